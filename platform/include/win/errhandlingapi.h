@@ -1,0 +1,7 @@
+// Per-thread last-error value.
+#pragma once
+
+#include "winerror.h"
+
+DWORD GetLastError();
+void SetLastError(DWORD code);

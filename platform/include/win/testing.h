@@ -1,0 +1,33 @@
+// Test seam of the platform layer: every machine fact the product can ask
+// the operating system for can be fixed here, so a test sees the same
+// answers on every machine. Reset() returns to the machine's own answers.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "types.h"
+
+namespace qvtest {
+
+// The folder that holds the Windows drives (C:\ is <root>/c), the registry
+// database and the spooler's state. Overrides QV_MACHINE_ROOT.
+void SetMachineRoot(const std::string& posix_path);
+
+// Fixes the clock: GetSystemTime, GetLocalTime and the FILETIME queries
+// answer this UTC time, and the local time is UTC plus the bias.
+void SetClock(const SYSTEMTIME& utc, LONG local_bias_minutes = 0);
+void AdvanceClock(ULONGLONG milliseconds);
+
+void SetUserName(const std::u16string& name);
+void SetComputerName(const std::u16string& name);
+// User and system default locale.
+void SetLocale(LCID lcid);
+void SetOsVersion(DWORD major, DWORD minor, DWORD build);
+void SetAnsiCodePage(UINT code_page);
+void SetOemCodePage(UINT code_page);
+
+// Back to the machine's own answers and the environment's machine root.
+void Reset();
+
+}  // namespace qvtest

@@ -1,0 +1,24 @@
+// Umbrella header of the platform layer: the Windows services the product calls.
+#pragma once
+
+#include "types.h"
+#include "winerror.h"
+#include "errhandlingapi.h"
+#if __has_include("winbase.h")
+#include "winbase.h"
+#endif
+#if __has_include("winnls.h")
+#include "winnls.h"
+#endif
+#if __has_include("fileapi.h")
+#include "fileapi.h"
+#endif
+#if __has_include("libloaderapi.h")
+#include "libloaderapi.h"
+#endif
+#if __has_include("winreg.h")
+#include "winreg.h"
+#endif
+#if __has_include("profileapi.h")
+#include "profileapi.h"
+#endif
