@@ -16,9 +16,15 @@
 #if __has_include("libloaderapi.h")
 #include "libloaderapi.h"
 #endif
+#if __has_include("profileapi.h")
+#include "profileapi.h"
+#endif
+#if __has_include("rpc.h")
+#include "rpc.h"
+#endif
 #if __has_include("winreg.h")
 #include "winreg.h"
 #endif
-#if __has_include("profileapi.h")
-#include "profileapi.h"
+#if __has_include("winspool.h")
+#include "winspool.h"
 #endif
