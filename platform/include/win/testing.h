@@ -26,6 +26,9 @@ void SetLocale(LCID lcid);
 void SetOsVersion(DWORD major, DWORD minor, DWORD build);
 void SetAnsiCodePage(UINT code_page);
 void SetOemCodePage(UINT code_page);
+// The Windows folder ("C:\\Windows" by default, as a Windows path); the
+// system folder, the temporary folder and windir follow it.
+void SetWindowsDirectory(const std::u16string& windows_path);
 
 // Back to the machine's own answers and the environment's machine root.
 void Reset();

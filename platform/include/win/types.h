@@ -91,7 +91,8 @@ using HMODULE = HINSTANCE;
 using PHKEY = HKEY*;
 using HGLOBAL = HANDLE;
 using HLOCAL = HANDLE;
-using FARPROC = INT_PTR (*)();
+// Cast to the real signature before a call, as on Windows.
+using FARPROC = void (*)();
 
 #ifndef TRUE
 #define TRUE 1

@@ -16,6 +16,9 @@
 #if __has_include("libloaderapi.h")
 #include "libloaderapi.h"
 #endif
+#if __has_include("resourceapi.h")
+#include "resourceapi.h"
+#endif
 #if __has_include("profileapi.h")
 #include "profileapi.h"
 #endif

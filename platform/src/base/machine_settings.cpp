@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
 #include <mutex>
 
 #include <win/testing.h>
+
+#include "base/time_convert.h"
 
 namespace {
 
@@ -18,6 +21,8 @@ struct Settings {
   std::optional<LCID> locale;
   std::optional<DWORD> os_major, os_minor, os_build;
   std::optional<UINT> acp, oemcp;
+  std::optional<std::u16string> windows_directory;
+  std::map<std::u16string, qvplat::EnvironmentChange> environment;
 };
 
 std::mutex& SettingsLock() {
@@ -47,23 +52,6 @@ std::string TrimSlashes(std::string path) {
   return path;
 }
 
-// 1601-01-01 to 1970-01-01 in 100 ns units.
-constexpr ULONGLONG kUnixEpochAsFiletime = 116444736000000000ULL;
-
-ULONGLONG SystemTimeToTicks(const SYSTEMTIME& st) {
-  // Days from civil, valid for the Gregorian calendar.
-  int y = st.wYear;
-  unsigned m = st.wMonth, d = st.wDay;
-  y -= m <= 2;
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  const long long days = static_cast<long long>(era) * 146097 + static_cast<long long>(doe) - 719468;
-  const long long seconds = days * 86400 + st.wHour * 3600 + st.wMinute * 60 + st.wSecond;
-  return kUnixEpochAsFiletime + static_cast<ULONGLONG>(seconds) * 10000000ULL + st.wMilliseconds * 10000ULL;
-}
-
 }  // namespace
 
 namespace qvtest {
@@ -72,7 +60,8 @@ void SetMachineRoot(const std::string& posix_path) {
   Locked([&](Settings& s) { s.machine_root = TrimSlashes(posix_path); });
 }
 void SetClock(const SYSTEMTIME& utc, LONG local_bias_minutes) {
-  Locked([&](Settings& s) { s.clock = qvplat::FixedClock{SystemTimeToTicks(utc), local_bias_minutes}; });
+  const ULONGLONG ticks = qvplat::SystemTimeToTicks(utc).value_or(0);
+  Locked([&](Settings& s) { s.clock = qvplat::FixedClock{ticks, local_bias_minutes}; });
 }
 void AdvanceClock(ULONGLONG milliseconds) {
   Locked([&](Settings& s) {
@@ -100,6 +89,9 @@ void SetAnsiCodePage(UINT code_page) {
 }
 void SetOemCodePage(UINT code_page) {
   Locked([&](Settings& s) { s.oemcp = code_page; });
+}
+void SetWindowsDirectory(const std::u16string& path) {
+  Locked([&](Settings& s) { s.windows_directory = path; });
 }
 void Reset() {
   Locked([](Settings& s) { s = Settings{}; });
@@ -161,6 +153,25 @@ UINT AnsiCodePage() {
 
 UINT OemCodePage() {
   return Locked([](Settings& s) { return s.oemcp.value_or(437); });
+}
+
+std::u16string WindowsDirectory() {
+  return Locked([](Settings& s) { return s.windows_directory.value_or(u"C:\\Windows"); });
+}
+
+std::optional<EnvironmentChange> FindEnvironmentChange(const std::u16string& folded_name) {
+  return Locked([&](Settings& s) -> std::optional<EnvironmentChange> {
+    auto it = s.environment.find(folded_name);
+    if (it == s.environment.end()) return std::nullopt;
+    return it->second;
+  });
+}
+
+void RecordEnvironmentChange(const std::u16string& folded_name, EnvironmentChange change) {
+  Locked([&](Settings& s) {
+    s.environment[folded_name] = std::move(change);
+    return 0;
+  });
 }
 
 }  // namespace qvplat

@@ -22,5 +22,15 @@ LCID Locale();
 void OsVersion(DWORD& major, DWORD& minor, DWORD& build);
 UINT AnsiCodePage();
 UINT OemCodePage();
+std::u16string WindowsDirectory();  // Windows form, no trailing backslash
+
+// A variable the process set (value) or deleted (nullopt) with
+// SetEnvironmentVariableW; it hides the machine's variable of that name.
+struct EnvironmentChange {
+  std::optional<std::u16string> value;
+};
+// By the upper-cased name; nullopt when the process never touched it.
+std::optional<EnvironmentChange> FindEnvironmentChange(const std::u16string& folded_name);
+void RecordEnvironmentChange(const std::u16string& folded_name, EnvironmentChange change);
 
 }  // namespace qvplat

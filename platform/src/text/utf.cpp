@@ -79,24 +79,26 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }  // namespace
 
 std::u16string Utf8ToUtf16(std::string_view in, bool* invalid) {
-  std::u16string out;
-  out.reserve(in.size());
+  // Never more UTF-16 units than UTF-8 bytes: size once, write in place.
+  std::u16string out(in.size(), u'\0');
+  char16_t* dst = out.data();
   bool bad = false;
   for (size_t i = 0; i < in.size();) {
     const auto c = static_cast<unsigned char>(in[i]);
     if (c < 0x80) {  // ASCII runs dominate real text
-      out.push_back(c);
+      *dst++ = c;
       ++i;
       continue;
     }
     const char32_t cp = DecodeOne(in, i, bad);
     if (cp >= 0x10000) {
-      out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+      *dst++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      *dst++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
     } else {
-      out.push_back(static_cast<char16_t>(cp));
+      *dst++ = static_cast<char16_t>(cp);
     }
   }
+  out.resize(static_cast<size_t>(dst - out.data()));
   if (invalid) *invalid = bad;
   return out;
 }

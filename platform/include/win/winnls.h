@@ -1,0 +1,61 @@
+// Code pages: conversion between multi-byte text and UTF-16, and the facts
+// of a code page (ANSI and OEM page of the machine, DBCS lead bytes).
+//
+// Known pages: UTF-8 (65001), the ANSI pages 1250-1258, the DBCS pages 932,
+// 936, 949 and 950, and 437, 20127 (US-ASCII) and 28591 (ISO 8859-1). CP_ACP
+// and CP_THREAD_ACP name the machine's ANSI page, CP_OEMCP its OEM page
+// (both settable through win/testing.h). Any other page is refused with
+// ERROR_INVALID_PARAMETER.
+//
+// Without the error flags, ill-formed input is not an error: bad UTF-8 and
+// lone surrogates become U+FFFD, bytes a legacy page does not define become
+// "?" (U+30FB in page 932), and characters a legacy page cannot hold become
+// the default character. Legacy pages map as glibc's iconv tables do, which
+// hold no best-fit mappings beyond a few one-way ones (U+00A5 to 0x5C in 932);
+// WC_NO_BEST_FIT_CHARS is accepted and changes nothing.
+#pragma once
+
+#include "types.h"
+
+#define CP_ACP 0
+#define CP_OEMCP 1
+#define CP_THREAD_ACP 3
+#define CP_UTF8 65001
+
+#define MB_PRECOMPOSED 0x00000001
+#define MB_ERR_INVALID_CHARS 0x00000008
+
+#define WC_ERR_INVALID_CHARS 0x00000080
+#define WC_NO_BEST_FIT_CHARS 0x00000400
+
+#define MAX_LEADBYTES 12
+#define MAX_DEFAULTCHAR 2
+
+struct CPINFO {
+  UINT MaxCharSize;
+  BYTE DefaultChar[MAX_DEFAULTCHAR];
+  BYTE LeadByte[MAX_LEADBYTES];  // pairs of first and last lead byte, ended by a pair of zeros
+};
+using LPCPINFO = CPINFO*;
+static_assert(sizeof(CPINFO) == 20);
+
+// Both converters take the source length in units (-1: NUL-terminated, the
+// NUL converted and counted) and answer the number of units written, or with
+// an output size of 0 the number needed. 0 means failure, with the reason in
+// GetLastError: ERROR_INVALID_PARAMETER, ERROR_INVALID_FLAGS,
+// ERROR_INSUFFICIENT_BUFFER or ERROR_NO_UNICODE_TRANSLATION (with
+// MB_ERR_INVALID_CHARS / WC_ERR_INVALID_CHARS).
+int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
+                        LPWSTR lpWideCharStr, int cchWideChar);
+// lpDefaultChar (one character of the page; "?" when null) replaces what the
+// page cannot hold and *lpUsedDefaultChar tells whether that happened; both
+// must be null for CP_UTF8.
+int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
+                        LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar);
+
+UINT GetACP();
+UINT GetOEMCP();
+BOOL GetCPInfo(UINT CodePage, LPCPINFO lpCPInfo);
+// Lead bytes of the machine's ANSI page, or of the given page.
+BOOL IsDBCSLeadByte(BYTE TestChar);
+BOOL IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar);

@@ -1,0 +1,21 @@
+#include "base/string_out.h"
+
+#include <algorithm>
+
+namespace qvplat {
+
+bool CopyWithNul(std::u16string_view text, LPWSTR buffer, DWORD size) {
+  if (!buffer || text.size() >= size) return false;
+  std::copy(text.begin(), text.end(), buffer);
+  buffer[text.size()] = u'\0';
+  return true;
+}
+
+DWORD ReturnOrQuerySize(std::u16string_view text, LPWSTR buffer, DWORD size) {
+  if (CopyWithNul(text, buffer, size)) return static_cast<DWORD>(text.size());
+  return static_cast<DWORD>(text.size() + 1);
+}
+
+std::u16string_view WideArg(LPCWSTR text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+
+}  // namespace qvplat

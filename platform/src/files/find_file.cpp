@@ -1,0 +1,150 @@
+#include <dirent.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include <win/fileapi.h>
+
+#include "base/case_fold.h"
+#include "base/handle_table.h"
+#include "base/time_convert.h"
+#include "files/file_status.h"
+#include "files/path_map.h"
+#include "text/utf.h"
+
+namespace {
+
+struct FoundName {
+  std::u16string name;
+  qvplat::FileStatus status;
+};
+
+// A search's names, taken when it starts, handed out one by one.
+class FindSearch : public qvplat::KernelObject {
+ public:
+  explicit FindSearch(std::vector<FoundName> names) : names_(std::move(names)) {}
+  const FoundName* Next() { return next_ < names_.size() ? &names_[next_++] : nullptr; }
+
+ private:
+  std::vector<FoundName> names_;
+  size_t next_ = 0;
+};
+
+// * is any run of characters, ? exactly one; letters without regard to case.
+bool MatchesWildcard(std::u16string_view pattern, std::u16string_view name) {
+  size_t p = 0, n = 0, star = std::u16string_view::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == u'*') {
+      star = p++;
+      resume = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == u'?' || qvplat::UpcaseChar(pattern[p]) == qvplat::UpcaseChar(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::u16string_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == u'*') ++p;
+  return p == pattern.size();
+}
+
+// Names that are looked up among a folder's entries rather than mapped:
+// wildcards, and "." and ".." that name entries of their own.
+bool IsFolderSearch(std::u16string_view name) {
+  return name.find_first_of(u"*?") != std::u16string_view::npos || name == u"." || name == u"..";
+}
+
+void Fill(const FoundName& found, LPWIN32_FIND_DATAW data) {
+  *data = WIN32_FIND_DATAW{};
+  data->dwFileAttributes = found.status.attributes;
+  data->ftCreationTime = qvplat::TicksToFiletime(found.status.creation);
+  data->ftLastAccessTime = qvplat::TicksToFiletime(found.status.last_access);
+  data->ftLastWriteTime = qvplat::TicksToFiletime(found.status.last_write);
+  data->nFileSizeHigh = static_cast<DWORD>(found.status.size >> 32);
+  data->nFileSizeLow = static_cast<DWORD>(found.status.size);
+  std::copy(found.name.begin(), found.name.end(), data->cFileName);
+}
+
+bool FitsFindData(const std::u16string& name) { return name.size() < MAX_PATH; }
+
+// The entries of a folder that match the pattern, "." and ".." first, then
+// in the order of their upper-cased names.
+std::vector<FoundName> MatchFolder(const std::string& folder, std::u16string_view pattern, bool is_drive_root) {
+  std::vector<FoundName> found;
+  DIR* d = opendir(folder.c_str());
+  if (!d) return found;
+  const std::u16string_view effective = pattern == u"*.*" ? u"*" : pattern;
+  while (const dirent* e = readdir(d)) {
+    const std::string entry = e->d_name;
+    const bool dots = entry == "." || entry == "..";
+    if (dots && is_drive_root) continue;
+    std::u16string name = qvplat::Utf8ToUtf16(entry);
+    if (!FitsFindData(name) || !MatchesWildcard(effective, name)) continue;
+    if (auto status = qvplat::StatusOfPath(folder + "/" + entry)) found.push_back({std::move(name), *status});
+  }
+  closedir(d);
+  std::sort(found.begin(), found.end(), [](const FoundName& a, const FoundName& b) {
+    const bool a_dots = a.name == u"." || a.name == u"..", b_dots = b.name == u"." || b.name == u"..";
+    if (a_dots != b_dots) return a_dots;
+    return qvplat::CompareNoCase(a.name, b.name) < 0;
+  });
+  return found;
+}
+
+HANDLE FailFind(DWORD error) {
+  SetLastError(error);
+  return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+HANDLE FindFirstFileW(LPCWSTR file_name, LPWIN32_FIND_DATAW find_data) {
+  if (!file_name || !find_data) return FailFind(ERROR_INVALID_PARAMETER);
+  const std::u16string_view path(file_name);
+  size_t split = path.size();
+  while (split > 0 && !qvplat::IsPathSeparator(path[split - 1])) --split;
+  const std::u16string_view folder_part = path.substr(0, split), name = path.substr(split);
+  if (name.empty()) return FailFind(ERROR_FILE_NOT_FOUND);
+  std::vector<FoundName> found;
+  if (IsFolderSearch(name)) {
+    const auto folder = qvplat::MapPathOrSetError(std::u16string(folder_part).c_str());
+    if (!folder) return INVALID_HANDLE_VALUE;
+    const auto folder_status = qvplat::StatusOfPath(*folder);
+    if (!folder_status || !folder_status->is_directory()) return FailFind(ERROR_PATH_NOT_FOUND);
+    const auto drive_root = qvplat::ToPosixPath(folder_part.substr(0, 2));
+    found = MatchFolder(*folder, name, drive_root && *drive_root == *folder);
+  } else {
+    const auto target = qvplat::MapPathOrSetError(file_name);
+    if (!target) return INVALID_HANDLE_VALUE;
+    const auto status = qvplat::StatusOfPath(*target);
+    if (!status) return FailFind(qvplat::ErrorFromErrno(errno, *target));
+    std::u16string on_disk = qvplat::Utf8ToUtf16(target->substr(target->find_last_of('/') + 1));
+    if (FitsFindData(on_disk)) found.push_back({std::move(on_disk), *status});
+  }
+  if (found.empty()) return FailFind(ERROR_FILE_NOT_FOUND);
+  auto search = std::make_shared<FindSearch>(std::move(found));
+  Fill(*search->Next(), find_data);
+  return qvplat::AddHandle(std::move(search));
+}
+
+BOOL FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW find_data) {
+  auto search = qvplat::FindHandleOf<FindSearch>(find);
+  if (!search) return qvplat::FailWith(ERROR_INVALID_HANDLE);
+  if (!find_data) return qvplat::FailWith(ERROR_INVALID_PARAMETER);
+  const FoundName* next = search->Next();
+  if (!next) return qvplat::FailWith(ERROR_NO_MORE_FILES);
+  Fill(*next, find_data);
+  return TRUE;
+}
+
+BOOL FindClose(HANDLE find) {
+  if (!qvplat::FindHandleOf<FindSearch>(find)) return qvplat::FailWith(ERROR_INVALID_HANDLE);
+  qvplat::RemoveHandle(find);
+  return TRUE;
+}

@@ -1,0 +1,195 @@
+#include "modules/resource_module.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include <win/resourceapi.h>
+
+#include "files/file_status.h"
+
+namespace qvplat {
+
+namespace {
+
+// Resource files are small; a larger file is no resource module worth reading.
+constexpr off_t kMaxResourceFileSize = 256 * 1024 * 1024;
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+bool ReadAll(int fd, BYTE* out, size_t size) {
+  while (size > 0) {
+    const ssize_t n = read(fd, out, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    out += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+using FileKey = std::pair<dev_t, ino_t>;
+
+struct Loaded {
+  unsigned references = 0;
+  FileKey file;
+};
+
+// The loaded modules by handle and by file. The handles name their objects in
+// the process's handle table, so they never collide with other handles.
+struct Modules {
+  std::mutex lock;
+  std::map<HMODULE, Loaded> by_handle;
+  std::map<FileKey, HMODULE> by_file;
+};
+
+Modules& Table() {
+  static Modules* modules = new Modules;  // modules are freed by exit handlers
+  return *modules;
+}
+
+HMODULE Fail(DWORD error) {
+  SetLastError(error);
+  return nullptr;
+}
+
+}  // namespace
+
+ResourceModule::ResourceModule(std::vector<BYTE> bytes, std::vector<ResourceEntry> entries)
+    : bytes_(std::move(bytes)), entries_(std::move(entries)) {}
+
+const ResourceEntry* ResourceModule::Find(const ResourceId& type, const ResourceId& name,
+                                          std::optional<WORD> language, DWORD* error) const {
+  std::vector<const ResourceEntry*> named;  // the type and name in every language
+  bool type_found = false;
+  for (const ResourceEntry& entry : entries_) {
+    if (!entry.type.Matches(type)) continue;
+    type_found = true;
+    if (entry.name.Matches(name)) named.push_back(&entry);
+  }
+  *error = !type_found ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_RESOURCE_NAME_NOT_FOUND;
+  if (named.empty()) return nullptr;
+  if (language) {
+    for (const ResourceEntry* entry : named)
+      if (entry->language == *language) return entry;
+    *error = ERROR_RESOURCE_LANG_NOT_FOUND;
+    return nullptr;
+  }
+  const LANGID ui = GetUserDefaultUILanguage();
+  const WORD preferred[] = {MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), ui, MAKELANGID(PRIMARYLANGID(ui), SUBLANG_DEFAULT),
+                            0x0409};
+  for (WORD wanted : preferred)
+    for (const ResourceEntry* entry : named)
+      if (entry->language == wanted) return entry;
+  return named.front();
+}
+
+bool ResourceModule::Owns(const ResourceEntry* entry) const {
+  for (const ResourceEntry& own : entries_)
+    if (&own == entry) return true;
+  return false;
+}
+
+std::span<const BYTE> ResourceModule::DataOf(const ResourceEntry& entry) const {
+  return std::span<const BYTE>(bytes_).subspan(entry.offset, entry.size);
+}
+
+std::shared_ptr<ResourceModule> ReadResourceFile(const std::string& posix_path, DWORD* error) {
+  const FileDescriptor file(posix_path);
+  struct stat st;
+  if (file.get() < 0 || fstat(file.get(), &st) != 0) {
+    *error = ErrorFromErrno(errno, posix_path);
+    return nullptr;
+  }
+  if (!S_ISREG(st.st_mode) || st.st_size > kMaxResourceFileSize) {
+    *error = ERROR_RESOURCE_DATA_NOT_FOUND;
+    return nullptr;
+  }
+  std::vector<BYTE> bytes(static_cast<size_t>(st.st_size));
+  if (!ReadAll(file.get(), bytes.data(), bytes.size())) {
+    *error = ERROR_READ_FAULT;
+    return nullptr;
+  }
+  if (!HasResourceFileSignature(bytes)) {
+    *error = ERROR_RESOURCE_DATA_NOT_FOUND;
+    return nullptr;
+  }
+  auto entries = ParseResourceFile(bytes);
+  if (!entries) {
+    *error = ERROR_BAD_FORMAT;
+    return nullptr;
+  }
+  return std::make_shared<ResourceModule>(std::move(bytes), std::move(*entries));
+}
+
+bool IsResourceFile(const std::string& posix_path) {
+  const FileDescriptor file(posix_path);
+  BYTE head[kResourceFileHeaderSize];
+  return file.get() >= 0 && ReadAll(file.get(), head, sizeof head) && HasResourceFileSignature(head);
+}
+
+HMODULE LoadResourceModule(const std::string& posix_path) {
+  struct stat st;
+  if (stat(posix_path.c_str(), &st) != 0) return Fail(ErrorFromErrno(errno, posix_path));
+  const FileKey key{st.st_dev, st.st_ino};
+  Modules& t = Table();
+  // Held while the file is read, so two threads loading one file share one module.
+  std::lock_guard<std::mutex> guard(t.lock);
+  if (auto it = t.by_file.find(key); it != t.by_file.end()) {
+    ++t.by_handle[it->second].references;
+    return it->second;
+  }
+  DWORD error = ERROR_SUCCESS;
+  auto module = ReadResourceFile(posix_path, &error);
+  if (!module) return Fail(error);
+  const auto handle = static_cast<HMODULE>(AddHandle(std::move(module)));
+  t.by_handle[handle] = Loaded{1, key};
+  t.by_file[key] = handle;
+  return handle;
+}
+
+bool IsResourceModule(HMODULE module) {
+  Modules& t = Table();
+  std::lock_guard<std::mutex> guard(t.lock);
+  return t.by_handle.count(module) != 0;
+}
+
+BOOL FreeResourceModule(HMODULE module) {
+  Modules& t = Table();
+  std::lock_guard<std::mutex> guard(t.lock);
+  auto it = t.by_handle.find(module);
+  if (it == t.by_handle.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (--it->second.references == 0) {
+    t.by_file.erase(it->second.file);
+    t.by_handle.erase(it);
+    RemoveHandle(module);
+  }
+  return TRUE;
+}
+
+std::shared_ptr<ResourceModule> FindResourceModule(HMODULE module) {
+  if (!module) return nullptr;
+  return FindHandleOf<ResourceModule>(module);
+}
+
+}  // namespace qvplat

@@ -1,0 +1,89 @@
+#include "registry/key_handles.h"
+
+#include "base/machine_settings.h"
+#include "base/string_out.h"
+#include "registry/handle_table.h"
+
+namespace qvplat {
+
+namespace {
+
+constexpr ULONG_PTR kKeyHandleTag = 1;
+constexpr REGSAM kMaximumAllowed = 0x02000000;
+constexpr REGSAM kViewFlags = KEY_WOW64_32KEY | KEY_WOW64_64KEY;
+
+HandleTable<OpenKey>& Handles() {
+  static HandleTable<OpenKey> table(kKeyHandleTag);
+  return table;
+}
+
+ULONG_PTR HandleValue(HKEY handle) { return reinterpret_cast<ULONG_PTR>(handle); }
+
+LONG ResolvePredefined(HKEY handle, OpenKey& key) {
+  LONG error = ERROR_SUCCESS;
+  key.store = RegistryStore::Current(error);
+  if (!key.store) return error;
+  key.access = KEY_ALL_ACCESS;
+  if (handle == HKEY_LOCAL_MACHINE) return key.store->Hive(RegHive::kLocalMachine, key.id);
+  if (handle == HKEY_USERS) return key.store->Hive(RegHive::kUsers, key.id);
+  return key.store->UserKey(UserName(), key.id);
+}
+
+}  // namespace
+
+bool IsPredefinedKey(HKEY handle) {
+  return handle == HKEY_LOCAL_MACHINE || handle == HKEY_CURRENT_USER || handle == HKEY_USERS;
+}
+
+LONG ResolveKey(HKEY handle, REGSAM needed, OpenKey& key) {
+  if (IsPredefinedKey(handle)) return ResolvePredefined(handle, key);
+  const auto found = Handles().Find(HandleValue(handle));
+  if (!found || !found->store->UsableHere()) return ERROR_INVALID_HANDLE;
+  if ((found->access & needed) != needed) return ERROR_ACCESS_DENIED;
+  key = *found;
+  return ERROR_SUCCESS;
+}
+
+REGSAM GrantedKeyAccess(REGSAM desired) {
+  struct Mapping {
+    REGSAM generic;
+    REGSAM specific;
+  };
+  static constexpr Mapping kMappings[] = {
+      {GENERIC_READ, KEY_READ},      {GENERIC_WRITE, KEY_WRITE},        {GENERIC_EXECUTE, KEY_EXECUTE},
+      {GENERIC_ALL, KEY_ALL_ACCESS}, {kMaximumAllowed, KEY_ALL_ACCESS},
+  };
+  REGSAM granted = desired & ~kViewFlags;
+  for (const Mapping& mapping : kMappings) {
+    if (granted & mapping.generic) granted = (granted & ~mapping.generic) | mapping.specific;
+  }
+  return granted;
+}
+
+HKEY AddKeyHandle(OpenKey key) { return reinterpret_cast<HKEY>(Handles().Add(std::move(key))); }
+
+bool RemoveKeyHandle(HKEY handle) { return Handles().Remove(HandleValue(handle)); }
+
+LONG CopyName(std::u16string_view name, LPWSTR buffer, LPDWORD capacity) {
+  if (!CopyWithNul(name, buffer, *capacity)) return ERROR_MORE_DATA;
+  *capacity = static_cast<DWORD>(name.size());
+  return ERROR_SUCCESS;
+}
+
+LONG SplitKeyPath(LPCWSTR path, std::vector<std::u16string>& names) {
+  names.clear();
+  if (!path || !*path) return ERROR_SUCCESS;
+  std::u16string_view rest(path);
+  if (rest.front() == u'\\') return ERROR_BAD_PATHNAME;
+  if (rest.back() == u'\\') rest.remove_suffix(1);
+  while (true) {
+    const std::size_t cut = rest.find(u'\\');
+    const std::u16string_view name = rest.substr(0, cut);
+    if (name.empty()) return ERROR_BAD_PATHNAME;
+    names.emplace_back(name);
+    if (cut == std::u16string_view::npos) return ERROR_SUCCESS;
+    rest.remove_prefix(cut + 1);
+  }
+}
+
+}  // namespace qvplat

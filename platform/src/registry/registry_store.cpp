@@ -1,0 +1,364 @@
+#include "registry/registry_store.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <new>
+
+#include "base/case_fold.h"
+#include "base/machine_settings.h"
+#include "base/time_convert.h"
+
+namespace qvplat {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;
+constexpr char16_t kLocalMachineName[] = u"HKEY_LOCAL_MACHINE";
+constexpr char16_t kUsersName[] = u"HKEY_USERS";
+
+// Names compare the way Windows compares key names: upper-cased unit by unit
+// (base/case_fold.h). The upper-cased name is kept as big-endian UTF-16, so
+// that SQLite's byte order of the column is the order of the UTF-16 units.
+std::vector<std::uint8_t> FoldedKey(std::u16string_view name) {
+  const std::u16string folded = Upcase(name);
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(folded.size() * 2);
+  for (char16_t c : folded) {
+    bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+    bytes.push_back(static_cast<std::uint8_t>(c & 0xff));
+  }
+  return bytes;
+}
+
+LONG FromSqlError(int code, SqlTransaction::Kind kind) {
+  switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return ERROR_BADDB;
+    case SQLITE_NOMEM:
+      return ERROR_OUTOFMEMORY;
+    default:
+      return kind == SqlTransaction::Kind::kWrite ? ERROR_CANTWRITE : ERROR_CANTREAD;
+  }
+}
+
+bool FileIdentity(const std::string& path, dev_t& device, ino_t& inode) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return false;
+  device = info.st_dev;
+  inode = info.st_ino;
+  return true;
+}
+
+}  // namespace
+
+ULONGLONG RegistryNow() {
+  if (const auto fixed = FixedClockNow()) return fixed->utc_filetime;
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  const auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count() / 100;
+  return kUnixEpochAsFiletime + static_cast<ULONGLONG>(ticks);
+}
+
+// The process keeps the store of one machine root at a time: a process works
+// in one machine, and only tests move between roots.
+struct StoreSlot {
+  std::mutex lock;
+  std::shared_ptr<RegistryStore> store;
+
+  bool Fits(const std::string& root, const std::string& path) const {
+    if (!store || store->root_ != root || !store->UsableHere()) return false;
+    dev_t device{};
+    ino_t inode{};
+    return FileIdentity(path, device, inode) && device == store->device_ && inode == store->inode_;
+  }
+};
+
+std::shared_ptr<RegistryStore> RegistryStore::Current(LONG& error) {
+  static StoreSlot slot;
+  const std::string root = MachineRoot();
+  if (root.empty()) {
+    error = ERROR_CANTOPEN;
+    return nullptr;
+  }
+  const std::string path = root + "/registry.db";
+  std::lock_guard<std::mutex> guard(slot.lock);
+  if (slot.Fits(root, path)) return slot.store;
+  try {
+    auto db = std::make_unique<SqlDb>(path, kBusyTimeoutMs);
+    dev_t device{};
+    ino_t inode{};
+    if (!FileIdentity(path, device, inode)) {
+      error = ERROR_CANTOPEN;
+      return nullptr;
+    }
+    std::shared_ptr<RegistryStore> store(new RegistryStore(root, std::move(db), device, inode));
+    store->CreateSchema();
+    slot.store = store;
+    return store;
+  } catch (const SqlError& e) {
+    const LONG mapped = FromSqlError(e.code(), SqlTransaction::Kind::kRead);
+    error = mapped == ERROR_CANTREAD ? ERROR_CANTOPEN : mapped;
+  } catch (const std::bad_alloc&) {
+    error = ERROR_OUTOFMEMORY;
+  }
+  return nullptr;
+}
+
+RegistryStore::RegistryStore(std::string root, std::unique_ptr<SqlDb> db, dev_t device, ino_t inode)
+    : root_(std::move(root)), db_(std::move(db)), device_(device), inode_(inode), owner_(getpid()) {}
+
+RegistryStore::~RegistryStore() {
+  // Closing an inherited connection could check-point or delete the WAL the
+  // parent is using; the child leaves it alone.
+  if (!UsableHere()) static_cast<void>(db_.release());
+}
+
+bool RegistryStore::UsableHere() const { return owner_ == getpid(); }
+
+template <typename Operation>
+LONG RegistryStore::Run(SqlTransaction::Kind kind, Operation operation) {
+  if (!UsableHere()) return ERROR_INVALID_HANDLE;
+  std::lock_guard<std::mutex> guard(lock_);
+  try {
+    SqlTransaction transaction(*db_, kind);
+    const LONG result = operation();
+    if (result == ERROR_SUCCESS) transaction.Commit();
+    return result;
+  } catch (const SqlError& e) {
+    return FromSqlError(e.code(), kind);
+  } catch (const std::bad_alloc&) {
+    return ERROR_OUTOFMEMORY;
+  }
+}
+
+void RegistryStore::CreateSchema() {
+  SqlTransaction transaction(*db_, SqlTransaction::Kind::kWrite);
+  db_->Execute(
+      "CREATE TABLE IF NOT EXISTS reg_key("
+      " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+      " parent INTEGER NOT NULL,"
+      " name BLOB NOT NULL,"
+      " folded BLOB NOT NULL,"
+      " last_write INTEGER NOT NULL);"
+      "CREATE UNIQUE INDEX IF NOT EXISTS reg_key_by_parent ON reg_key(parent, folded);"
+      "CREATE TABLE IF NOT EXISTS reg_value("
+      " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+      " key INTEGER NOT NULL,"
+      " name BLOB NOT NULL,"
+      " folded BLOB NOT NULL,"
+      " type INTEGER NOT NULL,"
+      " data BLOB NOT NULL);"
+      "CREATE UNIQUE INDEX IF NOT EXISTS reg_value_by_key ON reg_value(key, folded);");
+  for (const char16_t* hive : {kLocalMachineName, kUsersName}) {
+    if (!FindChild(0, hive)) AddChild(0, hive, RegistryNow());
+  }
+  transaction.Commit();
+}
+
+bool RegistryStore::KeyExists(RegKeyId key) {
+  SqlStatement query(*db_, "SELECT 1 FROM reg_key WHERE id = ?1");
+  query.Bind(1, key);
+  return query.Step();
+}
+
+RegKeyId RegistryStore::FindChild(RegKeyId parent, std::u16string_view name) {
+  SqlStatement query(*db_, "SELECT id FROM reg_key WHERE parent = ?1 AND folded = ?2");
+  query.Bind(1, parent).Bind(2, FoldedKey(name));
+  return query.Step() ? query.Int(0) : 0;
+}
+
+RegKeyId RegistryStore::AddChild(RegKeyId parent, std::u16string_view name, ULONGLONG now) {
+  SqlStatement insert(*db_, "INSERT INTO reg_key(parent, name, folded, last_write) VALUES (?1, ?2, ?3, ?4)");
+  insert.Bind(1, parent).Bind(2, name).Bind(3, FoldedKey(name)).Bind(4, static_cast<std::int64_t>(now));
+  insert.Run();
+  if (parent) Touch(parent, now);
+  return sqlite3_last_insert_rowid(db_->handle());
+}
+
+void RegistryStore::Touch(RegKeyId key, ULONGLONG now) {
+  SqlStatement update(*db_, "UPDATE reg_key SET last_write = ?2 WHERE id = ?1");
+  update.Bind(1, key).Bind(2, static_cast<std::int64_t>(now));
+  update.Run();
+}
+
+LONG RegistryStore::Hive(RegHive hive, RegKeyId& key) {
+  return Run(SqlTransaction::Kind::kRead, [&]() -> LONG {
+    key = FindChild(0, hive == RegHive::kLocalMachine ? kLocalMachineName : kUsersName);
+    return key ? ERROR_SUCCESS : ERROR_BADDB;
+  });
+}
+
+LONG RegistryStore::UserKey(std::u16string_view user, RegKeyId& key) {
+  RegKeyId users = 0;
+  if (LONG rc = Hive(RegHive::kUsers, users); rc != ERROR_SUCCESS) return rc;
+  const LONG found = Run(SqlTransaction::Kind::kRead, [&]() -> LONG {
+    key = FindChild(users, user);
+    return key ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+  });
+  if (found != ERROR_FILE_NOT_FOUND) return found;
+  bool created = false;
+  return CreatePath(users, {std::u16string(user)}, true, key, created);
+}
+
+LONG RegistryStore::OpenPath(RegKeyId base, const std::vector<std::u16string>& path, RegKeyId& key) {
+  return Run(SqlTransaction::Kind::kRead, [&]() -> LONG {
+    if (!KeyExists(base)) return ERROR_KEY_DELETED;
+    RegKeyId at = base;
+    for (const std::u16string& part : path) {
+      at = FindChild(at, part);
+      if (!at) return ERROR_FILE_NOT_FOUND;
+    }
+    key = at;
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegistryStore::CreatePath(RegKeyId base, const std::vector<std::u16string>& path, bool may_create, RegKeyId& key,
+                               bool& created) {
+  return Run(SqlTransaction::Kind::kWrite, [&]() -> LONG {
+    if (!KeyExists(base)) return ERROR_KEY_DELETED;
+    const ULONGLONG now = RegistryNow();
+    RegKeyId at = base;
+    created = false;
+    for (const std::u16string& part : path) {
+      const RegKeyId child = FindChild(at, part);
+      created = child == 0;
+      if (created && !may_create) return ERROR_ACCESS_DENIED;
+      at = created ? AddChild(at, part, now) : child;
+    }
+    key = at;
+    return ERROR_SUCCESS;
+  });
+}
+
+// Removes a key that has no sub-keys left, with its values.
+LONG RegistryStore::DropKey(RegKeyId key) {
+  SqlStatement parent_of(*db_, "SELECT parent FROM reg_key WHERE id = ?1");
+  parent_of.Bind(1, key);
+  if (!parent_of.Step()) return ERROR_KEY_DELETED;
+  const RegKeyId parent = parent_of.Int(0);
+  // The hives and the users' own keys are the roots of the registry.
+  if (parent == 0 || parent == FindChild(0, kUsersName)) return ERROR_ACCESS_DENIED;
+  SqlStatement children(*db_, "SELECT 1 FROM reg_key WHERE parent = ?1 LIMIT 1");
+  children.Bind(1, key);
+  if (children.Step()) return ERROR_ACCESS_DENIED;
+  SqlStatement drop_values(*db_, "DELETE FROM reg_value WHERE key = ?1");
+  drop_values.Bind(1, key).Run();
+  SqlStatement drop_key(*db_, "DELETE FROM reg_key WHERE id = ?1");
+  drop_key.Bind(1, key).Run();
+  Touch(parent, RegistryNow());
+  return ERROR_SUCCESS;
+}
+
+LONG RegistryStore::DeleteKey(RegKeyId key) {
+  return Run(SqlTransaction::Kind::kWrite, [&] { return DropKey(key); });
+}
+
+LONG RegistryStore::DeleteTree(RegKeyId key, bool including_key) {
+  return Run(SqlTransaction::Kind::kWrite, [&]() -> LONG {
+    if (!KeyExists(key)) return ERROR_KEY_DELETED;
+    SqlStatement drop_values(*db_,
+                             "WITH RECURSIVE below(id) AS ("
+                             " SELECT ?1 UNION ALL SELECT k.id FROM reg_key k JOIN below b ON k.parent = b.id)"
+                             " DELETE FROM reg_value WHERE key IN (SELECT id FROM below)");
+    drop_values.Bind(1, key).Run();
+    SqlStatement drop_keys(*db_,
+                           "WITH RECURSIVE below(id) AS ("
+                           " SELECT id FROM reg_key WHERE parent = ?1"
+                           " UNION ALL SELECT k.id FROM reg_key k JOIN below b ON k.parent = b.id)"
+                           " DELETE FROM reg_key WHERE id IN (SELECT id FROM below)");
+    drop_keys.Bind(1, key).Run();
+    if (including_key) return DropKey(key);
+    Touch(key, RegistryNow());
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegistryStore::SetValue(RegKeyId key, std::u16string_view name, const RegValueData& value) {
+  return Run(SqlTransaction::Kind::kWrite, [&]() -> LONG {
+    if (!KeyExists(key)) return ERROR_KEY_DELETED;
+    // An existing value keeps its name and its place in the value order.
+    SqlStatement upsert(*db_,
+                        "INSERT INTO reg_value(key, name, folded, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
+                        " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data");
+    upsert.Bind(1, key).Bind(2, name).Bind(3, FoldedKey(name)).Bind(4, value.type).Bind(5, value.bytes);
+    upsert.Run();
+    Touch(key, RegistryNow());
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegistryStore::GetValue(RegKeyId key, std::u16string_view name, RegValueData& value) {
+  return Run(SqlTransaction::Kind::kRead, [&]() -> LONG {
+    if (!KeyExists(key)) return ERROR_KEY_DELETED;
+    SqlStatement query(*db_, "SELECT type, data FROM reg_value WHERE key = ?1 AND folded = ?2");
+    query.Bind(1, key).Bind(2, FoldedKey(name));
+    if (!query.Step()) return ERROR_FILE_NOT_FOUND;
+    value.type = static_cast<DWORD>(query.Int(0));
+    value.bytes = query.Blob(1);
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegistryStore::DeleteValue(RegKeyId key, std::u16string_view name) {
+  return Run(SqlTransaction::Kind::kWrite, [&]() -> LONG {
+    if (!KeyExists(key)) return ERROR_KEY_DELETED;
+    SqlStatement drop(*db_, "DELETE FROM reg_value WHERE key = ?1 AND folded = ?2");
+    drop.Bind(1, key).Bind(2, FoldedKey(name)).Run();
+    if (sqlite3_changes(db_->handle()) == 0) return ERROR_FILE_NOT_FOUND;
+    Touch(key, RegistryNow());
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegistryStore::EnumSubKey(RegKeyId key, DWORD index, RegSubKey& sub_key) {
+  return Run(SqlTransaction::Kind::kRead, [&]() -> LONG {
+    if (!KeyExists(key)) return ERROR_KEY_DELETED;
+    SqlStatement query(*db_,
+                       "SELECT name, last_write FROM reg_key WHERE parent = ?1 ORDER BY folded LIMIT 1 OFFSET ?2");
+    query.Bind(1, key).Bind(2, static_cast<std::int64_t>(index));
+    if (!query.Step()) return ERROR_NO_MORE_ITEMS;
+    sub_key.name = query.Text(0);
+    sub_key.last_write = static_cast<ULONGLONG>(query.Int(1));
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegistryStore::EnumValue(RegKeyId key, DWORD index, std::u16string& name, RegValueData& value) {
+  return Run(SqlTransaction::Kind::kRead, [&]() -> LONG {
+    if (!KeyExists(key)) return ERROR_KEY_DELETED;
+    SqlStatement query(*db_, "SELECT name, type, data FROM reg_value WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2");
+    query.Bind(1, key).Bind(2, static_cast<std::int64_t>(index));
+    if (!query.Step()) return ERROR_NO_MORE_ITEMS;
+    name = query.Text(0);
+    value.type = static_cast<DWORD>(query.Int(1));
+    value.bytes = query.Blob(2);
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegistryStore::QueryInfo(RegKeyId key, RegKeyInfo& info) {
+  return Run(SqlTransaction::Kind::kRead, [&]() -> LONG {
+    SqlStatement own(*db_, "SELECT last_write FROM reg_key WHERE id = ?1");
+    own.Bind(1, key);
+    if (!own.Step()) return ERROR_KEY_DELETED;
+    info.last_write = static_cast<ULONGLONG>(own.Int(0));
+    SqlStatement keys(*db_, "SELECT count(*), coalesce(max(length(name)), 0) / 2 FROM reg_key WHERE parent = ?1");
+    keys.Bind(1, key).Step();
+    info.sub_keys = static_cast<DWORD>(keys.Int(0));
+    info.max_sub_key_name = static_cast<DWORD>(keys.Int(1));
+    SqlStatement values(*db_,
+                        "SELECT count(*), coalesce(max(length(name)), 0) / 2, coalesce(max(length(data)), 0)"
+                        " FROM reg_value WHERE key = ?1");
+    values.Bind(1, key).Step();
+    info.values = static_cast<DWORD>(values.Int(0));
+    info.max_value_name = static_cast<DWORD>(values.Int(1));
+    info.max_value_bytes = static_cast<DWORD>(values.Int(2));
+    return ERROR_SUCCESS;
+  });
+}
+
+}  // namespace qvplat

@@ -1,0 +1,110 @@
+// The registry database of one machine root: keys and typed values in one
+// SQLite file (<root>/registry.db). Each write is one transaction, so several
+// processes share the file and a process killed while writing leaves the
+// last committed state. Operations answer Win32 codes; none throws.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <win/winerror.h>
+
+#include "registry/sqlite_db.h"
+
+namespace qvplat {
+
+using RegKeyId = std::int64_t;
+
+struct RegValueData {
+  DWORD type = 0;
+  std::vector<std::uint8_t> bytes;
+};
+
+struct RegSubKey {
+  std::u16string name;
+  ULONGLONG last_write = 0;  // FILETIME ticks
+};
+
+struct RegKeyInfo {
+  DWORD sub_keys = 0;
+  DWORD max_sub_key_name = 0;  // UTF-16 units, without the NUL
+  DWORD values = 0;
+  DWORD max_value_name = 0;
+  DWORD max_value_bytes = 0;
+  ULONGLONG last_write = 0;
+};
+
+enum class RegHive { kLocalMachine, kUsers };
+
+class RegistryStore {
+ public:
+  // The store of the current machine root, opened on first use; null when no
+  // machine root is set or the database cannot be opened. A store stays
+  // alive while a key handle of it is open, even when the machine root
+  // changes afterwards.
+  static std::shared_ptr<RegistryStore> Current(LONG& error);
+
+  ~RegistryStore();
+  RegistryStore(const RegistryStore&) = delete;
+  RegistryStore& operator=(const RegistryStore&) = delete;
+
+  // False in a child process that inherited the store: a SQLite connection
+  // must not be used across fork.
+  bool UsableHere() const;
+
+  LONG Hive(RegHive hive, RegKeyId& key);
+  // The user's own key under HKEY_USERS, created when it is missing.
+  LONG UserKey(std::u16string_view user, RegKeyId& key);
+
+  LONG OpenPath(RegKeyId base, const std::vector<std::u16string>& path, RegKeyId& key);
+  // Creates the missing keys of the path in one transaction; `created` tells
+  // whether the last one is new. `may_create` false refuses to add keys.
+  LONG CreatePath(RegKeyId base, const std::vector<std::u16string>& path, bool may_create, RegKeyId& key,
+                  bool& created);
+  // Deletes a key without sub-keys, with its values.
+  LONG DeleteKey(RegKeyId key);
+  // Deletes the key's values and every sub-key below it, in one
+  // transaction; the key itself too when `including_key`.
+  LONG DeleteTree(RegKeyId key, bool including_key);
+
+  LONG SetValue(RegKeyId key, std::u16string_view name, const RegValueData& value);
+  LONG GetValue(RegKeyId key, std::u16string_view name, RegValueData& value);
+  LONG DeleteValue(RegKeyId key, std::u16string_view name);
+
+  LONG EnumSubKey(RegKeyId key, DWORD index, RegSubKey& sub_key);
+  LONG EnumValue(RegKeyId key, DWORD index, std::u16string& name, RegValueData& value);
+  LONG QueryInfo(RegKeyId key, RegKeyInfo& info);
+
+ private:
+  RegistryStore(std::string root, std::unique_ptr<SqlDb> db, dev_t device, ino_t inode);
+
+  template <typename Operation>
+  LONG Run(SqlTransaction::Kind kind, Operation operation);
+
+  void CreateSchema();
+  bool KeyExists(RegKeyId key);
+  RegKeyId FindChild(RegKeyId parent, std::u16string_view name);
+  RegKeyId AddChild(RegKeyId parent, std::u16string_view name, ULONGLONG now);
+  void Touch(RegKeyId key, ULONGLONG now);
+  LONG DropKey(RegKeyId key);
+
+  std::string root_;
+  std::unique_ptr<SqlDb> db_;
+  dev_t device_;
+  ino_t inode_;
+  pid_t owner_;
+  std::mutex lock_;
+
+  friend struct StoreSlot;
+};
+
+// Now as FILETIME ticks: the test clock when one is set, else the real one.
+ULONGLONG RegistryNow();
+
+}  // namespace qvplat

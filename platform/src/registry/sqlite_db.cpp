@@ -1,0 +1,124 @@
+#include "registry/sqlite_db.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace qvplat {
+
+namespace {
+
+[[noreturn]] void Fail(sqlite3* db, int code) { throw SqlError(code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code)); }
+
+void Check(sqlite3* db, int code) {
+  if (code != SQLITE_OK) Fail(db, code);
+}
+
+}  // namespace
+
+SqlDb::SqlDb(const std::string& path, int busy_timeout_ms) {
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string what = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw SqlError(rc, what);
+  }
+  try {
+    sqlite3_extended_result_codes(db_, 1);
+    Check(db_, sqlite3_busy_timeout(db_, busy_timeout_ms));
+    // A file that is not a database fails here, at the first read.
+    Execute("PRAGMA journal_mode=WAL");
+    // A commit is durable against a killed process at once; against a power
+    // failure after the next checkpoint, as Windows flushes its hives lazily.
+    Execute("PRAGMA synchronous=NORMAL");
+  } catch (const SqlError&) {
+    sqlite3_close_v2(db_);
+    throw;
+  }
+}
+
+SqlDb::~SqlDb() { sqlite3_close_v2(db_); }
+
+void SqlDb::Execute(const char* sql) {
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+  if (rc == SQLITE_OK) return;
+  const std::string what = message ? message : sqlite3_errstr(rc);
+  sqlite3_free(message);
+  throw SqlError(rc, what);
+}
+
+SqlStatement::SqlStatement(SqlDb& db, const char* sql) : db_(db) {
+  Check(db_.handle(), sqlite3_prepare_v2(db_.handle(), sql, -1, &stmt_, nullptr));
+}
+
+SqlStatement::~SqlStatement() { sqlite3_finalize(stmt_); }
+
+SqlStatement& SqlStatement::Bind(int index, std::int64_t value) {
+  Check(db_.handle(), sqlite3_bind_int64(stmt_, index, value));
+  return *this;
+}
+
+SqlStatement& SqlStatement::Bind(int index, std::u16string_view text) {
+  // An empty name is a zero-length blob, never NULL.
+  const int bytes = static_cast<int>(text.size() * sizeof(char16_t));
+  const int rc = bytes == 0 ? sqlite3_bind_zeroblob(stmt_, index, 0)
+                            : sqlite3_bind_blob(stmt_, index, text.data(), bytes, SQLITE_TRANSIENT);
+  Check(db_.handle(), rc);
+  return *this;
+}
+
+SqlStatement& SqlStatement::Bind(int index, const std::vector<std::uint8_t>& blob) {
+  const int bytes = static_cast<int>(blob.size());
+  const int rc = bytes == 0 ? sqlite3_bind_zeroblob(stmt_, index, 0)
+                            : sqlite3_bind_blob(stmt_, index, blob.data(), bytes, SQLITE_TRANSIENT);
+  Check(db_.handle(), rc);
+  return *this;
+}
+
+bool SqlStatement::Step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  Fail(db_.handle(), rc);
+}
+
+void SqlStatement::Run() {
+  while (Step()) {
+  }
+}
+
+std::int64_t SqlStatement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+std::u16string SqlStatement::Text(int column) const {
+  const void* data = sqlite3_column_blob(stmt_, column);
+  const int bytes = sqlite3_column_bytes(stmt_, column);
+  std::u16string text(static_cast<std::size_t>(bytes) / sizeof(char16_t), u'\0');
+  if (data && !text.empty()) std::memcpy(text.data(), data, text.size() * sizeof(char16_t));
+  return text;
+}
+
+std::vector<std::uint8_t> SqlStatement::Blob(int column) const {
+  const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, column));
+  const int bytes = sqlite3_column_bytes(stmt_, column);
+  if (!data || bytes <= 0) return {};
+  return std::vector<std::uint8_t>(data, data + bytes);
+}
+
+SqlTransaction::SqlTransaction(SqlDb& db, Kind kind) : db_(db) {
+  db_.Execute(kind == Kind::kWrite ? "BEGIN IMMEDIATE" : "BEGIN");
+}
+
+SqlTransaction::~SqlTransaction() {
+  if (!open_) return;
+  sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void SqlTransaction::Commit() {
+  db_.Execute("COMMIT");
+  open_ = false;
+}
+
+}  // namespace qvplat

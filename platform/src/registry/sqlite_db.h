@@ -1,0 +1,85 @@
+// A thin RAII layer over one SQLite connection: statements with bound
+// parameters only, and transactions that roll back unless committed.
+// Failures throw SqlError; the registry turns them into Win32 codes at its
+// boundary, so no exception leaves the platform layer.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qvplat {
+
+class SqlError : public std::runtime_error {
+ public:
+  SqlError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+class SqlDb {
+ public:
+  // Opens (creating) the database file, in WAL mode with the busy timeout,
+  // so readers never wait for a writer and writers wait for each other.
+  explicit SqlDb(const std::string& path, int busy_timeout_ms);
+  ~SqlDb();
+  SqlDb(const SqlDb&) = delete;
+  SqlDb& operator=(const SqlDb&) = delete;
+
+  void Execute(const char* sql);
+  sqlite3* handle() const { return db_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+class SqlStatement {
+ public:
+  SqlStatement(SqlDb& db, const char* sql);
+  ~SqlStatement();
+  SqlStatement(const SqlStatement&) = delete;
+  SqlStatement& operator=(const SqlStatement&) = delete;
+
+  // Parameters are numbered from 1, as in the SQL text (?1, ?2 ...).
+  SqlStatement& Bind(int index, std::int64_t value);
+  SqlStatement& Bind(int index, std::u16string_view text_as_blob);
+  SqlStatement& Bind(int index, const std::vector<std::uint8_t>& blob);
+
+  // True while a row is there; false when done.
+  bool Step();
+  void Run();  // steps a statement that gives no rows
+
+  std::int64_t Int(int column) const;
+  std::u16string Text(int column) const;  // a UTF-16 blob column
+  std::vector<std::uint8_t> Blob(int column) const;
+
+ private:
+  SqlDb& db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+class SqlTransaction {
+ public:
+  enum class Kind { kRead, kWrite };
+  // A write transaction takes the write lock at once (BEGIN IMMEDIATE), so
+  // two writers never deadlock upgrading from read.
+  SqlTransaction(SqlDb& db, Kind kind);
+  ~SqlTransaction();
+  SqlTransaction(const SqlTransaction&) = delete;
+  SqlTransaction& operator=(const SqlTransaction&) = delete;
+
+  void Commit();
+
+ private:
+  SqlDb& db_;
+  bool open_ = true;
+};
+
+}  // namespace qvplat

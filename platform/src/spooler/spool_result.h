@@ -1,0 +1,16 @@
+// How the spooler's BOOL functions answer: FALSE with the error as the
+// thread's last error.
+#pragma once
+
+#include <win/errhandlingapi.h>
+
+namespace qvplat {
+
+inline BOOL FailWith(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+inline BOOL AnswerWith(DWORD error) { return error == ERROR_SUCCESS ? TRUE : FailWith(error); }
+
+}  // namespace qvplat
