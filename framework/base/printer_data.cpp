@@ -1,0 +1,223 @@
+#include "framework/base/printer_data.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "framework/base/driver_info.h"
+
+namespace Qvpf {
+
+namespace {
+
+constexpr char16_t kPrinterDriverData[] = u"PrinterDriverData";
+constexpr char16_t kPrinterIdValue[] = u"PRNID";
+
+std::u16string PrinterDataKey(const std::u16string& subkey) {
+  if (subkey.empty()) return kPrinterDriverData;
+  return std::u16string(kPrinterDriverData) + u"\\" + subkey;
+}
+
+// What the first call of the two-call protocol reports. The spooler answers
+// a call without a buffer with an error (normally ERROR_MORE_DATA) and the
+// type and size; a value it can answer without a buffer is not one we read.
+struct ValueSize {
+  DWORD status = ERROR_SUCCESS;
+  DWORD type = REG_NONE;
+  DWORD size = 0;
+};
+
+ValueSize QueryValueSize(HANDLE printer, const std::u16string& key, LPCWSTR value) {
+  ValueSize answer;
+  answer.status = GetPrinterDataExW(printer, key.c_str(), value, &answer.type, nullptr, 0, &answer.size);
+  return answer;
+}
+
+bool HasReadableValue(const ValueSize& answer, DWORD type) {
+  return answer.status != ERROR_SUCCESS && answer.type == type && answer.size > 0;
+}
+
+// Reads the value into the buffer; `read` gets the bytes the spooler wrote.
+bool ReadValue(HANDLE printer, const std::u16string& key, LPCWSTR value, void* buffer, DWORD size,
+               DWORD& read) {
+  DWORD type = REG_NONE;
+  read = 0;
+  if (GetPrinterDataExW(printer, key.c_str(), value, &type, static_cast<LPBYTE>(buffer), size, &read) !=
+      ERROR_SUCCESS)
+    return false;
+  if (read > size) read = size;
+  return true;
+}
+
+// The value as UTF-16 units with zeros after the bytes the spooler wrote (at
+// least one whole zero unit), so a text without its NUL ends at its size.
+bool ReadWideValue(HANDLE printer, const std::u16string& key, const std::u16string& value, DWORD size,
+                   std::vector<WCHAR>& units) {
+  units.assign(size / sizeof(WCHAR) + 2, u'\0');
+  DWORD read = 0;
+  if (!ReadValue(printer, key, value.c_str(), units.data(), size, read)) return false;
+  auto* bytes = reinterpret_cast<BYTE*>(units.data());
+  std::fill(bytes + read, bytes + units.size() * sizeof(WCHAR), BYTE{0});
+  return true;
+}
+
+bool WriteValue(HANDLE printer, const std::u16string& key, LPCWSTR value, DWORD type, const void* data,
+                std::size_t size) {
+  if (size > std::numeric_limits<DWORD>::max()) return false;
+  auto* bytes = static_cast<LPBYTE>(const_cast<void*>(data));
+  return SetPrinterDataExW(printer, key.c_str(), value, type, bytes, static_cast<DWORD>(size)) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+bool GetPrinterDataString(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
+                          std::u16string& text) {
+  const std::u16string key = PrinterDataKey(subkey);
+  const ValueSize answer = QueryValueSize(printer, key, value.c_str());
+  if (answer.status == ERROR_SUCCESS || answer.type != REG_SZ) return false;
+  std::vector<WCHAR> units;
+  if (!ReadWideValue(printer, key, value, answer.size, units)) return false;
+  text = units.data();
+  return true;
+}
+
+bool GetPrinterDataMultiSz(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
+                           std::vector<std::u16string>& list) {
+  list.clear();
+  const std::u16string key = PrinterDataKey(subkey);
+  const ValueSize answer = QueryValueSize(printer, key, value.c_str());
+  if (!HasReadableValue(answer, REG_MULTI_SZ)) return false;
+  std::vector<WCHAR> units;
+  if (!ReadWideValue(printer, key, value, answer.size, units)) return false;
+  for (std::size_t at = 0; at < units.size() && units[at]; at += list.back().size() + 1)
+    list.emplace_back(&units[at]);
+  return true;
+}
+
+bool GetPrinterDataDword(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
+                         DWORD& number) {
+  DWORD read = 0;
+  DWORD answer = 0;
+  if (!ReadValue(printer, PrinterDataKey(subkey), value.c_str(), &answer, sizeof(answer), read)) return false;
+  number = answer;
+  return true;
+}
+
+bool GetPrinterDataBinary(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
+                          std::vector<BYTE>& bytes) {
+  bytes.clear();
+  const std::u16string key = PrinterDataKey(subkey);
+  const ValueSize answer = QueryValueSize(printer, key, value.c_str());
+  if (!HasReadableValue(answer, REG_BINARY)) return false;
+  std::vector<BYTE> data(answer.size);
+  DWORD read = 0;
+  if (!ReadValue(printer, key, value.c_str(), data.data(), answer.size, read)) return false;
+  data.resize(read);
+  bytes = std::move(data);
+  return true;
+}
+
+bool GetPrinterDataBytes(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
+                         void* buffer, DWORD& capacity) {
+  const std::u16string key = PrinterDataKey(subkey);
+  const ValueSize answer = QueryValueSize(printer, key, value.c_str());
+  if (!HasReadableValue(answer, REG_BINARY)) return false;
+  if (answer.size > capacity) {
+    capacity = answer.size;
+    return false;
+  }
+  if (!buffer) return false;
+  DWORD read = 0;
+  return ReadValue(printer, key, value.c_str(), buffer, answer.size, read);
+}
+
+std::unique_ptr<BYTE[]> ReadPrinterDataBlob(HANDLE printer, LPCWSTR value, DWORD& size) {
+  if (!value) return nullptr;
+  const std::u16string key = PrinterDataKey({});
+  const ValueSize answer = QueryValueSize(printer, key, value);
+  if (answer.status != ERROR_MORE_DATA || answer.size == 0) return nullptr;
+  auto blob = std::make_unique<BYTE[]>(answer.size);
+  DWORD read = 0;
+  if (!ReadValue(printer, key, value, blob.get(), answer.size, read)) return nullptr;
+  size = read;
+  return blob;
+}
+
+bool SetPrinterDataString(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
+                          const std::u16string& text) {
+  return WriteValue(printer, PrinterDataKey(subkey), value.c_str(), REG_SZ, text.c_str(),
+                    (text.size() + 1) * sizeof(WCHAR));
+}
+
+bool SetPrinterDataMultiSz(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
+                           const std::vector<std::u16string>& list) {
+  std::u16string data;
+  for (const std::u16string& entry : list) {
+    data += entry;
+    data += u'\0';
+  }
+  data += u'\0';
+  return WriteValue(printer, PrinterDataKey(subkey), value.c_str(), REG_MULTI_SZ, data.data(),
+                    data.size() * sizeof(WCHAR));
+}
+
+bool SetPrinterDataDword(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
+                         DWORD number) {
+  return WriteValue(printer, PrinterDataKey(subkey), value.c_str(), REG_DWORD, &number, sizeof(number));
+}
+
+bool SetPrinterDataBinary(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
+                          const std::vector<BYTE>& bytes) {
+  return WriteValue(printer, PrinterDataKey(subkey), value.c_str(), REG_BINARY, bytes.data(), bytes.size());
+}
+
+bool SetPrinterDataBytes(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
+                         const void* data, DWORD count) {
+  if (value.empty() || !data || count == 0) return false;
+  return WriteValue(printer, PrinterDataKey(subkey), value.c_str(), REG_BINARY, data, count);
+}
+
+bool WritePrinterDataBlob(HANDLE printer, LPCWSTR value, const void* data, DWORD count) {
+  if (!value || !data || count == 0) return false;
+  return WriteValue(printer, PrinterDataKey({}), value, REG_BINARY, data, count);
+}
+
+bool DeletePrinterDataValue(HANDLE printer, const std::u16string& subkey, const std::u16string& value) {
+  if (value.empty()) return false;
+  return DeletePrinterDataExW(printer, PrinterDataKey(subkey).c_str(), value.c_str()) == ERROR_SUCCESS;
+}
+
+bool StorePrinterId(HANDLE printer, const std::u16string& id) {
+  return SetPrinterDataString(printer, {}, kPrinterIdValue, id);
+}
+
+namespace {
+
+// A new UUID in the 36-character text form of UuidToStringW.
+bool NewUuidText(std::u16string& text) {
+  UUID uuid{};
+  if (UuidCreate(&uuid) != RPC_S_OK) return false;
+  RPC_WSTR uuidText = nullptr;
+  if (UuidToStringW(&uuid, &uuidText) != RPC_S_OK || !uuidText) return false;
+  text = uuidText;
+  RpcStringFreeW(&uuidText);
+  return true;
+}
+
+}  // namespace
+
+bool GetOrCreatePrinterId(HANDLE printer, std::u16string* id) {
+  std::u16string stored;
+  if (GetPrinterDataString(printer, {}, kPrinterIdValue, stored)) {
+    if (id) *id = std::move(stored);
+    return true;
+  }
+  std::u16string uuid;
+  if (!NewUuidText(uuid)) return false;
+  std::u16string created = GetPrinterDriverName(printer) + u":" + uuid;
+  if (!StorePrinterId(printer, created)) return false;
+  if (id) *id = std::move(created);
+  return true;
+}
+
+}  // namespace Qvpf
