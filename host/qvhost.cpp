@@ -1,8 +1,81 @@
+// qvhost: the program that plays the operating system around the driver.
+//   qvhost --root <machine-root> <command> [<arguments>...]
 #include <cstdio>
+#include <iostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/machine/describe.h"
+#include "host/machine/machine_paths.h"
+#include "host/machine/printer_list.h"
+#include "host/machine/sample_printer.h"
+
+namespace {
+
+using Arguments = std::span<char* const>;
+
+int Install(Arguments) {
+  const DWORD rc = qvhost::InstallSamplePrinter(qvhost::kSamplePrinterName);
+  if (rc == ERROR_PRINTER_ALREADY_EXISTS) {
+    std::fprintf(stderr, "qvhost: the sample printer is already installed\n");
+    return 1;
+  }
+  if (rc != ERROR_SUCCESS) {
+    std::fprintf(stderr, "qvhost: install failed: error %lu\n", static_cast<unsigned long>(rc));
+    return 1;
+  }
+  std::printf("installed the sample printer\n");
+  return 0;
+}
+
+int Printers(Arguments) {
+  const DWORD rc = qvhost::WritePrinterList(std::cout);
+  if (rc == ERROR_SUCCESS) return 0;
+  std::fprintf(stderr, "qvhost: the printers cannot be listed: error %lu\n", static_cast<unsigned long>(rc));
+  return 1;
+}
+
+int Describe(Arguments arguments) {
+  return qvhost::Describe(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
+}
+
+struct Command {
+  std::string_view name;
+  const char* help;
+  bool makes_root;
+  bool takes_arguments;
+  int (*run)(Arguments arguments);
+};
+constexpr Command kCommands[] = {
+    {"install", "install the sample printer into the machine root, making the root", true, false, Install},
+    {"printers", "list the printers with their driver and its dependent files", false, false, Printers},
+    {"describe",
+     "[--printer <name>] [<file>...]: the compiled device description of a printer (the sample printer by "
+     "default) or of description files, and where it came from",
+     false, true, Describe},
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage: qvhost --root <machine-root> <command> [<arguments>...]\ncommands:\n");
+  for (const Command& command : kCommands)
+    std::fprintf(stderr, "  %-10s %s\n", std::string(command.name).c_str(), command.help);
+  return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::fprintf(stderr, "usage: qvhost --root <machine-root> <command>\n");
-  return 2;
+  if (argc < 4 || std::string_view(argv[1]) != "--root") return Usage();
+  for (const Command& command : kCommands) {
+    if (command.name != argv[3]) continue;
+    if (argc > 4 && !command.takes_arguments) return Usage();
+    if (!qvhost::UseMachineRoot(argv[2], command.makes_root)) {
+      std::fprintf(stderr, "qvhost: cannot use %s as the machine root\n", argv[2]);
+      return 1;
+    }
+    return command.run(Arguments(argv + 4, argv + argc));
+  }
+  return Usage();
 }

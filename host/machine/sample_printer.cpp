@@ -1,0 +1,84 @@
+#include "host/machine/sample_printer.h"
+
+#include <vector>
+
+#include "framework/base/text_convert.h"
+#include "host/machine/install_manifest.h"
+#include "host/machine/machine_paths.h"
+
+namespace qvhost {
+
+namespace {
+
+constexpr char16_t kEnvironment[] = u"Windows x64";
+constexpr char16_t kPrinterDataKey[] = u"PrinterDriverData";
+// The port the host's print jobs leave through: a print file.
+constexpr char16_t kPort[] = u"FILE:";
+constexpr char16_t kPrintProcessor[] = u"winprint";
+
+// Strings handed to the spooler through its structures, which point at
+// mutable wide text.
+LPWSTR Text(std::u16string& text) { return text.empty() ? nullptr : text.data(); }
+
+DWORD InstallDriver(InstallManifest& manifest) {
+  std::u16string environment = kEnvironment;
+  std::u16string dependent_files;
+  for (const std::u16string& file : manifest.dependent_files) dependent_files += file + u'\0';
+  dependent_files += u'\0';
+  DRIVER_INFO_3W info{};
+  info.cVersion = 3;
+  info.pName = Text(manifest.driver_name);
+  info.pEnvironment = Text(environment);
+  info.pDriverPath = Text(manifest.driver_module);
+  info.pDataFile = Text(manifest.data_file);
+  info.pConfigFile = Text(manifest.config_module);
+  info.pDependentFiles = dependent_files.data();
+  info.pDefaultDataType = Text(manifest.default_datatype);
+  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&info))) return GetLastError();
+  return ERROR_SUCCESS;
+}
+
+DWORD AddPrinter(std::u16string printer_name, InstallManifest& manifest, HANDLE& printer) {
+  std::u16string port = kPort, processor = kPrintProcessor;
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = Text(printer_name);
+  info.pPortName = Text(port);
+  info.pDriverName = Text(manifest.driver_name);
+  info.pPrintProcessor = Text(processor);
+  info.pDatatype = Text(manifest.default_datatype);
+  info.Priority = 1;
+  printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  return printer ? ERROR_SUCCESS : GetLastError();
+}
+
+DWORD WritePrinterData(HANDLE printer, std::vector<PrinterDataEntry>& entries) {
+  for (PrinterDataEntry& entry : entries) {
+    const DWORD rc = SetPrinterDataExW(printer, kPrinterDataKey, entry.name.c_str(), entry.type, entry.bytes.data(),
+                                       static_cast<DWORD>(entry.bytes.size()));
+    if (rc != ERROR_SUCCESS) return rc;
+  }
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+std::u16string SampleModelFolder() { return HostPathToWindows(QV_SOURCE_DIR "/models/sample"); }
+
+namespace {
+// The resource modules as the build names them for installing.
+std::u16string ResourceModuleFolder() { return HostPathToWindows(QV_RESOURCE_DIR "/modules"); }
+}  // namespace
+
+DWORD InstallSamplePrinter(const std::u16string& printer_name) {
+  InstallManifest manifest;
+  if (!ReadInstallManifest(SampleModelFolder(), ResourceModuleFolder(), manifest)) return ERROR_FILE_NOT_FOUND;
+  if (DWORD rc = InstallDriver(manifest); rc != ERROR_SUCCESS) return rc;
+  HANDLE printer = nullptr;
+  if (DWORD rc = AddPrinter(printer_name, manifest, printer); rc != ERROR_SUCCESS) return rc;
+  const DWORD rc = WritePrinterData(printer, manifest.printer_data);
+  if (rc != ERROR_SUCCESS) DeletePrinter(printer);
+  ClosePrinter(printer);
+  return rc;
+}
+
+}  // namespace qvhost

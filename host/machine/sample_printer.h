@@ -1,0 +1,24 @@
+// The sample printer model installed into the current machine root, as an
+// administrator installs a printer: the driver with its files, the printer,
+// then the printer data the driver starts with.
+#pragma once
+
+#include <string>
+
+#include <win/windows.h>
+
+namespace qvhost {
+
+// The name `qvhost install` gives the printer: the driver's own name.
+inline constexpr char16_t kSamplePrinterName[] = u"QV Color MFP 5500";
+
+// The sample model's folder (models/sample of the sources) as a Windows path
+// on drive Z:.
+std::u16string SampleModelFolder();
+
+// ERROR_SUCCESS, or the spooler's error: ERROR_PRINTER_ALREADY_EXISTS when a
+// printer of that name is installed (the driver is installed again, as the
+// spooler replaces a driver of the same name).
+DWORD InstallSamplePrinter(const std::u16string& printer_name);
+
+}  // namespace qvhost
