@@ -1,0 +1,15 @@
+// The driver's per-user registry root, named by the description.
+#pragma once
+
+#include <string>
+
+#include <win/windows.h>
+
+namespace Qvpf {
+
+// "Software\" and the outermost "*RegSubKey:" value of the process's
+// description, or "Software\Undefined\Print Driver Data" without one. A
+// description that cannot be loaded is thrown as GetDescription throws it.
+std::u16string GetUserRegistryRoot(HANDLE printer);
+
+}  // namespace Qvpf
