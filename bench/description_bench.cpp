@@ -40,8 +40,7 @@ std::u16string WindowsPath(const std::filesystem::path& path) {
 class SampleDescription {
  public:
   SampleDescription() {
-    // The sources' folder is the one above this file's.
-    const std::filesystem::path model = std::filesystem::path(__FILE__).parent_path().parent_path() / "models/sample";
+    const std::filesystem::path model = std::filesystem::path(QV_SOURCE_DIR) / "models/sample";
     for (const char* name : {"qvcm5500.dxd", "qvcm5500.dxdt", "qvcm5500.dxds"}) m_Files.push_back(WindowsPath(model / name));
 
     std::string folder = (std::filesystem::temp_directory_path() / "qvbench-XXXXXX").string();

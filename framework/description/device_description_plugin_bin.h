@@ -19,6 +19,9 @@ class CDeviceDescription_PlugIn_bin : public CDeviceDescription_PlugIn {
   explicit CDeviceDescription_PlugIn_bin(std::unique_ptr<CompiledImage> image);
   ~CDeviceDescription_PlugIn_bin() override;
 
+  // The image the queries read, for tools that show the whole description.
+  const CompiledImage& GetImage() const { return *m_pImage; }
+
   HRESULT FindChildren(const DDNodeRef* parent, LPCSTR keyword, std::vector<DDNodeRef>& children) override;
   HRESULT CollectValues(const DDNodeRef* parent, std::list<std::string>& values, LPCSTR keyword,
                         bool prefix) override;

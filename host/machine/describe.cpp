@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +19,7 @@
 #include "framework/description/compile_description.h"
 #include "framework/description/compiled_image.h"
 #include "framework/description/description_cache_file.h"
+#include "framework/description/device_description_plugin_bin.h"
 #include "framework/description/dxd_file_info.h"
 #include "framework/description/dxd_tree.h"
 #include "host/machine/machine_paths.h"
@@ -75,28 +75,19 @@ void WriteEscaped(std::ostream& out, std::string_view text) {
   }
 }
 
-// A cache file of the description, with the image it holds.
-struct CacheFile {
-  std::u16string path;
-  std::unique_ptr<Qvpf::CompiledImage> image;
-};
-
-// The first cache location, in the order the description holder tries them,
-// whose file is valid and was written for the identity of the current sources.
-std::optional<CacheFile> FindCurrentCache(const Qvpf::CDxdFileInfo& files, DWORD identity) {
+// Whether a cache location holds a valid image written for the identity of
+// the current sources: the description holder then takes it instead of
+// parsing, as it tries the locations in the same order.
+bool HasCurrentCache(const Qvpf::CDxdFileInfo& files, DWORD identity, std::u16string& path) {
   for (DWORD location = 0; location < files.GetCacheLocationCount(); ++location) {
-    std::u16string path = files.GetCacheFilePath(location);
+    path = files.GetCacheFilePath(location);
     if (path.empty()) continue;
-    std::unique_ptr<Qvpf::CompiledImage> image = Qvpf::LoadCompiledDescription(path);
-    if (image->IsValid() && image->GetHeader().identity == identity) return CacheFile{std::move(path), std::move(image)};
+    const std::unique_ptr<Qvpf::CompiledImage> image = Qvpf::LoadCompiledDescription(path);
+    if (image->IsValid() && image->GetHeader().identity == identity) return true;
   }
-  return std::nullopt;
+  return false;
 }
 
-// The description holder keeps no note of where its description came from, so
-// the cache is looked for before it loads: a current cache file then is the
-// one it takes. After the load the current cache file holds the compiled tree
-// the holder built or took.
 int DescribePrinter(const std::u16string& printer_name, std::ostream& out, std::ostream& err) {
   HANDLE handle = nullptr;
   if (!OpenPrinterW(printer_name.c_str(), &handle, nullptr)) {
@@ -108,15 +99,16 @@ int DescribePrinter(const std::u16string& printer_name, std::ostream& out, std::
   Qvpf::CDXDSingleton* holder = Qvpf::CDXDSingleton::GetInstance();
   const Qvpf::CDxdFileInfo files(printer.get());
   const DWORD identity = holder->ComputeSourceIdentity(files, Qvpf::FindDriverDependentFile(printer.get(), u".cfg"));
-  const bool from_cache = FindCurrentCache(files, identity).has_value();
-  holder->GetDescription(printer.get());
-  const std::optional<CacheFile> cache = FindCurrentCache(files, identity);
-  if (!cache) {
-    err << "qvhost: describe: the compiled description could be written to no cache location\n";
+  std::u16string cache_path;
+  const bool from_cache = HasCurrentCache(files, identity, cache_path);
+  // The holder's description is the image over which every query runs.
+  const auto* description = dynamic_cast<Qvpf::CDeviceDescription_PlugIn_bin*>(holder->GetDescription(printer.get()));
+  if (!description) {
+    err << "qvhost: describe: the description is not a compiled image\n";
     return 1;
   }
-  WriteCompiledTree(*cache->image, out);
-  out << "source: " << (from_cache ? "cache " + Qvpf::WideToUtf8(cache->path) : std::string("parsed")) << "\n";
+  WriteCompiledTree(description->GetImage(), out);
+  out << "source: " << (from_cache ? "cache " + Qvpf::WideToUtf8(cache_path) : std::string("parsed")) << "\n";
   return 0;
 }
 
