@@ -51,11 +51,10 @@ class CCurrentUserRegAccess {
   virtual bool EnumValueNames(std::vector<std::u16string>& names);
   virtual bool KeyExists();
 
-  const std::u16string& GetKeyPath() const { return m_sKeyPath; }
-
  private:
   bool SetValue(const std::u16string& name, DWORD type, const BYTE* data, DWORD count);
-  // Reads a value of at most `capacity` bytes; false when it is missing or larger.
+  // Reads a value into `data` of `size` bytes (null asks for the size);
+  // false when it is missing or larger.
   bool QueryValue(const std::u16string& name, DWORD& type, BYTE* data, DWORD& size);
 
   const std::u16string m_sKeyPath;

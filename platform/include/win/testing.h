@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "types.h"
 
@@ -29,6 +30,18 @@ void SetOemCodePage(UINT code_page);
 // The Windows folder ("C:\\Windows" by default, as a Windows path); the
 // system folder, the temporary folder and windir follow it.
 void SetWindowsDirectory(const std::u16string& windows_path);
+// The processor of GetNativeSystemInfo and GetSystemInfo
+// (PROCESSOR_ARCHITECTURE_AMD64 by default).
+void SetProcessorArchitecture(WORD architecture);
+// The addresses Winsock finds for a host name (compared without regard to
+// case), in this order, as numeric text ("10.0.0.5", "fe80::1"). A name in
+// this table never reaches the machine's resolver; an empty list makes the
+// name unknown. gethostname answers the computer name once one is set.
+void SetHostAddresses(const std::string& host_name, const std::vector<std::string>& addresses);
+// A top-level window (parent null) or a child window with the instance and
+// caption that GetWindowLongPtrW and GetWindowTextW answer; DestroyWindow
+// removes it.
+HWND CreateTestWindow(HWND parent, HINSTANCE instance, const std::u16string& caption);
 
 // Back to the machine's own answers and the environment's machine root.
 void Reset();

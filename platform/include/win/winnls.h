@@ -59,3 +59,42 @@ BOOL GetCPInfo(UINT CodePage, LPCPINFO lpCPInfo);
 // Lead bytes of the machine's ANSI page, or of the given page.
 BOOL IsDBCSLeadByte(BYTE TestChar);
 BOOL IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar);
+
+// ---- Locale information ---------------------------------------------------
+
+#define LOCALE_USER_DEFAULT 0x0400
+#define LOCALE_SYSTEM_DEFAULT 0x0800
+
+#define LOCALE_NOUSEROVERRIDE 0x80000000
+#define LOCALE_RETURN_NUMBER 0x20000000
+
+#define LOCALE_ILANGUAGE 0x00000001
+#define LOCALE_ICOUNTRY 0x00000005
+#define LOCALE_IMEASURE 0x0000000D
+#define LOCALE_SDECIMAL 0x0000000E
+#define LOCALE_STHOUSAND 0x0000000F
+#define LOCALE_IDEFAULTANSICODEPAGE 0x00001004
+#define LOCALE_SISO639LANGNAME 0x00000059
+#define LOCALE_SISO3166CTRYNAME 0x0000005A
+#define LOCALE_SNAME 0x0000005C
+
+// One field of a locale: the user or system default (the locale of
+// win/testing.h) or a locale id of the layer's table (en-US, en-GB, en-CA,
+// de-DE, fr-FR, it-IT, es-ES, nl-NL, ja-JP, ko-KR, zh-CN, zh-TW). Answers the
+// characters written with the NUL, or with a size of 0 the number needed.
+// LOCALE_RETURN_NUMBER with a numeric field (ILANGUAGE, ICOUNTRY, IMEASURE,
+// IDEFAULTANSICODEPAGE) writes the value as a DWORD into the buffer and
+// answers 2. 0 on failure: ERROR_INVALID_PARAMETER (unknown locale, null
+// buffer with a size), ERROR_INVALID_FLAGS (unknown field, a number asked of
+// a text field) or ERROR_INSUFFICIENT_BUFFER.
+int GetLocaleInfoW(LCID Locale, DWORD LCType, LPWSTR lpLCData, int cchData);
+
+#define MUI_LANGUAGE_ID 0x4
+#define MUI_LANGUAGE_NAME 0x8
+
+// The user's interface language (that of the locale of win/testing.h) as a
+// list of one: its name ("en-US") or, with MUI_LANGUAGE_ID, its id as four
+// hexadecimal digits, each ended by a NUL and the list by a second NUL.
+// *buffer_size is the buffer's size in characters; a null buffer asks for
+// the size. FALSE with ERROR_INSUFFICIENT_BUFFER when the list does not fit.
+BOOL GetUserPreferredUILanguages(DWORD flags, ULONG* language_count, WCHAR* languages, ULONG* buffer_size);

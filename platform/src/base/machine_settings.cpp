@@ -3,6 +3,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -22,6 +24,8 @@ struct Settings {
   std::optional<DWORD> os_major, os_minor, os_build;
   std::optional<UINT> acp, oemcp;
   std::optional<std::u16string> windows_directory;
+  std::optional<WORD> processor_architecture;
+  std::map<std::string, qvplat::HostEntry> host_addresses;  // by lower-cased name
   std::map<std::u16string, qvplat::EnvironmentChange> environment;
 };
 
@@ -44,6 +48,17 @@ auto Locked(F f) {
 std::u16string AsciiToUtf16(const std::string& s) {
   std::u16string out;
   for (unsigned char c : s) out.push_back(c < 0x80 ? c : u'_');
+  return out;
+}
+
+std::string LowerAscii(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+std::string Utf16ToAscii(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '_');
   return out;
 }
 
@@ -92,6 +107,12 @@ void SetOemCodePage(UINT code_page) {
 }
 void SetWindowsDirectory(const std::u16string& path) {
   Locked([&](Settings& s) { s.windows_directory = path; });
+}
+void SetProcessorArchitecture(WORD architecture) {
+  Locked([&](Settings& s) { s.processor_architecture = architecture; });
+}
+void SetHostAddresses(const std::string& host_name, const std::vector<std::string>& addresses) {
+  Locked([&](Settings& s) { s.host_addresses[LowerAscii(host_name)] = qvplat::HostEntry{host_name, addresses}; });
 }
 void Reset() {
   Locked([](Settings& s) { s = Settings{}; });
@@ -157,6 +178,36 @@ UINT OemCodePage() {
 
 std::u16string WindowsDirectory() {
   return Locked([](Settings& s) { return s.windows_directory.value_or(u"C:\\Windows"); });
+}
+
+// x64 is the only processor this layer is built for.
+WORD ProcessorArchitecture() {
+  return Locked([](Settings& s) { return s.processor_architecture.value_or(9); });
+}
+
+std::string HostName() {
+  return Locked([](Settings& s) -> std::string {
+    if (s.computer) return Utf16ToAscii(*s.computer);
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0) return std::string();
+    return host;
+  });
+}
+
+std::optional<std::vector<std::string>> HostAddresses(const std::string& host_name) {
+  return Locked([&](Settings& s) -> std::optional<std::vector<std::string>> {
+    auto it = s.host_addresses.find(LowerAscii(host_name));
+    if (it == s.host_addresses.end()) return std::nullopt;
+    return it->second.addresses;
+  });
+}
+
+std::vector<HostEntry> HostTable() {
+  return Locked([](Settings& s) {
+    std::vector<HostEntry> table;
+    for (const auto& [key, entry] : s.host_addresses) table.push_back(entry);
+    return table;
+  });
 }
 
 std::optional<EnvironmentChange> FindEnvironmentChange(const std::u16string& folded_name) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <win/types.h>
 
@@ -23,6 +24,16 @@ void OsVersion(DWORD& major, DWORD& minor, DWORD& build);
 UINT AnsiCodePage();
 UINT OemCodePage();
 std::u16string WindowsDirectory();  // Windows form, no trailing backslash
+WORD ProcessorArchitecture();
+// The test's computer name as ASCII, else the machine's host name.
+std::string HostName();
+// The test's addresses of a host name; nullopt for a name the test did not set.
+std::optional<std::vector<std::string>> HostAddresses(const std::string& host_name);
+struct HostEntry {
+  std::string name;  // as the test wrote it
+  std::vector<std::string> addresses;
+};
+std::vector<HostEntry> HostTable();  // ordered by name
 
 // A variable the process set (value) or deleted (nullopt) with
 // SetEnvironmentVariableW; it hides the machine's variable of that name.
