@@ -1,0 +1,142 @@
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include <win/winbase.h>
+#include <win/winnls.h>
+
+#include "base/machine_settings.h"
+
+namespace {
+
+struct LocaleFacts {
+  LCID lcid;
+  DWORD country;       // the international dialling code
+  DWORD measure;       // 0 metric, 1 US
+  DWORD ansi_page;
+  const char16_t* decimal;
+  const char16_t* thousand;
+  const char16_t* language;  // ISO 639
+  const char16_t* region;    // ISO 3166
+};
+
+constexpr LocaleFacts kLocales[] = {
+    {0x0409, 1, 1, 1252, u".", u",", u"en", u"US"},    {0x0809, 44, 0, 1252, u".", u",", u"en", u"GB"},
+    {0x1009, 2, 0, 1252, u".", u",", u"en", u"CA"},    {0x0407, 49, 0, 1252, u",", u".", u"de", u"DE"},
+    {0x040C, 33, 0, 1252, u",", u"\u00a0", u"fr", u"FR"}, {0x0410, 39, 0, 1252, u",", u".", u"it", u"IT"},
+    {0x0C0A, 34, 0, 1252, u",", u".", u"es", u"ES"},   {0x0413, 31, 0, 1252, u",", u".", u"nl", u"NL"},
+    {0x0411, 81, 0, 932, u".", u",", u"ja", u"JP"},    {0x0412, 82, 0, 949, u".", u",", u"ko", u"KR"},
+    {0x0804, 86, 0, 936, u".", u",", u"zh", u"CN"},    {0x0404, 886, 0, 950, u".", u",", u"zh", u"TW"},
+};
+
+const LocaleFacts* FindLocale(LCID lcid) {
+  if (lcid == LOCALE_USER_DEFAULT || lcid == LOCALE_SYSTEM_DEFAULT) lcid = qvplat::Locale();
+  for (const auto& facts : kLocales)
+    if (facts.lcid == lcid) return &facts;
+  return nullptr;
+}
+
+std::u16string Name(const LocaleFacts& f) { return std::u16string(f.language) + u"-" + f.region; }
+
+std::u16string Hex4(DWORD value) {
+  static constexpr char16_t kDigits[] = u"0123456789abcdef";
+  std::u16string text(4, u'0');
+  for (int i = 3; i >= 0; --i, value >>= 4) text[i] = kDigits[value & 0xF];
+  return text;
+}
+
+struct NumberField {
+  DWORD type;
+  DWORD (*value)(const LocaleFacts&);
+};
+constexpr NumberField kNumberFields[] = {
+    {LOCALE_ILANGUAGE, [](const LocaleFacts& f) { return static_cast<DWORD>(f.lcid & 0xFFFF); }},
+    {LOCALE_ICOUNTRY, [](const LocaleFacts& f) { return f.country; }},
+    {LOCALE_IMEASURE, [](const LocaleFacts& f) { return f.measure; }},
+    {LOCALE_IDEFAULTANSICODEPAGE, [](const LocaleFacts& f) { return f.ansi_page; }},
+};
+
+struct TextField {
+  DWORD type;
+  std::u16string (*text)(const LocaleFacts&);
+};
+constexpr TextField kTextFields[] = {
+    {LOCALE_SDECIMAL, [](const LocaleFacts& f) { return std::u16string(f.decimal); }},
+    {LOCALE_STHOUSAND, [](const LocaleFacts& f) { return std::u16string(f.thousand); }},
+    {LOCALE_SISO639LANGNAME, [](const LocaleFacts& f) { return std::u16string(f.language); }},
+    {LOCALE_SISO3166CTRYNAME, [](const LocaleFacts& f) { return std::u16string(f.region); }},
+    {LOCALE_SNAME, Name},
+};
+
+template <typename Table>
+auto* FindField(const Table& table, DWORD type) {
+  auto it = std::find_if(std::begin(table), std::end(table), [&](const auto& field) { return field.type == type; });
+  return it == std::end(table) ? nullptr : &*it;
+}
+
+int Fail(DWORD error) {
+  SetLastError(error);
+  return 0;
+}
+
+int ReturnText(const std::u16string& text, LPWSTR buffer, int size) {
+  const int needed = static_cast<int>(text.size() + 1);
+  if (size == 0) return needed;
+  if (size < needed) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  std::copy(text.begin(), text.end(), buffer);
+  buffer[text.size()] = u'\0';
+  return needed;
+}
+
+// A number's text: decimal, as the system writes these fields.
+std::u16string DecimalText(DWORD value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+}  // namespace
+
+int GetLocaleInfoW(LCID Locale, DWORD LCType, LPWSTR lpLCData, int cchData) {
+  if (cchData < 0 || (cchData > 0 && !lpLCData)) return Fail(ERROR_INVALID_PARAMETER);
+  const LocaleFacts* facts = FindLocale(Locale);
+  if (!facts) return Fail(ERROR_INVALID_PARAMETER);
+  const DWORD type = LCType & ~static_cast<DWORD>(LOCALE_NOUSEROVERRIDE | LOCALE_RETURN_NUMBER);
+  if (const auto* number = FindField(kNumberFields, type)) {
+    const DWORD value = number->value(*facts);
+    if (!(LCType & LOCALE_RETURN_NUMBER)) return ReturnText(DecimalText(value), lpLCData, cchData);
+    constexpr int kUnits = sizeof(DWORD) / sizeof(WCHAR);
+    if (cchData == 0) return kUnits;
+    if (cchData < kUnits) return Fail(ERROR_INSUFFICIENT_BUFFER);
+    std::memcpy(lpLCData, &value, sizeof value);
+    return kUnits;
+  }
+  const auto* text = FindField(kTextFields, type);
+  if (!text || (LCType & LOCALE_RETURN_NUMBER)) return Fail(ERROR_INVALID_FLAGS);
+  return ReturnText(text->text(*facts), lpLCData, cchData);
+}
+
+BOOL GetUserPreferredUILanguages(DWORD flags, ULONG* language_count, WCHAR* languages, ULONG* buffer_size) {
+  if (!language_count || !buffer_size || (flags != MUI_LANGUAGE_NAME && flags != MUI_LANGUAGE_ID)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const LCID lcid = qvplat::Locale();
+  const LocaleFacts* facts = FindLocale(lcid);
+  std::u16string list = flags == MUI_LANGUAGE_ID ? Hex4(lcid & 0xFFFF) : (facts ? Name(*facts) : u"en-US");
+  list.append(2, u'\0');
+  const ULONG needed = static_cast<ULONG>(list.size());
+  *language_count = 1;
+  if (!languages) {
+    *buffer_size = needed;
+    return TRUE;
+  }
+  if (*buffer_size < needed) {
+    *buffer_size = needed;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::copy(list.begin(), list.end(), languages);
+  *buffer_size = needed;
+  return TRUE;
+}
