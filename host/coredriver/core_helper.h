@@ -1,0 +1,104 @@
+// The part of the core driver's helper objects that both cores share: the
+// reference count, the interface identity and the IPrintCoreHelper methods,
+// each answered by the helper's state after the test seam had its say.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include <win/excpt.h>
+#include <win/prcomoem.h>
+
+#include "host/coredriver/core_helper_state.h"
+
+namespace qvhost {
+
+template <typename Interface>
+class CoreHelper : public Interface {
+ public:
+  CoreHelper(const CoreHelper&) = delete;
+  CoreHelper& operator=(const CoreHelper&) = delete;
+
+  // IUnknown, IPrintCoreHelper and the helper's own interface.
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    state_.Enter("QueryInterface");
+    if (!object) return E_POINTER;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IPrintCoreHelper) && !IsEqualIID(riid, own_iid_)) {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    *object = static_cast<Interface*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  // The DEVMODE is not read: the helper keeps the current options itself.
+  HRESULT STDMETHODCALLTYPE GetOption(const DEVMODEW*, DWORD, LPCSTR feature, LPCSTR* option) override {
+    state_.Enter("GetOption");
+    return state_.GetOption(feature, option);
+  }
+  // The DEVMODE is not changed, and with no constraints in the table there
+  // is nothing to resolve.
+  HRESULT STDMETHODCALLTYPE SetOptions(DEVMODEW*, DWORD, BOOL, const PRINT_FEATURE_OPTION* pairs, DWORD pair_count,
+                                       DWORD* pairs_written, DWORD* result) override {
+    state_.Enter("SetOptions");
+    return state_.SetOptions(pairs, pair_count, pairs_written, result);
+  }
+  // The table holds no constraints.
+  HRESULT STDMETHODCALLTYPE EnumConstrainedOptions(const DEVMODEW*, DWORD, LPCSTR, LPCSTR**, DWORD*) override {
+    state_.Enter("EnumConstrainedOptions");
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE WhyConstrained(const DEVMODEW*, DWORD, LPCSTR, LPCSTR, const PRINT_FEATURE_OPTION**,
+                                           DWORD*) override {
+    state_.Enter("WhyConstrained");
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE EnumFeatures(LPCSTR** features, DWORD* count) override {
+    state_.Enter("EnumFeatures");
+    return state_.EnumFeatures(features, count);
+  }
+  HRESULT STDMETHODCALLTYPE EnumOptions(LPCSTR feature, LPCSTR** options, DWORD* count) override {
+    state_.Enter("EnumOptions");
+    return state_.EnumOptions(feature, options, count);
+  }
+  HRESULT STDMETHODCALLTYPE GetFontSubstitution(LPCWSTR truetype_font, LPCWSTR* device_font) override {
+    state_.Enter("GetFontSubstitution");
+    return state_.GetFontSubstitution(truetype_font, device_font);
+  }
+  HRESULT STDMETHODCALLTYPE SetFontSubstitution(LPCWSTR truetype_font, LPCWSTR device_font) override {
+    state_.Enter("SetFontSubstitution");
+    return state_.SetFontSubstitution(truetype_font, device_font);
+  }
+  // The host has no XML objects to offer.
+  HRESULT STDMETHODCALLTYPE CreateInstanceOfMSXMLObject(REFCLSID, IUnknown*, DWORD, REFIID, void** object) override {
+    state_.Enter("CreateInstanceOfMSXMLObject");
+    if (object) *object = nullptr;
+    return E_NOTIMPL;
+  }
+
+  // Test seam: the next call of the method named (as in the interface)
+  // throws a StructuredException with the code instead of answering, as a
+  // fault inside the core driver would.
+  void SetThrowOnNextCall(std::string method, DWORD code = EXCEPTION_ACCESS_VIOLATION) {
+    state_.SetThrowOnNextCall(std::move(method), code);
+  }
+
+ protected:
+  CoreHelper(const CoreDescription& description, const IID& own_iid) : state_(description), own_iid_(own_iid) {}
+  virtual ~CoreHelper() = default;
+
+  CoreHelperState state_;
+
+ private:
+  const IID own_iid_;
+  std::atomic<ULONG> references_ = 1;
+};
+
+}  // namespace qvhost

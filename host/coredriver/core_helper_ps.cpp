@@ -1,0 +1,28 @@
+#include "host/coredriver/core_helper_ps.h"
+
+namespace qvhost {
+
+CoreHelperPS* CoreHelperPS::Create(const CoreFeatureTable& table) {
+  return new CoreHelperPS(table.Core(CoreKind::kPostScript));
+}
+
+CoreHelperPS::CoreHelperPS(const CoreDescription& description) : CoreHelper(description, IID_IPrintCoreHelperPS) {}
+
+HRESULT CoreHelperPS::GetGlobalAttribute(LPCSTR attribute, DWORD* type, BYTE* data, DWORD size, DWORD* needed) {
+  state_.Enter("GetGlobalAttribute");
+  return state_.GetGlobalAttribute(attribute, type, data, size, needed);
+}
+
+HRESULT CoreHelperPS::GetFeatureAttribute(LPCSTR feature, LPCSTR attribute, DWORD* type, BYTE* data, DWORD size,
+                                          DWORD* needed) {
+  state_.Enter("GetFeatureAttribute");
+  return state_.GetFeatureAttribute(feature, attribute, type, data, size, needed);
+}
+
+HRESULT CoreHelperPS::GetOptionAttribute(LPCSTR feature, LPCSTR option, LPCSTR attribute, DWORD* type, BYTE* data,
+                                         DWORD size, DWORD* needed) {
+  state_.Enter("GetOptionAttribute");
+  return state_.GetOptionAttribute(feature, option, attribute, type, data, size, needed);
+}
+
+}  // namespace qvhost

@@ -1,0 +1,24 @@
+#include "host/coredriver/core_helper_uni.h"
+
+namespace qvhost {
+
+CoreHelperUni* CoreHelperUni::Create(const CoreFeatureTable& table) {
+  return new CoreHelperUni(table.Core(CoreKind::kUnidrv));
+}
+
+CoreHelperUni::CoreHelperUni(const CoreDescription& description)
+    : CoreHelper(description, IID_IPrintCoreHelperUni) {}
+
+HRESULT CoreHelperUni::CreateGDLSnapshot(DEVMODEW*, DWORD, DWORD, IStream** snapshot) {
+  state_.Enter("CreateGDLSnapshot");
+  if (snapshot) *snapshot = nullptr;
+  return E_NOTIMPL;
+}
+
+HRESULT CoreHelperUni::CreateDefaultGDLSnapshot(DWORD, IStream** snapshot) {
+  state_.Enter("CreateDefaultGDLSnapshot");
+  if (snapshot) *snapshot = nullptr;
+  return E_NOTIMPL;
+}
+
+}  // namespace qvhost
