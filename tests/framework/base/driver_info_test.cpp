@@ -8,6 +8,7 @@
 #include "framework/base/file_query.h"
 #include "framework/base/printer_info_query.h"
 #include "support/sample_printer.h"
+#include "support/test_driver.h"
 
 namespace {
 
@@ -56,26 +57,15 @@ TEST_F(DriverInfoTest, FindsTheDependentFileOfAnExtension) {
 class DependentFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    using namespace std::string_literals;
-    std::u16string name = u"Dependent Files Driver", environment = u"Windows x64", module = u"qvrend.so",
-                   ui = u"qvui.so", data = u"x.CFG", port = u"FILE:", processor = u"winprint";
-    std::u16string files = u"notes.txt\0a.cfg.bak\0x.CFG\0y.cfg\0help.chm\0\0"s;
-    DRIVER_INFO_3W driver{};
-    driver.cVersion = 3;
-    driver.pName = name.data();
-    driver.pEnvironment = environment.data();
-    driver.pDriverPath = module.data();
-    driver.pDataFile = data.data();
-    driver.pConfigFile = ui.data();
-    driver.pDependentFiles = files.data();
-    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver))) << GetLastError();
-    std::u16string printerName = u"Dependent Files Printer";
-    PRINTER_INFO_2W printer{};
-    printer.pPrinterName = printerName.data();
-    printer.pPortName = port.data();
-    printer.pDriverName = name.data();
-    printer.pPrintProcessor = processor.data();
-    printer_.reset(AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&printer)));
+    ASSERT_TRUE(qvtest::AddTestDriver(
+        {.name = u"Dependent Files Driver",
+         .data_file = u"x.CFG",
+         .driver_module = u"qvrend.so",
+         .config_module = u"qvui.so",
+         .dependent_files = {u"notes.txt", u"a.cfg.bak", u"x.CFG", u"y.cfg", u"help.chm"},
+         .environment = u"Windows x64"}))
+        << GetLastError();
+    printer_.reset(qvtest::AddTestPrinter(u"Dependent Files Printer", u"Dependent Files Driver"));
     ASSERT_NE(printer_.get(), nullptr) << GetLastError();
   }
 

@@ -15,6 +15,7 @@
 #include "framework/base/text_convert.h"
 #include "support/machine_root.h"
 #include "support/sample_printer.h"
+#include "support/test_driver.h"
 
 namespace qvtest {
 
@@ -44,36 +45,21 @@ class DescriptionPrinter {
 
   // A further driver in the same machine.
   void InstallDriver(const std::u16string& driverName, const std::vector<File>& files) const {
-    std::u16string dependents;
-    for (const File& file : files) {
-      dependents += file.bytes.empty() ? Qvpf::Utf8ToWide(file.name) : Stage(file);
-      dependents += u'\0';
-    }
-    dependents += u'\0';
-    std::u16string environment = u"Windows x64", module = u"unidrv.dll", data = u"unidrv.gpd";
-    std::u16string ui = u"unidrvui.dll", name = driverName;
-    DRIVER_INFO_3W info{};
-    info.cVersion = 3;
-    info.pName = name.data();
-    info.pEnvironment = environment.data();
-    info.pDriverPath = module.data();
-    info.pDataFile = data.data();
-    info.pConfigFile = ui.data();
-    info.pDependentFiles = dependents.data();
-    EXPECT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&info))) << "error " << GetLastError();
+    std::vector<std::u16string> dependents;
+    for (const File& file : files) dependents.push_back(file.bytes.empty() ? Qvpf::Utf8ToWide(file.name) : Stage(file));
+    EXPECT_TRUE(AddTestDriver({.name = driverName,
+                               .data_file = u"unidrv.gpd",
+                               .driver_module = u"unidrv.dll",
+                               .config_module = u"unidrvui.dll",
+                               .dependent_files = dependents,
+                               .environment = u"Windows x64"}))
+        << "error " << GetLastError();
   }
 
   // Another printer, of this printer's driver unless another is named; the
   // caller closes it.
   HANDLE AddPrinter(const std::u16string& printerName, const std::u16string& driverName = {}) const {
-    std::u16string name = printerName, port = u"FILE:", processor = u"winprint";
-    std::u16string driver = driverName.empty() ? m_DriverName : driverName;
-    PRINTER_INFO_2W info{};
-    info.pPrinterName = name.data();
-    info.pPortName = port.data();
-    info.pDriverName = driver.data();
-    info.pPrintProcessor = processor.data();
-    HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+    HANDLE printer = AddTestPrinter(printerName, driverName.empty() ? m_DriverName : driverName);
     EXPECT_NE(printer, nullptr) << "error " << GetLastError();
     return printer;
   }

@@ -74,7 +74,7 @@ TEST_F(SpoolerDrivers, InstalledFilesAreCopiedAndReportedWithFullPaths) {
 TEST_F(SpoolerDrivers, AddingAgainReplacesTheDriver) {
   ASSERT_TRUE(files_.Add());
   files_.Make("model.dat", "version 2");
-  files_.dependent_files = std::u16string(u"C:\\Staging\\model.cfg\0", 22);
+  files_.dependent_files = {u"C:\\Staging\\model.cfg"};
   ASSERT_TRUE(files_.Add());
   EXPECT_EQ(Contents(root_.c_drive("Windows/System32/spool/drivers/x64/3/model.dat")), "version 2");
 
@@ -96,7 +96,7 @@ TEST_F(SpoolerDrivers, BadDriversAreRefusedAndNothingIsRecorded) {
   } cases[] = {
       {"missing source file", [](DriverFiles& f) { f.data_file = u"C:\\Staging\\absent.dat"; }, ERROR_FILE_NOT_FOUND},
       {"missing dependent file",
-       [](DriverFiles& f) { f.dependent_files = std::u16string(u"C:\\Nowhere\\x.cfg\0", 18); }, ERROR_FILE_NOT_FOUND},
+       [](DriverFiles& f) { f.dependent_files = {u"C:\\Nowhere\\x.cfg"}; }, ERROR_FILE_NOT_FOUND},
       {"file name leaving the folder", [](DriverFiles& f) { f.data_file = u"C:\\Staging\\.."; }, ERROR_INVALID_NAME},
       {"no data file", [](DriverFiles& f) { f.data_file.clear(); }, ERROR_INVALID_PARAMETER},
       {"driver name with a backslash", [](DriverFiles& f) { f.name = u"Test\\Driver"; }, ERROR_INVALID_PARAMETER},

@@ -11,7 +11,9 @@
 
 #include <win/windows.h>
 
+#include "platform/src/registry/reg_key.h"
 #include "support/machine_root.h"
+#include "support/test_driver.h"
 
 namespace spooler_test {
 
@@ -66,51 +68,51 @@ class DriverFiles {
     std::ofstream(root_.c_drive("Staging/" + name)) << content;
   }
 
-  // The DRIVER_INFO_3W pointing at the strings of this object.
+  // The DRIVER_INFO_3W pointing at the strings of this object, for the tests
+  // about that structure.
   DRIVER_INFO_3W Info() {
+    dependents_ = qvplat::JoinMultiSz(dependent_files);
     DRIVER_INFO_3W info{};
     info.cVersion = 3;
     info.pName = name.data();
     info.pDriverPath = driver_module.data();
     info.pDataFile = data_file.data();
     info.pConfigFile = config_module.data();
-    info.pDependentFiles = dependent_files.data();
+    info.pDependentFiles = dependents_.data();
     info.pDefaultDataType = datatype.data();
     return info;
   }
 
-  BOOL Add() {
-    DRIVER_INFO_3W info = Info();
-    return AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&info));
+  BOOL Add() const {
+    return qvtest::AddTestDriver({.name = name,
+                                  .data_file = data_file,
+                                  .driver_module = driver_module,
+                                  .config_module = config_module,
+                                  .dependent_files = dependent_files,
+                                  .default_datatype = datatype});
   }
 
   std::u16string name = u"Test Driver";
   std::u16string driver_module = u"core.so";
   std::u16string config_module = u"coreui.so";
   std::u16string data_file = u"C:\\Staging\\model.dat";
-  std::u16string dependent_files = std::u16string(u"C:\\Staging\\model.cfg\0C:\\staging\\help.txt\0", 41);
+  std::vector<std::u16string> dependent_files = {u"C:\\Staging\\model.cfg", u"C:\\staging\\help.txt"};
   std::u16string datatype = u"RAW";
 
  private:
   const qvtest::TempMachineRoot& root_;
+  std::u16string dependents_;
 };
 
 // Adds a printer of the driver and answers its handle (full access).
 inline HANDLE AddTestPrinter(const std::u16string& printer_name, const std::u16string& driver = u"Test Driver",
                              LPDEVMODEW devmode = nullptr) {
-  std::u16string name = printer_name, port = u"FILE:", driver_name = driver, processor = u"winprint",
-                 comment = u"second floor", location = u"room 2";
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = name.data();
-  info.pPortName = port.data();
-  info.pDriverName = driver_name.data();
-  info.pPrintProcessor = processor.data();
-  info.pComment = comment.data();
-  info.pLocation = location.data();
-  info.pDevMode = devmode;
-  info.Priority = 1;
-  info.Attributes = PRINTER_ATTRIBUTE_QUEUED;
-  return AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  return qvtest::AddTestPrinter(printer_name, driver,
+                                {.comment = u"second floor",
+                                 .location = u"room 2",
+                                 .devmode = devmode,
+                                 .priority = 1,
+                                 .attributes = PRINTER_ATTRIBUTE_QUEUED});
 }
 
 }  // namespace spooler_test
