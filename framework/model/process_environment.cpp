@@ -1,6 +1,10 @@
 #include "framework/model/process_environment.h"
 
 #include <cstring>
+#include <memory>
+#include <string_view>
+
+#include <win/shellapi.h>
 
 namespace Qvpf {
 
@@ -9,6 +13,19 @@ namespace {
 constexpr DWORD kExpandChars = 260;
 constexpr DWORD kUserNameBytes = 256;
 constexpr char16_t kWinlogonKey[] = u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+
+// ASCII letters only, as the host's name is compared.
+bool EqualsAsciiNoCase(std::u16string_view a, std::u16string_view b) {
+  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+struct LocalFreer {
+  void operator()(LPWSTR* args) const { LocalFree(args); }
+};
 
 }  // namespace
 
@@ -21,6 +38,24 @@ bool ExpandFirstUserVariable(std::u16string& folder) {
     return true;
   }
   return false;
+}
+
+bool GetProcessFileName(std::u16string& name) {
+  const LPCWSTR command_line = GetCommandLineW();
+  if (!command_line) return false;
+  int count = 0;
+  const std::unique_ptr<LPWSTR[], LocalFreer> args(CommandLineToArgvW(command_line, &count));
+  if (!args || count < 1) return false;
+  const std::u16string_view first = args[0];
+  const size_t slash = first.rfind(u'\\');
+  name = first.substr(slash == std::u16string_view::npos ? 0 : slash + 1);
+  return true;
+}
+
+bool IsPrintHostProcess() {
+  std::u16string name;
+  if (!GetProcessFileName(name)) return false;
+  return EqualsAsciiNoCase(name, u"splwow64") || EqualsAsciiNoCase(name, u"splwow64.exe");
 }
 
 bool GetDefaultUserName(std::u16string& name) {

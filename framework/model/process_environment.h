@@ -13,6 +13,15 @@ namespace Qvpf {
 // does.
 bool ExpandFirstUserVariable(std::u16string& folder);
 
+// The process's file name: the first argument of its command line after its
+// last backslash. False, leaving `name` alone, when the command line cannot
+// be read or split.
+bool GetProcessFileName(std::u16string& name);
+
+// Whether the process is the system's 32-bit application print host
+// ("splwow64" or "splwow64.exe" in any letter case).
+bool IsPrintHostProcess();
+
 // The machine's "DefaultUserName" of the Winlogon key, when it holds 1 to 256
 // bytes; false, leaving `name` alone, otherwise.
 bool GetDefaultUserName(std::u16string& name);

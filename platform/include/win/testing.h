@@ -43,6 +43,9 @@ void SetHostAddresses(const std::string& host_name, const std::vector<std::strin
 // removes it.
 HWND CreateTestWindow(HWND parent, HINSTANCE instance, const std::u16string& caption);
 
+// The text GetCommandLineW answers in place of the process's own.
+void SetCommandLine(const std::u16string& command_line);
+
 // Back to the machine's own answers and the environment's machine root.
 void Reset();
 

@@ -112,6 +112,10 @@ void Sleep(DWORD milliseconds);
 
 DWORD GetCurrentProcessId();
 DWORD GetCurrentThreadId();
+// The program's Windows path (quoted when it holds a blank) and its arguments,
+// each quoted as CommandLineToArgvW reads it back; the test's command line of
+// win/testing.h when one is set. The text stays valid for the whole process.
+LPWSTR GetCommandLineW();
 
 // ---- Environment ----------------------------------------------------------
 

@@ -25,6 +25,7 @@ struct Settings {
   std::optional<UINT> acp, oemcp;
   std::optional<std::u16string> windows_directory;
   std::optional<WORD> processor_architecture;
+  std::optional<std::u16string> command_line;
   std::map<std::string, qvplat::HostEntry> host_addresses;  // by lower-cased name
   std::map<std::u16string, qvplat::EnvironmentChange> environment;
 };
@@ -111,6 +112,9 @@ void SetWindowsDirectory(const std::u16string& path) {
 void SetProcessorArchitecture(WORD architecture) {
   Locked([&](Settings& s) { s.processor_architecture = architecture; });
 }
+void SetCommandLine(const std::u16string& command_line) {
+  Locked([&](Settings& s) { s.command_line = command_line; });
+}
 void SetHostAddresses(const std::string& host_name, const std::vector<std::string>& addresses) {
   Locked([&](Settings& s) { s.host_addresses[LowerAscii(host_name)] = qvplat::HostEntry{host_name, addresses}; });
 }
@@ -178,6 +182,10 @@ UINT OemCodePage() {
 
 std::u16string WindowsDirectory() {
   return Locked([](Settings& s) { return s.windows_directory.value_or(u"C:\\Windows"); });
+}
+
+std::optional<std::u16string> CommandLine() {
+  return Locked([](Settings& s) { return s.command_line; });
 }
 
 // x64 is the only processor this layer is built for.

@@ -23,6 +23,8 @@ LCID Locale();
 void OsVersion(DWORD& major, DWORD& minor, DWORD& build);
 UINT AnsiCodePage();
 UINT OemCodePage();
+// The test's command line; nullopt when it set none.
+std::optional<std::u16string> CommandLine();
 std::u16string WindowsDirectory();  // Windows form, no trailing backslash
 WORD ProcessorArchitecture();
 // The test's computer name as ASCII, else the machine's host name.

@@ -64,4 +64,36 @@ TEST(GetDefaultUserName, ValuesOfOneTo256Bytes) {
   }
 }
 
+TEST(GetProcessFileName, TheFirstArgumentAfterItsLastBackslash) {
+  qvtest::TempMachineRoot root;
+  struct Case {
+    const char16_t* command_line;
+    const char16_t* name;
+    bool host;
+  } cases[] = {
+      {u"SPLWOW64.EXE 8192", u"SPLWOW64.EXE", true},
+      {u"C:\\Windows\\splwow64.exe 8192", u"splwow64.exe", true},
+      {u"\"C:\\Program Files\\Host\\SplWow64\" -x", u"SplWow64", true},
+      {u"splwow64", u"splwow64", true},
+      {u"C:\\Windows\\System32\\spoolsv.exe", u"spoolsv.exe", false},
+      {u"splwow64.exe.bak", u"splwow64.exe.bak", false},
+      {u"C:\\Windows\\splwow64\\", u"", false},
+  };
+  for (const Case& c : cases) {
+    qvtest::SetCommandLine(c.command_line);
+    std::u16string name = u"(unchanged)";
+    EXPECT_TRUE(Qvpf::GetProcessFileName(name));
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(Qvpf::IsPrintHostProcess(), c.host) << std::string(name.begin(), name.end());
+  }
+}
+
+TEST(GetProcessFileName, TheProcessOwnProgram) {
+  qvtest::TempMachineRoot root;
+  std::u16string name;
+  ASSERT_TRUE(Qvpf::GetProcessFileName(name));
+  EXPECT_EQ(name, u"test_framework_model");
+  EXPECT_FALSE(Qvpf::IsPrintHostProcess());
+}
+
 }  // namespace
