@@ -4,13 +4,10 @@
 // over net-snmp's ("devlink/netsnmp" below 1 means devlink is faster).
 #include <benchmark/benchmark.h>
 
-#include <net-snmp/net-snmp-config.h>
-#include <net-snmp/net-snmp-includes.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +15,7 @@
 #include "devlink/snmp/pms_ptr.h"
 #include "devlink/snmp/pms_snmp_packet.h"
 #include "devlink/snmp/pms_value_factory.h"
+#include "tests/devlink/snmp/netsnmp_oracle.h"
 
 namespace {
 
@@ -57,41 +55,11 @@ const Column kRow[20] = {
 constexpr int32_t kRequestId = 0x1234567;
 const char kCommunity[] = "public";
 
-std::vector<oid> arcs_of(const char* text) {
-  std::vector<oid> arcs;
-  for (const char* p = text; *p;) {
-    char* end = nullptr;
-    arcs.push_back(std::strtoul(p, &end, 10));
-    p = *end ? end + 1 : end;
-  }
-  return arcs;
-}
-
-void init_netsnmp() {
-  static const bool done = [] {
-    static std::string state = (std::filesystem::temp_directory_path() / "qvbench-netsnmp-XXXXXX").string();
-    if (mkdtemp(state.data())) {
-      setenv("SNMP_PERSISTENT_DIR", state.c_str(), 1);
-      std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(state, ignored);
-      });
-    }
-    setenv("SNMPCONFPATH", "/nonexistent", 1);
-    setenv("MIBS", "", 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
-    init_snmp("qvbench");
-    return true;
-  }();
-  (void)done;
-}
-
 // The same message, held by both libraries.
 class Fixture {
  public:
   Fixture() {
-    init_netsnmp();
+    devlink_test::netsnmp_init_once();
     build_devlink();
     build_netsnmp();
     message_ = devlink_encode();
@@ -162,7 +130,7 @@ class Fixture {
     std::memcpy(netsnmp_pdu_->community, kCommunity, sizeof kCommunity);
     netsnmp_pdu_->community_len = std::strlen(kCommunity);
     for (const Column& column : kRow) {
-      std::vector<oid> name = arcs_of(column.name);
+      std::vector<oid> name = devlink_test::text_to_oid(column.name);
       PmsPtr<IPmsValue> value(create_value_from_text(column.text, column.kind));
       long number = 0;
       std::vector<oid> objid;
@@ -171,7 +139,7 @@ class Fixture {
       switch (column.kind) {
         case kPmsInteger: number = value->get_int32(); break;
         case kPmsObjectId:
-          objid = arcs_of(column.text);
+          objid = devlink_test::text_to_oid(column.text);
           data = objid.data(), size = objid.size() * sizeof(oid);
           break;
         case kPmsOctetString:
