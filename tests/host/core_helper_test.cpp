@@ -12,6 +12,7 @@
 #include "host/coredriver/core_feature_table.h"
 #include "host/coredriver/core_helper_ps.h"
 #include "host/coredriver/core_helper_uni.h"
+#include "support/core_helpers.h"
 
 namespace {
 
@@ -21,26 +22,9 @@ using qvhost::CoreHelperPS;
 using qvhost::CoreHelperUni;
 using qvhost::CoreKind;
 
-const CoreFeatureTable& SampleTable() {
-  static const CoreFeatureTable table = [] {
-    std::string error;
-    auto loaded = CoreFeatureTable::Load(qvhost::SampleCoreTablePath(), error);
-    if (!loaded) ADD_FAILURE() << error;
-    return loaded.value_or(CoreFeatureTable{});
-  }();
-  return table;
-}
-
-// Releases the creation reference.
-template <typename Helper>
-struct Releaser {
-  void operator()(Helper* helper) const { helper->Release(); }
-};
-using UniHelper = std::unique_ptr<CoreHelperUni, Releaser<CoreHelperUni>>;
-using PsHelper = std::unique_ptr<CoreHelperPS, Releaser<CoreHelperPS>>;
-
-UniHelper MakeUni() { return UniHelper(CoreHelperUni::Create(SampleTable())); }
-PsHelper MakePs() { return PsHelper(CoreHelperPS::Create(SampleTable())); }
+using qvtest::MakePsHelper;
+using qvtest::MakeUniHelper;
+using qvtest::SampleCoreTable;
 
 std::vector<std::string> Strings(LPCSTR* items, DWORD count) { return std::vector<std::string>(items, items + count); }
 
@@ -78,7 +62,7 @@ TEST(CoreFeatureTableTest, HoldsEveryKeywordTheDescriptionMapsTo) {
     for (Map& map : maps) {
       if (line.compare(indent, map.marker.size(), map.marker) != 0) continue;
       const std::string keyword = line.substr(indent + map.marker.size());
-      const auto& core = SampleTable().Core(map.kind);
+      const auto& core = SampleCoreTable().Core(map.kind);
       if (indent == 4) {
         map.feature = core.FindFeature(keyword);
         EXPECT_NE(map.feature, nullptr) << map.marker << keyword;
@@ -147,7 +131,7 @@ TEST(CoreFeatureTableTest, MissingFileIsNamed) {
 }
 
 TEST(CoreHelperTest, EnumeratesFeaturesAndOptionsIntoArraysItOwns) {
-  auto uni = MakeUni();
+  auto uni = MakeUniHelper();
   LPCSTR* features = nullptr;
   DWORD count = 0;
   ASSERT_EQ(uni->EnumFeatures(&features, &count), S_OK);
@@ -161,7 +145,7 @@ TEST(CoreHelperTest, EnumeratesFeaturesAndOptionsIntoArraysItOwns) {
   ASSERT_EQ(uni->EnumOptions("Duplex", &options, &count), S_OK);
   EXPECT_THAT(Strings(options, count), ElementsAre("NONE", "VERTICAL", "HORIZONTAL"));
 
-  auto ps = MakePs();
+  auto ps = MakePsHelper();
   ASSERT_EQ(ps->EnumOptions("Duplex", &options, &count), S_OK);
   EXPECT_THAT(Strings(options, count), ElementsAre("None", "DuplexNoTumble", "DuplexTumble"));
   ASSERT_EQ(ps->EnumFeatures(&features, &count), S_OK);
@@ -174,7 +158,7 @@ TEST(CoreHelperTest, EnumeratesFeaturesAndOptionsIntoArraysItOwns) {
 }
 
 TEST(CoreHelperTest, SetOptionsChangesTheHelpersOptionsNotTheDevmode) {
-  auto uni = MakeUni();
+  auto uni = MakeUniHelper();
   EXPECT_EQ(CurrentOption(*uni, "PaperSize"), "A4");
   EXPECT_EQ(CurrentOption(*uni, "Duplex"), "NONE");
 
@@ -194,11 +178,11 @@ TEST(CoreHelperTest, SetOptionsChangesTheHelpersOptionsNotTheDevmode) {
   EXPECT_EQ(CurrentOption(*uni, "Duplex"), "VERTICAL");
 
   // Another helper starts from the defaults.
-  EXPECT_EQ(CurrentOption(*MakeUni(), "PaperSize"), "A4");
+  EXPECT_EQ(CurrentOption(*MakeUniHelper(), "PaperSize"), "A4");
 }
 
 TEST(CoreHelperTest, SetOptionsWithABadPairSetsNothing) {
-  auto ps = MakePs();
+  auto ps = MakePsHelper();
   DWORD written = 0, result = 0;
   const struct {
     PRINT_FEATURE_OPTION second;
@@ -218,8 +202,8 @@ TEST(CoreHelperTest, SetOptionsWithABadPairSetsNothing) {
 }
 
 TEST(CoreHelperTest, FontSubstitutionsPerCore) {
-  auto uni = MakeUni();
-  auto ps = MakePs();
+  auto uni = MakeUniHelper();
+  auto ps = MakePsHelper();
   LPCWSTR device = nullptr;
   ASSERT_EQ(uni->GetFontSubstitution(u"Arial", &device), S_OK);
   EXPECT_EQ(std::u16string(device), u"QVSans");
@@ -252,7 +236,7 @@ std::vector<BYTE> Bytes(const void* data, std::size_t size) {
 }
 
 TEST(CoreHelperTest, PostScriptAttributesFollowTheSizeProtocol) {
-  auto ps = MakePs();
+  auto ps = MakePsHelper();
   const INT letter[] = {612, 792};
   const INT area[] = {12, 12, 583, 830};
   const INT dpi = 1200;
@@ -309,7 +293,7 @@ TEST(CoreHelperTest, PostScriptAttributesFollowTheSizeProtocol) {
 }
 
 TEST(CoreHelperTest, ThrowSeamFaultsTheNextCallOfThatMethodOnly) {
-  auto uni = MakeUni();
+  auto uni = MakeUniHelper();
   uni->SetThrowOnNextCall("GetOption");
   const PRINT_FEATURE_OPTION pair = {"Duplex", "VERTICAL"};
   DWORD written = 0, result = 0;
@@ -323,7 +307,7 @@ TEST(CoreHelperTest, ThrowSeamFaultsTheNextCallOfThatMethodOnly) {
   }
   EXPECT_EQ(CurrentOption(*uni, "Duplex"), "VERTICAL");
 
-  auto ps = MakePs();
+  auto ps = MakePsHelper();
   ps->SetThrowOnNextCall("SetOptions", 0xC0000094u);
   const PRINT_FEATURE_OPTION ps_pair = {"Duplex", "DuplexTumble"};
   try {
@@ -340,8 +324,8 @@ TEST(CoreHelperTest, ThrowSeamFaultsTheNextCallOfThatMethodOnly) {
 }
 
 TEST(CoreHelperTest, InterfacesAndReferenceCounts) {
-  auto uni = MakeUni();
-  auto ps = MakePs();
+  auto uni = MakeUniHelper();
+  auto ps = MakePsHelper();
   const struct {
     IUnknown* object;
     const IID* iid;
@@ -382,7 +366,7 @@ TEST(CoreHelperTest, InterfacesAndReferenceCounts) {
 }
 
 TEST(CoreHelperTest, UnservedCallsSayNotImplemented) {
-  auto uni = MakeUni();
+  auto uni = MakeUniHelper();
   IStream* stream = reinterpret_cast<IStream*>(1);
   EXPECT_EQ(uni->CreateGDLSnapshot(nullptr, 0, 0, &stream), E_NOTIMPL);
   EXPECT_EQ(stream, nullptr);
