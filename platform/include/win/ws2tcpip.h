@@ -1,6 +1,9 @@
-// Winsock 2 protocol-independent name lookup: getaddrinfo and getnameinfo in
-// their narrow and wide forms, with the Windows structure layouts.
+// Winsock 2 protocol-independent name lookup (getaddrinfo and getnameinfo in
+// their narrow and wide forms) and the IPv4 and IPv6 multicast options, with
+// the Windows structure layouts and option numbers.
 #pragma once
+
+#include <cstddef>
 
 #include "winsock2.h"
 
@@ -23,6 +26,26 @@ struct sockaddr_in6 {
 using SOCKADDR_IN6 = sockaddr_in6;
 static_assert(sizeof(sockaddr_in6) == 28);
 static_assert(offsetof(sockaddr_in6, sin6_addr) == 8 && offsetof(sockaddr_in6, sin6_scope_id) == 24);
+
+// Options of level IPPROTO_IP and IPPROTO_IPV6.
+#define IP_ADD_MEMBERSHIP 12
+#define IP_DROP_MEMBERSHIP 13
+#define IPV6_ADD_MEMBERSHIP 12
+#define IPV6_DROP_MEMBERSHIP 13
+
+struct ip_mreq {
+  in_addr imr_multiaddr;
+  in_addr imr_interface;  // INADDR_ANY: the system's choice
+};
+using IP_MREQ = ip_mreq;
+static_assert(sizeof(ip_mreq) == 8);
+
+struct ipv6_mreq {
+  in6_addr ipv6mr_multiaddr;
+  ULONG ipv6mr_interface;  // 0: the system's choice
+};
+using IPV6_MREQ = ipv6_mreq;
+static_assert(sizeof(ipv6_mreq) == 20);
 
 #define AI_PASSIVE 0x00000001
 #define AI_CANONNAME 0x00000002

@@ -14,8 +14,10 @@
 #include <win/libloaderapi.h>
 
 #include "base/case_fold.h"
+#include "base/machine_settings.h"
 #include "files/file_status.h"
 #include "files/path_map.h"
+#include "modules/builtin_modules.h"
 #include "modules/resource_module.h"
 
 namespace {
@@ -65,6 +67,7 @@ HMODULE Fail(DWORD error) {
 
 HMODULE LoadLibraryExW(LPCWSTR file_name, HANDLE file, DWORD flags) {
   if (!file_name || file) return Fail(ERROR_INVALID_PARAMETER);
+  if (HMODULE built_in = qvplat::FindBuiltInModule(file_name)) return built_in;
   if (!qvplat::IsDriveAbsolutePath(file_name)) return Fail(ERROR_MOD_NOT_FOUND);
   const auto path = qvplat::ToPosixPath(file_name);
   const auto status = path ? qvplat::StatusOfPath(*path) : std::nullopt;
@@ -85,7 +88,20 @@ HMODULE LoadLibraryExW(LPCWSTR file_name, HANDLE file, DWORD flags) {
 
 HMODULE LoadLibraryW(LPCWSTR file_name) { return LoadLibraryExW(file_name, nullptr, 0); }
 
+namespace {
+
+FARPROC BuiltInProc(const qvplat::BuiltInModule& module, LPCSTR proc_name) {
+  if (proc_name && !IS_INTRESOURCE(proc_name))
+    for (const auto& entry : module.exports)
+      if (std::strcmp(entry.name, proc_name) == 0) return entry.proc;
+  SetLastError(ERROR_PROC_NOT_FOUND);
+  return nullptr;
+}
+
+}  // namespace
+
 FARPROC GetProcAddress(HMODULE module, LPCSTR proc_name) {
+  if (const auto* built_in = qvplat::BuiltInModuleOf(module)) return BuiltInProc(*built_in, proc_name);
   void* handle = module ? static_cast<void*>(module) : HostProgram();
   {
     Modules& t = Table();
@@ -108,6 +124,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR proc_name) {
 }
 
 BOOL FreeLibrary(HMODULE module) {
+  if (qvplat::BuiltInModuleOf(module)) return TRUE;  // part of the system, never unloaded
   if (qvplat::IsResourceModule(module)) return qvplat::FreeResourceModule(module);
   Modules& t = Table();
   std::unique_lock<std::mutex> guard(t.lock);
@@ -128,6 +145,7 @@ HMODULE GetModuleHandleW(LPCWSTR module_name) {
   const bool by_path = name.find_first_of(u"\\/") != std::u16string_view::npos;
   WCHAR full[MAX_PATH * 4];
   const DWORD n = by_path ? GetFullPathNameW(module_name, std::size(full), full, nullptr) : 0;
+  if (HMODULE built_in = by_path ? nullptr : qvplat::FindBuiltInModule(name)) return built_in;
   const std::u16string wanted = !by_path ? FileNameOf(name) : (n < std::size(full) ? full : module_name);
   Modules& t = Table();
   std::lock_guard<std::mutex> guard(t.lock);
@@ -141,7 +159,9 @@ HMODULE GetModuleHandleW(LPCWSTR module_name) {
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR file_name, DWORD size) {
   std::u16string path;
-  if (!module || module == HostProgram()) {
+  if (const auto* built_in = qvplat::BuiltInModuleOf(module)) {
+    path = qvplat::WindowsDirectory() + u"\\System32\\" + std::u16string(built_in->file_name);
+  } else if (!module || module == HostProgram()) {
     std::error_code ignored;
     path = qvplat::ToWindowsPath(std::filesystem::read_symlink("/proc/self/exe", ignored).string());
   } else {

@@ -16,6 +16,21 @@ namespace {
 
 bool Wanted(AddressFamily have, AddressFamily want) { return want == AddressFamily::any || want == have; }
 
+// Four decimal numbers below 256 joined by dots, leading zeros allowed
+// ("192.168.001.010" is 192.168.1.10, not octal).
+bool ParseDottedDecimal(const std::string& text, std::array<std::uint8_t, 16>& bytes) {
+  size_t start = 0;
+  for (int part = 0; part < 4; ++part) {
+    const size_t end = part < 3 ? text.find('.', start) : text.size();
+    if (end == std::string::npos) return false;
+    const auto number = ParseDecimal(text.substr(start, end - start), 3);
+    if (!number || *number > 255) return false;
+    bytes[part] = static_cast<std::uint8_t>(*number);
+    start = end + 1;
+  }
+  return true;
+}
+
 std::optional<HostAddress> ParseIPv6(const std::string& text) {
   std::string address = text;
   std::uint32_t scope = 0;
@@ -29,20 +44,6 @@ std::optional<HostAddress> ParseIPv6(const std::string& text) {
   out.family = AddressFamily::ipv6;
   out.scope_id = scope;
   if (inet_pton(AF_INET6, address.c_str(), out.bytes.data()) != 1) return std::nullopt;
-  return out;
-}
-
-std::optional<HostAddress> FromSockaddr(const sockaddr* address) {
-  HostAddress out;
-  if (address->sa_family == AF_INET) {
-    std::memcpy(out.bytes.data(), &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, 4);
-    return out;
-  }
-  if (address->sa_family != AF_INET6) return std::nullopt;
-  const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
-  out.family = AddressFamily::ipv6;
-  std::memcpy(out.bytes.data(), &v6->sin6_addr, 16);
-  out.scope_id = v6->sin6_scope_id;
   return out;
 }
 
@@ -92,7 +93,7 @@ std::optional<unsigned long> ParseDecimal(const std::string& text, size_t max_di
 std::optional<HostAddress> ParseNumericAddress(const std::string& text, AddressFamily family) {
   if (Wanted(AddressFamily::ipv4, family)) {
     HostAddress out;
-    if (inet_pton(AF_INET, text.c_str(), out.bytes.data()) == 1) return out;
+    if (ParseDottedDecimal(text, out.bytes)) return out;
   }
   if (Wanted(AddressFamily::ipv6, family)) return ParseIPv6(text);
   return std::nullopt;
@@ -148,6 +149,21 @@ std::optional<std::string> NameOfAddress(const HostAddress& address) {
   if (::getnameinfo(reinterpret_cast<sockaddr*>(&storage), length, host, sizeof host, nullptr, 0, NI_NAMEREQD) != 0)
     return std::nullopt;
   return std::string(host);
+}
+
+std::optional<HostAddress> FromSockaddr(const sockaddr* address) {
+  if (!address) return std::nullopt;
+  HostAddress out;
+  if (address->sa_family == AF_INET) {
+    std::memcpy(out.bytes.data(), &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, 4);
+    return out;
+  }
+  if (address->sa_family != AF_INET6) return std::nullopt;
+  const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
+  out.family = AddressFamily::ipv6;
+  std::memcpy(out.bytes.data(), &v6->sin6_addr, 16);
+  out.scope_id = v6->sin6_scope_id;
+  return out;
 }
 
 }  // namespace qvplat

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,6 +8,8 @@
 
 #include "base/machine_settings.h"
 #include "net/host_resolver.h"
+#include "net/posix_socket.h"
+#include "net/winsock_state.h"
 
 namespace {
 
@@ -18,22 +19,12 @@ using qvplat::LookupStatus;
 
 constexpr WORD kHighestVersion = MAKEWORD(2, 2);
 
-std::atomic<int>& StartupCount() {
-  static std::atomic<int> count{0};
-  return count;
-}
-
 int Fail(int error) {
   WSASetLastError(error);
   return error;
 }
 
-// False with WSANOTINITIALISED before WSAStartup.
-bool Started() {
-  if (StartupCount().load() > 0) return true;
-  WSASetLastError(WSANOTINITIALISED);
-  return false;
-}
+bool Started() { return qvplat::WinsockStarted(); }
 
 void CopyText(const char* text, char* out, size_t size) {
   const size_t n = std::min(std::strlen(text), size - 1);
@@ -162,6 +153,27 @@ struct HostEntryBuffer {
   hostent entry{};
 };
 
+// Each thread's last answer of gethostbyname or gethostbyaddr.
+hostent* FillHostEntry(const std::string& name, const std::vector<HostAddress>& found) {
+  thread_local HostEntryBuffer buffer;
+  buffer.name = name;
+  buffer.addresses.clear();
+  for (const auto& address : found)
+    buffer.addresses.push_back({static_cast<char>(address.bytes[0]), static_cast<char>(address.bytes[1]),
+                                static_cast<char>(address.bytes[2]), static_cast<char>(address.bytes[3])});
+  buffer.address_list.clear();
+  for (auto& bytes : buffer.addresses) buffer.address_list.push_back(bytes.data());
+  buffer.address_list.push_back(nullptr);
+  buffer.entry = hostent{buffer.name.data(), buffer.no_aliases, AF_INET, 4, buffer.address_list.data()};
+  return &buffer.entry;
+}
+
+struct ServiceEntryBuffer {
+  qvplat::ServiceEntry service;
+  std::vector<char*> aliases;
+  servent entry{};
+};
+
 }  // namespace
 
 int WSAStartup(WORD version_requested, LPWSADATA data) {
@@ -174,15 +186,12 @@ int WSAStartup(WORD version_requested, LPWSADATA data) {
   data->wHighVersion = kHighestVersion;
   CopyText("WinSock 2.0", data->szDescription, sizeof data->szDescription);
   CopyText("Running", data->szSystemStatus, sizeof data->szSystemStatus);
-  ++StartupCount();
+  qvplat::CountStartup();
   return 0;
 }
 
 int WSACleanup() {
-  int count = StartupCount().load();
-  while (count > 0 && !StartupCount().compare_exchange_weak(count, count - 1)) {
-  }
-  if (count > 0) return 0;
+  if (qvplat::CountCleanup()) return 0;
   WSASetLastError(WSANOTINITIALISED);
   return SOCKET_ERROR;
 }
@@ -213,17 +222,44 @@ hostent* gethostbyname(const char* name) {
     WSASetLastError(ErrorOf(status));
     return nullptr;
   }
-  thread_local HostEntryBuffer buffer;
-  buffer.name = name;
-  buffer.addresses.clear();
-  for (const auto& address : found) buffer.addresses.push_back({static_cast<char>(address.bytes[0]),
-                                                                static_cast<char>(address.bytes[1]),
-                                                                static_cast<char>(address.bytes[2]),
-                                                                static_cast<char>(address.bytes[3])});
-  buffer.address_list.clear();
-  for (auto& bytes : buffer.addresses) buffer.address_list.push_back(bytes.data());
-  buffer.address_list.push_back(nullptr);
-  buffer.entry = hostent{buffer.name.data(), buffer.no_aliases, AF_INET, 4, buffer.address_list.data()};
+  return FillHostEntry(name, found);
+}
+
+hostent* gethostbyaddr(const char* address, int length, int type) {
+  if (!Started()) return nullptr;
+  if (!address || type != AF_INET || length < 4) {
+    WSASetLastError(address ? WSAEAFNOSUPPORT : WSAEFAULT);
+    return nullptr;
+  }
+  HostAddress host;
+  std::memcpy(host.bytes.data(), address, 4);
+  const auto name = qvplat::NameOfAddress(host);
+  if (!name) {
+    WSASetLastError(WSAHOST_NOT_FOUND);
+    return nullptr;
+  }
+  return FillHostEntry(*name, {host});
+}
+
+servent* getservbyname(const char* name, const char* protocol) {
+  if (!Started()) return nullptr;
+  if (!name) {
+    WSASetLastError(WSAEFAULT);
+    return nullptr;
+  }
+  const auto found = qvplat::FindService(name, protocol ? protocol : "");
+  if (!found) {
+    WSASetLastError(WSANO_DATA);
+    return nullptr;
+  }
+  thread_local ServiceEntryBuffer buffer;
+  buffer.service = *found;
+  buffer.aliases.clear();
+  for (auto& alias : buffer.service.aliases) buffer.aliases.push_back(alias.data());
+  buffer.aliases.push_back(nullptr);
+  const u_short port = static_cast<u_short>(buffer.service.port);
+  buffer.entry = servent{buffer.service.name.data(), buffer.aliases.data(), buffer.service.protocol.data(),
+                         static_cast<short>(htons(port))};
   return &buffer.entry;
 }
 

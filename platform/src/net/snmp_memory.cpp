@@ -1,0 +1,7 @@
+#include <cstdlib>
+
+#include <win/snmp.h>
+
+LPVOID SnmpUtilMemAlloc(UINT bytes) { return std::calloc(1, bytes ? bytes : 1); }
+
+void SnmpUtilMemFree(LPVOID block) { std::free(block); }
