@@ -38,8 +38,48 @@ class IPmcNetworkAddress {
   // nullptr while the host text is empty.
   virtual const char* host_text() const = 0;
 
+  // The release operation of the lists that own addresses.
+  void release() { destroy(); }
+
  protected:
   ~IPmcNetworkAddress() = default;
+};
+
+// The address type of the library. The kind and canonical form of host texts
+// are asked of the host network object (IPmcHostNetwork); stored texts have
+// the hexadecimal capitals A-F in lower case.
+class CPmcNetworkAddress final : public IPmcNetworkAddress {
+ public:
+  CPmcNetworkAddress() = default;
+  CPmcNetworkAddress(const CPmcNetworkAddress&) = delete;
+  CPmcNetworkAddress& operator=(const CPmcNetworkAddress&) = delete;
+
+  void destroy() override { delete this; }
+  // Sets the text and, through its kind, the protocol; an address that has
+  // a protocol refuses a text of another kind (kErrInvalidArg).
+  int set_text(const char* text) override;
+  int set(const char* text, int protocol, uint16_t port) override;
+  CPmsByteString* host_text_object() override { return host_.get(); }
+  int get(std::unique_ptr<CPmsByteString>* host, int* protocol, uint16_t* port) const override;
+  int set_protocol(int protocol) override;
+  int set_port(uint16_t port) override;
+  int protocol() const override { return protocol_; }
+  uint16_t port() const override { return port_; }
+  // Same host, same protocol, and the other's port 0 or equal: a port of 0
+  // on the other side matches any port.
+  bool equals(const IPmcNetworkAddress* other) const override;
+  int clone(IPmcNetworkAddress** out) const override;
+  bool is_numeric() const override;
+  // The host text becomes its canonical numeric form.
+  int normalize() override;
+  const char* host_text() const override;
+
+ private:
+  ~CPmcNetworkAddress() = default;
+
+  std::unique_ptr<CPmsByteString> host_;
+  int protocol_ = kProtocolNone;
+  uint16_t port_ = 0;
 };
 
 struct PmcAddressDestroy {

@@ -1,0 +1,74 @@
+#include "devlink/snmp/npmc_ip_help_api.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "devlink/snmp/api_library.h"
+#include "devlink/snmp/log_category.h"
+#include "devlink/snmp/proc_binding.h"
+#include "devlink/snmp/status_codes.h"
+
+namespace devlink {
+
+namespace NPmcIpHelpAPI {
+
+namespace {
+
+using Binding = ProcBinding<Functions>;
+
+template <auto Member>
+constexpr auto slot = &assign_proc<Functions, Member>;
+
+constexpr Binding kFunctions[] = {
+    {"GetBestInterfaceEx", slot<&Functions::GetBestInterfaceEx>},
+    {"GetAdaptersInfo", slot<&Functions::GetAdaptersInfo>},
+    {"GetAdaptersAddresses", slot<&Functions::GetAdaptersAddresses>},
+};
+
+struct State {
+  std::mutex lock;
+  std::atomic<HMODULE> module{nullptr};
+  Functions functions;
+
+  ~State() {
+    if (HMODULE loaded = module.exchange(nullptr)) free_api_library(loaded);
+  }
+};
+
+State& state() {
+  static State instance;
+  return instance;
+}
+
+}  // namespace
+
+const Functions& functions() { return state().functions; }
+
+int set_api(HMODULE module) {
+  TraceScope trace(socket_log, "NPmcIpHelpAPI::set_api");
+  for (const Binding& entry : kFunctions) {
+    FARPROC proc = GetProcAddress(module, entry.name);
+    if (!proc)
+      socket_log.get_logger()->log(kLogError,
+                                   "[NPmcIpHelpAPI::set_api] fail GetProcAddress \"%s\": GetLastError()=%d",
+                                   entry.name, static_cast<int>(GetLastError()));
+    entry.assign(state().functions, proc);
+  }
+  return kOk;
+}
+
+int load() {
+  State& s = state();
+  if (s.module.load(std::memory_order_acquire)) return kOk;
+  std::lock_guard guard(s.lock);
+  if (s.module.load(std::memory_order_acquire)) return kOk;
+  HMODULE module = load_api_library("iphlpapi.dll");
+  if (!module) return kErrLibraryMissing;
+  set_api(module);
+  s.module.store(module, std::memory_order_release);
+  return kOk;
+}
+
+}  // namespace NPmcIpHelpAPI
+
+}  // namespace devlink

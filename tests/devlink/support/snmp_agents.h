@@ -1,0 +1,60 @@
+// Real SNMP agents for the devlink tests and benchmarks: Debian's snmpd with
+// a private configuration and snmpsimd serving the printer recording of
+// tests/fixtures/snmp, each started on a free unprivileged port of 127.0.0.1
+// and [::1], checked with net-snmp until it answers, and stopped when the
+// object goes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace devlink_test {
+
+inline constexpr char kReadCommunity[] = "public";
+inline constexpr char kWriteCommunity[] = "private";
+// Both agents answer sysObjectID.0 with the model's identifier.
+inline constexpr char kPrinterObjectId[] = "1.3.6.1.4.1.297.1.11.93.1.38.22.3";
+// sysName.0 of the snmpd configuration.
+inline constexpr char kSnmpdSysName[] = "devlink-test-agent";
+
+class SnmpAgent {
+ public:
+  enum class Kind { kSnmpd, kSnmpsim };
+
+  // The program's name and whether it is installed.
+  static const char* program(Kind kind);
+  static bool installed(Kind kind);
+
+  // Starts the agent and waits until it answers a GET over IPv4 and IPv6;
+  // nullptr with the reason (and the agent's own output) in error.
+  static std::unique_ptr<SnmpAgent> start(Kind kind, std::string* error);
+
+  ~SnmpAgent();
+  SnmpAgent(const SnmpAgent&) = delete;
+  SnmpAgent& operator=(const SnmpAgent&) = delete;
+
+  uint16_t port() const { return port_; }
+  // The agent's own log so far.
+  std::string output() const;
+
+ private:
+  SnmpAgent() = default;
+  bool launch(Kind kind, std::string* error);
+  void stop();
+
+  std::string folder_;
+  pid_t pid_ = -1;
+  uint16_t port_ = 0;
+};
+
+// A free UDP port on both 127.0.0.1 and [::1]; 0 when none was found.
+uint16_t free_loopback_port();
+
+// One GET of the OID through net-snmp, "udp:127.0.0.1:P" or "udp6:[::1]:P":
+// the value as net-snmp prints it, or empty when nothing answered.
+std::string netsnmp_get(const std::string& peer, const char* community, const char* oid_text, long timeout_us = 500000);
+
+}  // namespace devlink_test
