@@ -25,6 +25,8 @@
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
 #define FILE_ATTRIBUTE_TEMPORARY 0x00000100
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400
+#define FILE_FLAG_OPEN_REPARSE_POINT 0x00200000
 #define FILE_FLAG_SEQUENTIAL_SCAN 0x08000000
 #define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
 
@@ -47,6 +49,9 @@ using LPOVERLAPPED = OVERLAPPED*;
 // attributes only FILE_ATTRIBUTE_READONLY is kept (as the file's permissions);
 // a read-only file cannot be opened for writing. CREATE_ALWAYS and OPEN_ALWAYS
 // on an existing file succeed with ERROR_ALREADY_EXISTS as last error.
+// With FILE_FLAG_OPEN_REPARSE_POINT a symbolic link at the name is never
+// followed: the open fails with ERROR_ACCESS_DENIED and the link's target is
+// left alone (Windows would open the link itself, which no caller here wants).
 // Overlapped (asynchronous) handles are not provided.
 HANDLE CreateFileW(LPCWSTR file_name, DWORD desired_access, DWORD share_mode, LPSECURITY_ATTRIBUTES security,
                    DWORD creation_disposition, DWORD flags_and_attributes, HANDLE template_file);
@@ -98,8 +103,10 @@ static_assert(sizeof(WIN32_FIND_DATAW) == 592);
 // The last component may hold the wildcards * and ? (matched without regard
 // to case; "*.*" matches every name). Outside a drive's root a wildcard
 // search also yields "." and "..". Names come in the order of their
-// upper-cased text. INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND when
-// nothing matches, ERROR_PATH_NOT_FOUND when the folder is missing.
+// upper-cased text. A name that is a symbolic link carries
+// FILE_ATTRIBUTE_REPARSE_POINT beside the attributes of what it points to.
+// INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND when nothing matches,
+// ERROR_PATH_NOT_FOUND when the folder is missing.
 HANDLE FindFirstFileW(LPCWSTR file_name, LPWIN32_FIND_DATAW find_data);
 // FALSE with ERROR_NO_MORE_FILES after the last name.
 BOOL FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW find_data);

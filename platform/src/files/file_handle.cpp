@@ -26,6 +26,7 @@ int OpenMode(DWORD access) {
 
 // Opens the POSIX file as the disposition says, never truncating: that waits
 // until the share modes allowed the open. *existed tells whether the file was there.
+// `mode` carries the access and O_NOFOLLOW when a link may not be followed.
 int OpenForDisposition(const std::string& path, int mode, DWORD disposition, mode_t create_mode, bool* existed) {
   const int flags = mode | O_CLOEXEC;
   if (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING) {
@@ -80,9 +81,12 @@ HANDLE CreateFileW(LPCWSTR file_name, DWORD desired_access, DWORD share_mode, LP
   if (!path) return INVALID_HANDLE_VALUE;
   const mode_t create_mode = (flags_and_attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
   bool existed = false;
-  const int fd = OpenForDisposition(*path, OpenMode(desired_access), creation_disposition, create_mode, &existed);
+  const bool no_follow = flags_and_attributes & FILE_FLAG_OPEN_REPARSE_POINT;
+  const int mode = OpenMode(desired_access) | (no_follow ? O_NOFOLLOW : 0);
+  const int fd = OpenForDisposition(*path, mode, creation_disposition, create_mode, &existed);
   if (fd < 0) {
-    SetLastError(qvplat::ErrorFromErrno(errno, *path));
+    // ELOOP from O_NOFOLLOW: the name is a link, which this open refuses.
+    SetLastError(no_follow && errno == ELOOP ? ERROR_ACCESS_DENIED : qvplat::ErrorFromErrno(errno, *path));
     return INVALID_HANDLE_VALUE;
   }
   const auto status = qvplat::StatusOfDescriptor(fd);

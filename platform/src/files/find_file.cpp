@@ -1,7 +1,9 @@
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,16 @@ void Fill(const FoundName& found, LPWIN32_FIND_DATAW data) {
 
 bool FitsFindData(const std::u16string& name) { return name.size() < MAX_PATH; }
 
+// The status of what the name points to, marked as a reparse point when the
+// name itself is a symbolic link, so that a caller can refuse to go through it.
+std::optional<qvplat::FileStatus> FoundStatus(const std::string& posix_path) {
+  auto status = qvplat::StatusOfPath(posix_path);
+  struct stat own;
+  if (status && lstat(posix_path.c_str(), &own) == 0 && S_ISLNK(own.st_mode))
+    status->attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+  return status;
+}
+
 // The entries of a folder that match the pattern, "." and ".." first, then
 // in the order of their upper-cased names.
 std::vector<FoundName> MatchFolder(const std::string& folder, std::u16string_view pattern, bool is_drive_root) {
@@ -86,7 +98,7 @@ std::vector<FoundName> MatchFolder(const std::string& folder, std::u16string_vie
     if (dots && is_drive_root) continue;
     std::u16string name = qvplat::Utf8ToUtf16(entry);
     if (!FitsFindData(name) || !MatchesWildcard(effective, name)) continue;
-    if (auto status = qvplat::StatusOfPath(folder + "/" + entry)) found.push_back({std::move(name), *status});
+    if (auto status = FoundStatus(folder + "/" + entry)) found.push_back({std::move(name), *status});
   }
   closedir(d);
   std::sort(found.begin(), found.end(), [](const FoundName& a, const FoundName& b) {
@@ -122,7 +134,7 @@ HANDLE FindFirstFileW(LPCWSTR file_name, LPWIN32_FIND_DATAW find_data) {
   } else {
     const auto target = qvplat::MapPathOrSetError(file_name);
     if (!target) return INVALID_HANDLE_VALUE;
-    const auto status = qvplat::StatusOfPath(*target);
+    const auto status = FoundStatus(*target);
     if (!status) return FailFind(qvplat::ErrorFromErrno(errno, *target));
     std::u16string on_disk = qvplat::Utf8ToUtf16(target->substr(target->find_last_of('/') + 1));
     if (FitsFindData(on_disk)) found.push_back({std::move(on_disk), *status});
