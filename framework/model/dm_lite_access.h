@@ -2,7 +2,11 @@
 // data, without a device model manager, for code that runs at print time.
 // Where the private DEVMODE part keeps each feature comes from the feature
 // data caches in printer data when they match the description, otherwise
-// from the description itself.
+// from the description itself. A stored cache is taken only when every entry
+// names an outermost "*Feature:" statement and, for the private part, lies
+// inside the part. The part is read and written only within the size its
+// header records, cut to the public DEVMODE's driver-extra area when the
+// part lies there.
 #pragma once
 
 #include <string>
@@ -11,9 +15,12 @@
 #include <win/windows.h>
 #include <win/prcomoem.h>
 
+#include "framework/description/dd_node_ref.h"
+
 namespace Qvpf {
 
 class CDeviceDescription_PlugIn;
+struct FeatureDataCacheEntry;
 
 class CDMLiteAccess {
  public:
@@ -41,6 +48,51 @@ class CDMLiteAccess {
   virtual bool HasDriverCustomization();
   virtual HRESULT GetFeatureAttributeList(const std::string& feature, const std::string& attribute,
                                           std::vector<std::string>& values);
+
+ private:
+  struct FeatureEntry {
+    std::string dmOrder;  // empty for entries of a stored cache
+    std::string keyword;
+    DDNodeRef node;
+    DWORD size = 0;
+    DWORD offset = 0;     // in the private part's value area
+  };
+  using FeatureList = std::vector<FeatureEntry>;
+
+  // One stored cache into `list`; false when it is missing, stale or does
+  // not fit the description and the private part.
+  bool ReadStoredCache(LPCWSTR value, const std::vector<DDNodeRef>& features, bool inPrivatePart,
+                       FeatureList& list);
+  bool IsUsableStoredEntry(const FeatureDataCacheEntry& stored, const std::vector<DDNodeRef>& features,
+                           bool inPrivatePart) const;
+  FeatureEntry BuildEntry(const DDNodeRef& feature, const std::string& keyword);
+  static const FeatureEntry* FindIn(const FeatureList& list, const std::string& feature);
+  // The entry's bytes in the private part, or null when the part does not
+  // hold them.
+  BYTE* PrivateValue(const FeatureEntry& entry) const;
+  // Bytes of the private part that may be read: its recorded size, kept
+  // within the public DEVMODE's driver-extra area when it lies there.
+  DWORD PrivatePartSize() const;
+  DWORD PublicDevmodeSize() const;
+  bool FindFeature(const std::string& feature, DDNodeRef& node);
+  LPCSTR KeywordMapStatement() const;
+  bool IsLockedHere(const std::string& feature);
+  bool IsChangeAllowed(const std::string& feature, const std::string& text);
+  HRESULT GetPrivatePartText(const FeatureEntry& entry, std::string& value);
+  HRESULT GetPrinterDataText(const FeatureEntry& entry, std::string& value);
+  HRESULT GetCoreText(const std::string& feature, std::string& value);
+  HRESULT SetCoreText(const std::string& feature, const std::string& text);
+
+  CDeviceDescription_PlugIn* m_pDescription;  // not owned
+  HANDLE m_hPrinter;                           // not owned
+  DEVMODEW* m_pPublicDevmode;                  // not owned
+  BYTE* m_pPrivatePart;                        // not owned; values 28 bytes in
+  IPrintCoreHelper* m_pCoreHelper;             // not owned, may be null
+  FeatureList m_PrivateFeatures;               // "OEMDM_MUST"
+  FeatureList m_PrinterDataFeatures;           // "PRINTERDATA"
+  FeatureList m_PublicFeatures;                // "PUBDM"
+  bool m_bCustomizedDriver = false;
+  bool m_bCustomizedDriverKnown = false;
 };
 
 }  // namespace Qvpf
