@@ -1,0 +1,780 @@
+// The device model manager over the sample printer under both core drivers,
+// over small descriptions of its own for customization, resets and the
+// building rules, and with a mocked constraint engine for its hooks.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <list>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <win/windows.h>
+
+#include "framework/base/secure_value.h"
+#include "framework/base/text_convert.h"
+#include "framework/constraints/constraint_macro.h"
+#include "framework/constraints/cst_handler.h"
+#include "framework/description/cdxd_singleton.h"
+#include "framework/description/compile_description.h"
+#include "framework/description/device_description_plugin_bin.h"
+#include "framework/description/dxd_tree.h"
+#include "framework/model/core_kind.h"
+#include "framework/model/device_model_mgr.h"
+#include "framework/model/feature.h"
+#include "host/coredriver/core_helper_ps.h"
+#include "host/coredriver/core_helper_uni.h"
+#include "support/core_helpers.h"
+#include "support/fake_printer_driver_settings.h"
+#include "support/machine_root.h"
+#include "support/sample_printer.h"
+
+namespace {
+
+using ::testing::_;
+using ::testing::Return;
+using Qvpf::CDeviceModelMgr;
+using qvhost::CoreKind;
+
+using qvtest::PsHelper;
+using qvtest::SampleCoreTable;
+using qvtest::UniHelper;
+
+// A description compiled from one text file in the current machine root.
+std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> CompileText(const qvtest::TempMachineRoot& root,
+                                                                 const std::string& text) {
+  std::filesystem::create_directories(root.c_drive("desc"));
+  std::ofstream(root.c_drive("desc/edge.dxd"), std::ios::binary | std::ios::trunc) << text;
+  const Qvpf::CDxdTree tree(u"C:\\desc\\edge.dxd");
+  auto description = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(Qvpf::CompileDescription(tree));
+  description->SetFolderFromPath(u"C:\\desc\\edge.dxd");
+  return description;
+}
+
+std::vector<std::string> Keywords(CDeviceModelMgr& manager) {
+  std::vector<std::string> keywords;
+  manager.GetFeatureKeywords(keywords);
+  return keywords;
+}
+
+std::string Current(CDeviceModelMgr& manager, const std::string& feature) {
+  std::string option;
+  return SUCCEEDED(manager.GetCurrentOptionA(feature, option)) ? option : "(failed)";
+}
+
+// A manager bound to one printer, DEVMODE, private part, core helper and
+// description, with every settings owner a fake over one record.
+struct Binding {
+  HANDLE printer = nullptr;
+  DEVMODEW* devmode = nullptr;
+  BYTE* part = nullptr;
+  IPrintCoreHelperUni* uni = nullptr;
+  IPrintCoreHelperPS* ps = nullptr;
+  Qvpf::CDeviceDescription_PlugIn* description = nullptr;
+};
+
+void Bind(CDeviceModelMgr& manager, const Binding& b) {
+  manager.SetPrinter(b.printer);
+  manager.SetPublicDevmode(b.devmode);
+  manager.SetPrivateDevmode(b.part);
+  if (b.uni) manager.SetCoreHelperUni(b.uni);
+  if (b.ps) manager.SetCoreHelperPS(b.ps);
+  manager.SetDescription(b.description);
+}
+
+// ---------------------------------------------------------------------------
+// The sample printer under each core
+
+class SampleManager : public testing::TestWithParam<CoreKind> {
+ protected:
+  SampleManager() : description_(Qvpf::CDXDSingleton::GetInstance()->LoadDescription(machine_.printer())) {
+    devmode_.dmSize = sizeof devmode_;
+    devmode_.dmScale = 150;
+    binding_ = {machine_.printer(), &devmode_, part_, nullptr, nullptr, description_.get()};
+    if (GetParam() == CoreKind::kUnidrv)
+      binding_.uni = uni_.get();
+    else
+      binding_.ps = ps_.get();
+    Bind(manager_, binding_);
+  }
+
+  bool postscript() const { return GetParam() == CoreKind::kPostScript; }
+
+  qvtest::SamplePrinterMachine machine_;
+  qvtest::ScopedFakePrinterDriverSettings settings_;
+  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
+  UniHelper uni_{qvhost::CoreHelperUni::Create(SampleCoreTable())};
+  PsHelper ps_{qvhost::CoreHelperPS::Create(SampleCoreTable())};
+  DEVMODEW devmode_{};
+  BYTE part_[64] = {};
+  Binding binding_;
+  CDeviceModelMgr manager_;
+};
+
+TEST_P(SampleManager, EveryFeatureIsReadAndWrittenAsNarrowWideAndInteger) {
+  ASSERT_EQ(manager_.Initialize(true, 0, 0), S_OK);
+  EXPECT_EQ(Qvpf::IsPostScriptCore(), postscript());
+  const std::vector<std::string> keywords = Keywords(manager_);
+  ASSERT_GT(keywords.size(), 30u);
+  for (const std::string& feature : keywords) {
+    SCOPED_TRACE(feature);
+    std::vector<std::string> options;
+    ASSERT_EQ(manager_.GetOptionKeywords(feature, options, 0), S_OK);
+    const std::string first = options.empty() ? "12" : options.front();
+    const std::string last = options.empty() ? "7" : options.back();
+
+    ASSERT_EQ(manager_.SetCurrentOptionA(feature, first), S_OK);
+    EXPECT_EQ(Current(manager_, feature), first);
+    ASSERT_EQ(manager_.SetCurrentOptionW(feature, Qvpf::Utf8ToWide(last)), S_OK);
+    std::u16string wide;
+    ASSERT_EQ(manager_.GetCurrentOptionW(feature, wide), S_OK);
+    EXPECT_EQ(wide, Qvpf::Utf8ToWide(last));
+    int number = -1;
+    ASSERT_EQ(manager_.GetCurrentOptionInt(feature, number), S_OK);
+    EXPECT_EQ(number, std::atoi(last.c_str()));
+    if (manager_.GetInputTypeA(feature) == 2) {
+      ASSERT_EQ(manager_.SetCurrentOptionInt(feature, -5), S_OK);
+      EXPECT_EQ(Current(manager_, feature), "-5");
+      ASSERT_EQ(manager_.GetCurrentOptionInt(feature, number), S_OK);
+      EXPECT_EQ(number, -5);
+    }
+  }
+  // Description features land in the settings owner, mapped ones in the core.
+  EXPECT_EQ(settings_.record().values["OutputColor"], "Color");
+  EXPECT_EQ(settings_.record().values.count("PaperSize"), 0u);
+  LPCSTR core = nullptr;
+  ASSERT_EQ(postscript() ? ps_->GetOption(nullptr, 0, "PageSize", &core) : uni_->GetOption(nullptr, 0, "PaperSize", &core),
+            S_OK);
+  EXPECT_STREQ(core, postscript() ? "CustomPageSize" : "CUSTOMSIZE");
+  EXPECT_EQ(Current(manager_, "PaperSize"), "SpecifySize");
+}
+
+TEST_P(SampleManager, KeywordsListDescriptionFeaturesThenCoreOnlyOnes) {
+  ASSERT_EQ(manager_.Initialize(true, 0, 0), S_OK);
+  const std::vector<std::string> keywords = Keywords(manager_);
+  ASSERT_GE(keywords.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(keywords.begin(), keywords.begin() + 4),
+            (std::vector<std::string>{"RESDLL", "PaperSize", "CustomPageWidth", "CustomPageLength"}));
+  const std::vector<std::string> coreOnly =
+      postscript() ? std::vector<std::string>{"ColorModel", "Resolution", "InstalledMemory"}
+                   : std::vector<std::string>{"ColorMode", "Resolution", "MediaType"};
+  EXPECT_EQ(std::vector<std::string>(keywords.end() - 3, keywords.end()), coreOnly);
+  // Mapped core keywords, "%" keywords and RESDLL of the core never appear.
+  for (const char* hidden : {"PageSize", "InputSlot", "%Orientation", "%MetafileSpooling"})
+    EXPECT_EQ(std::count(keywords.begin(), keywords.end(), hidden), 0) << hidden;
+  EXPECT_EQ(std::count(keywords.begin(), keywords.end(), "RESDLL"), 1);
+  EXPECT_EQ(std::count(keywords.begin(), keywords.end(), "Duplex"), 1);
+
+  LPCSTR* array = nullptr;
+  int count = 0;
+  ASSERT_EQ(manager_.GetFeatureKeywordArray(&array, &count), S_OK);
+  EXPECT_EQ(static_cast<size_t>(count), keywords.size());
+  EXPECT_EQ(manager_.GetFeatureKeywordArray(nullptr, &count), E_INVALIDARG);
+  EXPECT_EQ(manager_.GetFeatureKeywordArray(&array, nullptr), E_INVALIDARG);
+  std::list<std::string> list;
+  manager_.GetFeatureKeywordList(list);
+  EXPECT_EQ(list.size(), keywords.size());
+
+  // Kinds: description features are documents or printer properties by
+  // "*Featuretype:", core-only ones pick-one lists.
+  EXPECT_EQ(manager_.GetInputTypeA("PaperSize"), 6u);
+  EXPECT_EQ(manager_.GetInputTypeA("CustomPageWidth"), 2u);
+  EXPECT_EQ(manager_.GetInputTypeA(coreOnly.front()), 6u);
+  EXPECT_EQ(manager_.GetFeatureTypeA(coreOnly.front()), 1u);
+}
+
+TEST_P(SampleManager, KeywordWithoutFeatureObject) {
+  LPCSTR option = nullptr;
+  EXPECT_EQ(manager_.GetCurrentOption("%Orientation", &option), E_FAIL);  // not ready yet
+  ASSERT_EQ(manager_.Initialize(true, 0, 0), S_OK);
+  // Under the PostScript core the core driver refuses it itself.
+  EXPECT_TRUE(FAILED(manager_.GetCurrentOption("NoSuchFeature", &option)));
+  EXPECT_EQ(manager_.SetCurrentOptionA("NoSuchFeature", "X"), E_FAIL);
+  EXPECT_EQ(manager_.GetCurrentOption(nullptr, &option), E_FAIL);
+  EXPECT_EQ(manager_.GetCurrentOption("OutputColor", nullptr), E_FAIL);
+  EXPECT_EQ(manager_.GetFeatureType("NoSuchFeature"), 0u);
+  EXPECT_EQ(manager_.GetInputType("NoSuchFeature"), 11u);
+  EXPECT_EQ(manager_.GetOptionIndex("NoSuchFeature", "X"), 0);
+  LPCSTR* options = nullptr;
+  int count = 0;
+  EXPECT_EQ(manager_.GetOptionKeywordArray("NoSuchFeature", &options, &count, 0), E_FAIL);
+  EXPECT_EQ(manager_.GetOptionKeywordArray("OutputColor", nullptr, &count, 0), E_INVALIDARG);
+  int number = 9;
+  EXPECT_EQ(manager_.GetCurrentOptionInt("NoSuchFeature", number), E_FAIL);
+  EXPECT_EQ(number, 0);
+
+  // Only the PostScript core answers for keywords without an object.
+  if (postscript()) {
+    ASSERT_EQ(manager_.GetCurrentOption("%Orientation", &option), S_OK);
+    EXPECT_STREQ(option, "Portrait");
+    EXPECT_EQ(manager_.SetCurrentOptionA("%Orientation", "Landscape"), S_OK);
+    EXPECT_EQ(Current(manager_, "%Orientation"), "Landscape");
+  } else {
+    EXPECT_EQ(manager_.GetCurrentOption("%Orientation", &option), E_FAIL);
+  }
+
+  // Option indexes; an option not in the list gives the list's length.
+  std::vector<std::string> colors;
+  ASSERT_EQ(manager_.GetOptionKeywords("OutputColor", colors, 0), S_OK);
+  EXPECT_EQ(colors, (std::vector<std::string>{"Auto", "Gray", "Color"}));
+  EXPECT_EQ(manager_.GetOptionIndexA("OutputColor", "Gray"), 1);
+  EXPECT_EQ(manager_.GetOptionIndexA("OutputColor", "Sepia"), 3);
+}
+
+TEST_P(SampleManager, ActivateRebindsAndKeepsTheFeatures) {
+  EXPECT_EQ(manager_.Activate(true, 0, 0), E_FAIL);  // nothing built yet
+  ASSERT_EQ(manager_.Initialize(false, 0, 0), S_OK);
+  EXPECT_FALSE(manager_.IsUserContext());
+  EXPECT_EQ(settings_.record().printer, machine_.printer());
+  EXPECT_EQ(settings_.record().private_part, part_);
+  Qvpf::CFeature* color = manager_.FindFeature("OutputColor");
+  ASSERT_NE(color, nullptr);
+  EXPECT_EQ(Current(manager_, "AppZoomValue"), "150");  // a public-DEVMODE field
+  ASSERT_EQ(manager_.SetCurrentOptionA("Duplex", "DuplexShortEdge"), S_OK);
+  EXPECT_EQ(Current(manager_, "Duplex"), "DuplexShortEdge");
+
+  DEVMODEW other = devmode_;
+  other.dmScale = 75;
+  BYTE otherPart[64] = {};
+  UniHelper uni(qvhost::CoreHelperUni::Create(SampleCoreTable()));
+  PsHelper ps(qvhost::CoreHelperPS::Create(SampleCoreTable()));
+  Binding again = binding_;
+  again.devmode = &other;
+  again.part = otherPart;
+  again.uni = binding_.uni ? uni.get() : nullptr;
+  again.ps = binding_.ps ? ps.get() : nullptr;
+  Bind(manager_, again);
+  ASSERT_EQ(manager_.Activate(true, 0, 0), S_OK);
+  EXPECT_TRUE(manager_.IsUserContext());
+  EXPECT_EQ(manager_.FindFeature("OutputColor"), color);
+  EXPECT_EQ(Current(manager_, "AppZoomValue"), "75");
+  EXPECT_EQ(settings_.record().attached_part, otherPart);
+  EXPECT_EQ(settings_.record().owners_made, 1);
+  // The new helper answers: it starts from the table's default.
+  EXPECT_EQ(Current(manager_, "Duplex"), "None");
+  ASSERT_EQ(manager_.Initialize(true, 0, 0), S_OK);
+  EXPECT_EQ(manager_.FindFeature("OutputColor"), color);
+}
+
+TEST_P(SampleManager, PaperGeometryOfAKeywordWithoutObjectComesFromTheCore) {
+  ASSERT_EQ(manager_.Initialize(true, 0, 0), S_OK);
+  std::vector<std::string> values;
+  if (!postscript()) {
+    EXPECT_EQ(manager_.GetOptionAttributeList("PageSize", "A4", "ImageableArea", values), E_FAIL);
+    return;
+  }
+  ASSERT_EQ(manager_.GetOptionAttributeList("PageSize", "A4", "ImageableArea", values), S_OK);
+  EXPECT_EQ(values, (std::vector<std::string>{"12", "830", "583", "12"}));
+  values.clear();
+  ASSERT_EQ(manager_.GetOptionAttributeList("PageSize", "A4", "PaperDimension", values), S_OK);
+  EXPECT_EQ(values, (std::vector<std::string>{"595", "842"}));
+  // Actions and text limits need a feature object.
+  values.clear();
+  EXPECT_EQ(manager_.GetOptionAttributeList("PageSize", "A4", "*Action:", values), S_OK);
+  EXPECT_EQ(manager_.GetOptionAttributeList("PageSize", "A4", "*MinMaxSb:", values), S_OK);
+  EXPECT_TRUE(values.empty());
+}
+
+TEST_P(SampleManager, StoreAndLoadReachTheSettingsOwnerWithTheKind) {
+  ASSERT_EQ(manager_.Initialize(true, 0, 0), S_OK);
+  EXPECT_EQ(manager_.GetSettingsKind(), CDeviceModelMgr::kNoSettingsLoaded);
+  EXPECT_EQ(manager_.StoreSettings(machine_.printer(), 3), S_OK);
+  manager_.LoadSettings(machine_.printer(), 0, true, false);
+  EXPECT_EQ(manager_.GetSettingsKind(), 0u);
+  EXPECT_TRUE(manager_.IsLoadMarked());
+  manager_.LoadSettings(machine_.printer(), 4, false, false);
+  EXPECT_TRUE(manager_.IsLoadMarked());  // never cleared
+  const auto& persistence = settings_.record().persistence;
+  ASSERT_EQ(persistence.size(), 3u);
+  EXPECT_EQ(persistence[0].operation, "Save");
+  EXPECT_EQ(persistence[0].kind, 3u);
+  EXPECT_EQ(persistence[2].operation, "Load");
+  EXPECT_EQ(persistence[2].kind, 4u);
+  EXPECT_EQ(persistence[2].printer, machine_.printer());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cores, SampleManager, testing::Values(CoreKind::kUnidrv, CoreKind::kPostScript),
+                         [](const auto& info) { return info.param == CoreKind::kUnidrv ? "Unidrv" : "PostScript"; });
+
+// ---------------------------------------------------------------------------
+// Small descriptions under the Unidrv core
+
+constexpr char kEdgeText[] = R"(*CustomizedDriver: True
+*Feature: Staple
+{
+    *InputType: PickOne
+    *CustomizeFlag: NotChange
+    *CustomizedDefault: Off
+    *DefaultOption: On
+    *Option: On
+    {
+    }
+    *Option: Off
+    {
+    }
+}
+*Feature: Tone
+{
+    *CustomizeFlag: DefaultOption
+    *CustomizedDefault: Dark
+    *DefaultOption: Light
+    *Featuretype: PRINTER_PROPERTY
+    *Option: Light
+    {
+    }
+    *Option: Dark
+    {
+    }
+}
+*Feature: Gone
+{
+    *GPDKeywordMap: NoSuchCoreFeature
+}
+*Feature: Units
+{
+    *DefaultOption: mm
+    *Option: mm
+    {
+    }
+    *Option: inch
+    {
+    }
+}
+*Feature: AccountingSystem
+{
+    *DefaultOption: Standard
+    *Option: Standard
+    {
+    }
+}
+*Feature: Passcode
+{
+    *InputType: Text
+    *CustomizeFlag: NotChange
+    *Security: Encrypt
+    *CustomizedDefault: "PROTECTED"
+}
+*Feature: SettingName
+{
+    *InputType: Text
+}
+*Feature: DuplexMode
+{
+    *GPDKeywordMap: Duplex
+    *Option: Off
+    {
+        *GPDKeywordMap: NONE
+    }
+    *Option: Book
+    {
+        *GPDKeywordMap: VERTICAL
+    }
+}
+)";
+
+std::string EdgeText(bool customized) {
+  std::string text = kEdgeText;
+  const std::string protectedValue = Qvpf::EncodeSecureValue("2468");
+  text.replace(text.find("PROTECTED"), 9, protectedValue);
+  if (!customized) text.replace(text.find("True"), 4, "False");
+  return text;
+}
+
+class EdgeManager : public testing::Test {
+ protected:
+  void Start(bool customized = true) {
+    description_ = CompileText(root_, EdgeText(customized));
+    Bind(manager_, {nullptr, &devmode_, part_, uni_.get(), nullptr, description_.get()});
+    ASSERT_EQ(manager_.Initialize(true, 0, 0), S_OK);
+  }
+  qvtest::FakeSettingsRecord& record() { return settings_.record(); }
+
+  qvtest::TempMachineRoot root_;
+  qvtest::ScopedFakePrinterDriverSettings settings_;
+  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
+  UniHelper uni_{qvhost::CoreHelperUni::Create(SampleCoreTable())};
+  DEVMODEW devmode_{};
+  BYTE part_[64] = {};
+  CDeviceModelMgr manager_;
+};
+
+TEST_F(EdgeManager, LockedFeatureAnswersItsCustomizedDefaultAndRefusesOthers) {
+  Start();
+  EXPECT_TRUE(manager_.IsCustomizedDriver());
+  record().values["Staple"] = "On";
+  EXPECT_EQ(Current(manager_, "Staple"), "Off");
+  EXPECT_EQ(manager_.SetCurrentOption("Staple", "On", 0), S_FALSE);
+  EXPECT_EQ(manager_.SetCurrentOptionA("Staple", "On"), E_FAIL);
+  EXPECT_EQ(manager_.ChangeOptionSimple(nullptr, 0, "Staple", "On"), S_FALSE);
+  EXPECT_EQ(record().values["Staple"], "On");  // untouched
+  EXPECT_EQ(manager_.SetCurrentOptionA("Staple", "Off"), S_OK);
+  EXPECT_EQ(record().values["Staple"], "Off");
+  const BYTE bytes[] = {1, 2};
+  EXPECT_EQ(manager_.SetFeatureProperty("Staple", bytes, 2), E_FAIL);
+
+  // A customized default without a lock.
+  std::vector<std::string> values;
+  ASSERT_EQ(manager_.GetFeatureAttributeList("Tone", "DefaultOption", values), S_OK);
+  ASSERT_EQ(manager_.GetFeatureAttributeList("Tone", "*FactoryDefault:", values), S_OK);
+  ASSERT_EQ(manager_.GetFeatureAttributeList("Tone", "*CustomizeFlag:", values), S_OK);
+  EXPECT_EQ(values, (std::vector<std::string>{"Dark", "Light", "DefaultOption"}));
+  EXPECT_EQ(manager_.SetCurrentOptionA("Tone", "Light"), S_OK);
+  EXPECT_EQ(manager_.GetFeatureTypeA("Tone"), 2u);
+  EXPECT_EQ(manager_.GetFeatureTypeA("Staple"), 1u);
+
+  // A protected customized default is used decoded, its size that of the text.
+  record().values["Passcode"] = "1111";
+  EXPECT_EQ(Current(manager_, "Passcode"), "2468");
+  DWORD type = 0, size = 0;
+  const void* data = nullptr;
+  ASSERT_EQ(manager_.GetFeatureAttribute("Passcode", "DefaultOption", &type, &data, &size), S_OK);
+  EXPECT_EQ(type, static_cast<DWORD>(kADT_ASCII));
+  EXPECT_EQ(size, 5u);
+  EXPECT_STREQ(static_cast<const char*>(data), "2468");
+}
+
+TEST_F(EdgeManager, WithoutCustomizedDriverNothingIsLocked) {
+  Start(false);
+  EXPECT_FALSE(manager_.IsCustomizedDriver());
+  DWORD type = 0, size = 0;
+  const void* data = nullptr;
+  ASSERT_EQ(manager_.GetFeatureAttribute("Staple", "*CustomizeFlag:", &type, &data, &size), S_OK);
+  EXPECT_STREQ(static_cast<const char*>(data), "None");
+  EXPECT_EQ(type, static_cast<DWORD>(kADT_ASCII));
+  EXPECT_EQ(size, 5u);
+  EXPECT_EQ(manager_.SetCurrentOptionA("Staple", "On"), S_OK);
+  EXPECT_EQ(Current(manager_, "Staple"), "On");
+  std::vector<std::string> values;
+  ASSERT_EQ(manager_.GetFeatureAttributeList("Tone", "DefaultOption", values), S_OK);
+  EXPECT_EQ(values, (std::vector<std::string>{"Light"}));
+}
+
+TEST_F(EdgeManager, FeaturesWhoseCoreCounterpartIsMissingGetNoObject) {
+  Start();
+  const std::vector<std::string> keywords = Keywords(manager_);
+  EXPECT_EQ(std::count(keywords.begin(), keywords.end(), "Gone"), 0);
+  EXPECT_EQ(manager_.FindFeature("Gone"), nullptr);
+  ASSERT_GE(keywords.size(), 3u);
+  EXPECT_EQ(keywords[2], "Units");  // the feature after it is kept
+  // Duplex is mapped by DuplexMode, so the core's Duplex is not a keyword.
+  EXPECT_EQ(std::count(keywords.begin(), keywords.end(), "Duplex"), 0);
+  EXPECT_EQ(keywords.back(), "MediaType");
+}
+
+TEST_F(EdgeManager, MappedFeatureTranslatesOptionsBothWays) {
+  Start();
+  ASSERT_EQ(manager_.SetCurrentOptionA("DuplexMode", "Book"), S_OK);
+  LPCSTR core = nullptr;
+  ASSERT_EQ(uni_->GetOption(nullptr, 0, "Duplex", &core), S_OK);
+  EXPECT_STREQ(core, "VERTICAL");
+  EXPECT_EQ(Current(manager_, "DuplexMode"), "Book");
+  std::vector<std::string> options;
+  ASSERT_EQ(manager_.GetOptionKeywords("DuplexMode", options, 0), S_OK);
+  EXPECT_EQ(options, (std::vector<std::string>{"Off", "Book"}));
+  // Under the Unidrv core a value the core refuses is kept by the description.
+  EXPECT_EQ(manager_.SetCurrentOptionA("DuplexMode", "Sideways"), S_OK);
+  EXPECT_EQ(record().values["DuplexMode"], "Sideways");
+  // A change of several pairs reaches the core with the first one translated.
+  const PRINT_FEATURE_OPTION pairs[] = {{"DuplexMode", "Off"}, {"Orientation", "LANDSCAPE_CC90"}};
+  DWORD written = 0, result = 0;
+  ASSERT_EQ(manager_.ChangeOption(nullptr, 0, FALSE, pairs, 2, &written, &result), S_OK);
+  EXPECT_EQ(written, 2u);
+  EXPECT_EQ(Current(manager_, "DuplexMode"), "Off");
+  EXPECT_EQ(Current(manager_, "Orientation"), "LANDSCAPE_CC90");
+}
+
+TEST_F(EdgeManager, LoadsResetTheFeaturesOfTheirKind) {
+  Start();
+  const auto reset = [&](DWORD kind, bool resetPaper) {
+    record().values["Units"] = "inch";
+    record().values["AccountingSystem"] = "Other";
+    record().values["Tone"] = "Light";
+    manager_.LoadSettings(nullptr, kind, false, resetPaper);
+    return record().values["Units"] + "," + record().values["AccountingSystem"] + "," + record().values["Tone"];
+  };
+  // Every other kind also sets the customized defaults of temporary
+  // features, of which there is none.
+  EXPECT_EQ(reset(2, false), "mm,Other,Light");
+  EXPECT_EQ(reset(4, false), "inch,Other,Light");
+  EXPECT_EQ(reset(4, true), "mm,Other,Light");
+  // Initialisation and upgrade also apply every customized default.
+  EXPECT_EQ(reset(7, false), "inch,Standard,Dark");
+  record().value_state = 1;  // the store holds a value of its own
+  EXPECT_EQ(reset(8, false), "inch,Other,Dark");
+  record().value_state = 0;
+  EXPECT_EQ(reset(8, false), "inch,Standard,Dark");
+  EXPECT_EQ(manager_.GetSettingsKind(), 8u);
+}
+
+TEST_F(EdgeManager, ReadsAndWritesInEveryForm) {
+  Start();
+  EXPECT_EQ(manager_.SetCurrentOptionInt("SettingName", -5), S_OK);
+  EXPECT_EQ(record().values["SettingName"], "-5");
+  const struct {
+    const char* text;
+    int number;
+  } numbers[] = {{"12abc", 12}, {"abc", 0}, {"-7", -7}};
+  for (const auto& n : numbers) {
+    record().values["SettingName"] = n.text;
+    int value = 99;
+    ASSERT_EQ(manager_.GetCurrentOptionInt("SettingName", value), S_OK);
+    EXPECT_EQ(value, n.number) << n.text;
+  }
+  ASSERT_EQ(manager_.SetCurrentOptionW("SettingName", u"Größe"), S_OK);
+  EXPECT_EQ(record().values["SettingName"], "Gr\xC3\xB6\xC3\x9F" "e");
+
+  record().values["Staple"] = "On";
+  const std::unique_ptr<Qvpf::OptionMap> all = manager_.GetAllCurrentOptions();
+  EXPECT_EQ(all->at("Staple"), "Off");  // locked
+  EXPECT_EQ(all->at("Orientation"), "PORTRAIT");  // from the core
+  EXPECT_EQ(all->count("Units"), 0u);   // no value stored
+  record().values["Tone"] = "Dark";
+  manager_.SetAllCurrentOptions({{"Units", "inch"}, {"Tone", "Light"}});
+  EXPECT_EQ(record().values["Units"], "inch");
+  EXPECT_EQ(record().values["Tone"], "Light");
+}
+
+// ---------------------------------------------------------------------------
+// Saved settings (kind 5) on the installed sample printer
+
+TEST(DeviceModelMgrNamedSettings, KindFiveCarriesTheCoreFeaturesOfTheNamedSetting) {
+  qvtest::SamplePrinterMachine machine;
+  qvtest::ScopedFakePrinterDriverSettings settings;
+  std::filesystem::create_directories(machine.root().c_drive("desc"));
+  auto description = CompileText(machine.root(), EdgeText(false));
+  DEVMODEW devmode{};
+  devmode.dmSize = sizeof devmode;
+  settings.record().values["SettingName"] = "Fav1";
+
+  UniHelper first(qvhost::CoreHelperUni::Create(SampleCoreTable()));
+  CDeviceModelMgr storing;
+  Bind(storing, {machine.printer(), &devmode, nullptr, first.get(), nullptr, description.get()});
+  ASSERT_EQ(storing.Initialize(true, 0, 0), S_OK);
+  const PRINT_FEATURE_OPTION resolution{"Resolution", "1200dpi"};
+  DWORD written = 0, result = 0;
+  ASSERT_EQ(first->SetOptions(nullptr, 0, TRUE, &resolution, 1, &written, &result), S_OK);
+  EXPECT_EQ(storing.StoreSettings(machine.printer(), 5), S_OK);
+
+  UniHelper second(qvhost::CoreHelperUni::Create(SampleCoreTable()));
+  CDeviceModelMgr loading;
+  Bind(loading, {machine.printer(), &devmode, nullptr, second.get(), nullptr, description.get()});
+  ASSERT_EQ(loading.Initialize(true, 0, 0), S_OK);
+  LPCSTR option = nullptr;
+  ASSERT_EQ(second->GetOption(nullptr, 0, "Resolution", &option), S_OK);
+  EXPECT_STREQ(option, "600dpi");
+  loading.LoadSettings(machine.printer(), 5, false, false);
+  ASSERT_EQ(second->GetOption(nullptr, 0, "Resolution", &option), S_OK);
+  EXPECT_STREQ(option, "1200dpi");
+  EXPECT_EQ(loading.GetSettingsKind(), 5u);
+  const auto& persistence = settings.record().persistence;
+  ASSERT_EQ(persistence.size(), 2u);
+  EXPECT_EQ(persistence[0].operation, "Save");
+  EXPECT_EQ(persistence[1].operation, "Load");
+  EXPECT_EQ(persistence[1].kind, 5u);
+}
+
+// ---------------------------------------------------------------------------
+// Initialisation order and failures
+
+TEST(DeviceModelMgrInitialize, NeedsADescriptionAndACoreModel) {
+  qvtest::TempMachineRoot root;
+  qvtest::ScopedFakePrinterDriverSettings settings;
+  auto description = CompileText(root, EdgeText(false));
+  UniHelper uni(qvhost::CoreHelperUni::Create(SampleCoreTable()));
+  PsHelper ps(qvhost::CoreHelperPS::Create(SampleCoreTable()));
+
+  CDeviceModelMgr noCore;
+  Bind(noCore, {nullptr, nullptr, nullptr, nullptr, nullptr, description.get()});
+  EXPECT_EQ(noCore.Initialize(true, 0, 0), E_FAIL);
+  EXPECT_EQ(noCore.Activate(true, 0, 0), E_FAIL);
+  EXPECT_EQ(noCore.GetSlwInfo(), nullptr);
+
+  CDeviceModelMgr noDescription;
+  Bind(noDescription, {nullptr, nullptr, nullptr, uni.get(), nullptr, nullptr});
+  EXPECT_EQ(noDescription.Initialize(true, 0, 0), E_FAIL);
+
+  // With both helpers the PostScript one is bound first and kept.
+  CDeviceModelMgr both;
+  Bind(both, {nullptr, nullptr, nullptr, uni.get(), ps.get(), description.get()});
+  ASSERT_EQ(both.Initialize(true, 0, 0), S_OK);
+  EXPECT_TRUE(Qvpf::IsPostScriptCore());
+  EXPECT_EQ(Keywords(both).back(), "InstalledMemory");
+  EXPECT_NE(both.GetSlwInfo(), nullptr);
+  EXPECT_EQ(both.GetDmeConfig(), nullptr);  // the printer has no ".cfg" file
+  EXPECT_FALSE(both.IsDevmodeEmulation());
+  EXPECT_EQ(both.GetCoreHelperPS(), ps.get());
+  EXPECT_EQ(both.GetCoreHelperUni(), uni.get());
+
+  CDeviceModelMgr uniOnly;
+  Bind(uniOnly, {nullptr, nullptr, nullptr, uni.get(), nullptr, description.get()});
+  ASSERT_EQ(uniOnly.Initialize(true, 0, 0), S_OK);
+  EXPECT_FALSE(Qvpf::IsPostScriptCore());
+  // No public DEVMODE: no public-DEVMODE features.
+  EXPECT_EQ(uniOnly.FindFeature("AppZoomValue"), nullptr);
+}
+
+TEST(DeviceModelMgrInitialize, PlainStateAndDevmodeItemsOfTheBase) {
+  CDeviceModelMgr manager;
+  EXPECT_EQ(manager.GetSettingsKind(), 10u);
+  manager.SetPublicPaperSize(9, 1);
+  SHORT paper = 0;
+  DWORD given = 0;
+  manager.GetPublicPaperSize(&paper, &given);
+  EXPECT_EQ(paper, 9);
+  EXPECT_EQ(given, 1u);
+  manager.SetSettingsKind(3);
+  EXPECT_EQ(manager.GetSettingsKind(), 3u);
+  LONG value = 0;
+  EXPECT_EQ(manager.GetItemInt(nullptr, 0, 1, &value), E_FAIL);
+  EXPECT_EQ(manager.SetItemInt(nullptr, 0, 1, 2), E_FAIL);
+  LOGFONTW font{};
+  EXPECT_EQ(manager.GetItemLogFontW(1, &font), E_FAIL);
+  EXPECT_EQ(manager.SetItemLogFontW(1, font), E_FAIL);
+  EXPECT_EQ(manager.GetItemValueType(1, nullptr), 0u);
+  std::list<LONG> list;
+  EXPECT_FALSE(manager.GetItemValueList(1, list));
+  EXPECT_FALSE(manager.SkipStartupRules());
+  Pr_NotStealModule();
+}
+
+// ---------------------------------------------------------------------------
+// Macros and the constraint engine
+
+std::map<std::string, std::vector<std::string>>& Macros() {
+  static std::map<std::string, std::vector<std::string>> macros;
+  return macros;
+}
+
+bool EvaluateFromTable(Qvpf::CDeviceDescription_PlugIn*, Qvpf::IDeviceModelMgr*, const std::string& text,
+                       const std::string&, std::vector<std::string>& options) {
+  const auto found = Macros().find(text);
+  if (found == Macros().end() || found->second.empty()) return false;
+  options.insert(options.end(), found->second.begin(), found->second.end());
+  return true;
+}
+
+class ScopedMacros {
+ public:
+  explicit ScopedMacros(std::map<std::string, std::vector<std::string>> macros) {
+    Macros() = std::move(macros);
+    Qvpf::SetConstraintMacroEvaluator(&EvaluateFromTable);
+  }
+  ~ScopedMacros() {
+    Qvpf::SetConstraintMacroEvaluator(nullptr);
+    Macros().clear();
+  }
+};
+
+TEST_F(EdgeManager, MacrosNarrowOptionListsAndResolveValues) {
+  ScopedMacros macros({{"@CM_Units", {"inch", "yard"}}, {"@M", {"A", "B"}}, {"@Empty", {}}});
+  Start();
+  std::vector<std::string> options;
+  ASSERT_EQ(manager_.GetOptionKeywords("Units", options, 0), S_OK);
+  EXPECT_EQ(options, (std::vector<std::string>{"inch"}));
+  options.clear();
+  ASSERT_EQ(manager_.GetOptionKeywords("Staple", options, 0), S_OK);
+  EXPECT_EQ(options, (std::vector<std::string>{"On", "Off"}));
+
+  const struct {
+    std::string value;
+    bool resolved;
+    std::string after;
+  } cases[] = {{"@M", true, "A"}, {"@Empty", false, "@Empty"}, {"@Nothing", false, "@Nothing"}, {"plain", true, "plain"}};
+  for (const auto& c : cases) {
+    std::string value = c.value;
+    EXPECT_EQ(manager_.ResolveMacroValue(value), c.resolved) << c.value;
+    EXPECT_EQ(value, c.after);
+  }
+}
+
+class MockCstHandler : public Qvpf::ICstHandler {
+ public:
+  MOCK_METHOD(bool, ResolveChange,
+              (DWORD_PTR, DWORD_PTR, const std::string&, const std::string&, Qvpf::CFinalSolutionsInfo&), (override));
+  MOCK_METHOD(void, RefreshConstrainedFeatures, (), (override));
+  MOCK_METHOD(DWORD, GetFeatureConstraintLevel, (const std::string&), (override));
+  MOCK_METHOD(bool, EvaluateMacro, (const std::string&, const std::string&, std::vector<std::string>&), (override));
+};
+
+MockCstHandler* g_nextHandler = nullptr;
+
+std::unique_ptr<Qvpf::ICstHandler> HandOutMock(Qvpf::CDeviceDescription_PlugIn* description,
+                                               Qvpf::IDeviceModelMgr* manager) {
+  EXPECT_NE(description, nullptr);
+  EXPECT_NE(manager, nullptr);
+  return std::unique_ptr<Qvpf::ICstHandler>(std::exchange(g_nextHandler, nullptr));
+}
+
+class ConstraintHooks : public testing::Test {
+ protected:
+  ConstraintHooks() : description_(Qvpf::CDXDSingleton::GetInstance()->LoadDescription(machine_.printer())) {
+    Bind(manager_, {machine_.printer(), nullptr, nullptr, uni_.get(), nullptr, description_.get()});
+    EXPECT_EQ(manager_.Initialize(true, 0, 0), S_OK);
+  }
+  ~ConstraintHooks() override {
+    Qvpf::SetCstHandlerMaker(nullptr);
+    delete std::exchange(g_nextHandler, nullptr);
+  }
+  MockCstHandler& InstallEngine() {
+    g_nextHandler = new MockCstHandler;
+    Qvpf::SetCstHandlerMaker(&HandOutMock);
+    return *g_nextHandler;
+  }
+
+  qvtest::SamplePrinterMachine machine_;
+  qvtest::ScopedFakePrinterDriverSettings settings_;
+  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
+  UniHelper uni_{qvhost::CoreHelperUni::Create(SampleCoreTable())};
+  CDeviceModelMgr manager_;
+};
+
+TEST_F(ConstraintHooks, WithoutAnEngineEverythingIsSelectableAndNothingIsApplied) {
+  EXPECT_FALSE(manager_.UpdateConstraints());
+  EXPECT_TRUE(manager_.IsFeatureSelectable("OutputColor"));
+  Qvpf::CFinalSolutionsInfo solutions;
+  EXPECT_FALSE(manager_.ApplyPrintingStartConstraints(solutions));
+  EXPECT_FALSE(manager_.ApplyStartupRules());
+  ASSERT_FALSE(settings_.record().persistence.empty());
+  EXPECT_EQ(settings_.record().persistence.back().kind, 4u);  // loaded before the rules
+}
+
+TEST_F(ConstraintHooks, DimmedAndHiddenFeaturesAreNotSelectable) {
+  MockCstHandler& engine = InstallEngine();
+  EXPECT_CALL(engine, RefreshConstrainedFeatures()).Times(1);
+  const struct {
+    const char* feature;
+    DWORD level;
+    bool selectable;
+  } cases[] = {{"A", Qvpf::kCstDimout, false}, {"B", Qvpf::kCstHide, false}, {"C", Qvpf::kCstNotAllow, true},
+               {"D", Qvpf::kCstNormal, true}};
+  for (const auto& c : cases) {
+    EXPECT_CALL(engine, GetFeatureConstraintLevel(std::string(c.feature))).WillOnce(Return(c.level));
+    EXPECT_EQ(manager_.IsFeatureSelectable(c.feature), c.selectable) << c.feature;
+  }
+}
+
+TEST_F(ConstraintHooks, StartupRulesApplyWhatThePrintingStartProposes) {
+  MockCstHandler& engine = InstallEngine();
+  EXPECT_CALL(engine, ResolveChange(0, 0, std::string("Printing"), std::string("START"), _))
+      .WillOnce([](DWORD_PTR, DWORD_PTR, const std::string&, const std::string&, Qvpf::CFinalSolutionsInfo& s) {
+        s.SetSolution("OutputColor", "Gray");
+        s.SetSolution("Duplex", "DuplexLongEdge");
+        s.SetSolution("OutputColor", "Color");
+        return true;
+      });
+  EXPECT_TRUE(manager_.ApplyStartupRules());
+  EXPECT_EQ(manager_.GetSettingsKind(), 4u);
+  EXPECT_EQ(settings_.record().values["OutputColor"], "Color");
+  EXPECT_EQ(Current(manager_, "Duplex"), "DuplexLongEdge");
+  LPCSTR core = nullptr;
+  ASSERT_EQ(uni_->GetOption(nullptr, 0, "Duplex", &core), S_OK);
+  EXPECT_STREQ(core, "VERTICAL");
+}
+
+}  // namespace
