@@ -59,6 +59,19 @@ bool known_protocol(int protocol) {
          protocol == IPmcNetworkAddress::kProtocolUdpIpv6;
 }
 
+// getnameinfo of a numeric address text, with the socket API started around it.
+int name_info_text(const char* text, int flags, std::unique_ptr<CPmsByteString>* out) {
+  NPmcSocketAPI::StartupScope startup(NPmcSocketAPI::start_v22);
+  if (startup.status()) return startup.status();
+  AddressResults found(nullptr, nullptr);
+  if (const int status = numeric_lookup(text, found)) return status;
+  char host[NI_MAXHOST];
+  if (api().getnameinfo(found->ai_addr, static_cast<int>(found->ai_addrlen), host, sizeof host, nullptr, 0,
+                        flags) != 0)
+    return kErrSystem;
+  return make_byte_string(host, out);
+}
+
 }  // namespace
 
 int CPmcHostNetworkWs2::address_kind(const char* text, int* kind) {
@@ -82,15 +95,7 @@ int CPmcHostNetworkWs2::numeric_text(const char* text, std::unique_ptr<CPmsByteS
   int kind = IPmcNetworkAddress::kProtocolNone;
   if (const int status = address_kind(text, &kind)) return status;
   if (kind == IPmcNetworkAddress::kProtocolIpx) return make_byte_string(text, out);
-  NPmcSocketAPI::StartupScope startup(NPmcSocketAPI::start_v22);
-  if (startup.status()) return startup.status();
-  AddressResults found(nullptr, nullptr);
-  if (const int status = numeric_lookup(text, found)) return status;
-  char host[NI_MAXHOST];
-  if (api().getnameinfo(found->ai_addr, static_cast<int>(found->ai_addrlen), host, sizeof host, nullptr, 0,
-                        NI_NUMERICHOST) != 0)
-    return kErrSystem;
-  return make_byte_string(host, out);
+  return name_info_text(text, NI_NUMERICHOST, out);
 }
 
 int CPmcHostNetworkWs2::resolve_name(const char* name, IPmcAddressList** out) {
@@ -118,15 +123,7 @@ int CPmcHostNetworkWs2::resolve_name(const char* name, IPmcAddressList** out) {
 
 int CPmcHostNetworkWs2::reverse_lookup(const char* text, std::unique_ptr<CPmsByteString>* out) {
   if (!text || !out) return kErrInvalidArg;
-  NPmcSocketAPI::StartupScope startup(NPmcSocketAPI::start_v22);
-  if (startup.status()) return startup.status();
-  AddressResults found(nullptr, nullptr);
-  if (const int status = numeric_lookup(text, found)) return status;
-  char host[NI_MAXHOST];
-  if (api().getnameinfo(found->ai_addr, static_cast<int>(found->ai_addrlen), host, sizeof host, nullptr, 0,
-                        NI_NAMEREQD) != 0)
-    return kErrSystem;
-  return make_byte_string(host, out);
+  return name_info_text(text, NI_NAMEREQD, out);
 }
 
 int CPmcHostNetworkWs2::local_host_address(int protocol, IPmcNetworkAddress** out) {
