@@ -1,9 +1,7 @@
 // The options a constraint macro ("@" followed by the macro's name) yields,
 // for readers that need them without a constraint engine of their own: the
 // feature objects narrowing their option lists by "@CM_<feature>" and the
-// device model manager resolving "@" values. The macro language comes with
-// the constraint targets; until its evaluator is named, no text yields a
-// result, so every option list stays whole and "@" values stay as written.
+// device model manager resolving "@" values.
 #pragma once
 
 #include <string>
@@ -11,18 +9,22 @@
 
 namespace Qvpf {
 
+class CCstDMM;
+class CDXDAccess;
 class CDeviceDescription_PlugIn;
 class IDeviceModelMgr;
 
-using ConstraintMacroEvaluator = bool (*)(CDeviceDescription_PlugIn* description, IDeviceModelMgr* manager,
-                                          const std::string& text, const std::string& feature,
-                                          std::vector<std::string>& options);
-
-// Appends the options the macro of the text yields under the feature name;
-// false, the list unchanged, when the text is no macro, the description
-// defines no such macro or the macro gives no result.
+// Reads the macro through the description and the settings through the
+// manager (both borrowed) and appends the options the macro of the text
+// yields under the feature name; false, the list unchanged, when the text is
+// no macro reference, the description defines no such macro or the macro
+// gives no result.
 bool EvaluateConstraintMacro(CDeviceDescription_PlugIn* description, IDeviceModelMgr* manager, const std::string& text,
                              const std::string& feature, std::vector<std::string>& options);
-void SetConstraintMacroEvaluator(ConstraintMacroEvaluator evaluator);
+
+// The same over a description access and an engine view the caller holds,
+// so that pending values take part.
+bool EvaluateMacroText(const std::string& text, const std::string& feature, CDXDAccess* access, CCstDMM* view,
+                       std::vector<std::string>& options);
 
 }  // namespace Qvpf

@@ -51,11 +51,16 @@ class CFinalSolutionsInfo {
   // The reason concerns an installable option.
   virtual bool GetInstallable() const { return m_bInstallable; }
   virtual void SetInstallable(bool installable) { m_bInstallable = installable; }
+  // A substitute resolution was prepared and is to be applied although the
+  // change itself was refused.
+  virtual bool GetPartial() const { return m_bPartial; }
+  virtual void SetPartial(bool partial) { m_bPartial = partial; }
 
  private:
   std::vector<CstFeatureOption> m_solutions;
   bool m_bWarning = false;
   bool m_bInstallable = false;
+  bool m_bPartial = false;
 };
 
 }  // namespace Qvpf

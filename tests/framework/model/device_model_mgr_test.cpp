@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <list>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,9 +21,7 @@
 #include "framework/constraints/constraint_macro.h"
 #include "framework/constraints/cst_handler.h"
 #include "framework/description/cdxd_singleton.h"
-#include "framework/description/compile_description.h"
 #include "framework/description/device_description_plugin_bin.h"
-#include "framework/description/dxd_tree.h"
 #include "framework/model/core_kind.h"
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/feature.h"
@@ -33,6 +30,7 @@
 #include "support/core_helpers.h"
 #include "support/fake_printer_driver_settings.h"
 #include "support/machine_root.h"
+#include "support/model_managers.h"
 #include "support/sample_printer.h"
 
 namespace {
@@ -45,17 +43,6 @@ using qvhost::CoreKind;
 using qvtest::PsHelper;
 using qvtest::SampleCoreTable;
 using qvtest::UniHelper;
-
-// A description compiled from one text file in the current machine root.
-std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> CompileText(const qvtest::TempMachineRoot& root,
-                                                                 const std::string& text) {
-  std::filesystem::create_directories(root.c_drive("desc"));
-  std::ofstream(root.c_drive("desc/edge.dxd"), std::ios::binary | std::ios::trunc) << text;
-  const Qvpf::CDxdTree tree(u"C:\\desc\\edge.dxd");
-  auto description = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(Qvpf::CompileDescription(tree));
-  description->SetFolderFromPath(u"C:\\desc\\edge.dxd");
-  return description;
-}
 
 std::vector<std::string> Keywords(CDeviceModelMgr& manager) {
   std::vector<std::string> keywords;
@@ -389,7 +376,7 @@ std::string EdgeText(bool customized) {
 class EdgeManager : public testing::Test {
  protected:
   void Start(bool customized = true) {
-    description_ = CompileText(root_, EdgeText(customized));
+    description_ = qvtest::CompileDescriptionText(root_, EdgeText(customized));
     Bind(manager_, {nullptr, &devmode_, part_, uni_.get(), nullptr, description_.get()});
     ASSERT_EQ(manager_.Initialize(true, 0, 0), S_OK);
   }
@@ -547,7 +534,7 @@ TEST(DeviceModelMgrNamedSettings, KindFiveCarriesTheCoreFeaturesOfTheNamedSettin
   qvtest::SamplePrinterMachine machine;
   qvtest::ScopedFakePrinterDriverSettings settings;
   std::filesystem::create_directories(machine.root().c_drive("desc"));
-  auto description = CompileText(machine.root(), EdgeText(false));
+  auto description = qvtest::CompileDescriptionText(machine.root(), EdgeText(false));
   DEVMODEW devmode{};
   devmode.dmSize = sizeof devmode;
   settings.record().values["SettingName"] = "Fav1";
@@ -585,7 +572,7 @@ TEST(DeviceModelMgrNamedSettings, KindFiveCarriesTheCoreFeaturesOfTheNamedSettin
 TEST(DeviceModelMgrInitialize, NeedsADescriptionAndACoreModel) {
   qvtest::TempMachineRoot root;
   qvtest::ScopedFakePrinterDriverSettings settings;
-  auto description = CompileText(root, EdgeText(false));
+  auto description = qvtest::CompileDescriptionText(root, EdgeText(false));
   UniHelper uni(qvhost::CoreHelperUni::Create(SampleCoreTable()));
   PsHelper ps(qvhost::CoreHelperPS::Create(SampleCoreTable()));
 
@@ -646,34 +633,41 @@ TEST(DeviceModelMgrInitialize, PlainStateAndDevmodeItemsOfTheBase) {
 // ---------------------------------------------------------------------------
 // Macros and the constraint engine
 
-std::map<std::string, std::vector<std::string>>& Macros() {
-  static std::map<std::string, std::vector<std::string>> macros;
-  return macros;
+// The macros of the small description: one that narrows the units, one that
+// yields a value list, one whose switch finds no case and that has no
+// "*Return:" of its own.
+constexpr char kMacroText[] = R"(
+*ConstraintMacro: CM_Units
+{
+    *Return: LIST(inch,yard)
 }
-
-bool EvaluateFromTable(Qvpf::CDeviceDescription_PlugIn*, Qvpf::IDeviceModelMgr*, const std::string& text,
-                       const std::string&, std::vector<std::string>& options) {
-  const auto found = Macros().find(text);
-  if (found == Macros().end() || found->second.empty()) return false;
-  options.insert(options.end(), found->second.begin(), found->second.end());
-  return true;
+*Macro: M
+{
+    *Return: LIST(A,B)
 }
+*ConstraintMacro: Empty
+{
+    *Switch: NoSuchFeature
+    {
+        *Case: Other
+        {
+            *Return: A
+        }
+    }
+}
+)";
 
-class ScopedMacros {
- public:
-  explicit ScopedMacros(std::map<std::string, std::vector<std::string>> macros) {
-    Macros() = std::move(macros);
-    Qvpf::SetConstraintMacroEvaluator(&EvaluateFromTable);
-  }
-  ~ScopedMacros() {
-    Qvpf::SetConstraintMacroEvaluator(nullptr);
-    Macros().clear();
+class MacroManager : public EdgeManager {
+ protected:
+  void StartWithMacros() {
+    description_ = qvtest::CompileDescriptionText(root_, EdgeText(true) + kMacroText);
+    Bind(manager_, {nullptr, &devmode_, part_, uni_.get(), nullptr, description_.get()});
+    ASSERT_EQ(manager_.Initialize(true, 0, 0), S_OK);
   }
 };
 
-TEST_F(EdgeManager, MacrosNarrowOptionListsAndResolveValues) {
-  ScopedMacros macros({{"@CM_Units", {"inch", "yard"}}, {"@M", {"A", "B"}}, {"@Empty", {}}});
-  Start();
+TEST_F(MacroManager, MacrosNarrowOptionListsAndResolveValues) {
+  StartWithMacros();
   std::vector<std::string> options;
   ASSERT_EQ(manager_.GetOptionKeywords("Units", options, 0), S_OK);
   EXPECT_EQ(options, (std::vector<std::string>{"inch"}));
@@ -695,6 +689,15 @@ TEST_F(EdgeManager, MacrosNarrowOptionListsAndResolveValues) {
 
 class MockCstHandler : public Qvpf::ICstHandler {
  public:
+  MOCK_METHOD(bool, CollectConstrainedFeatures, (DWORD_PTR, DWORD_PTR, Qvpf::CCstFeaturesInfo&), (override));
+  MOCK_METHOD(bool, CollectConstrainedOptionsFor, (DWORD_PTR, DWORD_PTR, const std::string&, Qvpf::CCstOptionsInfo&),
+              (override));
+  MOCK_METHOD(bool, CheckChange,
+              (DWORD_PTR, DWORD_PTR, const std::string&, const std::string&, Qvpf::CWhyCstInfo&, bool), (override));
+  MOCK_METHOD(bool, CheckChangeWithSwitchMap,
+              (DWORD_PTR, DWORD_PTR, const std::string&, const std::string&, Qvpf::CWhyCstInfo&), (override));
+  MOCK_METHOD(Qvpf::CCstDMM*, GetEngineView, (), (override));
+  MOCK_METHOD(bool, IsSelectableAction, (DWORD), (override));
   MOCK_METHOD(bool, ResolveChange,
               (DWORD_PTR, DWORD_PTR, const std::string&, const std::string&, Qvpf::CFinalSolutionsInfo&), (override));
   MOCK_METHOD(void, RefreshConstrainedFeatures, (), (override));
@@ -734,12 +737,16 @@ class ConstraintHooks : public testing::Test {
   CDeviceModelMgr manager_;
 };
 
-TEST_F(ConstraintHooks, WithoutAnEngineEverythingIsSelectableAndNothingIsApplied) {
-  EXPECT_FALSE(manager_.UpdateConstraints());
-  EXPECT_TRUE(manager_.IsFeatureSelectable("OutputColor"));
+TEST_F(ConstraintHooks, WithoutAPrintersDescriptionEverythingIsSelectableAndNothingIsApplied) {
+  // The engine reads the description of the manager's printer.
+  CDeviceModelMgr unbound;
+  Bind(unbound, {nullptr, nullptr, nullptr, uni_.get(), nullptr, description_.get()});
+  ASSERT_EQ(unbound.Initialize(true, 0, 0), S_OK);
+  EXPECT_FALSE(unbound.UpdateConstraints());
+  EXPECT_TRUE(unbound.IsFeatureSelectable("OutputColor"));
   Qvpf::CFinalSolutionsInfo solutions;
-  EXPECT_FALSE(manager_.ApplyPrintingStartConstraints(solutions));
-  EXPECT_FALSE(manager_.ApplyStartupRules());
+  EXPECT_FALSE(unbound.ApplyPrintingStartConstraints(solutions));
+  EXPECT_FALSE(unbound.ApplyStartupRules());
   ASSERT_FALSE(settings_.record().persistence.empty());
   EXPECT_EQ(settings_.record().persistence.back().kind, 4u);  // loaded before the rules
 }

@@ -1,0 +1,64 @@
+// Device model managers for tests of what builds on the manager: one over a
+// small description written as text, one over the installed sample printer.
+// Both run under the Unidrv core with every settings owner a fake.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <win/windows.h>
+
+#include "framework/description/device_description_plugin_bin.h"
+#include "framework/model/device_model_mgr.h"
+#include "support/core_helpers.h"
+#include "support/fake_printer_driver_settings.h"
+#include "support/machine_root.h"
+#include "support/sample_printer.h"
+
+namespace qvtest {
+
+// A description compiled from one text file in the root.
+std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> CompileDescriptionText(const TempMachineRoot& root,
+                                                                            const std::string& text);
+
+// The manager over a description text, initialised; a description that does
+// not compile or a manager that does not start fails the test.
+class TextModelManager {
+ public:
+  explicit TextModelManager(const std::string& text);
+
+  Qvpf::CDeviceModelMgr& manager() { return manager_; }
+  Qvpf::CDeviceDescription_PlugIn* description() { return description_.get(); }
+  FakeSettingsRecord& record() { return settings_.record(); }
+
+ private:
+  TempMachineRoot root_;
+  ScopedFakePrinterDriverSettings settings_;
+  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
+  UniHelper uni_{MakeUniHelper()};
+  DEVMODEW devmode_{};
+  BYTE part_[64] = {};
+  Qvpf::CDeviceModelMgr manager_;
+};
+
+// The manager of the sample printer, initialised.
+class SampleModelManager {
+ public:
+  SampleModelManager();
+
+  Qvpf::CDeviceModelMgr& manager() { return manager_; }
+  Qvpf::CDeviceDescription_PlugIn* description() { return description_.get(); }
+  FakeSettingsRecord& record() { return settings_.record(); }
+  HANDLE printer() const { return machine_.printer(); }
+
+ private:
+  SamplePrinterMachine machine_;
+  ScopedFakePrinterDriverSettings settings_;
+  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
+  UniHelper uni_{MakeUniHelper()};
+  DEVMODEW devmode_{};
+  BYTE part_[64] = {};
+  Qvpf::CDeviceModelMgr manager_;
+};
+
+}  // namespace qvtest
