@@ -3,7 +3,6 @@
 #include "framework/model/device_model_mgr.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -16,24 +15,12 @@
 #include "framework/model/core_kind.h"
 #include "framework/model/driver_customize_info.h"
 #include "framework/model/feature.h"
+#include "framework/model/feature_factory.h"
 #include "framework/model/slw_info.h"
 
 namespace Qvpf {
 
 namespace {
-
-// A feature kind of its own for a description keyword; every other
-// description feature is a CFeature_PlugIn.
-using FeatureMaker = std::unique_ptr<CFeature> (*)(CDeviceModelMgr* manager, CDeviceModelContainer* models,
-                                                   LPCSTR keyword, const DDNodeRef* node);
-
-struct FeatureKind {
-  const char* keyword;
-  FeatureMaker make;
-};
-
-// Looked up in order; the first keyword that matches decides.
-constexpr std::array<FeatureKind, 0> kFeatureKinds{};
 
 bool Equals(LPCSTR a, LPCSTR b) { return a && b && std::strcmp(a, b) == 0; }
 
@@ -141,6 +128,7 @@ bool CDeviceModelMgr::BuildFeatures() {
   for (const DDNodeRef& node : nodes) CreateFeature(node);
   CreateCoreFeatures();
   AddPublicModelFeatures();
+  for (std::unique_ptr<CFeature>& feature : CreateComputedFeatures(this, &m_models)) InsertFeature(std::move(feature));
   return true;
 }
 
@@ -186,12 +174,10 @@ void CDeviceModelMgr::CollectCoreOnlyFeatures(const std::vector<LPCSTR>& coreKey
 void CDeviceModelMgr::CreateFeature(const DDNodeRef& node) {
   const LPCSTR name = m_pDescription->GetNodeText(&node);
   try {
-    for (const FeatureKind& kind : kFeatureKinds) {
-      if (!Equals(name, kind.keyword)) continue;
-      InsertFeature(kind.make(this, &m_models, name, &node));
-      return;
-    }
-    InsertFeature(std::make_unique<CFeature_PlugIn>(this, &m_models, name, &node, false));
+    // Every description feature without a kind of its own is a plain one.
+    std::unique_ptr<CFeature> feature = CreateFeatureOfKind(this, &m_models, name, &node);
+    if (!feature) feature = std::make_unique<CFeature_PlugIn>(this, &m_models, name, &node, false);
+    InsertFeature(std::move(feature));
   } catch (const std::bad_alloc&) {
     // The keyword stays without an object; the others are still built.
   }

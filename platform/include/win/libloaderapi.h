@@ -11,7 +11,8 @@
 // Loads a module. There is no search path: a bare or relative name fails
 // with ERROR_MOD_NOT_FOUND, as does a missing file, except the names of the
 // system's own network modules ("ws2_32.dll", "wsock32.dll", "iphlpapi.dll",
-// "inetmib1.dll"), which are built in. A resource file (see
+// "inetmib1.dll") and of its base services ("kernel32.dll"), which are built
+// in. A resource file (see
 // resourceapi.h) becomes a module of data whatever the flags; any other file
 // must be a shared library (else ERROR_BAD_EXE_FORMAT), loaded as code, and
 // then only LOAD_WITH_ALTERED_SEARCH_PATH is accepted (it changes nothing

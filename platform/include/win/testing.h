@@ -46,6 +46,17 @@ HWND CreateTestWindow(HWND parent, HINSTANCE instance, const std::u16string& cap
 // The text GetCommandLineW answers in place of the process's own.
 void SetCommandLine(const std::u16string& command_line);
 
+// The user's rights on the spooler's forms database: kNone refuses
+// AddFormW, SetFormW and DeleteFormW with ERROR_ACCESS_DENIED, kAddDelete
+// refuses only SetFormW; kFull, the default, refuses none.
+enum class FormAccess { kNone, kAddDelete, kFull };
+void SetFormAccess(FormAccess access);
+
+// Registers an in-process server of the class: CoCreateInstance then hands
+// out a new object answering IUnknown and the interface (call again for
+// more interfaces of the class). No class is registered otherwise.
+void RegisterComClass(const CLSID& clsid, const IID& iid);
+
 // Back to the machine's own answers and the environment's machine root.
 void Reset();
 

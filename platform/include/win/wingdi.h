@@ -10,6 +10,19 @@ struct POINTL {
   LONG y;
 };
 
+struct SIZEL {
+  LONG cx;
+  LONG cy;
+};
+
+struct RECTL {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
+static_assert(sizeof(SIZEL) == 8 && sizeof(RECTL) == 16);
+
 #define CCHDEVICENAME 32
 #define CCHFORMNAME 32
 

@@ -1,6 +1,6 @@
 // The print spooler of the machine: printer drivers with their files,
-// printers, and each printer's data, kept in the registry of the machine
-// root under HKEY_LOCAL_MACHINE "SYSTEM\\CurrentControlSet\\Control\\Print".
+// printers, each printer's data and the forms database, kept in the
+// registry of the machine root under HKEY_LOCAL_MACHINE "SYSTEM\\CurrentControlSet\\Control\\Print".
 // Only the local machine and the "Windows x64" environment exist.
 #pragma once
 
@@ -172,6 +172,44 @@ DWORD EnumPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPBYTE pEnumValues, 
 DWORD EnumPrinterKeyW(HANDLE hPrinter, LPCWSTR pKeyName, LPWSTR pSubkey, DWORD cbSubkey, LPDWORD pcbSubkey);
 // A key with all its sub-keys and values.
 DWORD DeletePrinterKeyW(HANDLE hPrinter, LPCWSTR pKeyName);
+
+// The forms database, machine-wide as on Windows: the built-in forms in the
+// order of their paper numbers (Letter is 1, A4 is 9), then the forms added
+// by users and drivers, kept in the registry in the order they were added.
+// Names are compared without regard to case; sizes are thousandths of a
+// millimetre. Only level 1 exists. Changing the database takes the rights
+// a test sets with qvtest::SetFormAccess (full by default).
+#define FORM_USER 0x00000000u
+#define FORM_BUILTIN 0x00000001u
+#define FORM_PRINTER 0x00000002u
+
+struct FORM_INFO_1W {
+  DWORD Flags;
+  LPWSTR pName;
+  SIZEL Size;
+  RECTL ImageableArea;
+};
+using PFORM_INFO_1W = FORM_INFO_1W*;
+using LPFORM_INFO_1W = FORM_INFO_1W*;
+
+static_assert(sizeof(FORM_INFO_1W) == 40 && offsetof(FORM_INFO_1W, pName) == 8 &&
+              offsetof(FORM_INFO_1W, Size) == 16 && offsetof(FORM_INFO_1W, ImageableArea) == 24);
+
+// Every form; a buffer too small fails with ERROR_INSUFFICIENT_BUFFER and
+// the size in *pcbNeeded, the names follow the array in the caller's buffer.
+BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned);
+// One form; ERROR_INVALID_FORM_NAME for a name the database does not hold.
+BOOL GetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded);
+// A form of FORM_USER or FORM_PRINTER: a name of 1 to 31 characters
+// (else ERROR_INVALID_FORM_NAME), a size above 0 and an imageable area
+// inside it (else ERROR_INVALID_FORM_SIZE); ERROR_FILE_EXISTS for a name in
+// use, built-in names included.
+BOOL AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm);
+// New flags, size and area for an added form, which keeps its name and its
+// place; the structure's pName is not used.
+BOOL SetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm);
+// Built-in forms can be neither set nor deleted (ERROR_INVALID_PARAMETER).
+BOOL DeleteFormW(HANDLE hPrinter, LPCWSTR pFormName);
 
 // Jobs: the spooler holds no jobs yet, so every job id fails with
 // ERROR_INVALID_PARAMETER.

@@ -28,6 +28,8 @@ constexpr LocaleFacts kLocales[] = {
     {0x0C0A, 34, 0, 1252, u",", u".", u"es", u"ES"},   {0x0413, 31, 0, 1252, u",", u".", u"nl", u"NL"},
     {0x0411, 81, 0, 932, u".", u",", u"ja", u"JP"},    {0x0412, 82, 0, 949, u".", u",", u"ko", u"KR"},
     {0x0804, 86, 0, 936, u".", u",", u"zh", u"CN"},    {0x0404, 886, 0, 950, u".", u",", u"zh", u"TW"},
+    {0x0416, 55, 0, 1252, u",", u".", u"pt", u"BR"},   {0x0408, 30, 0, 1253, u",", u".", u"el", u"GR"},
+    {0x0419, 7, 0, 1251, u",", u"\u00a0", u"ru", u"RU"}, {0x0422, 380, 0, 1251, u",", u"\u00a0", u"uk", u"UA"},
 };
 
 const LocaleFacts* FindLocale(LCID lcid) {

@@ -12,6 +12,7 @@
 #include <win/testing.h>
 
 #include "base/time_convert.h"
+#include "modules/com_classes.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ struct Settings {
   std::optional<std::u16string> windows_directory;
   std::optional<WORD> processor_architecture;
   std::optional<std::u16string> command_line;
+  qvtest::FormAccess form_access = qvtest::FormAccess::kFull;
   std::map<std::string, qvplat::HostEntry> host_addresses;  // by lower-cased name
   std::map<std::u16string, qvplat::EnvironmentChange> environment;
 };
@@ -118,8 +120,12 @@ void SetCommandLine(const std::u16string& command_line) {
 void SetHostAddresses(const std::string& host_name, const std::vector<std::string>& addresses) {
   Locked([&](Settings& s) { s.host_addresses[LowerAscii(host_name)] = qvplat::HostEntry{host_name, addresses}; });
 }
+void SetFormAccess(FormAccess access) {
+  Locked([&](Settings& s) { s.form_access = access; });
+}
 void Reset() {
   Locked([](Settings& s) { s = Settings{}; });
+  qvplat::ResetComClasses();
 }
 
 }  // namespace qvtest
@@ -191,6 +197,10 @@ std::optional<std::u16string> CommandLine() {
 // x64 is the only processor this layer is built for.
 WORD ProcessorArchitecture() {
   return Locked([](Settings& s) { return s.processor_architecture.value_or(9); });
+}
+
+qvtest::FormAccess FormAccessRights() {
+  return Locked([](Settings& s) { return s.form_access; });
 }
 
 std::string HostName() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <win/testing.h>
 #include <win/types.h>
 
 namespace qvplat {
@@ -27,6 +28,8 @@ UINT OemCodePage();
 std::optional<std::u16string> CommandLine();
 std::u16string WindowsDirectory();  // Windows form, no trailing backslash
 WORD ProcessorArchitecture();
+// What the test allows on the forms database; kFull unless it set less.
+qvtest::FormAccess FormAccessRights();
 // The test's computer name as ASCII, else the machine's host name.
 std::string HostName();
 // The test's addresses of a host name; nullopt for a name the test did not set.

@@ -8,12 +8,13 @@ namespace qvplat {
 
 namespace {
 
-const std::array<BuiltInModule, 4>& Modules() {
-  static const std::array<BuiltInModule, 4> modules{{
+const std::array<BuiltInModule, 5>& Modules() {
+  static const std::array<BuiltInModule, 5> modules{{
       {u"ws2_32.dll", Ws2Exports()},
       {u"wsock32.dll", Wsock32Exports()},
       {u"iphlpapi.dll", IpHelperExports()},
       {u"inetmib1.dll", MibAgentExports()},
+      {u"kernel32.dll", Kernel32Exports()},
   }};
   return modules;
 }

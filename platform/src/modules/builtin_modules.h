@@ -36,5 +36,7 @@ std::span<const BuiltInExport> Ws2Exports();
 std::span<const BuiltInExport> Wsock32Exports();
 std::span<const BuiltInExport> IpHelperExports();
 std::span<const BuiltInExport> MibAgentExports();
+// The base services module.
+std::span<const BuiltInExport> Kernel32Exports();
 
 }  // namespace qvplat

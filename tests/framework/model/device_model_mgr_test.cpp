@@ -22,6 +22,7 @@
 #include "framework/constraints/cst_handler.h"
 #include "framework/description/cdxd_singleton.h"
 #include "framework/description/device_description_plugin_bin.h"
+#include "framework/devmode/printer_user_registry.h"
 #include "framework/model/core_kind.h"
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/feature.h"
@@ -109,6 +110,10 @@ TEST_P(SampleManager, EveryFeatureIsReadAndWrittenAsNarrowWideAndInteger) {
   EXPECT_EQ(Qvpf::IsPostScriptCore(), postscript());
   const std::vector<std::string> keywords = Keywords(manager_);
   ASSERT_GT(keywords.size(), 30u);
+  // The user's choice of warnings is kept only under the printer's own key.
+  std::u16string keyPath;
+  ASSERT_TRUE(Qvpf::GetPrinterUserKeyPath(machine_.printer(), keyPath));
+  ASSERT_TRUE(Qvpf::EnsurePrinterUserKey(machine_.printer(), keyPath));
   for (const std::string& feature : keywords) {
     SCOPED_TRACE(feature);
     std::vector<std::string> options;
@@ -479,23 +484,24 @@ TEST_F(EdgeManager, MappedFeatureTranslatesOptionsBothWays) {
 TEST_F(EdgeManager, LoadsResetTheFeaturesOfTheirKind) {
   Start();
   const auto reset = [&](DWORD kind, bool resetPaper) {
-    record().values["Units"] = "inch";
+    record().values["Units"] = "mm";
     record().values["AccountingSystem"] = "Other";
     record().values["Tone"] = "Light";
     manager_.LoadSettings(nullptr, kind, false, resetPaper);
     return record().values["Units"] + "," + record().values["AccountingSystem"] + "," + record().values["Tone"];
   };
+  // The units reset to the user's measurement system (en-US: inches).
   // Every other kind also sets the customized defaults of temporary
   // features, of which there is none.
-  EXPECT_EQ(reset(2, false), "mm,Other,Light");
-  EXPECT_EQ(reset(4, false), "inch,Other,Light");
-  EXPECT_EQ(reset(4, true), "mm,Other,Light");
+  EXPECT_EQ(reset(2, false), "Inches,Other,Light");
+  EXPECT_EQ(reset(4, false), "mm,Other,Light");
+  EXPECT_EQ(reset(4, true), "Inches,Other,Light");
   // Initialisation and upgrade also apply every customized default.
-  EXPECT_EQ(reset(7, false), "inch,Standard,Dark");
+  EXPECT_EQ(reset(7, false), "mm,Standard,Dark");
   record().value_state = 1;  // the store holds a value of its own
-  EXPECT_EQ(reset(8, false), "inch,Other,Dark");
+  EXPECT_EQ(reset(8, false), "mm,Other,Dark");
   record().value_state = 0;
-  EXPECT_EQ(reset(8, false), "inch,Standard,Dark");
+  EXPECT_EQ(reset(8, false), "mm,Standard,Dark");
   EXPECT_EQ(manager_.GetSettingsKind(), 8u);
 }
 
@@ -737,16 +743,16 @@ class ConstraintHooks : public testing::Test {
   CDeviceModelMgr manager_;
 };
 
-TEST_F(ConstraintHooks, WithoutAPrintersDescriptionEverythingIsSelectableAndNothingIsApplied) {
-  // The engine reads the description of the manager's printer.
-  CDeviceModelMgr unbound;
-  Bind(unbound, {nullptr, nullptr, nullptr, uni_.get(), nullptr, description_.get()});
-  ASSERT_EQ(unbound.Initialize(true, 0, 0), S_OK);
-  EXPECT_FALSE(unbound.UpdateConstraints());
-  EXPECT_TRUE(unbound.IsFeatureSelectable("OutputColor"));
+TEST_F(ConstraintHooks, WithoutAnEngineEverythingIsSelectableAndNothingIsApplied) {
+  // As for a printer whose description does not load.
+  Qvpf::SetCstHandlerMaker([](Qvpf::CDeviceDescription_PlugIn*, Qvpf::IDeviceModelMgr*) {
+    return std::unique_ptr<Qvpf::ICstHandler>();
+  });
+  EXPECT_FALSE(manager_.UpdateConstraints());
+  EXPECT_TRUE(manager_.IsFeatureSelectable("OutputColor"));
   Qvpf::CFinalSolutionsInfo solutions;
-  EXPECT_FALSE(unbound.ApplyPrintingStartConstraints(solutions));
-  EXPECT_FALSE(unbound.ApplyStartupRules());
+  EXPECT_FALSE(manager_.ApplyPrintingStartConstraints(solutions));
+  EXPECT_FALSE(manager_.ApplyStartupRules());
   ASSERT_FALSE(settings_.record().persistence.empty());
   EXPECT_EQ(settings_.record().persistence.back().kind, 4u);  // loaded before the rules
 }

@@ -77,7 +77,7 @@ TEST_F(Modules, RefusesNamesWithoutAPathAndFilesThatAreNoModules) {
     DWORD flags;
     DWORD error;
   } cases[] = {
-      {u"kernel32.dll", 0, ERROR_MOD_NOT_FOUND},
+      {u"user32.dll", 0, ERROR_MOD_NOT_FOUND},
       {u"Windows\\notes.dll", 0, ERROR_MOD_NOT_FOUND},
       {u"C:\\Windows\\missing.dll", 0, ERROR_MOD_NOT_FOUND},
       {u"C:\\Windows", 0, ERROR_MOD_NOT_FOUND},

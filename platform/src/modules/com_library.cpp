@@ -1,0 +1,112 @@
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include <win/objbase.h>
+#include <win/testing.h>
+
+#include "modules/com_classes.h"
+
+namespace {
+
+struct ComClass {
+  CLSID clsid;
+  IID iid;
+};
+
+struct ClassTable {
+  std::mutex lock;
+  std::vector<ComClass> classes;  // one entry per interface of a class
+};
+
+ClassTable& Table() {
+  static ClassTable* table = new ClassTable;  // objects may be released during static destruction
+  return *table;
+}
+
+thread_local unsigned t_initializations = 0;
+
+// The object a registered class hands out: it answers IUnknown and the
+// interfaces its class was registered with, and lives by its count.
+class RegisteredObject final : public IUnknown {
+ public:
+  explicit RegisteredObject(std::vector<IID> interfaces) : m_interfaces(std::move(interfaces)) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown) && !Has(riid)) return E_NOINTERFACE;
+    AddRef();
+    *object = static_cast<IUnknown*>(this);
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --m_references;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ private:
+  ~RegisteredObject() = default;
+  bool Has(REFIID iid) const {
+    return std::any_of(m_interfaces.begin(), m_interfaces.end(), [&](const IID& known) { return known == iid; });
+  }
+
+  std::vector<IID> m_interfaces;
+  std::atomic<ULONG> m_references{1};
+};
+
+// The interfaces of a registered class; empty when it is not registered.
+std::vector<IID> InterfacesOf(REFCLSID clsid) {
+  ClassTable& table = Table();
+  std::lock_guard<std::mutex> guard(table.lock);
+  std::vector<IID> interfaces;
+  for (const ComClass& entry : table.classes)
+    if (entry.clsid == clsid) interfaces.push_back(entry.iid);
+  return interfaces;
+}
+
+}  // namespace
+
+HRESULT CoInitialize(LPVOID) { return ++t_initializations == 1 ? S_OK : S_FALSE; }
+
+void CoUninitialize() {
+  if (t_initializations > 0) --t_initializations;
+}
+
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, LPVOID* object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (t_initializations == 0) return CO_E_NOTINITIALIZED;
+  if (outer) return CLASS_E_NOAGGREGATION;
+  const std::vector<IID> interfaces = (context & CLSCTX_INPROC_SERVER) ? InterfacesOf(clsid) : std::vector<IID>{};
+  if (interfaces.empty()) return REGDB_E_CLASSNOTREG;
+  auto* created = new (std::nothrow) RegisteredObject(interfaces);
+  if (!created) return E_OUTOFMEMORY;
+  const HRESULT result = created->QueryInterface(iid, object);
+  created->Release();
+  return result;
+}
+
+namespace qvtest {
+
+void RegisterComClass(const CLSID& clsid, const IID& iid) {
+  ClassTable& table = Table();
+  std::lock_guard<std::mutex> guard(table.lock);
+  table.classes.push_back({clsid, iid});
+}
+
+}  // namespace qvtest
+
+namespace qvplat {
+
+void ResetComClasses() {
+  ClassTable& table = Table();
+  std::lock_guard<std::mutex> guard(table.lock);
+  table.classes.clear();
+}
+
+}  // namespace qvplat
