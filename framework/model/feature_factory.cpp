@@ -4,13 +4,19 @@
 
 #include "framework/model/device_model_container.h"
 #include "framework/model/feature.h"
+#include "framework/model/feature_custom_size.h"
 #include "framework/model/feature_default_kinds.h"
 #include "framework/model/feature_derived_kinds.h"
 #include "framework/model/feature_input_bin.h"
 #include "framework/model/feature_kind_support.h"
 #include "framework/model/feature_log_font.h"
+#include "framework/model/feature_margins_paper_size.h"
+#include "framework/model/feature_output_paper_size.h"
+#include "framework/model/feature_paper_size_common.h"
+#include "framework/model/feature_paper_size_maker.h"
 #include "framework/model/feature_system.h"
 #include "framework/model/feature_warning_displaying.h"
+#include "framework/model/feature_wm_preview_paper_size.h"
 #include "framework/model/regional_paper.h"
 
 namespace Qvpf {
@@ -47,6 +53,12 @@ std::unique_ptr<CFeature> MakeUnidrvTrueTypeFont(CDeviceModelMgr* manager, CDevi
   return Make<CFeature_TrueTypeFont>(manager, models, keyword, node);
 }
 
+// The paper-size-like features whose only decision is the regional default.
+std::unique_ptr<CFeature> MakeCommonPaper(CDeviceModelMgr* manager, CDeviceModelContainer* models, LPCSTR keyword,
+                                          const DDNodeRef* node) {
+  return std::make_unique<CFeature_PaperSize_Common>(manager, models, keyword, node);
+}
+
 // Looked up in order; the first keyword that matches decides.
 constexpr FeatureKind kFeatureKinds[] = {
     {"AccountingSystem", Make<CFeature_AccountingSystem>},
@@ -66,6 +78,20 @@ constexpr FeatureKind kFeatureKinds[] = {
     {"RegionalPaperSetting", Make<CFeature_RegionalPaperSetting>},
     {"SwitchPaperSize", Make<CFeature_SwitchPaperSize>},
     {"MarginShiftPosition", Make<CFeature_MarginShiftPosition>},
+    {"PaperSize", MakePaperSizeFeature},
+    {"OutputPaperSize", Make<CFeature_OutputPaperSize>},
+    {"BookletOutputPaperSize", MakeCommonPaper},
+    {"SPPaperSize", MakeCommonPaper},
+    {"SPPaperSize2nd", MakeCommonPaper},
+    {"MarginsEntry1_PaperSize", Make<CFeature_MarginsPaperSize>},
+    {"MarginsEntry2_PaperSize", Make<CFeature_MarginsPaperSize>},
+    {"MarginsEntry3_PaperSize", Make<CFeature_MarginsPaperSize>},
+    {"MarginsEntry4_PaperSize", Make<CFeature_MarginsPaperSize>},
+    {"MarginsEntry5_PaperSize", Make<CFeature_MarginsPaperSize>},
+    {"MarginsEntry6_PaperSize", Make<CFeature_MarginsPaperSize>},
+    {"wmPreviewPaperSize", Make<CFeature_wmPreviewPaperSize>},
+    {"CustomPageWidth", Make<CFeature_CustomSize>},
+    {"CustomPageLength", Make<CFeature_CustomSize>},
 };
 
 using ComputedMaker = std::unique_ptr<CFeature> (*)(CDeviceModelMgr* manager, CDeviceModelContainer* models);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "framework/description/cdxd_singleton.h"
 #include "framework/description/resource_handler.h"
@@ -63,7 +64,12 @@ FORM_INFO_1W InfoOf(const PaperFormInfo& form) {
 
 std::vector<std::u16string> LoadReservedNames(HANDLE printer) {
   std::vector<std::u16string> names;
-  CDeviceDescription_PlugIn* description = CDXDSingleton::GetInstance()->GetDescription(printer);
+  CDeviceDescription_PlugIn* description = nullptr;
+  try {
+    description = CDXDSingleton::GetInstance()->GetDescription(printer);
+  } catch (const std::exception&) {
+    return names;  // a printer whose description does not load reserves no names
+  }
   if (!description) return names;
   CResourceHandler resources(description->GetFolder());
   for (UINT id = kFirstReservedName; id <= kLastReservedName; ++id) {

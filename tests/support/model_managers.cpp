@@ -36,8 +36,9 @@ std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> CompileDescriptionText(cons
   return description;
 }
 
-TextModelManager::TextModelManager(const std::string& text) : description_(CompileDescriptionText(root_, text)) {
-  Bind(manager_, nullptr, devmode_, part_, uni_.get(), description_.get());
+TextModelManager::TextModelManager(const std::string& text)
+    : description_(CompileDescriptionText(machine_.root(), text)) {
+  Bind(manager_, machine_.printer(), devmode_, part_, uni_.get(), description_.get());
 }
 
 SampleModelManager::SampleModelManager()

@@ -21,7 +21,8 @@ namespace qvtest {
 std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> CompileDescriptionText(const TempMachineRoot& root,
                                                                             const std::string& text);
 
-// The manager over a description text, initialised; a description that does
+// The manager over a description text, initialised, bound to the sample
+// printer for the spooler's services (its forms); a description that does
 // not compile or a manager that does not start fails the test.
 class TextModelManager {
  public:
@@ -32,7 +33,7 @@ class TextModelManager {
   FakeSettingsRecord& record() { return settings_.record(); }
 
  private:
-  TempMachineRoot root_;
+  SamplePrinterMachine machine_;
   ScopedFakePrinterDriverSettings settings_;
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
   UniHelper uni_{MakeUniHelper()};

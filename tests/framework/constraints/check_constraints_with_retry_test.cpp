@@ -16,10 +16,12 @@ namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
+// Options name the spooler's forms of their names, which paper sizes need.
 std::string Feature(const std::string& name, const std::vector<std::string>& options,
                     const std::string& customize = "") {
   std::string text = "*Feature: " + name + "\n{\n" + customize + "    *DefaultOption: " + options.front() + "\n";
-  for (const std::string& option : options) text += "    *Option: " + option + "\n    {\n    }\n";
+  for (const std::string& option : options)
+    text += "    *Option: " + option + "\n    {\n        *rcRegisterNameID: " + option + "\n    }\n";
   return text + "}\n";
 }
 
@@ -37,7 +39,7 @@ std::string Array(const std::vector<std::string>& constraints) {
 
 std::string Model(bool customized) {
   return std::string("*CustomizedDriver: ") + (customized ? "True" : "False") + "\n" +
-         Feature("PaperSize", {"A4", "Letter", "A5", "B5"},
+         Feature("PaperSize", {"A4", "Letter", "A5", "A3"},
                  "    *CustomizeFlag: DefaultOption\n    *CustomizedDefault: Letter\n") +
          Feature("Staple", {"Off", "On"}, Locked("Off")) + Feature("Punch", {"Off", "On"}) +
          Feature("Duplex", {"None", "Long"}) + Feature("InstallableOptionList", {"Finisher", "Staple"}) +
@@ -96,17 +98,17 @@ TEST(CheckConstraintsWithRetry, LockedFollowUpsAreRefusedWithAWarning) {
 }
 
 TEST(CheckConstraintsWithRetry, PaperSizeChangesGetASelectableSubstitute) {
-  const std::string toB5 = Array({"LIST(PaperSize.B5,CHANGE,Staple.On)"});
+  const std::string toA3 = Array({"LIST(PaperSize.A3,CHANGE,Staple.On)"});
   // The current paper stays selectable: nothing is offered in its place.
-  EXPECT_EQ(Resolve(Model(true) + toB5, "PaperSize", "B5"),
-            (Outcome{false, {{"PaperSize", "B5"}, {"Staple", "On"}}, true, true, false}));
+  EXPECT_EQ(Resolve(Model(true) + toA3, "PaperSize", "A3"),
+            (Outcome{false, {{"PaperSize", "A3"}, {"Staple", "On"}}, true, true, false}));
   // With the current paper blocked, the customized default is offered,
   // else the first selectable paper.
   const std::string blocksA4 = Array({"LIST(Staple.Off,NORMAL,NONE)", "LIST(PaperSize.A4,NOTALLOW,NONE)"});
-  EXPECT_EQ(Resolve(Model(true) + toB5 + blocksA4, "PaperSize", "B5"),
+  EXPECT_EQ(Resolve(Model(true) + toA3 + blocksA4, "PaperSize", "A3"),
             (Outcome{false, {{"PaperSize", "Letter"}}, true, true, true}));
   const std::string blocksLetter = Array({"LIST(Staple.Off,NORMAL,NONE)", "LIST(PaperSize.LIST(A4,Letter),HIDE,NONE)"});
-  EXPECT_EQ(Resolve(Model(true) + toB5 + blocksLetter, "PaperSize", "B5"),
+  EXPECT_EQ(Resolve(Model(true) + toA3 + blocksLetter, "PaperSize", "A3"),
             (Outcome{false, {{"PaperSize", "A5"}}, true, true, true}));
 }
 

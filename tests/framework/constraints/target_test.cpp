@@ -45,15 +45,19 @@ constexpr char kDescription[] = R"(*ColorDevice: False
     *DefaultOption: A4
     *Option: A4
     {
+        *rcRegisterNameID: A4
     }
     *Option: A3
     {
+        *rcRegisterNameID: A3
     }
     *Option: A5
     {
+        *rcRegisterNameID: A5
     }
     *Option: Letter
     {
+        *rcRegisterNameID: Letter
     }
 }
 *Feature: OutputPaperSize
@@ -390,7 +394,9 @@ TEST_F(TargetOnManager, OptionSetsAndTheirOrder) {
       {"Tone", ".LIST(Dark,,Light)", {}, {"Dark", "Light"}},
       {"Tone", ".LIST(CURRENT,DEFAULT,DEFAULT_PAPERSIZE,CURRENT_PAPERSIZE,CURRENT_OUTPUTPAPERSIZE)",
        {},
-       {"Dark", "Light", "A4", "A3"}},  // union: the second "A4" is not added again
+       // The paper's default is the region's (Letter for en-US); union: the
+       // current output paper A4 after the current paper A3.
+       {"Dark", "Light", "Letter", "A3", "A4"}},
       {"Tone", ".DEFAULT", {}, {"Light"}},
       {"Tone", ".CURRENT", {}, {"Dark"}},
       {"NoSuchFeature", ".LIST(DEFAULT,X)", {}, {"X"}},  // unreadable words add nothing
