@@ -41,7 +41,8 @@ class SampleDescription {
  public:
   SampleDescription() {
     const std::filesystem::path model = std::filesystem::path(QV_SOURCE_DIR) / "models/sample";
-    for (const char* name : {"qvcm5500.dxd", "qvcm5500.dxdt", "qvcm5500.dxds"}) m_Files.push_back(WindowsPath(model / name));
+    for (const char* name : {"qvcm5500.dxd", "qvcm5500.dxdt", "qvcm5500.dxds"})
+      m_Files.push_back(WindowsPath(model / name));
 
     std::string folder = (std::filesystem::temp_directory_path() / "qvbench-XXXXXX").string();
     if (!mkdtemp(folder.data())) {

@@ -165,9 +165,9 @@ class SampleJob {
       entries.push_back(entry);
     }
     const DWORD identity = m_pCurrent->GetIdentity();
-    const bool written =
-        Write(u"FeatureDataCache_Devmode", entries) && Write(u"FeatureDataCache_PrinterData_Ex", printerData) &&
-        Qvpf::WritePrinterDataBlob(m_hPrinter, u"FeatureDataCache_ID", &identity, sizeof identity);
+    const bool written = Write(u"FeatureDataCache_Devmode", entries) &&
+                         Write(u"FeatureDataCache_PrinterData_Ex", printerData) &&
+                         Qvpf::WritePrinterDataBlob(m_hPrinter, u"FeatureDataCache_ID", &identity, sizeof identity);
     if (!written) m_Error = "the caches cannot be written";
   }
 

@@ -4,7 +4,6 @@
 // over net-snmp's ("devlink/netsnmp" below 1 means devlink is faster).
 #include <benchmark/benchmark.h>
 
-
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -210,18 +209,21 @@ void run_ratio(benchmark::State& state, Ours ours, Theirs theirs) {
     netsnmp_time += Clock::now() - middle;
     devlink_time += middle - start;
   }
-  state.counters["devlink/netsnmp"] = static_cast<double>(devlink_time.count()) / static_cast<double>(netsnmp_time.count());
+  state.counters["devlink/netsnmp"] =
+      static_cast<double>(devlink_time.count()) / static_cast<double>(netsnmp_time.count());
 }
 
 void BM_SnmpEncode_Ratio(benchmark::State& state) {
   Fixture& f = fixture();
-  run_ratio(state, [&] { return f.devlink_encode(); }, [&] { return f.netsnmp_encode(); });
+  run_ratio(
+      state, [&] { return f.devlink_encode(); }, [&] { return f.netsnmp_encode(); });
 }
 BENCHMARK(BM_SnmpEncode_Ratio);
 
 void BM_SnmpDecode_Ratio(benchmark::State& state) {
   Fixture& f = fixture();
-  run_ratio(state, [&] { return f.devlink_decode(); }, [&] { return f.netsnmp_decode(); });
+  run_ratio(
+      state, [&] { return f.devlink_decode(); }, [&] { return f.netsnmp_decode(); });
 }
 BENCHMARK(BM_SnmpDecode_Ratio);
 

@@ -21,7 +21,8 @@ namespace {
 // supplementary characters, as captions and option names are.
 std::string SampleText() {
   const std::string line =
-      "Paper size: A4 (210 x 297 mm) / R\xC3\xA9sum\xC3\xA9 fa\xC3\xA7" "ade \xE2\x80\x93 "
+      "Paper size: A4 (210 x 297 mm) / R\xC3\xA9sum\xC3\xA9 fa\xC3\xA7"
+      "ade \xE2\x80\x93 "
       "\xE7\x94\xA8\xE7\xB4\x99\xE3\x82\xB5\xE3\x82\xA4\xE3\x82\xBA \xF0\x9F\x96\xA8 Duplex=LongEdge;\n";
   std::string text;
   while (text.size() + line.size() <= 4096) text += line;

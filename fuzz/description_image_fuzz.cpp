@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "description_fuzz_input.h"
 #include "framework/description/compile_description.h"
 #include "framework/description/description_cache_file.h"
 #include "framework/description/device_description_plugin_bin.h"
 #include "framework/description/dxd_tree.h"
-#include "description_fuzz_input.h"
 
 namespace {
 

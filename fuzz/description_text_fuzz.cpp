@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "description_fuzz_input.h"
 #include "framework/description/compile_description.h"
 #include "framework/description/dxd_tree.h"
-#include "description_fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const qvfuzz::DescriptionInputFile input("input.dxd");

@@ -26,9 +26,9 @@ struct PduTag {
   int type;
 };
 constexpr PduTag kPduTags[] = {
-    {0xA0, kPduGetRequest}, {0xA1, kPduGetNextRequest}, {0xA2, kPduResponse},       {0xA3, kPduSetRequest},
-    {0xA4, kPduTrap},       {0xA7, kPduTrap},           {0xA5, kPduGetBulkRequest}, {0xA6, kPduInformRequest},
-    {0xA8, kPduReport},
+    {0xA0, kPduGetRequest},     {0xA1, kPduGetNextRequest}, {0xA2, kPduResponse},
+    {0xA3, kPduSetRequest},     {0xA4, kPduTrap},           {0xA7, kPduTrap},
+    {0xA5, kPduGetBulkRequest}, {0xA6, kPduInformRequest},  {0xA8, kPduReport},
 };
 
 constexpr uint8_t kValueTags[] = {0x02, 0x04, 0x05, 0x06, 0x40, 0x41, 0x42, 0x43, 0x44, 0x46, 0x80, 0x81, 0x82};

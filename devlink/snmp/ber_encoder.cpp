@@ -126,8 +126,8 @@ int BerEncoder::encode_trap_fields(const IPmsPdu* pdu) {
   for (int dots = 0; dots < 2 && enterprise_length > 0;) {
     if (text[--enterprise_length] == '.') ++dots;
   }
-  const bool standard = enterprise_length == sizeof kStandardTraps - 1 &&
-                        std::memcmp(text, kStandardTraps, enterprise_length) == 0;
+  const bool standard =
+      enterprise_length == sizeof kStandardTraps - 1 && std::memcmp(text, kStandardTraps, enterprise_length) == 0;
   const int32_t generic = standard ? static_cast<int32_t>(last - 1) : 6;
   const int32_t specific = standard ? 0 : static_cast<int32_t>(last);
   if (int status = time_stamp->accept(this)) return status;

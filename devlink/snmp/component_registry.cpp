@@ -77,8 +77,7 @@ int ComponentRegistry::encode_packet(IPmsSnmpPacket* packet, PacketBuffer* buffe
   return status;
 }
 
-int ComponentRegistry::encode(IPmsPdu* pdu, IPmsSnmpTarget* target, PacketBuffer* buffer,
-                              uint32_t* varbinds_written) {
+int ComponentRegistry::encode(IPmsPdu* pdu, IPmsSnmpTarget* target, PacketBuffer* buffer, uint32_t* varbinds_written) {
   int status = kOk;
   PmsPtr<IPmsSnmpPacket> packet(create_packet(&status));
   if (!packet) return status;

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "devlink/snmp/log_category.h"
-#include "devlink/snmp/pmc_network_helpers.h"
 #include "devlink/snmp/npmc_socket_api.h"
+#include "devlink/snmp/pmc_network_helpers.h"
 
 namespace devlink {
 namespace {
@@ -128,9 +128,7 @@ class DataGramSocketIPX final : public DataGramSocket {
 class DataGramSocketIPv6 final : public DataGramSocket {
  protected:
   int start_up() override { return NPmcSocketAPI::start_v22(); }
-  int set_any_address() override {
-    return local_address()->set_text("0000:0000:0000:0000:0000:0000:0000:0000");
-  }
+  int set_any_address() override { return local_address()->set_text("0000:0000:0000:0000:0000:0000:0000:0000"); }
   SocketHandle create_socket() override { return api().socket(AF_INET6, SOCK_DGRAM, 0); }
 
   bool to_sockaddr(const IPmcNetworkAddress* address, void* out) const override {
@@ -153,7 +151,7 @@ class DataGramSocketIPv6 final : public DataGramSocket {
     char service[NI_MAXSERV] = {};
     const auto* system = static_cast<const sockaddr*>(address);
     if (api().getnameinfo(system, sizeof(sockaddr_in6), host, sizeof(host), service, sizeof(service),
-                                   NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
+                          NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
       return false;
     }
     if (out->set(host, family_to_protocol(system->sa_family), 0) != kOk) return false;
@@ -164,14 +162,10 @@ class DataGramSocketIPv6 final : public DataGramSocket {
 
 DataGramSocket* make_variant(int protocol) {
   switch (protocol) {
-    case IPmcNetworkAddress::kProtocolUdpIpv4:
-      return new (std::nothrow) DataGramSocketIPv4;
-    case IPmcNetworkAddress::kProtocolIpx:
-      return new (std::nothrow) DataGramSocketIPX;
-    case IPmcNetworkAddress::kProtocolUdpIpv6:
-      return new (std::nothrow) DataGramSocketIPv6;
-    default:
-      return nullptr;
+    case IPmcNetworkAddress::kProtocolUdpIpv4: return new (std::nothrow) DataGramSocketIPv4;
+    case IPmcNetworkAddress::kProtocolIpx: return new (std::nothrow) DataGramSocketIPX;
+    case IPmcNetworkAddress::kProtocolUdpIpv6: return new (std::nothrow) DataGramSocketIPv6;
+    default: return nullptr;
   }
 }
 
@@ -184,27 +178,19 @@ bool known_protocol(int protocol) {
 
 int protocol_to_family(int protocol) {
   switch (protocol) {
-    case IPmcNetworkAddress::kProtocolUdpIpv4:
-      return AF_INET;
-    case IPmcNetworkAddress::kProtocolIpx:
-      return AF_IPX;
-    case IPmcNetworkAddress::kProtocolUdpIpv6:
-      return AF_INET6;
-    default:
-      return AF_UNSPEC;
+    case IPmcNetworkAddress::kProtocolUdpIpv4: return AF_INET;
+    case IPmcNetworkAddress::kProtocolIpx: return AF_IPX;
+    case IPmcNetworkAddress::kProtocolUdpIpv6: return AF_INET6;
+    default: return AF_UNSPEC;
   }
 }
 
 int family_to_protocol(int family) {
   switch (family) {
-    case AF_INET:
-      return IPmcNetworkAddress::kProtocolUdpIpv4;
-    case AF_IPX:
-      return IPmcNetworkAddress::kProtocolIpx;
-    case AF_INET6:
-      return IPmcNetworkAddress::kProtocolUdpIpv6;
-    default:
-      return IPmcNetworkAddress::kProtocolNone;
+    case AF_INET: return IPmcNetworkAddress::kProtocolUdpIpv4;
+    case AF_IPX: return IPmcNetworkAddress::kProtocolIpx;
+    case AF_INET6: return IPmcNetworkAddress::kProtocolUdpIpv6;
+    default: return IPmcNetworkAddress::kProtocolNone;
   }
 }
 
@@ -281,7 +267,7 @@ int DataGramSocket::send(const uint8_t* data, size_t length, const IPmcNetworkAd
   alignas(sockaddr_storage) char address[kSockaddrBytes] = {};
   if (!to_sockaddr(destination, address)) return kErrInvalidArg;
   const int sent = api().sendto(handle_, reinterpret_cast<const char*>(data), static_cast<int>(length), 0,
-                                         reinterpret_cast<sockaddr*>(address), kSockaddrBytes);
+                                reinterpret_cast<sockaddr*>(address), kSockaddrBytes);
   if (sent == SOCKET_ERROR) {
     logger()->log(kLogError, "fail send(). WSAGetLastError()=%d", api().WSAGetLastError());
     return kErrSocketSend;
@@ -312,7 +298,7 @@ int DataGramSocket::receive(uint8_t* buffer, size_t capacity, int timeout_ms, si
   alignas(sockaddr_storage) char address[kSockaddrBytes] = {};
   int address_length = kSockaddrBytes;
   const int length = api().recvfrom(handle_, reinterpret_cast<char*>(buffer), static_cast<int>(capacity), 0,
-                                             reinterpret_cast<sockaddr*>(address), &address_length);
+                                    reinterpret_cast<sockaddr*>(address), &address_length);
   if (length < 0) {
     logger()->log(kLogError, "fail recvfrom(). WSAGetLastError()=%d", api().WSAGetLastError());
     return kErrSocketReceive;
@@ -322,8 +308,7 @@ int DataGramSocket::receive(uint8_t* buffer, size_t capacity, int timeout_ms, si
   PmcAddressPtr from(create_network_address(&status));
   if (!from) return kErrNoMemory;
   if (!from_sockaddr(address, from.get())) {
-    logger()->log(kLogError, "%s",
-                  "[DataGramSocket::receive] fail create CPmcNetworkAddress ( success recvfrom() ).");
+    logger()->log(kLogError, "%s", "[DataGramSocket::receive] fail create CPmcNetworkAddress ( success recvfrom() ).");
     return kErrSystem;
   }
   logger()->log(kLogDebug, "[DataGramSocket::receive] receive packet port:%d(0x%x) <- %s:%d(0x%x).", local_->port(),
@@ -336,8 +321,8 @@ int DataGramSocket::set_broadcast(bool on) {
   const int protocol = local_->protocol();
   if (protocol != IPmcNetworkAddress::kProtocolUdpIpv4 && protocol != IPmcNetworkAddress::kProtocolIpx) return kOk;
   const int value = on ? 1 : 0;
-  if (api().setsockopt(handle_, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&value),
-                                sizeof(value)) == SOCKET_ERROR) {
+  if (api().setsockopt(handle_, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&value), sizeof(value)) ==
+      SOCKET_ERROR) {
     logger()->log(kLogError, "fail setsockopt(). can't set broadcast flag. WSAGetLastError()=%d",
                   api().WSAGetLastError());
     return kErrSystem;
@@ -347,12 +332,9 @@ int DataGramSocket::set_broadcast(bool on) {
 
 int DataGramSocket::join_multicast(const char* group) {
   switch (local_->protocol()) {
-    case IPmcNetworkAddress::kProtocolUdpIpv4:
-      return join_ipv4_group(group);
-    case IPmcNetworkAddress::kProtocolUdpIpv6:
-      return join_ipv6_group(group);
-    default:
-      return kErrInvalidArg;
+    case IPmcNetworkAddress::kProtocolUdpIpv4: return join_ipv4_group(group);
+    case IPmcNetworkAddress::kProtocolUdpIpv6: return join_ipv6_group(group);
+    default: return kErrInvalidArg;
   }
 }
 
@@ -364,7 +346,7 @@ int DataGramSocket::join_ipv4_group(const char* group) {
   }
   request.imr_interface.S_un.S_addr = INADDR_ANY;
   if (api().setsockopt(handle_, IPPROTO_IP, IP_ADD_MEMBERSHIP, reinterpret_cast<const char*>(&request),
-                                sizeof(request)) == SOCKET_ERROR) {
+                       sizeof(request)) == SOCKET_ERROR) {
     logger()->log(kLogError, "fail setsockopt(). can't set multicast flag. WSAGetLastError()=%d",
                   api().WSAGetLastError());
     return kErrSystem;
@@ -377,7 +359,7 @@ int DataGramSocket::join_ipv6_group(const char* group) {
   if (int status = parse_ipv6_group_text(group, request.ipv6mr_multiaddr.u.Byte)) return status;
   request.ipv6mr_interface = 0;
   if (api().setsockopt(handle_, IPPROTO_IPV6, IPV6_ADD_MEMBERSHIP, reinterpret_cast<const char*>(&request),
-                                sizeof(request)) == SOCKET_ERROR) {
+                       sizeof(request)) == SOCKET_ERROR) {
     logger()->log(kLogError, "fail setsockopt(). can't set multicast flag. WSAGetLastError()=%d",
                   api().WSAGetLastError());
     return kErrSystem;

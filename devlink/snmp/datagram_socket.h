@@ -44,8 +44,7 @@ class DataGramSocket {
   // On 0 the datagram is in buffer, its length in received and its sender
   // in a new address the caller owns; otherwise kErrSocketTimeout,
   // kErrSocketReceive, kErrInvalidArg, kErrNoMemory or kErrSystem.
-  virtual int receive(uint8_t* buffer, size_t capacity, int timeout_ms, size_t* received,
-                      IPmcNetworkAddress** sender);
+  virtual int receive(uint8_t* buffer, size_t capacity, int timeout_ms, size_t* received, IPmcNetworkAddress** sender);
   // The bound local address, still the socket's.
   virtual IPmcNetworkAddress* local_address() const { return local_.get(); }
   // SO_BROADCAST for IPv4 and IPX; nothing (0) for IPv6.

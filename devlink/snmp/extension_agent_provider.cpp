@@ -64,8 +64,9 @@ class BindingList {
     for (SnmpVarBind& binding : bindings_) {
       SnmpUtilMemFree(binding.name.ids);
       if (owns_data(binding.value))
-        SnmpUtilMemFree(binding.value.asnType == ASN_OBJECTIDENTIFIER ? static_cast<void*>(binding.value.asnValue.object.ids)
-                                                                     : binding.value.asnValue.string.stream);
+        SnmpUtilMemFree(binding.value.asnType == ASN_OBJECTIDENTIFIER
+                            ? static_cast<void*>(binding.value.asnValue.object.ids)
+                            : binding.value.asnValue.string.stream);
     }
   }
 
@@ -166,9 +167,9 @@ RowList<Row>* ExtensionAgentProvider::walk(std::initializer_list<Column> columns
     if (exception) break;
     auto row = std::unique_ptr<Row>(new (std::nothrow) Row);
     const bool filled = row && guard_alloc([&] {
-                          fill(bindings, *row);
-                          return kOk;
-                        }) == kOk;
+                                 fill(bindings, *row);
+                                 return kOk;
+                               }) == kOk;
     if (!filled || rows->push_back(row.release())) {
       put_status(status, kErrNoMemory);
       return nullptr;
@@ -180,38 +181,41 @@ RowList<Row>* ExtensionAgentProvider::walk(std::initializer_list<Column> columns
 }
 
 RowList<RouteRow>* ExtensionAgentProvider::get_route_table(int* status) {
-  return walk<RouteRow>({kIpRouteDest, kIpRouteIfIndex, kIpRouteNextHop, kIpRouteType, kIpRouteMask},
-                        [](const BindingList& b, RouteRow& row) {
-                          row.destination = ip_address(b[0].value);
-                          row.interface_index = integer(b[1].value);
-                          row.next_hop = ip_address(b[2].value);
-                          row.route_type = integer(b[3].value);
-                          row.mask = ip_address(b[4].value);
-                        },
-                        status);
+  return walk<RouteRow>(
+      {kIpRouteDest, kIpRouteIfIndex, kIpRouteNextHop, kIpRouteType, kIpRouteMask},
+      [](const BindingList& b, RouteRow& row) {
+        row.destination = ip_address(b[0].value);
+        row.interface_index = integer(b[1].value);
+        row.next_hop = ip_address(b[2].value);
+        row.route_type = integer(b[3].value);
+        row.mask = ip_address(b[4].value);
+      },
+      status);
 }
 
 RowList<AddressRow>* ExtensionAgentProvider::get_address_table(int* status) {
-  return walk<AddressRow>({kIpAdEntAddr, kIpAdEntIfIndex, kIpAdEntNetMask, kIpAdEntBcastAddr},
-                          [](const BindingList& b, AddressRow& row) {
-                            row.address = ip_address(b[0].value);
-                            row.interface_index = integer(b[1].value);
-                            row.mask = ip_address(b[2].value);
-                            row.broadcast = integer(b[3].value);
-                          },
-                          status);
+  return walk<AddressRow>(
+      {kIpAdEntAddr, kIpAdEntIfIndex, kIpAdEntNetMask, kIpAdEntBcastAddr},
+      [](const BindingList& b, AddressRow& row) {
+        row.address = ip_address(b[0].value);
+        row.interface_index = integer(b[1].value);
+        row.mask = ip_address(b[2].value);
+        row.broadcast = integer(b[3].value);
+      },
+      status);
 }
 
 RowList<InterfaceRow>* ExtensionAgentProvider::get_interface_table(int* status) {
-  return walk<InterfaceRow>({kIfIndex, kIfDescr, kIfType},
-                            [](const BindingList& b, InterfaceRow& row) {
-                              row.interface_index = integer(b[0].value);
-                              const AsnOctetString& text = b[1].value.asnValue.string;
-                              if (b[1].value.asnType == ASN_OCTETSTRING && text.stream)
-                                row.description.assign(reinterpret_cast<const char*>(text.stream), text.length);
-                              row.interface_type = integer(b[2].value);
-                            },
-                            status);
+  return walk<InterfaceRow>(
+      {kIfIndex, kIfDescr, kIfType},
+      [](const BindingList& b, InterfaceRow& row) {
+        row.interface_index = integer(b[0].value);
+        const AsnOctetString& text = b[1].value.asnValue.string;
+        if (b[1].value.asnType == ASN_OCTETSTRING && text.stream)
+          row.description.assign(reinterpret_cast<const char*>(text.stream), text.length);
+        row.interface_type = integer(b[2].value);
+      },
+      status);
 }
 
 int ExtensionAgentProvider::get_interface_count(int* status) {

@@ -18,8 +18,8 @@ class ExtensionAgentProvider final : public LibraryBinding, public ILocalTablePr
     BOOL (*SnmpExtensionInit)(DWORD, HANDLE*, AsnObjectIdentifier*) = nullptr;
     BOOL (*SnmpExtensionInitEx)(AsnObjectIdentifier*) = nullptr;
     BOOL (*SnmpExtensionQuery)(BYTE, SnmpVarBindList*, AsnInteger32*, AsnInteger32*) = nullptr;
-    BOOL (*SnmpExtensionTrap)(AsnObjectIdentifier*, AsnInteger32*, AsnInteger32*, AsnTimeticks*,
-                              SnmpVarBindList*) = nullptr;
+    BOOL (*SnmpExtensionTrap)
+    (AsnObjectIdentifier*, AsnInteger32*, AsnInteger32*, AsnTimeticks*, SnmpVarBindList*) = nullptr;
   };
 
   // The MIB-II columns by the numbers of the query lists; kEndOfColumns ends

@@ -60,9 +60,9 @@ RowList<Row>* rows_of(Call call, Convert convert, int* status) {
   for (size_t i = 0; i < std::min<size_t>(table->dwNumEntries, room); ++i) {
     auto row = std::unique_ptr<Row>(new (std::nothrow) Row);
     const bool made = row && guard_alloc([&] {
-                        convert(entries[i], *row);
-                        return kOk;
-                      }) == kOk;
+                               convert(entries[i], *row);
+                               return kOk;
+                             }) == kOk;
     if (!made || list->push_back(row.release()) != kOk) {
       put_status(status, kErrNoMemory);
       return nullptr;
@@ -86,7 +86,9 @@ int IpHelperProvider::bind_functions(HMODULE module) {
 }
 
 RowList<RouteRow>* IpHelperProvider::get_route_table(int* status) {
-  auto call = [this](PMIB_IPFORWARDTABLE table, ULONG* size) { return functions_.GetIpForwardTable(table, size, TRUE); };
+  auto call = [this](PMIB_IPFORWARDTABLE table, ULONG* size) {
+    return functions_.GetIpForwardTable(table, size, TRUE);
+  };
   return rows_of<MIB_IPFORWARDTABLE, RouteRow>(
       call,
       [](const MIB_IPFORWARDROW& entry, RouteRow& row) {

@@ -41,14 +41,9 @@ int LocalAddressChooser::choose_locked(int kind) {
   if (provider_) return kOk;
   int status = kOk;
   switch (kind) {
-    case kAutomatic:
-      return choose_locked(kIpHelper) == kOk ? kOk : choose_locked(kExtensionAgent);
-    case kIpHelper:
-      provider_ = bound_provider<IpHelperProvider>(&status);
-      return status;
-    case kExtensionAgent:
-      provider_ = bound_provider<ExtensionAgentProvider>(&status);
-      return status;
+    case kAutomatic: return choose_locked(kIpHelper) == kOk ? kOk : choose_locked(kExtensionAgent);
+    case kIpHelper: provider_ = bound_provider<IpHelperProvider>(&status); return status;
+    case kExtensionAgent: provider_ = bound_provider<ExtensionAgentProvider>(&status); return status;
   }
   return kErrInvalidArg;
 }
@@ -146,8 +141,9 @@ int LocalAddressChooser::local_address_for(const IPmcNetworkAddress* destination
     }
   if (!found) return kErrSystem;
   char text[16];
-  std::snprintf(text, sizeof text, "%d.%d.%d.%d", static_cast<int>(address >> 24), static_cast<int>(address >> 16 & 0xFF),
-                static_cast<int>(address >> 8 & 0xFF), static_cast<int>(address & 0xFF));
+  std::snprintf(text, sizeof text, "%d.%d.%d.%d", static_cast<int>(address >> 24),
+                static_cast<int>(address >> 16 & 0xFF), static_cast<int>(address >> 8 & 0xFF),
+                static_cast<int>(address & 0xFF));
   if (const int result = local->set(text, destination->protocol(), destination->port())) return result;
   *out = local.release();
   return kOk;

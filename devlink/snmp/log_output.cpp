@@ -8,8 +8,8 @@
 namespace devlink {
 
 int StdoutLogOutput::query_interface(const char* iid, void** view) {
-  return answer_log_query(iid, view,
-                          {{kIidLogBase, static_cast<ILogBase*>(this)}, {kIidLogOutput, static_cast<ILogOutput*>(this)}});
+  return answer_log_query(
+      iid, view, {{kIidLogBase, static_cast<ILogBase*>(this)}, {kIidLogOutput, static_cast<ILogOutput*>(this)}});
 }
 
 int StdoutLogOutput::write_line(const char* line) {
@@ -25,8 +25,8 @@ NullStandardOutput* NullStandardOutput::instance() {
 }
 
 int NullStandardOutput::query_interface(const char* iid, void** view) {
-  return answer_log_query(iid, view,
-                          {{kIidLogBase, static_cast<ILogBase*>(this)}, {kIidLogOutput, static_cast<ILogOutput*>(this)}});
+  return answer_log_query(
+      iid, view, {{kIidLogBase, static_cast<ILogBase*>(this)}, {kIidLogOutput, static_cast<ILogOutput*>(this)}});
 }
 
 ILogOutput* StdoutOutputFactory::create(const char* instance_name, ILogOptionSet*) {

@@ -49,8 +49,7 @@ int set_api(HMODULE module) {
   for (const Binding& entry : kFunctions) {
     FARPROC proc = GetProcAddress(module, entry.name);
     if (!proc)
-      socket_log.get_logger()->log(kLogError,
-                                   "[NPmcIpHelpAPI::set_api] fail GetProcAddress \"%s\": GetLastError()=%d",
+      socket_log.get_logger()->log(kLogError, "[NPmcIpHelpAPI::set_api] fail GetProcAddress \"%s\": GetLastError()=%d",
                                    entry.name, static_cast<int>(GetLastError()));
     entry.assign(state().functions, proc);
   }

@@ -1,12 +1,12 @@
 #include "devlink/snmp/pmc_host_network.h"
 
+#include <strings.h>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
-#include <strings.h>
 
 #include "devlink/snmp/local_address_chooser.h"
 #include "devlink/snmp/npmc_ip_help_api.h"

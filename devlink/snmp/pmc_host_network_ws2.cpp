@@ -38,8 +38,8 @@ int numeric_lookup(const char* text, AddressResults& out) {
 // family and its port.
 int address_of(const ADDRINFOA& result, IPmcNetworkAddress** out) {
   char host[NI_MAXHOST], service[NI_MAXSERV];
-  if (api().getnameinfo(result.ai_addr, static_cast<int>(result.ai_addrlen), host, sizeof host, service,
-                        sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+  if (api().getnameinfo(result.ai_addr, static_cast<int>(result.ai_addrlen), host, sizeof host, service, sizeof service,
+                        NI_NUMERICHOST | NI_NUMERICSERV) != 0)
     return kErrSystem;
   int status = kOk;
   IPmcNetworkAddress* address = create_network_address(&status);
@@ -66,8 +66,7 @@ int name_info_text(const char* text, int flags, std::unique_ptr<CPmsByteString>*
   AddressResults found(nullptr, nullptr);
   if (const int status = numeric_lookup(text, found)) return status;
   char host[NI_MAXHOST];
-  if (api().getnameinfo(found->ai_addr, static_cast<int>(found->ai_addrlen), host, sizeof host, nullptr, 0,
-                        flags) != 0)
+  if (api().getnameinfo(found->ai_addr, static_cast<int>(found->ai_addrlen), host, sizeof host, nullptr, 0, flags) != 0)
     return kErrSystem;
   return make_byte_string(host, out);
 }

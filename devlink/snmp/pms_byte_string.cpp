@@ -26,22 +26,16 @@ int CPmsByteString::replace(const void* head, size_t head_count, const void* tai
   return kOk;
 }
 
-int CPmsByteString::assign(const void* bytes, size_t count) {
-  return replace(bytes, bytes ? count : 0, nullptr, 0);
-}
+int CPmsByteString::assign(const void* bytes, size_t count) { return replace(bytes, bytes ? count : 0, nullptr, 0); }
 
-int CPmsByteString::assign_text(const char* text) {
-  return assign(text, text ? std::strlen(text) : 0);
-}
+int CPmsByteString::assign_text(const char* text) { return assign(text, text ? std::strlen(text) : 0); }
 
 int CPmsByteString::append(const void* bytes, size_t count) {
   if (!bytes || count == 0) return kOk;
   return replace(data_.get(), length_, bytes, count);
 }
 
-int CPmsByteString::append_text(const char* text) {
-  return text ? append(text, std::strlen(text)) : kOk;
-}
+int CPmsByteString::append_text(const char* text) { return text ? append(text, std::strlen(text)) : kOk; }
 
 int CPmsByteString::append_string(const CPmsByteString* other) {
   return other ? append(other->data(), other->length()) : kOk;
@@ -62,9 +56,7 @@ bool CPmsByteString::equals(const void* bytes, size_t count) const {
   return count == 0 || std::memcmp(data_.get(), bytes, count) == 0;
 }
 
-bool CPmsByteString::equals_text(const char* text) const {
-  return equals(text, text ? std::strlen(text) : 0);
-}
+bool CPmsByteString::equals_text(const char* text) const { return equals(text, text ? std::strlen(text) : 0); }
 
 bool CPmsByteString::equals_string(const CPmsByteString* other) const {
   return other ? equals(other->data(), other->length()) : length_ == 0;

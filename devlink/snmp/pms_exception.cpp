@@ -8,9 +8,7 @@ int CPmsException::accept(IPmsValueVisitor* visitor) {
   return visitor ? visitor->visit_exception(this) : kErrInvalidArg;
 }
 
-int CPmsException::copy_from(const IPmsValue* other) {
-  return same_kind(other) ? kOk : kErrInvalidArg;
-}
+int CPmsException::copy_from(const IPmsValue* other) { return same_kind(other) ? kOk : kErrInvalidArg; }
 
 int CPmsException::query_interface(uint32_t iid, void** view) {
   if (view && iid == kIidPmsException) return answer(this, view);

@@ -9,9 +9,7 @@
 
 namespace devlink {
 
-int CPmsGauge32::accept(IPmsValueVisitor* visitor) {
-  return visitor ? visitor->visit_unsigned(this) : kErrInvalidArg;
-}
+int CPmsGauge32::accept(IPmsValueVisitor* visitor) { return visitor ? visitor->visit_unsigned(this) : kErrInvalidArg; }
 
 int CPmsGauge32::copy_from(const IPmsValue* other) {
   if (!same_kind(other)) return kErrInvalidArg;
@@ -19,9 +17,7 @@ int CPmsGauge32::copy_from(const IPmsValue* other) {
   return kOk;
 }
 
-bool CPmsGauge32::equals(const IPmsValue* other) const {
-  return same_kind(other) && other->get_uint32() == value_;
-}
+bool CPmsGauge32::equals(const IPmsValue* other) const { return same_kind(other) && other->get_uint32() == value_; }
 
 int CPmsGauge32::query_interface(uint32_t iid, void** view) {
   if (view && iid == pms_class_iid(kPmsGauge32)) return answer(this, view);
@@ -64,18 +60,14 @@ int CPmsGauge32::read_from_oid(const IPmsOid* oid, bool, int) {
   return status;
 }
 
-int CPmsCounter32::accept(IPmsValueVisitor* visitor) {
-  return visitor ? visitor->visit_counter(this) : kErrInvalidArg;
-}
+int CPmsCounter32::accept(IPmsValueVisitor* visitor) { return visitor ? visitor->visit_counter(this) : kErrInvalidArg; }
 
 int CPmsCounter32::query_interface(uint32_t iid, void** view) {
   if (view && iid == pms_class_iid(kPmsCounter32)) return answer(this, view);
   return CPmsGauge32::query_interface(iid, view);
 }
 
-int CPmsTimeTicks::accept(IPmsValueVisitor* visitor) {
-  return visitor ? visitor->visit_time(this) : kErrInvalidArg;
-}
+int CPmsTimeTicks::accept(IPmsValueVisitor* visitor) { return visitor ? visitor->visit_time(this) : kErrInvalidArg; }
 
 int CPmsTimeTicks::query_interface(uint32_t iid, void** view) {
   if (view && iid == pms_class_iid(kPmsTimeTicks)) return answer(this, view);

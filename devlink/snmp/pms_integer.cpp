@@ -9,9 +9,7 @@
 
 namespace devlink {
 
-int CPmsInteger::accept(IPmsValueVisitor* visitor) {
-  return visitor ? visitor->visit_integer(this) : kErrInvalidArg;
-}
+int CPmsInteger::accept(IPmsValueVisitor* visitor) { return visitor ? visitor->visit_integer(this) : kErrInvalidArg; }
 
 int CPmsInteger::copy_from(const IPmsValue* other) {
   if (!same_kind(other)) return kErrInvalidArg;
@@ -19,9 +17,7 @@ int CPmsInteger::copy_from(const IPmsValue* other) {
   return kOk;
 }
 
-bool CPmsInteger::equals(const IPmsValue* other) const {
-  return same_kind(other) && other->get_int32() == value_;
-}
+bool CPmsInteger::equals(const IPmsValue* other) const { return same_kind(other) && other->get_int32() == value_; }
 
 int CPmsInteger::query_interface(uint32_t iid, void** view) {
   if (view && iid == pms_class_iid(kPmsInteger)) return answer(this, view);

@@ -19,7 +19,8 @@ int CPmsIpAddress::query_interface(uint32_t iid, void** view) {
 uint32_t CPmsIpAddress::get_uint32(int* status) const {
   put_status(status, kOk);
   const uint8_t* b = bytes();
-  return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 | static_cast<uint32_t>(b[2]) << 8 | b[3];
+  return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 | static_cast<uint32_t>(b[2]) << 8 |
+         b[3];
 }
 
 int CPmsIpAddress::set_uint32(uint32_t value) {

@@ -29,7 +29,8 @@ int CPmsIpv6Address::set_text(const char* text) {
   if (!text) return kErrInvalidArg;
   clear();
   unsigned long g[8];
-  if (std::sscanf(text, "%lx:%lx:%lx:%lx:%lx:%lx:%lx:%lx", &g[0], &g[1], &g[2], &g[3], &g[4], &g[5], &g[6], &g[7]) != 8) {
+  if (std::sscanf(text, "%lx:%lx:%lx:%lx:%lx:%lx:%lx:%lx", &g[0], &g[1], &g[2], &g[3], &g[4], &g[5], &g[6], &g[7]) !=
+      8) {
     return kErrInvalidArg;
   }
   for (int i = 0; i < 8; ++i) {

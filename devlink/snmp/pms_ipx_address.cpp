@@ -40,8 +40,8 @@ int CPmsIpxAddress::set_text(const char* text) {
   if (!text) return kErrInvalidArg;
   clear();
   unsigned long f[11];
-  if (std::sscanf(text, "%2lx%2lx%2lx%2lx:%2lx%2lx%2lx%2lx%2lx%2lx/%lx", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6],
-                  &f[7], &f[8], &f[9], &f[10]) != 11) {
+  if (std::sscanf(text, "%2lx%2lx%2lx%2lx:%2lx%2lx%2lx%2lx%2lx%2lx/%lx", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5],
+                  &f[6], &f[7], &f[8], &f[9], &f[10]) != 11) {
     return kErrInvalidArg;
   }
   for (int i = 0; i < 10; ++i) {

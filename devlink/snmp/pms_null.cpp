@@ -4,13 +4,9 @@
 
 namespace devlink {
 
-int CPmsNull::accept(IPmsValueVisitor* visitor) {
-  return visitor ? visitor->visit_null(this) : kErrInvalidArg;
-}
+int CPmsNull::accept(IPmsValueVisitor* visitor) { return visitor ? visitor->visit_null(this) : kErrInvalidArg; }
 
-int CPmsNull::copy_from(const IPmsValue* other) {
-  return same_kind(other) ? kOk : kErrInvalidArg;
-}
+int CPmsNull::copy_from(const IPmsValue* other) { return same_kind(other) ? kOk : kErrInvalidArg; }
 
 int CPmsNull::query_interface(uint32_t iid, void** view) {
   if (view && iid == pms_class_iid(kPmsNull)) return answer(this, view);

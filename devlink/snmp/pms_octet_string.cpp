@@ -62,9 +62,7 @@ const uint8_t* CPmsOctetString::get_bytes(size_t* length, int* status) const {
   return bytes_.data();
 }
 
-int CPmsOctetString::set_text(const char* text) {
-  return set_bytes(text, text ? std::strlen(text) : 0);
-}
+int CPmsOctetString::set_text(const char* text) { return set_bytes(text, text ? std::strlen(text) : 0); }
 
 int CPmsOctetString::set_bytes(const void* data, size_t count) {
   if (!data) count = 0;

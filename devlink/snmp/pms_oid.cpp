@@ -29,9 +29,7 @@ const char* oid_text(const IPmsOid* oid, size_t* length) {
   return bytes ? reinterpret_cast<const char*>(bytes) : "";
 }
 
-int CPmsOid::accept(IPmsValueVisitor* visitor) {
-  return visitor ? visitor->visit_oid(this) : kErrInvalidArg;
-}
+int CPmsOid::accept(IPmsValueVisitor* visitor) { return visitor ? visitor->visit_oid(this) : kErrInvalidArg; }
 
 CPmsOid* CPmsOid::clone(int* status) const {
   CPmsOid* copy = new (std::nothrow) CPmsOid;

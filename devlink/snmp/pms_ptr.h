@@ -13,7 +13,9 @@ namespace devlink {
 
 struct PmsRelease {
   template <class T>
-  void operator()(T* object) const { object->release(); }
+  void operator()(T* object) const {
+    object->release();
+  }
 };
 
 // Holds an object of the model and releases it when it goes.

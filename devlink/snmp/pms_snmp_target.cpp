@@ -165,8 +165,7 @@ bool CPmsV3Target::equals(const IPmsSnmpTarget* other) const {
   return same(get_user_name(), v3->get_user_name()) && get_security_level() == v3->get_security_level() &&
          get_auth_protocol() == v3->get_auth_protocol() && get_priv_protocol() == v3->get_priv_protocol() &&
          same(get_auth_pass_phrase(), v3->get_auth_pass_phrase()) &&
-         same(get_priv_pass_phrase(), v3->get_priv_pass_phrase()) &&
-         same(get_context_name(), v3->get_context_name());
+         same(get_priv_pass_phrase(), v3->get_priv_pass_phrase()) && same(get_context_name(), v3->get_context_name());
 }
 
 int CPmsV3Target::query_interface(int kind, void** view) const {

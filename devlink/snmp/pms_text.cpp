@@ -17,9 +17,7 @@ int CPmsText::assign(const char* text, size_t count) {
   }
 }
 
-int CPmsText::assign(const char* text) {
-  return assign(text, text ? std::strlen(text) : 0);
-}
+int CPmsText::assign(const char* text) { return assign(text, text ? std::strlen(text) : 0); }
 
 int CPmsText::append(const char* text, size_t count) {
   if (!text || count == 0) return kOk;
@@ -32,9 +30,7 @@ int CPmsText::append(const char* text, size_t count) {
   }
 }
 
-int CPmsText::append(const char* text) {
-  return append(text, text ? std::strlen(text) : 0);
-}
+int CPmsText::append(const char* text) { return append(text, text ? std::strlen(text) : 0); }
 
 void CPmsText::erase(size_t pos, size_t count) {
   if (pos >= text_.size()) return;

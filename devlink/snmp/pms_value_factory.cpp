@@ -30,14 +30,22 @@ struct KindMaker {
 };
 
 constexpr KindMaker kMakers[] = {
-    {kPmsInteger, make<CPmsInteger>},         {kPmsOctetString, make<CPmsOctetString>},
-    {kPmsNull, make<CPmsNull>},               {kPmsObjectId, make<CPmsOid>},
-    {kPmsIpAddress, make<CPmsIpAddress>},     {kPmsCounter32, make<CPmsCounter32>},
-    {kPmsGauge32, make<CPmsGauge32>},         {kPmsTimeTicks, make<CPmsTimeTicks>},
-    {kPmsOpaque, make<CPmsOpaque>},           {kPmsCounter64, make<CPmsCounter64>},
-    {kPmsIpv6Address, make<CPmsIpv6Address>}, {kPmsUdpAddress, make<CPmsUdpAddress>},
-    {kPmsIpxAddress, make<CPmsIpxAddress>},   {kPmsNoSuchObject, make_exception},
-    {kPmsNoSuchInstance, make_exception},     {kPmsEndOfMibView, make_exception},
+    {kPmsInteger, make<CPmsInteger>},
+    {kPmsOctetString, make<CPmsOctetString>},
+    {kPmsNull, make<CPmsNull>},
+    {kPmsObjectId, make<CPmsOid>},
+    {kPmsIpAddress, make<CPmsIpAddress>},
+    {kPmsCounter32, make<CPmsCounter32>},
+    {kPmsGauge32, make<CPmsGauge32>},
+    {kPmsTimeTicks, make<CPmsTimeTicks>},
+    {kPmsOpaque, make<CPmsOpaque>},
+    {kPmsCounter64, make<CPmsCounter64>},
+    {kPmsIpv6Address, make<CPmsIpv6Address>},
+    {kPmsUdpAddress, make<CPmsUdpAddress>},
+    {kPmsIpxAddress, make<CPmsIpxAddress>},
+    {kPmsNoSuchObject, make_exception},
+    {kPmsNoSuchInstance, make_exception},
+    {kPmsEndOfMibView, make_exception},
 };
 
 }  // namespace

@@ -63,13 +63,10 @@ static_assert(sizeof(DEVMODEW::dmFormName) == kTextFieldChars * sizeof(WCHAR));
 
 size_t SizeOf(FieldKind kind) {
   switch (kind) {
-    case FieldKind::kText:
-      return kTextFieldChars * sizeof(WCHAR);
+    case FieldKind::kText: return kTextFieldChars * sizeof(WCHAR);
     case FieldKind::kWord:
-    case FieldKind::kShort:
-      return 2;
-    case FieldKind::kDword:
-      return 4;
+    case FieldKind::kShort: return 2;
+    case FieldKind::kDword: return 4;
   }
   return 0;
 }
@@ -89,12 +86,9 @@ std::string FieldValue(const BYTE* bytes, const PublicField& field) {
       text.resize(std::min(text.find(u'\0'), text.size()));
       return WideToUtf8(text);
     }
-    case FieldKind::kWord:
-      return std::to_string(ReadAt<WORD>(bytes, field.offset));
-    case FieldKind::kShort:
-      return std::to_string(ReadAt<SHORT>(bytes, field.offset));
-    case FieldKind::kDword:
-      return std::to_string(ReadAt<DWORD>(bytes, field.offset));
+    case FieldKind::kWord: return std::to_string(ReadAt<WORD>(bytes, field.offset));
+    case FieldKind::kShort: return std::to_string(ReadAt<SHORT>(bytes, field.offset));
+    case FieldKind::kDword: return std::to_string(ReadAt<DWORD>(bytes, field.offset));
   }
   return {};
 }

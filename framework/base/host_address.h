@@ -9,12 +9,12 @@ namespace Qvpf {
 
 // Statuses of the address queries.
 constexpr WORD kAddressFound = 0;
-constexpr WORD kAddressNoWinsock = 5;         // Winsock 2.2 could not be started
-constexpr WORD kAddressNoHostName = 6;        // the host name could not be read
-constexpr WORD kAddressUnresolved = 7;        // the host name could not be resolved (IPv4)
-constexpr WORD kAddressNone = 9;              // no address found
-constexpr WORD kAddressOnlyLoopback = 10;     // only loopback or reserved addresses found
-constexpr WORD kAddressLookupFailed = 113;    // address lookup or parsing failed (IPv6)
+constexpr WORD kAddressNoWinsock = 5;       // Winsock 2.2 could not be started
+constexpr WORD kAddressNoHostName = 6;      // the host name could not be read
+constexpr WORD kAddressUnresolved = 7;      // the host name could not be resolved (IPv4)
+constexpr WORD kAddressNone = 9;            // no address found
+constexpr WORD kAddressOnlyLoopback = 10;   // only loopback or reserved addresses found
+constexpr WORD kAddressLookupFailed = 113;  // address lookup or parsing failed (IPv6)
 
 constexpr size_t kIPv4AddressBufferSize = 16;
 constexpr size_t kIPv6AddressBufferSize = 33;

@@ -38,12 +38,10 @@ bool HasReadableValue(const ValueSize& answer, DWORD type) {
 }
 
 // Reads the value into the buffer; `read` gets the bytes the spooler wrote.
-bool ReadValue(HANDLE printer, const std::u16string& key, LPCWSTR value, void* buffer, DWORD size,
-               DWORD& read) {
+bool ReadValue(HANDLE printer, const std::u16string& key, LPCWSTR value, void* buffer, DWORD size, DWORD& read) {
   DWORD type = REG_NONE;
   read = 0;
-  if (GetPrinterDataExW(printer, key.c_str(), value, &type, static_cast<LPBYTE>(buffer), size, &read) !=
-      ERROR_SUCCESS)
+  if (GetPrinterDataExW(printer, key.c_str(), value, &type, static_cast<LPBYTE>(buffer), size, &read) != ERROR_SUCCESS)
     return false;
   if (read > size) read = size;
   return true;
@@ -89,13 +87,11 @@ bool GetPrinterDataMultiSz(HANDLE printer, const std::u16string& subkey, const s
   if (!HasReadableValue(answer, REG_MULTI_SZ)) return false;
   std::vector<WCHAR> units;
   if (!ReadWideValue(printer, key, value, answer.size, units)) return false;
-  for (std::size_t at = 0; at < units.size() && units[at]; at += list.back().size() + 1)
-    list.emplace_back(&units[at]);
+  for (std::size_t at = 0; at < units.size() && units[at]; at += list.back().size() + 1) list.emplace_back(&units[at]);
   return true;
 }
 
-bool GetPrinterDataDword(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
-                         DWORD& number) {
+bool GetPrinterDataDword(HANDLE printer, const std::u16string& subkey, const std::u16string& value, DWORD& number) {
   DWORD read = 0;
   DWORD answer = 0;
   if (!ReadValue(printer, PrinterDataKey(subkey), value.c_str(), &answer, sizeof(answer), read)) return false;
@@ -117,8 +113,8 @@ bool GetPrinterDataBinary(HANDLE printer, const std::u16string& subkey, const st
   return true;
 }
 
-bool GetPrinterDataBytes(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
-                         void* buffer, DWORD& capacity) {
+bool GetPrinterDataBytes(HANDLE printer, const std::u16string& subkey, const std::u16string& value, void* buffer,
+                         DWORD& capacity) {
   const std::u16string key = PrinterDataKey(subkey);
   const ValueSize answer = QueryValueSize(printer, key, value.c_str());
   if (!HasReadableValue(answer, REG_BINARY)) return false;
@@ -161,8 +157,7 @@ bool SetPrinterDataMultiSz(HANDLE printer, const std::u16string& subkey, const s
                     data.size() * sizeof(WCHAR));
 }
 
-bool SetPrinterDataDword(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
-                         DWORD number) {
+bool SetPrinterDataDword(HANDLE printer, const std::u16string& subkey, const std::u16string& value, DWORD number) {
   return WriteValue(printer, PrinterDataKey(subkey), value.c_str(), REG_DWORD, &number, sizeof(number));
 }
 
@@ -171,8 +166,8 @@ bool SetPrinterDataBinary(HANDLE printer, const std::u16string& subkey, const st
   return WriteValue(printer, PrinterDataKey(subkey), value.c_str(), REG_BINARY, bytes.data(), bytes.size());
 }
 
-bool SetPrinterDataBytes(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
-                         const void* data, DWORD count) {
+bool SetPrinterDataBytes(HANDLE printer, const std::u16string& subkey, const std::u16string& value, const void* data,
+                         DWORD count) {
   if (value.empty() || !data || count == 0) return false;
   return WriteValue(printer, PrinterDataKey(subkey), value.c_str(), REG_BINARY, data, count);
 }

@@ -19,15 +19,14 @@ bool GetPrinterDataString(HANDLE printer, const std::u16string& subkey, const st
 bool GetPrinterDataMultiSz(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
                            std::vector<std::u16string>& list);
 // Any value of at most 4 bytes, whatever its type.
-bool GetPrinterDataDword(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
-                         DWORD& number);
+bool GetPrinterDataDword(HANDLE printer, const std::u16string& subkey, const std::u16string& value, DWORD& number);
 bool GetPrinterDataBinary(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
                           std::vector<BYTE>& bytes);
 // A value larger than the capacity stores its size in the capacity and answers
 // false (so a null buffer of capacity 0 asks for the size); the capacity is
 // otherwise left as it was.
-bool GetPrinterDataBytes(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
-                         void* buffer, DWORD& capacity);
+bool GetPrinterDataBytes(HANDLE printer, const std::u16string& subkey, const std::u16string& value, void* buffer,
+                         DWORD& capacity);
 // A value of any type directly under "PrinterDriverData"; null when it is
 // missing or empty. The size is written only on success.
 std::unique_ptr<BYTE[]> ReadPrinterDataBlob(HANDLE printer, LPCWSTR value, DWORD& size);
@@ -38,13 +37,12 @@ bool SetPrinterDataString(HANDLE printer, const std::u16string& subkey, const st
 // An empty list is stored as a single NUL.
 bool SetPrinterDataMultiSz(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
                            const std::vector<std::u16string>& list);
-bool SetPrinterDataDword(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
-                         DWORD number);
+bool SetPrinterDataDword(HANDLE printer, const std::u16string& subkey, const std::u16string& value, DWORD number);
 bool SetPrinterDataBinary(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
                           const std::vector<BYTE>& bytes);
 // Refuses an empty value name, null data and a count of 0.
-bool SetPrinterDataBytes(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
-                         const void* data, DWORD count);
+bool SetPrinterDataBytes(HANDLE printer, const std::u16string& subkey, const std::u16string& value, const void* data,
+                         DWORD count);
 // REG_BINARY directly under "PrinterDriverData"; refuses a null name, null
 // data and a count of 0.
 bool WritePrinterDataBlob(HANDLE printer, LPCWSTR value, const void* data, DWORD count);

@@ -67,8 +67,7 @@ std::string DecodeSecureValue(const std::string& encoded) {
   const int n = static_cast<int>(encoded.size());
   WipedBuffer decoded(encoded.size() + 1);
   int decoded_count = 0;
-  if (Base64Decode(encoded.data(), n, decoded.data(), &decoded_count, decoded.size()) != kCodecOk ||
-      decoded_count == 0)
+  if (Base64Decode(encoded.data(), n, decoded.data(), &decoded_count, decoded.size()) != kCodecOk || decoded_count == 0)
     return {};
   WipedBuffer clear(encoded.size() + 1);
   int clear_count = 0;

@@ -77,7 +77,7 @@ std::optional<DWORD> MultiUiLanguageId() {
   if (status != ERROR_SUCCESS) return std::nullopt;
   DWORD id = 0;
   for (const WCHAR* c = value; *c; ++c) {
-    const int digit = *c >= u'0' && *c <= u'9' ? *c - u'0'
+    const int digit = *c >= u'0' && *c <= u'9'   ? *c - u'0'
                       : *c >= u'a' && *c <= u'f' ? *c - u'a' + 10
                       : *c >= u'A' && *c <= u'F' ? *c - u'A' + 10
                                                  : -1;
@@ -159,8 +159,7 @@ bool MatchDefaultsCaption(HWND window, const std::u16string& driver_name, DWORD*
     window = parent;
   }
   std::u16string system_caption;
-  if (GetPrintingDefaultsCaption(system_caption) &&
-      ContainsUnderDriverNameRule(caption, system_caption, driver_name)) {
+  if (GetPrintingDefaultsCaption(system_caption) && ContainsUnderDriverNameRule(caption, system_caption, driver_name)) {
     SetDetail(detail, 3);
     return false;
   }

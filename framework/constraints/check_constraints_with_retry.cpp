@@ -42,9 +42,8 @@ void ReplaceSolutions(CFinalSolutionsInfo& solutions, const Pairs& pairs) {
 std::vector<std::string> TakeLockedSolutions(IDeviceModelMgr* manager, Pairs& pairs) {
   CCustomizeInfo customize(manager);
   std::vector<std::string> locked;
-  const auto kept = std::stable_partition(pairs.begin(), pairs.end(), [&](const CstFeatureOption& pair) {
-    return !customize.IsLocked(pair.feature);
-  });
+  const auto kept = std::stable_partition(
+      pairs.begin(), pairs.end(), [&](const CstFeatureOption& pair) { return !customize.IsLocked(pair.feature); });
   for (auto pair = kept; pair != pairs.end(); ++pair) locked.push_back(pair->feature);
   pairs.erase(kept, pairs.end());
   return locked;
@@ -103,10 +102,9 @@ bool FindSelectablePaperSize(const Resolution& r, std::string& substitute) {
 }
 
 bool CheckCustomizedSolutions(const Resolution& r, const std::string& feature, CFinalSolutionsInfo& solutions) {
-  if (feature == "Orientation" && std::any_of(solutions.GetSolutions().begin(), solutions.GetSolutions().end(),
-                                              [](const CstFeatureOption& pair) {
-                                                return pair.feature == "MarginShiftPosition";
-                                              }))
+  if (feature == "Orientation" &&
+      std::any_of(solutions.GetSolutions().begin(), solutions.GetSolutions().end(),
+                  [](const CstFeatureOption& pair) { return pair.feature == "MarginShiftPosition"; }))
     return true;
   IDeviceModelMgr* manager = r.View().GetDeviceModelMgr();
   Pairs remaining = solutions.GetSolutions();
@@ -135,8 +133,8 @@ bool CheckCustomizedSolutions(const Resolution& r, const std::string& feature, C
 
 }  // namespace
 
-bool CheckConstraintsWithRetry(ICstHandler& handler, DWORD_PTR context1, DWORD_PTR context2,
-                               const std::string& feature, const std::string& value, CFinalSolutionsInfo& solutions) {
+bool CheckConstraintsWithRetry(ICstHandler& handler, DWORD_PTR context1, DWORD_PTR context2, const std::string& feature,
+                               const std::string& value, CFinalSolutionsInfo& solutions) {
   if (!handler.ResolveChange(context1, context2, feature, value, solutions)) return false;
   IDeviceModelMgr* manager = handler.GetEngineView()->GetDeviceModelMgr();
   if (!manager || !manager->IsCustomizedDriver()) return true;
@@ -159,8 +157,8 @@ bool IsOptionSelectableFor(ICstHandler& handler, DWORD_PTR context1, DWORD_PTR c
   CCstOptionsInfo options;
   handler.CollectConstrainedOptionsFor(context1, context2, feature, options);
   const auto& entries = options.GetEntries();
-  const auto found = std::find_if(entries.begin(), entries.end(),
-                                  [&](const CstOptionLevel& entry) { return entry.option == option; });
+  const auto found =
+      std::find_if(entries.begin(), entries.end(), [&](const CstOptionLevel& entry) { return entry.option == option; });
   return found == entries.end() || handler.IsSelectableAction(found->level);
 }
 

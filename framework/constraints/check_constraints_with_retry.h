@@ -19,8 +19,8 @@ class ICstHandler;
 // True when the change may be made with the solutions as they stand; false
 // otherwise, with the solutions' warning, installable and partial flags
 // telling the caller what to do.
-bool CheckConstraintsWithRetry(ICstHandler& handler, DWORD_PTR context1, DWORD_PTR context2,
-                               const std::string& feature, const std::string& value, CFinalSolutionsInfo& solutions);
+bool CheckConstraintsWithRetry(ICstHandler& handler, DWORD_PTR context1, DWORD_PTR context2, const std::string& feature,
+                               const std::string& value, CFinalSolutionsInfo& solutions);
 // Whether the value is selectable for the feature and, after checking the
 // change, so is the current value of every setting the check names.
 bool IsChangeSelectable(ICstHandler& handler, DWORD_PTR context1, DWORD_PTR context2, const std::string& feature,

@@ -152,8 +152,8 @@ bool CConstraint::ParseTargetField(const std::string& field) {
 bool CConstraint::ParseAction(const std::string& word) {
   if (word == kDimoutNotAllow) {
     std::string policy;
-    const bool notAllow = SUCCEEDED(m_pView->GetDescriptionValue("*DimoutNotAllowPolicy:", policy)) &&
-                          policy == "NOTALLOW";
+    const bool notAllow =
+        SUCCEEDED(m_pView->GetDescriptionValue("*DimoutNotAllowPolicy:", policy)) && policy == "NOTALLOW";
     m_dwAction = notAllow ? kCstNotAllow : kCstDimout;
     return true;
   }

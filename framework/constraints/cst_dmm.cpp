@@ -19,8 +19,7 @@ bool CCstDMM::IsKnownFeature(const std::string& feature) {
   LPCSTR* features = nullptr;
   int count = 0;
   if (!m_pManager || FAILED(m_pManager->GetFeatureKeywordArray(&features, &count)) || !features) return false;
-  return std::any_of(features, features + std::max(count, 0),
-                     [&](LPCSTR known) { return known && feature == known; });
+  return std::any_of(features, features + std::max(count, 0), [&](LPCSTR known) { return known && feature == known; });
 }
 
 void CCstDMM::GetFeatureKeywords(std::vector<std::string>& features) {

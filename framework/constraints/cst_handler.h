@@ -36,8 +36,8 @@ class ICstHandler {
                                             CCstOptionsInfo& options) = 0;
   // The conflicts the feature taking the value would cause. With clear
   // false the pending values stay for the caller.
-  virtual bool CheckChange(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature,
-                           const std::string& value, CWhyCstInfo& why, bool clear) = 0;
+  virtual bool CheckChange(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature, const std::string& value,
+                           CWhyCstInfo& why, bool clear) = 0;
   // Also lists what the macros looked at.
   virtual bool CheckChangeWithSwitchMap(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature,
                                         const std::string& value, CWhyCstInfo& why) = 0;
@@ -82,8 +82,7 @@ class CCstHandler : public ICstHandler {
                      CFinalSolutionsInfo& solutions) override;
   void RefreshConstrainedFeatures() override;
   DWORD GetFeatureConstraintLevel(const std::string& feature) override;
-  bool EvaluateMacro(const std::string& text, const std::string& feature,
-                     std::vector<std::string>& options) override;
+  bool EvaluateMacro(const std::string& text, const std::string& feature, std::vector<std::string>& options) override;
   CCstDMM* GetEngineView() override { return m_pView.get(); }
   bool IsSelectableAction(DWORD level) override;
 

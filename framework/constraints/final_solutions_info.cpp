@@ -5,9 +5,8 @@
 namespace Qvpf {
 
 bool CFinalSolutionsInfo::Contains(const std::string& feature, const std::string& option) const {
-  return std::any_of(m_solutions.begin(), m_solutions.end(), [&](const CstFeatureOption& entry) {
-    return entry.feature == feature && entry.option == option;
-  });
+  return std::any_of(m_solutions.begin(), m_solutions.end(),
+                     [&](const CstFeatureOption& entry) { return entry.feature == feature && entry.option == option; });
 }
 
 void CFinalSolutionsInfo::SetSolution(const std::string& feature, const std::string& option) {

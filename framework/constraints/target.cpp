@@ -22,8 +22,7 @@ using TargetMaker = std::unique_ptr<CTarget> (*)(const std::string& feature, con
                                                  CDXDAccess* access, CCstDMM* view);
 
 template <typename Target>
-std::unique_ptr<CTarget> Make(const std::string& feature, const std::string& text, CDXDAccess* access,
-                              CCstDMM* view) {
+std::unique_ptr<CTarget> Make(const std::string& feature, const std::string& text, CDXDAccess* access, CCstDMM* view) {
   return std::make_unique<Target>(feature, text, access, view);
 }
 
@@ -38,11 +37,8 @@ constexpr struct {
   char marker;
   TargetMaker make;
 } kMarkerKinds[] = {
-    {'#', &Make<CTarget_Value>},
-    {'^', &Make<CTarget_PairValue>},
-    {'$', &Make<CTarget_String>},
-    {':', &MakeOption<kTargetEvent>},
-    {'&', &Make<CTarget_PreOption>},
+    {'#', &Make<CTarget_Value>},      {'^', &Make<CTarget_PairValue>}, {'$', &Make<CTarget_String>},
+    {':', &MakeOption<kTargetEvent>}, {'&', &Make<CTarget_PreOption>},
 };
 
 TargetMaker MakerOfMarker(char marker) {
@@ -68,8 +64,7 @@ TargetMaker ChooseMaker(const std::string& text) {
 
 }  // namespace
 
-CTarget::CTarget(DWORD kind, const std::string& feature, const std::string& text, CDXDAccess* access,
-                 CCstDMM* view)
+CTarget::CTarget(DWORD kind, const std::string& feature, const std::string& text, CDXDAccess* access, CCstDMM* view)
     : m_text(text), m_dwKind(kind), m_feature(feature), m_pView(view), m_pAccess(access) {}
 
 bool CTarget::CollectOptions(std::vector<std::string>& options) {

@@ -133,10 +133,14 @@ bool CTarget_PairValue::Test(double s, double l) const {
 
 void CTarget_PairValue::Prepare() {
   m_dwComparison = ParseComparison();
-  if (m_dwComparison <= 3) ParsePair();
-  else if (m_dwComparison <= 7) ParseSingleValue(m_dWidth);
-  else if (m_dwComparison <= 11) ParseSingleValue(m_dLength);
-  else if (m_dwComparison == 12) ParseRange();
+  if (m_dwComparison <= 3)
+    ParsePair();
+  else if (m_dwComparison <= 7)
+    ParseSingleValue(m_dWidth);
+  else if (m_dwComparison <= 11)
+    ParseSingleValue(m_dLength);
+  else if (m_dwComparison == 12)
+    ParseRange();
 }
 
 DWORD CTarget_PairValue::ParseComparison() {
@@ -171,8 +175,7 @@ void CTarget_PairValue::ParseRange() {
 // ---------------------------------------------------------------------------
 // Text lengths
 
-CTarget_String::CTarget_String(const std::string& feature, const std::string& text, CDXDAccess* access,
-                               CCstDMM* view)
+CTarget_String::CTarget_String(const std::string& feature, const std::string& text, CDXDAccess* access, CCstDMM* view)
     : CTarget(kTargetString, feature, text, access, view) {}
 
 bool CTarget_String::EvaluateText(const std::u16string& text) {

@@ -20,9 +20,7 @@ bool CTarget_Logic::Evaluate(const std::string& value) {
       case kOperatorDifference:
         if (holds) result = false;
         break;
-      case kOperatorIntersection:
-        result = result && holds;
-        break;
+      case kOperatorIntersection: result = result && holds; break;
       default:
         if (holds) result = true;
         break;

@@ -13,8 +13,7 @@ namespace Qvpf {
 class CTarget_Option : public CTarget {
  public:
   // `kind` is kTargetOption or kTargetEvent.
-  CTarget_Option(DWORD kind, const std::string& feature, const std::string& text, CDXDAccess* access,
-                 CCstDMM* view);
+  CTarget_Option(DWORD kind, const std::string& feature, const std::string& text, CDXDAccess* access, CCstDMM* view);
 
   // Whether the value is one of the words.
   bool Evaluate(const std::string& value) override;

@@ -21,7 +21,7 @@ struct CompiledImageHeader {
   WORD version;
   WORD headerSize;
   DWORD totalSize;
-  DWORD nodeCount;  // entry 0 and end-of-list entries included
+  DWORD nodeCount;   // entry 0 and end-of-list entries included
   WORD stringCount;  // entry 0 included
   WORD reserved2;
   DWORD poolSize;

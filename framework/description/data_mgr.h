@@ -35,8 +35,7 @@ class IDataMgr {
   virtual HRESULT GetOptionAttributeList(const std::string& feature, const std::string& option,
                                          const std::string& attribute, std::vector<std::string>& values) = 0;
   virtual bool GetFeatureDisplayNameW(const std::string& feature, std::u16string& name) = 0;
-  virtual bool GetOptionDisplayNameW(const std::string& feature, const std::string& option,
-                                     std::u16string& name) = 0;
+  virtual bool GetOptionDisplayNameW(const std::string& feature, const std::string& option, std::u16string& name) = 0;
   virtual HANDLE GetPrinter() = 0;
   // The bound device model manager; not owned by the caller.
   virtual IDeviceModelMgr* GetDeviceModelMgr() = 0;
@@ -61,8 +60,8 @@ class IDataMgr {
 
   // Runs one change through the constraint action of its level, with the
   // messages the creator makes; true when the setting now holds the option.
-  virtual bool ChangeOptionWithCstMessage(const std::string& feature, const std::string& option,
-                                          ICstHandler* handler, CCstMessageCreator* creator) = 0;
+  virtual bool ChangeOptionWithCstMessage(const std::string& feature, const std::string& option, ICstHandler* handler,
+                                          CCstMessageCreator* creator) = 0;
   // The same with a message creator of the facade's own for the owner window.
   virtual bool ChangeOptionWithMessageCreator(const std::string& feature, const std::string& option,
                                               ICstHandler* handler, HWND owner) = 0;

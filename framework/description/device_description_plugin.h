@@ -27,8 +27,7 @@ class CDeviceDescription_PlugIn {
   virtual HRESULT CollectValues(const DDNodeRef* parent, std::list<std::string>& values, LPCSTR keyword,
                                 bool prefix) = 0;
   // The matching values as a null-terminated array the description keeps.
-  virtual HRESULT GetValues(const DDNodeRef* parent, LPCSTR** values, DWORD* count, LPCSTR keyword,
-                            bool prefix) = 0;
+  virtual HRESULT GetValues(const DDNodeRef* parent, LPCSTR** values, DWORD* count, LPCSTR keyword, bool prefix) = 0;
   // The first entry of the node's block; 0 without a block.
   virtual DWORD GetChildIndex(const DDNodeRef* node);
   // The statement whose keyword and value equal the two texts.
@@ -39,8 +38,7 @@ class CDeviceDescription_PlugIn {
   virtual LPCSTR GetNodeText(const DDNodeRef* node);
   // The value text and its length with the terminating zero.
   virtual HRESULT GetNodeValue(const DDNodeRef* node, LPCSTR* text, DWORD* length) = 0;
-  virtual HRESULT GetKeywordValue(const DDNodeRef* parent, LPCSTR* text, DWORD* length, LPCSTR keyword,
-                                  DWORD n) = 0;
+  virtual HRESULT GetKeywordValue(const DDNodeRef* parent, LPCSTR* text, DWORD* length, LPCSTR keyword, DWORD n) = 0;
   // Splits a value such as "TYPE(a, b)" into "TYPE", "a", "b"; false for a null text.
   virtual bool SplitValueList(LPCSTR text, std::vector<std::string>& items);
   virtual void SetIdentity(DWORD identity);

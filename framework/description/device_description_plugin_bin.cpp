@@ -83,8 +83,8 @@ DWORD CDeviceDescription_PlugIn_bin::GetChildValues(const DDNodeRef* parent, std
   return count;
 }
 
-HRESULT CDeviceDescription_PlugIn_bin::GetValues(const DDNodeRef* parent, LPCSTR** values, DWORD* count,
-                                                 LPCSTR keyword, bool prefix) {
+HRESULT CDeviceDescription_PlugIn_bin::GetValues(const DDNodeRef* parent, LPCSTR** values, DWORD* count, LPCSTR keyword,
+                                                 bool prefix) {
   if (!keyword) return E_FAIL;
   std::lock_guard guard(m_Lock);
   std::string key = std::to_string(GetChildIndex(parent)) + "%%" + keyword;
@@ -145,8 +145,7 @@ HRESULT CDeviceDescription_PlugIn_bin::FindConstruct(const DDNodeRef* parent, DD
   return result;
 }
 
-HRESULT CDeviceDescription_PlugIn_bin::FindNode(const DDNodeRef* parent, DDNodeRef* found, LPCSTR keyword,
-                                                DWORD n) {
+HRESULT CDeviceDescription_PlugIn_bin::FindNode(const DDNodeRef* parent, DDNodeRef* found, LPCSTR keyword, DWORD n) {
   if (!found || !keyword) return E_FAIL;
   if (!*keyword) return E_INVALIDARG;
   std::lock_guard guard(m_Lock);

@@ -23,8 +23,7 @@ class CDeviceDescription_PlugIn_bin : public CDeviceDescription_PlugIn {
   const CompiledImage& GetImage() const { return *m_pImage; }
 
   HRESULT FindChildren(const DDNodeRef* parent, LPCSTR keyword, std::vector<DDNodeRef>& children) override;
-  HRESULT CollectValues(const DDNodeRef* parent, std::list<std::string>& values, LPCSTR keyword,
-                        bool prefix) override;
+  HRESULT CollectValues(const DDNodeRef* parent, std::list<std::string>& values, LPCSTR keyword, bool prefix) override;
   // Memoised per list, keyword and flag: asking twice gives the same array.
   // E_FAIL for a null keyword; otherwise S_OK, with a shared empty array
   // when nothing matches.
@@ -44,13 +43,11 @@ class CDeviceDescription_PlugIn_bin : public CDeviceDescription_PlugIn {
   // Sets nothing for a null node or one that names no statement.
   HRESULT GetNodeValue(const DDNodeRef* node, LPCSTR* text, DWORD* length) override;
   // E_INVALIDARG for a null text pointer or a null or empty keyword, else FindNode's result.
-  HRESULT GetKeywordValue(const DDNodeRef* parent, LPCSTR* text, DWORD* length, LPCSTR keyword,
-                          DWORD n) override;
+  HRESULT GetKeywordValue(const DDNodeRef* parent, LPCSTR* text, DWORD* length, LPCSTR keyword, DWORD n) override;
 
   // Count of matching statements; with `values`, a new null-terminated array
   // of their values in list order. 0 for a null or empty keyword.
-  virtual DWORD GetChildValues(const DDNodeRef* parent, std::unique_ptr<LPCSTR[]>* values, LPCSTR keyword,
-                               bool prefix);
+  virtual DWORD GetChildValues(const DDNodeRef* parent, std::unique_ptr<LPCSTR[]>* values, LPCSTR keyword, bool prefix);
   // The first outermost statement; false when there is none.
   virtual bool GetFirstNode(DDNodeRef* node);
   // The first statement of the node's block (of the outermost list for a

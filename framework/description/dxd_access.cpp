@@ -8,8 +8,7 @@ template <typename Container>
 DWORD CDXDAccess::AppendConstructs(const DDNodeRef* node, LPCSTR keyword, Container& constructs) {
   LPCSTR* values = nullptr;
   DWORD count = 0;
-  if (!m_pDescription || m_pDescription->GetValues(node, &values, &count, keyword, false) != S_OK || !values)
-    return 0;
+  if (!m_pDescription || m_pDescription->GetValues(node, &values, &count, keyword, false) != S_OK || !values) return 0;
   for (DWORD i = 0; i < count; ++i) {
     DDNodeRef found{};
     if (m_pDescription->FindConstruct(node, &found, keyword, values[i]) != S_OK) found = DDNodeRef{};
@@ -35,8 +34,7 @@ DWORD CDXDAccess::GetConstructList(const DDNodeRef* node, LPCSTR keyword, std::l
   return AppendConstructs(node, keyword, constructs);
 }
 
-bool CDXDAccess::GetValueVector(const DDNodeRef* node, LPCSTR keyword, std::vector<std::string>& values,
-                                bool prefix) {
+bool CDXDAccess::GetValueVector(const DDNodeRef* node, LPCSTR keyword, std::vector<std::string>& values, bool prefix) {
   return AppendValues(node, keyword, values, prefix);
 }
 

@@ -29,8 +29,7 @@ class CDXDAccess {
   virtual DWORD GetConstructList(const DDNodeRef* node, LPCSTR keyword, std::list<DDNodeRef>& constructs);
   // Appends the keyword's values in list order; false only when the
   // description refuses the request.
-  virtual bool GetValueVector(const DDNodeRef* node, LPCSTR keyword, std::vector<std::string>& values,
-                              bool prefix);
+  virtual bool GetValueVector(const DDNodeRef* node, LPCSTR keyword, std::vector<std::string>& values, bool prefix);
   virtual bool GetValueList(const DDNodeRef* node, LPCSTR keyword, std::list<std::string>& values, bool prefix);
   virtual bool FindConstruct(const DDNodeRef* node, LPCSTR keyword, LPCSTR name, DDNodeRef* found);
   // The n-th (from 0) statement with the keyword.

@@ -29,9 +29,8 @@ bool IsOneOf(const std::string& keyword, const char* const (&table)[N]) {
 
 // Only the letters a to z are folded; every other byte compares exactly.
 bool EqualsUpperCased(std::string_view text, std::string_view upper) {
-  return std::equal(text.begin(), text.end(), upper.begin(), upper.end(), [](char c, char u) {
-    return (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == u;
-  });
+  return std::equal(text.begin(), text.end(), upper.begin(), upper.end(),
+                    [](char c, char u) { return (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == u; });
 }
 
 [[noreturn]] void ThrowForPath(const std::u16string& path, const char* what) {

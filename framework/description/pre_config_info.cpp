@@ -26,23 +26,68 @@ struct ValueRename {
 
 // Every setting's value is first translated through this table.
 constexpr ValueRename kGeneralValues[] = {
-    {"on", "1"}, {"true", "1"}, {"off", "0"}, {"false", "0"},
-    {"auto_color", "0"}, {"gray", "1"}, {"color", "2"},
-    {"hide", "0"}, {"dimout", "1"}, {"show", "2"},
-    {"normal_print", "0"}, {"secure_print", "1"}, {"sample_print", "2"}, {"box_print", "3"},
-    {"delay_print", "4"}, {"dfax_print", "5"},
-    {"use_setting", "0"}, {"start_page", "1"}, {"none", "2"},
-    {"none_duplex", "0"}, {"duplex_long", "1"}, {"duplex_short", "2"},
-    {"ab13in_series", "0"}, {"ab_series", "1"}, {"ab8k16k_series", "2"}, {"ab13in14in_series", "3"},
+    {"on", "1"},
+    {"true", "1"},
+    {"off", "0"},
+    {"false", "0"},
+    {"auto_color", "0"},
+    {"gray", "1"},
+    {"color", "2"},
+    {"hide", "0"},
+    {"dimout", "1"},
+    {"show", "2"},
+    {"normal_print", "0"},
+    {"secure_print", "1"},
+    {"sample_print", "2"},
+    {"box_print", "3"},
+    {"delay_print", "4"},
+    {"dfax_print", "5"},
+    {"use_setting", "0"},
+    {"start_page", "1"},
+    {"none", "2"},
+    {"none_duplex", "0"},
+    {"duplex_long", "1"},
+    {"duplex_short", "2"},
+    {"ab13in_series", "0"},
+    {"ab_series", "1"},
+    {"ab8k16k_series", "2"},
+    {"ab13in14in_series", "3"},
     {"inch_series", "4"},
-    {"trad", "0"}, {"simp", "1"},
-    {"LightFinisher", "1"}, {"FinisherA", "10"}, {"FinisherB", "2"}, {"FinisherC", "3"}, {"FinisherD", "4"},
-    {"FinisherC_Booklet", "5"}, {"FinisherD_CZFold", "6"}, {"FinisherSB", "7"},
-    {"option0", "0"}, {"option1", "1"}, {"option2", "2"}, {"option3", "3"}, {"option4", "4"},
-    {"option5", "5"}, {"option6", "6"}, {"option7", "7"}, {"option8", "8"}, {"option9", "9"},
-    {"hole_none", "0"}, {"hole2", "1"}, {"hole2or4", "2"}, {"hole3", "3"}, {"hole2or3", "4"},
-    {"tray1", "0"}, {"tray2", "1"}, {"tray3", "2"}, {"tray4", "3"}, {"tray4hc", "4"},
-    {"hcf_none", "0"}, {"hcf1", "1"}, {"hcf2", "2"}, {"hcf1a3", "3"}, {"hcf2a3", "4"},
+    {"trad", "0"},
+    {"simp", "1"},
+    {"LightFinisher", "1"},
+    {"FinisherA", "10"},
+    {"FinisherB", "2"},
+    {"FinisherC", "3"},
+    {"FinisherD", "4"},
+    {"FinisherC_Booklet", "5"},
+    {"FinisherD_CZFold", "6"},
+    {"FinisherSB", "7"},
+    {"option0", "0"},
+    {"option1", "1"},
+    {"option2", "2"},
+    {"option3", "3"},
+    {"option4", "4"},
+    {"option5", "5"},
+    {"option6", "6"},
+    {"option7", "7"},
+    {"option8", "8"},
+    {"option9", "9"},
+    {"hole_none", "0"},
+    {"hole2", "1"},
+    {"hole2or4", "2"},
+    {"hole3", "3"},
+    {"hole2or3", "4"},
+    {"tray1", "0"},
+    {"tray2", "1"},
+    {"tray3", "2"},
+    {"tray4", "3"},
+    {"tray4hc", "4"},
+    {"hcf_none", "0"},
+    {"hcf1", "1"},
+    {"hcf2", "2"},
+    {"hcf1a3", "3"},
+    {"hcf2a3", "4"},
 };
 
 // The kind "display" after the general table.
@@ -50,7 +95,7 @@ constexpr ValueRename kDisplayValues[] = {{"0", "HIDE"}, {"1", "DIMOUT"}, {"2", 
 
 constexpr ValueRename kFalseTrue[] = {{"0", "False"}, {"1", "True"}};
 constexpr ValueRename kOffOn[] = {{"0", "Off"}, {"1", "On"}};
-constexpr ValueRename kJobTypes[] = {{"0", "NormalPrint"}, {"1", "SecurePrint"}, {"2", "SamplePrint"},
+constexpr ValueRename kJobTypes[] = {{"0", "NormalPrint"},   {"1", "SecurePrint"},  {"2", "SamplePrint"},
                                      {"3", "SaveToMailBox"}, {"4", "DelayedPrint"}, {"5", "Fax"}};
 constexpr ValueRename kBannerSheets[] = {{"0", "Printer"}, {"1", "StartPage"}, {"2", "None"}};
 constexpr ValueRename kColorModes[] = {{"0", "Auto"}, {"1", "Gray"}, {"2", "Color"}};
@@ -59,18 +104,18 @@ constexpr ValueRename kCoverTypes[] = {{"0", "Off"}, {"1", "PrintedCovers"}, {"2
 constexpr ValueRename kFontSubstitutions[] = {
     {"0", "UseTrueTypeFontReplacePrinterFont"}, {"1", "UseTrueTypeFont"}, {"2", "UsePrinterFont"}};
 constexpr ValueRename kAccountModes[] = {{"0", "Administrator"}, {"1", "User"}};
-constexpr ValueRename kHighCapacityTrays[] = {{"0", "None"}, {"1", "HCF1"}, {"2", "HCF2"}, {"3", "HCF1A3"},
-                                              {"4", "HCF2A3"}};
-constexpr ValueRename kHolePunches[] = {{"0", "None"}, {"1", "2_Holes"}, {"2", "2_4_Holes"}, {"3", "3_Holes"},
-                                        {"4", "2_3_Holes"}};
-constexpr ValueRename kPaperSettings[] = {{"0", "Legal13"}, {"1", "Mm"}, {"2", "Kai"}, {"3", "Legal"},
-                                          {"4", "Inch"}};
+constexpr ValueRename kHighCapacityTrays[] = {
+    {"0", "None"}, {"1", "HCF1"}, {"2", "HCF2"}, {"3", "HCF1A3"}, {"4", "HCF2A3"}};
+constexpr ValueRename kHolePunches[] = {
+    {"0", "None"}, {"1", "2_Holes"}, {"2", "2_4_Holes"}, {"3", "3_Holes"}, {"4", "2_3_Holes"}};
+constexpr ValueRename kPaperSettings[] = {{"0", "Legal13"}, {"1", "Mm"}, {"2", "Kai"}, {"3", "Legal"}, {"4", "Inch"}};
 constexpr ValueRename kPaperSwitches[] = {{"0", "Taiwan"}, {"1", "GCO"}};
-constexpr ValueRename kTrayCompositions[] = {{"0", "1Tray"}, {"1", "2Tray"}, {"2", "3Tray"}, {"3", "4Tray"},
-                                             {"4", "4TrayHC"}};
-constexpr ValueRename kFinishers[] = {{"0", "None"}, {"1", "Light"}, {"10", "AFinisher"},
-                                      {"2", "BFinisher"}, {"3", "CFinisher"}, {"4", "DFinisher"},
-                                      {"5", "CFinisherBooklet"}, {"6", "DFinisherFold"}, {"7", "SBFinisher"}};
+constexpr ValueRename kTrayCompositions[] = {
+    {"0", "1Tray"}, {"1", "2Tray"}, {"2", "3Tray"}, {"3", "4Tray"}, {"4", "4TrayHC"}};
+constexpr ValueRename kFinishers[] = {
+    {"0", "None"},      {"1", "Light"},     {"10", "AFinisher"},       {"2", "BFinisher"},
+    {"3", "CFinisher"}, {"4", "DFinisher"}, {"5", "CFinisherBooklet"}, {"6", "DFinisherFold"},
+    {"7", "SBFinisher"}};
 
 struct Setting {
   std::string_view name;
@@ -132,16 +177,13 @@ constexpr std::string_view kDuplexPrintShort[] = {"Duplex.display=dimout", "Dupl
                                                   "Option_Duplex.display=dimout", "Option_Duplex.enforced=on"};
 
 constexpr Group kGroups[] = {
-    {"SECURE_PRINT", kSecurePrint},         {"MONOCOLOR_PRINT", kMonocolorPrint},
-    {"BANNER_PRINT", kBannerPrint},         {"DUPLEX_PRINT_LONG", kDuplexPrintLong},
-    {"DUPLEX_PRINT_SHORT", kDuplexPrintShort},
+    {"SECURE_PRINT", kSecurePrint},          {"MONOCOLOR_PRINT", kMonocolorPrint},      {"BANNER_PRINT", kBannerPrint},
+    {"DUPLEX_PRINT_LONG", kDuplexPrintLong}, {"DUPLEX_PRINT_SHORT", kDuplexPrintShort},
 };
 
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, {}, FoldAscii, FoldAscii);
-}
+bool EqualsNoCase(std::string_view a, std::string_view b) { return std::ranges::equal(a, b, {}, FoldAscii, FoldAscii); }
 
 // The table's right-hand side for a value on its left, compared without case.
 const ValueRename* FindRename(std::span<const ValueRename> table, std::string_view value) {
@@ -158,7 +200,8 @@ const Row* FindByName(std::span<const Row> table, std::string_view name) {
 // The section is named after the driver with blanks, "/" and "-" made "_".
 std::u16string SectionName(HANDLE printer) {
   std::u16string name = GetPrinterDriverName(printer);
-  std::ranges::replace_if(name, [](WCHAR c) { return c == u' ' || c == u'/' || c == u'-'; }, u'_');
+  std::ranges::replace_if(
+      name, [](WCHAR c) { return c == u' ' || c == u'/' || c == u'-'; }, u'_');
   return name;
 }
 
@@ -318,24 +361,23 @@ bool CPreConfigInfo::IsDisplayed(const std::string& feature) const {
 
 namespace {
 
-bool IsInEffect(bool (CPreConfigInfo::*lookup)(const std::string&, std::string&) const,
-                const CPreConfigInfo& preConfig, const std::string& feature, const std::string& option,
-                IDataMgr* dataMgr) {
+bool IsInEffect(bool (CPreConfigInfo::*lookup)(const std::string&, std::string&) const, const CPreConfigInfo& preConfig,
+                const std::string& feature, const std::string& option, IDataMgr* dataMgr) {
   std::string current;
   std::string configured;
-  return dataMgr && dataMgr->GetCurrentOptionA(feature, current) == 0 &&
-         (preConfig.*lookup)(feature, configured) && option == configured && option == current;
+  return dataMgr && dataMgr->GetCurrentOptionA(feature, current) == 0 && (preConfig.*lookup)(feature, configured) &&
+         option == configured && option == current;
 }
 
 }  // namespace
 
-bool IsPreConfigDefaultInEffect(const CPreConfigInfo& preConfig, const std::string& feature,
-                                const std::string& option, IDataMgr* dataMgr) {
+bool IsPreConfigDefaultInEffect(const CPreConfigInfo& preConfig, const std::string& feature, const std::string& option,
+                                IDataMgr* dataMgr) {
   return IsInEffect(&CPreConfigInfo::GetDefaultOption, preConfig, feature, option, dataMgr);
 }
 
-bool IsPreConfigEnforcedInEffect(const CPreConfigInfo& preConfig, const std::string& feature,
-                                 const std::string& option, IDataMgr* dataMgr) {
+bool IsPreConfigEnforcedInEffect(const CPreConfigInfo& preConfig, const std::string& feature, const std::string& option,
+                                 IDataMgr* dataMgr) {
   return IsInEffect(&CPreConfigInfo::GetEnforcedOption, preConfig, feature, option, dataMgr);
 }
 

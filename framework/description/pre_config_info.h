@@ -51,9 +51,9 @@ class CPreConfigInfo {
 // True when the data manager reads a current option for the feature, the
 // pre-configuration has a default (or enforced option) for it, and `option`
 // equals both.
-bool IsPreConfigDefaultInEffect(const CPreConfigInfo& preConfig, const std::string& feature,
-                                const std::string& option, IDataMgr* dataMgr);
-bool IsPreConfigEnforcedInEffect(const CPreConfigInfo& preConfig, const std::string& feature,
-                                 const std::string& option, IDataMgr* dataMgr);
+bool IsPreConfigDefaultInEffect(const CPreConfigInfo& preConfig, const std::string& feature, const std::string& option,
+                                IDataMgr* dataMgr);
+bool IsPreConfigEnforcedInEffect(const CPreConfigInfo& preConfig, const std::string& feature, const std::string& option,
+                                 IDataMgr* dataMgr);
 
 }  // namespace Qvpf

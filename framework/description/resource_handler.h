@@ -48,8 +48,8 @@ class CResourceHandler : public IResourceHandler {
   bool LoadString(const std::u16string& modules, UINT id, std::u16string& text) override;
 
  private:
-  CResourceAccess* m_pAccess;    // the process's table, not owned
-  std::u16string m_sStringDll;   // empty until first needed
+  CResourceAccess* m_pAccess;   // the process's table, not owned
+  std::u16string m_sStringDll;  // empty until first needed
 };
 
 // The module list of the default "String" or "Layout" option of "RESDLL":
@@ -58,7 +58,6 @@ class CResourceHandler : public IResourceHandler {
 // description does not name one (the next call tries again).
 bool GetDefaultResourceDllName(CDXDAccess& access, const std::string& kind, std::u16string& modules);
 // The same over a description.
-bool LookupDefaultResourceDll(CDeviceDescription_PlugIn* description, const std::string& kind,
-                              std::u16string& modules);
+bool LookupDefaultResourceDll(CDeviceDescription_PlugIn* description, const std::string& kind, std::u16string& modules);
 
 }  // namespace Qvpf

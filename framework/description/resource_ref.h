@@ -16,7 +16,6 @@ class CDeviceDescription_PlugIn;
 // True when the text holds a reference whose key names an option of
 // "RESDLL" and whose id is a decimal number; `module` is the option's
 // "*Name:" (empty without one). The out arguments are set only on success.
-bool ParseResourceRef(CDeviceDescription_PlugIn* description, std::string_view text, std::u16string& module,
-                      DWORD& id);
+bool ParseResourceRef(CDeviceDescription_PlugIn* description, std::string_view text, std::u16string& module, DWORD& id);
 
 }  // namespace Qvpf

@@ -42,7 +42,7 @@ class CPrinterDriverSettings {
 };
 
 using PrinterDriverSettingsMaker = std::unique_ptr<CPrinterDriverSettings> (*)(CDeviceDescription_PlugIn* description,
-                                                                              HANDLE printer, BYTE* privatePart);
+                                                                               HANDLE printer, BYTE* privatePart);
 
 // The settings owner of a printer; null while no maker is named.
 std::unique_ptr<CPrinterDriverSettings> MakePrinterDriverSettings(CDeviceDescription_PlugIn* description,

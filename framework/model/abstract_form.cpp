@@ -22,11 +22,13 @@ CAbstractForm::CAbstractForm(HANDLE printer, LONG formType, LONG maxForms, std::
     : m_hPrinter(printer), m_sDecimalComma(std::move(decimalComma)), m_lFormType(formType), m_lMaxForms(maxForms) {}
 
 bool CAbstractForm::FindByFormName(const std::u16string& name, PaperFormInfo& form) {
-  return FindFirst(m_Forms, [&](const PaperFormInfo& candidate) { return candidate.formName == name; }, form);
+  return FindFirst(
+      m_Forms, [&](const PaperFormInfo& candidate) { return candidate.formName == name; }, form);
 }
 
 bool CAbstractForm::FindByOptionKeyword(const std::string& keyword, PaperFormInfo& form) {
-  return FindFirst(m_Forms, [&](const PaperFormInfo& candidate) { return candidate.optionKeyword == keyword; }, form);
+  return FindFirst(
+      m_Forms, [&](const PaperFormInfo& candidate) { return candidate.optionKeyword == keyword; }, form);
 }
 
 void CAbstractForm::AppendForms(std::vector<PaperFormInfo>& forms, bool others) {

@@ -16,7 +16,7 @@ struct ElementSize {
 };
 
 constexpr ElementSize kElementSizes[] = {
-    {"BOOL", 1}, {"BYTE", 1},  {"WORD", 2},   {"DWORD", 4}, {"CHAR", 1},
+    {"BOOL", 1},  {"BYTE", 1}, {"WORD", 2},  {"DWORD", 4},  {"CHAR", 1},
     {"SHORT", 2}, {"LONG", 4}, {"FLOAT", 4}, {"DOUBLE", 8}, {"STR", 2},
 };
 

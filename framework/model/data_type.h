@@ -28,13 +28,13 @@ enum class FeatureDataType : BYTE {
 
 // One feature of a data area, little-endian, as the cache stores it.
 struct FeatureDataCacheEntry {
-  DWORD featureIndex = 0;         // the feature's "*Feature:" statement
-  WORD count = 0;                 // elements: n of TYPE(n), else 1
-  WORD offset = 0;                // bytes from the start of the data area
-  BYTE defaultOptionPosition = 0; // in the feature's block: "*DefaultOption:" or the first "*Option:"
-  BYTE dmOrderPosition = 0;       // in the feature's block: "*DMOrder:", 0 without one
-  BYTE width = 0;                 // bytes per element
-  BYTE typeAndFlags = 0;          // FeatureDataType in bits 0-5, and the flags below
+  DWORD featureIndex = 0;          // the feature's "*Feature:" statement
+  WORD count = 0;                  // elements: n of TYPE(n), else 1
+  WORD offset = 0;                 // bytes from the start of the data area
+  BYTE defaultOptionPosition = 0;  // in the feature's block: "*DefaultOption:" or the first "*Option:"
+  BYTE dmOrderPosition = 0;        // in the feature's block: "*DMOrder:", 0 without one
+  BYTE width = 0;                  // bytes per element
+  BYTE typeAndFlags = 0;           // FeatureDataType in bits 0-5, and the flags below
 
   static constexpr BYTE kTypeMask = 0x3F;
   static constexpr BYTE kEncrypted = 0x40;  // "*Security:" is "Encrypt"

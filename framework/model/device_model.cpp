@@ -20,9 +20,7 @@ HRESULT CDeviceModel::SetOptions(DEVMODEW*, DWORD, BOOL, const PRINT_FEATURE_OPT
   return S_OK;
 }
 
-HRESULT CDeviceModel::GetFeatureAttributeOfNode(const DDNodeRef*, LPCSTR, DWORD*, const void**, DWORD*) {
-  return S_OK;
-}
+HRESULT CDeviceModel::GetFeatureAttributeOfNode(const DDNodeRef*, LPCSTR, DWORD*, const void**, DWORD*) { return S_OK; }
 HRESULT CDeviceModel::GetFeatureAttribute(LPCSTR, LPCSTR, DWORD*, const void**, DWORD*) { return S_OK; }
 HRESULT CDeviceModel::GetGlobalAttribute(LPCSTR, DWORD*, const void**, DWORD*) { return S_OK; }
 HRESULT CDeviceModel::GetOptionAttributeOfNode(const DDNodeRef*, LPCSTR, LPCSTR, DWORD*, const void**, DWORD*) {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include <win/windows.h>
 #include <win/prcomoem.h>
+#include <win/windows.h>
 
 #include "framework/description/dd_node_ref.h"
 
@@ -37,8 +37,7 @@ class CDeviceModel {
   virtual HRESULT GetFontSubstitution(LPCWSTR truetypeFont, LPCWSTR* deviceFont);
   virtual HRESULT GetOptionBytes(LPCSTR feature, BYTE* buffer, DWORD* size);
   virtual HRESULT GetCurrentOption(LPCSTR feature, LPCSTR* option);
-  virtual HRESULT GetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR feature,
-                                       LPCSTR* option);
+  virtual HRESULT GetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR feature, LPCSTR* option);
 
   // Writes: S_OK.
   virtual HRESULT SetFontSubstitution(LPCWSTR truetypeFont, LPCWSTR deviceFont);
@@ -47,27 +46,24 @@ class CDeviceModel {
   virtual HRESULT SetOptionInDevmode(DEVMODEW* devmode, DWORD devmodeSize, const PRINT_FEATURE_OPTION* pair,
                                      DWORD* result);
   virtual HRESULT SetOptions(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts,
-                             const PRINT_FEATURE_OPTION* pairs, DWORD pairCount, DWORD* pairsWritten,
-                             DWORD* result);
+                             const PRINT_FEATURE_OPTION* pairs, DWORD pairCount, DWORD* pairsWritten, DWORD* result);
 
   // Attributes: S_OK with nothing filled.
-  virtual HRESULT GetFeatureAttributeOfNode(const DDNodeRef* feature, LPCSTR attribute, DWORD* type,
-                                            const void** data, DWORD* size);
-  virtual HRESULT GetFeatureAttribute(LPCSTR feature, LPCSTR attribute, DWORD* type, const void** data,
-                                      DWORD* size);
+  virtual HRESULT GetFeatureAttributeOfNode(const DDNodeRef* feature, LPCSTR attribute, DWORD* type, const void** data,
+                                            DWORD* size);
+  virtual HRESULT GetFeatureAttribute(LPCSTR feature, LPCSTR attribute, DWORD* type, const void** data, DWORD* size);
   virtual HRESULT GetGlobalAttribute(LPCSTR attribute, DWORD* type, const void** data, DWORD* size);
-  virtual HRESULT GetOptionAttributeOfNode(const DDNodeRef* feature, LPCSTR option, LPCSTR attribute,
-                                           DWORD* type, const void** data, DWORD* size);
-  virtual HRESULT GetOptionAttribute(LPCSTR feature, LPCSTR option, LPCSTR attribute, DWORD* type,
-                                     const void** data, DWORD* size);
+  virtual HRESULT GetOptionAttributeOfNode(const DDNodeRef* feature, LPCSTR option, LPCSTR attribute, DWORD* type,
+                                           const void** data, DWORD* size);
+  virtual HRESULT GetOptionAttribute(LPCSTR feature, LPCSTR option, LPCSTR attribute, DWORD* type, const void** data,
+                                     DWORD* size);
   virtual HRESULT Reserved20();
 
   // Readers of single description values: E_FAIL.
   virtual HRESULT GetGlobalReader(LPCSTR keyword, CDDAttribute& reader);
   virtual HRESULT GetNodeReader(const DDNodeRef* node, LPCSTR keyword, CDDAttribute& reader);
   virtual HRESULT GetFeatureReader(LPCSTR feature, LPCSTR keyword, CDDAttribute& reader);
-  virtual HRESULT GetOptionReaderOfNode(const DDNodeRef* feature, LPCSTR option, LPCSTR keyword,
-                                        CDDAttribute& reader);
+  virtual HRESULT GetOptionReaderOfNode(const DDNodeRef* feature, LPCSTR option, LPCSTR keyword, CDDAttribute& reader);
   virtual HRESULT GetOptionReader(LPCSTR feature, LPCSTR option, LPCSTR keyword, CDDAttribute& reader);
 
   // Settings and bindings: nothing.
@@ -84,8 +80,7 @@ class CDeviceModel {
   // Device fonts: E_FAIL.
   virtual HRESULT EnumDeviceFonts(LPCSTR** fonts, DWORD* count);
   virtual HRESULT Reserved35();
-  virtual HRESULT GetDeviceFontAttribute(LPCSTR font, LPCSTR attribute, DWORD* type, const void** data,
-                                         DWORD* size);
+  virtual HRESULT GetDeviceFontAttribute(LPCSTR font, LPCSTR attribute, DWORD* type, const void** data, DWORD* size);
   virtual HRESULT GetDeviceFontReader(LPCSTR font, LPCSTR keyword, CDDAttribute& reader);
 
   // The state code of the value that the store of a storage class holds for

@@ -7,8 +7,8 @@
 #include <map>
 #include <memory>
 
-#include <win/windows.h>
 #include <win/prcomoem.h>
+#include <win/windows.h>
 
 #include "framework/model/device_model.h"
 

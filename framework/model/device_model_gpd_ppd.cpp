@@ -137,14 +137,11 @@ HRESULT CDeviceModel_Gpd::GetFeatureAttribute(LPCSTR, LPCSTR, DWORD*, const void
 
 HRESULT CDeviceModel_Gpd::GetGlobalAttribute(LPCSTR, DWORD*, const void**, DWORD*) { return E_FAIL; }
 
-HRESULT CDeviceModel_Gpd::GetOptionAttribute(LPCSTR, LPCSTR, LPCSTR, DWORD*, const void**, DWORD*) {
-  return E_FAIL;
-}
+HRESULT CDeviceModel_Gpd::GetOptionAttribute(LPCSTR, LPCSTR, LPCSTR, DWORD*, const void**, DWORD*) { return E_FAIL; }
 
 HRESULT CDeviceModel_Ppd::GetFeatureAttribute(LPCSTR feature, LPCSTR attribute, DWORD* type, const void** data,
                                               DWORD* size) {
-  if (IsPercentKeyword(feature) && IsDisplayName(attribute) && AnswerKeyword(feature, type, data, size))
-    return S_OK;
+  if (IsPercentKeyword(feature) && IsDisplayName(attribute) && AnswerKeyword(feature, type, data, size)) return S_OK;
   if (!m_pHelper) return E_FAIL;
   return CopyAttribute(
       [&](BYTE* buffer, DWORD bufferSize, DWORD* valueType, DWORD* needed) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include <win/windows.h>
 #include <win/prcomoem.h>
+#include <win/windows.h>
 
 #include "framework/model/device_model.h"
 
@@ -32,8 +32,7 @@ class CDeviceModel_GpdPpd : public CDeviceModel {
   // These four run the core driver inside a guard: an access violation raised
   // in it answers E_FAIL, any other exception passes on.
   HRESULT GetCurrentOption(LPCSTR feature, LPCSTR* option) override;
-  HRESULT GetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR feature,
-                               LPCSTR* option) override;
+  HRESULT GetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR feature, LPCSTR* option) override;
   // Always asks the core driver to resolve the conflicts the change makes.
   HRESULT SetCurrentOption(const PRINT_FEATURE_OPTION* pair, DWORD* result) override;
   HRESULT SetOptions(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts, const PRINT_FEATURE_OPTION* pairs,
@@ -80,8 +79,7 @@ class CDeviceModel_Gpd final : public CDeviceModel_GpdPpd {
   explicit CDeviceModel_Gpd(IPrintCoreHelperUni* helper) : CDeviceModel_GpdPpd(helper) {}
 
   // E_FAIL.
-  HRESULT GetFeatureAttribute(LPCSTR feature, LPCSTR attribute, DWORD* type, const void** data,
-                              DWORD* size) override;
+  HRESULT GetFeatureAttribute(LPCSTR feature, LPCSTR attribute, DWORD* type, const void** data, DWORD* size) override;
   HRESULT GetGlobalAttribute(LPCSTR attribute, DWORD* type, const void** data, DWORD* size) override;
   HRESULT GetOptionAttribute(LPCSTR feature, LPCSTR option, LPCSTR attribute, DWORD* type, const void** data,
                              DWORD* size) override;
@@ -98,8 +96,7 @@ class CDeviceModel_Ppd final : public CDeviceModel_GpdPpd {
   // "DisplayName" of a feature whose keyword begins with "%", and of its
   // options, is the keyword itself, answered without the core driver (which
   // gives such features no display names).
-  HRESULT GetFeatureAttribute(LPCSTR feature, LPCSTR attribute, DWORD* type, const void** data,
-                              DWORD* size) override;
+  HRESULT GetFeatureAttribute(LPCSTR feature, LPCSTR attribute, DWORD* type, const void** data, DWORD* size) override;
   HRESULT GetGlobalAttribute(LPCSTR attribute, DWORD* type, const void** data, DWORD* size) override;
   HRESULT GetOptionAttribute(LPCSTR feature, LPCSTR option, LPCSTR attribute, DWORD* type, const void** data,
                              DWORD* size) override;

@@ -24,9 +24,7 @@ namespace {
 
 bool Equals(LPCSTR a, LPCSTR b) { return a && b && std::strcmp(a, b) == 0; }
 
-DWORD* ResultWord(DWORD_PTR context, DWORD& scratch) {
-  return context ? reinterpret_cast<DWORD*>(context) : &scratch;
-}
+DWORD* ResultWord(DWORD_PTR context, DWORD& scratch) { return context ? reinterpret_cast<DWORD*>(context) : &scratch; }
 
 // A core keyword that is never a feature of its own.
 bool IsHiddenCoreKeyword(LPCSTR keyword) { return !keyword || Equals(keyword, "RESDLL") || keyword[0] == '%'; }
@@ -38,8 +36,7 @@ void AppendAll(const std::vector<LPCSTR>& from, Container& to) {
 
 // The option keywords of a feature appended to any list of strings.
 template <typename Container>
-HRESULT AppendOptionKeywords(IDeviceModelMgr& manager, const std::string& feature, Container& options,
-                             int variant) {
+HRESULT AppendOptionKeywords(IDeviceModelMgr& manager, const std::string& feature, Container& options, int variant) {
   LPCSTR* listed = nullptr;
   int count = 0;
   const HRESULT result = manager.GetOptionKeywordArray(feature.c_str(), &listed, &count, variant);
@@ -119,8 +116,8 @@ bool CDeviceModelMgr::BuildFeatures() {
   LPCSTR* listed = nullptr;
   DWORD listedCount = 0;
   if (core->EnumFeatures(&listed, &listedCount) != S_OK) return false;
-  const std::vector<LPCSTR> coreKeywords = listed ? std::vector<LPCSTR>(listed, listed + listedCount)
-                                                  : std::vector<LPCSTR>{};
+  const std::vector<LPCSTR> coreKeywords =
+      listed ? std::vector<LPCSTR>(listed, listed + listedCount) : std::vector<LPCSTR>{};
 
   std::vector<LPCSTR> mappedCoreKeywords;
   MatchDescriptionFeatures(nodes, coreKeywords, mappedCoreKeywords);
@@ -280,7 +277,7 @@ HRESULT CDeviceModelMgr::SetCurrentOptionPair(const PRINT_FEATURE_OPTION& pair, 
 HRESULT CDeviceModelMgr::SetCurrentOptionA(const std::string& feature, const std::string& option) {
   DWORD result = 0;
   return SetCurrentOption(feature.c_str(), option.c_str(), reinterpret_cast<DWORD_PTR>(&result)) == S_OK ? S_OK
-                                                                                                        : E_FAIL;
+                                                                                                         : E_FAIL;
 }
 
 HRESULT CDeviceModelMgr::SetCurrentOptionW(const std::string& feature, const std::u16string& option) {
@@ -344,8 +341,7 @@ HRESULT CDeviceModelMgr::GetOptionKeywordArray(LPCSTR feature, LPCSTR** options,
   return result;
 }
 
-HRESULT CDeviceModelMgr::GetOptionKeywords(const std::string& feature, std::vector<std::string>& options,
-                                           int variant) {
+HRESULT CDeviceModelMgr::GetOptionKeywords(const std::string& feature, std::vector<std::string>& options, int variant) {
   return AppendOptionKeywords(*this, feature, options, variant);
 }
 

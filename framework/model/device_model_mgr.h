@@ -14,8 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include <win/windows.h>
 #include <win/prcomoem.h>
+#include <win/windows.h>
 
 #include "framework/description/dd_node_ref.h"
 #include "framework/model/device_model_container.h"
@@ -50,8 +50,7 @@ class IDeviceModelMgr {
   virtual HRESULT GetCurrentOptionInt(const std::string& feature, int& value) = 0;
   virtual HRESULT GetCurrentOptionA(const std::string& feature, std::string& option) = 0;
   virtual HRESULT GetCurrentOption(LPCSTR feature, LPCSTR* option) = 0;
-  virtual HRESULT GetCurrentOptionEx(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR feature,
-                                     LPCSTR* option) = 0;
+  virtual HRESULT GetCurrentOptionEx(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR feature, LPCSTR* option) = 0;
   virtual HRESULT ChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts,
                                const PRINT_FEATURE_OPTION* pairs, DWORD pairCount, DWORD* pairsWritten,
                                DWORD* result) = 0;
@@ -67,10 +66,8 @@ class IDeviceModelMgr {
   virtual void GetFeatureKeywords(std::vector<std::string>& features) = 0;
   virtual void GetFeatureKeywordList(std::list<std::string>& features) = 0;
   virtual HRESULT GetFeatureKeywordArray(LPCSTR** features, int* count) = 0;
-  virtual HRESULT GetOptionKeywords(const std::string& feature, std::vector<std::string>& options,
-                                    int variant) = 0;
-  virtual HRESULT GetOptionKeywordList(const std::string& feature, std::list<std::string>& options,
-                                       int variant) = 0;
+  virtual HRESULT GetOptionKeywords(const std::string& feature, std::vector<std::string>& options, int variant) = 0;
+  virtual HRESULT GetOptionKeywordList(const std::string& feature, std::list<std::string>& options, int variant) = 0;
   virtual HRESULT GetOptionKeywordArray(LPCSTR feature, LPCSTR** options, int* count, int variant) = 0;
 
   // Attributes; list values are appended in description order.
@@ -83,8 +80,8 @@ class IDeviceModelMgr {
                                       DWORD* size) = 0;
   virtual HRESULT GetOptionAttributeList(const std::string& feature, const std::string& option,
                                          const std::string& attribute, std::vector<std::string>& values) = 0;
-  virtual HRESULT GetOptionAttribute(LPCSTR feature, LPCSTR option, LPCSTR attribute, DWORD* type,
-                                     const void** data, DWORD* size) = 0;
+  virtual HRESULT GetOptionAttribute(LPCSTR feature, LPCSTR option, LPCSTR attribute, DWORD* type, const void** data,
+                                     DWORD* size) = 0;
   // 1 document feature, 2 printer feature, 0 without a feature object.
   virtual DWORD GetFeatureTypeA(const std::string& feature) = 0;
   virtual DWORD GetFeatureType(LPCSTR feature) = 0;
@@ -97,8 +94,7 @@ class IDeviceModelMgr {
   // Display names.
   virtual bool GetFeatureDisplayNameW(const std::string& feature, std::u16string& name) = 0;
   virtual HRESULT GetFeatureDisplayName(LPCSTR feature, LPCWSTR* name) = 0;
-  virtual bool GetOptionDisplayNameW(const std::string& feature, const std::string& option,
-                                     std::u16string& name) = 0;
+  virtual bool GetOptionDisplayNameW(const std::string& feature, const std::string& option, std::u16string& name) = 0;
   virtual HRESULT GetOptionDisplayName(LPCSTR feature, LPCSTR option, LPCWSTR* name) = 0;
 
   // Every feature's current option, and all of them set back at once.
@@ -198,8 +194,7 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   HRESULT GetDescriptionBlock(LPCSTR keyword, CDDAttribute& reader) override;
   HRESULT GetFeatureAttributeList(const std::string& feature, const std::string& attribute,
                                   std::vector<std::string>& values) override;
-  HRESULT GetFeatureAttribute(LPCSTR feature, LPCSTR attribute, DWORD* type, const void** data,
-                              DWORD* size) override;
+  HRESULT GetFeatureAttribute(LPCSTR feature, LPCSTR attribute, DWORD* type, const void** data, DWORD* size) override;
   HRESULT GetOptionAttributeList(const std::string& feature, const std::string& option, const std::string& attribute,
                                  std::vector<std::string>& values) override;
   HRESULT GetOptionAttribute(LPCSTR feature, LPCSTR option, LPCSTR attribute, DWORD* type, const void** data,
@@ -237,8 +232,7 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   HRESULT GetSubstituteFonts(const std::string& deviceFont, std::vector<std::u16string>& faces) override;
   HRESULT GetDeviceFontAttributeList(const std::string& font, const std::string& attribute,
                                      std::vector<std::string>& values) override;
-  HRESULT GetDeviceFontAttribute(LPCSTR font, LPCSTR attribute, DWORD* type, const void** data,
-                                 DWORD* size) override;
+  HRESULT GetDeviceFontAttribute(LPCSTR font, LPCSTR attribute, DWORD* type, const void** data, DWORD* size) override;
 
   DWORD GetSettingsKind() override { return m_dwSettingsKind; }
   bool IsUserContext() override { return m_bUserContext; }
@@ -322,11 +316,11 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   DWORD m_dwSettingsKind = kNoSettingsLoaded;
   HANDLE m_hPrinter = nullptr;
   bool m_bLoadMarked = false;
-  DEVMODEW* m_pPublicDevmode = nullptr;               // not owned
-  IPrintCoreHelperPS* m_pPsHelper = nullptr;          // not owned
-  IPrintCoreHelperUni* m_pUniHelper = nullptr;        // not owned
+  DEVMODEW* m_pPublicDevmode = nullptr;                 // not owned
+  IPrintCoreHelperPS* m_pPsHelper = nullptr;            // not owned
+  IPrintCoreHelperUni* m_pUniHelper = nullptr;          // not owned
   CDeviceDescription_PlugIn* m_pDescription = nullptr;  // not owned
-  BYTE* m_pPrivateDevmode = nullptr;                  // not owned
+  BYTE* m_pPrivateDevmode = nullptr;                    // not owned
   CDeviceModelContainer m_models;
   std::unordered_map<std::string, std::unique_ptr<CFeature>> m_features;
   // Into the description's texts or into m_coreOnlyKeywords, which is never

@@ -26,8 +26,8 @@ constexpr char kSettingName[] = "SettingName";
 constexpr DWORD kNamedSettingsKind = 5;
 
 // Attributes kept in a feature's or option's "*CodeRange:" block.
-constexpr const char* kTextLimitAttributes[] = {"*MinMaxSb:", "*MinMaxDb:", "*InhibitCharsSb:", "*InhibitCharsDb:",
-                                                "*ErrMsgID:"};
+constexpr const char* kTextLimitAttributes[] = {
+    "*MinMaxSb:", "*MinMaxDb:", "*InhibitCharsSb:", "*InhibitCharsDb:", "*ErrMsgID:"};
 
 // Reset after a load of the printer-initialisation kind (7).
 constexpr const char* kInitialisationFeatures[] = {"AccountingSystem", "wmLogfont", "FormFolder",
@@ -39,11 +39,8 @@ struct StoredFeature {
   const char* keyword;
   DWORD storageClass;
 };
-constexpr StoredFeature kUpgradeFeatures[] = {{"AccountingSystem", 1},
-                                              {"wmLogfont", 5},
-                                              {"FormFolder", 5},
-                                              {"RegionalPaperSetting", 7},
-                                              {"SwitchPaperSize", 7}};
+constexpr StoredFeature kUpgradeFeatures[] = {
+    {"AccountingSystem", 1}, {"wmLogfont", 5}, {"FormFolder", 5}, {"RegionalPaperSetting", 7}, {"SwitchPaperSize", 7}};
 
 // Reset after every load of kinds 1 to 3, and of others when asked.
 constexpr const char* kPaperFeatures[] = {"SPPaperSize", "SPPaperSize2nd", "wmPreviewPaperSize", "Units"};
@@ -336,8 +333,7 @@ HRESULT CDeviceModelMgr::GetDeviceFontNames(std::vector<std::string>& fonts) {
 HRESULT CDeviceModelMgr::GetSubstituteFonts(const std::string& deviceFont, std::vector<std::u16string>& faces) {
   CDeviceModel* description = Model(CDeviceModelContainer::kPlugInModel);
   CDDAttribute block;
-  if (!description || FAILED(description->GetDeviceFontReader(deviceFont.c_str(), "*SubstFont:", block)))
-    return E_FAIL;
+  if (!description || FAILED(description->GetDeviceFontReader(deviceFont.c_str(), "*SubstFont:", block))) return E_FAIL;
   return block.GetResourceStringList("*rcNameID:", faces);
 }
 

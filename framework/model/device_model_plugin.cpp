@@ -167,8 +167,8 @@ HRESULT CDeviceModel_PlugIn::SetCurrentOption(const PRINT_FEATURE_OPTION* pair, 
   return SetOptionInDevmode(nullptr, 0, pair, result);
 }
 
-HRESULT CDeviceModel_PlugIn::SetOptionInDevmode(DEVMODEW* devmode, DWORD devmodeSize,
-                                                const PRINT_FEATURE_OPTION* pair, DWORD* result) {
+HRESULT CDeviceModel_PlugIn::SetOptionInDevmode(DEVMODEW* devmode, DWORD devmodeSize, const PRINT_FEATURE_OPTION* pair,
+                                                DWORD* result) {
   if (!m_pSettings || !pair || !pair->pszFeature || !pair->pszOption) return E_FAIL;
   const HRESULT written = m_pSettings->SetValueText(devmode, devmodeSize, pair->pszFeature, pair->pszOption);
   if (SUCCEEDED(written) && result) *result = 0;
@@ -279,8 +279,8 @@ HRESULT CDeviceModel_PlugIn::GetOptionAttribute(LPCSTR feature, LPCSTR option, L
   return GetOptionAttributeOfNode(&node, option, attribute, type, data, size);
 }
 
-HRESULT CDeviceModel_PlugIn::GetWatermarkItem(const DDNodeRef* feature, LPCSTR option, LPCSTR attribute,
-                                              DWORD* type, const void** data, DWORD* size) {
+HRESULT CDeviceModel_PlugIn::GetWatermarkItem(const DDNodeRef* feature, LPCSTR option, LPCSTR attribute, DWORD* type,
+                                              const void** data, DWORD* size) {
   if (!option || !attribute || !type || !data || !size) return E_FAIL;
   bool wideText = false;
   for (const char* text : kWatermarkTexts) wideText = wideText || Equals(attribute, text);
@@ -294,19 +294,17 @@ HRESULT CDeviceModel_PlugIn::GetWatermarkItem(const DDNodeRef* feature, LPCSTR o
   if (m_Cache.Lookup(key, type, data, size)) return S_OK;
   const HRESULT found = FindOption(feature, option, &node);
   if (FAILED(found)) return found;
-  return AnswerCached(key, type, data, size, [&](DWORD* t, const void** d, DWORD* s) {
-    return GetTextW(&node, attribute, t, d, s);
-  });
+  return AnswerCached(key, type, data, size,
+                      [&](DWORD* t, const void** d, DWORD* s) { return GetTextW(&node, attribute, t, d, s); });
 }
 
 HRESULT CDeviceModel_PlugIn::GetDeviceFontAttribute(LPCSTR font, LPCSTR attribute, DWORD* type, const void** data,
                                                     DWORD* size) {
   if (!font || !attribute || !type || !data || !size) return E_FAIL;
   if (Equals(attribute, kDisplayName)) {
-    const HRESULT cached = AnswerCached(MakeCacheKey(font, nullptr, kDisplayName), type, data, size,
-                                        [&](DWORD* t, const void** d, DWORD* s) {
-                                          return LoadDeviceFontDisplayName(font, t, d, s);
-                                        });
+    const HRESULT cached =
+        AnswerCached(MakeCacheKey(font, nullptr, kDisplayName), type, data, size,
+                     [&](DWORD* t, const void** d, DWORD* s) { return LoadDeviceFontDisplayName(font, t, d, s); });
     return SUCCEEDED(cached) ? cached : AnswerFallbackName(kUnknownName, type, data, size);
   }
   DDNodeRef node{};
@@ -490,8 +488,7 @@ HRESULT CDeviceModel_PlugIn::GetBinaryValue(const DDNodeRef* node, LPCSTR keywor
   return S_OK;
 }
 
-HRESULT CDeviceModel_PlugIn::GetDefaultOption(const DDNodeRef* feature, DWORD* type, const void** data,
-                                              DWORD* size) {
+HRESULT CDeviceModel_PlugIn::GetDefaultOption(const DDNodeRef* feature, DWORD* type, const void** data, DWORD* size) {
   const HRESULT named = GetText(feature, "*DefaultOption:", type, data, size);
   return SUCCEEDED(named) ? named : GetText(feature, kOptionKeyword, type, data, size);
 }
@@ -509,20 +506,18 @@ HRESULT CDeviceModel_PlugIn::AnswerFallbackName(LPCWSTR name, DWORD* type, const
 HRESULT CDeviceModel_PlugIn::GetFeatureDisplayName(const DDNodeRef* feature, DWORD* type, const void** data,
                                                    DWORD* size) {
   if (!type || !data || !size) return E_FAIL;
-  const HRESULT cached = AnswerCached(MakeCacheKey(FeatureName(feature).c_str(), nullptr, kDisplayName), type, data,
-                                      size, [&](DWORD* t, const void** d, DWORD* s) {
-                                        return LoadFeatureDisplayName(feature, t, d, s);
-                                      });
+  const HRESULT cached =
+      AnswerCached(MakeCacheKey(FeatureName(feature).c_str(), nullptr, kDisplayName), type, data, size,
+                   [&](DWORD* t, const void** d, DWORD* s) { return LoadFeatureDisplayName(feature, t, d, s); });
   return SUCCEEDED(cached) ? cached : AnswerFallbackName(kUnknownName, type, data, size);
 }
 
 HRESULT CDeviceModel_PlugIn::GetOptionDisplayName(const DDNodeRef* feature, LPCSTR option, DWORD* type,
                                                   const void** data, DWORD* size) {
   if (!option || !type || !data || !size) return E_FAIL;
-  const HRESULT cached = AnswerCached(MakeCacheKey(FeatureName(feature).c_str(), option, kDisplayName), type, data,
-                                      size, [&](DWORD* t, const void** d, DWORD* s) {
-                                        return LoadOptionDisplayName(feature, option, t, d, s);
-                                      });
+  const HRESULT cached =
+      AnswerCached(MakeCacheKey(FeatureName(feature).c_str(), option, kDisplayName), type, data, size,
+                   [&](DWORD* t, const void** d, DWORD* s) { return LoadOptionDisplayName(feature, option, t, d, s); });
   if (SUCCEEDED(cached)) return cached;
   // An option of a number feature is shown as the number it stands for.
   DWORD inputType = 0;
@@ -536,27 +531,24 @@ HRESULT CDeviceModel_PlugIn::GetOptionDisplayName(const DDNodeRef* feature, LPCS
 HRESULT CDeviceModel_PlugIn::GetOptionRegisterName(const DDNodeRef* feature, LPCSTR option, DWORD* type,
                                                    const void** data, DWORD* size) {
   if (!option || !type || !data || !size) return E_FAIL;
-  const HRESULT cached = AnswerCached(MakeCacheKey(FeatureName(feature).c_str(), option, kRegisterNameKeyword), type,
-                                      data, size, [&](DWORD* t, const void** d, DWORD* s) {
-                                        return LoadOptionRegisterName(feature, option, t, d, s);
-                                      });
+  const HRESULT cached = AnswerCached(
+      MakeCacheKey(FeatureName(feature).c_str(), option, kRegisterNameKeyword), type, data, size,
+      [&](DWORD* t, const void** d, DWORD* s) { return LoadOptionRegisterName(feature, option, t, d, s); });
   return SUCCEEDED(cached) ? cached : AnswerFallbackName(kUnknownName, type, data, size);
 }
 
-HRESULT CDeviceModel_PlugIn::GetFeatureBitmap(const DDNodeRef* feature, DWORD* type, const void** data,
-                                              DWORD* size) {
+HRESULT CDeviceModel_PlugIn::GetFeatureBitmap(const DDNodeRef* feature, DWORD* type, const void** data, DWORD* size) {
   if (!type || !data || !size) return E_FAIL;
   return AnswerCached(MakeCacheKey(FeatureName(feature).c_str(), nullptr, kBitmapKeyword), type, data, size,
                       [&](DWORD* t, const void** d, DWORD* s) { return LoadFeatureBitmap(feature, t, d, s); });
 }
 
-HRESULT CDeviceModel_PlugIn::GetOptionBitmap(const DDNodeRef* feature, LPCSTR option, LPCSTR attribute,
-                                             DWORD* type, const void** data, DWORD* size) {
+HRESULT CDeviceModel_PlugIn::GetOptionBitmap(const DDNodeRef* feature, LPCSTR option, LPCSTR attribute, DWORD* type,
+                                             const void** data, DWORD* size) {
   if (!option || !attribute || !type || !data || !size) return E_FAIL;
-  return AnswerCached(MakeCacheKey(FeatureName(feature).c_str(), option, attribute), type, data, size,
-                      [&](DWORD* t, const void** d, DWORD* s) {
-                        return LoadOptionBitmap(feature, option, attribute, t, d, s);
-                      });
+  return AnswerCached(
+      MakeCacheKey(FeatureName(feature).c_str(), option, attribute), type, data, size,
+      [&](DWORD* t, const void** d, DWORD* s) { return LoadOptionBitmap(feature, option, attribute, t, d, s); });
 }
 
 HRESULT CDeviceModel_PlugIn::AnswerPageSizeValue(int value, LPCSTR feature, LPCSTR option, DWORD* type,
@@ -582,8 +574,7 @@ HRESULT CDeviceModel_PlugIn::GetCustomPaperDimension(LPCSTR feature, LPCSTR opti
   return AnswerPageSizeValue(kPaperDimension, feature, option, type, data, size);
 }
 
-HRESULT CDeviceModel_PlugIn::GetHWMargins(LPCSTR feature, LPCSTR option, DWORD* type, const void** data,
-                                          DWORD* size) {
+HRESULT CDeviceModel_PlugIn::GetHWMargins(LPCSTR feature, LPCSTR option, DWORD* type, const void** data, DWORD* size) {
   return AnswerPageSizeValue(kHWMargins, feature, option, type, data, size);
 }
 
@@ -637,13 +628,12 @@ HRESULT CDeviceModel_PlugIn::LoadDeviceFontDisplayName(LPCSTR font, DWORD* type,
   return S_OK;
 }
 
-HRESULT CDeviceModel_PlugIn::LoadFeatureBitmap(const DDNodeRef* feature, DWORD* type, const void** data,
-                                               DWORD* size) {
+HRESULT CDeviceModel_PlugIn::LoadFeatureBitmap(const DDNodeRef* feature, DWORD* type, const void** data, DWORD* size) {
   return ComposeBitmapRef(feature, kBitmapKeyword, type, data, size);
 }
 
-HRESULT CDeviceModel_PlugIn::LoadOptionBitmap(const DDNodeRef* feature, LPCSTR option, LPCSTR attribute,
-                                              DWORD* type, const void** data, DWORD* size) {
+HRESULT CDeviceModel_PlugIn::LoadOptionBitmap(const DDNodeRef* feature, LPCSTR option, LPCSTR attribute, DWORD* type,
+                                              const void** data, DWORD* size) {
   DDNodeRef node{};
   if (!attribute || FAILED(FindOption(feature, option, &node))) return E_FAIL;
   return ComposeBitmapRef(&node, attribute, type, data, size);
@@ -651,8 +641,8 @@ HRESULT CDeviceModel_PlugIn::LoadOptionBitmap(const DDNodeRef* feature, LPCSTR o
 
 // A bitmap statement "A.B.C" names option B of feature A, whose "*Name:" is
 // the module, and C within it: the answer is "<module>=C".
-HRESULT CDeviceModel_PlugIn::ComposeBitmapRef(const DDNodeRef* node, LPCSTR keyword, DWORD* type,
-                                              const void** data, DWORD* size) {
+HRESULT CDeviceModel_PlugIn::ComposeBitmapRef(const DDNodeRef* node, LPCSTR keyword, DWORD* type, const void** data,
+                                              DWORD* size) {
   if (!type || !data || !size) return E_FAIL;
   const void* statement = nullptr;
   DWORD length = 0;

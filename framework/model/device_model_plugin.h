@@ -39,8 +39,7 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   // when the model has none.
   HRESULT GetOptionBytes(LPCSTR feature, BYTE* buffer, DWORD* size) override;
   HRESULT GetCurrentOption(LPCSTR feature, LPCSTR* option) override;
-  HRESULT GetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR feature,
-                               LPCSTR* option) override;
+  HRESULT GetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR feature, LPCSTR* option) override;
   HRESULT SetOptionBytes(LPCSTR feature, const BYTE* bytes, DWORD count) override;
   HRESULT SetCurrentOption(const PRINT_FEATURE_OPTION* pair, DWORD* result) override;
   HRESULT SetOptionInDevmode(DEVMODEW* devmode, DWORD devmodeSize, const PRINT_FEATURE_OPTION* pair,
@@ -53,8 +52,7 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   // Attributes of a feature, of the description and of an option.
   HRESULT GetFeatureAttributeOfNode(const DDNodeRef* feature, LPCSTR attribute, DWORD* type, const void** data,
                                     DWORD* size) override;
-  HRESULT GetFeatureAttribute(LPCSTR feature, LPCSTR attribute, DWORD* type, const void** data,
-                              DWORD* size) override;
+  HRESULT GetFeatureAttribute(LPCSTR feature, LPCSTR attribute, DWORD* type, const void** data, DWORD* size) override;
   HRESULT GetGlobalAttribute(LPCSTR attribute, DWORD* type, const void** data, DWORD* size) override;
   HRESULT GetOptionAttributeOfNode(const DDNodeRef* feature, LPCSTR option, LPCSTR attribute, DWORD* type,
                                    const void** data, DWORD* size) override;
@@ -66,8 +64,7 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   HRESULT GetGlobalReader(LPCSTR keyword, CDDAttribute& reader) override;
   HRESULT GetNodeReader(const DDNodeRef* node, LPCSTR keyword, CDDAttribute& reader) override;
   HRESULT GetFeatureReader(LPCSTR feature, LPCSTR keyword, CDDAttribute& reader) override;
-  HRESULT GetOptionReaderOfNode(const DDNodeRef* feature, LPCSTR option, LPCSTR keyword,
-                                CDDAttribute& reader) override;
+  HRESULT GetOptionReaderOfNode(const DDNodeRef* feature, LPCSTR option, LPCSTR keyword, CDDAttribute& reader) override;
   HRESULT GetOptionReader(LPCSTR feature, LPCSTR option, LPCSTR keyword, CDDAttribute& reader) override;
 
   // Saving and loading every store of the settings owner for a settings kind.
@@ -78,8 +75,7 @@ class CDeviceModel_PlugIn : public CDeviceModel {
 
   // Device fonts: the outermost "*DeviceFont:" blocks.
   HRESULT EnumDeviceFonts(LPCSTR** fonts, DWORD* count) override;
-  HRESULT GetDeviceFontAttribute(LPCSTR font, LPCSTR attribute, DWORD* type, const void** data,
-                                 DWORD* size) override;
+  HRESULT GetDeviceFontAttribute(LPCSTR font, LPCSTR attribute, DWORD* type, const void** data, DWORD* size) override;
   HRESULT GetDeviceFontReader(LPCSTR font, LPCSTR keyword, CDDAttribute& reader) override;
 
   // 3 when the model has no settings owner.
@@ -103,8 +99,7 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   // A statement read as a flag: false only for the texts "FALSE" and "False".
   virtual HRESULT GetBoolValue(const DDNodeRef* node, LPCSTR keyword, DWORD* type, const void** data, DWORD* size);
   // A statement's text as bytes, without its terminator.
-  virtual HRESULT GetBinaryValue(const DDNodeRef* node, LPCSTR keyword, DWORD* type, const void** data,
-                                 DWORD* size);
+  virtual HRESULT GetBinaryValue(const DDNodeRef* node, LPCSTR keyword, DWORD* type, const void** data, DWORD* size);
   // Display and register names, cached; a missing name is "unknown" (for an
   // option of an "Integer" feature, the option keyword).
   virtual HRESULT GetFeatureDisplayName(const DDNodeRef* feature, DWORD* type, const void** data, DWORD* size);
@@ -115,10 +110,8 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   // "*DefaultOption:", else the first "*Option:".
   virtual HRESULT GetDefaultOption(const DDNodeRef* feature, DWORD* type, const void** data, DWORD* size);
   // Fixed page-size values (micrometres), whatever the description says.
-  virtual HRESULT GetCustomImageableArea(LPCSTR feature, LPCSTR option, DWORD* type, const void** data,
-                                         DWORD* size);
-  virtual HRESULT GetCustomPaperDimension(LPCSTR feature, LPCSTR option, DWORD* type, const void** data,
-                                          DWORD* size);
+  virtual HRESULT GetCustomImageableArea(LPCSTR feature, LPCSTR option, DWORD* type, const void** data, DWORD* size);
+  virtual HRESULT GetCustomPaperDimension(LPCSTR feature, LPCSTR option, DWORD* type, const void** data, DWORD* size);
   virtual HRESULT GetHWMargins(LPCSTR feature, LPCSTR option, DWORD* type, const void** data, DWORD* size);
   virtual HRESULT GetMaxMediaHeight(LPCSTR feature, LPCSTR option, DWORD* type, const void** data, DWORD* size);
   virtual HRESULT GetMaxMediaWidth(LPCSTR feature, LPCSTR option, DWORD* type, const void** data, DWORD* size);
@@ -167,14 +160,13 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   // computation succeeds.
   template <typename Compute>
   HRESULT AnswerCached(const std::string& key, DWORD* type, const void** data, DWORD* size, Compute compute);
-  HRESULT AnswerPageSizeValue(int value, LPCSTR feature, LPCSTR option, DWORD* type, const void** data,
-                              DWORD* size);
+  HRESULT AnswerPageSizeValue(int value, LPCSTR feature, LPCSTR option, DWORD* type, const void** data, DWORD* size);
   // The display name fallback: the given kept text, or "unknown".
   HRESULT AnswerFallbackName(LPCWSTR name, DWORD* type, const void** data, DWORD* size);
   LPCWSTR KeepText(std::u16string text);
   LPCSTR KeepNarrowText(std::string text);
 
-  CDeviceDescription_PlugIn* m_pDescription;  // not owned
+  CDeviceDescription_PlugIn* m_pDescription;            // not owned
   std::unique_ptr<CPrinterDriverSettings> m_pSettings;  // null while no maker is named
   std::unique_ptr<CResourceHandler> m_pResources;
   CDataCache m_Cache;

@@ -203,9 +203,7 @@ HRESULT CDeviceModel_public::GetOptionFromDevmode(const DEVMODEW* devmode, DWORD
 
   std::string text;
   switch (field->kind) {
-    case FieldKind::kShort:
-      text = std::to_string(static_cast<SHORT>(ReadNumber(bytes, field->width)));
-      break;
+    case FieldKind::kShort: text = std::to_string(static_cast<SHORT>(ReadNumber(bytes, field->width))); break;
     case FieldKind::kLong:
       // Signed, so that the text reads back to the same bits.
       text = std::to_string(static_cast<LONG>(ReadNumber(bytes, field->width)));
@@ -248,9 +246,7 @@ HRESULT CDeviceModel_public::SetOptionInDevmode(DEVMODEW* devmode, DWORD devmode
 
   switch (field->kind) {
     case FieldKind::kShort:
-    case FieldKind::kLong:
-      WriteNumber(bytes, field->width, static_cast<DWORD>(ReadCrtInteger(pair->pszOption)));
-      break;
+    case FieldKind::kLong: WriteNumber(bytes, field->width, static_cast<DWORD>(ReadCrtInteger(pair->pszOption))); break;
     case FieldKind::kText: {
       std::u16string name = AnsiToWide(pair->pszOption);
       if (pair->pszOption[0] != '\0' && name.empty()) return E_FAIL;

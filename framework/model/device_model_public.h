@@ -12,8 +12,8 @@
 #include <span>
 #include <string>
 
-#include <win/windows.h>
 #include <win/prcomoem.h>
+#include <win/windows.h>
 
 #include "framework/model/device_model.h"
 
@@ -39,8 +39,7 @@ class CDeviceModel_public : public CDeviceModel {
   // answer S_OK and leave `option` as it was. Texts stay valid until the same
   // feature is read again. A null DEVMODE means the model's own.
   HRESULT GetCurrentOption(LPCSTR feature, LPCSTR* option) override;
-  HRESULT GetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR feature,
-                               LPCSTR* option) override;
+  HRESULT GetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR feature, LPCSTR* option) override;
 
   // A number is read from the text as the C runtime reads one (0 for no
   // digits), a form name longer than the field is cut to fit with its NUL,
@@ -56,8 +55,7 @@ class CDeviceModel_public : public CDeviceModel {
 
   // "DisplayName" (the keyword as wide text), "DefaultOption" and
   // "OpenGroupType" (empty); E_FAIL for another attribute.
-  HRESULT GetFeatureAttribute(LPCSTR feature, LPCSTR attribute, DWORD* type, const void** data,
-                              DWORD* size) override;
+  HRESULT GetFeatureAttribute(LPCSTR feature, LPCSTR attribute, DWORD* type, const void** data, DWORD* size) override;
   // "DisplayName" of an option: its keyword as wide text.
   HRESULT GetOptionAttribute(LPCSTR feature, LPCSTR option, LPCSTR attribute, DWORD* type, const void** data,
                              DWORD* size) override;

@@ -115,7 +115,8 @@ bool CDMLiteAccess::ReadStoredCache(LPCWSTR value, const std::vector<DDNodeRef>&
                                     FeatureList& list) {
   if (!m_pDescription) return false;
   DWORD size = 0;
-  const std::unique_ptr<BYTE[]> blob = ReadFeatureDataCacheValue(m_hPrinter, value, size, m_pDescription->GetIdentity());
+  const std::unique_ptr<BYTE[]> blob =
+      ReadFeatureDataCacheValue(m_hPrinter, value, size, m_pDescription->GetIdentity());
   if (!blob || size <= kHeaderLengthByte) return false;
   const DWORD header = blob[kHeaderLengthByte];
   if (header > size) return false;
@@ -140,9 +141,8 @@ bool CDMLiteAccess::ReadStoredCache(LPCWSTR value, const std::vector<DDNodeRef>&
 bool CDMLiteAccess::IsUsableStoredEntry(const FeatureDataCacheEntry& stored, const std::vector<DDNodeRef>& features,
                                         bool inPrivatePart) const {
   // The outermost feature statements come in ascending index order.
-  const bool isFeature = std::binary_search(
-      features.begin(), features.end(), DDNodeRef{nullptr, stored.featureIndex},
-      [](const DDNodeRef& a, const DDNodeRef& b) { return a.index < b.index; });
+  const bool isFeature = std::binary_search(features.begin(), features.end(), DDNodeRef{nullptr, stored.featureIndex},
+                                            [](const DDNodeRef& a, const DDNodeRef& b) { return a.index < b.index; });
   if (!isFeature) return false;
   if (!inPrivatePart || !m_pPrivatePart) return true;
   return std::uint64_t{kPrivateHeaderSize} + stored.offset + stored.GetSize() <= PrivatePartSize();

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include <win/windows.h>
 #include <win/prcomoem.h>
+#include <win/windows.h>
 
 #include "framework/description/dd_node_ref.h"
 
@@ -24,8 +24,8 @@ struct FeatureDataCacheEntry;
 
 class CDMLiteAccess {
  public:
-  CDMLiteAccess(HANDLE printer, CDeviceDescription_PlugIn* description, DEVMODEW* publicDevmode,
-                BYTE* privatePart, IPrintCoreHelper* coreHelper);
+  CDMLiteAccess(HANDLE printer, CDeviceDescription_PlugIn* description, DEVMODEW* publicDevmode, BYTE* privatePart,
+                IPrintCoreHelper* coreHelper);
   virtual ~CDMLiteAccess();
   CDMLiteAccess(const CDMLiteAccess&) = delete;
   CDMLiteAccess& operator=(const CDMLiteAccess&) = delete;
@@ -55,14 +55,13 @@ class CDMLiteAccess {
     std::string keyword;
     DDNodeRef node;
     DWORD size = 0;
-    DWORD offset = 0;     // in the private part's value area
+    DWORD offset = 0;  // in the private part's value area
   };
   using FeatureList = std::vector<FeatureEntry>;
 
   // One stored cache into `list`; false when it is missing, stale or does
   // not fit the description and the private part.
-  bool ReadStoredCache(LPCWSTR value, const std::vector<DDNodeRef>& features, bool inPrivatePart,
-                       FeatureList& list);
+  bool ReadStoredCache(LPCWSTR value, const std::vector<DDNodeRef>& features, bool inPrivatePart, FeatureList& list);
   bool IsUsableStoredEntry(const FeatureDataCacheEntry& stored, const std::vector<DDNodeRef>& features,
                            bool inPrivatePart) const;
   FeatureEntry BuildEntry(const DDNodeRef& feature, const std::string& keyword);
@@ -84,13 +83,13 @@ class CDMLiteAccess {
   HRESULT SetCoreText(const std::string& feature, const std::string& text);
 
   CDeviceDescription_PlugIn* m_pDescription;  // not owned
-  HANDLE m_hPrinter;                           // not owned
-  DEVMODEW* m_pPublicDevmode;                  // not owned
-  BYTE* m_pPrivatePart;                        // not owned; values 28 bytes in
-  IPrintCoreHelper* m_pCoreHelper;             // not owned, may be null
-  FeatureList m_PrivateFeatures;               // "OEMDM_MUST"
-  FeatureList m_PrinterDataFeatures;           // "PRINTERDATA"
-  FeatureList m_PublicFeatures;                // "PUBDM"
+  HANDLE m_hPrinter;                          // not owned
+  DEVMODEW* m_pPublicDevmode;                 // not owned
+  BYTE* m_pPrivatePart;                       // not owned; values 28 bytes in
+  IPrintCoreHelper* m_pCoreHelper;            // not owned, may be null
+  FeatureList m_PrivateFeatures;              // "OEMDM_MUST"
+  FeatureList m_PrinterDataFeatures;          // "PRINTERDATA"
+  FeatureList m_PublicFeatures;               // "PUBDM"
   bool m_bCustomizedDriver = false;
   bool m_bCustomizedDriverKnown = false;
 };

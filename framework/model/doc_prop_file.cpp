@@ -24,9 +24,7 @@ HWND TopLevelWindow(HWND window) {
 
 ULONGLONG HandleValue(const void* handle) { return reinterpret_cast<ULONG_PTR>(handle); }
 
-HWND WindowOf(const DocPropIndexEntry& entry) {
-  return reinterpret_cast<HWND>(static_cast<ULONG_PTR>(entry.window));
-}
+HWND WindowOf(const DocPropIndexEntry& entry) { return reinterpret_cast<HWND>(static_cast<ULONG_PTR>(entry.window)); }
 
 // The sheet that made the file is closed, or its window handle now belongs
 // to another module's window.
@@ -90,8 +88,8 @@ bool CDocPropFile::Register(const std::u16string& path, HWND page) {
                                 HandleValue(reinterpret_cast<const void*>(GetWindowLongPtrW(top, GWLP_HINSTANCE)))};
   ScopedRegKey key;
   if (!key.Create(HKEY_CURRENT_USER, m_sIndexKey, KEY_ALL_ACCESS)) return false;
-  return RegSetValueExW(key.get(), path.c_str(), 0, REG_BINARY, reinterpret_cast<const BYTE*>(&entry),
-                        sizeof entry) == ERROR_SUCCESS;
+  return RegSetValueExW(key.get(), path.c_str(), 0, REG_BINARY, reinterpret_cast<const BYTE*>(&entry), sizeof entry) ==
+         ERROR_SUCCESS;
 }
 
 void CDocPropFile::PurgeStaleEntries() {

@@ -17,8 +17,8 @@ class IDeviceModelMgr;
 class CDriverCustomizeInfo {
  public:
   static constexpr DWORD kNotCustomized = 0;
-  static constexpr DWORD kProductId = 1;          // "*PDCTID:" has a value
-  static constexpr DWORD kCustomizedDriver = 2;   // "*CustomizedDriver:" is "True"
+  static constexpr DWORD kProductId = 1;         // "*PDCTID:" has a value
+  static constexpr DWORD kCustomizedDriver = 2;  // "*CustomizedDriver:" is "True"
 
   // The sources and the printer are borrowed; either source may be null, and
   // with neither the stored printer-data value answers.

@@ -38,9 +38,7 @@ std::string AttributeText(const void* value, DWORD size) {
 }
 
 // The result word a model writes: the caller's, or a scratch word.
-DWORD* ResultWord(DWORD_PTR context, DWORD& scratch) {
-  return context ? reinterpret_cast<DWORD*>(context) : &scratch;
-}
+DWORD* ResultWord(DWORD_PTR context, DWORD& scratch) { return context ? reinterpret_cast<DWORD*>(context) : &scratch; }
 
 HRESULT AnswerText(const std::string& text, DWORD* type, const void** value, DWORD* size) {
   *type = kADT_ASCII;
@@ -135,8 +133,7 @@ HRESULT CFeature::GetCurrentOptionEx(const DEVMODEW* devmode, DWORD devmodeSize,
 }
 
 HRESULT CFeature::ChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts,
-                               const PRINT_FEATURE_OPTION* pairs, DWORD pairCount, DWORD* pairsWritten,
-                               DWORD* result) {
+                               const PRINT_FEATURE_OPTION* pairs, DWORD pairCount, DWORD* pairsWritten, DWORD* result) {
   if (IsLocked() && pairs && pairCount > 0 && !Equals(pairs[0].pszOption, m_customizeInfo.customizedDefault.c_str()))
     return S_FALSE;
   return DoChangeOption(devmode, devmodeSize, resolveConflicts, pairs, pairCount, pairsWritten, result);
@@ -343,8 +340,7 @@ HRESULT CFeature_PlugIn::GetOptionAttributeReader(LPCSTR option, LPCSTR subKeywo
   return description->GetOptionReaderOfNode(&m_node, option, subKeyword, reader);
 }
 
-HRESULT CFeature_PlugIn::GetOptionAttribute(LPCSTR option, LPCSTR name, DWORD* type, const void** value,
-                                            DWORD* size) {
+HRESULT CFeature_PlugIn::GetOptionAttribute(LPCSTR option, LPCSTR name, DWORD* type, const void** value, DWORD* size) {
   CDeviceModel* description = Model(CDeviceModelContainer::kPlugInModel);
   HRESULT result = E_FAIL;
   if (description) result = description->GetOptionAttributeOfNode(&m_node, option, name, type, value, size);
@@ -449,8 +445,8 @@ HRESULT CFeature_PlugIn::DoChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BO
     std::string mapped;
     MapOption(pairs[0].pszOption, mapped);
     translated[0] = {m_mappedKeyword.c_str(), mapped.c_str()};
-    answer = core->SetOptions(devmode, devmodeSize, resolveConflicts, translated.data(), pairCount, pairsWritten,
-                              result);
+    answer =
+        core->SetOptions(devmode, devmodeSize, resolveConflicts, translated.data(), pairCount, pairsWritten, result);
   }
   if (IsPostScriptMapped() || answer == S_OK) return answer;
   return CFeature::DoChangeOption(devmode, devmodeSize, resolveConflicts, pairs, pairCount, pairsWritten, result);
@@ -484,8 +480,8 @@ HRESULT CFeature_PlugIn::GetMappedOptionKeywords(LPCSTR** options, DWORD* count)
     DWORD coreCount = 0;
     if (!description || !core || FAILED(core->EnumOptions(m_mappedKeyword.c_str(), &coreOptions, &coreCount)))
       return E_FAIL;
-    const std::vector<LPCSTR> offered = coreOptions ? std::vector<LPCSTR>(coreOptions, coreOptions + coreCount)
-                                                    : std::vector<LPCSTR>{};
+    const std::vector<LPCSTR> offered =
+        coreOptions ? std::vector<LPCSTR>(coreOptions, coreOptions + coreCount) : std::vector<LPCSTR>{};
     LPCSTR* listed = nullptr;
     DWORD listedCount = 0;
     if (FAILED(description->EnumOptionsOfNode(&m_node, &listed, &listedCount)) || !listed || listedCount == 0) {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include <win/windows.h>
 #include <win/prcomoem.h>
+#include <win/windows.h>
 
 #include "framework/description/dd_node_ref.h"
 #include "framework/model/customize_info.h"
@@ -64,8 +64,7 @@ class CFeature {
   // The core driver's SetOptions shape; a locked feature refuses (S_FALSE) a
   // first pair whose option is not its customized default.
   virtual HRESULT ChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts,
-                               const PRINT_FEATURE_OPTION* pairs, DWORD pairCount, DWORD* pairsWritten,
-                               DWORD* result);
+                               const PRINT_FEATURE_OPTION* pairs, DWORD pairCount, DWORD* pairsWritten, DWORD* result);
   // E_FAIL on a locked feature.
   virtual HRESULT SetProperty(const BYTE* data, DWORD size);
   // The context is the address of the models' result word, handed through
@@ -160,9 +159,8 @@ class CFeature_PlugIn : public CFeature {
   HRESULT DoGetProperty(BYTE* buffer, DWORD* size) override;
   HRESULT DoGetCurrentOption(LPCSTR* option) override;
   HRESULT DoGetCurrentOptionEx(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR* option) override;
-  HRESULT DoChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts,
-                         const PRINT_FEATURE_OPTION* pairs, DWORD pairCount, DWORD* pairsWritten,
-                         DWORD* result) override;
+  HRESULT DoChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts, const PRINT_FEATURE_OPTION* pairs,
+                         DWORD pairCount, DWORD* pairsWritten, DWORD* result) override;
   HRESULT DoSetProperty(const BYTE* data, DWORD size) override;
   HRESULT DoSetCurrentOption(LPCSTR option, DWORD_PTR context) override;
   HRESULT GetOptionKeywords(LPCSTR** options, DWORD* count) override;

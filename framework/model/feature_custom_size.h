@@ -12,8 +12,7 @@ namespace Qvpf {
 
 class CFeature_CustomSize : public CFeature_PlugIn {
  public:
-  CFeature_CustomSize(CDeviceModelMgr* manager, CDeviceModelContainer* models, LPCSTR keyword,
-                      const DDNodeRef* node);
+  CFeature_CustomSize(CDeviceModelMgr* manager, CDeviceModelContainer* models, LPCSTR keyword, const DDNodeRef* node);
   ~CFeature_CustomSize() override = default;
 
  protected:

@@ -97,9 +97,8 @@ HRESULT CFeature_TrueTypeFont::DoGetAttribute(LPCSTR name, DWORD* type, const vo
 LPCSTR CFeature_TrueTypeFont::GetLocaleDefault() {
   const bool option = Equals(m_keyword, "TTOption");
   const auto country = UserCountryCode();
-  const bool keepsTrueType =
-      country && std::find(std::begin(kTrueTypeCountries), std::end(kTrueTypeCountries), *country) !=
-                     std::end(kTrueTypeCountries);
+  const bool keepsTrueType = country && std::find(std::begin(kTrueTypeCountries), std::end(kTrueTypeCountries),
+                                                  *country) != std::end(kTrueTypeCountries);
   if (keepsTrueType) return option ? "Bitmap" : "UseTrueTypeFont";
   return option ? "SubDev" : "UseTrueTypeFontReplacePrinterFont";
 }
@@ -129,8 +128,8 @@ HRESULT CFeature_Units::DoGetAttribute(LPCSTR name, DWORD* type, const void** va
   if (!IsDefaultOptionName(name)) return CFeature_PlugIn::DoGetAttribute(name, type, value, size);
   if (m_defaultOption.empty()) {
     WCHAR measure[4] = {};
-    const bool metric = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, 4) > 0 &&
-                        std::u16string(measure) == u"0";
+    const bool metric =
+        GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, 4) > 0 && std::u16string(measure) == u"0";
     m_defaultOption = metric ? "Millimeter" : "Inches";
   }
   return AnswerText(m_defaultOption.c_str(), type, value, size);

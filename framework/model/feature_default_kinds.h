@@ -28,8 +28,7 @@ class CFeature_AccountingSystem : public CFeature_PlugIn {
 // folder>\<string 26105>", computed once.
 class CFeature_FormFolder : public CFeature_PlugIn {
  public:
-  CFeature_FormFolder(CDeviceModelMgr* manager, CDeviceModelContainer* models, LPCSTR keyword,
-                      const DDNodeRef* node);
+  CFeature_FormFolder(CDeviceModelMgr* manager, CDeviceModelContainer* models, LPCSTR keyword, const DDNodeRef* node);
 
  protected:
   HRESULT DoGetAttribute(LPCSTR name, DWORD* type, const void** value, DWORD* size) override;
@@ -56,8 +55,7 @@ class CFeature_SpecialPageSummary : public CFeature_PlugIn {
 // "TrueTypeFont", else the default of the user's country.
 class CFeature_TrueTypeFont : public CFeature_PlugIn {
  public:
-  CFeature_TrueTypeFont(CDeviceModelMgr* manager, CDeviceModelContainer* models, LPCSTR keyword,
-                        const DDNodeRef* node);
+  CFeature_TrueTypeFont(CDeviceModelMgr* manager, CDeviceModelContainer* models, LPCSTR keyword, const DDNodeRef* node);
 
   // Bitmaps and plain TrueType in countries 7, 30 and 359, replacement by
   // printer fonts elsewhere (or when the country cannot be read).

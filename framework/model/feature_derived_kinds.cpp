@@ -75,8 +75,8 @@ bool Holds(CDeviceModelMgr* manager, const Condition& condition) {
 // ---------------------------------------------------------------------------
 // CFeature_DefaultSource
 
-CFeature_DefaultSource::CFeature_DefaultSource(CDeviceModelMgr* manager, CDeviceModelContainer* models,
-                                               LPCSTR keyword, const DDNodeRef* node)
+CFeature_DefaultSource::CFeature_DefaultSource(CDeviceModelMgr* manager, CDeviceModelContainer* models, LPCSTR keyword,
+                                               const DDNodeRef* node)
     : CFeature_PlugIn(manager, models, keyword, node, false) {}
 
 HRESULT CFeature_DefaultSource::DoGetCurrentOption(LPCSTR* option) {
@@ -136,8 +136,7 @@ HRESULT CFeature_SpecifyZoomValue::DoGetCurrentOption(LPCSTR* option) {
   return fitted == S_FALSE ? CFeature_PlugIn::DoGetCurrentOption(option) : fitted;
 }
 
-HRESULT CFeature_SpecifyZoomValue::DoGetCurrentOptionEx(const DEVMODEW* devmode, DWORD devmodeSize,
-                                                        LPCSTR* option) {
+HRESULT CFeature_SpecifyZoomValue::DoGetCurrentOptionEx(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR* option) {
   const HRESULT fitted = FitToPaperText(option);
   return fitted == S_FALSE ? CFeature_PlugIn::DoGetCurrentOptionEx(devmode, devmodeSize, option) : fitted;
 }
@@ -153,8 +152,7 @@ HRESULT CFeature_IndependentScaling::DoGetCurrentOption(LPCSTR* option) {
   return DoGetCurrentOptionEx(nullptr, 0, option);
 }
 
-HRESULT CFeature_IndependentScaling::DoGetCurrentOptionEx(const DEVMODEW* devmode, DWORD devmodeSize,
-                                                          LPCSTR* option) {
+HRESULT CFeature_IndependentScaling::DoGetCurrentOptionEx(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR* option) {
   if (!option) return E_INVALIDARG;
   if (m_pManager && CPreConfigInfo(m_pManager->GetPrinter(), nullptr).IsDisplayed(m_keyword))
     return CFeature_PlugIn::DoGetCurrentOptionEx(devmode, devmodeSize, option);

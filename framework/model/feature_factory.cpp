@@ -109,15 +109,14 @@ constexpr ComputedMaker kComputedFeatures[] = {
 
 }  // namespace
 
-std::unique_ptr<CFeature> CreateFeatureOfKind(CDeviceModelMgr* manager, CDeviceModelContainer* models,
-                                              LPCSTR keyword, const DDNodeRef* node) {
+std::unique_ptr<CFeature> CreateFeatureOfKind(CDeviceModelMgr* manager, CDeviceModelContainer* models, LPCSTR keyword,
+                                              const DDNodeRef* node) {
   for (const FeatureKind& kind : kFeatureKinds)
     if (Equals(keyword, kind.keyword)) return kind.make(manager, models, keyword, node);
   return nullptr;
 }
 
-std::vector<std::unique_ptr<CFeature>> CreateComputedFeatures(CDeviceModelMgr* manager,
-                                                              CDeviceModelContainer* models) {
+std::vector<std::unique_ptr<CFeature>> CreateComputedFeatures(CDeviceModelMgr* manager, CDeviceModelContainer* models) {
   std::vector<std::unique_ptr<CFeature>> features;
   for (ComputedMaker make : kComputedFeatures) {
     try {

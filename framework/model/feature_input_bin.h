@@ -21,9 +21,8 @@ class CFeature_InputBin : public CFeature_PlugIn {
   HRESULT DoGetCurrentOption(LPCSTR* option) override;
   // The same against the given DEVMODE, into which a correction is written.
   HRESULT DoGetCurrentOptionEx(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR* option) override;
-  HRESULT DoChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts,
-                         const PRINT_FEATURE_OPTION* pairs, DWORD pairCount, DWORD* pairsWritten,
-                         DWORD* result) override;
+  HRESULT DoChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts, const PRINT_FEATURE_OPTION* pairs,
+                         DWORD pairCount, DWORD* pairsWritten, DWORD* result) override;
   HRESULT DoSetCurrentOption(LPCSTR option, DWORD_PTR context) override;
 
  private:

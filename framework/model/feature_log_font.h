@@ -28,9 +28,8 @@ class CFeature_LogFont : public CFeature_PlugIn {
   HRESULT DoSetProperty(const BYTE* data, DWORD size) override;
   HRESULT DoGetCurrentOption(LPCSTR* option) override;
   HRESULT DoGetCurrentOptionEx(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR* option) override;
-  HRESULT DoChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts,
-                         const PRINT_FEATURE_OPTION* pairs, DWORD pairCount, DWORD* pairsWritten,
-                         DWORD* result) override;
+  HRESULT DoChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts, const PRINT_FEATURE_OPTION* pairs,
+                         DWORD pairCount, DWORD* pairsWritten, DWORD* result) override;
   HRESULT DoSetCurrentOption(LPCSTR option, DWORD_PTR context) override;
 
   bool m_defaultBuilt = false;

@@ -31,9 +31,8 @@ class CFeature_MarginsPaperSize : public CFeature_PaperSize_Common {
   HRESULT DoGetAttribute(LPCSTR name, DWORD* type, const void** value, DWORD* size) override;
   // The option whose paper number is kept; "NotDefined" when none is.
   HRESULT DoGetCurrentOption(LPCSTR* option) override;
-  HRESULT DoChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts,
-                         const PRINT_FEATURE_OPTION* pairs, DWORD pairCount, DWORD* pairsWritten,
-                         DWORD* result) override;
+  HRESULT DoChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts, const PRINT_FEATURE_OPTION* pairs,
+                         DWORD pairCount, DWORD* pairsWritten, DWORD* result) override;
   HRESULT DoSetCurrentOption(LPCSTR option, DWORD_PTR context) override;
 
   std::u16string m_notDefinedText;

@@ -48,16 +48,12 @@ std::string_view DmOrderText(CDeviceDescription_PlugIn* description, const Featu
 DWORD ScalarWidth(Type type) {
   switch (type) {
     case Type::kShort:
-    case Type::kWord:
-      return 2;
+    case Type::kWord: return 2;
     case Type::kLong:
     case Type::kDword:
-    case Type::kFloat:
-      return 4;
-    case Type::kDouble:
-      return 8;
-    default:
-      return 1;
+    case Type::kFloat: return 4;
+    case Type::kDouble: return 8;
+    default: return 1;
   }
 }
 

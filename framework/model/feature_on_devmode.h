@@ -42,7 +42,7 @@ class CFeatureOnDevmode {
   // single value is asked for, or a type of another family.
   virtual bool SetWideText(BYTE* area, DWORD areaSize, const BYTE* bytes, DWORD size);  // STR
   // FLOAT refuses a finite number beyond its range.
-  virtual bool SetDouble(BYTE* area, DWORD areaSize, double value);                     // FLOAT, DOUBLE
+  virtual bool SetDouble(BYTE* area, DWORD areaSize, double value);   // FLOAT, DOUBLE
   virtual bool SetUnsigned(BYTE* area, DWORD areaSize, DWORD value);  // BOOL, BYTE, WORD, DWORD
   virtual bool SetInt(BYTE* area, DWORD areaSize, LONG value);        // CHAR, SHORT, LONG
   // Clears the whole value, then copies as many of the bytes as it holds.
@@ -128,9 +128,7 @@ class CFeatureOnDevmode_any : public CFeatureOnDevmode {
 
   bool IsPickOne() const override { return false; }
   bool SetFromText(BYTE* area, DWORD areaSize, LPCSTR text) override { return SetValueText(area, areaSize, text); }
-  bool GetAsText(const BYTE* area, DWORD areaSize, LPCSTR* text) override {
-    return GetValueText(area, areaSize, text);
-  }
+  bool GetAsText(const BYTE* area, DWORD areaSize, LPCSTR* text) override { return GetValueText(area, areaSize, text); }
   bool IsProtected() const override { return (GetEntry().typeAndFlags & FeatureDataCacheEntry::kEncrypted) != 0; }
   bool IsBinary() const override { return GetType() == FeatureDataType::kByte && GetCount() >= 2; }
 

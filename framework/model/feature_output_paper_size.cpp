@@ -127,8 +127,7 @@ void CFeature_OutputPaperSize::StoreLocalFormSize(LPCSTR option) {
   std::memcpy(&formType, value, sizeof formType);
   if (formType != kFormTypeLocal) return;
   LONG dimension[2] = {};
-  if (GetOptionAttribute(option, "PaperDimension", &type, &value, &size) != S_OK || !value ||
-      size < sizeof dimension)
+  if (GetOptionAttribute(option, "PaperDimension", &type, &value, &size) != S_OK || !value || size < sizeof dimension)
     return;
   std::memcpy(dimension, value, sizeof dimension);
   m_pManager->SetCurrentOptionInt("SelectedLocalFormWidth", dimension[0]);
@@ -158,8 +157,8 @@ HRESULT CFeature_OutputPaperSize::DoChangeOption(DEVMODEW* devmode, DWORD devmod
 
 bool CFeature_OutputPaperSize::IsStoredLocalForm() {
   LPCSTR stored = nullptr;
-  return !m_pManager->IsUserContext() && SUCCEEDED(CFeature_PaperSize_Common::DoGetCurrentOption(&stored)) &&
-         stored && IsLocalFormOption(stored);
+  return !m_pManager->IsUserContext() && SUCCEEDED(CFeature_PaperSize_Common::DoGetCurrentOption(&stored)) && stored &&
+         IsLocalFormOption(stored);
 }
 
 HRESULT CFeature_OutputPaperSize::AnswerSameAsPaperSize(LPCSTR name, DWORD* type, const void** value, DWORD* size) {

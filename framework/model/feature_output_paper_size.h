@@ -31,9 +31,8 @@ class CFeature_OutputPaperSize : public CFeature_PaperSize_Common {
   // Moves an inherited value in once; outside the user's sheets a local form
   // reads as "SpecifySize"; a form whose name changed is reset.
   HRESULT DoGetCurrentOption(LPCSTR* option) override;
-  HRESULT DoChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts,
-                         const PRINT_FEATURE_OPTION* pairs, DWORD pairCount, DWORD* pairsWritten,
-                         DWORD* result) override;
+  HRESULT DoChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts, const PRINT_FEATURE_OPTION* pairs,
+                         DWORD pairCount, DWORD* pairsWritten, DWORD* result) override;
   HRESULT DoSetCurrentOption(LPCSTR option, DWORD_PTR context) override;
 
   virtual void MigrateInheritedValue();

@@ -76,8 +76,7 @@ bool EnumerateForms(HANDLE printer, FormBuffer& buffer) {
   EnumFormsW(printer, 1, nullptr, 0, &needed, &returned);
   if (needed == 0) return false;
   buffer.words.assign((needed + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t), 0);
-  if (!EnumFormsW(printer, 1, reinterpret_cast<LPBYTE>(buffer.words.data()), needed, &needed, &returned))
-    return false;
+  if (!EnumFormsW(printer, 1, reinterpret_cast<LPBYTE>(buffer.words.data()), needed, &needed, &returned)) return false;
   buffer.count = returned;
   return true;
 }
@@ -135,8 +134,8 @@ void KeepWithinCustomLimits(IDeviceModelMgr* manager, const CustomSizeLimits& li
     DWORD type = 0, size = 0;
     const void* value = nullptr;
     LONG dimension[2] = {};
-    if (!manager || manager->GetOptionAttribute(kPaperSize, option.c_str(), "PaperDimension", &type, &value, &size) !=
-                        S_OK ||
+    if (!manager ||
+        manager->GetOptionAttribute(kPaperSize, option.c_str(), "PaperDimension", &type, &value, &size) != S_OK ||
         !value || size < sizeof dimension)
       return true;
     std::memcpy(dimension, value, sizeof dimension);
@@ -501,8 +500,7 @@ HRESULT CFeature_PaperSize::SetFormSelection(const std::u16string& name, LONG fo
 
 DWORD CFeature_PaperSize::GetDmPaperSize(const DEVMODEW* devmode, DWORD devmodeSize) {
   LONG paper = 0;
-  if (!ReadViewNumber(Model(CDeviceModelContainer::kPublicModel), devmode, devmodeSize, "dmPaperSize", paper))
-    return 0;
+  if (!ReadViewNumber(Model(CDeviceModelContainer::kPublicModel), devmode, devmodeSize, "dmPaperSize", paper)) return 0;
   return paper > 0 ? static_cast<DWORD>(paper) : 0;
 }
 
@@ -513,9 +511,8 @@ HRESULT CFeature_PaperSize::GetDmPaperLength(const DEVMODEW* devmode, DWORD devm
 }
 
 HRESULT CFeature_PaperSize::GetDmPaperWidth(const DEVMODEW* devmode, DWORD devmodeSize, LONG& width) {
-  return ReadViewNumber(Model(CDeviceModelContainer::kPublicModel), devmode, devmodeSize, "PaperWidth", width)
-             ? S_OK
-             : E_FAIL;
+  return ReadViewNumber(Model(CDeviceModelContainer::kPublicModel), devmode, devmodeSize, "PaperWidth", width) ? S_OK
+                                                                                                               : E_FAIL;
 }
 
 HRESULT CFeature_PaperSize::GetDmFormName(std::u16string& name) {
@@ -663,13 +660,11 @@ HRESULT CFeature_PaperSize::AnswerFormId(PaperFormInfo& form, LPCSTR, DWORD* typ
   return AnswerValue(&form.formId, kADT_DWORD, sizeof form.formId, type, value, size);
 }
 
-HRESULT CFeature_PaperSize::AnswerFormType(PaperFormInfo& form, LPCSTR, DWORD* type, const void** value,
-                                           DWORD* size) {
+HRESULT CFeature_PaperSize::AnswerFormType(PaperFormInfo& form, LPCSTR, DWORD* type, const void** value, DWORD* size) {
   return AnswerValue(&form.formType, kADT_INT, sizeof form.formType, type, value, size);
 }
 
-HRESULT CFeature_PaperSize::AnswerFormName(PaperFormInfo& form, LPCSTR, DWORD* type, const void** value,
-                                           DWORD* size) {
+HRESULT CFeature_PaperSize::AnswerFormName(PaperFormInfo& form, LPCSTR, DWORD* type, const void** value, DWORD* size) {
   return AnswerWide(form.formName, type, value, size);
 }
 

@@ -28,11 +28,11 @@ namespace Qvpf {
 class IDeviceModelMgr;
 
 // Bits of the option-list variant of "PaperSize" (0 means all of 0x1F).
-constexpr DWORD kPaperListDescription = 0x01;  // the description's sizes
-constexpr DWORD kPaperListCustom = 0x02;       // "SpecifySize"
-constexpr DWORD kPaperListCommon = 0x04;       // the driver's common forms
-constexpr DWORD kPaperListLocal = 0x08;        // the user's local forms
-constexpr DWORD kPaperListOther = 0x10;        // other database forms, in DEVMODE emulation
+constexpr DWORD kPaperListDescription = 0x01;   // the description's sizes
+constexpr DWORD kPaperListCustom = 0x02;        // "SpecifySize"
+constexpr DWORD kPaperListCommon = 0x04;        // the driver's common forms
+constexpr DWORD kPaperListLocal = 0x08;         // the user's local forms
+constexpr DWORD kPaperListOther = 0x10;         // other database forms, in DEVMODE emulation
 constexpr DWORD kPaperListUnrestricted = 0x20;  // the sizes without "@CM_<keyword>"
 
 // The custom size's limits, thousandths of a millimetre, inclusive.
@@ -90,9 +90,8 @@ class CFeature_PaperSize : public CFeature_PaperSize_Common {
   // as the description's option, a common form as its paper number, a
   // local form as a user-defined paper, the custom size from the
   // custom-size features.
-  HRESULT DoChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts,
-                         const PRINT_FEATURE_OPTION* pairs, DWORD pairCount, DWORD* pairsWritten,
-                         DWORD* result) override;
+  HRESULT DoChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts, const PRINT_FEATURE_OPTION* pairs,
+                         DWORD pairCount, DWORD* pairsWritten, DWORD* result) override;
   HRESULT DoSetCurrentOption(LPCSTR option, DWORD_PTR context) override;
 
   // What each core driver does its own way.

@@ -6,8 +6,8 @@
 
 namespace Qvpf {
 
-std::unique_ptr<CFeature> MakePaperSizeFeature(CDeviceModelMgr* manager, CDeviceModelContainer* models,
-                                               LPCSTR keyword, const DDNodeRef* node) {
+std::unique_ptr<CFeature> MakePaperSizeFeature(CDeviceModelMgr* manager, CDeviceModelContainer* models, LPCSTR keyword,
+                                               const DDNodeRef* node) {
   if (models && models->IsUnidrvCore()) return std::make_unique<CFeature_PaperSize_Uni>(manager, models, keyword, node);
   return std::make_unique<CFeature_PaperSize_PS>(manager, models, keyword, node);
 }

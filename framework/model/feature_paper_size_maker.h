@@ -16,7 +16,7 @@ class CFeature;
 
 // The Unidrv kind under a GPD core model, the PostScript kind otherwise.
 // Throws std::bad_alloc when it cannot be allocated.
-std::unique_ptr<CFeature> MakePaperSizeFeature(CDeviceModelMgr* manager, CDeviceModelContainer* models,
-                                               LPCSTR keyword, const DDNodeRef* node);
+std::unique_ptr<CFeature> MakePaperSizeFeature(CDeviceModelMgr* manager, CDeviceModelContainer* models, LPCSTR keyword,
+                                               const DDNodeRef* node);
 
 }  // namespace Qvpf

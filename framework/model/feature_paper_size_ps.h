@@ -10,8 +10,7 @@ namespace Qvpf {
 
 class CFeature_PaperSize_PS : public CFeature_PaperSize {
  public:
-  CFeature_PaperSize_PS(CDeviceModelMgr* manager, CDeviceModelContainer* models, LPCSTR keyword,
-                        const DDNodeRef* node);
+  CFeature_PaperSize_PS(CDeviceModelMgr* manager, CDeviceModelContainer* models, LPCSTR keyword, const DDNodeRef* node);
   ~CFeature_PaperSize_PS() override = default;
 
  protected:

@@ -18,8 +18,7 @@ constexpr LONG kTenths = 100;
 constexpr int kLastMarginsEntry = 99;
 
 // The text of an option attribute of "PaperSize"; false when missing.
-bool ReadPaperSizeAttribute(CDeviceModelMgr* manager, const std::string& option, LPCSTR attribute,
-                            std::string& text) {
+bool ReadPaperSizeAttribute(CDeviceModelMgr* manager, const std::string& option, LPCSTR attribute, std::string& text) {
   DWORD type = 0, size = 0;
   const void* value = nullptr;
   if (!manager || manager->GetOptionAttribute(kPaperSize, option.c_str(), attribute, &type, &value, &size) != S_OK)
@@ -36,8 +35,8 @@ int CurrentInt(CDeviceModelMgr* manager, const std::string& feature) {
 
 }  // namespace
 
-CFeature_PaperSize_Uni::CFeature_PaperSize_Uni(CDeviceModelMgr* manager, CDeviceModelContainer* models,
-                                               LPCSTR keyword, const DDNodeRef* node)
+CFeature_PaperSize_Uni::CFeature_PaperSize_Uni(CDeviceModelMgr* manager, CDeviceModelContainer* models, LPCSTR keyword,
+                                               const DDNodeRef* node)
     : CFeature_PaperSize(manager, models, keyword, node) {}
 
 bool CFeature_PaperSize_Uni::ParsePair(const std::string& text, LONG& x, LONG& y) {
@@ -125,8 +124,8 @@ DWORD CFeature_PaperSize_Uni::GetCustomOriginY() { return GetSpecifySizeValue("*
 
 DWORD CFeature_PaperSize_Uni::GetMaxPrintableWidth() { return GetSpecifySizeValue("*MaxPrintableWidth:"); }
 
-void CFeature_PaperSize_Uni::CentreUserFormArea(LONG width, LONG length, DWORD originX, DWORD originY,
-                                                DWORD maxWidth, std::array<LONG, 4>& area) {
+void CFeature_PaperSize_Uni::CentreUserFormArea(LONG width, LONG length, DWORD originX, DWORD originY, DWORD maxWidth,
+                                                std::array<LONG, 4>& area) {
   const auto paperWidth = static_cast<DWORD>(width);
   if (paperWidth - 2 * originX > maxWidth) originX = (paperWidth - maxWidth) / 2;
   const auto x = static_cast<LONG>(originX);

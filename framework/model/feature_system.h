@@ -19,9 +19,8 @@ class CFeature_System : public CFeature {
   // The computed option; the DEVMODE plays no part.
   HRESULT DoGetCurrentOption(LPCSTR* option) override;
   HRESULT DoGetCurrentOptionEx(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR* option) override = 0;
-  HRESULT DoChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts,
-                         const PRINT_FEATURE_OPTION* pairs, DWORD pairCount, DWORD* pairsWritten,
-                         DWORD* result) override;
+  HRESULT DoChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts, const PRINT_FEATURE_OPTION* pairs,
+                         DWORD pairCount, DWORD* pairsWritten, DWORD* result) override;
   HRESULT DoSetCurrentOption(LPCSTR option, DWORD_PTR context) override;
 };
 

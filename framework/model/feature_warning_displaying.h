@@ -18,9 +18,8 @@ class CFeature_WarningDisplaying : public CFeature_PlugIn {
   // Before the user chose, the default option.
   HRESULT DoGetCurrentOption(LPCSTR* option) override;
   HRESULT DoGetCurrentOptionEx(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR* option) override;
-  HRESULT DoChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts,
-                         const PRINT_FEATURE_OPTION* pairs, DWORD pairCount, DWORD* pairsWritten,
-                         DWORD* result) override;
+  HRESULT DoChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts, const PRINT_FEATURE_OPTION* pairs,
+                         DWORD pairCount, DWORD* pairsWritten, DWORD* result) override;
   // The answer is recorded only for a printer whose per-user key exists.
   HRESULT DoSetCurrentOption(LPCSTR option, DWORD_PTR context) override;
 };

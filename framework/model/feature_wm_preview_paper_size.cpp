@@ -17,9 +17,8 @@ CFeature_wmPreviewPaperSize::CFeature_wmPreviewPaperSize(CDeviceModelMgr* manage
 HRESULT CFeature_wmPreviewPaperSize::GetOptionList(LPCSTR** options, DWORD* count) {
   if (!options || !count) return E_FAIL;
   std::vector<std::string> papers;
-  if (FAILED(GetPaperSizeOptions(m_pManager, kPaperListDescription | kPaperListCustom | kPaperListCommon |
-                                                 kPaperListLocal,
-                                 papers)))
+  if (FAILED(GetPaperSizeOptions(
+          m_pManager, kPaperListDescription | kPaperListCustom | kPaperListCommon | kPaperListLocal, papers)))
     return E_FAIL;
   std::vector<std::string> tooLong;
   EvaluateConstraintMacro(m_pManager->GetDescription(), m_pManager, "@CM_PaperSize_LONGX", "", tooLong);

@@ -179,8 +179,7 @@ bool CForm::Initialize(IDeviceModelMgr* manager) {
     }
     return true;
   }
-  m_Stores.push_back(
-      std::make_unique<CFormCommon>(printer, ReadFormLimit(*manager, "*MaxCommonForm:"), decimalComma));
+  m_Stores.push_back(std::make_unique<CFormCommon>(printer, ReadFormLimit(*manager, "*MaxCommonForm:"), decimalComma));
   m_Stores.push_back(std::make_unique<CFormLocal>(printer, ReadFormLimit(*manager, "*MaxLocalForm:"), decimalComma));
   ReloadForms();
   return true;

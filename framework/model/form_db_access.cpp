@@ -5,9 +5,7 @@ namespace Qvpf {
 namespace {
 
 // The spooler takes the structure as bytes it only reads.
-LPBYTE FormBytes(const FORM_INFO_1W& form) {
-  return reinterpret_cast<LPBYTE>(const_cast<FORM_INFO_1W*>(&form));
-}
+LPBYTE FormBytes(const FORM_INFO_1W& form) { return reinterpret_cast<LPBYTE>(const_cast<FORM_INFO_1W*>(&form)); }
 
 }  // namespace
 

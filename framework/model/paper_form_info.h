@@ -43,8 +43,8 @@ struct PaperFormInfo {
   // Every field but the display name.
   bool operator==(const PaperFormInfo& other) const {
     return formId == other.formId && width == other.width && length == other.length &&
-           imageableArea == other.imageableArea && formType == other.formType &&
-           optionKeyword == other.optionKeyword && formName == other.formName && formFlags == other.formFlags;
+           imageableArea == other.imageableArea && formType == other.formType && optionKeyword == other.optionKeyword &&
+           formName == other.formName && formFlags == other.formFlags;
   }
 };
 

@@ -84,13 +84,25 @@ struct MarginShift {
   LONG PrintableSize::*printable;
 };
 constexpr MarginShift kMarginShifts[] = {
-    {{"Landscape_Left", "Portrait_Bottom"}, &CPaperInfo::topMargin, &CPaperInfo::bottomMargin, &CPaperInfo::length,
+    {{"Landscape_Left", "Portrait_Bottom"},
+     &CPaperInfo::topMargin,
+     &CPaperInfo::bottomMargin,
+     &CPaperInfo::length,
      &PrintableSize::length},
-    {{"Landscape_Right", "Portrait_Top"}, &CPaperInfo::bottomMargin, &CPaperInfo::topMargin, &CPaperInfo::length,
+    {{"Landscape_Right", "Portrait_Top"},
+     &CPaperInfo::bottomMargin,
+     &CPaperInfo::topMargin,
+     &CPaperInfo::length,
      &PrintableSize::length},
-    {{"Portrait_Left", "Landscape_Top"}, &CPaperInfo::leftMargin, &CPaperInfo::rightMargin, &CPaperInfo::width,
+    {{"Portrait_Left", "Landscape_Top"},
+     &CPaperInfo::leftMargin,
+     &CPaperInfo::rightMargin,
+     &CPaperInfo::width,
      &PrintableSize::width},
-    {{"Portrait_Right", "Landscape_Bottom"}, &CPaperInfo::rightMargin, &CPaperInfo::leftMargin, &CPaperInfo::width,
+    {{"Portrait_Right", "Landscape_Bottom"},
+     &CPaperInfo::rightMargin,
+     &CPaperInfo::leftMargin,
+     &CPaperInfo::width,
      &PrintableSize::width},
 };
 

@@ -68,7 +68,6 @@ bool GetCustomPrintableOrigin(IDeviceModelMgr* manager, const std::string& attri
 // The percentage, rounded half up, at which the document paper's printable
 // area fits the output paper's in both directions; 0 when either size cannot
 // be computed or the document's is empty.
-LONG ComputeFitToPaperScale(IDeviceModelMgr* manager, const std::string& documentPaper,
-                            const std::string& outputPaper);
+LONG ComputeFitToPaperScale(IDeviceModelMgr* manager, const std::string& documentPaper, const std::string& outputPaper);
 
 }  // namespace Qvpf

@@ -10,23 +10,23 @@ namespace Qvpf {
 namespace {
 
 constexpr RegionalPaperDefaults kCountries[] = {
-    {1, "Inch", "Taiwan"}, {2, "Inch", "Taiwan"}, {51, "Legal", "Taiwan"}, {52, "Legal", "Taiwan"},
-    {54, "Legal", "Taiwan"}, {55, "Legal", "Taiwan"}, {56, "Legal", "Taiwan"}, {57, "Legal", "Taiwan"},
-    {58, "Legal", "Taiwan"}, {593, "Legal", "Taiwan"}, {60, "Kai", "Taiwan"}, {62, "Kai", "Taiwan"},
-    {63, "Kai", "Taiwan"}, {65, "Kai", "Taiwan"}, {66, "Kai", "Taiwan"}, {82, "Kai", "Taiwan"}, {84, "Kai", "Taiwan"},
-    {886, "Kai", "Taiwan"}, {86, "Kai", "GCO"}, {852, "Kai", "GCO"}, {81, "Mm", "Taiwan"}, {7, "Legal13", "Taiwan"},
-    {20, "Legal13", "Taiwan"}, {27, "Legal13", "Taiwan"}, {30, "Legal13", "Taiwan"}, {31, "Legal13", "Taiwan"},
-    {32, "Legal13", "Taiwan"}, {33, "Legal13", "Taiwan"}, {34, "Legal13", "Taiwan"}, {36, "Legal13", "Taiwan"},
-    {39, "Legal13", "Taiwan"}, {40, "Legal13", "Taiwan"}, {41, "Legal13", "Taiwan"}, {43, "Legal13", "Taiwan"},
-    {44, "Legal13", "Taiwan"}, {45, "Legal13", "Taiwan"}, {46, "Legal13", "Taiwan"}, {47, "Legal13", "Taiwan"},
-    {48, "Legal13", "Taiwan"}, {49, "Legal13", "Taiwan"}, {61, "Legal13", "Taiwan"}, {64, "Legal13", "Taiwan"},
-    {90, "Legal13", "Taiwan"}, {91, "Legal13", "Taiwan"}, {92, "Legal13", "Taiwan"}, {212, "Legal13", "Taiwan"},
-    {213, "Legal13", "Taiwan"}, {216, "Legal13", "Taiwan"}, {254, "Legal13", "Taiwan"}, {263, "Legal13", "Taiwan"},
-    {351, "Legal13", "Taiwan"}, {353, "Legal13", "Taiwan"}, {358, "Legal13", "Taiwan"}, {359, "Legal13", "Taiwan"},
-    {420, "Legal13", "Taiwan"}, {421, "Legal13", "Taiwan"}, {961, "Legal13", "Taiwan"}, {962, "Legal13", "Taiwan"},
-    {963, "Legal13", "Taiwan"}, {965, "Legal13", "Taiwan"}, {966, "Legal13", "Taiwan"}, {967, "Legal13", "Taiwan"},
-    {968, "Legal13", "Taiwan"}, {971, "Legal13", "Taiwan"}, {972, "Legal13", "Taiwan"}, {973, "Legal13", "Taiwan"},
-    {974, "Legal13", "Taiwan"}, {981, "Legal13", "Taiwan"},
+    {1, "Inch", "Taiwan"},      {2, "Inch", "Taiwan"},      {51, "Legal", "Taiwan"},    {52, "Legal", "Taiwan"},
+    {54, "Legal", "Taiwan"},    {55, "Legal", "Taiwan"},    {56, "Legal", "Taiwan"},    {57, "Legal", "Taiwan"},
+    {58, "Legal", "Taiwan"},    {593, "Legal", "Taiwan"},   {60, "Kai", "Taiwan"},      {62, "Kai", "Taiwan"},
+    {63, "Kai", "Taiwan"},      {65, "Kai", "Taiwan"},      {66, "Kai", "Taiwan"},      {82, "Kai", "Taiwan"},
+    {84, "Kai", "Taiwan"},      {886, "Kai", "Taiwan"},     {86, "Kai", "GCO"},         {852, "Kai", "GCO"},
+    {81, "Mm", "Taiwan"},       {7, "Legal13", "Taiwan"},   {20, "Legal13", "Taiwan"},  {27, "Legal13", "Taiwan"},
+    {30, "Legal13", "Taiwan"},  {31, "Legal13", "Taiwan"},  {32, "Legal13", "Taiwan"},  {33, "Legal13", "Taiwan"},
+    {34, "Legal13", "Taiwan"},  {36, "Legal13", "Taiwan"},  {39, "Legal13", "Taiwan"},  {40, "Legal13", "Taiwan"},
+    {41, "Legal13", "Taiwan"},  {43, "Legal13", "Taiwan"},  {44, "Legal13", "Taiwan"},  {45, "Legal13", "Taiwan"},
+    {46, "Legal13", "Taiwan"},  {47, "Legal13", "Taiwan"},  {48, "Legal13", "Taiwan"},  {49, "Legal13", "Taiwan"},
+    {61, "Legal13", "Taiwan"},  {64, "Legal13", "Taiwan"},  {90, "Legal13", "Taiwan"},  {91, "Legal13", "Taiwan"},
+    {92, "Legal13", "Taiwan"},  {212, "Legal13", "Taiwan"}, {213, "Legal13", "Taiwan"}, {216, "Legal13", "Taiwan"},
+    {254, "Legal13", "Taiwan"}, {263, "Legal13", "Taiwan"}, {351, "Legal13", "Taiwan"}, {353, "Legal13", "Taiwan"},
+    {358, "Legal13", "Taiwan"}, {359, "Legal13", "Taiwan"}, {420, "Legal13", "Taiwan"}, {421, "Legal13", "Taiwan"},
+    {961, "Legal13", "Taiwan"}, {962, "Legal13", "Taiwan"}, {963, "Legal13", "Taiwan"}, {965, "Legal13", "Taiwan"},
+    {966, "Legal13", "Taiwan"}, {967, "Legal13", "Taiwan"}, {968, "Legal13", "Taiwan"}, {971, "Legal13", "Taiwan"},
+    {972, "Legal13", "Taiwan"}, {973, "Legal13", "Taiwan"}, {974, "Legal13", "Taiwan"}, {981, "Legal13", "Taiwan"},
 };
 static_assert(std::size(kCountries) == 68);
 
@@ -57,8 +57,8 @@ CFeature_RegionalPaperSetting::CFeature_RegionalPaperSetting(CDeviceModelMgr* ma
 
 HRESULT CFeature_RegionalPaperSetting::DoGetAttribute(LPCSTR name, DWORD* type, const void** value, DWORD* size) {
   if (!IsDefaultOptionName(name)) return CFeature_PlugIn::DoGetAttribute(name, type, value, size);
-  return AnswerRegionalDefault(m_pManager, m_keyword, &RegionalPaperDefaults::regionalPaper, "Legal13",
-                               m_defaultOption, type, value, size);
+  return AnswerRegionalDefault(m_pManager, m_keyword, &RegionalPaperDefaults::regionalPaper, "Legal13", m_defaultOption,
+                               type, value, size);
 }
 
 CFeature_SwitchPaperSize::CFeature_SwitchPaperSize(CDeviceModelMgr* manager, CDeviceModelContainer* models,

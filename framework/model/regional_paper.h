@@ -10,9 +10,9 @@ namespace Qvpf {
 
 // One row of the country table.
 struct RegionalPaperDefaults {
-  DWORD country;                // international dialling code
-  const char* regionalPaper;    // option of "RegionalPaperSetting"
-  const char* switchPaper;      // option of "SwitchPaperSize"
+  DWORD country;              // international dialling code
+  const char* regionalPaper;  // option of "RegionalPaperSetting"
+  const char* switchPaper;    // option of "SwitchPaperSize"
 };
 
 // The first row for the user's country code; null for a country the table

@@ -28,15 +28,11 @@ bool CSlwInfo::Load(HANDLE printer, DWORD kind) {
   m_dwSize = 0;
   m_hTarget = printer;
   switch (kind) {
-    case 1:
-      return LoadFromPrinterData();
-    case 2:
-      return LoadFromUserKey();
+    case 1: return LoadFromPrinterData();
+    case 2: return LoadFromUserKey();
     case 3:
-    case 4:
-      return LoadFromDocPropFile();
-    default:
-      return true;
+    case 4: return LoadFromDocPropFile();
+    default: return true;
   }
 }
 
@@ -44,14 +40,10 @@ bool CSlwInfo::Save(HANDLE printer, DWORD kind) {
   if (!m_bPresent) return true;
   m_hTarget = printer;
   switch (kind) {
-    case 1:
-      return SaveToPrinterData();
-    case 2:
-      return SaveToUserKey();
-    case 3:
-      return SaveToDocPropFile();
-    default:
-      return true;
+    case 1: return SaveToPrinterData();
+    case 2: return SaveToUserKey();
+    case 3: return SaveToDocPropFile();
+    default: return true;
   }
 }
 

@@ -13,7 +13,8 @@
 namespace qvhost {
 
 const CoreOption* CoreFeature::FindOption(std::string_view option) const {
-  const auto found = std::find_if(options.begin(), options.end(), [&](const CoreOption& o) { return o.keyword == option; });
+  const auto found =
+      std::find_if(options.begin(), options.end(), [&](const CoreOption& o) { return o.keyword == option; });
   return found == options.end() ? nullptr : &*found;
 }
 
@@ -109,10 +110,10 @@ struct TypeRule {
   bool (*encode)(const Tokens& values, std::vector<BYTE>& data);
 };
 constexpr TypeRule kTypeRules[] = {
-    {"BOOL", kADT_BOOL, 1, EncodeBool},         {"INT", kADT_INT, 1, EncodeSigned},
-    {"DWORD", kADT_DWORD, 1, EncodeUnsigned},   {"ASCII", kADT_ASCII, 1, EncodeAscii},
+    {"BOOL", kADT_BOOL, 1, EncodeBool},          {"INT", kADT_INT, 1, EncodeSigned},
+    {"DWORD", kADT_DWORD, 1, EncodeUnsigned},    {"ASCII", kADT_ASCII, 1, EncodeAscii},
     {"UNICODE", kADT_UNICODE, 1, EncodeUnicode}, {"BINARY", kADT_BINARY, 1, EncodeBytes},
-    {"SIZE", kADT_SIZE, 2, EncodeSigned},       {"RECT", kADT_RECT, 4, EncodeSigned},
+    {"SIZE", kADT_SIZE, 2, EncodeSigned},        {"RECT", kADT_RECT, 4, EncodeSigned},
 };
 
 class Parser {
@@ -127,9 +128,8 @@ class Parser {
       bool (Parser::*handle)(const Tokens&, std::string&);
     };
     static constexpr Directive kDirectives[] = {
-        {"core", 2, &Parser::OnCore},       {"feature", 3, &Parser::OnFeature},
-        {"option", 2, &Parser::OnOption},   {"global", 4, &Parser::OnGlobal},
-        {"attribute", 4, &Parser::OnAttribute}, {"font", 3, &Parser::OnFont},
+        {"core", 2, &Parser::OnCore},     {"feature", 3, &Parser::OnFeature},     {"option", 2, &Parser::OnOption},
+        {"global", 4, &Parser::OnGlobal}, {"attribute", 4, &Parser::OnAttribute}, {"font", 3, &Parser::OnFont},
     };
     for (const Directive& directive : kDirectives) {
       if (tokens[0] != directive.word) continue;

@@ -14,10 +14,10 @@ class CoreHelperPS final : public CoreHelper<IPrintCoreHelperPS> {
 
   HRESULT STDMETHODCALLTYPE GetGlobalAttribute(LPCSTR attribute, DWORD* type, BYTE* data, DWORD size,
                                                DWORD* needed) override;
-  HRESULT STDMETHODCALLTYPE GetFeatureAttribute(LPCSTR feature, LPCSTR attribute, DWORD* type, BYTE* data,
-                                                DWORD size, DWORD* needed) override;
-  HRESULT STDMETHODCALLTYPE GetOptionAttribute(LPCSTR feature, LPCSTR option, LPCSTR attribute, DWORD* type,
-                                               BYTE* data, DWORD size, DWORD* needed) override;
+  HRESULT STDMETHODCALLTYPE GetFeatureAttribute(LPCSTR feature, LPCSTR attribute, DWORD* type, BYTE* data, DWORD size,
+                                                DWORD* needed) override;
+  HRESULT STDMETHODCALLTYPE GetOptionAttribute(LPCSTR feature, LPCSTR option, LPCSTR attribute, DWORD* type, BYTE* data,
+                                               DWORD size, DWORD* needed) override;
 
  private:
   explicit CoreHelperPS(const CoreDescription& description);

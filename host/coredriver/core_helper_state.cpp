@@ -28,9 +28,8 @@ CoreHelperState::CoreHelperState(const CoreDescription& description) : descripti
     std::vector<LPCSTR>& options = option_keywords_.emplace_back();
     for (const CoreOption& option : feature.options) options.push_back(option.keyword.c_str());
     const auto is_default = [&](const CoreOption& option) { return option.keyword == feature.default_option; };
-    current_options_.push_back(
-        static_cast<std::size_t>(std::find_if(feature.options.begin(), feature.options.end(), is_default) -
-                                 feature.options.begin()));
+    current_options_.push_back(static_cast<std::size_t>(
+        std::find_if(feature.options.begin(), feature.options.end(), is_default) - feature.options.begin()));
   }
   for (const auto& [truetype, device] : description_.font_substitutions)
     font_substitutions_[truetype] = KeepFontName(device);
@@ -133,8 +132,8 @@ HRESULT CoreHelperState::GetFeatureAttribute(LPCSTR feature, LPCSTR attribute, D
   return CopyAttribute(found->attributes, attribute, type, data, size, needed);
 }
 
-HRESULT CoreHelperState::GetOptionAttribute(LPCSTR feature, LPCSTR option, LPCSTR attribute, DWORD* type,
-                                            BYTE* data, DWORD size, DWORD* needed) const {
+HRESULT CoreHelperState::GetOptionAttribute(LPCSTR feature, LPCSTR option, LPCSTR attribute, DWORD* type, BYTE* data,
+                                            DWORD size, DWORD* needed) const {
   const CoreFeature* found_feature = feature ? description_.FindFeature(feature) : nullptr;
   const CoreOption* found = found_feature && option ? found_feature->FindOption(option) : nullptr;
   if (!found) return E_INVALIDARG;

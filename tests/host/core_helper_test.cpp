@@ -16,11 +16,11 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using qvhost::CoreFeatureTable;
 using qvhost::CoreHelperPS;
 using qvhost::CoreHelperUni;
 using qvhost::CoreKind;
+using ::testing::ElementsAre;
 
 using qvtest::MakePsHelper;
 using qvtest::MakeUniHelper;
@@ -119,8 +119,7 @@ TEST(CoreFeatureTableTest, QuotedTextsAndAttributesOfTheLastBlock) {
   const std::string group = "say \"hi\" \\";
   EXPECT_EQ(feature->attributes.at("Group").data, std::vector<BYTE>(group.c_str(), group.c_str() + group.size() + 1));
   EXPECT_TRUE(feature->options[0].attributes.empty());
-  EXPECT_EQ(feature->options[1].attributes.at("Dim").data,
-            (std::vector<BYTE>{0xff, 0xff, 0xff, 0xff, 2, 0, 0, 0}));
+  EXPECT_EQ(feature->options[1].attributes.at("Dim").data, (std::vector<BYTE>{0xff, 0xff, 0xff, 0xff, 2, 0, 0, 0}));
   EXPECT_TRUE(table->Core(CoreKind::kUnidrv).features.empty());
 }
 
@@ -284,8 +283,7 @@ TEST(CoreHelperTest, PostScriptAttributesFollowTheSizeProtocol) {
   EXPECT_EQ(ps->GetGlobalAttribute("NickName", nullptr, data, sizeof data, &needed), E_INVALIDARG);
   EXPECT_EQ(ps->GetFeatureAttribute("NoSuch", "DisplayName", &type, data, sizeof data, &needed), E_INVALIDARG);
   EXPECT_EQ(ps->GetFeatureAttribute("Duplex", "OpenGroupType", &type, data, sizeof data, &needed), E_INVALIDARG);
-  EXPECT_EQ(ps->GetOptionAttribute("PageSize", "B9", "DisplayName", &type, data, sizeof data, &needed),
-            E_INVALIDARG);
+  EXPECT_EQ(ps->GetOptionAttribute("PageSize", "B9", "DisplayName", &type, data, sizeof data, &needed), E_INVALIDARG);
   EXPECT_EQ(ps->GetOptionAttribute("PageSize", nullptr, "DisplayName", &type, data, sizeof data, &needed),
             E_INVALIDARG);
   // An option attribute is not one of its feature.

@@ -21,8 +21,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 constexpr char kDriverFolder[] = "Windows/System32/spool/drivers/x64/3/";
-constexpr char kCacheLine[] =
-    "source: cache C:\\Windows\\System32\\spool\\drivers\\x64\\3\\QV Color MFP 5500.dxdc\n";
+constexpr char kCacheLine[] = "source: cache C:\\Windows\\System32\\spool\\drivers\\x64\\3\\QV Color MFP 5500.dxdc\n";
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

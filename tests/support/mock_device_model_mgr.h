@@ -22,8 +22,8 @@ class MockDeviceModelMgr : public Qvpf::IDeviceModelMgr {
   MOCK_METHOD(HRESULT, GetCurrentOptionA, (const std::string&, std::string&), (override));
   MOCK_METHOD(HRESULT, GetCurrentOption, (LPCSTR, LPCSTR*), (override));
   MOCK_METHOD(HRESULT, GetCurrentOptionEx, (const DEVMODEW*, DWORD, LPCSTR, LPCSTR*), (override));
-  MOCK_METHOD(HRESULT, ChangeOption,
-              (DEVMODEW*, DWORD, BOOL, const PRINT_FEATURE_OPTION*, DWORD, DWORD*, DWORD*), (override));
+  MOCK_METHOD(HRESULT, ChangeOption, (DEVMODEW*, DWORD, BOOL, const PRINT_FEATURE_OPTION*, DWORD, DWORD*, DWORD*),
+              (override));
   MOCK_METHOD(HRESULT, SetFeatureProperty, (const std::string&, const BYTE*, DWORD), (override));
   MOCK_METHOD(HRESULT, SetCurrentOptionW, (const std::string&, const std::u16string&), (override));
   MOCK_METHOD(HRESULT, SetCurrentOptionInt, (const std::string&, int), (override));
@@ -40,8 +40,8 @@ class MockDeviceModelMgr : public Qvpf::IDeviceModelMgr {
   MOCK_METHOD(HRESULT, GetGlobalAttributeText, (const std::string&, std::string&), (override));
   MOCK_METHOD(HRESULT, GetGlobalAttribute, (LPCSTR, DWORD*, const void**, DWORD*), (override));
   MOCK_METHOD(HRESULT, GetDescriptionBlock, (LPCSTR, Qvpf::CDDAttribute&), (override));
-  MOCK_METHOD(HRESULT, GetFeatureAttributeList,
-              (const std::string&, const std::string&, std::vector<std::string>&), (override));
+  MOCK_METHOD(HRESULT, GetFeatureAttributeList, (const std::string&, const std::string&, std::vector<std::string>&),
+              (override));
   MOCK_METHOD(HRESULT, GetFeatureAttribute, (LPCSTR, LPCSTR, DWORD*, const void**, DWORD*), (override));
   MOCK_METHOD(HRESULT, GetOptionAttributeList,
               (const std::string&, const std::string&, const std::string&, std::vector<std::string>&), (override));
@@ -69,8 +69,8 @@ class MockDeviceModelMgr : public Qvpf::IDeviceModelMgr {
   MOCK_METHOD(DEVMODEW*, GetPublicDevmode, (), (override));
   MOCK_METHOD(HRESULT, GetDeviceFontNames, (std::vector<std::string>&), (override));
   MOCK_METHOD(HRESULT, GetSubstituteFonts, (const std::string&, std::vector<std::u16string>&), (override));
-  MOCK_METHOD(HRESULT, GetDeviceFontAttributeList,
-              (const std::string&, const std::string&, std::vector<std::string>&), (override));
+  MOCK_METHOD(HRESULT, GetDeviceFontAttributeList, (const std::string&, const std::string&, std::vector<std::string>&),
+              (override));
   MOCK_METHOD(HRESULT, GetDeviceFontAttribute, (LPCSTR, LPCSTR, DWORD*, const void**, DWORD*), (override));
   MOCK_METHOD(DWORD, GetSettingsKind, (), (override));
   MOCK_METHOD(bool, IsUserContext, (), (override));

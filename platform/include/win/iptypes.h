@@ -198,7 +198,7 @@ struct IP_ADAPTER_ADDRESSES {
 };
 using PIP_ADAPTER_ADDRESSES = IP_ADAPTER_ADDRESSES*;
 static_assert(sizeof(IP_ADAPTER_ADDRESSES) == 448);
-static_assert(offsetof(IP_ADAPTER_ADDRESSES, PhysicalAddress) == 80 &&
-              offsetof(IP_ADAPTER_ADDRESSES, IfType) == 100 && offsetof(IP_ADAPTER_ADDRESSES, Ipv6IfIndex) == 108 &&
+static_assert(offsetof(IP_ADAPTER_ADDRESSES, PhysicalAddress) == 80 && offsetof(IP_ADAPTER_ADDRESSES, IfType) == 100 &&
+              offsetof(IP_ADAPTER_ADDRESSES, Ipv6IfIndex) == 108 &&
               offsetof(IP_ADAPTER_ADDRESSES, FirstPrefix) == 176 && offsetof(IP_ADAPTER_ADDRESSES, Luid) == 224 &&
               offsetof(IP_ADAPTER_ADDRESSES, FirstDnsSuffix) == 440);

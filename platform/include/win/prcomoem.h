@@ -6,8 +6,8 @@
 
 #include "types.h"
 #include "unknwn.h"
-#include "wingdi.h"
 #include "winerror.h"
+#include "wingdi.h"
 
 struct IStream;
 
@@ -34,11 +34,14 @@ enum EATTRIBUTE_DATATYPE : DWORD {
 #define SETOPTIONS_RESULT_NO_CONFLICT 0u
 
 // {A89EC53E-3905-49C6-9C1A-C0A88117FDB6}
-inline constexpr IID IID_IPrintCoreHelper = {0xA89EC53E, 0x3905, 0x49C6, {0x9C, 0x1A, 0xC0, 0xA8, 0x81, 0x17, 0xFD, 0xB6}};
+inline constexpr IID IID_IPrintCoreHelper = {
+    0xA89EC53E, 0x3905, 0x49C6, {0x9C, 0x1A, 0xC0, 0xA8, 0x81, 0x17, 0xFD, 0xB6}};
 // {7E8E51D6-E5EE-4426-817B-958B9444EB79}
-inline constexpr IID IID_IPrintCoreHelperUni = {0x7E8E51D6, 0xE5EE, 0x4426, {0x81, 0x7B, 0x95, 0x8B, 0x94, 0x44, 0xEB, 0x79}};
+inline constexpr IID IID_IPrintCoreHelperUni = {
+    0x7E8E51D6, 0xE5EE, 0x4426, {0x81, 0x7B, 0x95, 0x8B, 0x94, 0x44, 0xEB, 0x79}};
 // {C2C14F6F-95D3-4D63-96CF-6BD9E6C907C2}
-inline constexpr IID IID_IPrintCoreHelperPS = {0xC2C14F6F, 0x95D3, 0x4D63, {0x96, 0xCF, 0x6B, 0xD9, 0xE6, 0xC9, 0x07, 0xC2}};
+inline constexpr IID IID_IPrintCoreHelperPS = {
+    0xC2C14F6F, 0x95D3, 0x4D63, {0x96, 0xCF, 0x6B, 0xD9, 0xE6, 0xC9, 0x07, 0xC2}};
 
 struct IPrintCoreHelper : IUnknown {
   // The current option of a feature; the keyword belongs to the core driver
@@ -51,8 +54,8 @@ struct IPrintCoreHelper : IUnknown {
                                                const PRINT_FEATURE_OPTION* pairs, DWORD pair_count,
                                                DWORD* pairs_written, DWORD* result) = 0;
   // The options of a feature that the current settings rule out.
-  virtual HRESULT STDMETHODCALLTYPE EnumConstrainedOptions(const DEVMODEW* devmode, DWORD devmode_size,
-                                                           LPCSTR feature, LPCSTR** options, DWORD* count) = 0;
+  virtual HRESULT STDMETHODCALLTYPE EnumConstrainedOptions(const DEVMODEW* devmode, DWORD devmode_size, LPCSTR feature,
+                                                           LPCSTR** options, DWORD* count) = 0;
   // The current settings that rule out an option.
   virtual HRESULT STDMETHODCALLTYPE WhyConstrained(const DEVMODEW* devmode, DWORD devmode_size, LPCSTR feature,
                                                    LPCSTR option, const PRINT_FEATURE_OPTION** constraints,

@@ -18,8 +18,8 @@ BOOL CloseHandle(HANDLE object);
 // product embeds the structure, so it keeps the Windows 64-bit size; a section
 // that was never initialised (a zeroed static) makes its lock on first entry.
 struct CRITICAL_SECTION {
-  void* Mutex;             // std::recursive_mutex on the heap
-  ULONG_PTR Reserved[4];   // the rest of the Windows layout
+  void* Mutex;            // std::recursive_mutex on the heap
+  ULONG_PTR Reserved[4];  // the rest of the Windows layout
 };
 using PCRITICAL_SECTION = CRITICAL_SECTION*;
 using LPCRITICAL_SECTION = CRITICAL_SECTION*;
@@ -33,11 +33,11 @@ void DeleteCriticalSection(LPCRITICAL_SECTION section);
 
 // ---- Interlocked operations (full barriers) -------------------------------
 
-LONG InterlockedIncrement(LONG volatile* addend);    // the new value
-LONG InterlockedDecrement(LONG volatile* addend);    // the new value
-LONG InterlockedExchange(LONG volatile* target, LONG value);  // the old value
+LONG InterlockedIncrement(LONG volatile* addend);                                            // the new value
+LONG InterlockedDecrement(LONG volatile* addend);                                            // the new value
+LONG InterlockedExchange(LONG volatile* target, LONG value);                                 // the old value
 LONG InterlockedCompareExchange(LONG volatile* destination, LONG exchange, LONG comparand);  // the old value
-LONG InterlockedExchangeAdd(LONG volatile* addend, LONG value);  // the old value
+LONG InterlockedExchangeAdd(LONG volatile* addend, LONG value);                              // the old value
 
 // ---- Thread-local storage -------------------------------------------------
 

@@ -1,9 +1,9 @@
 // Umbrella header of the platform layer: the Windows services the product calls.
 #pragma once
 
+#include "errhandlingapi.h"
 #include "types.h"
 #include "winerror.h"
-#include "errhandlingapi.h"
 #if __has_include("winbase.h")
 #include "winbase.h"
 #endif

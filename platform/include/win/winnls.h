@@ -45,13 +45,13 @@ static_assert(sizeof(CPINFO) == 20);
 // GetLastError: ERROR_INVALID_PARAMETER, ERROR_INVALID_FLAGS,
 // ERROR_INSUFFICIENT_BUFFER or ERROR_NO_UNICODE_TRANSLATION (with
 // MB_ERR_INVALID_CHARS / WC_ERR_INVALID_CHARS).
-int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
-                        LPWSTR lpWideCharStr, int cchWideChar);
+int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte, LPWSTR lpWideCharStr,
+                        int cchWideChar);
 // lpDefaultChar (one character of the page; "?" when null) replaces what the
 // page cannot hold and *lpUsedDefaultChar tells whether that happened; both
 // must be null for CP_UTF8.
-int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
-                        LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar);
+int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar, LPSTR lpMultiByteStr,
+                        int cbMultiByte, LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar);
 
 UINT GetACP();
 UINT GetOEMCP();

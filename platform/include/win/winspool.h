@@ -192,8 +192,8 @@ struct FORM_INFO_1W {
 using PFORM_INFO_1W = FORM_INFO_1W*;
 using LPFORM_INFO_1W = FORM_INFO_1W*;
 
-static_assert(sizeof(FORM_INFO_1W) == 40 && offsetof(FORM_INFO_1W, pName) == 8 &&
-              offsetof(FORM_INFO_1W, Size) == 16 && offsetof(FORM_INFO_1W, ImageableArea) == 24);
+static_assert(sizeof(FORM_INFO_1W) == 40 && offsetof(FORM_INFO_1W, pName) == 8 && offsetof(FORM_INFO_1W, Size) == 16 &&
+              offsetof(FORM_INFO_1W, ImageableArea) == 24);
 
 // Every form; a buffer too small fails with ERROR_INSUFFICIENT_BUFFER and
 // the size in *pcbNeeded, the names follow the array in the caller's buffer.

@@ -18,7 +18,7 @@ static_assert(sizeof(in6_addr) == 16);
 
 struct sockaddr_in6 {
   short sin6_family;
-  u_short sin6_port;      // network order
+  u_short sin6_port;  // network order
   ULONG sin6_flowinfo;
   in6_addr sin6_addr;
   ULONG sin6_scope_id;

@@ -10,10 +10,10 @@ struct OffsetRange {
   char16_t offset;
 };
 constexpr OffsetRange kOffsetRanges[] = {
-    {u'a', u'z', 0x20},          {0x00E0, 0x00FE, 0x20},  // Latin-1 (without the division sign, below)
-    {0x03B1, 0x03C1, 0x20},      {0x03C3, 0x03CB, 0x20},  // Greek
-    {0x0430, 0x044F, 0x20},      {0x0450, 0x045F, 0x50},  // Cyrillic
-    {0xFF41, 0xFF5A, 0x20},                               // full-width Latin
+    {u'a', u'z', 0x20},     {0x00E0, 0x00FE, 0x20},  // Latin-1 (without the division sign, below)
+    {0x03B1, 0x03C1, 0x20}, {0x03C3, 0x03CB, 0x20},  // Greek
+    {0x0430, 0x044F, 0x20}, {0x0450, 0x045F, 0x50},  // Cyrillic
+    {0xFF41, 0xFF5A, 0x20},                          // full-width Latin
 };
 
 // Blocks where each capital is followed by its small letter.

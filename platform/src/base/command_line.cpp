@@ -43,7 +43,8 @@ std::u16string QuoteProgram(const std::u16string& path) {
 
 std::u16string MachineCommandLine() {
   std::error_code ignored;
-  std::u16string line = QuoteProgram(qvplat::ToWindowsPath(std::filesystem::read_symlink("/proc/self/exe", ignored).string()));
+  std::u16string line =
+      QuoteProgram(qvplat::ToWindowsPath(std::filesystem::read_symlink("/proc/self/exe", ignored).string()));
   std::ifstream in("/proc/self/cmdline", std::ios::binary);
   const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // The arguments follow the program's own name, each ended by a NUL.

@@ -154,9 +154,8 @@ DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD, DWORD, LPWSTR buffer, D
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const std::u16string text = MessageFormatter(static_cast<LPCWSTR>(source), args, arg_count,
-                                               flags & FORMAT_MESSAGE_IGNORE_INSERTS)
-                                  .Run();
+  const std::u16string text =
+      MessageFormatter(static_cast<LPCWSTR>(source), args, arg_count, flags & FORMAT_MESSAGE_IGNORE_INSERTS).Run();
   if (!(flags & FORMAT_MESSAGE_ALLOCATE_BUFFER)) {
     if (!qvplat::CopyWithNul(text, buffer, size)) {
       SetLastError(ERROR_INSUFFICIENT_BUFFER);

@@ -12,8 +12,8 @@ namespace {
 
 struct LocaleFacts {
   LCID lcid;
-  DWORD country;       // the international dialling code
-  DWORD measure;       // 0 metric, 1 US
+  DWORD country;  // the international dialling code
+  DWORD measure;  // 0 metric, 1 US
   DWORD ansi_page;
   const char16_t* decimal;
   const char16_t* thousand;
@@ -22,14 +22,14 @@ struct LocaleFacts {
 };
 
 constexpr LocaleFacts kLocales[] = {
-    {0x0409, 1, 1, 1252, u".", u",", u"en", u"US"},    {0x0809, 44, 0, 1252, u".", u",", u"en", u"GB"},
-    {0x1009, 2, 0, 1252, u".", u",", u"en", u"CA"},    {0x0407, 49, 0, 1252, u",", u".", u"de", u"DE"},
+    {0x0409, 1, 1, 1252, u".", u",", u"en", u"US"},       {0x0809, 44, 0, 1252, u".", u",", u"en", u"GB"},
+    {0x1009, 2, 0, 1252, u".", u",", u"en", u"CA"},       {0x0407, 49, 0, 1252, u",", u".", u"de", u"DE"},
     {0x040C, 33, 0, 1252, u",", u"\u00a0", u"fr", u"FR"}, {0x0410, 39, 0, 1252, u",", u".", u"it", u"IT"},
-    {0x0C0A, 34, 0, 1252, u",", u".", u"es", u"ES"},   {0x0413, 31, 0, 1252, u",", u".", u"nl", u"NL"},
-    {0x0411, 81, 0, 932, u".", u",", u"ja", u"JP"},    {0x0412, 82, 0, 949, u".", u",", u"ko", u"KR"},
-    {0x0804, 86, 0, 936, u".", u",", u"zh", u"CN"},    {0x0404, 886, 0, 950, u".", u",", u"zh", u"TW"},
-    {0x0416, 55, 0, 1252, u",", u".", u"pt", u"BR"},   {0x0408, 30, 0, 1253, u",", u".", u"el", u"GR"},
-    {0x0419, 7, 0, 1251, u",", u"\u00a0", u"ru", u"RU"}, {0x0422, 380, 0, 1251, u",", u"\u00a0", u"uk", u"UA"},
+    {0x0C0A, 34, 0, 1252, u",", u".", u"es", u"ES"},      {0x0413, 31, 0, 1252, u",", u".", u"nl", u"NL"},
+    {0x0411, 81, 0, 932, u".", u",", u"ja", u"JP"},       {0x0412, 82, 0, 949, u".", u",", u"ko", u"KR"},
+    {0x0804, 86, 0, 936, u".", u",", u"zh", u"CN"},       {0x0404, 886, 0, 950, u".", u",", u"zh", u"TW"},
+    {0x0416, 55, 0, 1252, u",", u".", u"pt", u"BR"},      {0x0408, 30, 0, 1253, u",", u".", u"el", u"GR"},
+    {0x0419, 7, 0, 1251, u",", u"\u00a0", u"ru", u"RU"},  {0x0422, 380, 0, 1251, u",", u"\u00a0", u"uk", u"UA"},
 };
 
 const LocaleFacts* FindLocale(LCID lcid) {

@@ -9,7 +9,7 @@ namespace {
 
 // Three bits of condition per type bit, in the order of the type bits.
 constexpr int kBitsPerCondition = 3;
-constexpr DWORD kTypeBits[] = {VER_MINORVERSION, VER_MAJORVERSION, VER_BUILDNUMBER,
+constexpr DWORD kTypeBits[] = {VER_MINORVERSION, VER_MAJORVERSION,     VER_BUILDNUMBER,
                                VER_PLATFORMID,   VER_SERVICEPACKMINOR, VER_SERVICEPACKMAJOR};
 constexpr DWORD kKnownTypes = VER_MINORVERSION | VER_MAJORVERSION | VER_BUILDNUMBER | VER_PLATFORMID |
                               VER_SERVICEPACKMINOR | VER_SERVICEPACKMAJOR;
@@ -72,8 +72,8 @@ bool VersionMatches(const OSVERSIONINFOEXW& have, const OSVERSIONINFOEXW& want, 
 }  // namespace
 
 BOOL GetVersionExW(LPOSVERSIONINFOW info) {
-  if (!info || (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW) &&
-                info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEXW))) {
+  if (!info ||
+      (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW) && info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEXW))) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;
   }

@@ -69,8 +69,8 @@ BOOL SetFileAttributesW(LPCWSTR file_name, DWORD attributes) {
   struct stat st;
   if (stat(path->c_str(), &st) != 0) return FailFromErrno(*path);
   if (S_ISDIR(st.st_mode)) return TRUE;  // Windows keeps a folder's read-only bit but never applies it
-  const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)
-                                                             : st.st_mode | S_IWUSR;
+  const mode_t mode =
+      (attributes & FILE_ATTRIBUTE_READONLY) ? st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) : st.st_mode | S_IWUSR;
   if (chmod(path->c_str(), mode & 07777) != 0) return FailFromErrno(*path);
   return TRUE;
 }

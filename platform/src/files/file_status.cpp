@@ -20,7 +20,7 @@ std::optional<FileStatus> FromStatx(int result, const struct statx& sx) {
   if (result != 0) return std::nullopt;
   FileStatus s;
   const bool directory = S_ISDIR(sx.stx_mode);
-  s.attributes = directory                    ? FILE_ATTRIBUTE_DIRECTORY
+  s.attributes = directory                      ? FILE_ATTRIBUTE_DIRECTORY
                  : (sx.stx_mode & S_IWUSR) == 0 ? FILE_ATTRIBUTE_READONLY
                                                 : FILE_ATTRIBUTE_NORMAL;
   s.size = directory ? 0 : sx.stx_size;
@@ -40,13 +40,12 @@ struct ErrnoMapping {
   DWORD win32;
 };
 constexpr ErrnoMapping kErrnoMappings[] = {
-    {ENOTDIR, ERROR_PATH_NOT_FOUND},     {ELOOP, ERROR_PATH_NOT_FOUND},         {EACCES, ERROR_ACCESS_DENIED},
-    {EPERM, ERROR_ACCESS_DENIED},        {EROFS, ERROR_ACCESS_DENIED},          {EISDIR, ERROR_ACCESS_DENIED},
-    {EEXIST, ERROR_FILE_EXISTS},         {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},      {ENOSPC, ERROR_DISK_FULL},
-    {EDQUOT, ERROR_DISK_FULL},           {EMFILE, ERROR_TOO_MANY_OPEN_FILES},   {ENFILE, ERROR_TOO_MANY_OPEN_FILES},
-    {EXDEV, ERROR_NOT_SAME_DEVICE},      {EBUSY, ERROR_SHARING_VIOLATION},      {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
-    {EINVAL, ERROR_INVALID_PARAMETER},   {EBADF, ERROR_INVALID_HANDLE},
-    {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+    {ENOTDIR, ERROR_PATH_NOT_FOUND},   {ELOOP, ERROR_PATH_NOT_FOUND},       {EACCES, ERROR_ACCESS_DENIED},
+    {EPERM, ERROR_ACCESS_DENIED},      {EROFS, ERROR_ACCESS_DENIED},        {EISDIR, ERROR_ACCESS_DENIED},
+    {EEXIST, ERROR_FILE_EXISTS},       {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},    {ENOSPC, ERROR_DISK_FULL},
+    {EDQUOT, ERROR_DISK_FULL},         {EMFILE, ERROR_TOO_MANY_OPEN_FILES}, {ENFILE, ERROR_TOO_MANY_OPEN_FILES},
+    {EXDEV, ERROR_NOT_SAME_DEVICE},    {EBUSY, ERROR_SHARING_VIOLATION},    {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
+    {EINVAL, ERROR_INVALID_PARAMETER}, {EBADF, ERROR_INVALID_HANDLE},       {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
 };
 
 bool FolderExists(const std::string& posix_path) {

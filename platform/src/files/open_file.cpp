@@ -32,7 +32,11 @@ bool Conflict(bool readable, bool writable, DWORD share_mode, bool other_readabl
 }  // namespace
 
 OpenFile::OpenFile(int fd, const FileStatus& status, bool readable, bool writable, DWORD share_mode)
-    : fd_(fd), device_(status.device), inode_(status.inode), readable_(readable), writable_(writable),
+    : fd_(fd),
+      device_(status.device),
+      inode_(status.inode),
+      readable_(readable),
+      writable_(writable),
       share_mode_(share_mode) {}
 
 OpenFile::~OpenFile() {

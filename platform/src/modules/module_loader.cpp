@@ -48,7 +48,10 @@ bool IsElfFile(const std::string& path) {
   char magic[4] = {};
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool elf = read(fd, magic, sizeof magic) == sizeof magic && std::memcmp(magic, "\x7f" "ELF", 4) == 0;
+  const bool elf = read(fd, magic, sizeof magic) == sizeof magic && std::memcmp(magic,
+                                                                                "\x7f"
+                                                                                "ELF",
+                                                                                4) == 0;
   close(fd);
   return elf;
 }

@@ -75,8 +75,8 @@ HMODULE Fail(DWORD error) {
 ResourceModule::ResourceModule(std::vector<BYTE> bytes, std::vector<ResourceEntry> entries)
     : bytes_(std::move(bytes)), entries_(std::move(entries)) {}
 
-const ResourceEntry* ResourceModule::Find(const ResourceId& type, const ResourceId& name,
-                                          std::optional<WORD> language, DWORD* error) const {
+const ResourceEntry* ResourceModule::Find(const ResourceId& type, const ResourceId& name, std::optional<WORD> language,
+                                          DWORD* error) const {
   std::vector<const ResourceEntry*> named;  // the type and name in every language
   bool type_found = false;
   for (const ResourceEntry& entry : entries_) {
@@ -93,8 +93,8 @@ const ResourceEntry* ResourceModule::Find(const ResourceId& type, const Resource
     return nullptr;
   }
   const LANGID ui = GetUserDefaultUILanguage();
-  const WORD preferred[] = {MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), ui, MAKELANGID(PRIMARYLANGID(ui), SUBLANG_DEFAULT),
-                            0x0409};
+  const WORD preferred[] = {MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), ui,
+                            MAKELANGID(PRIMARYLANGID(ui), SUBLANG_DEFAULT), 0x0409};
   for (WORD wanted : preferred)
     for (const ResourceEntry* entry : named)
       if (entry->language == wanted) return entry;

@@ -38,9 +38,9 @@ std::span<const BYTE> FindString(HINSTANCE instance, UINT id) {
   }
   const WORD low = LOWORD(id);
   DWORD error = ERROR_SUCCESS;
-  const qvplat::ResourceEntry* block = resources->Find(
-      qvplat::ResourceId::Ordinal(kStringTableType), qvplat::ResourceId::Ordinal(static_cast<WORD>(low / kStringsPerBlock + 1)),
-      std::nullopt, &error);
+  const qvplat::ResourceEntry* block =
+      resources->Find(qvplat::ResourceId::Ordinal(kStringTableType),
+                      qvplat::ResourceId::Ordinal(static_cast<WORD>(low / kStringsPerBlock + 1)), std::nullopt, &error);
   if (!block) {
     SetLastError(error);
     return {};

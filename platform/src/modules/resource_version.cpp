@@ -94,8 +94,8 @@ std::optional<std::vector<BYTE>> ReadVersionBlock(LPCWSTR file_name) {
   DWORD error = ERROR_SUCCESS;
   const auto resources = qvplat::ReadResourceFile(*path, &error);
   const qvplat::ResourceEntry* entry =
-      resources ? resources->Find(qvplat::ResourceId::Ordinal(kVersionType), qvplat::ResourceId::Ordinal(VS_VERSION_INFO),
-                                  std::nullopt, &error)
+      resources ? resources->Find(qvplat::ResourceId::Ordinal(kVersionType),
+                                  qvplat::ResourceId::Ordinal(VS_VERSION_INFO), std::nullopt, &error)
                 : nullptr;
   if (!entry) {
     SetLastError(error);

@@ -74,8 +74,8 @@ LookupStatus FromResolver(const std::string& name, AddressFamily family, std::ve
   for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
     const auto address = FromSockaddr(entry->ai_addr);
     if (!address) continue;
-    const bool seen = std::any_of(addresses.begin(), addresses.end(),
-                                  [&](const HostAddress& a) { return SameAddress(a, *address); });
+    const bool seen =
+        std::any_of(addresses.begin(), addresses.end(), [&](const HostAddress& a) { return SameAddress(a, *address); });
     if (!seen) addresses.push_back(*address);
   }
   ::freeaddrinfo(found);

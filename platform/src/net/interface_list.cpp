@@ -1,10 +1,10 @@
 #include "net/interface_list.h"
 
 #include <ifaddrs.h>
-#include <net/if_arp.h>
-#include <netpacket/packet.h>
 #include <net/if.h>
+#include <net/if_arp.h>
 #include <netinet/in.h>
+#include <netpacket/packet.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,9 +25,8 @@ struct TypePair {
   std::uint32_t windows;
 };
 constexpr TypePair kTypes[] = {
-    {ARPHRD_ETHER, 6},    {ARPHRD_LOOPBACK, 24}, {ARPHRD_PPP, 23},   {ARPHRD_IEEE80211, 71},
-    {ARPHRD_TUNNEL, 131}, {ARPHRD_TUNNEL6, 131}, {ARPHRD_SIT, 131},  {ARPHRD_IPGRE, 131},
-    {ARPHRD_NONE, 131},
+    {ARPHRD_ETHER, 6},     {ARPHRD_LOOPBACK, 24}, {ARPHRD_PPP, 23},    {ARPHRD_IEEE80211, 71}, {ARPHRD_TUNNEL, 131},
+    {ARPHRD_TUNNEL6, 131}, {ARPHRD_SIT, 131},     {ARPHRD_IPGRE, 131}, {ARPHRD_NONE, 131},
 };
 
 std::uint32_t WindowsType(unsigned short hardware) {

@@ -25,8 +25,8 @@ struct NetworkInterface {
   std::uint32_t type = 1;  // the Windows interface type (IF_TYPE_*)
   std::vector<std::uint8_t> hardware_address;
   std::uint32_t mtu = 0;
-  bool up = false;       // administratively
-  bool running = false;  // operationally
+  bool up = false;                          // administratively
+  bool running = false;                     // operationally
   std::vector<InterfaceAddress> addresses;  // IPv4 and IPv6, in the system's order
 };
 

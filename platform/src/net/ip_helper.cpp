@@ -48,7 +48,8 @@ class Block {
   }
   size_t AddWideText(const std::string& text) {
     const size_t offset = Add<WCHAR>(text.size() + 1);
-    for (size_t i = 0; i < text.size(); ++i) At<WCHAR>(offset + i * sizeof(WCHAR)) = static_cast<unsigned char>(text[i]);
+    for (size_t i = 0; i < text.size(); ++i)
+      At<WCHAR>(offset + i * sizeof(WCHAR)) = static_cast<unsigned char>(text[i]);
     return offset;
   }
   // The two-call protocol: the needed size when the buffer is missing or
@@ -109,7 +110,8 @@ size_t AddAdapterInfo(Block& block, const NetworkInterface& interface, const std
   info.ComboIndex = info.Index = interface.index;
   CopyText(interface.name, info.AdapterName, sizeof info.AdapterName);
   CopyText(interface.name, info.Description, sizeof info.Description);
-  info.AddressLength = static_cast<UINT>(std::min<size_t>(interface.hardware_address.size(), MAX_ADAPTER_ADDRESS_LENGTH));
+  info.AddressLength =
+      static_cast<UINT>(std::min<size_t>(interface.hardware_address.size(), MAX_ADAPTER_ADDRESS_LENGTH));
   std::memcpy(info.Address, interface.hardware_address.data(), info.AddressLength);
   info.Type = interface.type;
   SetAddressString(info.GatewayList, GatewayOf(interface, routes), 0);
@@ -168,7 +170,7 @@ size_t AddAdapterAddresses(Block& block, const NetworkInterface& interface, Addr
   const size_t suffix = block.AddWideText("");
   std::vector<size_t> unicast, prefixes;
   const auto addresses = AddressesOf(interface, family);
-  for (const auto& address : flags & GAA_FLAG_SKIP_UNICAST ? decltype(addresses){} : addresses) {
+  for (const auto& address : flags& GAA_FLAG_SKIP_UNICAST ? decltype(addresses){} : addresses) {
     const size_t entry = block.Add<IP_ADAPTER_UNICAST_ADDRESS>();
     SOCKET_ADDRESS socket_address{};
     AddSocketAddress(block, address.address, socket_address);
@@ -182,7 +184,7 @@ size_t AddAdapterAddresses(Block& block, const NetworkInterface& interface, Addr
     added.OnLinkPrefixLength = static_cast<BYTE>(address.prefix_length);
     unicast.push_back(entry);
   }
-  for (const auto& address : flags & GAA_FLAG_INCLUDE_PREFIX ? addresses : decltype(addresses){}) {
+  for (const auto& address : flags& GAA_FLAG_INCLUDE_PREFIX ? addresses : decltype(addresses){}) {
     const size_t entry = block.Add<IP_ADAPTER_PREFIX>();
     SOCKET_ADDRESS socket_address{};
     AddSocketAddress(block, NetworkOf(address), socket_address);

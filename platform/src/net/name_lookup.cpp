@@ -337,8 +337,9 @@ int GetAddrInfoW(PCWSTR node_name, PCWSTR service_name, const ADDRINFOW* hints, 
     return error;
   addrinfoW** tail = result;
   for (const addrinfo* entry = narrow; entry; entry = entry->ai_next) {
-    auto* wide = new addrinfoW{entry->ai_flags, entry->ai_family, entry->ai_socktype, entry->ai_protocol,
-                               entry->ai_addrlen, nullptr, nullptr, nullptr};
+    auto* wide = new addrinfoW{
+        entry->ai_flags, entry->ai_family, entry->ai_socktype, entry->ai_protocol, entry->ai_addrlen, nullptr,
+        nullptr,         nullptr};
     wide->ai_addr = reinterpret_cast<sockaddr*>(new BYTE[entry->ai_addrlen]);
     std::memcpy(wide->ai_addr, entry->ai_addr, entry->ai_addrlen);
     if (entry->ai_canonname) {
@@ -389,9 +390,8 @@ int GetNameInfoW(const sockaddr* address, int address_length, PWSTR host, DWORD 
                  DWORD service_size, int flags) {
   std::vector<char> narrow_host(host && host_size ? host_size : 0);
   std::vector<char> narrow_service(service && service_size ? service_size : 0);
-  const int error = getnameinfo(address, address_length, narrow_host.empty() ? nullptr : narrow_host.data(),
-                                host_size, narrow_service.empty() ? nullptr : narrow_service.data(), service_size,
-                                flags);
+  const int error = getnameinfo(address, address_length, narrow_host.empty() ? nullptr : narrow_host.data(), host_size,
+                                narrow_service.empty() ? nullptr : narrow_service.data(), service_size, flags);
   if (error) return error;
   if (!narrow_host.empty()) Widen(narrow_host.data(), host);
   if (!narrow_service.empty()) Widen(narrow_service.data(), service);

@@ -56,21 +56,19 @@ std::span<const BuiltInExport> Ws2Exports() {
   static const std::vector<BuiltInExport> exports = [] {
     std::vector<BuiltInExport> all = Winsock11();
     all.insert(all.end(), {
-      Export("getaddrinfo", &getaddrinfo),
-      Export("getnameinfo", &getnameinfo),
-      Export("freeaddrinfo", &freeaddrinfo),
-      Export("GetAddrInfoW", &GetAddrInfoW),
-      Export("GetNameInfoW", &GetNameInfoW),
-      Export("FreeAddrInfoW", &FreeAddrInfoW),
-    });
+                              Export("getaddrinfo", &getaddrinfo),
+                              Export("getnameinfo", &getnameinfo),
+                              Export("freeaddrinfo", &freeaddrinfo),
+                              Export("GetAddrInfoW", &GetAddrInfoW),
+                              Export("GetNameInfoW", &GetNameInfoW),
+                              Export("FreeAddrInfoW", &FreeAddrInfoW),
+                          });
     return all;
   }();
   return exports;
 }
 
-std::span<const BuiltInExport> Wsock32Exports() {
-  return Winsock11();
-}
+std::span<const BuiltInExport> Wsock32Exports() { return Winsock11(); }
 
 std::span<const BuiltInExport> IpHelperExports() {
   static const BuiltInExport exports[] = {

@@ -25,15 +25,15 @@ struct ErrorPair {
   int windows;
 };
 constexpr ErrorPair kErrors[] = {
-    {EINTR, 10004},        {EBADF, 10038},        {EACCES, 10013},        {EPERM, 10013},
-    {EFAULT, 10014},       {EINVAL, 10022},       {EMFILE, 10024},        {ENFILE, 10024},
-    {EWOULDBLOCK, 10035},  {EINPROGRESS, 10036},  {EALREADY, 10037},      {ENOTSOCK, 10038},
-    {EDESTADDRREQ, 10039}, {EMSGSIZE, 10040},     {EPROTOTYPE, 10041},    {ENOPROTOOPT, 10042},
-    {EPROTONOSUPPORT, 10043}, {ESOCKTNOSUPPORT, 10044}, {EOPNOTSUPP, 10045}, {EPFNOSUPPORT, 10046},
-    {EAFNOSUPPORT, 10047}, {EADDRINUSE, 10048},   {EADDRNOTAVAIL, 10049}, {ENETDOWN, 10050},
-    {ENETUNREACH, 10051},  {ENETRESET, 10052},    {ECONNABORTED, 10053},  {ECONNRESET, 10054},
-    {ENOBUFS, 10055},      {ENOMEM, 10055},       {EISCONN, 10056},       {ENOTCONN, 10057},
-    {ESHUTDOWN, 10058},    {ETIMEDOUT, 10060},    {ECONNREFUSED, 10061},  {EHOSTUNREACH, 10065},
+    {EINTR, 10004},           {EBADF, 10038},           {EACCES, 10013},        {EPERM, 10013},
+    {EFAULT, 10014},          {EINVAL, 10022},          {EMFILE, 10024},        {ENFILE, 10024},
+    {EWOULDBLOCK, 10035},     {EINPROGRESS, 10036},     {EALREADY, 10037},      {ENOTSOCK, 10038},
+    {EDESTADDRREQ, 10039},    {EMSGSIZE, 10040},        {EPROTOTYPE, 10041},    {ENOPROTOOPT, 10042},
+    {EPROTONOSUPPORT, 10043}, {ESOCKTNOSUPPORT, 10044}, {EOPNOTSUPP, 10045},    {EPFNOSUPPORT, 10046},
+    {EAFNOSUPPORT, 10047},    {EADDRINUSE, 10048},      {EADDRNOTAVAIL, 10049}, {ENETDOWN, 10050},
+    {ENETUNREACH, 10051},     {ENETRESET, 10052},       {ECONNABORTED, 10053},  {ECONNRESET, 10054},
+    {ENOBUFS, 10055},         {ENOMEM, 10055},          {EISCONN, 10056},       {ENOTCONN, 10057},
+    {ESHUTDOWN, 10058},       {ETIMEDOUT, 10060},       {ECONNREFUSED, 10061},  {EHOSTUNREACH, 10065},
     {EPIPE, 10058},
 };
 constexpr int kWsaEinval = 10022;
@@ -229,8 +229,8 @@ SocketResult BytesWaiting(int fd) {
 SocketResult PollSockets(std::vector<PollEntry>& entries, int timeout_milliseconds) {
   std::vector<pollfd> polled;
   for (const auto& entry : entries) {
-    const short events = (entry.want_read ? POLLIN : 0) | (entry.want_write ? POLLOUT : 0) |
-                         (entry.want_error ? POLLPRI : 0);
+    const short events =
+        (entry.want_read ? POLLIN : 0) | (entry.want_write ? POLLOUT : 0) | (entry.want_error ? POLLPRI : 0);
     polled.push_back({entry.fd, events, 0});
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_milliseconds);

@@ -55,8 +55,8 @@ std::u16string FromAnsi(std::string_view bytes) {
 
 std::string ToAnsi(std::u16string_view text) {
   if (text.empty()) return {};
-  const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                    nullptr);
+  const int n =
+      WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<size_t>(std::max(n, 0)), '\0');
   if (n > 0)
     WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
@@ -317,8 +317,7 @@ BOOL WritePrivateProfileSectionW(LPCWSTR app_name, LPCWSTR string, LPCWSTR file_
 BOOL WritePrivateProfileStructW(LPCWSTR section, LPCWSTR key, LPVOID data, UINT size, LPCWSTR file_name) {
   if (!section || !key) return InvalidParameter();
   if (!data) return WritePrivateProfileStringW(section, key, nullptr, file_name);
-  return WritePrivateProfileStringW(section, key, HexOfBlock(static_cast<const BYTE*>(data), size).c_str(),
-                                    file_name);
+  return WritePrivateProfileStringW(section, key, HexOfBlock(static_cast<const BYTE*>(data), size).c_str(), file_name);
 }
 
 BOOL GetPrivateProfileStructW(LPCWSTR section, LPCWSTR key, LPVOID data, UINT size, LPCWSTR file_name) {

@@ -36,12 +36,9 @@ std::vector<std::uint8_t> FoldedKey(std::u16string_view name) {
 LONG FromSqlError(int code, SqlTransaction::Kind kind) {
   switch (code & 0xff) {
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-      return ERROR_BADDB;
-    case SQLITE_NOMEM:
-      return ERROR_OUTOFMEMORY;
-    default:
-      return kind == SqlTransaction::Kind::kWrite ? ERROR_CANTWRITE : ERROR_CANTREAD;
+    case SQLITE_NOTADB: return ERROR_BADDB;
+    case SQLITE_NOMEM: return ERROR_OUTOFMEMORY;
+    default: return kind == SqlTransaction::Kind::kWrite ? ERROR_CANTWRITE : ERROR_CANTREAD;
   }
 }
 

@@ -11,7 +11,7 @@ namespace qvplat {
 
 struct BuiltinForm {
   const char16_t* name;
-  LONG width;   // thousandths of a millimetre
+  LONG width;  // thousandths of a millimetre
   LONG length;
 };
 

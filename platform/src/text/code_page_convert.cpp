@@ -56,7 +56,7 @@ std::optional<std::string> DefaultChar(const CodePage& page, LPCSTR given) {
 }
 
 std::optional<std::string> EncodeWithDefault(const CodePage& page, std::u16string_view text, LPCSTR default_char,
-                                            LPBOOL used_default) {
+                                             LPBOOL used_default) {
   const std::optional<std::string> replacement = DefaultChar(page, default_char);
   if (!replacement) return std::nullopt;
   bool used = false;
@@ -67,8 +67,8 @@ std::optional<std::string> EncodeWithDefault(const CodePage& page, std::u16strin
 
 }  // namespace
 
-int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
-                        LPWSTR lpWideCharStr, int cchWideChar) {
+int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte, LPWSTR lpWideCharStr,
+                        int cchWideChar) {
   if (BadBuffers(lpMultiByteStr, cbMultiByte, lpWideCharStr, cchWideChar)) return Fail(ERROR_INVALID_PARAMETER);
   const qvplat::CodePage* page = qvplat::FindCodePage(CodePage);
   if (!page) return Fail(ERROR_INVALID_PARAMETER);
@@ -86,8 +86,8 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int
   return Deliver(*wide, lpWideCharStr, cchWideChar);
 }
 
-int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
-                        LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar) {
+int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar, LPSTR lpMultiByteStr,
+                        int cbMultiByte, LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar) {
   if (BadBuffers(lpWideCharStr, cchWideChar, lpMultiByteStr, cbMultiByte)) return Fail(ERROR_INVALID_PARAMETER);
   const qvplat::CodePage* page = qvplat::FindCodePage(CodePage);
   if (!page) return Fail(ERROR_INVALID_PARAMETER);
@@ -98,8 +98,8 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
 
   const std::u16string_view text = SourceText(lpWideCharStr, cchWideChar);
   bool invalid = false;
-  std::optional<std::string> narrow = utf8 ? qvplat::Utf16ToUtf8(text, &invalid)
-                                           : EncodeWithDefault(*page, text, lpDefaultChar, lpUsedDefaultChar);
+  std::optional<std::string> narrow =
+      utf8 ? qvplat::Utf16ToUtf8(text, &invalid) : EncodeWithDefault(*page, text, lpDefaultChar, lpUsedDefaultChar);
   if (!narrow) return Fail(ERROR_INVALID_PARAMETER);
   if (invalid && (dwFlags & WC_ERR_INVALID_CHARS)) return Fail(ERROR_NO_UNICODE_TRANSLATION);
   if (cchWideChar == -1) narrow->push_back('\0');

@@ -13,22 +13,14 @@ constexpr std::array<LeadByteRange, 2> kShiftJisLeads{{{0x81, 0x9F}, {0xE0, 0xFC
 constexpr std::array<LeadByteRange, 2> kDbcsLeads{{{0x81, 0xFE}, {0, 0}}};
 
 constexpr CodePage kPages[] = {
-    {CP_UTF8, nullptr, 0xFFFD, kSingleByte},
-    {932, "CP932", 0x30FB, kShiftJisLeads},
-    {936, "CP936", u'?', kDbcsLeads},
-    {949, "CP949", u'?', kDbcsLeads},
-    {950, "CP950", u'?', kDbcsLeads},
-    {1250, "CP1250", u'?', kSingleByte},
-    {1251, "CP1251", u'?', kSingleByte},
-    {1252, "CP1252", u'?', kSingleByte},
-    {1253, "CP1253", u'?', kSingleByte},
-    {1254, "CP1254", u'?', kSingleByte},
-    {1255, "CP1255", u'?', kSingleByte},
-    {1256, "CP1256", u'?', kSingleByte},
-    {1257, "CP1257", u'?', kSingleByte},
-    {1258, "CP1258", u'?', kSingleByte},
-    {437, "CP437", u'?', kSingleByte},
-    {20127, "ASCII", u'?', kSingleByte},
+    {CP_UTF8, nullptr, 0xFFFD, kSingleByte},  {932, "CP932", 0x30FB, kShiftJisLeads},
+    {936, "CP936", u'?', kDbcsLeads},         {949, "CP949", u'?', kDbcsLeads},
+    {950, "CP950", u'?', kDbcsLeads},         {1250, "CP1250", u'?', kSingleByte},
+    {1251, "CP1251", u'?', kSingleByte},      {1252, "CP1252", u'?', kSingleByte},
+    {1253, "CP1253", u'?', kSingleByte},      {1254, "CP1254", u'?', kSingleByte},
+    {1255, "CP1255", u'?', kSingleByte},      {1256, "CP1256", u'?', kSingleByte},
+    {1257, "CP1257", u'?', kSingleByte},      {1258, "CP1258", u'?', kSingleByte},
+    {437, "CP437", u'?', kSingleByte},        {20127, "ASCII", u'?', kSingleByte},
     {28591, "ISO-8859-1", u'?', kSingleByte},
 };
 
@@ -37,12 +29,9 @@ constexpr CodePage kPages[] = {
 UINT ResolveCodePage(UINT code_page) {
   switch (code_page) {
     case CP_ACP:
-    case CP_THREAD_ACP:
-      return AnsiCodePage();
-    case CP_OEMCP:
-      return OemCodePage();
-    default:
-      return code_page;
+    case CP_THREAD_ACP: return AnsiCodePage();
+    case CP_OEMCP: return OemCodePage();
+    default: return code_page;
   }
 }
 

@@ -14,8 +14,8 @@ struct LeadByteRange {
 
 struct CodePage {
   UINT id;
-  const char* iconv_name;  // null for UTF-8, which the layer converts itself
-  char16_t unicode_default;  // what a byte sequence the page does not define becomes
+  const char* iconv_name;                   // null for UTF-8, which the layer converts itself
+  char16_t unicode_default;                 // what a byte sequence the page does not define becomes
   std::array<LeadByteRange, 2> lead_bytes;  // unused ranges are {0, 0}
 };
 

@@ -76,8 +76,7 @@ bool ConvertRun(iconv_t cd, const char*& in, size_t& left, std::string& out) {
 // Runs all of `in` through cd; each place where conversion stops is stepped
 // over by `step` input bytes (one unit of the source) and written as
 // `replacement`.
-std::string ConvertAll(iconv_t cd, std::string_view in, size_t step, std::string_view replacement,
-                       bool& replaced) {
+std::string ConvertAll(iconv_t cd, std::string_view in, size_t step, std::string_view replacement, bool& replaced) {
   std::string out;
   out.reserve(in.size() * 2);
   const char* at = in.data();
@@ -108,8 +107,8 @@ std::u16string FromUtf16Bytes(std::string_view bytes) {
   std::u16string text;
   text.reserve(bytes.size() / 2);
   for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-    text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                         (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    text.push_back(
+        static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)));
   return text;
 }
 
@@ -122,8 +121,8 @@ std::optional<std::u16string> DecodeLegacy(const CodePage& page, std::string_vie
   return FromUtf16Bytes(ConvertAll(cd, in, 1, replacement, invalid));
 }
 
-std::optional<std::string> EncodeLegacy(const CodePage& page, std::u16string_view in,
-                                        std::string_view default_char, bool& used_default) {
+std::optional<std::string> EncodeLegacy(const CodePage& page, std::u16string_view in, std::string_view default_char,
+                                        bool& used_default) {
   const iconv_t cd = t_converters.Get(page, false);
   if (cd == kNoConverter) return std::nullopt;
   return ConvertAll(cd, ToUtf16Bytes(in), 2, default_char, used_default);

@@ -15,7 +15,7 @@ namespace qvplat {
 std::optional<std::u16string> DecodeLegacy(const CodePage& page, std::string_view in, bool& invalid);
 // A UTF-16 unit the page cannot hold (a lone surrogate among them) becomes
 // default_char and sets `used_default`.
-std::optional<std::string> EncodeLegacy(const CodePage& page, std::u16string_view in,
-                                        std::string_view default_char, bool& used_default);
+std::optional<std::string> EncodeLegacy(const CodePage& page, std::u16string_view in, std::string_view default_char,
+                                        bool& used_default);
 
 }  // namespace qvplat

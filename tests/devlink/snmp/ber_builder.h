@@ -30,7 +30,8 @@ inline Bytes raw_tlv(uint8_t tag, const Bytes& length, const Bytes& content) { r
 
 inline Bytes integer(int32_t value) {
   Bytes bytes;
-  for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
   while (bytes.size() > 1 && ((bytes[0] == 0 && !(bytes[1] & 0x80)) || (bytes[0] == 0xFF && (bytes[1] & 0x80)))) {
     bytes.erase(bytes.begin());
   }
@@ -53,9 +54,11 @@ inline Bytes message(int32_t version, const Bytes& pdu, const std::string& commu
   return tlv(0x30, cat({integer(version), octets(community), pdu}));
 }
 
-inline Bytes trap_pdu(const Bytes& enterprise, int32_t generic, int32_t specific, uint32_t ticks, const Bytes& varbinds = {}) {
-  return tlv(0xA4, cat({enterprise, tlv(0x40, {10, 0, 0, 1}), integer(generic), integer(specific),
-                        tlv(0x43, {static_cast<uint8_t>(ticks >> 8), static_cast<uint8_t>(ticks)}), tlv(0x30, varbinds)}));
+inline Bytes trap_pdu(const Bytes& enterprise, int32_t generic, int32_t specific, uint32_t ticks,
+                      const Bytes& varbinds = {}) {
+  return tlv(0xA4,
+             cat({enterprise, tlv(0x40, {10, 0, 0, 1}), integer(generic), integer(specific),
+                  tlv(0x43, {static_cast<uint8_t>(ticks >> 8), static_cast<uint8_t>(ticks)}), tlv(0x30, varbinds)}));
 }
 
 }  // namespace devlink_test

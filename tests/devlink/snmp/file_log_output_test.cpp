@@ -118,8 +118,8 @@ TEST_F(LogOutputTest, RootSwitchedOnWritesAndRotatesTheFile) {
   root->set_prefix_flags(0);
   // 78 bytes a line: five fit the limit, the sixth starts the file afresh.
   for (int i = 0; i < 6; ++i) snmp_log.get_logger()->log(kLogError, "line %d", i);
-  const std::string prefix = std::string(23, ' ') + ", " + std::string(8, ' ') + ", " + std::string(8, ' ') +
-                             ", snmp            , Error, ";
+  const std::string prefix =
+      std::string(23, ' ') + ", " + std::string(8, ' ') + ", " + std::string(8, ' ') + ", snmp            , Error, ";
   ASSERT_EQ(prefix.size() + 6 + 2, 78u);
   EXPECT_EQ(read_file(log_path()), prefix + "line 5\r\n");
   std::string backup;

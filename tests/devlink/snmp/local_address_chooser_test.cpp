@@ -29,9 +29,7 @@ class TableProvider final : public ILocalTableProvider {
     put_status(status, kOk);
     return 0;
   }
-  RowList<InterfaceRow>* get_interface_table(int* status) override {
-    return copy(std::vector<InterfaceRow>{}, status);
-  }
+  RowList<InterfaceRow>* get_interface_table(int* status) override { return copy(std::vector<InterfaceRow>{}, status); }
   RowList<AddressRow>* get_address_table(int* status) override { return copy(addresses, status); }
 
  private:

@@ -3,7 +3,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-
 #include "devlink/snmp/log_category.h"
 #include "devlink/snmp/log_manager.h"
 #include "snmp_test_support.h"
@@ -83,7 +82,8 @@ TEST_F(LogTest, LineFormat) {
   char ids[32];
   std::snprintf(ids, sizeof ids, "%8d, %8ld", static_cast<int>(getpid()), static_cast<long>(syscall(SYS_gettid)));
   EXPECT_TRUE(is_timestamp(output.lines[0].substr(0, 23))) << output.lines[0];
-  EXPECT_EQ(output.lines[0].substr(23), std::string(", ") + ids + ", socket          , Trace, [NPmcSocketAPI::set_api] enter.");
+  EXPECT_EQ(output.lines[0].substr(23),
+            std::string(", ") + ids + ", socket          , Trace, [NPmcSocketAPI::set_api] enter.");
   EXPECT_EQ(output.lines[1].substr(output.lines[1].size() - 30), "[NPmcSocketAPI::set_api] exit.");
 
   output.lines.clear();
@@ -94,8 +94,8 @@ TEST_F(LogTest, LineFormat) {
   session->log(kLogWarn, "%s", "tagged");
   log_through(session, kLogInfo, nullptr);
   ASSERT_EQ(output.lines.size(), 3u);
-  const std::string prefix = std::string(23, ' ') + ", " + std::string(8, ' ') + ", " + std::string(8, ' ') +
-                             ", a category name , ";
+  const std::string prefix =
+      std::string(23, ' ') + ", " + std::string(8, ' ') + ", " + std::string(8, ' ') + ", a category name , ";
   EXPECT_EQ(output.lines[0], prefix + "        no tag");
   EXPECT_EQ(output.lines[1], prefix + "Warn ,         tagged");
   EXPECT_EQ(output.lines[2], prefix + "Info ,         (client was about to output null message...)");

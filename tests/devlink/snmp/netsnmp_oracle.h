@@ -7,8 +7,8 @@
 #include <net-snmp/net-snmp-includes.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 

@@ -2,8 +2,8 @@
 // varbinds, and what is written here net-snmp parses back.
 #include <gtest/gtest.h>
 
-#include "snmp_test_support.h"
 #include "netsnmp_oracle.h"
+#include "snmp_test_support.h"
 
 namespace devlink_test {
 namespace {
@@ -55,7 +55,8 @@ std::string describe(const netsnmp_variable_list* var) {
     case ASN_GAUGE:
     case ASN_TIMETICKS: value = std::to_string(static_cast<unsigned long>(*var->val.integer) & 0xFFFFFFFFul); break;
     case ASN_COUNTER64:
-      value = std::to_string((static_cast<unsigned long long>(var->val.counter64->high) << 32) | var->val.counter64->low);
+      value =
+          std::to_string((static_cast<unsigned long long>(var->val.counter64->high) << 32) | var->val.counter64->low);
       break;
     case ASN_OBJECT_ID: value = oid_to_text(var->val.objid, var->val_len / sizeof(oid)); break;
     case ASN_OCTET_STR:
@@ -134,9 +135,7 @@ void add_to_netsnmp(netsnmp_pdu* pdu, const Sample& sample) {
       break;
     case kPmsOctetString:
     case kPmsOpaque:
-    case kPmsIpAddress:
-      data = value->get_bytes(&size);
-      break;
+    case kPmsIpAddress: data = value->get_bytes(&size); break;
     default: break;
   }
   ASSERT_NE(snmp_pdu_add_variable(pdu, name.data(), name.size(), type, data, size), nullptr) << sample.name;
@@ -149,9 +148,8 @@ struct Command {
   int devlink;
 };
 const Command kCommands[] = {
-    {SNMP_MSG_GET, kPduGetRequest},     {SNMP_MSG_GETNEXT, kPduGetNextRequest},
-    {SNMP_MSG_SET, kPduSetRequest},     {SNMP_MSG_RESPONSE, kPduResponse},
-    {SNMP_MSG_GETBULK, kPduGetBulkRequest},
+    {SNMP_MSG_GET, kPduGetRequest},    {SNMP_MSG_GETNEXT, kPduGetNextRequest}, {SNMP_MSG_SET, kPduSetRequest},
+    {SNMP_MSG_RESPONSE, kPduResponse}, {SNMP_MSG_GETBULK, kPduGetBulkRequest},
 };
 
 class NetSnmpOracle : public ::testing::Test {

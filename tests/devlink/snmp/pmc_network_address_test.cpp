@@ -28,7 +28,7 @@ TEST(HostText, KindUnderEitherSocketLibrary) {
       {"00000001:0080c7123456", 0, 2, 0, 2},
       {"0000000a:00000000000", kErrSystem, 0, kErrNoData, 0},  // one digit short
       {"0000000a:00000000000bc", kErrSystem, 0, kErrNoData, 0},
-      {"printer.example", kErrSystem, 0, kErrNoData, 0},     // names are never resolved here
+      {"printer.example", kErrSystem, 0, kErrNoData, 0},  // names are never resolved here
       {"localhost", kErrSystem, 0, kErrNoData, 0},
       {"256.1.1.1", kErrSystem, 0, kErrNoData, 0},
       {"1.2.3.4x", kErrSystem, 0, kErrNoData, 0},

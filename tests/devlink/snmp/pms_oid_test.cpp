@@ -38,9 +38,12 @@ TEST(PmsOid, CompareOrdersAsTextAndKnowsAncestors) {
     const char* other;
     int relation;
   } cases[] = {
-      {"1.3.6.1", "1.3.6.1.2", kOidAncestor}, {"1.3.6.1.2", "1.3.6.1", kOidDescendant},
-      {"1.3.6.10", "1.3.6.1", kOidAfter},     {"1.3.6.1.10", "1.3.6.1.9", kOidBefore},
-      {"1.3.6.1", "1.3.6.1", kOidEqual},      {"1.3.6.1", "1.3.6.10", kOidBefore},
+      {"1.3.6.1", "1.3.6.1.2", kOidAncestor},
+      {"1.3.6.1.2", "1.3.6.1", kOidDescendant},
+      {"1.3.6.10", "1.3.6.1", kOidAfter},
+      {"1.3.6.1.10", "1.3.6.1.9", kOidBefore},
+      {"1.3.6.1", "1.3.6.1", kOidEqual},
+      {"1.3.6.1", "1.3.6.10", kOidBefore},
       {"", "1.3", kOidBefore},
   };
   for (const auto& c : cases) {
@@ -63,8 +66,8 @@ TEST(PmsOid, EraseAndRemovePrefix) {
     const char* result;
     int status;
   } erases[] = {
-      {2, 1, "1.3.1.2", 0}, {3, kPmsAll, "1.3.6", 0}, {3, 5, "1.3.6", 0}, {0, 2, "6.1.2", 0},
-      {0, kPmsAll, "", 0},  {5, 1, "1.3.6.1.2", kErrInvalidArg},
+      {2, 1, "1.3.1.2", 0}, {3, kPmsAll, "1.3.6", 0}, {3, 5, "1.3.6", 0},
+      {0, 2, "6.1.2", 0},   {0, kPmsAll, "", 0},      {5, 1, "1.3.6.1.2", kErrInvalidArg},
   };
   for (const auto& e : erases) {
     auto oid = oid_of("1.3.6.1.2");

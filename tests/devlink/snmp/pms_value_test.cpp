@@ -196,11 +196,12 @@ TEST(PmsValue, EveryKindRoundTripsThroughCopiesTextAndBytes) {
     int kind;
     const char* text;
   } cases[] = {
-      {kPmsInteger, "-2147483648"}, {kPmsOctetString, "printer"}, {kPmsObjectId, "1.3.6.1.4.1.253"},
-      {kPmsIpAddress, "10.20.30.40"}, {kPmsCounter32, "4000000000"}, {kPmsGauge32, "42"},
-      {kPmsTimeTicks, "123456"},      {kPmsOpaque, "op"},             {kPmsCounter64, "12345678901234"},
-      {kPmsIpv6Address, "2001:db8:0:0:0:0:0:1"}, {kPmsUdpAddress, "10.0.0.1/162"},
-      {kPmsIpxAddress, "0000000a:00000000000b/8f0f"},
+      {kPmsInteger, "-2147483648"},      {kPmsOctetString, "printer"},
+      {kPmsObjectId, "1.3.6.1.4.1.253"}, {kPmsIpAddress, "10.20.30.40"},
+      {kPmsCounter32, "4000000000"},     {kPmsGauge32, "42"},
+      {kPmsTimeTicks, "123456"},         {kPmsOpaque, "op"},
+      {kPmsCounter64, "12345678901234"}, {kPmsIpv6Address, "2001:db8:0:0:0:0:0:1"},
+      {kPmsUdpAddress, "10.0.0.1/162"},  {kPmsIpxAddress, "0000000a:00000000000b/8f0f"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -331,8 +332,8 @@ class RecordingVisitor final : public IPmsValueVisitor {
 
 TEST(PmsValue, AcceptCallsTheFamilyOfTheKind) {
   const std::pair<int, int> families[] = {
-      {kPmsObjectId, 0},  {kPmsOctetString, 1},  {kPmsOpaque, 1},        {kPmsInteger, 2},     {kPmsNull, 3},
-      {kPmsCounter32, 4}, {kPmsGauge32, 5},      {kPmsTimeTicks, 6},     {kPmsCounter64, 7},   {kPmsIpAddress, 8},
+      {kPmsObjectId, 0},    {kPmsOctetString, 1}, {kPmsOpaque, 1},      {kPmsInteger, 2},       {kPmsNull, 3},
+      {kPmsCounter32, 4},   {kPmsGauge32, 5},     {kPmsTimeTicks, 6},   {kPmsCounter64, 7},     {kPmsIpAddress, 8},
       {kPmsIpv6Address, 9}, {kPmsUdpAddress, 10}, {kPmsIpxAddress, 11}, {kPmsNoSuchObject, 12}, {kPmsEndOfMibView, 12},
   };
   RecordingVisitor visitor;

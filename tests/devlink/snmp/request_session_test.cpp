@@ -20,7 +20,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 PmsPtr<IPmsSnmpTarget> target_for(const char* host, uint16_t port, int version, const char* community,
-                                   int timeout = 1000, int retries = 1) {
+                                  int timeout = 1000, int retries = 1) {
   PmsPtr<IPmsSnmpTarget> target = community_target(version, community, 1400);
   int status = 0;
   PmcAddressPtr address(create_network_address_from_text(host, port, &status));
@@ -159,7 +159,8 @@ int32_t request_id_of(const Datagram& request) { return decode_request(request).
 
 PmsPtr<IPmsPdu> get_of(int count) {
   PmsPtr<IPmsPdu> pdu = make_pdu(kPduGetRequest);
-  for (int i = 1; i <= count; ++i) add_varbind(pdu.get(), ("1.3.6.1.4.1.253.8.1." + std::to_string(i)).c_str(), kPmsNull, nullptr);
+  for (int i = 1; i <= count; ++i)
+    add_varbind(pdu.get(), ("1.3.6.1.4.1.253.8.1." + std::to_string(i)).c_str(), kPmsNull, nullptr);
   return pdu;
 }
 
@@ -231,8 +232,8 @@ TEST(RequestSessionTest, TooBigSplitsTheRequestAndMergesTheAnswersInOrder) {
   ScriptedAgent peer(false, [](const Datagram& request) {
     const size_t count = varbinds_in(request);
     if (count > 4) return std::vector<ScriptedReply>{{response_to(request, 1, 0)}};
-    const bool second = oid_string(decode_request(request).pdu()->get_varbinds()->at(0)->get_name()) ==
-                        "1.3.6.1.4.1.253.8.1.5";
+    const bool second =
+        oid_string(decode_request(request).pdu()->get_varbinds()->at(0)->get_name()) == "1.3.6.1.4.1.253.8.1.5";
     return std::vector<ScriptedReply>{{second ? response_to(request, 5, 3) : response_to(request)}};
   });
   ASSERT_TRUE(peer.ok());
@@ -255,9 +256,8 @@ TEST(RequestSessionTest, TooBigSplitsTheRequestAndMergesTheAnswersInOrder) {
 }
 
 TEST(RequestSessionTest, TooBigForOneVarbindCannotBeSplit) {
-  ScriptedAgent peer(false, [](const Datagram& request) {
-    return std::vector<ScriptedReply>{{response_to(request, 1, 0)}};
-  });
+  ScriptedAgent peer(false,
+                     [](const Datagram& request) { return std::vector<ScriptedReply>{{response_to(request, 1, 0)}}; });
   ASSERT_TRUE(peer.ok());
   LogCapture log;
   PmsPtr<IPmsPdu> pdu = get_of(1);

@@ -7,7 +7,8 @@ namespace devlink_test {
 namespace {
 
 bool ends_with(const Bytes& message, const Bytes& tail) {
-  return message.size() >= tail.size() && std::equal(tail.begin(), tail.end(), message.end() - static_cast<long>(tail.size()));
+  return message.size() >= tail.size() &&
+         std::equal(tail.begin(), tail.end(), message.end() - static_cast<long>(tail.size()));
 }
 
 // A message of one varbind named 1.3 holding value; empty when refused.
@@ -22,9 +23,10 @@ TEST(SnmpMessageCodec, WritesTheExactMessage) {
   auto pdu = make_pdu(kPduGetRequest, 1);
   add_varbind(pdu.get(), "1.3.6.1.2.1.1.5.0", kPmsNull, nullptr);
   auto target = community_target(kSnmpVersion1, "public");
-  EXPECT_EQ(to_hex(encode(pdu.get(), target.get())),
-            "30 26 02 01 00 04 06 70 75 62 6c 69 63 a0 19 02 01 01 02 01 00 02 01 00 30 0e 30 0c 06 08 2b 06 01 02 01 01 "
-            "05 00 05 00");
+  EXPECT_EQ(
+      to_hex(encode(pdu.get(), target.get())),
+      "30 26 02 01 00 04 06 70 75 62 6c 69 63 a0 19 02 01 01 02 01 00 02 01 00 30 0e 30 0c 06 08 2b 06 01 02 01 01 "
+      "05 00 05 00");
 }
 
 TEST(SnmpMessageCodec, ValueEncodings) {
@@ -62,7 +64,8 @@ TEST(SnmpMessageCodec, ValueEncodings) {
       {value_of(kPmsNoSuchObject, nullptr), "80 00"},
       {value_of(kPmsEndOfMibView, nullptr), "82 00"},
       {value_of(kPmsIpv6Address, "fe80:0:0:0:0:0:0:1"), "48 10 fe 80 00 00 00 00 00 00 00 00 00 00 00 00 00 01"},
-      {value_of(kPmsOctetString, long_text.c_str()), "04 82 01 2c " + to_hex(Bytes(long_text.begin(), long_text.end()))},
+      {value_of(kPmsOctetString, long_text.c_str()),
+       "04 82 01 2c " + to_hex(Bytes(long_text.begin(), long_text.end()))},
   };
   for (Case& c : cases) {
     int status = -1;
@@ -126,8 +129,8 @@ TEST(SnmpMessageCodec, ReportsHowManyVarbindsFit) {
 
 // Every PDU type with every value kind the wire carries comes back equal.
 TEST(SnmpMessageCodec, RoundTripsEveryPduTypeAndValueKind) {
-  const int types[] = {kPduGetRequest, kPduGetNextRequest, kPduResponse, kPduSetRequest,
-                       kPduGetBulkRequest, kPduInformRequest, kPduReport};
+  const int types[] = {kPduGetRequest,     kPduGetNextRequest, kPduResponse, kPduSetRequest,
+                       kPduGetBulkRequest, kPduInformRequest,  kPduReport};
   for (int version : {kSnmpVersion1, kSnmpVersion2c}) {
     for (int type : types) {
       SCOPED_TRACE(testing::Message() << "version " << version << " type " << type);
@@ -164,7 +167,8 @@ TEST(SnmpMessageCodec, RoundTripsEveryPduTypeAndValueKind) {
 }
 
 TEST(SnmpMessageCodec, ErrorStatusMarksTheFailingVarbind) {
-  Bytes three = cat({varbind(kSysName, tlv(0x05, {})), varbind(kSysName, tlv(0x05, {})), varbind(kSysName, tlv(0x05, {}))});
+  Bytes three =
+      cat({varbind(kSysName, tlv(0x05, {})), varbind(kSysName, tlv(0x05, {})), varbind(kSysName, tlv(0x05, {}))});
   Decoded decoded = decode(message(0, request_pdu(0xA2, three, 9, 2, 2)));
   ASSERT_EQ(decoded.status, 0);
   std::vector<int> marks;
@@ -283,12 +287,14 @@ std::vector<Malformed> malformed_messages() {
        "decode error: lack of received packet. can't go on decoding any more."},
       {"message one byte short", cat({{0x30, static_cast<uint8_t>(body.size() + 1)}, body}), kErrMalformed,
        "decode error: lack of received packet."},
-      {"version 2", message(2, request_pdu(0xA2, good_varbind)), kErrMalformed, "decode error: unsupported snmp version."},
+      {"version 2", message(2, request_pdu(0xA2, good_varbind)), kErrMalformed,
+       "decode error: unsupported snmp version."},
       {"version as text", tlv(0x30, cat({octets("1"), octets("public"), request_pdu(0xA2, good_varbind)})),
        kErrMalformed, nullptr},
       {"community as integer", tlv(0x30, cat({integer(1), integer(5), request_pdu(0xA2, good_varbind)})), kErrMalformed,
        nullptr},
-      {"unknown pdu tag", message(1, request_pdu(0xA9, good_varbind)), kErrMalformed, "decode error: unknown pdu type."},
+      {"unknown pdu tag", message(1, request_pdu(0xA9, good_varbind)), kErrMalformed,
+       "decode error: unknown pdu type."},
       {"pdu length short", message(1, raw_tlv(0xA2, length_bytes(pdu_content.size() - 1), pdu_content)), kErrMalformed,
        "decode error: pdu length is wrong."},
       {"error status 19", message(1, request_pdu(0xA2, good_varbind, 1, 19)), kErrMalformed,
@@ -304,7 +310,8 @@ std::vector<Malformed> malformed_messages() {
       {"varbind list tag", message(1, tlv(0xA2, cat({integer(1), integer(0), integer(0), tlv(0x31, good_varbind)}))),
        kErrMalformed, nullptr},
       {"name runs past its varbind", response(raw_tlv(0x30, {4}, cat({kSysName, null_value}))), kErrMalformed, nullptr},
-      {"value runs past its varbind", response(raw_tlv(0x30, {11}, cat({kSysName, null_value}))), kErrMalformed, nullptr},
+      {"value runs past its varbind", response(raw_tlv(0x30, {11}, cat({kSysName, null_value}))), kErrMalformed,
+       nullptr},
       {"varbind length of four bytes past the pdu", response(raw_tlv(0x30, {0x84, 0x7F, 0xFF, 0xFF, 0xFF}, {})),
        kErrMalformed, nullptr},
       {"varbind not consumed", response(tlv(0x30, cat({kSysName, null_value, null_value}))), kErrMalformed,
@@ -329,10 +336,13 @@ std::vector<Malformed> malformed_messages() {
       {"ip address of five bytes", with_value(tlv(0x40, {1, 2, 3, 4, 5})), kErrMalformed, nullptr},
       {"octet string past its varbind", response(raw_tlv(0x30, {12}, cat({kSysName, raw_tlv(0x04, {5}, {0x61})}))),
        kErrMalformed, nullptr},
-      {"generic trap 7", message(0, trap_pdu(enterprise, 7, 0, 1)), kErrMalformed, "decode error: generic trap No. > 6. "},
-      {"generic trap -1", message(0, trap_pdu(enterprise, -1, 0, 1)), kErrMalformed, "decode error: generic trap No. > 6. "},
+      {"generic trap 7", message(0, trap_pdu(enterprise, 7, 0, 1)), kErrMalformed,
+       "decode error: generic trap No. > 6. "},
+      {"generic trap -1", message(0, trap_pdu(enterprise, -1, 0, 1)), kErrMalformed,
+       "decode error: generic trap No. > 6. "},
       {"trap agent address of two bytes",
-       message(0, tlv(0xA4, cat({enterprise, tlv(0x40, {1, 2}), integer(6), integer(1), tlv(0x43, {1}), tlv(0x30, {})}))),
+       message(0,
+               tlv(0xA4, cat({enterprise, tlv(0x40, {1, 2}), integer(6), integer(1), tlv(0x43, {1}), tlv(0x30, {})}))),
        kErrMalformed, nullptr},
       {"trap in SNMPv2c", message(1, trap_pdu(enterprise, 6, 1, 1)), kErrNotSupported, nullptr},
       {"SNMPv2 trap in SNMPv2c", message(1, request_pdu(0xA7, good_varbind)), kErrNotSupported, nullptr},
@@ -391,7 +401,8 @@ TEST(SnmpMessageCodec, TruncationAtEveryByteIsRefused) {
       int32_t error_status = 0, request_id = 0;
       EXPECT_NE(get_component_registry().decode_header(&buffer, &error_status, &request_id, kSecurityCommunity), 0);
       if (n < header) continue;
-      Bytes refitted = tlv(0x30, Bytes(whole.begin() + static_cast<long>(header), whole.begin() + static_cast<long>(n)));
+      Bytes refitted =
+          tlv(0x30, Bytes(whole.begin() + static_cast<long>(header), whole.begin() + static_cast<long>(n)));
       EXPECT_NE(decode(refitted).status, 0) << "content cut at " << n;
     }
   }

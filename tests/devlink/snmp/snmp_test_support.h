@@ -31,7 +31,8 @@ inline Bytes hex(const std::string& text) {
   for (char c : text) {
     if (std::isxdigit(static_cast<unsigned char>(c))) digits += c;
   }
-  for (size_t i = 0; i + 1 < digits.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < digits.size(); i += 2)
+    out.push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
   return out;
 }
 
@@ -143,7 +144,8 @@ class CapturingOutput final : public ILogOutput {
  public:
   explicit CapturingOutput(const char* name = "capture") : name_(name) {}
   int query_interface(const char* iid, void** view) override {
-    return answer_log_query(iid, view, {{kIidLogBase, static_cast<ILogBase*>(this)}, {kIidLogOutput, static_cast<ILogOutput*>(this)}});
+    return answer_log_query(
+        iid, view, {{kIidLogBase, static_cast<ILogBase*>(this)}, {kIidLogOutput, static_cast<ILogOutput*>(this)}});
   }
   int query_base(const char* iid, void** view) override { return query_interface(iid, view); }
   int unsupported() override { return kErrNotSupported; }

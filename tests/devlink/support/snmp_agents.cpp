@@ -121,9 +121,12 @@ std::vector<std::string> snmpsim_arguments(const fs::path& folder, uint16_t port
   // As root snmpsimd drops to nobody before it builds its index in the cache.
   chmod(cache.c_str(), 0777);
   std::string p = std::to_string(port);
-  std::vector<std::string> args = {find_program("snmpsimd"), "--data-dir=" + data.string(),
-                                   "--cache-dir=" + cache.string(), "--agent-udpv4-endpoint=127.0.0.1:" + p,
-                                   "--agent-udpv6-endpoint=[::1]:" + p, "--logging-method=stderr"};
+  std::vector<std::string> args = {find_program("snmpsimd"),
+                                   "--data-dir=" + data.string(),
+                                   "--cache-dir=" + cache.string(),
+                                   "--agent-udpv4-endpoint=127.0.0.1:" + p,
+                                   "--agent-udpv6-endpoint=[::1]:" + p,
+                                   "--logging-method=stderr"};
   if (geteuid() == 0) {
     args.push_back("--process-user=nobody");
     args.push_back("--process-group=nogroup");
@@ -186,12 +189,9 @@ bool exited(pid_t pid) {
 
 std::string value_text(const netsnmp_variable_list* var) {
   switch (var->type) {
-    case ASN_OCTET_STR:
-      return std::string(reinterpret_cast<const char*>(var->val.string), var->val_len);
-    case ASN_OBJECT_ID:
-      return oid_to_text(var->val.objid, var->val_len / sizeof(oid));
-    case ASN_INTEGER:
-      return std::to_string(*var->val.integer);
+    case ASN_OCTET_STR: return std::string(reinterpret_cast<const char*>(var->val.string), var->val_len);
+    case ASN_OBJECT_ID: return oid_to_text(var->val.objid, var->val_len / sizeof(oid));
+    case ASN_INTEGER: return std::to_string(*var->val.integer);
     default: {
       char text[512] = {};
       snprint_value(text, sizeof(text), var->name, var->name_length, var);

@@ -57,13 +57,12 @@ TEST_F(DriverInfoTest, FindsTheDependentFileOfAnExtension) {
 class DependentFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(qvtest::AddTestDriver(
-        {.name = u"Dependent Files Driver",
-         .data_file = u"x.CFG",
-         .driver_module = u"qvrend.so",
-         .config_module = u"qvui.so",
-         .dependent_files = {u"notes.txt", u"a.cfg.bak", u"x.CFG", u"y.cfg", u"help.chm"},
-         .environment = u"Windows x64"}))
+    ASSERT_TRUE(qvtest::AddTestDriver({.name = u"Dependent Files Driver",
+                                       .data_file = u"x.CFG",
+                                       .driver_module = u"qvrend.so",
+                                       .config_module = u"qvui.so",
+                                       .dependent_files = {u"notes.txt", u"a.cfg.bak", u"x.CFG", u"y.cfg", u"help.chm"},
+                                       .environment = u"Windows x64"}))
         << GetLastError();
     printer_.reset(qvtest::AddTestPrinter(u"Dependent Files Printer", u"Dependent Files Driver"));
     ASSERT_NE(printer_.get(), nullptr) << GetLastError();
@@ -78,7 +77,7 @@ TEST_F(DependentFilesTest, FirstEntryWithTheExtensionWins) {
     std::u16string extension;
     std::u16string file;
   } cases[] = {
-      {u".cfg", u"\\x.CFG"}, {u".CFG", u"\\x.CFG"}, {u".bak", u"\\a.cfg.bak"},
+      {u".cfg", u"\\x.CFG"},     {u".CFG", u"\\x.CFG"},    {u".bak", u"\\a.cfg.bak"},
       {u".txt", u"\\notes.txt"}, {u".chm", u"\\help.chm"}, {u".cfg.bak", u""},
   };
   for (const auto& c : cases) {

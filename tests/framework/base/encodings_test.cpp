@@ -21,8 +21,8 @@ TEST(Encodings, HexWide) {
     std::u16string hex;
     std::u16string text;
   } cases[] = {
-      {u"00410042", u"AB"},  {u"0041004", u""},    {u"0041zz42", u"A"},  {u"00000041", u"A"},
-      {u"00E900e9", u"\u00E9\u00E9"}, {u"", u""}, {u"004G", u""},      {u"0041 042", u"A"},
+      {u"00410042", u"AB"},           {u"0041004", u""}, {u"0041zz42", u"A"}, {u"00000041", u"A"},
+      {u"00E900e9", u"\u00E9\u00E9"}, {u"", u""},        {u"004G", u""},      {u"0041 042", u"A"},
   };
   for (const auto& c : cases) EXPECT_EQ(HexDecodeWide(c.hex), c.text);
 
@@ -42,9 +42,15 @@ TEST(Encodings, HexDecodeBytes) {
     std::string hex;
     std::vector<BYTE> bytes;
   } cases[] = {
-      {"0a1", {0x0A, 0x01}}, {"000a7fff", {0x00, 0x0A, 0x7F, 0xFF}}, {"FfeE", {0xFF, 0xEE}},
-      {" f", {0x0F}},        {"-1", {0xFF}},                         {"+a", {0x0A}},
-      {"a ", {0x0A}},        {"0x", {0x00}},                         {"", {}},
+      {"0a1", {0x0A, 0x01}},
+      {"000a7fff", {0x00, 0x0A, 0x7F, 0xFF}},
+      {"FfeE", {0xFF, 0xEE}},
+      {" f", {0x0F}},
+      {"-1", {0xFF}},
+      {"+a", {0x0A}},
+      {"a ", {0x0A}},
+      {"0x", {0x00}},
+      {"", {}},
   };
   for (const auto& c : cases) {
     BYTE out[8] = {};
@@ -76,7 +82,7 @@ const struct {
   std::string bytes;
   std::string base64;
 } kRfc4648[] = {
-    {"f", "Zg=="},         {"fo", "Zm8="},     {"foo", "Zm9v"},         {"foob", "Zm9vYg=="},
+    {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},      {"foob", "Zm9vYg=="},
     {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xFB\xFF", "+/8="}, {std::string("\0\0\0", 3), "AAAA"},
 };
 
@@ -85,9 +91,9 @@ TEST(Encodings, Base64EncodeMatchesRfc4648) {
     const std::vector<BYTE> in = Bytes(v.bytes);
     std::string out(v.base64.size() + 1, '#');
     int written = -1;
-    EXPECT_EQ(Base64Encode(in.data(), static_cast<int>(in.size()), out.data(), &written,
-                           static_cast<int>(v.base64.size())),
-              kCodecOk);
+    EXPECT_EQ(
+        Base64Encode(in.data(), static_cast<int>(in.size()), out.data(), &written, static_cast<int>(v.base64.size())),
+        kCodecOk);
     EXPECT_EQ(out.substr(0, static_cast<size_t>(written)), v.base64);
     EXPECT_EQ(out.back(), '#') << "no terminator is written";
   }
@@ -152,9 +158,9 @@ TEST(Encodings, Base64DecodeRefusesWhatIsNotBase64) {
     const char* what;
     std::string text;
   } cases[] = {
-      {"punctuation", "Zm9v!A=="},    {"byte above 127", "Zm\x80v"},    {"byte 255", "\xFF\xFF\xFF\xFF"},
-      {"URL alphabet", "Zm-_"},       {"padding first", "=Zg="},         {"padding second", "Z==="},
-      {"one character", "Zm9vY"},     {"padding after a group", "Zm9v="},
+      {"punctuation", "Zm9v!A=="}, {"byte above 127", "Zm\x80v"},      {"byte 255", "\xFF\xFF\xFF\xFF"},
+      {"URL alphabet", "Zm-_"},    {"padding first", "=Zg="},          {"padding second", "Z==="},
+      {"one character", "Zm9vY"},  {"padding after a group", "Zm9v="},
   };
   for (const auto& c : cases) {
     std::string bytes;

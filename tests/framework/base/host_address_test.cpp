@@ -63,7 +63,7 @@ TEST_F(HostAddress, IPv6LinkLocalAndReservedRules) {
   const std::string link_local = "fe80" + std::string(24, '0') + "1234";
   EXPECT_EQ(IPv6({"fe80::1234", "::1"}), (Result{1, 0, link_local}));
   EXPECT_EQ(IPv6({"fe80::1234", "fe80::5678"}), (Result{1, 0, link_local}));  // later link-local ones are passed over
-  EXPECT_EQ(IPv6({"fe80::1", "fe80::1234"}), (Result{1, 0, link_local}));      // reserved, then a usable one
+  EXPECT_EQ(IPv6({"fe80::1", "fe80::1234"}), (Result{1, 0, link_local}));     // reserved, then a usable one
   EXPECT_EQ(IPv6({"fe80::1234", "2001:db8::7"}), (Result{1, 0, "20010db8" + std::string(23, '0') + "7"}));
   EXPECT_EQ(IPv6({"fe80::1", "fe80::ffff:ffff:fffd"}), (Result{0, 10, ""}));
   EXPECT_EQ(IPv6({"::1"}), (Result{0, 10, ""}));

@@ -41,8 +41,7 @@ class PrinterDataTest : public ::testing::Test {
  protected:
   HANDLE printer() const { return machine_.printer(); }
 
-  void PutRaw(const std::u16string& key, const std::u16string& value, DWORD type, const void* data,
-              DWORD size) const {
+  void PutRaw(const std::u16string& key, const std::u16string& value, DWORD type, const void* data, DWORD size) const {
     ASSERT_EQ(SetPrinterDataExW(printer(), key.c_str(), value.c_str(), type,
                                 static_cast<LPBYTE>(const_cast<void*>(data)), size),
               static_cast<DWORD>(ERROR_SUCCESS));
@@ -65,8 +64,7 @@ class PrinterDataTest : public ::testing::Test {
     raw.status = GetPrinterDataExW(printer(), key.c_str(), value.c_str(), &raw.type, nullptr, 0, &needed);
     if (raw.status != ERROR_MORE_DATA && raw.status != ERROR_SUCCESS) return raw;
     raw.bytes.resize(needed);
-    raw.status = GetPrinterDataExW(printer(), key.c_str(), value.c_str(), &raw.type, raw.bytes.data(), needed,
-                                   &needed);
+    raw.status = GetPrinterDataExW(printer(), key.c_str(), value.c_str(), &raw.type, raw.bytes.data(), needed, &needed);
     return raw;
   }
 

@@ -25,8 +25,8 @@ class PrinterModule : public ::testing::Test {
   void NameModule(const std::u16string& name) {
     std::vector<std::u16string> block(16);
     block[2] = name;
-    const auto bytes = qvtest::ResourceFileBytes(
-        {{qvtest::OrdinalId(6), qvtest::OrdinalId(1), qvtest::StringBlock(block)}});
+    const auto bytes =
+        qvtest::ResourceFileBytes({{qvtest::OrdinalId(6), qvtest::OrdinalId(1), qvtest::StringBlock(block)}});
     std::filesystem::create_directories(root_.c_drive("Drv"));
     std::ofstream(root_.c_drive("Drv/strings.dll"), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

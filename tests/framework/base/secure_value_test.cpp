@@ -22,8 +22,7 @@ TEST(SecureValue, KeyComesFromTheConfiguration) {
     if (!line.empty() && line[0] != '#') key_line = line;
   ASSERT_EQ(key_line.size(), 8u);
   const SecureValueKeyBytes& key = SecureValueKey();
-  for (size_t i = 0; i < key.size(); ++i)
-    EXPECT_EQ(key[i], std::stoul(key_line.substr(2 * i, 2), nullptr, 16)) << i;
+  for (size_t i = 0; i < key.size(); ++i) EXPECT_EQ(key[i], std::stoul(key_line.substr(2 * i, 2), nullptr, 16)) << i;
   // An all-zero key would store protected values in the clear.
   EXPECT_NE(key, (SecureValueKeyBytes{0, 0, 0, 0}));
 }
@@ -72,8 +71,15 @@ TEST(SecureValue, EncodedFormIsBase64OfTheScrambledBytes) {
 
 TEST(SecureValue, RoundTrips) {
   const std::string texts[] = {
-      "a", "ab", "abc", "abcd", "abcde", "passcode 0042", "P\xC3\xA4ssw\xC3\xB6rd \xE6\x97\xA5",
-      std::string(300, 'x'), "\xFF\x80\x01",
+      "a",
+      "ab",
+      "abc",
+      "abcd",
+      "abcde",
+      "passcode 0042",
+      "P\xC3\xA4ssw\xC3\xB6rd \xE6\x97\xA5",
+      std::string(300, 'x'),
+      "\xFF\x80\x01",
   };
   for (const std::string& text : texts) {
     const std::string encoded = EncodeSecureValue(text);

@@ -58,8 +58,8 @@ class SheetInvocation : public ::testing::Test {
   void WriteFile(const std::string& c_relative, const std::vector<BYTE>& bytes) {
     const std::string path = root_.c_drive(c_relative);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   void SetMultiUiLanguage(const std::u16string& id) {
     HKEY key = nullptr;
@@ -151,7 +151,8 @@ TEST_F(SheetInvocation, ShellOwnershipByTheTopWindowsModule) {
   EXPECT_FALSE(Qvpf::IsShellOwnedWindow(PageUnder(u"Sheet")));  // the test program owns it
   const std::string library = SomeSharedLibrary();
   if (library.empty()) GTEST_SKIP() << "no shared library to stand for the shell's module";
-  for (const auto& [name, owned] : {std::pair{std::string("SHELL32.dll"), true}, {std::string("shell32.dll"), false},
+  for (const auto& [name, owned] : {std::pair{std::string("SHELL32.dll"), true},
+                                    {std::string("shell32.dll"), false},
                                     {std::string("SHELL32X.dll"), false}}) {
     SCOPED_TRACE(name);
     const std::string path = root_.c_drive("Windows/System32/" + name);
@@ -190,7 +191,10 @@ TEST_F(SheetInvocation, OldSystemsAskTheShell) {
 TEST_F(SheetInvocation, SystemCaptionWithInsertionMark) {
   // 10.0: the caption comes from the user's language folder, string 15382.
   qvtest::SetLocale(0x0407);
-  EXPECT_FALSE([] { std::u16string c; return Qvpf::GetPrintingDefaultsCaption(c); }());
+  EXPECT_FALSE([] {
+    std::u16string c;
+    return Qvpf::GetPrintingDefaultsCaption(c);
+  }());
   WriteFile("Windows/System32/de-DE/printui.dll.mui", StringModule(15382, u"%1 Druckstandards"));
   std::u16string caption;
   ASSERT_TRUE(Qvpf::GetPrintingDefaultsCaption(caption));

@@ -24,8 +24,8 @@ TEST_F(SystemQueries, VersionKinds) {
   struct Case {
     DWORD major, minor, kind;
   };
-  const std::vector<Case> cases = {{4, 0, 0}, {5, 0, 1}, {5, 1, 2}, {5, 2, 3}, {5, 3, 0}, {6, 0, 4},
-                                   {6, 3, 4}, {10, 0, 5}, {11, 2, 5}, {7, 0, 0}};
+  const std::vector<Case> cases = {{4, 0, 0}, {5, 0, 1}, {5, 1, 2},  {5, 2, 3},  {5, 3, 0},
+                                   {6, 0, 4}, {6, 3, 4}, {10, 0, 5}, {11, 2, 5}, {7, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.major << "." << c.minor);
     Qvpf::ForgetSystemQueriesForTest();
@@ -70,10 +70,10 @@ TEST_F(SystemQueries, DeviceCapabilitiesAnsweredByThePlugIn) {
     bool unidrv, postscript;
   };
   const std::vector<Case> cases = {
-      {1, false, false},  {2, true, true},    {3, true, true},    {4, true, false},  {5, true, false},
-      {6, true, false},   {7, true, true},    {8, false, false},  {12, true, false}, {13, true, false},
-      {14, false, false}, {15, true, false},  {16, true, true},   {17, true, false}, {22, true, true},
-      {30, true, true},   {31, false, false}, {32, true, false},  {33, true, false}, {34, false, false},
+      {1, false, false},  {2, true, true},        {3, true, true},   {4, true, false},  {5, true, false},
+      {6, true, false},   {7, true, true},        {8, false, false}, {12, true, false}, {13, true, false},
+      {14, false, false}, {15, true, false},      {16, true, true},  {17, true, false}, {22, true, true},
+      {30, true, true},   {31, false, false},     {32, true, false}, {33, true, false}, {34, false, false},
       {0, false, false},  {0xFFFF, false, false},
   };
   for (const Case& c : cases) {

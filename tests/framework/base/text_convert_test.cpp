@@ -37,7 +37,10 @@ TEST_F(TextConvert, StopsAtTheFirstNul) {
 }
 
 TEST_F(TextConvert, IllFormedUtf8BecomesReplacementCharacters) {
-  EXPECT_EQ(Utf8ToWide("a\xFF" "b"), u"a\uFFFD" u"b");
+  EXPECT_EQ(Utf8ToWide("a\xFF"
+                       "b"),
+            u"a\uFFFD"
+            u"b");
   EXPECT_EQ(WideToUtf8(u"a\xD800"), "a\xEF\xBF\xBD");
 }
 

@@ -62,7 +62,8 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 }
 
 // Locked features answer their customized default only over a stored value.
-const Pairs kStored{{"PaperSize", "A4"}, {"Staple", "Off"}, {"ImageOrder", "Right"}, {"MarginShiftPosition", "NoShift"}};
+const Pairs kStored{
+    {"PaperSize", "A4"}, {"Staple", "Off"}, {"ImageOrder", "Right"}, {"MarginShiftPosition", "NoShift"}};
 
 Outcome Resolve(const std::string& text, const std::string& feature, const std::string& value,
                 const Pairs& settings = kStored) {
@@ -70,8 +71,11 @@ Outcome Resolve(const std::string& text, const std::string& feature, const std::
   for (const auto& [f, option] : settings) model.record().values[f] = option;
   const std::unique_ptr<Qvpf::ICstHandler> handler = Qvpf::CreateCstHandler(model.description(), &model.manager());
   Qvpf::CFinalSolutionsInfo solutions;
-  Outcome outcome{Qvpf::CheckConstraintsWithRetry(*handler, 0, 0, feature, value, solutions), {},
-                  solutions.GetWarning(), solutions.GetInstallable(), solutions.GetPartial()};
+  Outcome outcome{Qvpf::CheckConstraintsWithRetry(*handler, 0, 0, feature, value, solutions),
+                  {},
+                  solutions.GetWarning(),
+                  solutions.GetInstallable(),
+                  solutions.GetPartial()};
   for (const auto& entry : solutions.GetSolutions()) outcome.solutions.emplace_back(entry.feature, entry.option);
   return outcome;
 }
@@ -92,8 +96,8 @@ TEST(CheckConstraintsWithRetry, LockedFollowUpsAreRefusedWithAWarning) {
   EXPECT_EQ(Resolve(Model(true) + staple + Array({"LIST(Punch.On,NOTALLOW,NONE)"}), "Duplex", "Long"),
             (Outcome{false, {}, false, false, false}));
   // A margin shift that follows the orientation is let through.
-  EXPECT_EQ(Resolve(Model(true) + Array({"LIST(Orientation.Landscape,CHANGE,MarginShiftPosition.Left)"}),
-                    "Orientation", "Landscape"),
+  EXPECT_EQ(Resolve(Model(true) + Array({"LIST(Orientation.Landscape,CHANGE,MarginShiftPosition.Left)"}), "Orientation",
+                    "Landscape"),
             (Outcome{true, {{"MarginShiftPosition", "Left"}, {"Orientation", "Landscape"}}, false, false, false}));
 }
 

@@ -42,8 +42,8 @@ std::string Forced(const std::vector<std::string>& constraints) {
   return Array("*ForcedConstraintsArray:", constraints);
 }
 
-const std::string kBase = Feature("PaperSize", {"A4", "A5", "A3"}) + Feature("Staple", {"Off", "On"}) +
-                          Feature("Punch", {"Off", "On"});
+const std::string kBase =
+    Feature("PaperSize", {"A4", "A5", "A3"}) + Feature("Staple", {"Off", "On"}) + Feature("Punch", {"Off", "On"});
 
 Pairs PairsOf(const std::vector<CstFeatureOption>& entries) {
   Pairs pairs;
@@ -146,7 +146,8 @@ TEST(CstHandler, ForcedRefusalOfTheChangeRefusesButOfAFollowUpDoesNot) {
 
 TEST(CstHandler, ChainsThatComeBackOrGrowTooDeepEndCleanly) {
   // A follow-up that sets the changed feature back refuses the change.
-  Engine back(kBase + Normal({"LIST(PaperSize.A5,CHANGE,Staple.On)"}) + Normal({"LIST(Staple.On,CHANGE,PaperSize.A3)"}));
+  Engine back(kBase + Normal({"LIST(PaperSize.A5,CHANGE,Staple.On)"}) +
+              Normal({"LIST(Staple.On,CHANGE,PaperSize.A3)"}));
   EXPECT_FALSE(back.Resolve("PaperSize", "A5").first);
 
   // Two features that keep switching each other never settle.
@@ -194,11 +195,9 @@ TEST(CstHandler, TheLastActingConstraintNamesTheMessage) {
 TEST(CstHandler, StatementsThatCannotBeConstraintsAreLeftOutAndTheOthersLoad) {
   // The condition without an option field is dropped, so the array acts
   // whatever the staple setting.
-  Engine engine(kBase +
-                Normal({"LIST(Staple.On,NORMAL)", "LIST(PaperSize.A5,NOTALLOW,NONE)"}) +
+  Engine engine(kBase + Normal({"LIST(Staple.On,NORMAL)", "LIST(PaperSize.A5,NOTALLOW,NONE)"}) +
                 Normal({"LIST(PaperSize.A3,SOMETIMES,NONE)"}) + Normal({"LIST(PaperSize.A3)"}) +
-                Normal({"NOPARENTHESES"}) +
-                Normal({"LIST(Punch.On,HIDE,NONE)"}));
+                Normal({"NOPARENTHESES"}) + Normal({"LIST(Punch.On,HIDE,NONE)"}));
   EXPECT_EQ(engine.Check("PaperSize", "A5").GetLevel(), Qvpf::kCstNotAllow);
   EXPECT_EQ(engine.Check("PaperSize", "A3").GetLevel(), Qvpf::kCstNormal);
   EXPECT_EQ(engine.Check("Punch", "On").GetLevel(), Qvpf::kCstHide);
@@ -206,9 +205,9 @@ TEST(CstHandler, StatementsThatCannotBeConstraintsAreLeftOutAndTheOthersLoad) {
 
 TEST(CstHandler, OptionFieldWordsResolveAtLoadOrWhenCollected) {
   Engine engine(kBase + Feature("OutputPaperSize", {"SameAsPaperSize", "A4", "A5"}) +
-                "*ConstraintMacro: M_Finish\n{\n    *Return: LIST(On,Off)\n}\n" +
-                Normal({"LIST(Punch.On,CHANGE,LIST(Staple.DEFAULT,PaperSize.CURRENT,,Nowhere.DEFAULT,"
-                        "OutputPaperSize.CURRENT_PAPERSIZE,Staple))"}) +
+                    "*ConstraintMacro: M_Finish\n{\n    *Return: LIST(On,Off)\n}\n" +
+                    Normal({"LIST(Punch.On,CHANGE,LIST(Staple.DEFAULT,PaperSize.CURRENT,,Nowhere.DEFAULT,"
+                            "OutputPaperSize.CURRENT_PAPERSIZE,Staple))"}) +
                     Normal({"LIST(Punch.Off,CHANGE,LIST(Staple.@M_Finish,PaperSize.@M_None,NONE))"}),
                 {{"PaperSize", "A4"}});
   engine.Set({{"PaperSize", "A3"}});  // after loading: CURRENT keeps A4
@@ -220,9 +219,9 @@ TEST(CstHandler, OptionFieldWordsResolveAtLoadOrWhenCollected) {
 }
 
 TEST(CstHandler, InterfaceLevelsMergeForcedOverNormal) {
-  Engine engine(kBase + Feature("Tone", {"Light", "Dark"}) + Normal({"LIST(Staple.On,NORMAL,NONE)", "LIST(Punch,DIMOUT,NONE)"}) +
-                Normal({"LIST(Tone,SHOW,NONE)"}) + Normal({"LIST(PaperSize.A5,SHOW,NONE,M1)"}) +
-                Normal({"LIST(PaperSize.A3,SELECTIONCHANGE,NONE,M2)"}) +
+  Engine engine(kBase + Feature("Tone", {"Light", "Dark"}) +
+                Normal({"LIST(Staple.On,NORMAL,NONE)", "LIST(Punch,DIMOUT,NONE)"}) + Normal({"LIST(Tone,SHOW,NONE)"}) +
+                Normal({"LIST(PaperSize.A5,SHOW,NONE,M1)"}) + Normal({"LIST(PaperSize.A3,SELECTIONCHANGE,NONE,M2)"}) +
                 Forced({"LIST(Staple.On,NORMAL,NONE)", "LIST(Punch,SELECTION,NONE)", "LIST(Tone,CHECKED,NONE)"}) +
                 Forced({"LIST(PaperSize.A5+.A3,SELECTION,NONE,F1)"}) + Forced({"LIST(PaperSize.A4,HIDE,NONE,F2)"}));
   Qvpf::ICstHandler& handler = engine.handler();

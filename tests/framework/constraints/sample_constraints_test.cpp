@@ -24,11 +24,21 @@ Pairs PairsOf(const std::vector<CstFeatureOption>& entries) {
 }
 
 // Settings of the sample as a user leaves them; a case changes some first.
-const Pairs kDefaults = {{"HardDisk", "True"},     {"DuplexOption", "True"}, {"Duplex", "None"},
-                         {"Finisher", "None"},     {"StapleInMenu", "Off"},  {"JobType", "NormalPrint"},
-                         {"Copies", "1"},          {"OutputColor", "Auto"},  {"TonerSave", "Off"},
-                         {"RGBColorCorrection", "Off"}, {"MediaType", "Plain"}, {"InputBin", "Auto"},
-                         {"PaperSize", "A4"},      {"TrayComposition", "4TrayHC"}, {"AccountingSystem", "Standard"},
+const Pairs kDefaults = {{"HardDisk", "True"},
+                         {"DuplexOption", "True"},
+                         {"Duplex", "None"},
+                         {"Finisher", "None"},
+                         {"StapleInMenu", "Off"},
+                         {"JobType", "NormalPrint"},
+                         {"Copies", "1"},
+                         {"OutputColor", "Auto"},
+                         {"TonerSave", "Off"},
+                         {"RGBColorCorrection", "Off"},
+                         {"MediaType", "Plain"},
+                         {"InputBin", "Auto"},
+                         {"PaperSize", "A4"},
+                         {"TrayComposition", "4TrayHC"},
+                         {"AccountingSystem", "Standard"},
                          {"JobPassword", "2468"}};
 
 class SampleConstraints : public testing::Test {
@@ -38,8 +48,8 @@ class SampleConstraints : public testing::Test {
     handler_ = Qvpf::CreateCstHandler(model_.description(), &model_.manager());
   }
   void Set(const Pairs& settings) {
-    for (const auto& [feature, option] : settings) ASSERT_EQ(model_.manager().SetCurrentOptionA(feature, option), S_OK)
-        << feature;
+    for (const auto& [feature, option] : settings)
+      ASSERT_EQ(model_.manager().SetCurrentOptionA(feature, option), S_OK) << feature;
   }
 
   qvtest::SampleModelManager model_;
@@ -59,26 +69,66 @@ TEST_F(SampleConstraints, ChangesExplainTheirConflicts) {
       // arrays are not asked).
       {{{"HardDisk", "False"}}, "JobType", "SecurePrint", Qvpf::kCstNotAllow, {{"HardDisk", "False"}}, {}, ""},
       {{{"HardDisk", "False"}, {"JobType", "SecurePrint"}},
-       "AllProp", "OPEN", Qvpf::kCstSilentChange, {{"HardDisk", "False"}, {"JobType", "SecurePrint"}},
-       {{"JobType", "NormalPrint"}}, ""},
+       "AllProp",
+       "OPEN",
+       Qvpf::kCstSilentChange,
+       {{"HardDisk", "False"}, {"JobType", "SecurePrint"}},
+       {{"JobType", "NormalPrint"}},
+       ""},
       {{}, "JobType", "SamplePrint", Qvpf::kCstNotAllow, {{"Copies", "1"}}, {}, ""},
-      {{{"JobType", "SamplePrint"}, {"Copies", "3"}}, "Copies", "1", Qvpf::kCstNotAllow, {{"JobType", "SamplePrint"}}, {}, ""},
-      {{{"Duplex", "DuplexLongEdge"}}, "DuplexOption", "False", Qvpf::kCstChange, {{"Duplex", "DuplexLongEdge"}},
-       {{"Duplex", "None"}}, "MSG_DuplexUnitRemoved"},
+      {{{"JobType", "SamplePrint"}, {"Copies", "3"}},
+       "Copies",
+       "1",
+       Qvpf::kCstNotAllow,
+       {{"JobType", "SamplePrint"}},
+       {},
+       ""},
+      {{{"Duplex", "DuplexLongEdge"}},
+       "DuplexOption",
+       "False",
+       Qvpf::kCstChange,
+       {{"Duplex", "DuplexLongEdge"}},
+       {{"Duplex", "None"}},
+       "MSG_DuplexUnitRemoved"},
       // The follow-up comes from a macro, evaluated with the finisher gone.
-      {{{"Finisher", "BFinisher"}, {"StapleInMenu", "Staple1"}}, "Finisher", "None", Qvpf::kCstChange,
-       {{"StapleInMenu", "Staple1"}}, {{"StapleInMenu", "Off"}}, "MSG_FinisherRemoved"},
+      {{{"Finisher", "BFinisher"}, {"StapleInMenu", "Staple1"}},
+       "Finisher",
+       "None",
+       Qvpf::kCstChange,
+       {{"StapleInMenu", "Staple1"}},
+       {{"StapleInMenu", "Off"}},
+       "MSG_FinisherRemoved"},
       {{{"Finisher", "BFinisher"}}, "StapleInMenu", "Staple2", Qvpf::kCstNotAllow, {}, {}, ""},
       {{{"Finisher", "BFinisher"}}, "StapleInMenu", "Staple1", Qvpf::kCstNormal, {}, {}, ""},
-      {{{"Duplex", "DuplexLongEdge"}}, "MediaType", "Transparency", Qvpf::kCstSelectionChange,
-       {{"Duplex", "DuplexLongEdge"}}, {{"Duplex", "None"}}, ""},
+      {{{"Duplex", "DuplexLongEdge"}},
+       "MediaType",
+       "Transparency",
+       Qvpf::kCstSelectionChange,
+       {{"Duplex", "DuplexLongEdge"}},
+       {{"Duplex", "None"}},
+       ""},
       // Two arrays act; the strongest level counts and the last one names
       // the message.
-      {{{"InputBin", "Tray1"}}, "PaperSize", "Env10", Qvpf::kCstSelection,
-       {{"InputBin", "Tray1"}, {"MediaType", "Plain"}}, {{"InputBin", "BypassTray"}, {"MediaType", "Envelope"}}, ""},
-      {{{"TonerSave", "On"}}, "RGBColorCorrection", "Photo", Qvpf::kCstChange, {{"TonerSave", "On"}},
-       {{"RGBColorCorrection", "Off"}}, ""},
-      {{{"JobPassword", "12"}}, "JobType", "SecurePrint", Qvpf::kCstNotAllow, {{"JobPassword", "12"}}, {},
+      {{{"InputBin", "Tray1"}},
+       "PaperSize",
+       "Env10",
+       Qvpf::kCstSelection,
+       {{"InputBin", "Tray1"}, {"MediaType", "Plain"}},
+       {{"InputBin", "BypassTray"}, {"MediaType", "Envelope"}},
+       ""},
+      {{{"TonerSave", "On"}},
+       "RGBColorCorrection",
+       "Photo",
+       Qvpf::kCstChange,
+       {{"TonerSave", "On"}},
+       {{"RGBColorCorrection", "Off"}},
+       ""},
+      {{{"JobPassword", "12"}},
+       "JobType",
+       "SecurePrint",
+       Qvpf::kCstNotAllow,
+       {{"JobPassword", "12"}},
+       {},
        "MSG_PasswordTooShort"},
       {{{"TrayComposition", "2Tray"}}, "InputBin", "Tray3", Qvpf::kCstNotAllow, {{"TrayComposition", "2Tray"}}, {}, ""},
   };
@@ -103,9 +153,15 @@ TEST_F(SampleConstraints, ChangesResolveWithTheirFollowUps) {
     Pairs solutions;
   } cases[] = {
       {{{"Duplex", "DuplexLongEdge"}}, "DuplexOption", "False", true, {{"Duplex", "None"}, {"DuplexOption", "False"}}},
-      {{{"InputBin", "Tray1"}}, "PaperSize", "Env10", true,
+      {{{"InputBin", "Tray1"}},
+       "PaperSize",
+       "Env10",
+       true,
        {{"InputBin", "BypassTray"}, {"MediaType", "Envelope"}, {"PaperSize", "Env10"}}},
-      {{{"Finisher", "BFinisher"}, {"StapleInMenu", "Staple1"}}, "Finisher", "None", true,
+      {{{"Finisher", "BFinisher"}, {"StapleInMenu", "Staple1"}},
+       "Finisher",
+       "None",
+       true,
        {{"Finisher", "None"}, {"StapleInMenu", "Off"}}},
       // Refused: blocked, or a follow-up that changes the setting back.
       {{}, "JobType", "SamplePrint", false, {}},
@@ -131,9 +187,12 @@ TEST_F(SampleConstraints, TheInterfaceSeesWhatIsConstrained) {
   const struct {
     const char* feature;
     DWORD level;
-  } features[] = {{"Collate", Qvpf::kCstChecked},       {"JobPassword", Qvpf::kCstNormal},
-                  {"DepartmentCode", Qvpf::kCstHide},   {"Duplex", Qvpf::kCstDimout},
-                  {"RGBColorCorrection", Qvpf::kCstNotAllow}, {"TonerSave", Qvpf::kCstNormal},
+  } features[] = {{"Collate", Qvpf::kCstChecked},
+                  {"JobPassword", Qvpf::kCstNormal},
+                  {"DepartmentCode", Qvpf::kCstHide},
+                  {"Duplex", Qvpf::kCstDimout},
+                  {"RGBColorCorrection", Qvpf::kCstNotAllow},
+                  {"TonerSave", Qvpf::kCstNormal},
                   // The administrator's pre-configuration keeps the color mode on the sheet.
                   {"OutputColor", Qvpf::kCstShow}};
   for (const auto& f : features) EXPECT_EQ(handler_->GetFeatureConstraintLevel(f.feature), f.level) << f.feature;
@@ -162,7 +221,8 @@ TEST_F(SampleConstraints, TheInterfaceSeesWhatIsConstrained) {
 TEST(SampleStartup, TheManagersEngineAppliesTheStartupRules) {
   qvtest::SampleModelManager model;
   Qvpf::CDeviceModelMgr& manager = model.manager();
-  for (const auto& [feature, option] : Pairs{{"HardDisk", "False"}, {"JobType", "SecurePrint"}, {"AccountingSystem", "Standard"}})
+  for (const auto& [feature, option] :
+       Pairs{{"HardDisk", "False"}, {"JobType", "SecurePrint"}, {"AccountingSystem", "Standard"}})
     ASSERT_EQ(manager.SetCurrentOptionA(feature, option), S_OK);
   EXPECT_TRUE(manager.ApplyStartupRules());
   std::string jobType;

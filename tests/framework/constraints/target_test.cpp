@@ -30,13 +30,13 @@
 
 namespace {
 
+using Qvpf::CTarget;
 using ::testing::_;
 using ::testing::DoAll;
 using ::testing::NiceMock;
 using ::testing::Return;
 using ::testing::SetArgReferee;
 using ::testing::StrictMock;
-using Qvpf::CTarget;
 using Options = std::vector<std::string>;
 
 constexpr char kDescription[] = R"(*ColorDevice: False
@@ -312,13 +312,22 @@ TEST(TargetCompare, ValuesAgainstLimitsAndRanges) {
     const char* value;
     bool holds;
   } cases[] = {
-      {"#>-5", "-4", true},          {"#>-5", "-5", false},        {"#RANGE(-5,5)", "-5", true},
-      {"#RANGE(-5,5)", "5", true},   {"#RANGE(-5,5)", "5.5", false}, {"#RANGE(-5,5)", "-5.1", false},
-      {"#>=2", "2", true},           {"#>2", "2", false},          {"#<=2", "3", false},
-      {"#<2", "1.99", true},         {"#!<2", "1", false},         {"#<2", "abc", true},  // no number: 0
-      {"#>x", "1", true},            // no limit: 0
-      {"#2", "2", false},            // no comparison tests nothing
-      {"#!2", "2", true},            {"#RANGE(,5)", "0", true},    // a missing number is 0
+      {"#>-5", "-4", true},
+      {"#>-5", "-5", false},
+      {"#RANGE(-5,5)", "-5", true},
+      {"#RANGE(-5,5)", "5", true},
+      {"#RANGE(-5,5)", "5.5", false},
+      {"#RANGE(-5,5)", "-5.1", false},
+      {"#>=2", "2", true},
+      {"#>2", "2", false},
+      {"#<=2", "3", false},
+      {"#<2", "1.99", true},
+      {"#!<2", "1", false},
+      {"#<2", "abc", true},  // no number: 0
+      {"#>x", "1", true},    // no limit: 0
+      {"#2", "2", false},    // no comparison tests nothing
+      {"#!2", "2", true},
+      {"#RANGE(,5)", "0", true},  // a missing number is 0
   };
   for (const auto& c : cases) {
     const std::unique_ptr<CTarget> target = Qvpf::ParseTarget("Copies", c.text, nullptr, nullptr);
@@ -338,8 +347,12 @@ TEST(TargetCompare, TextLengths) {
     std::u16string value;
     bool holds;
   } cases[] = {
-      {"$>0", u"a", true},      {"$>0", u"", false},       {"$<4", u"abc", true},
-      {"$<4", u"abcd", false},  {"$>=4", u"abcd", true},   {"$<=3", u"abcd", false},
+      {"$>0", u"a", true},
+      {"$>0", u"", false},
+      {"$<4", u"abc", true},
+      {"$<4", u"abcd", false},
+      {"$>=4", u"abcd", true},
+      {"$<=3", u"abcd", false},
       {"$!<4", u"abcd", false},  // negation does not apply
       {"$4", u"", true},         // no comparison: any length
       {"$<2", u"\u00E9\u65E5", false},
@@ -360,8 +373,11 @@ TEST(TargetCompare, TextLengths) {
 class TargetOnManager : public testing::Test {
  protected:
   TargetOnManager() {
-    record().values = {{"PaperSize", "A3"}, {"OutputPaperSize", "A4"}, {"Finisher", "None"},
-                       {"StapleInMenu", "Off"}, {"Tone", "Light"}};
+    record().values = {{"PaperSize", "A3"},
+                       {"OutputPaperSize", "A4"},
+                       {"Finisher", "None"},
+                       {"StapleInMenu", "Off"},
+                       {"Tone", "Light"}};
   }
 
   qvtest::FakeSettingsRecord& record() { return model_.record(); }
@@ -392,7 +408,8 @@ TEST_F(TargetOnManager, OptionSetsAndTheirOrder) {
     Options options;
   } cases[] = {
       {"Tone", ".LIST(Dark,,Light)", {}, {"Dark", "Light"}},
-      {"Tone", ".LIST(CURRENT,DEFAULT,DEFAULT_PAPERSIZE,CURRENT_PAPERSIZE,CURRENT_OUTPUTPAPERSIZE)",
+      {"Tone",
+       ".LIST(CURRENT,DEFAULT,DEFAULT_PAPERSIZE,CURRENT_PAPERSIZE,CURRENT_OUTPUTPAPERSIZE)",
        {},
        // The paper's default is the region's (Letter for en-US); union: the
        // current output paper A4 after the current paper A3.
@@ -450,19 +467,13 @@ TEST_F(TargetOnManager, OptionsCombinationsAndEvents) {
     const char* value;
     bool holds;
   } cases[] = {
-      {"PaperSize", ".LIST(A4,A3)", "A3", true},
-      {"PaperSize", ".A4", "a4", false},  // exact case
-      {"PaperSize", ".!A4", "A3", true},
-      {"PaperSize", ".!A4", "A4", false},
+      {"PaperSize", ".LIST(A4,A3)", "A3", true}, {"PaperSize", ".A4", "a4", false},  // exact case
+      {"PaperSize", ".!A4", "A3", true},         {"PaperSize", ".!A4", "A4", false},
       {"PaperSize", "!.A4", "A4", true},  // negates a word that matches nothing
-      {"PaperSize", ".A+.B*.C", "A", true},
-      {"PaperSize", ".A+.B*.C", "B", false},
-      {"PaperSize", ".A+.B-.C", "B", true},
-      {"PaperSize", ".A+.B-.C", "C", false},
-      {"PaperSize", ".!(.A4+.A3)", "A4", false},
-      {"PaperSize", ".!(.A4+.A3)", "A5", true},
-      {"Tone", ".CURRENT", "Light", true},
-      {"Printing", ":START", "START", true},
+      {"PaperSize", ".A+.B*.C", "A", true},      {"PaperSize", ".A+.B*.C", "B", false},
+      {"PaperSize", ".A+.B-.C", "B", true},      {"PaperSize", ".A+.B-.C", "C", false},
+      {"PaperSize", ".!(.A4+.A3)", "A4", false}, {"PaperSize", ".!(.A4+.A3)", "A5", true},
+      {"Tone", ".CURRENT", "Light", true},       {"Printing", ":START", "START", true},
       {"Printing", ":START", "END", false},
   };
   for (const auto& c : cases) EXPECT_EQ(Holds(c.feature, c.text, c.value), c.holds) << c.text << " " << c.value;
@@ -625,7 +636,8 @@ TEST_F(TargetOnManager, EvaluateConstraintMacroYieldsOnlyForMacroTexts) {
   };
   for (const auto& c : cases) {
     Options options{"kept"};
-    EXPECT_EQ(Qvpf::EvaluateConstraintMacro(model_.description(), &model_.manager(), c.text, c.feature, options), c.result)
+    EXPECT_EQ(Qvpf::EvaluateConstraintMacro(model_.description(), &model_.manager(), c.text, c.feature, options),
+              c.result)
         << c.text;
     EXPECT_EQ(options, c.options) << c.text;
   }
@@ -684,7 +696,7 @@ TEST_F(TargetOnMock, PaperDimensionsShorterSideIsTheWidth) {
       {"^RANGE(90,90,99,150)", "Landscape", false},
       {"^!>(100,150)", "Landscape", true},
       {"^!>(100,150)", "Unreadable", false},  // unreadable: false whatever the negation
-      {"^(100,150)", "Big", false},            // no comparison tests nothing
+      {"^(100,150)", "Big", false},           // no comparison tests nothing
   };
   for (const auto& c : cases) {
     const auto target = Parse("PaperSize", c.text);
@@ -752,7 +764,11 @@ TEST(CstDmm, PendingValuesNeverReachTheManager) {
   EXPECT_EQ(view.SetPendingOptionInt("A", -3), S_OK);
   EXPECT_EQ(view.SetPendingOptionW("C", u"Gr\u00F6\u00DFe"), S_OK);
   EXPECT_EQ(view.SetPendingOption("B", "2"), S_OK);  // replaces
-  const std::map<std::string, std::string> pending = {{"A", "-3"}, {"B", "2"}, {"C", "Gr\xF6\xDF" "e"}};
+  const std::map<std::string, std::string> pending = {{"A", "-3"},
+                                                      {"B", "2"},
+                                                      {"C",
+                                                       "Gr\xF6\xDF"
+                                                       "e"}};
   EXPECT_EQ(view.GetPendingOptions(), pending);
 
   std::string option;

@@ -29,8 +29,8 @@ extern char** environ;
 namespace {
 
 using Qvpf::CDXDAccess;
-using Qvpf::CDXDSingleton;
 using Qvpf::CDxdFileInfo;
+using Qvpf::CDXDSingleton;
 using Qvpf::DDNodeRef;
 using qvtest::DescriptionPrinter;
 

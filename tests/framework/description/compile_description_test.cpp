@@ -31,12 +31,24 @@ std::vector<BYTE> CompileText(const std::string& text) {
 
 TEST(CompileDescription, EmptyTreeIsSeventyTwoBytes) {
   const std::vector<BYTE> expected = FromHex(
-      "00000000"  "42445844"  "00000000"  "0100" "2c00"  // reserved, "BDXD", identity, version, header size
-      "48000000"  "02000000"  "0100" "0000"  "00000000"  // total 72, 2 entries, 1 string entry, pool size 0
-      "2c000000"  "44000000"  "48000000"                 // node table at 44, strings at 68, pool at 72
-      "0000000000000000" "02000000"                      // entry 0: child field holds the entry count
-      "0000000000000000" "00000000"                      // end of the outermost list
-      "01000000");                                       // string entry 0: the entry count
+      "00000000"
+      "42445844"
+      "00000000"
+      "0100"
+      "2c00"  // reserved, "BDXD", identity, version, header size
+      "48000000"
+      "02000000"
+      "0100"
+      "0000"
+      "00000000"  // total 72, 2 entries, 1 string entry, pool size 0
+      "2c000000"
+      "44000000"
+      "48000000"  // node table at 44, strings at 68, pool at 72
+      "0000000000000000"
+      "02000000"  // entry 0: child field holds the entry count
+      "0000000000000000"
+      "00000000"    // end of the outermost list
+      "01000000");  // string entry 0: the entry count
   EXPECT_EQ(CompileText(""), expected);
   EXPECT_EQ(CompileText("*% nothing but comments\n\n{\n*Hidden: in the root's own block\n}\n"), expected);
 }
@@ -45,17 +57,36 @@ TEST(CompileDescription, TinyTreeMatchesHandComputedBytes) {
   // Texts sorted by unsigned bytes: 1 "*Feature:", 2 "*Model:", 3 "*Option:", 4 "A4", 5 "Size".
   // Hashes (h = h * 137 + signed byte): "A4" = 65 * 137 + 52 = 0x22fd.
   const std::vector<BYTE> expected = FromHex(
-      "00000000" "42445844" "00000000" "0100" "2c00"
-      "af000000" "06000000" "0600" "0000" "23000000"  // total 175, 6 entries, 6 string entries, pool 35
-      "2c000000" "74000000" "8c000000"
-      "000000000000000006000000"                      // entry 0
-      "01000500580cc3e404000000"                      // 1: *Feature: Size, block at entry 4
-      "020004006d39fd2200000000"                      // 2: *Model: A4
-      "000000000000000000000000"                      // 3: end of the outermost list
-      "03000400d585fd2200000000"                      // 4: *Option: A4
-      "000000000000000000000000"                      // 5: end of Size's block
-      "06000000" "00000000" "0a000000" "12000000" "1b000000" "1e000000"
-      "2a466561747572653a00" "2a4d6f64656c3a00" "2a4f7074696f6e3a00" "413400" "53697a6500");
+      "00000000"
+      "42445844"
+      "00000000"
+      "0100"
+      "2c00"
+      "af000000"
+      "06000000"
+      "0600"
+      "0000"
+      "23000000"  // total 175, 6 entries, 6 string entries, pool 35
+      "2c000000"
+      "74000000"
+      "8c000000"
+      "000000000000000006000000"  // entry 0
+      "01000500580cc3e404000000"  // 1: *Feature: Size, block at entry 4
+      "020004006d39fd2200000000"  // 2: *Model: A4
+      "000000000000000000000000"  // 3: end of the outermost list
+      "03000400d585fd2200000000"  // 4: *Option: A4
+      "000000000000000000000000"  // 5: end of Size's block
+      "06000000"
+      "00000000"
+      "0a000000"
+      "12000000"
+      "1b000000"
+      "1e000000"
+      "2a466561747572653a00"
+      "2a4d6f64656c3a00"
+      "2a4f7074696f6e3a00"
+      "413400"
+      "53697a6500");
   EXPECT_EQ(CompileText("*Feature: Size\n{\n*Option: A4\n}\n*Model: A4\n"), expected);
 }
 

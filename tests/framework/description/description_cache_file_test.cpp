@@ -110,11 +110,13 @@ const Corruption kCorruptions[] = {
     {"StatementGainsBlock", [](auto& b) { Poke<DWORD>(b, NodeOffset(b, 1, 8), 12); }},
     {"LastListNotEnded", [](auto& b) { Poke<WORD>(b, NodeOffset(b, HeaderOf(b).nodeCount - 1, 0), 1); }},
     {"PoolWithoutFinalZero", [](auto& b) { b.back() = 'x'; }},
-    {"StringOffsetPastPool", [](auto& b) {
+    {"StringOffsetPastPool",
+     [](auto& b) {
        const auto& header = HeaderOf(b);
        Poke<DWORD>(b, header.stringTableOffset + 4 * (header.stringCount - 1), header.poolSize);
      }},
-    {"StringOffsetsNotAscending", [](auto& b) {
+    {"StringOffsetsNotAscending",
+     [](auto& b) {
        const size_t table = HeaderOf(b).stringTableOffset;
        const DWORD first = Peek<DWORD>(b, table + 4);
        Poke<DWORD>(b, table + 4, Peek<DWORD>(b, table + 8));
@@ -186,7 +188,9 @@ TEST(WriteDescriptionCacheFile, ReplacedFileKeepsItsLastWriteTime) {
   ASSERT_TRUE(Qvpf::WriteDescriptionCacheFile(files.PathOf("qv.dxdc"), *image, 1));
   EXPECT_EQ(files.Read("qv.dxdc"), image->GetBytes());
   EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(
-                std::filesystem::last_write_time(files.PosixPathOf("qv.dxdc")) - noted).count(), 0);
+                std::filesystem::last_write_time(files.PosixPathOf("qv.dxdc")) - noted)
+                .count(),
+            0);
 }
 
 TEST(WriteDescriptionCacheFile, ReplacesALinkInsteadOfWritingThroughIt) {

@@ -32,8 +32,8 @@ class DescriptionPrinter {
     m_Printer.reset(AddPrinter(u"Description Printer"));
     WCHAR folder[MAX_PATH] = {};
     DWORD needed = 0;
-    EXPECT_TRUE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(folder), sizeof folder,
-                                           &needed));
+    EXPECT_TRUE(
+        GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(folder), sizeof folder, &needed));
     m_Folder = std::u16string(folder) + u"\\3\\";
   }
 

@@ -80,7 +80,6 @@ std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> Describe(const qvtest::Desc
 
 class DxdAccessTest : public ::testing::Test {
  protected:
-
   DDNodeRef Construct(const DDNodeRef* node, const char* keyword, const char* name) {
     DDNodeRef found{};
     EXPECT_TRUE(m_Access.FindConstruct(node, keyword, name, &found)) << keyword << " " << name;
@@ -246,7 +245,7 @@ TEST_F(FeatureDataCacheTest, IdentityValueDecidesWhetherTheCacheIsCurrent) {
   SetWord(u"FeatureDataCache_ID", {0, 0, 0, 0});
   ASSERT_TRUE(Qvpf::DeletePrinterDataValue(printer(), u"", u"FeatureDataCache_ID_Check"));
   EXPECT_TRUE(Qvpf::IsFeatureDataCacheIdConfirmed(printer()));  // a missing value counts as 0
-  SetWord(u"FeatureDataCache_ID", {5, 0});  // too short to hold an identity
+  SetWord(u"FeatureDataCache_ID", {5, 0});                      // too short to hold an identity
   EXPECT_FALSE(Qvpf::IsFeatureDataCacheIdCurrent(printer(), 5));
   EXPECT_FALSE(Qvpf::IsFeatureDataCacheIdCurrent(printer(), 0));
 }

@@ -124,8 +124,8 @@ TEST_F(ResourceHandler, DefaultModulesComeFromTheDescription) {
   const auto none = Describe("*Feature: RESDLL\n{\n    *Option: Str\n    {\n        *Name: \"qvstr.dll\"\n    }\n}\n");
   EXPECT_FALSE(Qvpf::LookupDefaultResourceDll(none.get(), "String", modules));
   EXPECT_FALSE(handler_.GetString(none.get(), 4106, text));
-  const auto unnamed = Describe(
-      "*DefaultStringDLL: Bare\n*Feature: RESDLL\n{\n    *Option: Bare\n    {\n        *Other: x\n    }\n}\n");
+  const auto unnamed =
+      Describe("*DefaultStringDLL: Bare\n*Feature: RESDLL\n{\n    *Option: Bare\n    {\n        *Other: x\n    }\n}\n");
   EXPECT_FALSE(Qvpf::LookupDefaultResourceDll(unnamed.get(), "String", modules));
   const auto unknown = Describe("*DefaultStringDLL: Missing\n*Feature: RESDLL\n{\n    *Option: Str\n}\n");
   EXPECT_FALSE(Qvpf::LookupDefaultResourceDll(unknown.get(), "String", modules));

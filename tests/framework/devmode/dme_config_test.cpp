@@ -21,9 +21,10 @@ class DmeConfigFile : public testing::Test {
 };
 
 TEST_F(DmeConfigFile, ReadsTheKeysOfEachSettingAndTheFormDatabaseMode) {
-  const auto config = Qvpf::LoadDmeConfig(Write("[Log]\nLog=0\n[dme,1]\nbin.merge=0\nBIN.WindowsValue=1\n"
-                                                "bin.default=0x0E\nbin.default=x\ncolor.mode=2\ncolor.merge=1\n"
-                                                "formdb.mode=1\ncollate.default=\n"));
+  const auto config =
+      Qvpf::LoadDmeConfig(Write("[Log]\nLog=0\n[dme,1]\nbin.merge=0\nBIN.WindowsValue=1\n"
+                                "bin.default=0x0E\nbin.default=x\ncolor.mode=2\ncolor.merge=1\n"
+                                "formdb.mode=1\ncollate.default=\n"));
   ASSERT_NE(config, nullptr);
   EXPECT_EQ(config->present, 1u);
   EXPECT_EQ(config->formDbMode, 1);

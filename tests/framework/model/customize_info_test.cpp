@@ -11,12 +11,12 @@
 
 namespace {
 
+using Qvpf::CCustomizeInfo;
 using ::testing::_;
 using ::testing::DoAll;
 using ::testing::NiceMock;
 using ::testing::Return;
 using ::testing::SetArgReferee;
-using Qvpf::CCustomizeInfo;
 
 using Values = std::vector<std::string>;
 
@@ -112,9 +112,17 @@ TEST(ParseWideNumber, DecimalAndHexadecimalText) {
     bool parsed;
     int value;
   } cases[] = {
-      {u"0x1A", true, 26},     {u"26", true, 26},         {u"0X1a", true, 26},     {u"0", true, 0},
-      {u"0x", false, 0},       {u"", false, 0},           {u"-1", false, 0},       {u"12a", false, 0},
-      {u"0x1G", false, 0},     {u" 1", false, 0},         {u"0xFFFFFFFF", true, -1},
+      {u"0x1A", true, 26},
+      {u"26", true, 26},
+      {u"0X1a", true, 26},
+      {u"0", true, 0},
+      {u"0x", false, 0},
+      {u"", false, 0},
+      {u"-1", false, 0},
+      {u"12a", false, 0},
+      {u"0x1G", false, 0},
+      {u" 1", false, 0},
+      {u"0xFFFFFFFF", true, -1},
       {u"4294967296", true, 0},  // no overflow check: the low 32 bits
       {u"0x123456789", true, 0x23456789},
   };

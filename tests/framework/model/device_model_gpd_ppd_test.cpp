@@ -22,12 +22,12 @@
 
 namespace {
 
-using ::testing::_;
-using ::testing::ElementsAre;
-using ::testing::Return;
 using Qvpf::CDeviceModel;
 using Qvpf::CDeviceModel_Gpd;
 using Qvpf::CDeviceModel_Ppd;
+using ::testing::_;
+using ::testing::ElementsAre;
+using ::testing::Return;
 
 using qvtest::MakePsHelper;
 using qvtest::MakeUniHelper;
@@ -59,8 +59,8 @@ class MockCoreHelperUni : public IPrintCoreHelperUni {
   MOCK_METHOD(HRESULT, SetOptions, (DEVMODEW*, DWORD, BOOL, const PRINT_FEATURE_OPTION*, DWORD, DWORD*, DWORD*),
               (override));
   MOCK_METHOD(HRESULT, EnumConstrainedOptions, (const DEVMODEW*, DWORD, LPCSTR, LPCSTR**, DWORD*), (override));
-  MOCK_METHOD(HRESULT, WhyConstrained,
-              (const DEVMODEW*, DWORD, LPCSTR, LPCSTR, const PRINT_FEATURE_OPTION**, DWORD*), (override));
+  MOCK_METHOD(HRESULT, WhyConstrained, (const DEVMODEW*, DWORD, LPCSTR, LPCSTR, const PRINT_FEATURE_OPTION**, DWORD*),
+              (override));
   MOCK_METHOD(HRESULT, EnumFeatures, (LPCSTR**, DWORD*), (override));
   MOCK_METHOD(HRESULT, EnumOptions, (LPCSTR, LPCSTR**, DWORD*), (override));
   MOCK_METHOD(HRESULT, GetFontSubstitution, (LPCWSTR, LPCWSTR*), (override));
@@ -120,8 +120,8 @@ TEST(CoreDeviceModel, SetCurrentOptionAsksTheCoreToResolveConflicts) {
 TEST(CoreDeviceModel, WithoutAHelperEveryForwardingCallFails) {
   CDeviceModel_Ppd ppd(nullptr);
   CDeviceModel_Gpd gpd(nullptr);
-  for (Qvpf::CDeviceModel_GpdPpd* model : {static_cast<Qvpf::CDeviceModel_GpdPpd*>(&ppd),
-                                           static_cast<Qvpf::CDeviceModel_GpdPpd*>(&gpd)}) {
+  for (Qvpf::CDeviceModel_GpdPpd* model :
+       {static_cast<Qvpf::CDeviceModel_GpdPpd*>(&ppd), static_cast<Qvpf::CDeviceModel_GpdPpd*>(&gpd)}) {
     LPCSTR* list = nullptr;
     DWORD count = 0;
     LPCSTR option = nullptr;

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <list>
 #include <filesystem>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,10 +38,10 @@
 
 namespace {
 
+using qvhost::CoreKind;
+using Qvpf::CDeviceModelMgr;
 using ::testing::_;
 using ::testing::Return;
-using Qvpf::CDeviceModelMgr;
-using qvhost::CoreKind;
 
 using qvtest::PsHelper;
 using qvtest::SampleCoreTable;
@@ -528,13 +528,15 @@ TEST_F(EdgeManager, ReadsAndWritesInEveryForm) {
     EXPECT_EQ(value, n.number) << n.text;
   }
   ASSERT_EQ(manager_.SetCurrentOptionW("SettingName", u"Größe"), S_OK);
-  EXPECT_EQ(record().values["SettingName"], "Gr\xC3\xB6\xC3\x9F" "e");
+  EXPECT_EQ(record().values["SettingName"],
+            "Gr\xC3\xB6\xC3\x9F"
+            "e");
 
   record().values["Staple"] = "On";
   const std::unique_ptr<Qvpf::OptionMap> all = manager_.GetAllCurrentOptions();
-  EXPECT_EQ(all->at("Staple"), "Off");  // locked
+  EXPECT_EQ(all->at("Staple"), "Off");            // locked
   EXPECT_EQ(all->at("Orientation"), "PORTRAIT");  // from the core
-  EXPECT_EQ(all->count("Units"), 0u);   // no value stored
+  EXPECT_EQ(all->count("Units"), 0u);             // no value stored
   record().values["Tone"] = "Dark";
   manager_.SetAllCurrentOptions({{"Units", "inch"}, {"Tone", "Light"}});
   EXPECT_EQ(record().values["Units"], "inch");
@@ -693,7 +695,8 @@ TEST_F(MacroManager, MacrosNarrowOptionListsAndResolveValues) {
     std::string value;
     bool resolved;
     std::string after;
-  } cases[] = {{"@M", true, "A"}, {"@Empty", false, "@Empty"}, {"@Nothing", false, "@Nothing"}, {"plain", true, "plain"}};
+  } cases[] = {
+      {"@M", true, "A"}, {"@Empty", false, "@Empty"}, {"@Nothing", false, "@Nothing"}, {"plain", true, "plain"}};
   for (const auto& c : cases) {
     std::string value = c.value;
     EXPECT_EQ(manager_.ResolveMacroValue(value), c.resolved) << c.value;
@@ -753,9 +756,8 @@ class ConstraintHooks : public testing::Test {
 
 TEST_F(ConstraintHooks, WithoutAnEngineEverythingIsSelectableAndNothingIsApplied) {
   // As for a printer whose description does not load.
-  Qvpf::SetCstHandlerMaker([](Qvpf::CDeviceDescription_PlugIn*, Qvpf::IDeviceModelMgr*) {
-    return std::unique_ptr<Qvpf::ICstHandler>();
-  });
+  Qvpf::SetCstHandlerMaker(
+      [](Qvpf::CDeviceDescription_PlugIn*, Qvpf::IDeviceModelMgr*) { return std::unique_ptr<Qvpf::ICstHandler>(); });
   EXPECT_FALSE(manager_.UpdateConstraints());
   EXPECT_TRUE(manager_.IsFeatureSelectable("OutputColor"));
   Qvpf::CFinalSolutionsInfo solutions;
@@ -772,7 +774,9 @@ TEST_F(ConstraintHooks, DimmedAndHiddenFeaturesAreNotSelectable) {
     const char* feature;
     DWORD level;
     bool selectable;
-  } cases[] = {{"A", Qvpf::kCstDimout, false}, {"B", Qvpf::kCstHide, false}, {"C", Qvpf::kCstNotAllow, true},
+  } cases[] = {{"A", Qvpf::kCstDimout, false},
+               {"B", Qvpf::kCstHide, false},
+               {"C", Qvpf::kCstNotAllow, true},
                {"D", Qvpf::kCstNormal, true}};
   for (const auto& c : cases) {
     EXPECT_CALL(engine, GetFeatureConstraintLevel(std::string(c.feature))).WillOnce(Return(c.level));

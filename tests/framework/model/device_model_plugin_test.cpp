@@ -471,12 +471,8 @@ TEST(DeviceModelPlugIn, MissingDisplayNames) {
     std::u16string name;
   } cases[] = {
       {"Resolution", "600", u"600"},  // an option of a number feature is its number
-      {"Resolution", "1200", u"Fine"},
-      {"Resolution", "Absent", u"Absent"},
-      {"Nameless", nullptr, u"unknown"},
-      {"Nameless", "First", u"unknown"},
-      {"Missing", nullptr, u"Plain"},
-      {"Missing", "A", u"unknown"},
+      {"Resolution", "1200", u"Fine"},   {"Resolution", "Absent", u"Absent"}, {"Nameless", nullptr, u"unknown"},
+      {"Nameless", "First", u"unknown"}, {"Missing", nullptr, u"Plain"},      {"Missing", "A", u"unknown"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.feature) + " " + (c.option ? c.option : "-"));
@@ -497,9 +493,10 @@ TEST(DeviceModelPlugIn, MissingDisplayNames) {
 }
 
 TEST(DeviceModelPlugIn, ReferencesNeedTheStringModuleDeclared) {
-  EdgeDescription description("*Feature: RESDLL\n{\n*Option: Other\n{\n*Name: qvstr.dll\n}\n}\n"
-                              "*Feature: F\n{\n*Name: RESDLL.StringRes.23052\n"
-                              "*Title: \"see RESDLL.Other.23052\"\n}\n");
+  EdgeDescription description(
+      "*Feature: RESDLL\n{\n*Option: Other\n{\n*Name: qvstr.dll\n}\n}\n"
+      "*Feature: F\n{\n*Name: RESDLL.StringRes.23052\n"
+      "*Title: \"see RESDLL.Other.23052\"\n}\n");
   CDeviceModel_PlugIn model(description.get(), nullptr, nullptr);
   EXPECT_EQ(FeatureAttribute(model, "F", "*Name:").result, E_FAIL);
   EXPECT_EQ(FeatureAttribute(model, "F", "DisplayName").Wide(), u"unknown");
@@ -545,12 +542,16 @@ TEST(DeviceModelPlugIn, KeysAndKeptTexts) {
   EXPECT_EQ(model.MakeKeyword("Name"), "*Name:");
   EXPECT_EQ(model.MakeKeyword(nullptr), "");
 
-  const LPCWSTR first = model.InternText("Gr\xC3\xB6\xC3\x9F" "e");
+  const LPCWSTR first = model.InternText(
+      "Gr\xC3\xB6\xC3\x9F"
+      "e");
   EXPECT_EQ(std::u16string(first), u"Größe");
   std::vector<LPCWSTR> others;
   for (int i = 0; i < 200; ++i) others.push_back(model.InternText(std::to_string(i).c_str()));
   // Later texts move none of the earlier ones.
-  EXPECT_EQ(model.InternText("Gr\xC3\xB6\xC3\x9F" "e"), first);
+  EXPECT_EQ(model.InternText("Gr\xC3\xB6\xC3\x9F"
+                             "e"),
+            first);
   EXPECT_EQ(std::u16string(first), u"Größe");
   EXPECT_EQ(model.InternText("7"), others[7]);
   EXPECT_NE(others[7], others[8]);

@@ -18,8 +18,8 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using Qvpf::CDeviceModel_public;
+using ::testing::ElementsAre;
 
 constexpr char kUntouched[] = "untouched";
 
@@ -56,7 +56,8 @@ TEST(PublicDeviceModel, FeaturesAndOptions) {
                           "AppZoomValue", "Copies", "ColorMode", "TTOption", "ICMMethod", "ICMIntent", "Orientation",
                           "Duplex", "Collate", "PaperType", "PrintQuality", "YResolution"));
   ASSERT_EQ(model.EnumOptions("TTOption", &list, &count), S_OK);
-  EXPECT_THAT(std::vector<std::string>(list, list + count), ElementsAre("Bitmap", "SubDev", "Download", "DownloadOutline"));
+  EXPECT_THAT(std::vector<std::string>(list, list + count),
+              ElementsAre("Bitmap", "SubDev", "Download", "DownloadOutline"));
   for (const char* feature : {"Copies", "dmFormName", "NoSuch"}) {
     EXPECT_EQ(model.EnumOptions(feature, &list, &count), E_FAIL) << feature;
     EXPECT_EQ(list, nullptr);

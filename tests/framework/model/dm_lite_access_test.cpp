@@ -44,10 +44,24 @@ TEST(ParseDataType, SizesOfTypeTexts) {
     std::string text;
     DWORD size;
   } cases[] = {
-      {"DWORD", 4},       {"STR(32)", 64},   {"SHORT(8)", 16},  {"BOOL", 1},       {"BYTE(16)", 16},
-      {"WORD", 2},        {"CHAR", 1},       {"LONG", 4},       {"FLOAT(2)", 8},   {"DOUBLE", 8},
-      {"BIT", 0},         {"Unknown", 0},    {"", 0},           {"CHAR()", 0},     {"CHAR(12", 1},
-      {"CHAR(x7)", 0},    {"STRING(3)", 6},  {"DWORD(4294967296)", 0},
+      {"DWORD", 4},
+      {"STR(32)", 64},
+      {"SHORT(8)", 16},
+      {"BOOL", 1},
+      {"BYTE(16)", 16},
+      {"WORD", 2},
+      {"CHAR", 1},
+      {"LONG", 4},
+      {"FLOAT(2)", 8},
+      {"DOUBLE", 8},
+      {"BIT", 0},
+      {"Unknown", 0},
+      {"", 0},
+      {"CHAR()", 0},
+      {"CHAR(12", 1},
+      {"CHAR(x7)", 0},
+      {"STRING(3)", 6},
+      {"DWORD(4294967296)", 0},
       {"CHAR(" + std::string(56, '0') + "9)", 9},  // 63 characters
       {"CHAR(" + std::string(57, '0') + "9)", 0},  // 64 characters
   };
@@ -60,9 +74,7 @@ using qvtest::SampleCoreTable;
 // Restores the process's core kind.
 class ScopedCoreKind {
  public:
-  explicit ScopedCoreKind(bool postScript) : m_bSaved(Qvpf::IsPostScriptCore()) {
-    Qvpf::SetPostScriptCore(postScript);
-  }
+  explicit ScopedCoreKind(bool postScript) : m_bSaved(Qvpf::IsPostScriptCore()) { Qvpf::SetPostScriptCore(postScript); }
   ~ScopedCoreKind() { Qvpf::SetPostScriptCore(m_bSaved); }
 
  private:
@@ -261,9 +273,10 @@ TEST_F(DMLiteAccessTest, ThePrivatePartEndsWhereItsDevmodeEnds) {
 
 TEST_F(DMLiteAccessTest, EntriesFollowTheHeaderItNames) {
   // 30 bytes after the header: two entries, and 6 bytes that are not one.
-  WriteCache(kDevmodeCache,
-             {EntryOf("JobType", FeatureDataType::kByte, 1, 1, 0), EntryOf("OutputColor", FeatureDataType::kByte, 1, 1, 1)},
-             6);
+  WriteCache(
+      kDevmodeCache,
+      {EntryOf("JobType", FeatureDataType::kByte, 1, 1, 0), EntryOf("OutputColor", FeatureDataType::kByte, 1, 1, 1)},
+      6);
   WriteCache(kPrinterDataCache, {});
   WriteCacheId(m_pDescription->GetIdentity());
   m_Job.Values()[0] = 1;
@@ -350,9 +363,7 @@ TEST_F(DMLiteAccessTest, OtherFeaturesLiveInThePublicDevmode) {
 }
 
 TEST_F(DMLiteAccessTest, TheCoreDriverAnswersByItsOwnKeywords) {
-  const struct {
-    bool postScript;
-  } cores[] = {{false}, {true}};
+  const struct { bool postScript; } cores[] = {{false}, {true}};
   for (const auto& core : cores) {
     SCOPED_TRACE(core.postScript ? "PostScript" : "Unidrv");
     ScopedCoreKind kind(core.postScript);
@@ -389,11 +400,11 @@ TEST_F(DMLiteAccessTest, OptionKeywordsOfEachKindOfFeature) {
     size_t count;
     const char* first;
   } cases[] = {
-      {"JobType", S_OK, 5, "NormalPrint"},     // private part
+      {"JobType", S_OK, 5, "NormalPrint"},        // private part
       {"AccountingSystem", S_OK, 2, "Standard"},  // printer data
-      {"Collate", S_OK, 2, "On"},              // public, from the description
-      {"Duplex", S_OK, 3, "None"},             // the public model's
-      {"PaperSize", S_OK, 0, "Letter"},        // by its keyword map
+      {"Collate", S_OK, 2, "On"},                 // public, from the description
+      {"Duplex", S_OK, 3, "None"},                // the public model's
+      {"PaperSize", S_OK, 0, "Letter"},           // by its keyword map
       {"NoSuchFeature", E_FAIL, 0, nullptr},
   };
   for (const auto& c : cases) {

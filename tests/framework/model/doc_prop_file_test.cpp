@@ -51,8 +51,7 @@ void WriteIndexValue(const std::u16string& path, DWORD type, const std::vector<B
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kIndexKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
-  EXPECT_EQ(RegSetValueExW(key, path.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size())),
-            ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExW(key, path.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size())), ERROR_SUCCESS);
   RegCloseKey(key);
 }
 
@@ -169,17 +168,16 @@ TEST_P(DocPropPurge, RemovesOldFilesOfClosedSheetsOnly) {
   EXPECT_TRUE(ReadIndexValue(kept));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ages, DocPropPurge,
-    testing::Values(PurgeCase{"open_six_days", Owner::kOpen, 6, false},
-                    PurgeCase{"open_a_year", Owner::kOpen, 365, false},
-                    PurgeCase{"closed_three_days", Owner::kClosed, 3, false},
-                    PurgeCase{"closed_four_and_a_half_days", Owner::kClosed, 4.5, false},
-                    PurgeCase{"closed_six_days", Owner::kClosed, 6, true},
-                    PurgeCase{"reused_handle_six_days", Owner::kHandleReused, 6, true},
-                    PurgeCase{"reused_handle_three_days", Owner::kHandleReused, 3, false},
-                    PurgeCase{"closed_six_days_ahead", Owner::kClosed, -6, false}),
-    [](const testing::TestParamInfo<PurgeCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Ages, DocPropPurge,
+                         testing::Values(PurgeCase{"open_six_days", Owner::kOpen, 6, false},
+                                         PurgeCase{"open_a_year", Owner::kOpen, 365, false},
+                                         PurgeCase{"closed_three_days", Owner::kClosed, 3, false},
+                                         PurgeCase{"closed_four_and_a_half_days", Owner::kClosed, 4.5, false},
+                                         PurgeCase{"closed_six_days", Owner::kClosed, 6, true},
+                                         PurgeCase{"reused_handle_six_days", Owner::kHandleReused, 6, true},
+                                         PurgeCase{"reused_handle_three_days", Owner::kHandleReused, 3, false},
+                                         PurgeCase{"closed_six_days_ahead", Owner::kClosed, -6, false}),
+                         [](const testing::TestParamInfo<PurgeCase>& info) { return std::string(info.param.what); });
 
 TEST_F(DocPropFile, OnePurgeRemovesEveryStaleFile) {
   std::vector<std::u16string> paths;

@@ -72,15 +72,14 @@ TEST_P(CustomizedDriverFromDescription, DetectedOnceStoredAndReadBackWithoutDesc
   EXPECT_TRUE(known);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, CustomizedDriverFromDescription,
-    testing::Values(DescriptionCase{"ABC-01", "False", 1},                  // any product id wins
-                    DescriptionCase{"0", std::nullopt, 1},                  //
-                    DescriptionCase{std::nullopt, "True", 2},               //
-                    DescriptionCase{"", "True", 2},                         // an empty id is none
-                    DescriptionCase{std::nullopt, "true", 0},               // the word is exact
-                    DescriptionCase{std::nullopt, "True ", 0},              //
-                    DescriptionCase{std::nullopt, std::nullopt, 0}));
+INSTANTIATE_TEST_SUITE_P(States, CustomizedDriverFromDescription,
+                         testing::Values(DescriptionCase{"ABC-01", "False", 1},      // any product id wins
+                                         DescriptionCase{"0", std::nullopt, 1},      //
+                                         DescriptionCase{std::nullopt, "True", 2},   //
+                                         DescriptionCase{"", "True", 2},             // an empty id is none
+                                         DescriptionCase{std::nullopt, "true", 0},   // the word is exact
+                                         DescriptionCase{std::nullopt, "True ", 0},  //
+                                         DescriptionCase{std::nullopt, std::nullopt, 0}));
 
 TEST(CustomizedDriverWithoutSource, UnknownWithoutTheStoredValueAndNothingIsWritten) {
   qvtest::SamplePrinterMachine machine;
@@ -123,8 +122,7 @@ TEST_P(CustomizeFlagWord, ChangesTheFlags) {
 INSTANTIATE_TEST_SUITE_P(Words, CustomizeFlagWord,
                          testing::Values(FlagCase{0, "DefaultOption", 0x2}, FlagCase{0, "NotChange", 0x6},
                                          FlagCase{0x6, "None", 0x1}, FlagCase{0x1, "DefaultOption", 0x3},
-                                         FlagCase{0x2, "DefaultOption NotChange", 0x2},
-                                         FlagCase{0x2, "notchange", 0x2}, FlagCase{0x4, "", 0x4},
-                                         FlagCase{0, "None ", 0}));
+                                         FlagCase{0x2, "DefaultOption NotChange", 0x2}, FlagCase{0x2, "notchange", 0x2},
+                                         FlagCase{0x4, "", 0x4}, FlagCase{0, "None ", 0}));
 
 }  // namespace

@@ -279,8 +279,7 @@ class KindsManager : public CDeviceModelMgr {
         {"A3|PaperDimension", {"297000", "420000"}},
         {"A3|ImageableArea", {"416000", "4000", "293000", "4000"}},
     };
-    if (feature != "PaperSize")
-      return CDeviceModelMgr::GetOptionAttributeList(feature, option, attribute, values);
+    if (feature != "PaperSize") return CDeviceModelMgr::GetOptionAttributeList(feature, option, attribute, values);
     const auto found = kGeometry.find(option + "|" + attribute);
     if (found == kGeometry.end()) return E_FAIL;
     values.insert(values.end(), found->second.begin(), found->second.end());
@@ -350,11 +349,21 @@ class FeatureKinds : public testing::Test {
 TEST_F(FeatureKinds, EachKeywordAnswersAsItsOwnKind) {
   std::filesystem::create_directories(machine_.root().c_drive("Users/Public/Documents"));
   Start();
-  values() = {{"PDLKind", "PCL"},         {"pfsst_FeatureSet", "ZRT"},   {"InputBin", "Upper"},
-              {"DefaultSource", "Auto"},  {"wmLogfont", "000"},          {"WarningDisplaying", "NotShow"},
-              {"FunctionSettings", "FS_Default"}, {"Stacker", "True"},   {"ApplicationZoom", "Off"},
-              {"PaperSize", "A4"},        {"OutputPaperSize", "A3"},     {"SpecifyZoomValue", "100"},
-              {"IndependentScaling", "On"}, {"ColorSwitch", "Mono"},     {"MarginShiftPosition", "Portrait_Left"}};
+  values() = {{"PDLKind", "PCL"},
+              {"pfsst_FeatureSet", "ZRT"},
+              {"InputBin", "Upper"},
+              {"DefaultSource", "Auto"},
+              {"wmLogfont", "000"},
+              {"WarningDisplaying", "NotShow"},
+              {"FunctionSettings", "FS_Default"},
+              {"Stacker", "True"},
+              {"ApplicationZoom", "Off"},
+              {"PaperSize", "A4"},
+              {"OutputPaperSize", "A3"},
+              {"SpecifyZoomValue", "100"},
+              {"IndependentScaling", "On"},
+              {"ColorSwitch", "Mono"},
+              {"MarginShiftPosition", "Portrait_Left"}};
   devmode_.dmDefaultSource = 15;  // DMBIN_FORMSOURCE
 
   const std::string defaultFont = Current(manager_, "wmLogfont");
@@ -422,8 +431,8 @@ TEST_F(FeatureKinds, ComputedKindsAreKnownOnlyToTheManagerAndRefuseWrites) {
   const struct {
     DWORD major, minor;
     std::string os;
-  } versions[] = {{5, 0, "Windows2000"}, {5, 1, "WindowsXP"}, {5, 2, "Windows2003"},
-                  {6, 1, "WindowsVista"}, {4, 0, "(failed)"}};
+  } versions[] = {
+      {5, 0, "Windows2000"}, {5, 1, "WindowsXP"}, {5, 2, "Windows2003"}, {6, 1, "WindowsVista"}, {4, 0, "(failed)"}};
   for (const auto& v : versions) {
     qvtest::SetOsVersion(v.major, v.minor, 1000);
     EXPECT_EQ(Current(manager_, "OSType"), v.os) << v.major << "." << v.minor;
@@ -431,7 +440,8 @@ TEST_F(FeatureKinds, ComputedKindsAreKnownOnlyToTheManagerAndRefuseWrites) {
   const struct {
     WORD architecture;
     std::string cpu;
-  } processors[] = {{PROCESSOR_ARCHITECTURE_INTEL, "Intelx86"}, {PROCESSOR_ARCHITECTURE_AMD64, "AMD64"}, {5, "(failed)"}};
+  } processors[] = {
+      {PROCESSOR_ARCHITECTURE_INTEL, "Intelx86"}, {PROCESSOR_ARCHITECTURE_AMD64, "AMD64"}, {5, "(failed)"}};
   for (const auto& p : processors) {
     qvtest::SetProcessorArchitecture(p.architecture);
     EXPECT_EQ(Current(manager_, "CPUType"), p.cpu) << p.architecture;

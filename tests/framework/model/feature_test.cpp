@@ -40,8 +40,7 @@ class TableModel : public Qvpf::CDeviceModel {
   std::set<std::string> refusedOptions;
   int sets = 0;
 
-  HRESULT GetFeatureAttribute(LPCSTR feature, LPCSTR attribute, DWORD* type, const void** data,
-                              DWORD* size) override {
+  HRESULT GetFeatureAttribute(LPCSTR feature, LPCSTR attribute, DWORD* type, const void** data, DWORD* size) override {
     return Answer(std::string(feature) + "|" + attribute, type, data, size);
   }
   HRESULT GetFeatureAttributeOfNode(const DDNodeRef* node, LPCSTR attribute, DWORD* type, const void** data,
@@ -53,8 +52,8 @@ class TableModel : public Qvpf::CDeviceModel {
                              DWORD* size) override {
     return Answer(std::string(feature) + "|" + option + "|" + attribute, type, data, size);
   }
-  HRESULT GetOptionAttributeOfNode(const DDNodeRef*, LPCSTR option, LPCSTR attribute, DWORD* type,
-                                   const void** data, DWORD* size) override {
+  HRESULT GetOptionAttributeOfNode(const DDNodeRef*, LPCSTR option, LPCSTR attribute, DWORD* type, const void** data,
+                                   DWORD* size) override {
     return GetOptionAttribute("F", option, attribute, type, data, size);
   }
   HRESULT EnumOptions(LPCSTR feature, LPCSTR** list, DWORD* count) override {
@@ -157,9 +156,8 @@ TEST(Feature, CustomizeFlagWordsAreComparedWhole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flag);
     Models models;
-    models.description->texts = {{"F|*CustomizeFlag:", c.flag},
-                                 {"F|*CustomizedDefault:", "A4"},
-                                 {"F|DefaultOption", "Letter"}};
+    models.description->texts = {
+        {"F|*CustomizeFlag:", c.flag}, {"F|*CustomizedDefault:", "A4"}, {"F|DefaultOption", "Letter"}};
     models.description->current["F"] = "A5";
     CustomizedManager manager(true);
     CFeature feature(&manager, &models.container, "F", 0, false);
@@ -206,8 +204,8 @@ TEST(Feature, CustomizationNeedsACustomizedDriver) {
   // On a customized driver a feature without a flag is not customized either,
   // and a default that cannot be read is the description's.
   Models others;
-  others.description->texts = {{"G|DefaultOption", "B5"}, {"H|*CustomizeFlag:", "DefaultOption"},
-                               {"H|DefaultOption", "B4"}};
+  others.description->texts = {
+      {"G|DefaultOption", "B5"}, {"H|*CustomizeFlag:", "DefaultOption"}, {"H|DefaultOption", "B4"}};
   CustomizedManager customized(true);
   CFeature unflagged(&customized, &others.container, "G", 0, false);
   EXPECT_EQ(Attribute(unflagged, "*CustomizeFlag:"), "None");
@@ -221,9 +219,8 @@ TEST(Feature, ProtectedCustomizedDefaultIsDecoded) {
     SCOPED_TRACE(security);
     Models models;
     const std::string encoded = Qvpf::EncodeSecureValue("1357");
-    models.description->texts = {{"F|*CustomizeFlag:", "NotChange"},
-                                 {"F|*CustomizedDefault:", encoded},
-                                 {"F|*Security:", security}};
+    models.description->texts = {
+        {"F|*CustomizeFlag:", "NotChange"}, {"F|*CustomizedDefault:", encoded}, {"F|*Security:", security}};
     models.description->current["F"] = "x";
     CustomizedManager manager(true);
     CFeature feature(&manager, &models.container, "F", 0, false);

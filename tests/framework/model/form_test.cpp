@@ -25,11 +25,11 @@
 
 namespace {
 
+using Qvpf::CForm;
+using Qvpf::PaperFormInfo;
 using ::testing::_;
 using ::testing::NiceMock;
 using ::testing::Return;
-using Qvpf::CForm;
-using Qvpf::PaperFormInfo;
 
 constexpr char16_t kPhotoKey[] = u"00500068006f0074006f0020003400780036";  // "Photo 4x6"
 
@@ -214,9 +214,9 @@ TEST_F(Forms, MaxLocalFormLimitsTheKeysLoadedInRegistryOrder) {
 }
 
 TEST_F(Forms, AKeyWithoutFormLengthEndsTheLoad) {
-  WriteLocalKey(u"0041006c007000680061", 1000, 2000);   // Alpha
+  WriteLocalKey(u"0041006c007000680061", 1000, 2000);      // Alpha
   WriteLocalKey(u"0042006500740061", 2000, std::nullopt);  // Beta, no length
-  WriteLocalKey(u"00470061006d006d0061", 3000, 4000);   // Gamma
+  WriteLocalKey(u"00470061006d006d0061", 3000, 4000);      // Gamma
   CForm* forms = Attach();
   EXPECT_EQ(Names(Get(*forms, CForm::kLocalForms)), std::vector<std::u16string>{u"Alpha"});
 
@@ -243,7 +243,7 @@ class FailingLocalStore : public Qvpf::CFormLocal {
 
 TEST_F(Forms, AFailedLocalAddLeavesNoKeyThatWouldHideTheFormsAfterIt) {
   WriteLocalKey(kPhotoKey, 101600, 152400);
-  WriteLocalKey(u"005a006500740061", 3000, 4000);  // Zeta
+  WriteLocalKey(u"005a006500740061", 3000, 4000);             // Zeta
   const std::u16string banner = u"00420061006e006e00650072";  // sorts first
 
   for (const char16_t* failing : {u"FormWidth", u"FormLength"}) {
@@ -341,8 +341,8 @@ TEST_F(Forms, CommonFormsAreWrittenToTheDatabaseAndChangedOnlyWhenTheirsInMode3)
     int mode;
     bool can;
   } cases[] = {
-      {u"Ticket", FORM_USER, 3, true},           {u"Ticket", FORM_USER, 2, false},
-      {u"A4", FORM_BUILTIN, 3, false},           {u"Custom Paper 2", FORM_PRINTER, 3, true},
+      {u"Ticket", FORM_USER, 3, true},        {u"Ticket", FORM_USER, 2, false},
+      {u"A4", FORM_BUILTIN, 3, false},        {u"Custom Paper 2", FORM_PRINTER, 3, true},
       {u"Tray Form", FORM_PRINTER, 3, false},
   };
   for (const auto& c : cases) {

@@ -21,8 +21,8 @@ void PrintTo(const PrintableSize& size, std::ostream* out) { *out << size.width 
 
 namespace {
 
-using ::testing::_;
 using Qvpf::PrintableSize;
+using ::testing::_;
 
 // The manager's answers: current options, the paper lists of "PaperSize"
 // ("option|attribute"), and option attributes as text.
@@ -50,15 +50,15 @@ class PaperManager {
           return S_OK;
         });
     ON_CALL(mock, GetOptionAttribute(_, _, _, _, _, _))
-        .WillByDefault([this](LPCSTR feature, LPCSTR option, LPCSTR attribute, DWORD* type, const void** data,
-                              DWORD* size) {
-          const auto found = texts.find(std::string(option) + "|" + attribute);
-          if (std::string(feature) != "PaperSize" || found == texts.end()) return E_FAIL;
-          *type = kADT_ASCII;
-          *data = found->second.c_str();
-          *size = static_cast<DWORD>(found->second.size() + 1);
-          return S_OK;
-        });
+        .WillByDefault(
+            [this](LPCSTR feature, LPCSTR option, LPCSTR attribute, DWORD* type, const void** data, DWORD* size) {
+              const auto found = texts.find(std::string(option) + "|" + attribute);
+              if (std::string(feature) != "PaperSize" || found == texts.end()) return E_FAIL;
+              *type = kADT_ASCII;
+              *data = found->second.c_str();
+              *size = static_cast<DWORD>(found->second.size() + 1);
+              return S_OK;
+            });
     // A4 with 4 mm margins all round; A3 with none; a source and a target
     // whose imageable areas are 200 x 287 and 190 x 277 mm.
     AddPaper("A4", 210000, 297000, 4000, 4000, 206000, 293000);
@@ -92,8 +92,8 @@ TEST(PaperInfo, LoadReadsTheDimensionAndTheMarginsOfTheImageableArea) {
   const auto info = Qvpf::CPaperInfo::Create(&m.mock, "SameAsPaperSize");
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->paperName, "A4");
-  EXPECT_EQ(std::vector<LONG>({info->width, info->length, info->imageableWidth, info->imageableLength,
-                               info->leftMargin, info->topMargin, info->rightMargin, info->bottomMargin}),
+  EXPECT_EQ(std::vector<LONG>({info->width, info->length, info->imageableWidth, info->imageableLength, info->leftMargin,
+                               info->topMargin, info->rightMargin, info->bottomMargin}),
             std::vector<LONG>({210000, 297000, 202000, 289000, 4000, 4000, 4000, 4000}));
 
   // Values that cannot be read stay 0; the object is still answered.
@@ -186,8 +186,11 @@ TEST(PaperInfo, PrintableOriginsAreConvertedFromDescriptionUnits) {
     bool found;
     DWORD x, y;
   } cases[] = {
-      {"(1200,600)", true, 25400, 12700}, {"(0,0)", true, 0, 0}, {"( 12 , 24 )", true, 254, 508},
-      {"(12)", false, 0, 0},              {"12,24", false, 0, 0},
+      {"(1200,600)", true, 25400, 12700},
+      {"(0,0)", true, 0, 0},
+      {"( 12 , 24 )", true, 254, 508},
+      {"(12)", false, 0, 0},
+      {"12,24", false, 0, 0},
   };
   for (const auto& c : cases) {
     m.texts["A4|*PrintableOrigin:"] = c.text;
@@ -226,13 +229,10 @@ TEST(PaperInfo, MarginShiftWiderThanItsMarginTakesItsPlace) {
     const char* pdl;
     PrintableSize size;
   } cases[] = {
-      {"Portrait_Left", "100", "PCL", {196000, 297000}},
-      {"Landscape_Top", "100", "PCL", {196000, 297000}},
+      {"Portrait_Left", "100", "PCL", {196000, 297000}},  {"Landscape_Top", "100", "PCL", {196000, 297000}},
       {"Portrait_Left", "30", "PCL", {210000, 297000}},  // 3 mm is within the 4 mm margin
-      {"Portrait_Right", "100", "PCL", {196000, 297000}},
-      {"Landscape_Left", "100", "PCL", {210000, 283000}},
-      {"Portrait_Top", "100", "PCL", {210000, 283000}},
-      {"NoShift", "100", "PCL", {210000, 297000}},
+      {"Portrait_Right", "100", "PCL", {196000, 297000}}, {"Landscape_Left", "100", "PCL", {210000, 283000}},
+      {"Portrait_Top", "100", "PCL", {210000, 283000}},   {"NoShift", "100", "PCL", {210000, 297000}},
       {"Portrait_Left", "100", "PS", {202000, 289000}},  // never under PostScript
   };
   for (const auto& c : cases) {
@@ -255,11 +255,8 @@ TEST(PaperInfo, PosterTilesMultiplyTheTarget) {
     bool read;
     PrintableSize size;
   } cases[] = {
-      {"2x2", true, {420000, 594000}},
-      {"1x2", true, {297000, 420000}},  // one column of two turns: (length, width x 2)
-      {"3x1", true, {630000, 297000}},
-      {"2x", false, {210000, 297000}},
-      {"22", false, {210000, 297000}},
+      {"2x2", true, {420000, 594000}}, {"1x2", true, {297000, 420000}},  // one column of two turns: (length, width x 2)
+      {"3x1", true, {630000, 297000}}, {"2x", false, {210000, 297000}}, {"22", false, {210000, 297000}},
   };
   for (const auto& c : cases) {
     m.current = {{"PaperSize", "A4"}, {"PDLKind", "PCL"}, {"PageLayout", "Poster"}, {"PosterMode", c.mode}};

@@ -37,10 +37,10 @@
 
 namespace {
 
+using qvhost::CoreKind;
 using Qvpf::CDeviceModelMgr;
 using Qvpf::CForm;
 using Qvpf::PaperFormInfo;
-using qvhost::CoreKind;
 
 // "Letter" is described under a name of its own, so that the name shown in
 // emulation (the database's) can be told from the description's. A5 names
@@ -261,8 +261,10 @@ class EmulatedPapers : public testing::TestWithParam<CoreKind> {
       manager_->SetCoreHelperUni(uni_.get());
     manager_->SetDescription(description_.get());
     ASSERT_EQ(manager_->Initialize(true, 0, 0), S_OK);
-    for (const auto& [feature, option] : {std::pair{"pfsst_DisplayUserSize", "On"}, {"DevmodeEmulation", "On"},
-                                          {"CustomPageWidth", "2100"}, {"CustomPageLength", "2970"}})
+    for (const auto& [feature, option] : {std::pair{"pfsst_DisplayUserSize", "On"},
+                                          {"DevmodeEmulation", "On"},
+                                          {"CustomPageWidth", "2100"},
+                                          {"CustomPageLength", "2970"}})
       value(feature) = option;
     ASSERT_NE(dynamic_cast<Qvpf::CFeature_PaperSize*>(manager_->FindFeature("PaperSize")), nullptr);
   }
@@ -413,8 +415,12 @@ TEST_P(EmulatedPapers, DatabaseFormsShowTheirDatabaseNames) {
     std::string option;
     std::u16string emulated, plain;
   } cases[] = {
-      {"Letter", u"Letter", u"US Letter"}, {"A4", u"A4", u"A4"},       {common_, u"Wide", wide},
-      {"QVL_1", photo, photo},             {"QVC_8", u"A3", u"(failed)"}, {"SpecifySize", u"Custom Size", u"Custom Size"},
+      {"Letter", u"Letter", u"US Letter"},
+      {"A4", u"A4", u"A4"},
+      {common_, u"Wide", wide},
+      {"QVL_1", photo, photo},
+      {"QVC_8", u"A3", u"(failed)"},
+      {"SpecifySize", u"Custom Size", u"Custom Size"},
   };
   for (const auto& c : cases) EXPECT_EQ(Wide(*manager_, c.option, "DisplayName"), c.emulated) << c.option;
   value("DevmodeEmulation") = "Off";

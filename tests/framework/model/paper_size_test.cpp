@@ -39,10 +39,10 @@
 
 namespace {
 
+using qvhost::CoreKind;
 using Qvpf::CDeviceModelMgr;
 using Qvpf::CForm;
 using Qvpf::PaperFormInfo;
-using qvhost::CoreKind;
 
 // Master units of 600 to the inch: "*PageDimensions:" 4960 is 209973.
 constexpr char kPaperText[] = R"(*DXDSpecVersion: 1.2
@@ -313,9 +313,12 @@ class PaperFeatures : public testing::TestWithParam<CoreKind> {
     manager_.SetDescription(description_.get());
     ASSERT_EQ(manager_.Initialize(true, 0, 0), S_OK);
     // The settings a load would give them.
-    for (const auto& [feature, option] : {std::pair{"pfsst_DisplayUserSize", "On"}, {"CustomPageWidth", "2100"},
-                                          {"CustomPageLength", "2970"}, {"Margins", "Standard"},
-                                          {"SpecifyMargins", "Off"}, {"SelectedOutputFormCRC", "0"}})
+    for (const auto& [feature, option] : {std::pair{"pfsst_DisplayUserSize", "On"},
+                                          {"CustomPageWidth", "2100"},
+                                          {"CustomPageLength", "2970"},
+                                          {"Margins", "Standard"},
+                                          {"SpecifyMargins", "Off"},
+                                          {"SelectedOutputFormCRC", "0"}})
       value(feature) = option;
     ASSERT_NE(dynamic_cast<Qvpf::CFeature_PaperSize*>(manager_.FindFeature("PaperSize")), nullptr);
   }
@@ -516,7 +519,10 @@ TEST_P(PaperFeatures, GeometryOfEachKindAgreesWithThePaperInformation) {
     LONG width, length;
     Area unidrv, postscript;  // left, bottom, right, top
   } cases[] = {
-      {"A4", postscript() ? 210000 : 209973, postscript() ? 297000 : 296968, {4233, 292734, 205739, 4233},
+      {"A4",
+       postscript() ? 210000 : 209973,
+       postscript() ? 297000 : 296968,
+       {4233, 292734, 205739, 4233},
        {5000, 292000, 205000, 5000}},
       {"Letter", 215900, 279400, {4233, 275166, 211666, 4233}, {4000, 275400, 211900, 4000}},
       // Origin 4233 each side of the 100000 sheet fits the printable width
@@ -562,8 +568,7 @@ TEST_P(PaperFeatures, SpecifiedMarginsKeepTopAndBottomOnTheirEdges) {
 
   value("Margins") = "None";
   value("SpecifyMargins") = "Off";
-  EXPECT_EQ(Longs<4>(manager_, "PaperSize", "Letter", "ImageableArea"),
-            (std::array<LONG, 4>{0, 279400, 215900, 0}));
+  EXPECT_EQ(Longs<4>(manager_, "PaperSize", "Letter", "ImageableArea"), (std::array<LONG, 4>{0, 279400, 215900, 0}));
 }
 
 TEST_P(PaperFeatures, NamesOfEachKind) {
@@ -599,8 +604,11 @@ TEST(PaperSizeArithmetic, PointsAndMasterUnits) {
     std::string text;
     bool parsed;
     LONG x, y;
-  } pairs[] = {{"PAIR(4960, 7015)", true, 4960, 7015}, {"PAIR( -5,6)", true, -5, 6}, {"PAIR(1 2)", false, 0, 0},
-               {"4960,7015", false, 0, 0}, {"PAIR(1,2", false, 0, 0}};
+  } pairs[] = {{"PAIR(4960, 7015)", true, 4960, 7015},
+               {"PAIR( -5,6)", true, -5, 6},
+               {"PAIR(1 2)", false, 0, 0},
+               {"4960,7015", false, 0, 0},
+               {"PAIR(1,2", false, 0, 0}};
   for (const auto& c : pairs) {
     LONG x = 0, y = 0;
     EXPECT_EQ(Qvpf::CFeature_PaperSize_Uni::ParsePair(c.text, x, y), c.parsed) << c.text;
@@ -614,9 +622,9 @@ TEST(PaperSizeRegion, LetterCountries) {
   const struct {
     DWORD country;
     bool letter;
-  } cases[] = {{1, true},    {2, true},    {3, false},   {49, false},  {50, true},   {54, true},
-               {55, false},  {56, true},   {59, true},   {60, false},  {81, false},  {499, false},
-               {500, true},  {592, true},  {593, false}, {594, true},  {599, true},  {600, false}};
+  } cases[] = {{1, true},   {2, true},   {3, false},   {49, false}, {50, true},  {54, true},
+               {55, false}, {56, true},  {59, true},   {60, false}, {81, false}, {499, false},
+               {500, true}, {592, true}, {593, false}, {594, true}, {599, true}, {600, false}};
   for (const auto& c : cases) EXPECT_EQ(Qvpf::UsesLetterPaper(c.country), c.letter) << c.country;
 }
 
@@ -658,7 +666,8 @@ TEST_P(PaperFeatures, DefaultsFollowTheRegion) {
   const struct {
     const char* feature;
     const char* option;
-  } cases[] = {{"PaperSize", "Letter"}, {"MarginsEntry1_PaperSize", "Letter"}, {"MarginsEntry2_PaperSize", "NotDefined"}};
+  } cases[] = {
+      {"PaperSize", "Letter"}, {"MarginsEntry1_PaperSize", "Letter"}, {"MarginsEntry2_PaperSize", "NotDefined"}};
   for (const auto& c : cases) {
     ASSERT_EQ(manager_.GetFeatureAttribute(c.feature, "DefaultOption", &type, &data, &size), S_OK) << c.feature;
     EXPECT_STREQ(static_cast<const char*>(data), c.option) << c.feature;

@@ -116,8 +116,8 @@ TEST_F(SlwInfo, DocPropFileRoundTripInItsOwnFormat) {
   CSlwInfo info(&settings_);
   info.SetData(kFileBlock);
   EXPECT_TRUE(info.Save(printer(), 3));
-  EXPECT_EQ(ReadFileValue(kSizeKey), u"0035");                        // "5"
-  EXPECT_EQ(ReadFileValue(kBlockKey), u"010203FE1014");               // the bytes and their sum
+  EXPECT_EQ(ReadFileValue(kSizeKey), u"0035");           // "5"
+  EXPECT_EQ(ReadFileValue(kBlockKey), u"010203FE1014");  // the bytes and their sum
   EXPECT_EQ(Loaded(3), kFileBlock);
   EXPECT_EQ(Loaded(4), kFileBlock);
   EXPECT_TRUE(Loaded(2, false).empty());
@@ -210,22 +210,22 @@ TEST_P(SlwInfoBadFile, FallsBackToTheUserKey) {
   EXPECT_EQ(Loaded(3), kUserBlock);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, SlwInfoBadFile,
-    testing::Values(BadFileCase{"no size", u"", {}},
-                    BadFileCase{"size not hexadecimal", u"zz", {1, 2}},
-                    BadFileCase{"size of a cut length", u"003", {1, 2}},
-                    BadFileCase{"size not decimal", u"0078", {1}},                    // "x"
-                    BadFileCase{"size larger than the block", u"0039", {1, 2, 3}},    // "9"
-                    BadFileCase{"size smaller than the block", u"0031", {1, 2, 3}},   // "1"
-                    BadFileCase{"size of zero", u"0030", {}},                         // "0"
-                    BadFileCase{"size larger than the file",                          // "4294967295"
-                                u"0034003200390034003900360037003200390035", {1, 2, 3}}),
-    [](const testing::TestParamInfo<BadFileCase>& info) {
-      std::string name;
-      for (const char* c = info.param.what; *c; ++c) name += *c == ' ' ? '_' : *c;
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Files, SlwInfoBadFile,
+                         testing::Values(BadFileCase{"no size", u"", {}},
+                                         BadFileCase{"size not hexadecimal", u"zz", {1, 2}},
+                                         BadFileCase{"size of a cut length", u"003", {1, 2}},
+                                         BadFileCase{"size not decimal", u"0078", {1}},                   // "x"
+                                         BadFileCase{"size larger than the block", u"0039", {1, 2, 3}},   // "9"
+                                         BadFileCase{"size smaller than the block", u"0031", {1, 2, 3}},  // "1"
+                                         BadFileCase{"size of zero", u"0030", {}},                        // "0"
+                                         BadFileCase{"size larger than the file",  // "4294967295"
+                                                     u"0034003200390034003900360037003200390035",
+                                                     {1, 2, 3}}),
+                         [](const testing::TestParamInfo<BadFileCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.what; *c; ++c) name += *c == ' ' ? '_' : *c;
+                           return name;
+                         });
 
 TEST_F(SlwInfo, ABlockWithAWrongCheckByteFallsBack) {
   MakeDocPropFile();

@@ -51,7 +51,8 @@ TEST(CommandLineToArgvW, SplitsByTheWindowsRules) {
       {u"p \"open to the end", {u"p", u"open to the end"}},
       {uR"(p trailing\\)", {u"p", uR"(trailing\\)"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Split(c.line), c.args) << std::string(c.line, c.line + std::char_traits<char16_t>::length(c.line));
+  for (const Case& c : cases)
+    EXPECT_EQ(Split(c.line), c.args) << std::string(c.line, c.line + std::char_traits<char16_t>::length(c.line));
 }
 
 TEST(CommandLineToArgvW, EmptyLineGivesTheProgramPath) {

@@ -34,8 +34,8 @@ TEST_F(Environment, HoldsTheVariablesOfAWindowsProcess) {
     const char16_t* name;
     const char16_t* value;
   } cases[] = {
-      {u"TEMP", u"C:\\Windows\\Temp"}, {u"tmp", u"C:\\Windows\\Temp"},       {u"WINDIR", u"C:\\Windows"},
-      {u"SystemRoot", u"C:\\Windows"}, {u"USERNAME", u"alice"},              {u"ComputerName", u"PRINTHOST"},
+      {u"TEMP", u"C:\\Windows\\Temp"},       {u"tmp", u"C:\\Windows\\Temp"}, {u"WINDIR", u"C:\\Windows"},
+      {u"SystemRoot", u"C:\\Windows"},       {u"USERNAME", u"alice"},        {u"ComputerName", u"PRINTHOST"},
       {u"USERPROFILE", u"C:\\Users\\alice"}, {u"PATH", u"<unset>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Get(c.name), c.value) << std::string(c.name, c.name + 4);

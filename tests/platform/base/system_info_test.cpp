@@ -83,9 +83,9 @@ TEST_F(SystemInfo, VerifyComparesMajorAndMinorAsOneVersion) {
     bool holds;
   } cases[] = {
       {10, 0, 6, 1, VER_GREATER_EQUAL, true},  // 10.0 >= 6.1 although 0 < 1
-      {6, 1, 6, 1, VER_GREATER_EQUAL, true},   {6, 0, 6, 1, VER_GREATER_EQUAL, false},
-      {5, 9, 6, 1, VER_GREATER_EQUAL, false},  {6, 1, 6, 1, VER_EQUAL, true},
-      {6, 2, 6, 1, VER_GREATER, true},         {6, 1, 6, 1, VER_LESS, false},
+      {6, 1, 6, 1, VER_GREATER_EQUAL, true},  {6, 0, 6, 1, VER_GREATER_EQUAL, false},
+      {5, 9, 6, 1, VER_GREATER_EQUAL, false}, {6, 1, 6, 1, VER_EQUAL, true},
+      {6, 2, 6, 1, VER_GREATER, true},        {6, 1, 6, 1, VER_LESS, false},
       {6, 0, 10, 0, VER_LESS_EQUAL, true},
   };
   for (const auto& c : cases) {
@@ -97,8 +97,8 @@ TEST_F(SystemInfo, VerifyComparesMajorAndMinorAsOneVersion) {
     ULONGLONG mask = VerSetConditionMask(0, VER_MAJORVERSION, c.condition);
     mask = VerSetConditionMask(mask, VER_MINORVERSION, c.condition);
     const BOOL holds = VerifyVersionInfoW(&want, VER_MAJORVERSION | VER_MINORVERSION, mask);
-    EXPECT_EQ(holds != FALSE, c.holds) << c.system_major << "." << c.system_minor << " vs " << c.major << "."
-                                       << c.minor << " condition " << int(c.condition);
+    EXPECT_EQ(holds != FALSE, c.holds) << c.system_major << "." << c.system_minor << " vs " << c.major << "." << c.minor
+                                       << " condition " << int(c.condition);
     if (!holds) {
       EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_OLD_WIN_VERSION));
     }

@@ -58,8 +58,13 @@ TEST_F(Clock, ConversionsAgreeWithTheCCalendar) {
 }
 
 TEST_F(Clock, RefusesTimesWindowsRefuses) {
-  const SYSTEMTIME bad[] = {Time(2023, 2, 29), Time(2024, 13, 1), Time(1600, 12, 31), Time(2024, 1, 0),
-                            Time(2024, 1, 1, 24), Time(2024, 1, 1, 0, 60), Time(2024, 1, 1, 0, 0, 0, 1000)};
+  const SYSTEMTIME bad[] = {Time(2023, 2, 29),
+                            Time(2024, 13, 1),
+                            Time(1600, 12, 31),
+                            Time(2024, 1, 0),
+                            Time(2024, 1, 1, 24),
+                            Time(2024, 1, 1, 0, 60),
+                            Time(2024, 1, 1, 0, 0, 0, 1000)};
   for (const auto& st : bad) {
     FILETIME ft{1, 1};
     EXPECT_FALSE(SystemTimeToFileTime(&st, &ft)) << st.wYear << "-" << st.wMonth << "-" << st.wDay;

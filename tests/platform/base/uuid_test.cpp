@@ -52,8 +52,11 @@ TEST(Uuid, CreatedIdsAreDistinctAndRoundTrip) {
 }
 
 TEST(Uuid, FromStringRefusesOtherForms) {
-  const char16_t* bad[] = {u"", u"{01234567-89ab-cdef-0123-456789abcdef}", u"01234567-89ab-cdef-0123-456789abcde",
-                           u"01234567-89ab-cdef-0123-456789abcdef0", u"0123456789abcdef0123456789abcdef",
+  const char16_t* bad[] = {u"",
+                           u"{01234567-89ab-cdef-0123-456789abcdef}",
+                           u"01234567-89ab-cdef-0123-456789abcde",
+                           u"01234567-89ab-cdef-0123-456789abcdef0",
+                           u"0123456789abcdef0123456789abcdef",
                            u"01234567-89ab-cdef-0123-456789abcdeg"};
   for (const char16_t* s : bad) {
     UUID id{};

@@ -115,7 +115,8 @@ TEST_F(FileOperations, CopyKeepsContentsWriteTimeAndReadOnlyBit) {
   ASSERT_TRUE(CopyFileW(u"C:\\SRC.bin", u"C:\\dst.bin", TRUE));
   EXPECT_EQ(ReadPosixFile(root_.c_drive("dst.bin")), big);
   EXPECT_EQ(GetFileAttributesW(u"C:\\dst.bin"), static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   stat(root_.c_drive("src.bin").c_str(), &a);
   stat(root_.c_drive("dst.bin").c_str(), &b);
   EXPECT_EQ(a.st_mtim.tv_sec, b.st_mtim.tv_sec);

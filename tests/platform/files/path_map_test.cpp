@@ -68,10 +68,15 @@ TEST_F(PathMap, RefusesWhatNamesNoDriveOrAnInvalidName) {
     const char16_t* windows;
     DWORD error;
   } cases[] = {
-      {u"relative\\x", ERROR_PATH_NOT_FOUND}, {u"\\rooted", ERROR_PATH_NOT_FOUND},
-      {u"C:drive-relative", ERROR_PATH_NOT_FOUND}, {u"\\\\server\\share\\x", ERROR_PATH_NOT_FOUND},
-      {u"", ERROR_PATH_NOT_FOUND}, {u"C:\\a<b", ERROR_INVALID_NAME}, {u"C:\\a\\b:stream", ERROR_INVALID_NAME},
-      {u"C:\\*.dxd", ERROR_INVALID_NAME}, {u"C:\\a\x01", ERROR_INVALID_NAME},
+      {u"relative\\x", ERROR_PATH_NOT_FOUND},
+      {u"\\rooted", ERROR_PATH_NOT_FOUND},
+      {u"C:drive-relative", ERROR_PATH_NOT_FOUND},
+      {u"\\\\server\\share\\x", ERROR_PATH_NOT_FOUND},
+      {u"", ERROR_PATH_NOT_FOUND},
+      {u"C:\\a<b", ERROR_INVALID_NAME},
+      {u"C:\\a\\b:stream", ERROR_INVALID_NAME},
+      {u"C:\\*.dxd", ERROR_INVALID_NAME},
+      {u"C:\\a\x01", ERROR_INVALID_NAME},
   };
   for (const auto& k : cases) {
     DWORD error = 0;

@@ -1,6 +1,6 @@
 // Code modules by absolute path over the dynamic loader.
-#include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>

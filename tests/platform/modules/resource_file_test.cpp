@@ -59,8 +59,9 @@ TEST(ResourceFile, WellFormedVariantsLoad) {
   const qvtest::ResourceFolder folder;
   std::vector<BYTE> unpadded = qvtest::ResourceFileBytes({{qvtest::OrdinalId(10), qvtest::OrdinalId(1), {7, 8, 9}}});
   unpadded.resize(unpadded.size() - 1);  // the last record's padding is missing
-  const std::vector<BYTE> named = qvtest::ResourceFileBytes(
-      {{qvtest::TextId(u"A"), qvtest::TextId(u""), {5}}, {qvtest::TextId(u"LONGER TYPE"), qvtest::TextId(u"NAME"), {}}});
+  const std::vector<BYTE> named =
+      qvtest::ResourceFileBytes({{qvtest::TextId(u"A"), qvtest::TextId(u""), {5}},
+                                 {qvtest::TextId(u"LONGER TYPE"), qvtest::TextId(u"NAME"), {}}});
   const std::vector<BYTE> empty = qvtest::ResourceFileBytes({});
   {
     const ModuleRef module(folder.Write("unpadded.res", unpadded));

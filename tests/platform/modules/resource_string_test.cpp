@@ -32,18 +32,12 @@ TEST_F(LoadString, CopiesCutsAndTerminates) {
     int answer;
     std::u16string text;
   } cases[] = {
-      {1, 16, 3, u"one"},
-      {1, 4, 3, u"one"},
-      {1, 3, 2, u"on"},                // cut to the buffer, with its NUL
-      {1, 1, 0, u""},
-      {2, 16, 8, u"say \"hi\""},
-      {17, 16, 9, u"seventeen"},      // block 2
-      {4106, 16, 6, u"%1: %2"},
-      {65535, 16, 4, u"last"},        // the last block, 4096
-      {0x10001, 16, 3, u"one"},       // ids are 16-bit
-      {0, 16, 0, u""},                // empty entry of a block that exists
-      {3, 16, 0, u""},
-      {100, 16, 0, u""},              // a block that does not exist
+      {1, 16, 3, u"one"},       {1, 4, 3, u"one"},         {1, 3, 2, u"on"},  // cut to the buffer, with its NUL
+      {1, 1, 0, u""},           {2, 16, 8, u"say \"hi\""}, {17, 16, 9, u"seventeen"},  // block 2
+      {4106, 16, 6, u"%1: %2"}, {65535, 16, 4, u"last"},                               // the last block, 4096
+      {0x10001, 16, 3, u"one"},                                                        // ids are 16-bit
+      {0, 16, 0, u""},                              // empty entry of a block that exists
+      {3, 16, 0, u""},          {100, 16, 0, u""},  // a block that does not exist
   };
   for (const Case& c : cases) {
     const auto [n, text] = Load(c.id, c.size);
@@ -86,9 +80,9 @@ TEST(LoadStringBlocks, ShortBlocksGiveNoString) {
   qvtest::PutWord(early, 1);
   qvtest::PutWord(early, u'z');
   const qvtest::ResourceFolder folder;
-  const std::u16string path = folder.Write(
-      "short.res", qvtest::ResourceFileBytes({{qvtest::OrdinalId(6), qvtest::OrdinalId(1), overlong},
-                                              {qvtest::OrdinalId(6), qvtest::OrdinalId(2), early}}));
+  const std::u16string path =
+      folder.Write("short.res", qvtest::ResourceFileBytes({{qvtest::OrdinalId(6), qvtest::OrdinalId(1), overlong},
+                                                           {qvtest::OrdinalId(6), qvtest::OrdinalId(2), early}}));
   const ModuleRef module(path);
   ASSERT_NE(module.get(), nullptr) << GetLastError();
   WCHAR buffer[8];

@@ -17,9 +17,7 @@ namespace qvtest {
 constexpr DWORD kDataOnly = DONT_RESOLVE_DLL_REFERENCES | LOAD_WITH_ALTERED_SEARCH_PATH;
 
 inline std::string BuiltModule(const std::string& name) { return std::string(QV_RESOURCE_DIR) + "/" + name; }
-inline std::string FixtureModule(const std::string& name) {
-  return std::string(QV_RESOURCE_FIXTURE_DIR) + "/" + name;
-}
+inline std::string FixtureModule(const std::string& name) { return std::string(QV_RESOURCE_FIXTURE_DIR) + "/" + name; }
 
 // A POSIX path as the product names it, on Z:.
 inline std::u16string OnZ(const std::string& posix_path) {
@@ -104,11 +102,11 @@ inline std::vector<BYTE> ResourceFileBytes(const std::vector<ResourceRecord>& re
     header.insert(header.end(), record.type.begin(), record.type.end());
     header.insert(header.end(), record.name.begin(), record.name.end());
     while ((header.size() + 8) % 4) header.push_back(0);
-    PutDword(header, 0);                // DataVersion
-    PutWord(header, 0x1030);            // MemoryFlags
-    PutWord(header, record.language);   // LanguageId
-    PutDword(header, 0);                // Version
-    PutDword(header, 0);                // Characteristics
+    PutDword(header, 0);               // DataVersion
+    PutWord(header, 0x1030);           // MemoryFlags
+    PutWord(header, record.language);  // LanguageId
+    PutDword(header, 0);               // Version
+    PutDword(header, 0);               // Characteristics
     PutDword(out, static_cast<DWORD>(record.data.size()));
     PutDword(out, static_cast<DWORD>(header.size() + 8));
     out.insert(out.end(), header.begin(), header.end());

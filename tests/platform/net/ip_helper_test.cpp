@@ -59,10 +59,12 @@ class IpHelper : public ::testing::Test {
 };
 
 TEST_F(IpHelper, AdaptersInfoListsEveryInterfaceWithItsIPv4Addresses) {
-  const auto block = TwoCalls([](BYTE* b, ULONG* s) { return GetAdaptersInfo(reinterpret_cast<PIP_ADAPTER_INFO>(b), s); },
-                              ERROR_BUFFER_OVERFLOW);
+  const auto block =
+      TwoCalls([](BYTE* b, ULONG* s) { return GetAdaptersInfo(reinterpret_cast<PIP_ADAPTER_INFO>(b), s); },
+               ERROR_BUFFER_OVERFLOW);
   size_t count = 0;
-  for (auto* adapter = reinterpret_cast<const IP_ADAPTER_INFO*>(block.get()); adapter; adapter = adapter->Next, ++count) {
+  for (auto* adapter = reinterpret_cast<const IP_ADAPTER_INFO*>(block.get()); adapter;
+       adapter = adapter->Next, ++count) {
     const SystemInterface* system = Named(adapter->AdapterName);
     ASSERT_NE(system, nullptr) << adapter->AdapterName;
     EXPECT_EQ(adapter->Index, system->index);
@@ -129,9 +131,9 @@ TEST_F(IpHelper, BestInterfaceOfTheLoopbackIsTheLoopback) {
 }
 
 TEST_F(IpHelper, MibTablesInTwoCallsAndInOrder) {
-  const auto addresses = TwoCalls(
-      [](BYTE* b, ULONG* s) { return GetIpAddrTable(reinterpret_cast<PMIB_IPADDRTABLE>(b), s, TRUE); },
-      ERROR_INSUFFICIENT_BUFFER);
+  const auto addresses =
+      TwoCalls([](BYTE* b, ULONG* s) { return GetIpAddrTable(reinterpret_cast<PMIB_IPADDRTABLE>(b), s, TRUE); },
+               ERROR_INSUFFICIENT_BUFFER);
   const auto* address_table = reinterpret_cast<const MIB_IPADDRTABLE*>(addresses.get());
   size_t system_count = 0;
   for (const auto& entry : system_) system_count += entry.ipv4.size();
@@ -140,9 +142,9 @@ TEST_F(IpHelper, MibTablesInTwoCallsAndInOrder) {
   for (DWORD i = 1; i < address_table->dwNumEntries; ++i)
     EXPECT_LT(ntohl(address_rows[i - 1].dwAddr), ntohl(address_rows[i].dwAddr));
 
-  const auto routes = TwoCalls(
-      [](BYTE* b, ULONG* s) { return GetIpForwardTable(reinterpret_cast<PMIB_IPFORWARDTABLE>(b), s, TRUE); },
-      ERROR_INSUFFICIENT_BUFFER);
+  const auto routes =
+      TwoCalls([](BYTE* b, ULONG* s) { return GetIpForwardTable(reinterpret_cast<PMIB_IPFORWARDTABLE>(b), s, TRUE); },
+               ERROR_INSUFFICIENT_BUFFER);
   const auto* route_table = reinterpret_cast<const MIB_IPFORWARDTABLE*>(routes.get());
   const auto* route_rows = reinterpret_cast<const MIB_IPFORWARDROW*>(routes.get() + 4);
   bool loopback_network = false;
@@ -150,18 +152,20 @@ TEST_F(IpHelper, MibTablesInTwoCallsAndInOrder) {
     if (i) {
       EXPECT_LE(ntohl(route_rows[i - 1].dwForwardDest), ntohl(route_rows[i].dwForwardDest));
     }
-    loopback_network |= route_rows[i].dwForwardDest == inet_addr("127.0.0.0") &&
-                        route_rows[i].dwForwardMask == inet_addr("255.0.0.0");
+    loopback_network |=
+        route_rows[i].dwForwardDest == inet_addr("127.0.0.0") && route_rows[i].dwForwardMask == inet_addr("255.0.0.0");
   }
   EXPECT_TRUE(loopback_network);
 
-  const auto interfaces = TwoCalls(
-      [](BYTE* b, ULONG* s) { return GetIfTable(reinterpret_cast<PMIB_IFTABLE>(b), s, TRUE); }, ERROR_INSUFFICIENT_BUFFER);
+  const auto interfaces =
+      TwoCalls([](BYTE* b, ULONG* s) { return GetIfTable(reinterpret_cast<PMIB_IFTABLE>(b), s, TRUE); },
+               ERROR_INSUFFICIENT_BUFFER);
   const auto* interface_table = reinterpret_cast<const MIB_IFTABLE*>(interfaces.get());
   ASSERT_EQ(interface_table->dwNumEntries, system_.size());
   const auto* interface_rows = reinterpret_cast<const MIB_IFROW*>(interfaces.get() + 4);
   for (DWORD i = 0; i < interface_table->dwNumEntries; ++i) {
-    const std::string description(reinterpret_cast<const char*>(interface_rows[i].bDescr), interface_rows[i].dwDescrLen);
+    const std::string description(reinterpret_cast<const char*>(interface_rows[i].bDescr),
+                                  interface_rows[i].dwDescrLen);
     ASSERT_NE(Named(description.c_str()), nullptr);
     EXPECT_EQ(interface_rows[i].dwIndex, Named(description.c_str())->index);
   }

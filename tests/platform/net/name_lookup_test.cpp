@@ -36,9 +36,9 @@ std::vector<std::string> Lookup(const char* name, int family, int flags = 0) {
   if (error) return {"error " + std::to_string(error)};
   for (const addrinfo* entry = list; entry; entry = entry->ai_next) {
     char text[NI_MAXHOST];
-    EXPECT_EQ(getnameinfo(entry->ai_addr, static_cast<int>(entry->ai_addrlen), text, NI_MAXHOST, nullptr, 0,
-                          NI_NUMERICHOST),
-              0);
+    EXPECT_EQ(
+        getnameinfo(entry->ai_addr, static_cast<int>(entry->ai_addrlen), text, NI_MAXHOST, nullptr, 0, NI_NUMERICHOST),
+        0);
     out.push_back(std::to_string(entry->ai_family) + " " + text);
   }
   freeaddrinfo(list);
@@ -107,8 +107,8 @@ TEST_F(NameLookup, DottedTextConversions) {
     ULONG address;  // network order as stored in memory
   };
   for (const Case& c : {Case{"10.0.0.5", 0x0500000A}, Case{"127.1", 0x0100007F}, Case{"0x7f.0.0.1", 0x0100007F},
-                        Case{"255.255.255.255", INADDR_NONE}, Case{"1.2.3.4.5", INADDR_NONE},
-                        Case{"host", INADDR_NONE}, Case{"", INADDR_NONE}}) {
+                        Case{"255.255.255.255", INADDR_NONE}, Case{"1.2.3.4.5", INADDR_NONE}, Case{"host", INADDR_NONE},
+                        Case{"", INADDR_NONE}}) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(inet_addr(c.text), c.address);
   }
@@ -127,7 +127,8 @@ TEST_F(NameLookup, GetAddrInfoGivesWindowsFamiliesInTableOrder) {
   EXPECT_EQ(Lookup("10.0.0.5", AF_INET6, AI_NUMERICHOST), (std::vector<std::string>{"error 11001"}));
   EXPECT_EQ(Lookup("QVHOST", 10), (std::vector<std::string>{"error 10047"}));  // the POSIX AF_INET6 is no family here
   EXPECT_EQ(Lookup("QVHOST", AF_INET, 0x100), (std::vector<std::string>{"error 10022"}));
-  EXPECT_EQ(Lookup(nullptr, AF_INET, AI_PASSIVE), (std::vector<std::string>{"error 11001"}));  // neither name nor service
+  EXPECT_EQ(Lookup(nullptr, AF_INET, AI_PASSIVE),
+            (std::vector<std::string>{"error 11001"}));  // neither name nor service
   EXPECT_EQ(Lookup("localhost", AF_INET), (std::vector<std::string>{"2 127.0.0.1"}));
 }
 
@@ -141,12 +142,12 @@ TEST_F(NameLookup, AddressStructuresHaveTheWindowsLayout) {
   EXPECT_STREQ(list->ai_canonname, "2001:db8::1");
   ASSERT_EQ(list->ai_addrlen, 28u);
   const BYTE* bytes = reinterpret_cast<const BYTE*>(list->ai_addr);
-  EXPECT_EQ(bytes[0] | (bytes[1] << 8), 23);           // sin6_family
-  EXPECT_EQ((bytes[2] << 8) | bytes[3], 8080);          // sin6_port, network order
+  EXPECT_EQ(bytes[0] | (bytes[1] << 8), 23);                    // sin6_family
+  EXPECT_EQ((bytes[2] << 8) | bytes[3], 8080);                  // sin6_port, network order
   EXPECT_EQ(std::memcmp(bytes + 8, "\x20\x01\x0d\xb8", 4), 0);  // sin6_addr at 8
   char host[NI_MAXHOST], service[NI_MAXSERV];
-  ASSERT_EQ(
-      getnameinfo(list->ai_addr, 28, host, sizeof host, service, sizeof service, NI_NUMERICHOST | NI_NUMERICSERV), 0);
+  ASSERT_EQ(getnameinfo(list->ai_addr, 28, host, sizeof host, service, sizeof service, NI_NUMERICHOST | NI_NUMERICSERV),
+            0);
   EXPECT_STREQ(host, "2001:db8::1");
   EXPECT_STREQ(service, "8080");
   EXPECT_EQ(getnameinfo(list->ai_addr, 28, host, 5, nullptr, 0, NI_NUMERICHOST), EAI_FAIL);
@@ -189,9 +190,8 @@ TEST_F(NameLookup, WideFormsAnswerAsTheNarrowOnes) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(std::u16string(list->ai_canonname), u"qvhost");
   WCHAR host[NI_MAXHOST];
-  ASSERT_EQ(GetNameInfoW(list->ai_addr, static_cast<int>(list->ai_addrlen), host, NI_MAXHOST, nullptr, 0,
-                         NI_NUMERICHOST),
-            0);
+  ASSERT_EQ(
+      GetNameInfoW(list->ai_addr, static_cast<int>(list->ai_addrlen), host, NI_MAXHOST, nullptr, 0, NI_NUMERICHOST), 0);
   EXPECT_EQ(std::u16string(host), u"fe80::1234");
   ASSERT_NE(list->ai_next, nullptr);
   EXPECT_EQ(list->ai_next->ai_next, nullptr);

@@ -150,7 +150,8 @@ TEST_F(Sockets, OptionsUseTheWindowsNumbers) {
   EXPECT_NE(value, 0);
   ASSERT_EQ(getsockopt(s, SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&value), &length), 0);
   EXPECT_EQ(value, SOCK_DGRAM);
-  EXPECT_EQ(setsockopt(s, SOL_SOCKET, 6, reinterpret_cast<const char*>(&on), sizeof on), SOCKET_ERROR);  // Linux's number
+  EXPECT_EQ(setsockopt(s, SOL_SOCKET, 6, reinterpret_cast<const char*>(&on), sizeof on),
+            SOCKET_ERROR);  // Linux's number
   EXPECT_EQ(WSAGetLastError(), WSAENOPROTOOPT);
   ip_mreq request{};
   request.imr_multiaddr.S_un.S_addr = inet_addr("239.255.0.1");

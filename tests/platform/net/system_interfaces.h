@@ -12,9 +12,9 @@ struct SystemInterface {
   std::string name;
   unsigned index = 0;
   bool loopback = false;
-  std::string mac;                  // "00-1A-2B-3C-4D-5E", empty without one
-  std::vector<std::string> ipv4;    // numeric texts, in the system's order
-  std::vector<std::string> ipv6;    // numeric texts, without scope
+  std::string mac;                // "00-1A-2B-3C-4D-5E", empty without one
+  std::vector<std::string> ipv4;  // numeric texts, in the system's order
+  std::vector<std::string> ipv6;  // numeric texts, without scope
 };
 
 std::vector<SystemInterface> SystemInterfaces();

@@ -58,15 +58,11 @@ TEST_F(ProfileRead, ValuesAreTrimmedUnquotedAndFoundWithoutRegardToCase) {
     const char16_t* key;
     const char16_t* value;
   } cases[] = {
-      {u"Log", u"Log", u"0x7"},
-      {u"log", u"LOG", u"0x7"},  // the first section and the first key win
-      {u"Log", u"Quoted", u"  spaced  "},
-      {u"Log", u"Single", u"x"},
-      {u"Log", u"Half", u"\"open"},
-      {u"Log", u"Empty", u""},
+      {u"Log", u"Log", u"0x7"},           {u"log", u"LOG", u"0x7"},  // the first section and the first key win
+      {u"Log", u"Quoted", u"  spaced  "}, {u"Log", u"Single", u"x"},
+      {u"Log", u"Half", u"\"open"},       {u"Log", u"Empty", u""},
       {u"Log", u"Extra", u"<default>"},  // only in the second [LOG]
-      {u"Paths", u"include", u"C:\\a=b"},
-      {u"Log", u";Log", u"<default>"},
+      {u"Paths", u"include", u"C:\\a=b"}, {u"Log", u";Log", u"<default>"},
       {u"None", u"Log", u"<default>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Get(c.section, c.key), c.value);

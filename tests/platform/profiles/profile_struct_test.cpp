@@ -30,8 +30,8 @@ TEST_F(ProfileStruct, ReadRefusesWrongLengthsAndChecksums) {
     const char16_t* key;
     UINT size;
     bool ok;
-  } cases[] = {{u"ok", 4, true},     {u"ok", 3, false},   {u"ok", 5, false}, {u"sum", 4, false},
-               {u"short", 4, false}, {u"hex", 4, false},  {u"empty", 0, false}};
+  } cases[] = {{u"ok", 4, true},     {u"ok", 3, false},  {u"ok", 5, false},   {u"sum", 4, false},
+               {u"short", 4, false}, {u"hex", 4, false}, {u"empty", 0, false}};
   for (const auto& c : cases) {
     BYTE data[8] = {0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
     EXPECT_EQ(GetPrivateProfileStructW(u"S", c.key, data, c.size, u"C:\\s.ini") != FALSE, c.ok)

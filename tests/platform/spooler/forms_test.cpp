@@ -61,9 +61,8 @@ class Forms : public ::testing::Test {
     DWORD needed = 0;
     if (GetFormW(printer_.get(), name, 1, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER)
       return std::nullopt;
-    const auto bytes = ReadInfo([&](LPBYTE buffer, DWORD size, LPDWORD out) {
-      return GetFormW(printer_.get(), name, 1, buffer, size, out);
-    });
+    const auto bytes = ReadInfo(
+        [&](LPBYTE buffer, DWORD size, LPDWORD out) { return GetFormW(printer_.get(), name, 1, buffer, size, out); });
     if (bytes.empty()) return std::nullopt;
     const auto* info = reinterpret_cast<const FORM_INFO_1W*>(bytes.data());
     return Form{Text(bytes, info->pName), info->Flags, info->Size, info->ImageableArea};
@@ -89,15 +88,24 @@ TEST_F(Forms, BuiltInFormsStandAtTheirPaperNumbers) {
     LONG width;
     LONG length;
   } cases[] = {
-      {1, u"Letter", 215900, 279400},          {4, u"Ledger", 431800, 279400},
-      {5, u"Legal", 215900, 355600},           {7, u"Executive", 184150, 266700},
-      {8, u"A3", 297000, 420000},              {9, u"A4", 210000, 297000},
-      {12, u"B4 (JIS)", 257000, 364000},       {13, u"B5 (JIS)", 182000, 257000},
-      {19, u"Envelope #9", 98425, 225425},     {20, u"Envelope #10", 104775, 241300},
-      {27, u"Envelope DL", 110000, 220000},    {38, u"6 3/4 Envelope", 92075, 165100},
-      {39, u"US Std Fanfold", 377825, 279400}, {52, u"Tabloid Extra", 296926, 457200},
-      {66, u"A2", 420000, 594000},             {70, u"A6", 105000, 148000},
-      {88, u"B6 (JIS)", 128000, 182000},       {118, u"PRC Envelope #10 Rotated", 458000, 324000},
+      {1, u"Letter", 215900, 279400},
+      {4, u"Ledger", 431800, 279400},
+      {5, u"Legal", 215900, 355600},
+      {7, u"Executive", 184150, 266700},
+      {8, u"A3", 297000, 420000},
+      {9, u"A4", 210000, 297000},
+      {12, u"B4 (JIS)", 257000, 364000},
+      {13, u"B5 (JIS)", 182000, 257000},
+      {19, u"Envelope #9", 98425, 225425},
+      {20, u"Envelope #10", 104775, 241300},
+      {27, u"Envelope DL", 110000, 220000},
+      {38, u"6 3/4 Envelope", 92075, 165100},
+      {39, u"US Std Fanfold", 377825, 279400},
+      {52, u"Tabloid Extra", 296926, 457200},
+      {66, u"A2", 420000, 594000},
+      {70, u"A6", 105000, 148000},
+      {88, u"B6 (JIS)", 128000, 182000},
+      {118, u"PRC Envelope #10 Rotated", 458000, 324000},
   };
   for (const Case& c : cases) {
     const Form& form = forms[c.paper_number - 1];
@@ -122,8 +130,7 @@ TEST_F(Forms, BuiltInFormsStandAtTheirPaperNumbers) {
 
 TEST_F(Forms, AddedFormsFollowInOrderAndKeepTheirPlaceWhenChanged) {
   ASSERT_EQ(Add(WholeForm(u"Photo 4x6", 101600, 152400)), ERROR_SUCCESS);
-  ASSERT_EQ(Add(Info(u"Custom Paper 1", FORM_PRINTER, {200000, 300000}, {5000, 6000, 195000, 290000})),
-            ERROR_SUCCESS);
+  ASSERT_EQ(Add(Info(u"Custom Paper 1", FORM_PRINTER, {200000, 300000}, {5000, 6000, 195000, 290000})), ERROR_SUCCESS);
   ASSERT_EQ(Add(WholeForm(u"Banner", 210000, 900000)), ERROR_SUCCESS);
 
   // A change keeps the stored name, whatever case and structure name it is given with.
@@ -186,8 +193,7 @@ TEST_F(Forms, BadRequestsAnswerTheWindowsErrors) {
       {"a negative length", WholeForm(u"New", 1000, -1000), ERROR_INVALID_FORM_SIZE},
       {"an area wider than the form", Info(u"New", FORM_USER, {1000, 1000}, {0, 0, 1001, 1000}),
        ERROR_INVALID_FORM_SIZE},
-      {"an area above the form", Info(u"New", FORM_USER, {1000, 1000}, {0, -1, 1000, 1000}),
-       ERROR_INVALID_FORM_SIZE},
+      {"an area above the form", Info(u"New", FORM_USER, {1000, 1000}, {0, -1, 1000, 1000}), ERROR_INVALID_FORM_SIZE},
       {"an upside-down area", Info(u"New", FORM_USER, {1000, 1000}, {0, 900, 1000, 100}), ERROR_INVALID_FORM_SIZE},
   };
   for (const auto& c : adds) EXPECT_EQ(Add(c.info), c.error) << c.what;

@@ -95,8 +95,8 @@ TEST_F(SpoolerDrivers, BadDriversAreRefusedAndNothingIsRecorded) {
     DWORD error;
   } cases[] = {
       {"missing source file", [](DriverFiles& f) { f.data_file = u"C:\\Staging\\absent.dat"; }, ERROR_FILE_NOT_FOUND},
-      {"missing dependent file",
-       [](DriverFiles& f) { f.dependent_files = {u"C:\\Nowhere\\x.cfg"}; }, ERROR_FILE_NOT_FOUND},
+      {"missing dependent file", [](DriverFiles& f) { f.dependent_files = {u"C:\\Nowhere\\x.cfg"}; },
+       ERROR_FILE_NOT_FOUND},
       {"file name leaving the folder", [](DriverFiles& f) { f.data_file = u"C:\\Staging\\.."; }, ERROR_INVALID_NAME},
       {"no data file", [](DriverFiles& f) { f.data_file.clear(); }, ERROR_INVALID_PARAMETER},
       {"driver name with a backslash", [](DriverFiles& f) { f.name = u"Test\\Driver"; }, ERROR_INVALID_PARAMETER},

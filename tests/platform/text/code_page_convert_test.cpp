@@ -34,8 +34,7 @@ Narrow ToNarrow(UINT cp, const std::u16string& in, DWORD flags = 0) {
   const int n = WideCharToMultiByte(cp, flags, in.data(), static_cast<int>(in.size()), nullptr, 0, nullptr, nullptr);
   if (n == 0) return {{}, GetLastError()};
   std::string out(static_cast<size_t>(n), '\0');
-  EXPECT_EQ(WideCharToMultiByte(cp, flags, in.data(), static_cast<int>(in.size()), out.data(), n, nullptr, nullptr),
-            n);
+  EXPECT_EQ(WideCharToMultiByte(cp, flags, in.data(), static_cast<int>(in.size()), out.data(), n, nullptr, nullptr), n);
   return {out, 0};
 }
 
@@ -124,9 +123,17 @@ const Utf8Case kUtf8Cases[] = {
     {"three-byte", "\xE2\x82\xAC", u"\u20AC"},
     {"four-byte", "\xF0\x9F\x98\x80", u"\U0001F600"},
     {"highest code point", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
-    {"byte order mark kept", "\xEF\xBB\xBF" "a", u"\uFEFF" u"a"},
+    {"byte order mark kept",
+     "\xEF\xBB\xBF"
+     "a",
+     u"\uFEFF"
+     u"a"},
     {"lone continuation", "\x80", u"\uFFFD"},
-    {"never a lead byte", "\xFF" "a", u"\uFFFD" u"a"},
+    {"never a lead byte",
+     "\xFF"
+     "a",
+     u"\uFFFD"
+     u"a"},
     {"overlong slash", "\xC0\xAF", u"\uFFFD\uFFFD"},
     {"overlong three-byte", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
     {"overlong four-byte", "\xF0\x8F\xBF\xBF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
@@ -134,7 +141,11 @@ const Utf8Case kUtf8Cases[] = {
     {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
     {"five-byte form", "\xF8\x88\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
     {"truncated at end", "a\xF0\x9F\x98", u"a\uFFFD"},
-    {"truncated before ascii", "\xE2\x82" "A", u"\uFFFD" u"A"},
+    {"truncated before ascii",
+     "\xE2\x82"
+     "A",
+     u"\uFFFD"
+     u"A"},
 };
 
 TEST(CodePageConvert, Utf8ToUtf16) {
@@ -158,7 +169,12 @@ TEST(CodePageConvert, Utf16ToUtf8) {
   } cases[] = {
       {"bmp", u"a\u00E9\u20AC", "a\xC3\xA9\xE2\x82\xAC", false},
       {"pair", u"\U0001F600", "\xF0\x9F\x98\x80", false},
-      {"lone high", u"\xD800" u"a", "\xEF\xBF\xBD" "a", true},
+      {"lone high",
+       u"\xD800"
+       u"a",
+       "\xEF\xBF\xBD"
+       "a",
+       true},
       {"lone low", u"\xDC00", "\xEF\xBF\xBD", true},
       {"high at end", u"a\xD83D", "a\xEF\xBF\xBD", true},
       {"reversed pair", u"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD", true},
@@ -199,7 +215,10 @@ TEST(CodePageConvert, UndefinedBytesOfLegacyPages) {
     std::string bytes;
     std::u16string wide;
   } cases[] = {
-      {"1252 hole", 1252, "a\x81" "b", u"a?b"},
+      {"1252 hole", 1252,
+       "a\x81"
+       "b",
+       u"a?b"},
       {"932 lead before a space", 932, "\x81 ", u"\u30FB "},
       {"932 lead at end", 932, "a\x82", u"a\u30FB"},
       {"936 lead at end", 936, "\xD6", u"?"},

@@ -32,8 +32,8 @@ std::optional<std::string> Iconv(const char* to, const char* from, const std::st
 std::u16string FromUtf16Le(const std::string& bytes) {
   std::u16string out;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-    out.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                        static_cast<unsigned char>(bytes[i + 1]) << 8));
+    out.push_back(
+        static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8));
   return out;
 }
 
@@ -106,10 +106,9 @@ TEST(LegacyCodePage, SamplesRoundTripAsIconvDoes) {
 // Every byte a page defines decodes as iconv says; every other is refused by
 // the error flag and becomes "?" without it.
 TEST(LegacyCodePage, EverySingleByte) {
-  const Sample pages[] = {{1250, "CP1250", ""}, {1251, "CP1251", ""}, {1252, "CP1252", ""},
-                          {1253, "CP1253", ""}, {1254, "CP1254", ""}, {1255, "CP1255", ""},
-                          {1256, "CP1256", ""}, {1257, "CP1257", ""}, {1258, "CP1258", ""},
-                          {437, "CP437", ""},   {20127, "ASCII", ""}, {28591, "ISO-8859-1", ""}};
+  const Sample pages[] = {{1250, "CP1250", ""}, {1251, "CP1251", ""}, {1252, "CP1252", ""}, {1253, "CP1253", ""},
+                          {1254, "CP1254", ""}, {1255, "CP1255", ""}, {1256, "CP1256", ""}, {1257, "CP1257", ""},
+                          {1258, "CP1258", ""}, {437, "CP437", ""},   {20127, "ASCII", ""}, {28591, "ISO-8859-1", ""}};
   for (const Sample& page : pages) {
     for (int b = 1; b < 256; ++b) {
       const std::string byte(1, static_cast<char>(b));
