@@ -14,6 +14,7 @@
 #include <win/libloaderapi.h>
 
 #include "base/case_fold.h"
+#include "base/fail.h"
 #include "base/machine_settings.h"
 #include "files/file_status.h"
 #include "files/path_map.h"
@@ -61,25 +62,20 @@ std::u16string FileNameOf(std::u16string_view path) {
   return std::u16string(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
 }
 
-HMODULE Fail(DWORD error) {
-  SetLastError(error);
-  return nullptr;
-}
-
 }  // namespace
 
 HMODULE LoadLibraryExW(LPCWSTR file_name, HANDLE file, DWORD flags) {
-  if (!file_name || file) return Fail(ERROR_INVALID_PARAMETER);
+  if (!file_name || file) return qvplat::Fail(ERROR_INVALID_PARAMETER, HMODULE{});
   if (HMODULE built_in = qvplat::FindBuiltInModule(file_name)) return built_in;
-  if (!qvplat::IsDriveAbsolutePath(file_name)) return Fail(ERROR_MOD_NOT_FOUND);
+  if (!qvplat::IsDriveAbsolutePath(file_name)) return qvplat::Fail(ERROR_MOD_NOT_FOUND, HMODULE{});
   const auto path = qvplat::ToPosixPath(file_name);
   const auto status = path ? qvplat::StatusOfPath(*path) : std::nullopt;
-  if (!status || status->is_directory()) return Fail(ERROR_MOD_NOT_FOUND);
+  if (!status || status->is_directory()) return qvplat::Fail(ERROR_MOD_NOT_FOUND, HMODULE{});
   if (qvplat::IsResourceFile(*path)) return qvplat::LoadResourceModule(*path);
   // Only resource files can be mapped as data; a code module is always run.
-  if (flags & ~static_cast<DWORD>(LOAD_WITH_ALTERED_SEARCH_PATH)) return Fail(ERROR_NOT_SUPPORTED);
+  if (flags & ~static_cast<DWORD>(LOAD_WITH_ALTERED_SEARCH_PATH)) return qvplat::Fail(ERROR_NOT_SUPPORTED, HMODULE{});
   void* handle = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return Fail(IsElfFile(*path) ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT);
+  if (!handle) return qvplat::Fail(IsElfFile(*path) ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT, HMODULE{});
   WCHAR full[MAX_PATH * 4];
   const DWORD n = GetFullPathNameW(file_name, std::size(full), full, nullptr);
   Modules& t = Table();

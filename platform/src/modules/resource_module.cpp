@@ -11,6 +11,7 @@
 
 #include <win/resourceapi.h>
 
+#include "base/fail.h"
 #include "files/file_status.h"
 
 namespace qvplat {
@@ -63,11 +64,6 @@ struct Modules {
 Modules& Table() {
   static Modules* modules = new Modules;  // modules are freed by exit handlers
   return *modules;
-}
-
-HMODULE Fail(DWORD error) {
-  SetLastError(error);
-  return nullptr;
 }
 
 }  // namespace
@@ -147,7 +143,7 @@ bool IsResourceFile(const std::string& posix_path) {
 
 HMODULE LoadResourceModule(const std::string& posix_path) {
   struct stat st;
-  if (stat(posix_path.c_str(), &st) != 0) return Fail(ErrorFromErrno(errno, posix_path));
+  if (stat(posix_path.c_str(), &st) != 0) return qvplat::Fail(ErrorFromErrno(errno, posix_path), HMODULE{});
   const FileKey key{st.st_dev, st.st_ino};
   Modules& t = Table();
   // Held while the file is read, so two threads loading one file share one module.
@@ -158,7 +154,7 @@ HMODULE LoadResourceModule(const std::string& posix_path) {
   }
   DWORD error = ERROR_SUCCESS;
   auto module = ReadResourceFile(posix_path, &error);
-  if (!module) return Fail(error);
+  if (!module) return qvplat::Fail(error, HMODULE{});
   const auto handle = static_cast<HMODULE>(AddHandle(std::move(module)));
   t.by_handle[handle] = Loaded{1, key};
   t.by_file[key] = handle;

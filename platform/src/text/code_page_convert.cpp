@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/fail.h"
 #include "text/code_pages.h"
 #include "text/legacy_codec.h"
 #include "text/utf.h"
@@ -18,19 +19,14 @@ namespace {
 
 using qvplat::CodePage;
 
-int Fail(DWORD error) {
-  SetLastError(error);
-  return 0;
-}
-
 // The size protocol shared by both directions: a size of 0 asks for the
 // count, a smaller buffer than the count fails and writes nothing.
 template <typename Unit>
 int Deliver(const std::basic_string<Unit>& converted, Unit* out, int out_size) {
-  if (converted.size() > static_cast<size_t>(INT_MAX)) return Fail(ERROR_INVALID_PARAMETER);
+  if (converted.size() > static_cast<size_t>(INT_MAX)) return qvplat::Fail(ERROR_INVALID_PARAMETER, 0);
   const int count = static_cast<int>(converted.size());
   if (out_size == 0) return count;
-  if (count > out_size) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  if (count > out_size) return qvplat::Fail(ERROR_INSUFFICIENT_BUFFER, 0);
   std::memcpy(out, converted.data(), converted.size() * sizeof(Unit));
   return count;
 }
@@ -69,39 +65,41 @@ std::optional<std::string> EncodeWithDefault(const CodePage& page, std::u16strin
 
 int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte, LPWSTR lpWideCharStr,
                         int cchWideChar) {
-  if (BadBuffers(lpMultiByteStr, cbMultiByte, lpWideCharStr, cchWideChar)) return Fail(ERROR_INVALID_PARAMETER);
+  if (BadBuffers(lpMultiByteStr, cbMultiByte, lpWideCharStr, cchWideChar))
+    return qvplat::Fail(ERROR_INVALID_PARAMETER, 0);
   const qvplat::CodePage* page = qvplat::FindCodePage(CodePage);
-  if (!page) return Fail(ERROR_INVALID_PARAMETER);
+  if (!page) return qvplat::Fail(ERROR_INVALID_PARAMETER, 0);
   const bool utf8 = qvplat::IsUtf8(*page);
   const DWORD allowed = utf8 ? MB_ERR_INVALID_CHARS : MB_ERR_INVALID_CHARS | MB_PRECOMPOSED;
-  if (dwFlags & ~allowed) return Fail(ERROR_INVALID_FLAGS);
+  if (dwFlags & ~allowed) return qvplat::Fail(ERROR_INVALID_FLAGS, 0);
 
   const std::string_view text = SourceText(lpMultiByteStr, cbMultiByte);
   bool invalid = false;
   std::optional<std::u16string> wide =
       utf8 ? qvplat::Utf8ToUtf16(text, &invalid) : qvplat::DecodeLegacy(*page, text, invalid);
-  if (!wide) return Fail(ERROR_INVALID_PARAMETER);
-  if (invalid && (dwFlags & MB_ERR_INVALID_CHARS)) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+  if (!wide) return qvplat::Fail(ERROR_INVALID_PARAMETER, 0);
+  if (invalid && (dwFlags & MB_ERR_INVALID_CHARS)) return qvplat::Fail(ERROR_NO_UNICODE_TRANSLATION, 0);
   if (cbMultiByte == -1) wide->push_back(u'\0');
   return Deliver(*wide, lpWideCharStr, cchWideChar);
 }
 
 int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar, LPSTR lpMultiByteStr,
                         int cbMultiByte, LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar) {
-  if (BadBuffers(lpWideCharStr, cchWideChar, lpMultiByteStr, cbMultiByte)) return Fail(ERROR_INVALID_PARAMETER);
+  if (BadBuffers(lpWideCharStr, cchWideChar, lpMultiByteStr, cbMultiByte))
+    return qvplat::Fail(ERROR_INVALID_PARAMETER, 0);
   const qvplat::CodePage* page = qvplat::FindCodePage(CodePage);
-  if (!page) return Fail(ERROR_INVALID_PARAMETER);
+  if (!page) return qvplat::Fail(ERROR_INVALID_PARAMETER, 0);
   const bool utf8 = qvplat::IsUtf8(*page);
   const DWORD allowed = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-  if (dwFlags & ~allowed) return Fail(ERROR_INVALID_FLAGS);
-  if (utf8 && (lpDefaultChar || lpUsedDefaultChar)) return Fail(ERROR_INVALID_PARAMETER);
+  if (dwFlags & ~allowed) return qvplat::Fail(ERROR_INVALID_FLAGS, 0);
+  if (utf8 && (lpDefaultChar || lpUsedDefaultChar)) return qvplat::Fail(ERROR_INVALID_PARAMETER, 0);
 
   const std::u16string_view text = SourceText(lpWideCharStr, cchWideChar);
   bool invalid = false;
   std::optional<std::string> narrow =
       utf8 ? qvplat::Utf16ToUtf8(text, &invalid) : EncodeWithDefault(*page, text, lpDefaultChar, lpUsedDefaultChar);
-  if (!narrow) return Fail(ERROR_INVALID_PARAMETER);
-  if (invalid && (dwFlags & WC_ERR_INVALID_CHARS)) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+  if (!narrow) return qvplat::Fail(ERROR_INVALID_PARAMETER, 0);
+  if (invalid && (dwFlags & WC_ERR_INVALID_CHARS)) return qvplat::Fail(ERROR_NO_UNICODE_TRANSLATION, 0);
   if (cchWideChar == -1) narrow->push_back('\0');
   return Deliver(*narrow, lpMultiByteStr, cbMultiByte);
 }
