@@ -1,5 +1,7 @@
 #include "framework/model/device_model.h"
 
+#include "framework/base/value_state.h"
+
 namespace Qvpf {
 
 HRESULT CDeviceModel::EnumFeatureNodes(std::vector<DDNodeRef>&) { return S_OK; }
@@ -49,6 +51,6 @@ HRESULT CDeviceModel::Reserved35() { return E_FAIL; }
 HRESULT CDeviceModel::GetDeviceFontAttribute(LPCSTR, LPCSTR, DWORD*, const void**, DWORD*) { return E_FAIL; }
 HRESULT CDeviceModel::GetDeviceFontReader(LPCSTR, LPCSTR, CDDAttribute&) { return E_FAIL; }
 
-DWORD CDeviceModel::GetStoredValueState(DWORD, LPCSTR) { return 3; }
+DWORD CDeviceModel::GetStoredValueState(DWORD, LPCSTR) { return ValueState::kNotLoaded; }
 
 }  // namespace Qvpf

@@ -354,14 +354,14 @@ DWORD CDeviceModelMgr::GetFeatureTypeA(const std::string& feature) { return GetF
 
 DWORD CDeviceModelMgr::GetFeatureType(LPCSTR feature) {
   CFeature* object = FindFeature(feature);
-  return object ? object->GetFeatureType() : 0;
+  return object ? object->GetFeatureType() : FeatureType::kNone;
 }
 
 DWORD CDeviceModelMgr::GetInputTypeA(const std::string& feature) { return GetInputType(feature.c_str()); }
 
 DWORD CDeviceModelMgr::GetInputType(LPCSTR feature) {
   CFeature* object = FindFeature(feature);
-  return object ? object->GetInputType() : 11;
+  return object ? object->GetInputType() : InputType::kComputed;
 }
 
 int CDeviceModelMgr::GetOptionIndexA(const std::string& feature, const std::string& option) {

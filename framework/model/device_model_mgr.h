@@ -17,6 +17,7 @@
 #include <win/prcomoem.h>
 #include <win/windows.h>
 
+#include "framework/base/settings_kind.h"
 #include "framework/description/dd_node_ref.h"
 #include "framework/model/device_model_container.h"
 
@@ -142,9 +143,6 @@ using DdmItemId = WORD;
 // consult it from inside the manager. One thread at a time per manager.
 class CDeviceModelMgr : public IDeviceModelMgr {
  public:
-  // The settings kind before any load.
-  static constexpr DWORD kNoSettingsLoaded = 10;
-
   CDeviceModelMgr();
   ~CDeviceModelMgr() override;
   CDeviceModelMgr(const CDeviceModelMgr&) = delete;
@@ -313,7 +311,7 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   CDeviceModel* FallbackModel();
   CDeviceModel* Model(int kind) { return m_models.GetModel(kind); }
 
-  DWORD m_dwSettingsKind = kNoSettingsLoaded;
+  DWORD m_dwSettingsKind = SettingsKind::kNone;
   HANDLE m_hPrinter = nullptr;
   bool m_bLoadMarked = false;
   DEVMODEW* m_pPublicDevmode = nullptr;                 // not owned

@@ -5,6 +5,8 @@
 #include <exception>
 
 #include "framework/base/encodings.h"
+#include "framework/base/settings_kind.h"
+#include "framework/base/value_state.h"
 #include "framework/constraints/constraint_macro.h"
 #include "framework/constraints/cst_handler.h"
 #include "framework/description/cdxd_singleton.h"
@@ -23,7 +25,6 @@ constexpr char kDisplayName[] = "DisplayName";
 constexpr char kActionKeyword[] = "*Action:";
 constexpr char kCodeRange[] = "*CodeRange:";
 constexpr char kSettingName[] = "SettingName";
-constexpr DWORD kNamedSettingsKind = 5;
 
 // Attributes kept in a feature's or option's "*CodeRange:" block.
 constexpr const char* kTextLimitAttributes[] = {
@@ -357,7 +358,7 @@ HRESULT CDeviceModelMgr::GetDeviceFontAttributeList(const std::string& font, con
 
 HRESULT CDeviceModelMgr::StoreSettings(HANDLE printer, DWORD kind) {
   std::u16string name;
-  if (kind == kNamedSettingsKind && SUCCEEDED(GetCurrentOptionW(kSettingName, name))) {
+  if (kind == SettingsKind::kSavedSetting && SUCCEEDED(GetCurrentOptionW(kSettingName, name))) {
     for (int index : {CDeviceModelContainer::kPublicModel, CDeviceModelContainer::kCoreModel})
       if (CDeviceModel* model = Model(index)) model->StoreNamedSettings(printer, name);
   }
@@ -369,7 +370,7 @@ HRESULT CDeviceModelMgr::StoreSettings(HANDLE printer, DWORD kind) {
 
 void CDeviceModelMgr::LoadSettings(HANDLE printer, DWORD kind, bool mark, bool resetPaperFeatures) {
   std::u16string name;
-  if (kind == kNamedSettingsKind && SUCCEEDED(GetCurrentOptionW(kSettingName, name))) {
+  if (kind == SettingsKind::kSavedSetting && SUCCEEDED(GetCurrentOptionW(kSettingName, name))) {
     for (int index : {CDeviceModelContainer::kPublicModel, CDeviceModelContainer::kCoreModel})
       if (CDeviceModel* model = Model(index)) model->LoadNamedSettings(printer, name);
   }
@@ -382,26 +383,28 @@ void CDeviceModelMgr::LoadSettings(HANDLE printer, DWORD kind, bool mark, bool r
 void CDeviceModelMgr::ResetSettings(DWORD kind, bool resetPaperFeatures, DWORD_PTR reserved) {
   ResetListedFeatures(kind, resetPaperFeatures, reserved);
   if (!m_bCustomizedDriver) return;
-  if (kind == 7 || kind == 8)
+  if (kind == SettingsKind::kPrinterInit || kind == SettingsKind::kDriverUpgrade)
     ApplyCustomizedDefaults();
   else
     ResetTemporaryFeatures();
 }
 
 void CDeviceModelMgr::ResetListedFeatures(DWORD kind, bool resetPaperFeatures, DWORD_PTR) {
-  if (kind == 7) {
+  if (kind == SettingsKind::kPrinterInit) {
     for (const char* feature : kInitialisationFeatures) ApplyDefaultOption(feature);
     return;
   }
-  if (kind == 8) {
+  if (kind == SettingsKind::kDriverUpgrade) {
     CDeviceModel* description = Model(CDeviceModelContainer::kPlugInModel);
     for (const StoredFeature& row : kUpgradeFeatures) {
-      const DWORD state = description ? description->GetStoredValueState(row.storageClass, row.keyword) : 3;
-      if (state == 0 || state == 3) ApplyDefaultOption(row.keyword);
+      const DWORD state =
+          description ? description->GetStoredValueState(row.storageClass, row.keyword) : ValueState::kNotLoaded;
+      if (state == ValueState::kDefaulted || state == ValueState::kNotLoaded) ApplyDefaultOption(row.keyword);
     }
     return;
   }
-  if (resetPaperFeatures || kind == 1 || kind == 2 || kind == 3)
+  if (resetPaperFeatures || kind == SettingsKind::kPrinterDefault || kind == SettingsKind::kUserDefault ||
+      kind == SettingsKind::kDocumentSheet)
     for (const char* feature : kPaperFeatures) ApplyDefaultOption(feature);
 }
 

@@ -178,9 +178,9 @@ HRESULT CFeature::GetOptionAttribute(LPCSTR option, LPCSTR name, DWORD* type, co
 
 HRESULT CFeature::GetOptionAttributeReader(LPCSTR, LPCSTR, CDDAttribute&) { return E_FAIL; }
 
-DWORD CFeature::GetFeatureType() { return 0; }
+DWORD CFeature::GetFeatureType() { return FeatureType::kNone; }
 
-DWORD CFeature::GetInputType() { return 11; }
+DWORD CFeature::GetInputType() { return InputType::kComputed; }
 
 LPCSTR CFeature::GetKeyword() { return m_keyword; }
 
@@ -353,22 +353,23 @@ HRESULT CFeature_PlugIn::GetOptionAttribute(LPCSTR option, LPCSTR name, DWORD* t
 
 DWORD CFeature_PlugIn::GetFeatureType() {
   std::string type;
-  return SUCCEEDED(GetAttributeValue("*Featuretype:", type)) && type == "PRINTER_PROPERTY" ? 2 : 1;
+  return SUCCEEDED(GetAttributeValue("*Featuretype:", type)) && type == "PRINTER_PROPERTY" ? FeatureType::kPrinter
+                                                                                           : FeatureType::kDocument;
 }
 
 DWORD CFeature_PlugIn::GetInputType() {
   static constexpr struct {
     const char* name;
     DWORD type;
-  } kInputTypes[] = {{"PickOne", 6}, {"Integer", 2}, {"Text", 7}};
+  } kInputTypes[] = {{"PickOne", InputType::kPickOne}, {"Integer", InputType::kInteger}, {"Text", InputType::kText}};
   std::string input;
   if (FAILED(GetAttributeValue("*InputType:", input))) {
     std::string action;
-    return SUCCEEDED(GetAttributeValue("*Action:", action)) ? 8 : 6;
+    return SUCCEEDED(GetAttributeValue("*Action:", action)) ? InputType::kAction : InputType::kPickOne;
   }
   for (const auto& entry : kInputTypes)
     if (input == entry.name) return entry.type;
-  return 6;
+  return InputType::kPickOne;
 }
 
 HRESULT CFeature_PlugIn::DoGetAttribute(LPCSTR name, DWORD* type, const void** value, DWORD* size) {
@@ -511,7 +512,8 @@ CFeature_GpdPpd::CFeature_GpdPpd(CDeviceModelMgr* manager, CDeviceModelContainer
 
 DWORD CFeature_GpdPpd::GetFeatureType() {
   std::string group;
-  return SUCCEEDED(GetAttributeValue("OpenGroupType", group)) && group == "InstallableOptions" ? 2 : 1;
+  return SUCCEEDED(GetAttributeValue("OpenGroupType", group)) && group == "InstallableOptions" ? FeatureType::kPrinter
+                                                                                               : FeatureType::kDocument;
 }
 
 }  // namespace Qvpf

@@ -21,6 +21,7 @@
 
 #include "framework/description/dd_node_ref.h"
 #include "framework/model/customize_info.h"
+#include "framework/model/feature_type.h"
 
 namespace Qvpf {
 
@@ -190,7 +191,7 @@ class CFeature_GpdPpd : public CFeature {
 
   // 2 for the group "InstallableOptions", else 1.
   DWORD GetFeatureType() override;
-  DWORD GetInputType() override { return 6; }
+  DWORD GetInputType() override { return InputType::kPickOne; }
 };
 
 }  // namespace Qvpf

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/base/result_code.h"
 #include "framework/description/pre_config_info.h"
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/paper_info.h"
@@ -133,12 +134,12 @@ HRESULT CFeature_SpecifyZoomValue::FitToPaperText(LPCSTR* option) {
 
 HRESULT CFeature_SpecifyZoomValue::DoGetCurrentOption(LPCSTR* option) {
   const HRESULT fitted = FitToPaperText(option);
-  return fitted == S_FALSE ? CFeature_PlugIn::DoGetCurrentOption(option) : fitted;
+  return IsRefused(fitted) ? CFeature_PlugIn::DoGetCurrentOption(option) : fitted;
 }
 
 HRESULT CFeature_SpecifyZoomValue::DoGetCurrentOptionEx(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR* option) {
   const HRESULT fitted = FitToPaperText(option);
-  return fitted == S_FALSE ? CFeature_PlugIn::DoGetCurrentOptionEx(devmode, devmodeSize, option) : fitted;
+  return IsRefused(fitted) ? CFeature_PlugIn::DoGetCurrentOptionEx(devmode, devmodeSize, option) : fitted;
 }
 
 // ---------------------------------------------------------------------------

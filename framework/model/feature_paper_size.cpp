@@ -8,6 +8,7 @@
 
 #include <win/wcsicmp.h>
 
+#include "framework/base/settings_kind.h"
 #include "framework/base/text_convert.h"
 #include "framework/constraints/constraint_macro.h"
 #include "framework/model/device_model.h"
@@ -348,11 +349,12 @@ HRESULT CFeature_PaperSize::DoGetCurrentOption(LPCSTR* option) { return DoGetCur
 HRESULT CFeature_PaperSize::DoGetCurrentOptionEx(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR* option) {
   if (!option || !m_pManager) return E_FAIL;
   const DWORD kind = m_pManager->GetSettingsKind();
-  if (kind == 0 || kind == CDeviceModelMgr::kNoSettingsLoaded) return GetStoredOption(devmode, devmodeSize, option);
+  if (kind == SettingsKind::kDevmode || kind == SettingsKind::kNone)
+    return GetStoredOption(devmode, devmodeSize, option);
   PaperFormInfo* form = nullptr;
   if (devmode) {
     form = FindFormForDevmode(devmode, devmodeSize);
-  } else if (m_bSelectedByChange || (kind != 3 && kind != 4)) {
+  } else if (m_bSelectedByChange || (kind != SettingsKind::kDocumentSheet && kind != SettingsKind::kJobPopup)) {
     form = FindSelectedForm(nullptr, 0);
     if (!form) form = FindFormForDevmode(nullptr, 0);
   } else {

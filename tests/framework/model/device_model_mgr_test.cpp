@@ -17,7 +17,9 @@
 #include <win/windows.h>
 
 #include "framework/base/secure_value.h"
+#include "framework/base/settings_kind.h"
 #include "framework/base/text_convert.h"
+#include "framework/base/value_state.h"
 #include "framework/constraints/constraint_macro.h"
 #include "framework/constraints/cst_handler.h"
 #include "framework/description/cdxd_singleton.h"
@@ -40,6 +42,10 @@ namespace {
 
 using qvhost::CoreKind;
 using Qvpf::CDeviceModelMgr;
+namespace FeatureType = Qvpf::FeatureType;
+namespace InputType = Qvpf::InputType;
+namespace SettingsKind = Qvpf::SettingsKind;
+namespace ValueState = Qvpf::ValueState;
 using ::testing::_;
 using ::testing::Return;
 
@@ -138,7 +144,7 @@ TEST_P(SampleManager, EveryFeatureIsReadAndWrittenAsNarrowWideAndInteger) {
     int number = -1;
     ASSERT_EQ(manager_.GetCurrentOptionInt(feature, number), S_OK);
     EXPECT_EQ(number, std::atoi(last.c_str()));
-    if (manager_.GetInputTypeA(feature) == 2) {
+    if (manager_.GetInputTypeA(feature) == InputType::kInteger) {
       ASSERT_EQ(manager_.SetCurrentOptionInt(feature, -5), S_OK);
       EXPECT_EQ(Current(manager_, feature), "-5");
       ASSERT_EQ(manager_.GetCurrentOptionInt(feature, number), S_OK);
@@ -183,10 +189,10 @@ TEST_P(SampleManager, KeywordsListDescriptionFeaturesThenCoreOnlyOnes) {
 
   // Kinds: description features are documents or printer properties by
   // "*Featuretype:", core-only ones pick-one lists.
-  EXPECT_EQ(manager_.GetInputTypeA("PaperSize"), 6u);
-  EXPECT_EQ(manager_.GetInputTypeA("CustomPageWidth"), 2u);
-  EXPECT_EQ(manager_.GetInputTypeA(coreOnly.front()), 6u);
-  EXPECT_EQ(manager_.GetFeatureTypeA(coreOnly.front()), 1u);
+  EXPECT_EQ(manager_.GetInputTypeA("PaperSize"), InputType::kPickOne);
+  EXPECT_EQ(manager_.GetInputTypeA("CustomPageWidth"), InputType::kInteger);
+  EXPECT_EQ(manager_.GetInputTypeA(coreOnly.front()), InputType::kPickOne);
+  EXPECT_EQ(manager_.GetFeatureTypeA(coreOnly.front()), FeatureType::kDocument);
 }
 
 TEST_P(SampleManager, KeywordWithoutFeatureObject) {
@@ -198,8 +204,8 @@ TEST_P(SampleManager, KeywordWithoutFeatureObject) {
   EXPECT_EQ(manager_.SetCurrentOptionA("NoSuchFeature", "X"), E_FAIL);
   EXPECT_EQ(manager_.GetCurrentOption(nullptr, &option), E_FAIL);
   EXPECT_EQ(manager_.GetCurrentOption("OutputColor", nullptr), E_FAIL);
-  EXPECT_EQ(manager_.GetFeatureType("NoSuchFeature"), 0u);
-  EXPECT_EQ(manager_.GetInputType("NoSuchFeature"), 11u);
+  EXPECT_EQ(manager_.GetFeatureType("NoSuchFeature"), FeatureType::kNone);
+  EXPECT_EQ(manager_.GetInputType("NoSuchFeature"), InputType::kComputed);
   EXPECT_EQ(manager_.GetOptionIndex("NoSuchFeature", "X"), 0);
   LPCSTR* options = nullptr;
   int count = 0;
@@ -283,12 +289,12 @@ TEST_P(SampleManager, PaperGeometryOfAKeywordWithoutObjectComesFromTheCore) {
 
 TEST_P(SampleManager, StoreAndLoadReachTheSettingsOwnerWithTheKind) {
   ASSERT_EQ(manager_.Initialize(true, 0, 0), S_OK);
-  EXPECT_EQ(manager_.GetSettingsKind(), CDeviceModelMgr::kNoSettingsLoaded);
-  EXPECT_EQ(manager_.StoreSettings(machine_.printer(), 3), S_OK);
-  manager_.LoadSettings(machine_.printer(), 0, true, false);
-  EXPECT_EQ(manager_.GetSettingsKind(), 0u);
+  EXPECT_EQ(manager_.GetSettingsKind(), SettingsKind::kNone);
+  EXPECT_EQ(manager_.StoreSettings(machine_.printer(), SettingsKind::kDocumentSheet), S_OK);
+  manager_.LoadSettings(machine_.printer(), SettingsKind::kDevmode, true, false);
+  EXPECT_EQ(manager_.GetSettingsKind(), SettingsKind::kDevmode);
   EXPECT_TRUE(manager_.IsLoadMarked());
-  manager_.LoadSettings(machine_.printer(), 4, false, false);
+  manager_.LoadSettings(machine_.printer(), SettingsKind::kJobPopup, false, false);
   EXPECT_TRUE(manager_.IsLoadMarked());  // never cleared
   const auto& persistence = settings_.record().persistence;
   ASSERT_EQ(persistence.size(), 3u);
@@ -425,8 +431,8 @@ TEST_F(EdgeManager, LockedFeatureAnswersItsCustomizedDefaultAndRefusesOthers) {
   ASSERT_EQ(manager_.GetFeatureAttributeList("Tone", "*CustomizeFlag:", values), S_OK);
   EXPECT_EQ(values, (std::vector<std::string>{"Dark", "Light", "DefaultOption"}));
   EXPECT_EQ(manager_.SetCurrentOptionA("Tone", "Light"), S_OK);
-  EXPECT_EQ(manager_.GetFeatureTypeA("Tone"), 2u);
-  EXPECT_EQ(manager_.GetFeatureTypeA("Staple"), 1u);
+  EXPECT_EQ(manager_.GetFeatureTypeA("Tone"), FeatureType::kPrinter);
+  EXPECT_EQ(manager_.GetFeatureTypeA("Staple"), FeatureType::kDocument);
 
   // A protected customized default is used decoded, its size that of the text.
   record().values["Passcode"] = "1111";
@@ -501,16 +507,16 @@ TEST_F(EdgeManager, LoadsResetTheFeaturesOfTheirKind) {
   // The units reset to the user's measurement system (en-US: inches).
   // Every other kind also sets the customized defaults of temporary
   // features, of which there is none.
-  EXPECT_EQ(reset(2, false), "Inches,Other,Light");
-  EXPECT_EQ(reset(4, false), "mm,Other,Light");
-  EXPECT_EQ(reset(4, true), "Inches,Other,Light");
+  EXPECT_EQ(reset(SettingsKind::kUserDefault, false), "Inches,Other,Light");
+  EXPECT_EQ(reset(SettingsKind::kJobPopup, false), "mm,Other,Light");
+  EXPECT_EQ(reset(SettingsKind::kJobPopup, true), "Inches,Other,Light");
   // Initialisation and upgrade also apply every customized default.
-  EXPECT_EQ(reset(7, false), "mm,Standard,Dark");
-  record().value_state = 1;  // the store holds a value of its own
-  EXPECT_EQ(reset(8, false), "mm,Other,Dark");
-  record().value_state = 0;
-  EXPECT_EQ(reset(8, false), "mm,Standard,Dark");
-  EXPECT_EQ(manager_.GetSettingsKind(), 8u);
+  EXPECT_EQ(reset(SettingsKind::kPrinterInit, false), "mm,Standard,Dark");
+  record().value_state = ValueState::kLoaded;  // the store holds a value of its own
+  EXPECT_EQ(reset(SettingsKind::kDriverUpgrade, false), "mm,Other,Dark");
+  record().value_state = ValueState::kDefaulted;
+  EXPECT_EQ(reset(SettingsKind::kDriverUpgrade, false), "mm,Standard,Dark");
+  EXPECT_EQ(manager_.GetSettingsKind(), SettingsKind::kDriverUpgrade);
 }
 
 TEST_F(EdgeManager, ReadsAndWritesInEveryForm) {
@@ -562,7 +568,7 @@ TEST(DeviceModelMgrNamedSettings, KindFiveCarriesTheCoreFeaturesOfTheNamedSettin
   const PRINT_FEATURE_OPTION resolution{"Resolution", "1200dpi"};
   DWORD written = 0, result = 0;
   ASSERT_EQ(first->SetOptions(nullptr, 0, TRUE, &resolution, 1, &written, &result), S_OK);
-  EXPECT_EQ(storing.StoreSettings(machine.printer(), 5), S_OK);
+  EXPECT_EQ(storing.StoreSettings(machine.printer(), SettingsKind::kSavedSetting), S_OK);
 
   UniHelper second(qvhost::CoreHelperUni::Create(SampleCoreTable()));
   CDeviceModelMgr loading;
@@ -571,10 +577,10 @@ TEST(DeviceModelMgrNamedSettings, KindFiveCarriesTheCoreFeaturesOfTheNamedSettin
   LPCSTR option = nullptr;
   ASSERT_EQ(second->GetOption(nullptr, 0, "Resolution", &option), S_OK);
   EXPECT_STREQ(option, "600dpi");
-  loading.LoadSettings(machine.printer(), 5, false, false);
+  loading.LoadSettings(machine.printer(), SettingsKind::kSavedSetting, false, false);
   ASSERT_EQ(second->GetOption(nullptr, 0, "Resolution", &option), S_OK);
   EXPECT_STREQ(option, "1200dpi");
-  EXPECT_EQ(loading.GetSettingsKind(), 5u);
+  EXPECT_EQ(loading.GetSettingsKind(), SettingsKind::kSavedSetting);
   const auto& persistence = settings.record().persistence;
   ASSERT_EQ(persistence.size(), 2u);
   EXPECT_EQ(persistence[0].operation, "Save");
@@ -624,15 +630,15 @@ TEST(DeviceModelMgrInitialize, NeedsADescriptionAndACoreModel) {
 
 TEST(DeviceModelMgrInitialize, PlainStateAndDevmodeItemsOfTheBase) {
   CDeviceModelMgr manager;
-  EXPECT_EQ(manager.GetSettingsKind(), 10u);
+  EXPECT_EQ(manager.GetSettingsKind(), SettingsKind::kNone);
   manager.SetPublicPaperSize(9, 1);
   SHORT paper = 0;
   DWORD given = 0;
   manager.GetPublicPaperSize(&paper, &given);
   EXPECT_EQ(paper, 9);
   EXPECT_EQ(given, 1u);
-  manager.SetSettingsKind(3);
-  EXPECT_EQ(manager.GetSettingsKind(), 3u);
+  manager.SetSettingsKind(SettingsKind::kDocumentSheet);
+  EXPECT_EQ(manager.GetSettingsKind(), SettingsKind::kDocumentSheet);
   LONG value = 0;
   EXPECT_EQ(manager.GetItemInt(nullptr, 0, 1, &value), E_FAIL);
   EXPECT_EQ(manager.SetItemInt(nullptr, 0, 1, 2), E_FAIL);
@@ -794,7 +800,7 @@ TEST_F(ConstraintHooks, StartupRulesApplyWhatThePrintingStartProposes) {
         return true;
       });
   EXPECT_TRUE(manager_.ApplyStartupRules());
-  EXPECT_EQ(manager_.GetSettingsKind(), 4u);
+  EXPECT_EQ(manager_.GetSettingsKind(), SettingsKind::kJobPopup);
   EXPECT_EQ(settings_.record().values["OutputColor"], "Color");
   EXPECT_EQ(Current(manager_, "Duplex"), "DuplexLongEdge");
   LPCSTR core = nullptr;

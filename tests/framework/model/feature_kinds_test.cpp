@@ -40,6 +40,8 @@
 namespace {
 
 using Qvpf::CDeviceModelMgr;
+namespace FeatureType = Qvpf::FeatureType;
+namespace InputType = Qvpf::InputType;
 
 constexpr char16_t kDontShowAgainKey[] =
     u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain";
@@ -408,8 +410,8 @@ TEST_F(FeatureKinds, ComputedKindsAreKnownOnlyToTheManagerAndRefuseWrites) {
     EXPECT_EQ(std::count(keywords.begin(), keywords.end(), computed), 0);
     ASSERT_NE(manager_.FindFeature(computed), nullptr);
     EXPECT_EQ(manager_.SetCurrentOption(computed, "x", 0), E_FAIL);
-    EXPECT_EQ(manager_.GetInputTypeA(computed), 11u);
-    EXPECT_EQ(manager_.GetFeatureTypeA(computed), 0u);
+    EXPECT_EQ(manager_.GetInputTypeA(computed), InputType::kComputed);
+    EXPECT_EQ(manager_.GetFeatureTypeA(computed), FeatureType::kNone);
     std::vector<std::string> values;
     EXPECT_EQ(manager_.GetFeatureAttributeList(computed, "DefaultOption", values), E_FAIL);
   }

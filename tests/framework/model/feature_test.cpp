@@ -24,6 +24,8 @@ using Qvpf::CFeature;
 using Qvpf::CFeature_GpdPpd;
 using Qvpf::CFeature_PlugIn;
 using Qvpf::DDNodeRef;
+namespace FeatureType = Qvpf::FeatureType;
+namespace InputType = Qvpf::InputType;
 
 constexpr DDNodeRef kNode{nullptr, 1};  // the feature "F" of the description
 
@@ -251,8 +253,8 @@ TEST(Feature, OptionListIsNarrowedOnlyByAMacroAndRebuiltWhileEmpty) {
   ASSERT_EQ(feature.GetAttribute("NeedOptionUpdate", &type, &data, &size), S_OK);
   EXPECT_EQ(type, static_cast<DWORD>(kADT_BOOL));
   EXPECT_EQ(*static_cast<const bool*>(data), true);
-  EXPECT_EQ(feature.GetFeatureType(), 0u);
-  EXPECT_EQ(feature.GetInputType(), 11u);
+  EXPECT_EQ(feature.GetFeatureType(), FeatureType::kNone);
+  EXPECT_EQ(feature.GetInputType(), InputType::kComputed);
 }
 
 TEST(FeaturePlugIn, InputAndFeatureTypes) {
@@ -260,12 +262,15 @@ TEST(FeaturePlugIn, InputAndFeatureTypes) {
     std::map<std::string, std::string> texts;
     DWORD input;
     DWORD type;
-  } cases[] = {{{{"F|*InputType:", "PickOne"}}, 6, 1},
-               {{{"F|*InputType:", "Integer"}, {"F|*Featuretype:", "PRINTER_PROPERTY"}}, 2, 2},
-               {{{"F|*InputType:", "Text"}, {"F|*Featuretype:", "DOC_PROPERTY"}}, 7, 1},
-               {{{"F|*InputType:", "Slider"}}, 6, 1},
-               {{{"F|*Action:", "OpenDialog"}}, 8, 1},
-               {{}, 6, 1}};
+  } cases[] = {
+      {{{"F|*InputType:", "PickOne"}}, InputType::kPickOne, FeatureType::kDocument},
+      {{{"F|*InputType:", "Integer"}, {"F|*Featuretype:", "PRINTER_PROPERTY"}},
+       InputType::kInteger,
+       FeatureType::kPrinter},
+      {{{"F|*InputType:", "Text"}, {"F|*Featuretype:", "DOC_PROPERTY"}}, InputType::kText, FeatureType::kDocument},
+      {{{"F|*InputType:", "Slider"}}, InputType::kPickOne, FeatureType::kDocument},
+      {{{"F|*Action:", "OpenDialog"}}, InputType::kAction, FeatureType::kDocument},
+      {{}, InputType::kPickOne, FeatureType::kDocument}};
   for (const auto& c : cases) {
     Models models;
     models.description->texts = c.texts;
@@ -277,9 +282,9 @@ TEST(FeaturePlugIn, InputAndFeatureTypes) {
   models.core->texts = {{"P|OpenGroupType", "InstallableOptions"}, {"Q|OpenGroupType", "General"}};
   CFeature_GpdPpd installable(nullptr, &models.container, "P");
   CFeature_GpdPpd general(nullptr, &models.container, "Q");
-  EXPECT_EQ(installable.GetFeatureType(), 2u);
-  EXPECT_EQ(general.GetFeatureType(), 1u);
-  EXPECT_EQ(general.GetInputType(), 6u);
+  EXPECT_EQ(installable.GetFeatureType(), FeatureType::kPrinter);
+  EXPECT_EQ(general.GetFeatureType(), FeatureType::kDocument);
+  EXPECT_EQ(general.GetInputType(), InputType::kPickOne);
 }
 
 // A description feature "F" mapped to the PostScript core's "PageSize".
