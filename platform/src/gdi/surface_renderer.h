@@ -1,0 +1,36 @@
+// Draws device-space primitives into a DIB surface: the target of every
+// bitmap DC, and what the graphics engine draws with when a driver hands a
+// call back (or punts a device-managed one into a temporary bitmap).
+#pragma once
+
+#include <memory>
+
+#include "gdi/dc_dispatch.h"
+
+namespace qvplat::gdi {
+
+class SurfaceRenderer : public DrawTarget {
+ public:
+  explicit SurfaceRenderer(std::shared_ptr<Surface> surface) : surface_(std::move(surface)) {}
+  const std::shared_ptr<Surface>& Target() const { return surface_; }
+
+  bool FillPath(const DevicePath& path, const DeviceBrush& brush, const DeviceClip& clip,
+                const DeviceState& state) override;
+  bool StrokePath(const DevicePath& path, const DevicePen& pen, const DeviceClip& clip,
+                  const DeviceState& state) override;
+  bool StrokeAndFillPath(const DevicePath& path, const DevicePen& pen, const DeviceBrush& brush, const DeviceClip& clip,
+                         const DeviceState& state) override;
+  bool Blt(const DeviceBlt& blt, const DeviceClip& clip, const DeviceState& state) override;
+  bool TextOut(const DeviceText& text, const DeviceClip& clip, const DeviceState& state) override;
+  bool GradientFill(const std::vector<TRIVERTEX>& vertices, const std::vector<ULONG>& mesh, ULONG mode,
+                    const DeviceClip& clip) override;
+  bool AlphaBlend(const RECTL& dest, const Surface& source, const RECTL& source_rect, BLENDFUNCTION blend,
+                  const DeviceClip& clip) override;
+  bool TransparentBlt(const RECTL& dest, const Surface& source, const RECTL& source_rect, COLORREF transparent,
+                      const DeviceClip& clip) override;
+
+ private:
+  std::shared_ptr<Surface> surface_;
+};
+
+}  // namespace qvplat::gdi
