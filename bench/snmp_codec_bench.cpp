@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "devlink/snmp/component_registry.h"
-#include "devlink/snmp/pms_ptr.h"
-#include "devlink/snmp/pms_snmp_packet.h"
-#include "devlink/snmp/pms_value_factory.h"
-#include "tests/devlink/snmp/netsnmp_oracle.h"
+#include "devlink/snmp/base/pms_ptr.h"
+#include "devlink/snmp/message/component_registry.h"
+#include "devlink/snmp/message/pms_snmp_packet.h"
+#include "devlink/snmp/message/pms_value_factory.h"
+#include "tests/devlink/support/netsnmp_oracle.h"
 
 namespace {
 

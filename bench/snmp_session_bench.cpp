@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "devlink/snmp/pmc_network_helpers.h"
-#include "devlink/snmp/pms_value_factory.h"
-#include "devlink/snmp/request_session.h"
-#include "tests/devlink/snmp/netsnmp_oracle.h"
+#include "devlink/snmp/message/pms_value_factory.h"
+#include "devlink/snmp/session/request_session.h"
+#include "devlink/snmp/transport/pmc_network_helpers.h"
+#include "tests/devlink/support/netsnmp_oracle.h"
 #include "tests/devlink/support/snmp_agents.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "devlink/snmp/component_registry.h"
-#include "devlink/snmp/pms_ptr.h"
-#include "devlink/snmp/pms_snmp_packet.h"
+#include "devlink/snmp/base/pms_ptr.h"
+#include "devlink/snmp/message/component_registry.h"
+#include "devlink/snmp/message/pms_snmp_packet.h"
 
 using namespace devlink;
 

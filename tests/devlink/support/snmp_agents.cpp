@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/devlink/snmp/netsnmp_oracle.h"
+#include "netsnmp_oracle.h"
 
 #ifndef QV_SNMP_RECORDING
 #error "QV_SNMP_RECORDING names the folder of the printer recording"

@@ -1,0 +1,232 @@
+#include "devlink/snmp/message/ber_encoder.h"
+
+#include <cstring>
+
+#include "devlink/snmp/log/log_category.h"
+#include "devlink/snmp/message/pms_decimal.h"
+#include "devlink/snmp/message/pms_oid.h"
+#include "devlink/snmp/message/pms_value_factory.h"
+
+namespace devlink {
+
+namespace {
+
+constexpr uint8_t kTagInteger = 0x02;
+constexpr uint8_t kTagOctetString = 0x04;
+constexpr uint8_t kTagObjectId = 0x06;
+constexpr uint8_t kTagIpAddress = 0x40;
+constexpr uint8_t kTagSequence = 0x30;
+constexpr uint8_t kTagPduBase = 0xA0;
+constexpr char kStandardTraps[] = "1.3.6.1.6.3.1.1.5";
+
+// The fewest big-endian bytes of a two's complement (signed) or
+// non-negative (unsigned) number of `count` bytes.
+size_t trim_integer(const uint8_t* bytes, size_t count, bool is_signed) {
+  size_t first = 0;
+  while (first + 1 < count) {
+    const bool next_top = bytes[first + 1] & 0x80;
+    const bool redundant = (bytes[first] == 0x00 && !next_top) || (is_signed && bytes[first] == 0xFF && next_top);
+    if (!redundant) break;
+    ++first;
+  }
+  return first;
+}
+
+void big_endian(uint32_t value, uint8_t* out) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+}  // namespace
+
+int BerEncoder::encode_message(IPmsSnmpPacket* packet) {
+  IPmsSnmpTarget* target = packet ? packet->get_target() : nullptr;
+  IPmsPdu* pdu = packet ? packet->get_pdu() : nullptr;
+  if (!target || !pdu || !buffer_) return kErrInvalidArg;
+  version_ = target->get_version();
+  if (!buffer_->allocate(target->get_max_message_size())) return kErrNoMemory;
+  writer_.emplace(buffer_->base(), buffer_->length());
+  if (int status = encode_pdu(pdu)) return status;
+  if (int status = target->accept(this)) return status;
+  writer_->put_header(kTagSequence, writer_->written());
+  if (writer_->overflowed()) return kErrMessageTooBig;
+  buffer_->set_cursor(writer_->position());
+  return kOk;
+}
+
+int BerEncoder::visit_community_target(IPmsCommunityTarget* target) {
+  const char* community = target->get_community();
+  put_octets(kTagOctetString, reinterpret_cast<const uint8_t*>(community ? community : ""),
+             community ? std::strlen(community) : 0);
+  put_signed(kTagInteger, version_);
+  return kOk;
+}
+
+int BerEncoder::encode_pdu(IPmsPdu* pdu) {
+  const size_t before = writer_->written();
+  if (!pdu->get_varbinds()) {
+    int status = kOk;
+    IPmsVarBindList* list = create_varbind_list(&status);
+    if (!list) return status;
+    pdu->set_varbinds(list);
+  }
+  if (int status = encode_varbind_list(pdu->get_varbinds())) return status;
+  if (pdu->get_type() != kPduTrap) {
+    encode_request_fields(pdu);
+  } else if (version_ == kSnmpVersion1) {
+    if (int status = encode_trap_fields(pdu)) return status;
+  } else {
+    return kErrNotSupported;
+  }
+  writer_->put_header(static_cast<uint8_t>(kTagPduBase + pdu->get_type()), writer_->written() - before);
+  return writer_->overflowed() ? kErrMessageTooBig : kOk;
+}
+
+int BerEncoder::encode_varbind_list(IPmsVarBindList* list) {
+  const size_t before = writer_->written();
+  for (size_t i = list->count(); i > 0; --i) {
+    if (int status = encode_varbind(list->at(i - 1))) return status;
+    if (writer_->overflowed()) return kErrMessageTooBig;
+    ++varbinds_written_;
+  }
+  writer_->put_header(kTagSequence, writer_->written() - before);
+  return writer_->overflowed() ? kErrMessageTooBig : kOk;
+}
+
+int BerEncoder::encode_varbind(IPmsVarBind* varbind) {
+  IPmsValue* value = varbind ? varbind->get_value() : nullptr;
+  IPmsOid* name = varbind ? varbind->get_name() : nullptr;
+  if (!value || !name) return kErrInvalidArg;
+  if (int status = value->accept(this)) return status;
+  const size_t value_size = last_size_;
+  if (int status = visit_oid(name)) return status;
+  writer_->put_header(kTagSequence, value_size + last_size_);
+  return kOk;
+}
+
+void BerEncoder::encode_request_fields(const IPmsPdu* pdu) {
+  put_signed(kTagInteger, static_cast<int32_t>(pdu->get_error_index()));
+  put_signed(kTagInteger, pdu->get_error_status());
+  put_signed(kTagInteger, pdu->get_request_id());
+}
+
+// Inside the library a trap is named by its enterprise, the arc 0 and the
+// specific trap; the standard traps by 1.3.6.1.6.3.1.1.5.0 and the generic
+// trap plus 1.
+int BerEncoder::encode_trap_fields(const IPmsPdu* pdu) {
+  IPmsValue* time_stamp = pdu->get_time_stamp();
+  IPmsOid* trap_oid = pdu->get_trap_oid();
+  if (!time_stamp || !trap_oid) return kErrInvalidArg;
+  const size_t arcs = trap_oid->length();
+  if (arcs < 2 || trap_oid->element_at(arcs - 2) != 0) return kErrInvalidArg;
+  const uint32_t last = trap_oid->element_at(arcs - 1);
+  size_t length = 0;
+  const char* text = oid_text(trap_oid, &length);
+  // The enterprise is the text before the last two arcs.
+  size_t enterprise_length = length;
+  for (int dots = 0; dots < 2 && enterprise_length > 0;) {
+    if (text[--enterprise_length] == '.') ++dots;
+  }
+  const bool standard =
+      enterprise_length == sizeof kStandardTraps - 1 && std::memcmp(text, kStandardTraps, enterprise_length) == 0;
+  const int32_t generic = standard ? static_cast<int32_t>(last - 1) : 6;
+  const int32_t specific = standard ? 0 : static_cast<int32_t>(last);
+  if (int status = time_stamp->accept(this)) return status;
+  put_signed(kTagInteger, specific);
+  put_signed(kTagInteger, generic);
+  const uint8_t agent_address[4] = {0, 0, 0, 0};
+  put_octets(kTagIpAddress, agent_address, sizeof agent_address);
+  return put_oid_text(text, enterprise_length, arcs - 2);
+}
+
+void BerEncoder::put_signed(uint8_t tag, int32_t value) {
+  uint8_t bytes[4];
+  big_endian(static_cast<uint32_t>(value), bytes);
+  const size_t first = trim_integer(bytes, 4, true);
+  put_octets(tag, bytes + first, 4 - first);
+}
+
+void BerEncoder::put_unsigned(uint8_t tag, uint32_t value) {
+  uint8_t bytes[5] = {0};
+  big_endian(value, bytes + 1);
+  const size_t first = trim_integer(bytes, 5, false);
+  put_octets(tag, bytes + first, 5 - first);
+}
+
+void BerEncoder::put_octets(uint8_t tag, const uint8_t* bytes, size_t count) {
+  writer_->put_bytes(bytes, count);
+  last_size_ = writer_->put_header(tag, count);
+}
+
+int BerEncoder::put_empty(IPmsValue* value) {
+  last_size_ = writer_->put_header(static_cast<uint8_t>(value->get_type()), 0);
+  return kOk;
+}
+
+int BerEncoder::visit_octets(IPmsValue* value) {
+  size_t count = 0;
+  const uint8_t* bytes = value->get_bytes(&count);
+  put_octets(static_cast<uint8_t>(value->get_type()), bytes, bytes ? count : 0);
+  return kOk;
+}
+
+int BerEncoder::visit_integer(IPmsValue* value) {
+  put_signed(kTagInteger, value->get_int32());
+  return kOk;
+}
+
+int BerEncoder::visit_unsigned(IPmsValue* value) {
+  put_unsigned(static_cast<uint8_t>(value->get_type()), value->get_uint32());
+  return kOk;
+}
+
+int BerEncoder::visit_counter64(IPmsValue* value) {
+  const uint32_t high = value->get_high32();
+  const uint32_t low = value->get_low32();
+  if (high == 0) {
+    put_unsigned(static_cast<uint8_t>(value->get_type()), low);
+    return kOk;
+  }
+  uint8_t bytes[9] = {0};
+  big_endian(high, bytes + 1);
+  big_endian(low, bytes + 5);
+  const size_t first = trim_integer(bytes, 9, false);
+  put_octets(static_cast<uint8_t>(value->get_type()), bytes + first, 9 - first);
+  return kOk;
+}
+
+int BerEncoder::visit_oid(IPmsOid* oid) {
+  size_t length = 0;
+  const char* text = oid_text(oid, &length);
+  return put_oid_text(text, length, oid->length());
+}
+
+// Walks the dotted text from its end, so the sub-identifiers come out in the
+// order the backward writer needs without being collected first.
+int BerEncoder::put_oid_text(const char* text, size_t length, size_t count) {
+  if (count == 1) {
+    snmp_log.get_logger()->log(kLogError, "%s", "encode error:oid size is 1.");
+    return kErrInvalidArg;
+  }
+  const size_t before = writer_->written();
+  auto put_subid = [this](uint32_t subid) {
+    writer_->put_byte(static_cast<uint8_t>(subid & 0x7F));
+    for (subid >>= 7; subid != 0; subid >>= 7) writer_->put_byte(static_cast<uint8_t>(0x80 | (subid & 0x7F)));
+  };
+  size_t end = length;
+  for (size_t arc = count; arc > 2; --arc) {
+    size_t start = end;
+    while (start > 0 && text[start - 1] != '.') --start;
+    put_subid(read_decimal(text + start));
+    end = start > 0 ? start - 1 : 0;
+  }
+  if (count >= 2) {
+    const uint32_t first = read_decimal(text);
+    const char* dot = static_cast<const char*>(std::memchr(text, '.', length));
+    const uint32_t second = dot ? read_decimal(dot + 1) : 0;
+    put_subid(40u * first + second);
+  }
+  last_size_ = writer_->put_header(kTagObjectId, writer_->written() - before);
+  return kOk;
+}
+
+}  // namespace devlink

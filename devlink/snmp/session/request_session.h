@@ -1,0 +1,105 @@
+// Sessions: one SNMP request carried to a device and its answer brought
+// back, or a broadcast whose answers are gathered per device. The request
+// objects make one SessionDispatcher per exchange; it hands community
+// targets to RequestSession, which owns the datagram exchange: request ids,
+// retries and time-outs, matching an answer to its request, and splitting a
+// request that does not fit.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "devlink/snmp/base/pms_list.h"
+#include "devlink/snmp/message/packet_buffer.h"
+#include "devlink/snmp/message/pms_pdu.h"
+#include "devlink/snmp/message/pms_snmp_packet.h"
+#include "devlink/snmp/message/pms_snmp_target.h"
+#include "devlink/snmp/transport/datagram_socket.h"
+
+namespace devlink {
+
+class IPmsSession {
+ public:
+  virtual void release() = 0;
+  // One request and its answer; on 0 the PDU holds the answer. Blocks for
+  // at most (retries + 1) x the target's time-out per exchange.
+  virtual int send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) = 0;
+  // The same with the packet's PDU and target, which stay in the packet.
+  virtual int send_sync(IPmsSnmpPacket* packet) = 0;
+  virtual int send_broad_cast_sync(IPmsSnmpPacket* packet, IPmsSnmpPacketList** answers) = 0;
+  // Sends to the target's broadcast or multicast address and hands out a
+  // new list with one packet per answering device (the first answer of each).
+  virtual int send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmsSnmpPacketList** answers) = 0;
+  // Destroys the dispatcher; kErrNotSupported for the community session.
+  virtual int destroy() = 0;
+
+ protected:
+  ~IPmsSession() = default;
+};
+
+// The community session (SNMPv1 and SNMPv2c).
+class RequestSession final : public IPmsSession {
+ public:
+  RequestSession() = default;
+  RequestSession(const RequestSession&) = delete;
+  RequestSession& operator=(const RequestSession&) = delete;
+
+  void release() override { delete this; }
+  int send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) override;
+  int send_sync(IPmsSnmpPacket* packet) override;
+  int send_broad_cast_sync(IPmsSnmpPacket* packet, IPmsSnmpPacketList** answers) override;
+  int send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmsSnmpPacketList** answers) override;
+  int destroy() override { return kErrNotSupported; }
+
+ private:
+  struct Exchange;
+
+  int open_socket(const IPmsSnmpTarget* target);
+  int prepare(IPmsPdu* pdu, IPmsSnmpTarget* target, Exchange* exchange, uint32_t* fragments);
+  int receive_datagram(int timeout_ms, PacketBuffer* datagram, PmcAddressPtr* sender);
+  int _send_and_receive(IPmsPdu* pdu, IPmsSnmpTarget* target, uint32_t* fragments);
+  int await_answer(const Exchange& exchange, IPmsPdu* pdu, IPmsSnmpTarget* target);
+  int check_received_raw_packet(PacketBuffer* datagram, const IPmsPdu* pdu, const IPmsSnmpTarget* target);
+  int take_answer(PacketBuffer* datagram, IPmsPdu* pdu, const Exchange& exchange);
+  int fragment_pdu(IPmsPdu* pdu, uint32_t count, IPmsPduList** fragments);
+  int fragment_process(IPmsPdu* pdu, IPmsSnmpTarget* target, uint32_t count);
+  int collect_pass(const Exchange& exchange, IPmsSnmpPacketList* answers);
+  int add_broadcast_answer(PacketBuffer* datagram, const Exchange& exchange, const IPmcNetworkAddress* sender,
+                           IPmsSnmpPacketList* answers);
+
+  DataGramSocketPtr socket_;
+};
+
+// Picks the session of a target: RequestSession for community targets of
+// SNMPv1 or SNMPv2c. Each session is made on first use and lives as long
+// as the dispatcher.
+class SessionDispatcher final : public IPmsSession {
+ public:
+  SessionDispatcher() = default;
+  SessionDispatcher(const SessionDispatcher&) = delete;
+  SessionDispatcher& operator=(const SessionDispatcher&) = delete;
+
+  void release() override { delete this; }
+  int send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) override;
+  int send_sync(IPmsSnmpPacket* packet) override;
+  int send_broad_cast_sync(IPmsSnmpPacket* packet, IPmsSnmpPacketList** answers) override;
+  int send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmsSnmpPacketList** answers) override;
+  int destroy() override;
+
+ private:
+  ~SessionDispatcher();
+  // The session for the target, made under the lock when missing.
+  int session_for(const IPmsSnmpTarget* target, IPmsSession** session);
+
+  std::mutex lock_;
+  IPmsSession* community_session_ = nullptr;
+  IPmsSession* v3_session_ = nullptr;
+};
+
+SessionDispatcher* create_session_dispatcher(int* status = nullptr);
+
+// The next request id of the process: one atomic counter that starts at a
+// random 31-bit value, so that ids cannot be guessed by another host.
+int32_t next_request_id();
+
+}  // namespace devlink
