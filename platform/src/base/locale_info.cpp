@@ -6,6 +6,7 @@
 #include <win/winbase.h>
 #include <win/winnls.h>
 
+#include "base/fail.h"
 #include "base/machine_settings.h"
 
 namespace {
@@ -48,15 +49,24 @@ std::u16string Hex4(DWORD value) {
   return text;
 }
 
+// A number's text: decimal, as the system writes these fields.
+std::u16string DecimalText(DWORD value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+// A number field and its text form: the language is written as four
+// hexadecimal digits ("0407"), the others in decimal.
 struct NumberField {
   DWORD type;
   DWORD (*value)(const LocaleFacts&);
+  std::u16string (*text)(DWORD);
 };
 constexpr NumberField kNumberFields[] = {
-    {LOCALE_ILANGUAGE, [](const LocaleFacts& f) { return static_cast<DWORD>(f.lcid & 0xFFFF); }},
-    {LOCALE_ICOUNTRY, [](const LocaleFacts& f) { return f.country; }},
-    {LOCALE_IMEASURE, [](const LocaleFacts& f) { return f.measure; }},
-    {LOCALE_IDEFAULTANSICODEPAGE, [](const LocaleFacts& f) { return f.ansi_page; }},
+    {LOCALE_ILANGUAGE, [](const LocaleFacts& f) { return static_cast<DWORD>(f.lcid & 0xFFFF); }, Hex4},
+    {LOCALE_ICOUNTRY, [](const LocaleFacts& f) { return f.country; }, DecimalText},
+    {LOCALE_IMEASURE, [](const LocaleFacts& f) { return f.measure; }, DecimalText},
+    {LOCALE_IDEFAULTANSICODEPAGE, [](const LocaleFacts& f) { return f.ansi_page; }, DecimalText},
 };
 
 struct TextField {
@@ -77,44 +87,33 @@ auto* FindField(const Table& table, DWORD type) {
   return it == std::end(table) ? nullptr : &*it;
 }
 
-int Fail(DWORD error) {
-  SetLastError(error);
-  return 0;
-}
-
 int ReturnText(const std::u16string& text, LPWSTR buffer, int size) {
   const int needed = static_cast<int>(text.size() + 1);
   if (size == 0) return needed;
-  if (size < needed) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  if (size < needed) return qvplat::Fail(ERROR_INSUFFICIENT_BUFFER, 0);
   std::copy(text.begin(), text.end(), buffer);
   buffer[text.size()] = u'\0';
   return needed;
 }
 
-// A number's text: decimal, as the system writes these fields.
-std::u16string DecimalText(DWORD value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
-}
-
 }  // namespace
 
 int GetLocaleInfoW(LCID Locale, DWORD LCType, LPWSTR lpLCData, int cchData) {
-  if (cchData < 0 || (cchData > 0 && !lpLCData)) return Fail(ERROR_INVALID_PARAMETER);
+  if (cchData < 0 || (cchData > 0 && !lpLCData)) return qvplat::Fail(ERROR_INVALID_PARAMETER, 0);
   const LocaleFacts* facts = FindLocale(Locale);
-  if (!facts) return Fail(ERROR_INVALID_PARAMETER);
+  if (!facts) return qvplat::Fail(ERROR_INVALID_PARAMETER, 0);
   const DWORD type = LCType & ~static_cast<DWORD>(LOCALE_NOUSEROVERRIDE | LOCALE_RETURN_NUMBER);
   if (const auto* number = FindField(kNumberFields, type)) {
     const DWORD value = number->value(*facts);
-    if (!(LCType & LOCALE_RETURN_NUMBER)) return ReturnText(DecimalText(value), lpLCData, cchData);
+    if (!(LCType & LOCALE_RETURN_NUMBER)) return ReturnText(number->text(value), lpLCData, cchData);
     constexpr int kUnits = sizeof(DWORD) / sizeof(WCHAR);
     if (cchData == 0) return kUnits;
-    if (cchData < kUnits) return Fail(ERROR_INSUFFICIENT_BUFFER);
+    if (cchData < kUnits) return qvplat::Fail(ERROR_INSUFFICIENT_BUFFER, 0);
     std::memcpy(lpLCData, &value, sizeof value);
     return kUnits;
   }
   const auto* text = FindField(kTextFields, type);
-  if (!text || (LCType & LOCALE_RETURN_NUMBER)) return Fail(ERROR_INVALID_FLAGS);
+  if (!text || (LCType & LOCALE_RETURN_NUMBER)) return qvplat::Fail(ERROR_INVALID_FLAGS, 0);
   return ReturnText(text->text(*facts), lpLCData, cchData);
 }
 

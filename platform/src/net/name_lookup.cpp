@@ -6,6 +6,7 @@
 
 #include <win/ws2tcpip.h>
 
+#include "base/fail.h"
 #include "base/machine_settings.h"
 #include "net/host_resolver.h"
 #include "net/posix_socket.h"
@@ -18,11 +19,6 @@ using qvplat::HostAddress;
 using qvplat::LookupStatus;
 
 constexpr WORD kHighestVersion = MAKEWORD(2, 2);
-
-int Fail(int error) {
-  WSASetLastError(error);
-  return error;
-}
 
 bool Started() { return qvplat::WinsockStarted(); }
 
@@ -277,26 +273,26 @@ ULONG inet_addr(const char* text) {
 }
 
 int getaddrinfo(PCSTR node_name, PCSTR service_name, const ADDRINFOA* hints, PADDRINFOA* result) {
-  if (!result) return Fail(WSAEINVAL);
+  if (!result) return qvplat::Fail(WSAEINVAL, WSAEINVAL);
   *result = nullptr;
   if (!Started()) return WSANOTINITIALISED;
   const ADDRINFOA none{};
   const ADDRINFOA& want = hints ? *hints : none;
-  if (want.ai_flags & ~(AI_PASSIVE | AI_CANONNAME | AI_NUMERICHOST)) return Fail(EAI_BADFLAGS);
+  if (want.ai_flags & ~(AI_PASSIVE | AI_CANONNAME | AI_NUMERICHOST)) return qvplat::Fail(EAI_BADFLAGS, EAI_BADFLAGS);
   const auto family = FamilyOf(want.ai_family);
-  if (!family) return Fail(EAI_FAMILY);
-  if (!node_name && !service_name) return Fail(EAI_NONAME);
+  if (!family) return qvplat::Fail(EAI_FAMILY, EAI_FAMILY);
+  if (!node_name && !service_name) return qvplat::Fail(EAI_NONAME, EAI_NONAME);
   const auto port = PortOf(service_name);
-  if (!port) return Fail(EAI_SERVICE);
+  if (!port) return qvplat::Fail(EAI_SERVICE, EAI_SERVICE);
   std::vector<HostAddress> found;
   if (!node_name) {
     found = LocalAddresses(*family, want.ai_flags & AI_PASSIVE);
   } else if (want.ai_flags & AI_NUMERICHOST) {
     auto numeric = qvplat::ParseNumericAddress(node_name, *family);
-    if (!numeric) return Fail(EAI_NONAME);
+    if (!numeric) return qvplat::Fail(EAI_NONAME, EAI_NONAME);
     found.push_back(*numeric);
   } else if (const int error = ErrorOf(qvplat::LookupHost(node_name, *family, found))) {
-    return Fail(error);
+    return qvplat::Fail(error, error);
   }
   addrinfo** tail = result;
   for (const auto& address : found) {
@@ -321,7 +317,7 @@ void freeaddrinfo(PADDRINFOA info) {
 }
 
 int GetAddrInfoW(PCWSTR node_name, PCWSTR service_name, const ADDRINFOW* hints, PADDRINFOW* result) {
-  if (!result) return Fail(WSAEINVAL);
+  if (!result) return qvplat::Fail(WSAEINVAL, WSAEINVAL);
   *result = nullptr;
   const auto node = Narrow(node_name), service = Narrow(service_name);
   ADDRINFOA narrow_hints{};
@@ -366,23 +362,23 @@ void FreeAddrInfoW(PADDRINFOW info) {
 int getnameinfo(const sockaddr* address, int address_length, char* host, DWORD host_size, char* service,
                 DWORD service_size, int flags) {
   if (!Started()) return WSANOTINITIALISED;
-  if ((!host || !host_size) && (!service || !service_size)) return Fail(EAI_NONAME);
+  if ((!host || !host_size) && (!service || !service_size)) return qvplat::Fail(EAI_NONAME, EAI_NONAME);
   u_short port = 0;
   const auto peer = AddressOf(address, address_length, port);
-  if (!peer) return Fail(EAI_FAMILY);
+  if (!peer) return qvplat::Fail(EAI_FAMILY, EAI_FAMILY);
   std::string host_text = qvplat::NumericText(*peer);
   if (host && !(flags & NI_NUMERICHOST)) {
     if (auto name = qvplat::NameOfAddress(*peer)) {
       host_text = *name;
       if (flags & NI_NOFQDN) host_text = host_text.substr(0, host_text.find('.'));
     } else if (flags & NI_NAMEREQD) {
-      return Fail(EAI_NONAME);
+      return qvplat::Fail(EAI_NONAME, EAI_NONAME);
     }
   }
   const std::string service_text = std::to_string(((port & 0xFF) << 8) | (port >> 8));
   if (!FitsInto(host_text, host_size ? host : nullptr, host_size) ||
       !FitsInto(service_text, service_size ? service : nullptr, service_size))
-    return Fail(EAI_FAIL);
+    return qvplat::Fail(EAI_FAIL, EAI_FAIL);
   return 0;
 }
 

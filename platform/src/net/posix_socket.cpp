@@ -14,6 +14,8 @@
 #include <climits>
 #include <cstring>
 #include <iterator>
+#include <mutex>
+#include <set>
 
 namespace qvplat {
 
@@ -36,6 +38,7 @@ constexpr ErrorPair kErrors[] = {
     {ESHUTDOWN, 10058},       {ETIMEDOUT, 10060},       {ECONNREFUSED, 10061},  {EHOSTUNREACH, 10065},
     {EPIPE, 10058},
 };
+constexpr int kWsaEwouldblock = 10035;
 constexpr int kWsaEinval = 10022;
 constexpr int kWsaEnotsock = 10038;
 constexpr int kWsaEmsgsize = 10040;
@@ -130,6 +133,34 @@ bool IsDatagram(int fd) {
   return getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_DGRAM;
 }
 
+// Stream sockets whose non-blocking connect is under way or has failed:
+// Winsock reports such a socket's failure in the except set alone, where
+// poll would also call it readable and writable.
+struct PendingConnects {
+  std::mutex lock;
+  std::set<int> sockets;
+};
+
+PendingConnects& Pending() {
+  static PendingConnects* pending = new PendingConnects;  // sockets may close during static destruction
+  return *pending;
+}
+
+bool IsConnecting(int fd) {
+  PendingConnects& p = Pending();
+  std::lock_guard<std::mutex> guard(p.lock);
+  return p.sockets.count(fd) != 0;
+}
+
+void SetConnecting(int fd, bool connecting) {
+  PendingConnects& p = Pending();
+  std::lock_guard<std::mutex> guard(p.lock);
+  if (connecting)
+    p.sockets.insert(fd);
+  else
+    p.sockets.erase(fd);
+}
+
 int RemainingMilliseconds(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
@@ -146,6 +177,7 @@ SocketResult OpenSocket(AddressFamily family, int type, int protocol) {
 SocketResult CloseSocket(int fd) {
   struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode)) return {-1, kWsaEnotsock};
+  SetConnecting(fd, false);
   return Value(close(fd));
 }
 
@@ -156,7 +188,11 @@ SocketResult BindSocket(int fd, const SocketAddress& address) {
 
 SocketResult ConnectSocket(int fd, const SocketAddress& address) {
   NativeAddress native = ToNative(address);
-  return Value(connect(fd, native.get(), native.length));
+  if (connect(fd, native.get(), native.length) == 0) return {};
+  // A non-blocking connect that has begun answers "would block" in Winsock.
+  if (errno != EINPROGRESS) return Failed();
+  SetConnecting(fd, true);
+  return {-1, kWsaEwouldblock};
 }
 
 SocketResult ListenSocket(int fd, int backlog) { return Value(listen(fd, backlog < 0 ? 0 : backlog)); }
@@ -228,9 +264,13 @@ SocketResult BytesWaiting(int fd) {
 
 SocketResult PollSockets(std::vector<PollEntry>& entries, int timeout_milliseconds) {
   std::vector<pollfd> polled;
+  std::vector<bool> connecting;
   for (const auto& entry : entries) {
-    const short events =
-        (entry.want_read ? POLLIN : 0) | (entry.want_write ? POLLOUT : 0) | (entry.want_error ? POLLPRI : 0);
+    connecting.push_back(IsConnecting(entry.fd));
+    // A pending connect is always asked for its completion, so that it is
+    // seen to end even when only the read or except set holds the socket.
+    const short events = (entry.want_read ? POLLIN : 0) | (entry.want_write || connecting.back() ? POLLOUT : 0) |
+                         (entry.want_error ? POLLPRI : 0);
     polled.push_back({entry.fd, events, 0});
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_milliseconds);
@@ -245,9 +285,11 @@ SocketResult PollSockets(std::vector<PollEntry>& entries, int timeout_millisecon
     const short got = polled[i].revents;
     if (got & POLLNVAL) return {-1, kWsaEnotsock};
     PollEntry& entry = entries[i];
-    entry.readable = entry.want_read && (got & (POLLIN | POLLHUP | POLLERR));
-    entry.writable = entry.want_write && (got & POLLOUT);
-    entry.failed = entry.want_error && (got & (POLLPRI | POLLERR));
+    const bool connect_failed = connecting[i] && (got & (POLLERR | POLLHUP));
+    if (connecting[i] && !connect_failed && (got & POLLOUT)) SetConnecting(entry.fd, false);
+    entry.readable = !connect_failed && entry.want_read && (got & (POLLIN | POLLHUP | POLLERR));
+    entry.writable = !connect_failed && entry.want_write && (got & POLLOUT);
+    entry.failed = entry.want_error && (connect_failed || (got & (POLLPRI | POLLERR)));
     count += entry.readable + entry.writable + entry.failed;
   }
   return {count, 0};

@@ -8,6 +8,7 @@
 #include <win/ws2tcpip.h>
 #include <win/wsipx.h>
 
+#include "base/fail.h"
 #include "net/posix_socket.h"
 #include "net/winsock_state.h"
 
@@ -16,11 +17,6 @@ namespace {
 using qvplat::AddressFamily;
 using qvplat::SocketAddress;
 using qvplat::SocketResult;
-
-int Fail(int error) {
-  WSASetLastError(error);
-  return SOCKET_ERROR;
-}
 
 // The descriptor of a socket handle; -1 with WSANOTSOCK when it is none.
 int Descriptor(SOCKET socket) {
@@ -32,7 +28,7 @@ int Descriptor(SOCKET socket) {
 }
 
 int Report(const SocketResult& result) {
-  if (!result.ok()) return Fail(result.error);
+  if (!result.ok()) return qvplat::Fail(result.error, SOCKET_ERROR);
   return static_cast<int>(result.value);
 }
 
@@ -155,7 +151,7 @@ int bind(SOCKET socket, const sockaddr* name, int name_length) {
   const int fd = Descriptor(socket);
   if (fd < 0) return SOCKET_ERROR;
   SocketAddress address;
-  if (const int error = ToSocketAddress(name, name_length, address)) return Fail(error);
+  if (const int error = ToSocketAddress(name, name_length, address)) return qvplat::Fail(error, SOCKET_ERROR);
   return Report(qvplat::BindSocket(fd, address));
 }
 
@@ -164,7 +160,7 @@ int connect(SOCKET socket, const sockaddr* name, int name_length) {
   const int fd = Descriptor(socket);
   if (fd < 0) return SOCKET_ERROR;
   SocketAddress address;
-  if (const int error = ToSocketAddress(name, name_length, address)) return Fail(error);
+  if (const int error = ToSocketAddress(name, name_length, address)) return qvplat::Fail(error, SOCKET_ERROR);
   return Report(qvplat::ConnectSocket(fd, address));
 }
 
@@ -196,20 +192,21 @@ int getsockname(SOCKET socket, sockaddr* name, int* name_length) {
   if (!qvplat::WinsockStarted()) return SOCKET_ERROR;
   const int fd = Descriptor(socket);
   if (fd < 0) return SOCKET_ERROR;
-  if (!name || !AddressOutUsable(name, name_length)) return Fail(WSAEFAULT);
+  if (!name || !AddressOutUsable(name, name_length)) return qvplat::Fail(WSAEFAULT, SOCKET_ERROR);
   SocketAddress address;
-  if (const SocketResult result = qvplat::LocalName(fd, address); !result.ok()) return Fail(result.error);
-  return FromSocketAddress(address, name, name_length) ? 0 : Fail(WSAEFAULT);
+  if (const SocketResult result = qvplat::LocalName(fd, address); !result.ok())
+    return qvplat::Fail(result.error, SOCKET_ERROR);
+  return FromSocketAddress(address, name, name_length) ? 0 : qvplat::Fail(WSAEFAULT, SOCKET_ERROR);
 }
 
 int getsockopt(SOCKET socket, int level, int option_name, char* option_value, int* option_length) {
   if (!qvplat::WinsockStarted()) return SOCKET_ERROR;
   const int fd = Descriptor(socket);
   if (fd < 0) return SOCKET_ERROR;
-  if (!option_value || !option_length || *option_length < 0) return Fail(WSAEFAULT);
+  if (!option_value || !option_length || *option_length < 0) return qvplat::Fail(WSAEFAULT, SOCKET_ERROR);
   size_t length = static_cast<size_t>(*option_length);
   if (const SocketResult result = qvplat::GetOption(fd, level, option_name, option_value, length); !result.ok())
-    return Fail(result.error);
+    return qvplat::Fail(result.error, SOCKET_ERROR);
   *option_length = static_cast<int>(length);
   return 0;
 }
@@ -218,7 +215,7 @@ int setsockopt(SOCKET socket, int level, int option_name, const char* option_val
   if (!qvplat::WinsockStarted()) return SOCKET_ERROR;
   const int fd = Descriptor(socket);
   if (fd < 0) return SOCKET_ERROR;
-  if (option_length < 0) return Fail(WSAEFAULT);
+  if (option_length < 0) return qvplat::Fail(WSAEFAULT, SOCKET_ERROR);
   return Report(qvplat::SetOption(fd, level, option_name, option_value, static_cast<size_t>(option_length)));
 }
 
@@ -226,11 +223,11 @@ int ioctlsocket(SOCKET socket, LONG command, ULONG* argument) {
   if (!qvplat::WinsockStarted()) return SOCKET_ERROR;
   const int fd = Descriptor(socket);
   if (fd < 0) return SOCKET_ERROR;
-  if (!argument) return Fail(WSAEFAULT);
+  if (!argument) return qvplat::Fail(WSAEFAULT, SOCKET_ERROR);
   if (command == FIONBIO) return Report(qvplat::SetNonBlocking(fd, *argument != 0));
-  if (command != FIONREAD) return Fail(WSAEINVAL);
+  if (command != FIONREAD) return qvplat::Fail(WSAEINVAL, SOCKET_ERROR);
   const SocketResult waiting = qvplat::BytesWaiting(fd);
-  if (!waiting.ok()) return Fail(waiting.error);
+  if (!waiting.ok()) return qvplat::Fail(waiting.error, SOCKET_ERROR);
   *argument = static_cast<ULONG>(waiting.value);
   return 0;
 }
@@ -243,10 +240,10 @@ int sendto(SOCKET socket, const char* buffer, int length, int flags, const socka
   if (!qvplat::WinsockStarted()) return SOCKET_ERROR;
   const int fd = Descriptor(socket);
   if (fd < 0) return SOCKET_ERROR;
-  if ((!buffer && length > 0) || length < 0) return Fail(WSAEFAULT);
+  if ((!buffer && length > 0) || length < 0) return qvplat::Fail(WSAEFAULT, SOCKET_ERROR);
   if (!to) return Report(qvplat::SendTo(fd, buffer, static_cast<size_t>(length), flags, nullptr));
   SocketAddress address;
-  if (const int error = ToSocketAddress(to, to_length, address)) return Fail(error);
+  if (const int error = ToSocketAddress(to, to_length, address)) return qvplat::Fail(error, SOCKET_ERROR);
   return Report(qvplat::SendTo(fd, buffer, static_cast<size_t>(length), flags, &address));
 }
 
@@ -258,25 +255,26 @@ int recvfrom(SOCKET socket, char* buffer, int length, int flags, sockaddr* from,
   if (!qvplat::WinsockStarted()) return SOCKET_ERROR;
   const int fd = Descriptor(socket);
   if (fd < 0) return SOCKET_ERROR;
-  if ((!buffer && length > 0) || length < 0 || !AddressOutUsable(from, from_length)) return Fail(WSAEFAULT);
+  if ((!buffer && length > 0) || length < 0 || !AddressOutUsable(from, from_length))
+    return qvplat::Fail(WSAEFAULT, SOCKET_ERROR);
   SocketAddress sender;
   const SocketResult result = qvplat::ReceiveFrom(fd, buffer, static_cast<size_t>(length), flags, &sender);
-  if (!result.ok()) return Fail(result.error);
-  if (from && !FromSocketAddress(sender, from, from_length)) return Fail(WSAEFAULT);
+  if (!result.ok()) return qvplat::Fail(result.error, SOCKET_ERROR);
+  if (from && !FromSocketAddress(sender, from, from_length)) return qvplat::Fail(WSAEFAULT, SOCKET_ERROR);
   return static_cast<int>(result.value);
 }
 
 int select(int, fd_set* read_set, fd_set* write_set, fd_set* error_set, const timeval* timeout) {
   if (!qvplat::WinsockStarted()) return SOCKET_ERROR;
-  if (timeout && (timeout->tv_sec < 0 || timeout->tv_usec < 0)) return Fail(WSAEINVAL);
+  if (timeout && (timeout->tv_sec < 0 || timeout->tv_usec < 0)) return qvplat::Fail(WSAEINVAL, SOCKET_ERROR);
   std::vector<qvplat::PollEntry> entries;
   if (!AddSet(read_set, &qvplat::PollEntry::want_read, entries) ||
       !AddSet(write_set, &qvplat::PollEntry::want_write, entries) ||
       !AddSet(error_set, &qvplat::PollEntry::want_error, entries))
     return SOCKET_ERROR;
-  if (entries.empty()) return Fail(WSAEINVAL);
+  if (entries.empty()) return qvplat::Fail(WSAEINVAL, SOCKET_ERROR);
   const SocketResult result = qvplat::PollSockets(entries, Milliseconds(timeout));
-  if (!result.ok()) return Fail(result.error);
+  if (!result.ok()) return qvplat::Fail(result.error, SOCKET_ERROR);
   KeepReady(read_set, &qvplat::PollEntry::readable, entries);
   KeepReady(write_set, &qvplat::PollEntry::writable, entries);
   KeepReady(error_set, &qvplat::PollEntry::failed, entries);

@@ -53,11 +53,14 @@ TEST_F(LocaleInfo, DefaultLocalesFollowTheTestLocale) {
   }
 }
 
-TEST_F(LocaleInfo, NumbersAsTextAreDecimal) {
+TEST_F(LocaleInfo, NumbersAsTextAreDecimalButTheLanguageIsHexadecimal) {
   EXPECT_EQ(Text(0x0411, LOCALE_ICOUNTRY), u"81");
   EXPECT_EQ(Text(0x0404, LOCALE_ICOUNTRY), u"886");
   EXPECT_EQ(Text(0x0411, LOCALE_IDEFAULTANSICODEPAGE), u"932");
   EXPECT_EQ(Number(0x0407, LOCALE_ILANGUAGE), 0x0407u);
+  EXPECT_EQ(Text(0x0407, LOCALE_ILANGUAGE), u"0407");
+  EXPECT_EQ(Text(0x040C, LOCALE_ILANGUAGE), u"040c");
+  EXPECT_EQ(Text(0x0C0A, LOCALE_ILANGUAGE), u"0c0a");
 }
 
 TEST_F(LocaleInfo, SizeQueryAndErrors) {

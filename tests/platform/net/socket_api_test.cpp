@@ -174,6 +174,50 @@ TEST_F(Sockets, UnsupportedFamiliesAndHandlesAreRefused) {
   EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
 }
 
+// A non-blocking stream connect to a loopback port that listens or is only
+// bound (and so refuses): Winsock answers "would block", then select
+// names a success in the write set alone and a failure in the except set alone.
+TEST_F(Sockets, NonBlockingConnectEndsInTheWriteOrTheExceptSet) {
+  const struct {
+    bool listening;
+    bool writable, failed;
+  } cases[] = {{true, true, false}, {false, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.listening ? "listening" : "refusing");
+    const SOCKET server = socket(AF_INET, SOCK_STREAM, 0);
+    const SOCKET client = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_NE(server, INVALID_SOCKET);
+    ASSERT_NE(client, INVALID_SOCKET);
+    opened_.insert(opened_.end(), {server, client});
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.S_un.S_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof address;
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    if (c.listening) {
+      ASSERT_EQ(listen(server, 1), 0);
+    }
+    ULONG non_blocking = 1;
+    ASSERT_EQ(ioctlsocket(client, FIONBIO, &non_blocking), 0);
+
+    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), length), SOCKET_ERROR);
+    EXPECT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
+    fd_set read_set, write_set, except_set;
+    FD_ZERO(&read_set);
+    FD_ZERO(&write_set);
+    FD_ZERO(&except_set);
+    FD_SET(client, &read_set);
+    FD_SET(client, &write_set);
+    FD_SET(client, &except_set);
+    timeval timeout{5, 0};
+    EXPECT_EQ(select(0, &read_set, &write_set, &except_set, &timeout), 1);
+    EXPECT_FALSE(FD_ISSET(client, &read_set));
+    EXPECT_EQ(FD_ISSET(client, &write_set) != 0, c.writable);
+    EXPECT_EQ(FD_ISSET(client, &except_set) != 0, c.failed);
+  }
+}
+
 TEST_F(Sockets, ByteOrderAndServices) {
   EXPECT_EQ(htons(0x1234), 0x3412);
   EXPECT_EQ(ntohl(0x01020304u), 0x04030201u);
