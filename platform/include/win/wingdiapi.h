@@ -288,6 +288,10 @@ struct LOGPALETTE {
 
 // ---- constants ----
 
+#ifndef ERROR_CAN_NOT_COMPLETE
+#define ERROR_CAN_NOT_COMPLETE 1003L
+#endif
+
 #define GDI_ERROR 0xFFFFFFFFL
 #define HGDI_ERROR (reinterpret_cast<HGDIOBJ>(static_cast<LONG_PTR>(-1)))
 

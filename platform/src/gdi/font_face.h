@@ -16,6 +16,16 @@
 
 namespace qvplat::gdi {
 
+// A scalable face installed on the machine, as fontconfig lists it.
+struct InstalledFace {
+  std::string family;
+  std::string style;
+  std::string path;
+  int index = 0;
+};
+// Sorted by family, then style; each file and index once.
+std::vector<InstalledFace> InstalledFaces();
+
 class FontFace {
  public:
   // Pixel metrics of the face at its size, rounded as GDI reports them.
@@ -42,10 +52,11 @@ class FontFace {
     LONG advance_64 = 0;
   };
 
-  // The face fontconfig chooses for the logical font at `em_pixels` (the
-  // size of the em square in device pixels); null when fontconfig finds
+  // The face fontconfig chooses for the logical font, `height` device pixels
+  // high with lfHeight's sign: negative the em square, positive the cell
+  // (ascent plus descent), 0 the default size. Null when fontconfig finds
   // nothing or FreeType cannot open it.
-  static std::shared_ptr<FontFace> Match(const LOGFONTW& font, double em_pixels);
+  static std::shared_ptr<FontFace> Match(const LOGFONTW& font, double height);
   // A face file opened directly (a font the caller names by path).
   static std::shared_ptr<FontFace> Open(const std::string& path, int index, double em_pixels);
   ~FontFace();
@@ -71,6 +82,8 @@ class FontFace {
   // 0 when the face has no glyph for the character.
   UINT GlyphIndex(char32_t ch) const;
   std::optional<Glyph> Render(UINT glyph, bool mono) const;
+  // The hinted advance in 1/64 pixel (what Render reports), without rendering.
+  LONG Advance64(UINT glyph) const;
   // The glyph's outline in pixels relative to the pen, y down, as a GetPath
   // list (PT_MOVETO / PT_LINETO / PT_BEZIERTO, PT_CLOSEFIGURE on each
   // contour's last point); conic segments are raised to cubics.
@@ -86,7 +99,10 @@ class FontFace {
 
  private:
   FontFace() = default;
-  bool Load(const std::string& path, int index, double em_pixels);
+  bool Load(const std::string& path, int index);
+  void SetEmPixels(double em_pixels);
+  // The cell (ascent + descent) in font units, from the OS/2 table's Windows metrics.
+  double CellUnits() const;
   std::string path_;
   int index_ = 0;
   std::u16string family_;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "gdi/dc_dispatch.h"
+#include "gdi/region.h"
 
 namespace qvplat::gdi {
 
@@ -32,5 +34,9 @@ class SurfaceRenderer : public DrawTarget {
  private:
   std::shared_ptr<Surface> surface_;
 };
+
+// The pixels a path covers when filled with ALTERNATE or WINDING, as a
+// region; none when the path spans more pixels than a region is made of here.
+std::optional<Region> PathRegion(const DevicePath& path, int fill_mode);
 
 }  // namespace qvplat::gdi

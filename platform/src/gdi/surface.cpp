@@ -1,0 +1,277 @@
+#include "gdi/surface.h"
+
+#include <png.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace qvplat::gdi {
+
+namespace {
+
+// The largest pixel buffer a surface takes: far above a 1200 dpi A3 page at
+// 32 bpp, far below what would exhaust the machine on a crafted size.
+constexpr size_t kMaxSurfaceBytes = size_t{2} << 30;
+
+std::atomic<ULONG> next_uniq{1};
+
+bool DepthSupported(int bpp) { return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32; }
+
+Surface::Masks DefaultMasks(int bpp) {
+  if (bpp == 16) return {0x7C00, 0x03E0, 0x001F};
+  return {0xFF0000, 0x00FF00, 0x0000FF};
+}
+
+int Shift(DWORD mask) {
+  int shift = 0;
+  while (mask != 0 && (mask & 1) == 0) {
+    mask >>= 1;
+    ++shift;
+  }
+  return shift;
+}
+
+int Bits(DWORD mask) {
+  mask >>= Shift(mask);
+  int bits = 0;
+  while (mask & 1) {
+    mask >>= 1;
+    ++bits;
+  }
+  return bits;
+}
+
+// Scales a channel of `bits` bits to 8 bits, repeating the high bits so that
+// full scale stays full scale.
+BYTE Expand(DWORD value, int bits) {
+  if (bits == 0) return 0;
+  if (bits >= 8) return static_cast<BYTE>(value >> (bits - 8));
+  DWORD out = value << (8 - bits);
+  out |= out >> bits;
+  return static_cast<BYTE>(out | (out >> (2 * bits)));
+}
+
+BYTE Channel(DWORD pixel, DWORD mask) { return Expand((pixel & mask) >> Shift(mask), Bits(mask)); }
+
+DWORD Pack(BYTE value, DWORD mask) {
+  const int bits = Bits(mask);
+  if (bits == 0) return 0;
+  const DWORD scaled = bits >= 8 ? static_cast<DWORD>(value) << (bits - 8) : value >> (8 - bits);
+  return (scaled << Shift(mask)) & mask;
+}
+
+}  // namespace
+
+size_t Surface::RowBytes(LONG width, int bpp) {
+  if (width <= 0) return 0;
+  const unsigned long long bits = static_cast<unsigned long long>(width) * static_cast<unsigned>(bpp);
+  const unsigned long long bytes = ((bits + 31) / 32) * 4;
+  if (bytes > std::numeric_limits<LONG>::max()) return 0;
+  return static_cast<size_t>(bytes);
+}
+
+std::shared_ptr<Surface> Surface::Create(LONG width, LONG height, int bpp, bool top_down, std::vector<COLORREF> palette,
+                                         const Masks* masks) {
+  if (!DepthSupported(bpp) || width <= 0 || height <= 0) return nullptr;
+  const size_t row = RowBytes(width, bpp);
+  if (row == 0 || static_cast<size_t>(height) > kMaxSurfaceBytes / row) return nullptr;
+  std::shared_ptr<Surface> surface(new Surface);
+  surface->own_.assign(row * height, 0);
+  const LONG delta = static_cast<LONG>(row);
+  BYTE* const bits = surface->own_.data();
+  surface->scan0_ = top_down ? bits : bits + row * (height - 1);
+  surface->delta_ = top_down ? delta : -delta;
+  surface->width_ = width;
+  surface->height_ = height;
+  surface->bpp_ = bpp;
+  surface->masks_ = masks ? *masks : DefaultMasks(bpp);
+  surface->SetPalette(palette.empty() ? DefaultPalette(bpp) : std::move(palette));
+  surface->Touch();
+  return surface;
+}
+
+std::shared_ptr<Surface> Surface::Wrap(void* scan0, LONG delta, LONG width, LONG height, int bpp,
+                                       std::vector<COLORREF> palette, const Masks* masks) {
+  if (!DepthSupported(bpp) || scan0 == nullptr || width <= 0 || height <= 0) return nullptr;
+  const size_t row = RowBytes(width, bpp);
+  const size_t step = delta < 0 ? static_cast<size_t>(-static_cast<long long>(delta)) : static_cast<size_t>(delta);
+  if (row == 0 || step < (static_cast<size_t>(width) * bpp + 7) / 8) return nullptr;
+  std::shared_ptr<Surface> surface(new Surface);
+  surface->scan0_ = static_cast<BYTE*>(scan0);
+  surface->delta_ = delta;
+  surface->width_ = width;
+  surface->height_ = height;
+  surface->bpp_ = bpp;
+  surface->masks_ = masks ? *masks : DefaultMasks(bpp);
+  surface->SetPalette(palette.empty() ? DefaultPalette(bpp) : std::move(palette));
+  surface->Touch();
+  return surface;
+}
+
+void Surface::SetPalette(std::vector<COLORREF> palette) {
+  if (bpp_ > 8) {
+    palette_.clear();
+    return;
+  }
+  palette.resize(std::min<size_t>(palette.size(), size_t{1} << bpp_));
+  palette_ = std::move(palette);
+}
+
+void Surface::Touch() { uniq_ = next_uniq.fetch_add(1); }
+
+DWORD Surface::PixelAt(LONG x, LONG y) const {
+  const BYTE* row = scan0_ + static_cast<ptrdiff_t>(delta_) * y;
+  switch (bpp_) {
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
+    case 8: return row[x];
+    case 16: return row[2 * x] | (row[2 * x + 1] << 8);
+    case 24: return row[3 * x] | (row[3 * x + 1] << 8) | (static_cast<DWORD>(row[3 * x + 2]) << 16);
+    default: {
+      DWORD value;
+      std::memcpy(&value, row + 4 * x, 4);
+      return value;
+    }
+  }
+}
+
+void Surface::SetPixelAt(LONG x, LONG y, DWORD value) {
+  BYTE* row = scan0_ + static_cast<ptrdiff_t>(delta_) * y;
+  switch (bpp_) {
+    case 1: {
+      const BYTE bit = static_cast<BYTE>(0x80 >> (x & 7));
+      row[x >> 3] = (value & 1) ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit);
+      break;
+    }
+    case 4: {
+      BYTE& b = row[x >> 1];
+      b = (x & 1) ? ((b & 0xF0) | (value & 0xF)) : ((b & 0x0F) | ((value & 0xF) << 4));
+      break;
+    }
+    case 8: row[x] = static_cast<BYTE>(value); break;
+    case 16:
+      row[2 * x] = static_cast<BYTE>(value);
+      row[2 * x + 1] = static_cast<BYTE>(value >> 8);
+      break;
+    case 24:
+      row[3 * x] = static_cast<BYTE>(value);
+      row[3 * x + 1] = static_cast<BYTE>(value >> 8);
+      row[3 * x + 2] = static_cast<BYTE>(value >> 16);
+      break;
+    default: std::memcpy(row + 4 * x, &value, 4); break;
+  }
+}
+
+COLORREF Surface::ColorOf(DWORD pixel) const {
+  if (bpp_ <= 8) return pixel < palette_.size() ? palette_[pixel] : 0;
+  if (bpp_ == 24) return RGB(static_cast<BYTE>(pixel >> 16), static_cast<BYTE>(pixel >> 8), static_cast<BYTE>(pixel));
+  return RGB(Channel(pixel, masks_.red), Channel(pixel, masks_.green), Channel(pixel, masks_.blue));
+}
+
+DWORD Surface::PixelOf(COLORREF color) const {
+  const BYTE r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
+  if (bpp_ == 24) return (static_cast<DWORD>(r) << 16) | (g << 8) | b;
+  if (bpp_ > 8) return Pack(r, masks_.red) | Pack(g, masks_.green) | Pack(b, masks_.blue);
+  DWORD best = 0;
+  long best_distance = std::numeric_limits<long>::max();
+  for (DWORD i = 0; i < palette_.size(); ++i) {
+    const long dr = r - GetRValue(palette_[i]), dg = g - GetGValue(palette_[i]), db = b - GetBValue(palette_[i]);
+    const long distance = dr * dr + dg * dg + db * db;
+    if (distance < best_distance) {
+      best = i;
+      best_distance = distance;
+      if (distance == 0) break;
+    }
+  }
+  return best;
+}
+
+void Surface::ReadArgb(const RECT& rect, uint32_t* out, ptrdiff_t out_stride_words) const {
+  for (LONG y = rect.top; y < rect.bottom; ++y, out += out_stride_words) {
+    for (LONG x = rect.left; x < rect.right; ++x) {
+      const DWORD pixel = PixelAt(x, y);
+      const COLORREF c = ColorOf(pixel);
+      const uint32_t alpha = bpp_ == 32 ? (pixel >> 24) : 0xFF;
+      out[x - rect.left] = (alpha << 24) | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    }
+  }
+}
+
+void Surface::WriteArgb(const RECT& rect, const uint32_t* in, ptrdiff_t in_stride_words, const BYTE* coverage,
+                        ptrdiff_t coverage_stride) {
+  for (LONG y = rect.top; y < rect.bottom; ++y, in += in_stride_words) {
+    const BYTE* cover = coverage ? coverage + coverage_stride * (y - rect.top) : nullptr;
+    for (LONG x = rect.left; x < rect.right; ++x) {
+      if (cover && cover[x - rect.left] == 0) continue;
+      const uint32_t argb = in[x - rect.left];
+      DWORD pixel = PixelOf(RGB(static_cast<BYTE>(argb >> 16), static_cast<BYTE>(argb >> 8), static_cast<BYTE>(argb)));
+      if (bpp_ == 32) pixel = (pixel & 0x00FFFFFF) | (argb & 0xFF000000);
+      SetPixelAt(x, y, pixel);
+    }
+  }
+  Touch();
+}
+
+namespace {
+
+// libpng reports errors by longjmp: nothing here lives across the jump but
+// buffers made before it.
+bool WriteRows(png_structp png, png_infop info, FILE* file, const Surface& surface, std::vector<uint32_t>& argb,
+               std::vector<png_byte>& row) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  const LONG width = surface.Width(), height = surface.Height();
+  png_init_io(png, file);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (LONG y = 0; y < height; ++y) {
+    surface.ReadArgb(RECT{0, y, width, y + 1}, argb.data(), width);
+    for (LONG x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<png_byte>(argb[x] >> 16);
+      row[3 * x + 1] = static_cast<png_byte>(argb[x] >> 8);
+      row[3 * x + 2] = static_cast<png_byte>(argb[x]);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool Surface::SavePng(const std::string& posix_path) const {
+  FILE* file = std::fopen(posix_path.c_str(), "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<uint32_t> argb(width_);
+  std::vector<png_byte> row(static_cast<size_t>(width_) * 3);
+  const bool ok = png && info && WriteRows(png, info, file, *this, argb, row);
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  return std::fclose(file) == 0 && ok;
+}
+
+std::vector<COLORREF> DefaultPalette(int bpp) {
+  if (bpp == 1) return {RGB(0, 0, 0), RGB(255, 255, 255)};
+  if (bpp == 4) {
+    return {RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+            RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
+            RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+            RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
+  }
+  if (bpp != 8) return {};
+  std::vector<COLORREF> palette;
+  for (int r = 0; r < 6; ++r)
+    for (int g = 0; g < 6; ++g)
+      for (int b = 0; b < 6; ++b) palette.push_back(RGB(r * 51, g * 51, b * 51));
+  while (palette.size() < 256) {
+    const BYTE grey = static_cast<BYTE>((palette.size() - 216) * 255 / 39);
+    palette.push_back(RGB(grey, grey, grey));
+  }
+  return palette;
+}
+
+}  // namespace qvplat::gdi

@@ -1,0 +1,544 @@
+#include "gdi/surface_renderer.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+
+#include "gdi/font_face.h"
+#include "gdi/raster_op.h"
+
+namespace qvplat::gdi {
+
+namespace {
+
+RECT Intersect(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (r.right <= r.left || r.bottom <= r.top) return RECT{0, 0, 0, 0};
+  return r;
+}
+
+RECT ToRect(const RECTL& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// The clip rectangles that lie inside the surface and `box`.
+std::vector<RECT> ClipRects(const DeviceClip& clip, const Surface& surface, const RECT& box) {
+  const RECT whole = Intersect(RECT{0, 0, surface.Width(), surface.Height()}, box);
+  std::vector<RECT> out;
+  if (clip.trivial) {
+    if (!Empty(whole)) out.push_back(whole);
+    return out;
+  }
+  for (const RECTL& r : clip.rects) {
+    const RECT piece = Intersect(ToRect(r), whole);
+    if (!Empty(piece)) out.push_back(piece);
+  }
+  return out;
+}
+
+// The 8x8 hatch of each HS_ style: whether pixel (x, y) of the cell is ink.
+bool HatchInk(int hatch, LONG x, LONG y) {
+  const LONG cx = x & 7, cy = y & 7;
+  const bool horizontal = cy == 0, vertical = cx == 0;
+  const bool forward = ((cx - cy) & 7) == 0, backward = ((cx + cy) & 7) == 7;
+  switch (hatch) {
+    case HS_HORIZONTAL: return horizontal;
+    case HS_VERTICAL: return vertical;
+    case HS_FDIAGONAL: return forward;
+    case HS_BDIAGONAL: return backward;
+    case HS_CROSS: return horizontal || vertical;
+    default: return forward || backward;
+  }
+}
+
+// Pixel values of a brush on one target: a solid colour, a hatch over the
+// background (or nothing, with a transparent background), or a tiled pattern.
+class BrushPixels {
+ public:
+  BrushPixels(const DeviceBrush& brush, const Surface& target) : brush_(brush), target_(target) {
+    color_ = target.PixelOf(brush.color);
+    back_ = target.PixelOf(brush.back_color);
+    text_ = target.PixelOf(brush.text_color);
+  }
+  bool Null() const { return brush_.kind == BrushKind::kNull; }
+  // False where the brush leaves the pixel alone.
+  bool At(LONG x, LONG y, DWORD& value) const {
+    switch (brush_.kind) {
+      case BrushKind::kNull: return false;
+      case BrushKind::kSolid: value = color_; return true;
+      case BrushKind::kHatch:
+        if (HatchInk(brush_.hatch, x - brush_.origin.x, y - brush_.origin.y)) {
+          value = color_;
+          return true;
+        }
+        value = back_;
+        return brush_.opaque_background;
+      case BrushKind::kPattern: return PatternAt(x, y, value);
+    }
+    return false;
+  }
+
+ private:
+  bool PatternAt(LONG x, LONG y, DWORD& value) const {
+    const Surface* pattern = brush_.pattern.get();
+    if (!pattern) return false;
+    const LONG px = ((x - brush_.origin.x) % pattern->Width() + pattern->Width()) % pattern->Width();
+    const LONG py = ((y - brush_.origin.y) % pattern->Height() + pattern->Height()) % pattern->Height();
+    const DWORD raw = pattern->PixelAt(px, py);
+    if (pattern->Bpp() == 1) {
+      value = raw ? back_ : text_;
+    } else if (pattern->Bpp() == target_.Bpp() && pattern->Bpp() > 8) {
+      value = raw;
+    } else {
+      value = target_.PixelOf(pattern->ColorOf(raw));
+    }
+    return true;
+  }
+  const DeviceBrush& brush_;
+  const Surface& target_;
+  DWORD color_ = 0;
+  DWORD back_ = 0;
+  DWORD text_ = 0;
+};
+
+DWORD DepthMask(int bpp) { return bpp == 32 ? 0xFFFFFFFF : (DWORD{1} << bpp) - 1; }
+
+// Coverage of a shape: one byte a pixel over `box` (non-zero = covered).
+struct Coverage {
+  RECT box{};
+  int stride = 0;
+  std::vector<BYTE> alpha;
+  bool Covered(LONG x, LONG y) const { return alpha[static_cast<size_t>(y - box.top) * stride + (x - box.left)] != 0; }
+};
+
+// Rasterises with cairo, without anti-aliasing as GDI does, into an A8 mask over `box`.
+bool Rasterize(const RECT& box, const std::function<void(cairo_t*)>& draw, Coverage& coverage) {
+  coverage.box = box;
+  const int width = box.right - box.left, height = box.bottom - box.top;
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+  if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(mask);
+    return false;
+  }
+  cairo_t* cr = cairo_create(mask);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_translate(cr, -box.left, -box.top);
+  draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(mask);
+  coverage.stride = cairo_image_surface_get_stride(mask);
+  const BYTE* data = cairo_image_surface_get_data(mask);
+  coverage.alpha.assign(data, data + static_cast<size_t>(coverage.stride) * height);
+  cairo_surface_destroy(mask);
+  return true;
+}
+
+void AddPath(cairo_t* cr, const DevicePath& path, double offset) {
+  const auto at = [&](size_t i, double& x, double& y) {
+    x = path.points[i].x / static_cast<double>(kFixOne) + offset;
+    y = path.points[i].y / static_cast<double>(kFixOne) + offset;
+  };
+  const size_t count = std::min(path.points.size(), path.types.size());
+  for (size_t i = 0; i < count; ++i) {
+    double x, y;
+    at(i, x, y);
+    const BYTE type = path.types[i] & ~PT_CLOSEFIGURE;
+    if (type == PT_MOVETO) {
+      cairo_move_to(cr, x, y);
+    } else if (type == PT_BEZIERTO && i + 2 < count) {
+      double x2, y2, x3, y3;
+      at(i + 1, x2, y2);
+      at(i + 2, x3, y3);
+      cairo_curve_to(cr, x, y, x2, y2, x3, y3);
+      i += 2;
+    } else {
+      cairo_line_to(cr, x, y);
+    }
+    if (path.types[std::min(i, count - 1)] & PT_CLOSEFIGURE) cairo_close_path(cr);
+  }
+}
+
+// The pixel box a path touches, with `grow` pixels around it for a stroke.
+RECT PathBox(const DevicePath& path, double grow) {
+  if (path.points.empty()) return RECT{0, 0, 0, 0};
+  double l = 1e18, t = 1e18, r = -1e18, b = -1e18;
+  for (const FixPoint& p : path.points) {
+    l = std::min(l, p.x / 16.0);
+    t = std::min(t, p.y / 16.0);
+    r = std::max(r, p.x / 16.0);
+    b = std::max(b, p.y / 16.0);
+  }
+  const auto clamp = [](double v) { return static_cast<LONG>(std::clamp(v, -1e9, 1e9)); };
+  return RECT{clamp(std::floor(l - grow)), clamp(std::floor(t - grow)), clamp(std::ceil(r + grow) + 1),
+              clamp(std::ceil(b + grow) + 1)};
+}
+
+// Writes the brush through the coverage and the clip with the binary raster operation.
+void Paint(Surface& surface, const Coverage& coverage, const BrushPixels& brush, const DeviceClip& clip, int rop2) {
+  const DWORD mask = DepthMask(surface.Bpp());
+  for (const RECT& r : ClipRects(clip, surface, coverage.box)) {
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      for (LONG x = r.left; x < r.right; ++x) {
+        DWORD pen;
+        if (!coverage.Covered(x, y) || !brush.At(x, y, pen)) continue;
+        surface.SetPixelAt(x, y, Rop2(rop2, pen, surface.PixelAt(x, y)) & mask);
+      }
+    }
+  }
+  surface.Touch();
+}
+
+std::vector<double> DashesOf(const DevicePen& pen) {
+  static const std::array<std::vector<double>, 5> cosmetic = {
+      std::vector<double>{}, {18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
+  static const std::array<std::vector<double>, 5> geometric = {
+      std::vector<double>{}, {3, 1}, {1, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
+  const DWORD style = pen.style & PS_STYLE_MASK;
+  if (style == PS_USERSTYLE) {
+    std::vector<double> dashes(pen.user_style.begin(), pen.user_style.end());
+    if (!pen.geometric) return dashes;
+    for (double& d : dashes) d *= pen.width;
+    return dashes;
+  }
+  if (style == PS_ALTERNATE) return {1, 1};
+  if (style > PS_DASHDOTDOT) return {};
+  if (!pen.geometric) return cosmetic[style];
+  std::vector<double> dashes = geometric[style];
+  for (double& d : dashes) d *= pen.width;
+  return dashes;
+}
+
+void SetStroke(cairo_t* cr, const DevicePen& pen) {
+  static const std::array<cairo_line_join_t, 3> joins = {CAIRO_LINE_JOIN_ROUND, CAIRO_LINE_JOIN_BEVEL,
+                                                         CAIRO_LINE_JOIN_MITER};
+  static const std::array<cairo_line_cap_t, 3> caps = {CAIRO_LINE_CAP_ROUND, CAIRO_LINE_CAP_SQUARE,
+                                                       CAIRO_LINE_CAP_BUTT};
+  if (pen.geometric) {
+    // The width and dashes are world units: stroke under the transform's linear part.
+    cairo_matrix_t m;
+    const XFORM& x = pen.world_to_device;
+    cairo_matrix_init(&m, x.eM11, x.eM12, x.eM21, x.eM22, 0, 0);
+    cairo_matrix_t inverse = m;
+    if (cairo_matrix_invert(&inverse) == CAIRO_STATUS_SUCCESS) cairo_transform(cr, &m);
+    cairo_set_line_width(cr, std::max(pen.width, 1e-3));
+    cairo_set_line_join(cr, joins[std::min<DWORD>((pen.join & PS_JOIN_MASK) >> 12, 2)]);
+    cairo_set_line_cap(cr, caps[std::min<DWORD>((pen.end_cap & PS_ENDCAP_MASK) >> 8, 2)]);
+    cairo_set_miter_limit(cr, std::max(pen.miter_limit, 1.0));
+  } else {
+    cairo_set_line_width(cr, 1);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  }
+  const std::vector<double> dashes = DashesOf(pen);
+  cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
+}
+
+cairo_fill_rule_t FillRule(const DeviceState& state) {
+  return state.fill_mode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
+}
+
+bool PenDraws(const DevicePen& pen) {
+  return (pen.style & PS_STYLE_MASK) != PS_NULL && pen.brush.kind != BrushKind::kNull;
+}
+
+double StrokeGrow(const DevicePen& pen) {
+  if (!pen.geometric) return 2;
+  const XFORM& x = pen.world_to_device;
+  const double scale =
+      std::max({double{std::fabs(x.eM11) + std::fabs(x.eM21)}, double{std::fabs(x.eM12) + std::fabs(x.eM22)}, 1e-3});
+  return pen.width * scale * std::max(pen.miter_limit, 2.0) + 2;
+}
+
+// Source pixel in the target's terms: the same value at the same depth, the
+// text and background colours for a monochrome source on a colour target.
+class SourcePixels {
+ public:
+  SourcePixels(const Surface& source, const Surface& target, const DeviceState& state)
+      : source_(source), target_(target) {
+    same_ = source.Bpp() == target.Bpp() && (source.Bpp() > 8 ? source.ColorMasks().red == target.ColorMasks().red &&
+                                                                    source.ColorMasks().blue == target.ColorMasks().blue
+                                                              : source.Palette() == target.Palette());
+    text_ = target.PixelOf(state.text_color);
+    back_ = target.PixelOf(state.back_color);
+  }
+  DWORD At(LONG x, LONG y) const {
+    const DWORD raw = source_.PixelAt(x, y);
+    if (same_) return raw;
+    if (source_.Bpp() == 1 && target_.Bpp() > 1) return raw ? back_ : text_;
+    return target_.PixelOf(source_.ColorOf(raw));
+  }
+
+ private:
+  const Surface& source_;
+  const Surface& target_;
+  bool same_ = false;
+  DWORD text_ = 0;
+  DWORD back_ = 0;
+};
+
+// Nearest source pixel of a destination pixel when the rectangles differ in size.
+LONG Sample(LONG d, LONG dest_start, LONG dest_size, LONG src_start, LONG src_size) {
+  if (dest_size == src_size) return src_start + (d - dest_start);
+  const double t = (d - dest_start + 0.5) / dest_size;
+  return src_start + static_cast<LONG>(std::floor(t * src_size));
+}
+
+// Calls `pixel(dx, dy, sx, sy)` for each destination pixel of `dest` inside
+// the clip whose source pixel lies inside the source.
+template <typename Fn>
+void ForEachMapped(const Surface& target, const DeviceClip& clip, const RECTL& dest, const Surface& source,
+                   const RECTL& src, Fn pixel) {
+  const LONG dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+  const LONG sw = src.right - src.left, sh = src.bottom - src.top;
+  if (dw <= 0 || dh <= 0 || sw == 0 || sh == 0) return;
+  for (const RECT& r : ClipRects(clip, target, ToRect(dest))) {
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      const LONG sy = Sample(y, dest.top, dh, src.top, sh);
+      if (sy < 0 || sy >= source.Height()) continue;
+      for (LONG x = r.left; x < r.right; ++x) {
+        const LONG sx = Sample(x, dest.left, dw, src.left, sw);
+        if (sx >= 0 && sx < source.Width()) pixel(x, y, sx, sy);
+      }
+    }
+  }
+}
+
+BYTE Mix(int a, int b, int alpha) { return static_cast<BYTE>((a * alpha + b * (255 - alpha) + 127) / 255); }
+
+}  // namespace
+
+bool SurfaceRenderer::FillPath(const DevicePath& path, const DeviceBrush& brush, const DeviceClip& clip,
+                               const DeviceState& state) {
+  BrushPixels pixels(brush, *surface_);
+  if (pixels.Null()) return true;
+  Coverage coverage;
+  const RECT box = Intersect(PathBox(path, 1), RECT{0, 0, surface_->Width(), surface_->Height()});
+  if (Empty(box)) return true;
+  const auto draw = [&](cairo_t* cr) {
+    AddPath(cr, path, 0);
+    cairo_set_fill_rule(cr, FillRule(state));
+    cairo_fill(cr);
+  };
+  if (!Rasterize(box, draw, coverage)) return false;
+  Paint(*surface_, coverage, pixels, clip, state.rop2);
+  return true;
+}
+
+bool SurfaceRenderer::StrokePath(const DevicePath& path, const DevicePen& pen, const DeviceClip& clip,
+                                 const DeviceState& state) {
+  if (!PenDraws(pen)) return true;
+  BrushPixels pixels(pen.brush, *surface_);
+  Coverage coverage;
+  const RECT box = Intersect(PathBox(path, StrokeGrow(pen)), RECT{0, 0, surface_->Width(), surface_->Height()});
+  if (Empty(box)) return true;
+  const auto draw = [&](cairo_t* cr) {
+    // GDI's pixel (x, y) is the square whose centre is (x + 0.5, y + 0.5).
+    AddPath(cr, path, 0.5);
+    SetStroke(cr, pen);
+    cairo_stroke(cr);
+  };
+  if (!Rasterize(box, draw, coverage)) return false;
+  Paint(*surface_, coverage, pixels, clip, state.rop2);
+  return true;
+}
+
+bool SurfaceRenderer::StrokeAndFillPath(const DevicePath& path, const DevicePen& pen, const DeviceBrush& brush,
+                                        const DeviceClip& clip, const DeviceState& state) {
+  return FillPath(path, brush, clip, state) && StrokePath(path, pen, clip, state);
+}
+
+bool SurfaceRenderer::Blt(const DeviceBlt& blt, const DeviceClip& clip, const DeviceState& state) {
+  const BYTE fore = static_cast<BYTE>(blt.rop4), back = static_cast<BYTE>(blt.rop4 >> 8);
+  const bool needs_source = Rop3UsesSource(fore) || (blt.mask && Rop3UsesSource(back));
+  if (needs_source && !blt.source) return false;
+  BrushPixels brush(blt.brush, *surface_);
+  const DWORD depth = DepthMask(surface_->Bpp());
+  std::optional<SourcePixels> source;
+  if (blt.source) source.emplace(*blt.source, *surface_, state);
+  const LONG dw = blt.dest.right - blt.dest.left, dh = blt.dest.bottom - blt.dest.top;
+  const LONG sw = blt.source_rect.right - blt.source_rect.left, sh = blt.source_rect.bottom - blt.source_rect.top;
+  for (const RECT& r : ClipRects(clip, *surface_, ToRect(blt.dest))) {
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      for (LONG x = r.left; x < r.right; ++x) {
+        DWORD s = 0;
+        if (source) {
+          const LONG sx = Sample(x, blt.dest.left, dw, blt.source_rect.left, sw);
+          const LONG sy = Sample(y, blt.dest.top, dh, blt.source_rect.top, sh);
+          if (!blt.source->Contains(sx, sy)) continue;
+          s = source->At(sx, sy);
+        }
+        BYTE rop = fore;
+        if (blt.mask) {
+          const LONG mx = blt.mask_origin.x + (x - blt.dest.left), my = blt.mask_origin.y + (y - blt.dest.top);
+          if (!blt.mask->Contains(mx, my)) continue;
+          rop = blt.mask->PixelAt(mx, my) ? fore : back;
+        }
+        DWORD p = 0;
+        if (Rop3UsesPattern(rop) && !brush.At(x, y, p)) continue;
+        surface_->SetPixelAt(x, y, Rop3(rop, p, s, surface_->PixelAt(x, y)) & depth);
+      }
+    }
+  }
+  surface_->Touch();
+  return true;
+}
+
+bool SurfaceRenderer::TextOut(const DeviceText& text, const DeviceClip& clip, const DeviceState& state) {
+  if (text.opaque) {
+    DeviceBrush back;
+    back.color = state.back_color;
+    DeviceBlt fill;
+    fill.dest = *text.opaque;
+    fill.brush = back;
+    fill.rop4 = 0xF0F0;
+    Blt(fill, clip, state);
+  }
+  if (!text.face) return text.glyphs.empty();
+  const DWORD color = surface_->PixelOf(state.text_color);
+  const size_t count = std::min(text.glyphs.size(), text.positions.size());
+  for (size_t i = 0; i < count; ++i) {
+    const std::optional<FontFace::Glyph> glyph = text.face->Render(text.glyphs[i], true);
+    if (!glyph) return false;
+    const LONG left = text.positions[i].x + glyph->left, top = text.positions[i].y - glyph->top;
+    const RECT box{left, top, left + glyph->width, top + glyph->height};
+    for (const RECT& r : ClipRects(clip, *surface_, box)) {
+      for (LONG y = r.top; y < r.bottom; ++y) {
+        const BYTE* row = glyph->bits.data() + static_cast<size_t>(y - top) * glyph->pitch;
+        for (LONG x = r.left; x < r.right; ++x) {
+          const LONG gx = x - left;
+          if (row[gx >> 3] & (0x80 >> (gx & 7))) surface_->SetPixelAt(x, y, color);
+        }
+      }
+    }
+  }
+  for (const RECTL& bar : text.extra_rects) {
+    DeviceBlt fill;
+    fill.dest = bar;
+    fill.brush.color = state.text_color;
+    fill.rop4 = 0xF0F0;
+    Blt(fill, clip, state);
+  }
+  surface_->Touch();
+  return true;
+}
+
+bool SurfaceRenderer::GradientFill(const std::vector<TRIVERTEX>& vertices, const std::vector<ULONG>& mesh, ULONG mode,
+                                   const DeviceClip& clip) {
+  const auto color = [](const TRIVERTEX& v, double w, const TRIVERTEX& u, double wu, const TRIVERTEX& t, double wt) {
+    const auto ch = [&](COLOR16 a, COLOR16 b, COLOR16 c) {
+      return static_cast<BYTE>(std::clamp((a * w + b * wu + c * wt) / 256.0, 0.0, 255.0));
+    };
+    return RGB(ch(v.Red, u.Red, t.Red), ch(v.Green, u.Green, t.Green), ch(v.Blue, u.Blue, t.Blue));
+  };
+  const size_t per = mode == GRADIENT_FILL_TRIANGLE ? 3 : 2;
+  if (mode > GRADIENT_FILL_TRIANGLE || mesh.size() % per != 0) return false;
+  for (ULONG index : mesh) {
+    if (index >= vertices.size()) return false;
+  }
+  for (size_t m = 0; m < mesh.size(); m += per) {
+    const TRIVERTEX& a = vertices[mesh[m]];
+    const TRIVERTEX& b = vertices[mesh[m + 1]];
+    if (per == 2) {
+      const RECT box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+      const TRIVERTEX& first = (mode == GRADIENT_FILL_RECT_H ? a.x <= b.x : a.y <= b.y) ? a : b;
+      const TRIVERTEX& last = &first == &a ? b : a;
+      for (const RECT& r : ClipRects(clip, *surface_, box)) {
+        for (LONG y = r.top; y < r.bottom; ++y) {
+          for (LONG x = r.left; x < r.right; ++x) {
+            const double span = mode == GRADIENT_FILL_RECT_H ? box.right - box.left : box.bottom - box.top;
+            const double t = ((mode == GRADIENT_FILL_RECT_H ? x - box.left : y - box.top) + 0.5) / span;
+            surface_->SetPixelAt(x, y, surface_->PixelOf(color(first, 1 - t, last, t, last, 0)));
+          }
+        }
+      }
+      continue;
+    }
+    const TRIVERTEX& c = vertices[mesh[m + 2]];
+    const double area = static_cast<double>(b.x - a.x) * (c.y - a.y) - static_cast<double>(c.x - a.x) * (b.y - a.y);
+    if (area == 0) continue;
+    const RECT box{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}) + 1,
+                   std::max({a.y, b.y, c.y}) + 1};
+    for (const RECT& r : ClipRects(clip, *surface_, box)) {
+      for (LONG y = r.top; y < r.bottom; ++y) {
+        for (LONG x = r.left; x < r.right; ++x) {
+          const double px = x + 0.5, py = y + 0.5;
+          const double wa = ((b.x - px) * (c.y - py) - (c.x - px) * (b.y - py)) / area;
+          const double wb = ((c.x - px) * (a.y - py) - (a.x - px) * (c.y - py)) / area;
+          const double wc = 1 - wa - wb;
+          if (wa < 0 || wb < 0 || wc < 0) continue;
+          surface_->SetPixelAt(x, y, surface_->PixelOf(color(a, wa, b, wb, c, wc)));
+        }
+      }
+    }
+  }
+  surface_->Touch();
+  return true;
+}
+
+bool SurfaceRenderer::AlphaBlend(const RECTL& dest, const Surface& source, const RECTL& source_rect,
+                                 BLENDFUNCTION blend, const DeviceClip& clip) {
+  if (blend.BlendOp != AC_SRC_OVER) return false;
+  const bool per_pixel = (blend.AlphaFormat & AC_SRC_ALPHA) && source.Bpp() == 32;
+  ForEachMapped(*surface_, clip, dest, source, source_rect, [&](LONG x, LONG y, LONG sx, LONG sy) {
+    const DWORD raw = source.PixelAt(sx, sy);
+    const COLORREF s = source.ColorOf(raw), d = surface_->ColorOf(surface_->PixelAt(x, y));
+    const int constant = blend.SourceConstantAlpha;
+    // A per-pixel alpha source is premultiplied: dest = src * k + dest * (1 - alpha * k).
+    const int alpha = per_pixel ? static_cast<int>(raw >> 24) * constant / 255 : constant;
+    const auto channel = [&](BYTE sc, BYTE dc) {
+      if (!per_pixel) return Mix(sc, dc, alpha);
+      return static_cast<BYTE>(std::min(255, (sc * constant + dc * (255 - alpha) + 127) / 255));
+    };
+    surface_->SetPixelAt(x, y,
+                         surface_->PixelOf(RGB(channel(GetRValue(s), GetRValue(d)), channel(GetGValue(s), GetGValue(d)),
+                                               channel(GetBValue(s), GetBValue(d)))));
+  });
+  surface_->Touch();
+  return true;
+}
+
+bool SurfaceRenderer::TransparentBlt(const RECTL& dest, const Surface& source, const RECTL& source_rect,
+                                     COLORREF transparent, const DeviceClip& clip) {
+  const DWORD key = source.PixelOf(transparent);
+  ForEachMapped(*surface_, clip, dest, source, source_rect, [&](LONG x, LONG y, LONG sx, LONG sy) {
+    const DWORD raw = source.PixelAt(sx, sy);
+    if ((raw & 0x00FFFFFF) == (key & 0x00FFFFFF)) return;
+    surface_->SetPixelAt(x, y, surface_->PixelOf(source.ColorOf(raw)));
+  });
+  surface_->Touch();
+  return true;
+}
+
+std::optional<Region> PathRegion(const DevicePath& path, int fill_mode) {
+  const RECT box = PathBox(path, 1);
+  // 128 MiB of coverage at most: a crafted size is refused, not allocated.
+  constexpr long long kMaxPixels = 1LL << 27;
+  Coverage coverage;
+  if (Empty(box)) return Region();
+  if ((static_cast<long long>(box.right) - box.left) * (static_cast<long long>(box.bottom) - box.top) > kMaxPixels)
+    return std::nullopt;
+  DeviceState state;
+  state.fill_mode = fill_mode;
+  const auto draw = [&](cairo_t* cr) {
+    AddPath(cr, path, 0);
+    cairo_set_fill_rule(cr, FillRule(state));
+    cairo_fill(cr);
+  };
+  if (!Rasterize(box, draw, coverage)) return std::nullopt;
+  // Each row's runs of covered pixels; the region merges them into bands.
+  std::vector<RECT> runs;
+  for (LONG y = box.top; y < box.bottom; ++y) {
+    LONG x = box.left;
+    while (x < box.right) {
+      while (x < box.right && !coverage.Covered(x, y)) ++x;
+      const LONG start = x;
+      while (x < box.right && coverage.Covered(x, y)) ++x;
+      if (x > start) runs.push_back(RECT{start, y, x, y + 1});
+    }
+  }
+  return Region(runs);
+}
+
+}  // namespace qvplat::gdi
