@@ -23,3 +23,42 @@ qv_build() {
   cmake -S "$QV_TOP" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir" --parallel "$(nproc)"
 }
+
+# The sanitizer build: clang with ASan and UBSan, the fuzz targets built in
+# the same tree from the same objects. It serves the sanitizer test run and
+# tools/run-fuzz alike.
+QV_SANITIZE_DIR="$QV_TOP/build-asan"
+qv_configure_sanitize() {
+  # A folder configured earlier with another compiler cannot switch in place.
+  if [ -f "$QV_SANITIZE_DIR/CMakeCache.txt" ] &&
+     ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$QV_SANITIZE_DIR/CMakeCache.txt"; then
+    rm -rf "$QV_SANITIZE_DIR"
+  fi
+  cmake -S "$QV_TOP" -B "$QV_SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQV_SANITIZE=ON -DQV_FUZZ=ON -DQV_BENCH=OFF >/dev/null
+}
+
+# Runs every test program of a build whole, several at a time, so that a test
+# that passes alone but fails after others in the same process shows.
+qv_run_test_programs() {
+  local dir logs programs=() failed=0
+  dir=$(cd "$1" && pwd)
+  logs=$(mktemp -d)
+  for program in "$dir"/tests/test_*; do
+    [ -f "$program" ] && [ -x "$program" ] && programs+=("$program")
+  done
+  printf '%s\n' "${programs[@]}" | xargs -P "$(nproc)" -I{} sh -c \
+    'cd "$(dirname "{}")" && "{}" --gtest_brief=1 > "'"$logs"'/$(basename "{}").log" 2>&1 \
+       || echo "$(basename "{}")" >> "'"$logs"'/failed"'
+  if [ -f "$logs/failed" ]; then
+    while read -r name; do
+      echo "test program $name failed when run whole:"
+      tail -n 40 "$logs/$name.log"
+      failed=1
+    done < "$logs/failed"
+  else
+    echo "each of the ${#programs[@]} test programs passed when run whole"
+  fi
+  rm -rf "$logs"
+  return $failed
+}
