@@ -798,7 +798,6 @@ IFIMETRICS* FONTOBJ_pifi(FONTOBJ* pfo);
 PVOID FONTOBJ_pvTrueTypeFontFile(FONTOBJ* pfo, ULONG* pcjFile);
 ULONG FONTOBJ_cGetAllGlyphHandles(FONTOBJ* pfo, HGLYPH* phg);
 XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo);
-FD_GLYPHSET* FONTOBJ_pfdg(FONTOBJ* pfo);
 void STROBJ_vEnumStart(STROBJ* pstro);
 BOOL STROBJ_bEnum(STROBJ* pstro, ULONG* pc, GLYPHPOS** ppgpos);
 BOOL STROBJ_bEnumPositionsOnly(STROBJ* pstro, ULONG* pc, GLYPHPOS** ppgpos);

@@ -1,0 +1,161 @@
+#include "ddi/font_object.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "ddi/font_metrics.h"
+#include "gdi/dc_dispatch.h"
+#include "gdi/font_face.h"
+
+namespace qvplat::ddi {
+namespace {
+
+constexpr FIX kFixOne = 16;
+
+// One number per font file and face, the same for every FONTOBJ of it, so
+// that a driver keeps what it downloaded of a face across fonts.
+ULONG_PTR FileUniq(const gdi::FontFace& face) {
+  static std::mutex lock;
+  static std::map<std::pair<std::string, int>, ULONG_PTR> numbers;
+  std::lock_guard guard(lock);
+  auto [it, added] = numbers.try_emplace({face.FilePath(), face.FaceIndex()}, numbers.size() + 1);
+  return it->second;
+}
+
+XFORML NotionalToDevice(const gdi::FontFace& face) {
+  const FLOATL scale = static_cast<FLOATL>(face.EmPixels() / std::max(1, face.UnitsPerEm()));
+  return XFORML{scale, 0, 0, scale, 0, 0};
+}
+
+}  // namespace
+
+FontObject::FontObject(std::shared_ptr<gdi::FontFace> face, SIZE dpi)
+    : FONTOBJ{}, face_(std::move(face)), xform_(NotionalToDevice(*face_)) {
+  static std::atomic<ULONG> uniq{0};
+  iUniq = ++uniq;
+  cxMax = static_cast<ULONG>(std::max<LONG>(0, face_->PixelMetrics().max_char_width));
+  flFontType =
+      FO_TYPE_TRUETYPE | (face_->SimulatedBold() ? FO_SIM_BOLD : 0) | (face_->SimulatedItalic() ? FO_SIM_ITALIC : 0);
+  iTTUniq = FileUniq(*face_);
+  iFile = iTTUniq;
+  sizLogResPpi = dpi;
+}
+
+IFIMETRICS* FontObject::Metrics() {
+  if (metrics_.empty()) metrics_ = BuildIfiMetrics(*face_);
+  return metrics_.empty() ? nullptr : reinterpret_cast<IFIMETRICS*>(metrics_.data());
+}
+
+const std::vector<BYTE>& FontObject::FileBytes() {
+  if (!file_read_) file_ = face_->FileBytes();
+  file_read_ = true;
+  return file_;
+}
+
+ULONG FontObject::AllGlyphHandles(HGLYPH* out) const {
+  ULONG count = 0;
+  {
+    std::lock_guard lock(face_->Lock());
+    count = static_cast<ULONG>(face_->Face()->num_glyphs);
+  }
+  for (ULONG i = 0; out && i < count; ++i) out[i] = i;
+  return count;
+}
+
+bool FontObject::FillBitmap(Entry& entry, HGLYPH glyph) {
+  const auto rendered = face_->Render(static_cast<UINT>(glyph), true);
+  if (!rendered) return false;
+  // A glyph without ink (a space) still has a cell: one blank pixel.
+  const LONG width = rendered->width > 0 && rendered->height > 0 ? rendered->width : 1;
+  const LONG height = rendered->width > 0 && rendered->height > 0 ? rendered->height : 1;
+  const size_t row = (width + 7) / 8;
+  const size_t bytes = offsetof(GLYPHBITS, aj) + row * height;
+  entry.bits.assign((bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t), std::max_align_t{});
+  auto* bits = reinterpret_cast<GLYPHBITS*>(entry.bits.data());
+  bits->ptlOrigin = {rendered->left, -rendered->top};
+  bits->sizlBitmap = {width, height};
+  if (width == rendered->width)
+    for (LONG y = 0; y < height; ++y)
+      std::memcpy(bits->aj + y * row, rendered->bits.data() + static_cast<size_t>(y) * rendered->pitch, row);
+  GLYPHDATA& data = entry.data;
+  data.gdf.pgb = bits;
+  data.hg = glyph;
+  data.fxD = rendered->advance_64 / 4;
+  data.fxA = rendered->left * kFixOne;
+  data.fxAB = (rendered->left + rendered->width) * kFixOne;
+  // Device space, y down: the ink's top is above the baseline when negative.
+  data.fxInkTop = -rendered->top * kFixOne;
+  data.fxInkBottom = (rendered->height - rendered->top) * kFixOne;
+  data.rclInk = {rendered->left, -rendered->top, rendered->left + rendered->width, rendered->height - rendered->top};
+  data.ptqD.x.QuadPart = static_cast<LONGLONG>(rendered->advance_64) << 26;  // 32.32
+  return true;
+}
+
+bool FontObject::FillOutline(Entry& entry, HGLYPH glyph) {
+  std::vector<double> xy;
+  std::vector<BYTE> types;
+  if (!face_->Outline(static_cast<UINT>(glyph), xy, types)) return false;
+  gdi::DevicePath path;
+  for (size_t i = 0; i < types.size() && 2 * i + 1 < xy.size(); ++i) {
+    path.points.push_back(
+        {static_cast<LONG>(std::lround(xy[2 * i] * kFixOne)), static_cast<LONG>(std::lround(xy[2 * i + 1] * kFixOne))});
+    path.types.push_back(types[i]);
+  }
+  entry.outline = std::make_unique<PathObject>(PathObject::FromDevicePath(path));
+  Entry metrics;
+  if (!FillBitmap(metrics, glyph)) return false;
+  entry.data = metrics.data;
+  entry.data.gdf.ppo = entry.outline.get();
+  return true;
+}
+
+GLYPHDATA* FontObject::Glyph(HGLYPH glyph, ULONG mode) {
+  if (mode != FO_GLYPHBITS && mode != FO_PATHOBJ) return nullptr;
+  auto& cache = mode == FO_GLYPHBITS ? bitmaps_ : outlines_;
+  if (auto found = cache.find(glyph); found != cache.end()) return &found->second.data;
+  Entry entry;
+  if (!(mode == FO_GLYPHBITS ? FillBitmap(entry, glyph) : FillOutline(entry, glyph))) return nullptr;
+  return &cache.emplace(glyph, std::move(entry)).first->second.data;
+}
+
+}  // namespace qvplat::ddi
+
+// ---- The services ------------------------------------------------------------
+
+using qvplat::ddi::FontObject;
+
+// One glyph per call, as the engine answers: the count is 1 with the glyph's
+// data in *ppvGlyph, or 0.
+ULONG FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg, PVOID* ppvGlyph) {
+  FontObject* font = FontObject::Find(pfo);
+  if (!font || !cGlyph || !phg || !ppvGlyph) return 0;
+  GLYPHDATA* data = font->Glyph(phg[0], iMode);
+  *ppvGlyph = data;
+  return data ? 1 : 0;
+}
+
+IFIMETRICS* FONTOBJ_pifi(FONTOBJ* pfo) {
+  FontObject* font = FontObject::Find(pfo);
+  return font ? font->Metrics() : nullptr;
+}
+
+PVOID FONTOBJ_pvTrueTypeFontFile(FONTOBJ* pfo, ULONG* pcjFile) {
+  FontObject* font = FontObject::Find(pfo);
+  const std::vector<BYTE>* file = font ? &font->FileBytes() : nullptr;
+  if (pcjFile) *pcjFile = file ? static_cast<ULONG>(file->size()) : 0;
+  return file && !file->empty() ? const_cast<BYTE*>(file->data()) : nullptr;
+}
+
+ULONG FONTOBJ_cGetAllGlyphHandles(FONTOBJ* pfo, HGLYPH* phg) {
+  FontObject* font = FontObject::Find(pfo);
+  return font ? font->AllGlyphHandles(phg) : 0;
+}
+
+XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo) {
+  FontObject* font = FontObject::Find(pfo);
+  return font ? font->Xform() : nullptr;
+}

@@ -1,0 +1,61 @@
+// A FONTOBJ over a TrueType face opened by GDI: the face's metrics as
+// IFIMETRICS, glyph bitmaps (rows MSB first) and outlines, the font file's
+// bytes and the transform from font units to the device.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <win/winddi.h>
+
+#include "ddi/live_objects.h"
+#include "ddi/path_object.h"
+#include "ddi/xform_object.h"
+
+namespace qvplat::gdi {
+class FontFace;
+}
+
+namespace qvplat::ddi {
+
+class FontObject : public FONTOBJ {
+ public:
+  // `dpi` is the device's resolution (sizLogResPpi).
+  FontObject(std::shared_ptr<gdi::FontFace> face, SIZE dpi);
+  FontObject(const FontObject&) = delete;
+  FontObject& operator=(const FontObject&) = delete;
+  static FontObject* Find(FONTOBJ* part) { return LiveObjects<FontObject>::Find(part); }
+
+  const std::shared_ptr<gdi::FontFace>& Face() const { return face_; }
+  // The metrics with the names following the structure; null if the face has no tables.
+  IFIMETRICS* Metrics();
+  // The glyph with its bitmap (FO_GLYPHBITS) or outline (FO_PATHOBJ), kept
+  // for the object's life; null for a glyph the face cannot give.
+  GLYPHDATA* Glyph(HGLYPH glyph, ULONG mode);
+  // The whole file (or collection); empty when unreadable.
+  const std::vector<BYTE>& FileBytes();
+  ULONG AllGlyphHandles(HGLYPH* out) const;
+  XformObject* Xform() { return &xform_; }
+
+ private:
+  struct Entry {
+    GLYPHDATA data{};
+    std::vector<std::max_align_t> bits;
+    std::unique_ptr<PathObject> outline;
+  };
+  bool FillBitmap(Entry& entry, HGLYPH glyph);
+  bool FillOutline(Entry& entry, HGLYPH glyph);
+
+  std::shared_ptr<gdi::FontFace> face_;
+  std::vector<std::max_align_t> metrics_;
+  std::map<HGLYPH, Entry> bitmaps_;
+  std::map<HGLYPH, Entry> outlines_;
+  std::vector<BYTE> file_;
+  bool file_read_ = false;
+  XformObject xform_;
+  LiveRegistration<FontObject> live_{this};
+};
+
+}  // namespace qvplat::ddi
