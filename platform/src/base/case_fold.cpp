@@ -1,41 +1,49 @@
 #include "base/case_fold.h"
 
+#include <array>
+#include <memory>
+
 namespace qvplat {
 
 namespace {
 
-// Blocks whose lower-case letters sit at a fixed distance below their capitals.
-struct OffsetRange {
-  char16_t first, last;
-  char16_t offset;
-};
-constexpr OffsetRange kOffsetRanges[] = {
-    {u'a', u'z', 0x20},     {0x00E0, 0x00FE, 0x20},  // Latin-1 (without the division sign, below)
-    {0x03B1, 0x03C1, 0x20}, {0x03C3, 0x03CB, 0x20},  // Greek
-    {0x0430, 0x044F, 0x20}, {0x0450, 0x045F, 0x50},  // Cyrillic
-    {0xFF41, 0xFF5A, 0x20},                          // full-width Latin
+// The capitals in pages of 256 units; a page without a single mapping is left
+// out and its units are their own capitals. Built once from the generated
+// pairs, so a lookup is two indexings.
+class CapitalTable {
+ public:
+  CapitalTable() {
+    for (std::size_t i = 0; i < kSimpleUpperCaseCount; ++i) {
+      const CaseMapping& m = kSimpleUpperCase[i];
+      auto& page = pages_[m.unit >> 8];
+      if (!page) {
+        page = std::make_unique<Page>();
+        for (unsigned low = 0; low < 256; ++low) (*page)[low] = static_cast<char16_t>((m.unit & 0xFF00) | low);
+      }
+      (*page)[m.unit & 0xFF] = m.capital;
+    }
+  }
+
+  char16_t Capital(char16_t c) const {
+    const auto& page = pages_[c >> 8];
+    return page ? (*page)[c & 0xFF] : c;
+  }
+
+ private:
+  using Page = std::array<char16_t, 256>;
+  std::array<std::unique_ptr<Page>, 256> pages_;
 };
 
-// Blocks where each capital is followed by its small letter.
-struct PairRange {
-  char16_t first, last;  // first is a capital
-};
-constexpr PairRange kPairRanges[] = {
-    {0x0100, 0x012F}, {0x0132, 0x0137}, {0x0139, 0x0148}, {0x014A, 0x0177}, {0x0179, 0x017E},  // Latin Extended-A
-    {0x0460, 0x0481}, {0x048A, 0x04BF}, {0x04C1, 0x04CE}, {0x04D0, 0x052F},                    // Cyrillic
-};
+const CapitalTable& Capitals() {
+  static const CapitalTable table;
+  return table;
+}
 
 }  // namespace
 
 char16_t UpcaseChar(char16_t c) {
-  if (c < u'a') return c;
-  if (c == 0x00F7) return c;
-  if (c == 0x00FF) return 0x0178;
-  for (const auto& r : kOffsetRanges)
-    if (c >= r.first && c <= r.last) return static_cast<char16_t>(c - r.offset);
-  for (const auto& r : kPairRanges)
-    if (c > r.first && c <= r.last && (c - r.first) % 2 == 1) return static_cast<char16_t>(c - 1);
-  return c;
+  if (c < 0x80) return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c;
+  return Capitals().Capital(c);
 }
 
 std::u16string Upcase(std::u16string_view text) {

@@ -80,10 +80,27 @@ LONG SplitKeyPath(LPCWSTR path, std::vector<std::u16string>& names) {
     const std::size_t cut = rest.find(u'\\');
     const std::u16string_view name = rest.substr(0, cut);
     if (name.empty()) return ERROR_BAD_PATHNAME;
+    if (name.size() > kMaxKeyNameLength) return ERROR_INVALID_PARAMETER;
     names.emplace_back(name);
     if (cut == std::u16string_view::npos) return ERROR_SUCCESS;
     rest.remove_prefix(cut + 1);
   }
+}
+
+LONG ValueNameArg(LPCWSTR name, std::u16string_view& out) {
+  out = WideArg(name);
+  return out.size() > kMaxValueNameLength ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
+}
+
+LONG ReadValueAt(HKEY handle, LPCWSTR sub_path, LPCWSTR name, RegValueData& value, std::size_t& resolved) {
+  resolved = 0;
+  std::vector<std::u16string> names;
+  if (LONG rc = SplitKeyPath(sub_path, names); rc != ERROR_SUCCESS) return rc;
+  std::u16string_view value_name;
+  if (LONG rc = ValueNameArg(name, value_name); rc != ERROR_SUCCESS) return rc;
+  OpenKey key;
+  if (LONG rc = ResolveKey(handle, names.empty() ? KEY_QUERY_VALUE : 0, key); rc != ERROR_SUCCESS) return rc;
+  return key.store->GetValueAt(key.id, names, value_name, value, resolved);
 }
 
 }  // namespace qvplat

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
+
+#include "registry/key_handles.h"
 
 namespace qvplat {
 
@@ -39,16 +42,14 @@ void RegKey::Close() {
 }
 
 LONG RegKey::Read(const std::u16string& name, DWORD& type, std::vector<BYTE>& bytes) const {
-  // Another process may grow the value between the two calls: ask again.
-  while (true) {
-    DWORD size = 0;
-    if (LONG rc = RegQueryValueExW(key_, name.c_str(), nullptr, &type, nullptr, &size); rc != ERROR_SUCCESS) return rc;
-    bytes.resize(size);
-    const LONG rc = RegQueryValueExW(key_, name.c_str(), nullptr, &type, bytes.data(), &size);
-    if (rc == ERROR_MORE_DATA) continue;
-    if (rc == ERROR_SUCCESS) bytes.resize(size);
-    return rc;
-  }
+  // One registry read, not a size query and a read that another process's
+  // write could fall between.
+  RegValueData value;
+  std::size_t resolved = 0;
+  if (LONG rc = ReadValueAt(key_, nullptr, name.c_str(), value, resolved); rc != ERROR_SUCCESS) return rc;
+  type = value.type;
+  bytes = std::move(value.bytes);
+  return ERROR_SUCCESS;
 }
 
 LONG RegKey::ReadString(const std::u16string& name, std::u16string& text) const {

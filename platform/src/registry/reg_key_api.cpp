@@ -13,11 +13,17 @@ LONG AnswerEmptyClass(LPWSTR buffer, LPDWORD capacity) {
   return qvplat::CopyName(u"", buffer, capacity);
 }
 
+// The names of a sub-key path and the key of the handle below which they
+// lie; the handle needs `needed` only when the path names the key itself.
+LONG ResolveBase(HKEY handle, LPCWSTR sub_key, REGSAM needed, OpenKey& key, std::vector<std::u16string>& names) {
+  if (LONG rc = qvplat::SplitKeyPath(sub_key, names); rc != ERROR_SUCCESS) return rc;
+  return qvplat::ResolveKey(handle, names.empty() ? needed : 0, key);
+}
+
 // The key a sub-key path names below a handle, with the handle's store.
 LONG ResolvePath(HKEY handle, LPCWSTR sub_key, REGSAM needed, OpenKey& key) {
   std::vector<std::u16string> names;
-  if (LONG rc = qvplat::SplitKeyPath(sub_key, names); rc != ERROR_SUCCESS) return rc;
-  if (LONG rc = qvplat::ResolveKey(handle, names.empty() ? needed : 0, key); rc != ERROR_SUCCESS) return rc;
+  if (LONG rc = ResolveBase(handle, sub_key, needed, key, names); rc != ERROR_SUCCESS) return rc;
   return key.store->OpenPath(key.id, names, key.id);
 }
 
@@ -59,8 +65,11 @@ LSTATUS RegCloseKey(HKEY hKey) {
 LSTATUS RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
   if (!lpSubKey) return ERROR_INVALID_PARAMETER;
   OpenKey key;
-  if (LONG rc = ResolvePath(hKey, lpSubKey, DELETE, key); rc != ERROR_SUCCESS) return rc;
-  return key.store->DeleteKey(key.id);
+  std::vector<std::u16string> names;
+  if (LONG rc = ResolveBase(hKey, lpSubKey, DELETE, key, names); rc != ERROR_SUCCESS) return rc;
+  // Found and deleted in one transaction: a key another process deletes
+  // meanwhile is simply not found.
+  return key.store->DeleteKeyAt(key.id, names);
 }
 
 LSTATUS RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey) {

@@ -28,27 +28,33 @@ LONG AnswerValue(const RegValueData& value, LPDWORD type, LPBYTE data, LPDWORD s
 
 LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
   if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
+  std::u16string_view name;
+  if (LONG rc = qvplat::ValueNameArg(lpValueName, name); rc != ERROR_SUCCESS) return rc;
   OpenKey key;
   if (LONG rc = qvplat::ResolveKey(hKey, KEY_QUERY_VALUE, key); rc != ERROR_SUCCESS) return rc;
   RegValueData value;
-  if (LONG rc = key.store->GetValue(key.id, qvplat::WideArg(lpValueName), value); rc != ERROR_SUCCESS) return rc;
+  if (LONG rc = key.store->GetValue(key.id, name, value); rc != ERROR_SUCCESS) return rc;
   return AnswerValue(value, lpType, lpData, lpcbData);
 }
 
 LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData, DWORD cbData) {
   if (!lpData && cbData) return ERROR_INVALID_PARAMETER;
+  std::u16string_view name;
+  if (LONG rc = qvplat::ValueNameArg(lpValueName, name); rc != ERROR_SUCCESS) return rc;
   OpenKey key;
   if (LONG rc = qvplat::ResolveKey(hKey, KEY_SET_VALUE, key); rc != ERROR_SUCCESS) return rc;
   RegValueData value;
   value.type = dwType;
   if (cbData) value.bytes.assign(lpData, lpData + cbData);
-  return key.store->SetValue(key.id, qvplat::WideArg(lpValueName), value);
+  return key.store->SetValue(key.id, name, value);
 }
 
 LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
+  std::u16string_view name;
+  if (LONG rc = qvplat::ValueNameArg(lpValueName, name); rc != ERROR_SUCCESS) return rc;
   OpenKey key;
   if (LONG rc = qvplat::ResolveKey(hKey, KEY_SET_VALUE, key); rc != ERROR_SUCCESS) return rc;
-  return key.store->DeleteValue(key.id, qvplat::WideArg(lpValueName));
+  return key.store->DeleteValue(key.id, name);
 }
 
 LSTATUS RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName, LPDWORD, LPDWORD lpType,

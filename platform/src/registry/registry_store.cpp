@@ -1,11 +1,15 @@
 #include "registry/registry_store.h"
 
+#include <pthread.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "base/case_fold.h"
 #include "base/machine_settings.h"
@@ -18,6 +22,17 @@ namespace {
 constexpr int kBusyTimeoutMs = 10000;
 constexpr char16_t kLocalMachineName[] = u"HKEY_LOCAL_MACHINE";
 constexpr char16_t kUsersName[] = u"HKEY_USERS";
+
+// The layout's version, kept in the database's user_version. 1: names folded
+// by the full simple upper-case table (a database of version 0 folded a few
+// blocks only and has its folded names rebuilt once when it is opened).
+constexpr int kSchemaVersion = 1;
+
+// This process's id, kept current in a forked child, so that telling an
+// inherited store costs no system call per registry call.
+std::atomic<pid_t> this_process{getpid()};
+void ForkedChild() { this_process.store(getpid(), std::memory_order_relaxed); }
+[[maybe_unused]] const int fork_hook = pthread_atfork(nullptr, nullptr, ForkedChild);
 
 // Names compare the way Windows compares key names: upper-cased unit by unit
 // (base/case_fold.h). The upper-cased name is kept as big-endian UTF-16, so
@@ -105,7 +120,11 @@ std::shared_ptr<RegistryStore> RegistryStore::Current(LONG& error) {
 }
 
 RegistryStore::RegistryStore(std::string root, std::unique_ptr<SqlDb> db, dev_t device, ino_t inode)
-    : root_(std::move(root)), db_(std::move(db)), device_(device), inode_(inode), owner_(getpid()) {}
+    : root_(std::move(root)),
+      db_(std::move(db)),
+      device_(device),
+      inode_(inode),
+      owner_(this_process.load(std::memory_order_relaxed)) {}
 
 RegistryStore::~RegistryStore() {
   // Closing an inherited connection could check-point or delete the WAL the
@@ -113,7 +132,7 @@ RegistryStore::~RegistryStore() {
   if (!UsableHere()) static_cast<void>(db_.release());
 }
 
-bool RegistryStore::UsableHere() const { return owner_ == getpid(); }
+bool RegistryStore::UsableHere() const { return owner_ == this_process.load(std::memory_order_relaxed); }
 
 template <typename Operation>
 LONG RegistryStore::Run(SqlTransaction::Kind kind, Operation operation) {
@@ -133,6 +152,11 @@ LONG RegistryStore::Run(SqlTransaction::Kind kind, Operation operation) {
 
 void RegistryStore::CreateSchema() {
   SqlTransaction transaction(*db_, SqlTransaction::Kind::kWrite);
+  std::int64_t stored_version = 0;
+  {
+    SqlStatement version(*db_, "PRAGMA user_version");
+    if (version.Step()) stored_version = version.Int(0);
+  }
   db_->Execute(
       "CREATE TABLE IF NOT EXISTS reg_key("
       " id INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -149,10 +173,34 @@ void RegistryStore::CreateSchema() {
       " type INTEGER NOT NULL,"
       " data BLOB NOT NULL);"
       "CREATE UNIQUE INDEX IF NOT EXISTS reg_value_by_key ON reg_value(key, folded);");
-  for (const char16_t* hive : {kLocalMachineName, kUsersName}) {
-    if (!FindChild(0, hive)) AddChild(0, hive, RegistryNow());
+  if (stored_version < kSchemaVersion) {
+    RefoldNames("SELECT id, name FROM reg_key ORDER BY id", "UPDATE OR IGNORE reg_key SET folded = ?2 WHERE id = ?1");
+    RefoldNames("SELECT id, name FROM reg_value ORDER BY id",
+                "UPDATE OR IGNORE reg_value SET folded = ?2 WHERE id = ?1");
+    db_->Execute(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+  }
+  const char16_t* const names[] = {kLocalMachineName, kUsersName};
+  for (int hive : {static_cast<int>(RegHive::kLocalMachine), static_cast<int>(RegHive::kUsers)}) {
+    hives_[hive] = FindChild(0, names[hive]);
+    if (!hives_[hive]) hives_[hive] = AddChild(0, names[hive], RegistryNow());
   }
   transaction.Commit();
+}
+
+// Folds every name again with the current table. Two names that only the
+// new table finds equal cannot share a folded name: the later one keeps its
+// old folding, so it is still listed, read by its exact name and deleted with
+// its tree; nothing is lost.
+void RegistryStore::RefoldNames(const char* select, const char* update) {
+  std::vector<std::pair<std::int64_t, std::u16string>> rows;
+  {
+    SqlStatement query(*db_, select);
+    while (query.Step()) rows.emplace_back(query.Int(0), query.Text(1));
+  }
+  for (const auto& [id, name] : rows) {
+    SqlStatement refold(*db_, update);
+    refold.Bind(1, id).Bind(2, FoldedKey(name)).Run();
+  }
 }
 
 bool RegistryStore::KeyExists(RegKeyId key) {
@@ -182,10 +230,8 @@ void RegistryStore::Touch(RegKeyId key, ULONGLONG now) {
 }
 
 LONG RegistryStore::Hive(RegHive hive, RegKeyId& key) {
-  return Run(SqlTransaction::Kind::kRead, [&]() -> LONG {
-    key = FindChild(0, hive == RegHive::kLocalMachine ? kLocalMachineName : kUsersName);
-    return key ? ERROR_SUCCESS : ERROR_BADDB;
-  });
+  key = hives_[static_cast<int>(hive)];
+  return key ? ERROR_SUCCESS : ERROR_BADDB;
 }
 
 LONG RegistryStore::UserKey(std::u16string_view user, RegKeyId& key) {
@@ -200,16 +246,30 @@ LONG RegistryStore::UserKey(std::u16string_view user, RegKeyId& key) {
   return CreatePath(users, {std::u16string(user)}, true, key, created);
 }
 
+LONG RegistryStore::Walk(RegKeyId base, const std::vector<std::u16string>& path, RegKeyId& key, std::size_t& resolved) {
+  resolved = 0;
+  if (!KeyExists(base)) return ERROR_KEY_DELETED;
+  RegKeyId at = base;
+  for (const std::u16string& part : path) {
+    at = FindChild(at, part);
+    if (!at) return ERROR_FILE_NOT_FOUND;
+    ++resolved;
+  }
+  key = at;
+  return ERROR_SUCCESS;
+}
+
 LONG RegistryStore::OpenPath(RegKeyId base, const std::vector<std::u16string>& path, RegKeyId& key) {
+  std::size_t resolved = 0;
+  return Run(SqlTransaction::Kind::kRead, [&] { return Walk(base, path, key, resolved); });
+}
+
+LONG RegistryStore::GetValueAt(RegKeyId base, const std::vector<std::u16string>& path, std::u16string_view name,
+                               RegValueData& value, std::size_t& resolved) {
   return Run(SqlTransaction::Kind::kRead, [&]() -> LONG {
-    if (!KeyExists(base)) return ERROR_KEY_DELETED;
-    RegKeyId at = base;
-    for (const std::u16string& part : path) {
-      at = FindChild(at, part);
-      if (!at) return ERROR_FILE_NOT_FOUND;
-    }
-    key = at;
-    return ERROR_SUCCESS;
+    RegKeyId key = 0;
+    if (LONG rc = Walk(base, path, key, resolved); rc != ERROR_SUCCESS) return rc;
+    return ReadValue(key, name, value);
   });
 }
 
@@ -238,7 +298,7 @@ LONG RegistryStore::DropKey(RegKeyId key) {
   if (!parent_of.Step()) return ERROR_KEY_DELETED;
   const RegKeyId parent = parent_of.Int(0);
   // The hives and the users' own keys are the roots of the registry.
-  if (parent == 0 || parent == FindChild(0, kUsersName)) return ERROR_ACCESS_DENIED;
+  if (parent == 0 || parent == hives_[static_cast<int>(RegHive::kUsers)]) return ERROR_ACCESS_DENIED;
   SqlStatement children(*db_, "SELECT 1 FROM reg_key WHERE parent = ?1 LIMIT 1");
   children.Bind(1, key);
   if (children.Step()) return ERROR_ACCESS_DENIED;
@@ -250,8 +310,13 @@ LONG RegistryStore::DropKey(RegKeyId key) {
   return ERROR_SUCCESS;
 }
 
-LONG RegistryStore::DeleteKey(RegKeyId key) {
-  return Run(SqlTransaction::Kind::kWrite, [&] { return DropKey(key); });
+LONG RegistryStore::DeleteKeyAt(RegKeyId base, const std::vector<std::u16string>& path) {
+  return Run(SqlTransaction::Kind::kWrite, [&]() -> LONG {
+    RegKeyId key = 0;
+    std::size_t resolved = 0;
+    if (LONG rc = Walk(base, path, key, resolved); rc != ERROR_SUCCESS) return rc;
+    return DropKey(key);
+  });
 }
 
 LONG RegistryStore::DeleteTree(RegKeyId key, bool including_key) {
@@ -288,16 +353,22 @@ LONG RegistryStore::SetValue(RegKeyId key, std::u16string_view name, const RegVa
   });
 }
 
+// The key and its value in one look-up: no row when the key is gone, a row
+// without a type when the value is missing.
+LONG RegistryStore::ReadValue(RegKeyId key, std::u16string_view name, RegValueData& value) {
+  SqlStatement query(*db_,
+                     "SELECT v.type, v.data FROM reg_key k LEFT JOIN reg_value v ON v.key = k.id AND v.folded = ?2"
+                     " WHERE k.id = ?1");
+  query.Bind(1, key).Bind(2, FoldedKey(name));
+  if (!query.Step()) return ERROR_KEY_DELETED;
+  if (query.IsNull(0)) return ERROR_FILE_NOT_FOUND;
+  value.type = static_cast<DWORD>(query.Int(0));
+  value.bytes = query.Blob(1);
+  return ERROR_SUCCESS;
+}
+
 LONG RegistryStore::GetValue(RegKeyId key, std::u16string_view name, RegValueData& value) {
-  return Run(SqlTransaction::Kind::kRead, [&]() -> LONG {
-    if (!KeyExists(key)) return ERROR_KEY_DELETED;
-    SqlStatement query(*db_, "SELECT type, data FROM reg_value WHERE key = ?1 AND folded = ?2");
-    query.Bind(1, key).Bind(2, FoldedKey(name));
-    if (!query.Step()) return ERROR_FILE_NOT_FOUND;
-    value.type = static_cast<DWORD>(query.Int(0));
-    value.bytes = query.Blob(1);
-    return ERROR_SUCCESS;
-  });
+  return Run(SqlTransaction::Kind::kRead, [&] { return ReadValue(key, name, value); });
 }
 
 LONG RegistryStore::DeleteValue(RegKeyId key, std::u16string_view name) {

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -63,12 +64,18 @@ class RegistryStore {
   LONG UserKey(std::u16string_view user, RegKeyId& key);
 
   LONG OpenPath(RegKeyId base, const std::vector<std::u16string>& path, RegKeyId& key);
+  // Reads a value of the key `path` names below `base`, finding the key and
+  // reading in one transaction. On ERROR_FILE_NOT_FOUND `resolved` tells how
+  // many names of the path were found (all of them: the value is missing).
+  LONG GetValueAt(RegKeyId base, const std::vector<std::u16string>& path, std::u16string_view name, RegValueData& value,
+                  std::size_t& resolved);
   // Creates the missing keys of the path in one transaction; `created` tells
   // whether the last one is new. `may_create` false refuses to add keys.
   LONG CreatePath(RegKeyId base, const std::vector<std::u16string>& path, bool may_create, RegKeyId& key,
                   bool& created);
-  // Deletes a key without sub-keys, with its values.
-  LONG DeleteKey(RegKeyId key);
+  // Deletes the key `path` names below `base` when it has no sub-keys, with
+  // its values, finding it and deleting it in one transaction.
+  LONG DeleteKeyAt(RegKeyId base, const std::vector<std::u16string>& path);
   // Deletes the key's values and every sub-key below it, in one
   // transaction; the key itself too when `including_key`.
   LONG DeleteTree(RegKeyId key, bool including_key);
@@ -88,8 +95,12 @@ class RegistryStore {
   LONG Run(SqlTransaction::Kind kind, Operation operation);
 
   void CreateSchema();
+  void RefoldNames(const char* select, const char* update);
   bool KeyExists(RegKeyId key);
+  // Follows the path's names from `base`; `resolved` counts those found.
+  LONG Walk(RegKeyId base, const std::vector<std::u16string>& path, RegKeyId& key, std::size_t& resolved);
   RegKeyId FindChild(RegKeyId parent, std::u16string_view name);
+  LONG ReadValue(RegKeyId key, std::u16string_view name, RegValueData& value);
   RegKeyId AddChild(RegKeyId parent, std::u16string_view name, ULONGLONG now);
   void Touch(RegKeyId key, ULONGLONG now);
   LONG DropKey(RegKeyId key);
@@ -99,6 +110,7 @@ class RegistryStore {
   dev_t device_;
   ino_t inode_;
   pid_t owner_;
+  RegKeyId hives_[2] = {};  // by RegHive; fixed once the schema is made
   std::mutex lock_;
 
   friend struct StoreSlot;

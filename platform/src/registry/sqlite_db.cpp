@@ -39,7 +39,36 @@ SqlDb::SqlDb(const std::string& path, int busy_timeout_ms) {
   }
 }
 
-SqlDb::~SqlDb() { sqlite3_close_v2(db_); }
+SqlDb::~SqlDb() {
+  for (auto& [sql, kept] : kept_) sqlite3_finalize(kept.stmt);
+  sqlite3_close_v2(db_);
+}
+
+sqlite3_stmt* SqlDb::Borrow(const char* sql, bool& kept) {
+  auto [it, added] = kept_.try_emplace(sql);
+  Kept& entry = it->second;
+  kept = !entry.in_use;
+  if (kept && entry.stmt) {
+    entry.in_use = true;
+    return entry.stmt;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  const int flags = kept ? SQLITE_PREPARE_PERSISTENT : 0;
+  const int rc = sqlite3_prepare_v3(db_, sql, -1, flags, &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    if (added) kept_.erase(it);
+    Fail(db_, rc);
+  }
+  if (kept) entry = {stmt, true};
+  return stmt;
+}
+
+void SqlDb::GiveBack(const char* sql, sqlite3_stmt* stmt) {
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  const auto it = kept_.find(sql);
+  if (it != kept_.end()) it->second.in_use = false;
+}
 
 void SqlDb::Execute(const char* sql) {
   char* message = nullptr;
@@ -50,11 +79,14 @@ void SqlDb::Execute(const char* sql) {
   throw SqlError(rc, what);
 }
 
-SqlStatement::SqlStatement(SqlDb& db, const char* sql) : db_(db) {
-  Check(db_.handle(), sqlite3_prepare_v2(db_.handle(), sql, -1, &stmt_, nullptr));
-}
+SqlStatement::SqlStatement(SqlDb& db, const char* sql) : db_(db), sql_(sql) { stmt_ = db_.Borrow(sql, kept_); }
 
-SqlStatement::~SqlStatement() { sqlite3_finalize(stmt_); }
+SqlStatement::~SqlStatement() {
+  if (kept_)
+    db_.GiveBack(sql_, stmt_);
+  else
+    sqlite3_finalize(stmt_);
+}
 
 SqlStatement& SqlStatement::Bind(int index, std::int64_t value) {
   Check(db_.handle(), sqlite3_bind_int64(stmt_, index, value));
@@ -90,6 +122,8 @@ void SqlStatement::Run() {
   }
 }
 
+bool SqlStatement::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
 std::int64_t SqlStatement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
 
 std::u16string SqlStatement::Text(int column) const {
@@ -108,7 +142,7 @@ std::vector<std::uint8_t> SqlStatement::Blob(int column) const {
 }
 
 SqlTransaction::SqlTransaction(SqlDb& db, Kind kind) : db_(db) {
-  db_.Execute(kind == Kind::kWrite ? "BEGIN IMMEDIATE" : "BEGIN");
+  SqlStatement(db_, kind == Kind::kWrite ? "BEGIN IMMEDIATE" : "BEGIN").Run();
 }
 
 SqlTransaction::~SqlTransaction() {
@@ -117,7 +151,7 @@ SqlTransaction::~SqlTransaction() {
 }
 
 void SqlTransaction::Commit() {
-  db_.Execute("COMMIT");
+  SqlStatement(db_, "COMMIT").Run();
   open_ = false;
 }
 

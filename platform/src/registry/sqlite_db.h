@@ -1,5 +1,6 @@
 // A thin RAII layer over one SQLite connection: statements with bound
-// parameters only, and transactions that roll back unless committed.
+// parameters only, prepared once per connection and kept for the next use,
+// and transactions that roll back unless committed.
 // Failures throw SqlError; the registry turns them into Win32 codes at its
 // boundary, so no exception leaves the platform layer.
 #pragma once
@@ -8,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -37,9 +39,23 @@ class SqlDb {
   sqlite3* handle() const { return db_; }
 
  private:
+  friend class SqlStatement;
+
+  // The kept statement of `sql`, or a new one when it is in use already (a
+  // statement run again while an earlier run of it is still open).
+  sqlite3_stmt* Borrow(const char* sql, bool& kept);
+  void GiveBack(const char* sql, sqlite3_stmt* stmt);
+
+  struct Kept {
+    sqlite3_stmt* stmt = nullptr;
+    bool in_use = false;
+  };
   sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, Kept> kept_;
 };
 
+// One run of a statement: its parameters are cleared and it is reset when the
+// run ends, so a kept statement holds no lock between runs.
 class SqlStatement {
  public:
   SqlStatement(SqlDb& db, const char* sql);
@@ -56,13 +72,16 @@ class SqlStatement {
   bool Step();
   void Run();  // steps a statement that gives no rows
 
+  bool IsNull(int column) const;
   std::int64_t Int(int column) const;
   std::u16string Text(int column) const;  // a UTF-16 blob column
   std::vector<std::uint8_t> Blob(int column) const;
 
  private:
   SqlDb& db_;
+  const char* sql_;
   sqlite3_stmt* stmt_ = nullptr;
+  bool kept_ = false;
 };
 
 class SqlTransaction {

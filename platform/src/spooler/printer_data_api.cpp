@@ -1,14 +1,17 @@
 // Printer data: typed values under keys of the printer's registry key, kept
 // with the printer and shared by every user of it.
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
 #include <win/winspool.h>
 
 #include "base/string_out.h"
+#include "registry/key_handles.h"
 #include "registry/reg_key.h"
 #include "spooler/info_packer.h"
 #include "spooler/printer_handles.h"
+#include "spooler/spool_layout.h"
 
 using qvplat::RegKey;
 
@@ -44,16 +47,23 @@ DWORD AnswerData(const qvplat::InfoPacker& packer, LPBYTE buffer, DWORD size, LP
 
 DWORD GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
                         LPDWORD pcbNeeded) {
-  if (!pValueName || !pcbNeeded || (!pData && nSize)) return ERROR_INVALID_PARAMETER;
-  RegKey key;
-  if (DWORD rc = OpenDataKey(hPrinter, pKeyName, 0, KEY_QUERY_VALUE, false, false, key); rc != ERROR_SUCCESS) return rc;
-  DWORD type = REG_NONE;
-  std::vector<BYTE> bytes;
-  if (LONG rc = key.Read(pValueName, type, bytes); rc != ERROR_SUCCESS) return static_cast<DWORD>(rc);
-  if (pType) *pType = type;
-  *pcbNeeded = static_cast<DWORD>(bytes.size());
-  if (bytes.size() > nSize) return ERROR_MORE_DATA;
-  if (!bytes.empty()) std::memcpy(pData, bytes.data(), bytes.size());
+  if (!pValueName || !pcbNeeded || (!pData && nSize) || !pKeyName || !*pKeyName) return ERROR_INVALID_PARAMETER;
+  qvplat::PrinterHandle handle;
+  if (DWORD rc = qvplat::FindPrinterHandle(hPrinter, 0, handle); rc != ERROR_SUCCESS) return rc;
+  // The printer's key, the data key and the value in one registry read: a
+  // driver reads its settings this way many times per job.
+  const std::u16string printer_path = qvplat::PrinterKeyPath(handle.printer);
+  const std::u16string path = printer_path + u"\\" + pKeyName;
+  qvplat::RegValueData value;
+  std::size_t resolved = 0;
+  const LONG rc = qvplat::ReadValueAt(HKEY_LOCAL_MACHINE, path.c_str(), pValueName, value, resolved);
+  const auto printer_depth = static_cast<std::size_t>(std::count(printer_path.begin(), printer_path.end(), u'\\') + 1);
+  if (rc == ERROR_FILE_NOT_FOUND && resolved < printer_depth) return ERROR_INVALID_PRINTER_NAME;
+  if (rc != ERROR_SUCCESS) return static_cast<DWORD>(rc);
+  if (pType) *pType = value.type;
+  *pcbNeeded = static_cast<DWORD>(value.bytes.size());
+  if (value.bytes.size() > nSize) return ERROR_MORE_DATA;
+  if (!value.bytes.empty()) std::memcpy(pData, value.bytes.data(), value.bytes.size());
   return ERROR_SUCCESS;
 }
 

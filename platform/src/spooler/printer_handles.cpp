@@ -42,11 +42,16 @@ ACCESS_MASK GrantedPrinterAccess(ACCESS_MASK desired) {
   return granted;
 }
 
-DWORD OpenPrinterKey(HANDLE handle, ACCESS_MASK needed, REGSAM key_access, PrinterHandle& printer, RegKey& key) {
+DWORD FindPrinterHandle(HANDLE handle, ACCESS_MASK needed, PrinterHandle& printer) {
   const auto found = Handles().Find(reinterpret_cast<ULONG_PTR>(handle));
   if (!found || found->machine_root != MachineRoot()) return ERROR_INVALID_HANDLE;
   if ((found->access & needed) != needed) return ERROR_ACCESS_DENIED;
   printer = *found;
+  return ERROR_SUCCESS;
+}
+
+DWORD OpenPrinterKey(HANDLE handle, ACCESS_MASK needed, REGSAM key_access, PrinterHandle& printer, RegKey& key) {
+  if (DWORD rc = FindPrinterHandle(handle, needed, printer); rc != ERROR_SUCCESS) return rc;
   const LONG rc = key.Open(HKEY_LOCAL_MACHINE, PrinterKeyPath(printer.printer), key_access);
   if (rc == ERROR_FILE_NOT_FOUND) return ERROR_INVALID_PRINTER_NAME;
   return static_cast<DWORD>(rc);

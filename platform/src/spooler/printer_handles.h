@@ -23,6 +23,11 @@ bool RemovePrinterHandle(HANDLE handle);
 // PRINTER_ACCESS_USE, generic rights map to the printer rights.
 ACCESS_MASK GrantedPrinterAccess(ACCESS_MASK desired);
 
+// The printer behind a handle: ERROR_INVALID_HANDLE for a handle that is not
+// open or belongs to another machine root, ERROR_ACCESS_DENIED without all of
+// `needed`.
+DWORD FindPrinterHandle(HANDLE handle, ACCESS_MASK needed, PrinterHandle& printer);
+
 // The printer behind a handle and its registry key opened with `key_access`:
 // ERROR_INVALID_HANDLE for a handle that is not open or belongs to another
 // machine root, ERROR_ACCESS_DENIED without all of `needed`,

@@ -40,6 +40,17 @@ std::u16string Numbered(char16_t prefix, int n) {
   return name;
 }
 
+constexpr int kRacedKeys = 1000;
+
+char DeleteOutcome(HKEY parent, int n) {
+  switch (RegDeleteKeyW(parent, Numbered(u'D', n).c_str())) {
+    case ERROR_SUCCESS: return 'S';
+    case ERROR_FILE_NOT_FOUND: return 'N';
+    case ERROR_KEY_DELETED: return 'K';
+    default: return 'X';
+  }
+}
+
 // What the child does, chosen by the parent through the environment.
 void RunChild(const std::string& mode, int report_fd) {
   HKEY key = CreateKey();
@@ -53,6 +64,14 @@ void RunChild(const std::string& mode, int report_fd) {
     for (DWORD i = 1;; ++i) {
       if (WriteDword(key, u"Counter", i) != ERROR_SUCCESS) _exit(3);
       if (write(report_fd, &i, sizeof i) != sizeof i) _exit(4);
+    }
+  } else if (mode == "delete") {
+    // Tells the parent it is ready, then reports, key by key, how its
+    // deletion ended: 'S' deleted, 'N' not found.
+    if (write(report_fd, "+", 1) != 1) _exit(4);
+    for (int i = 0; i < kRacedKeys; ++i) {
+      const char outcome = DeleteOutcome(key, i);
+      if (write(report_fd, &outcome, 1) != 1) _exit(4);
     }
   } else if (mode == "race") {
     // Tells the parent it has begun, so the two really write at once.
@@ -158,6 +177,36 @@ TEST(RegistryProcesses, WriterKilledMidLoopLeavesTheLastCommittedValue) {
   // The kill may fall between a commit and its report through the pipe.
   EXPECT_TRUE(stored == reported || stored == reported + 1) << "stored " << stored << ", reported " << reported;
   EXPECT_EQ(WriteDword(key, u"Counter", 1), ERROR_SUCCESS) << "no lock is left behind";
+  RegCloseKey(key);
+}
+
+TEST(RegistryProcesses, TwoProcessesDeletingOneKeyDeleteItOnce) {
+  qvtest::TempMachineRoot root;
+  HKEY key = CreateKey();
+  for (int i = 0; i < kRacedKeys; ++i) {
+    HKEY sub = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(key, Numbered(u'D', i).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(sub);
+  }
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = StartChild(root, "delete", fds[1]);
+  close(fds[1]);
+  char ready = 0;
+  EXPECT_EQ(read(fds[0], &ready, 1), 1);
+  std::string mine, theirs;
+  for (int i = 0; i < kRacedKeys; ++i) mine += DeleteOutcome(key, i);
+  char outcome = 0;
+  while (read(fds[0], &outcome, 1) == 1) theirs += outcome;
+  close(fds[0]);
+  ASSERT_EQ(WaitExitCode(child), 0);
+
+  ASSERT_EQ(theirs.size(), mine.size());
+  for (int i = 0; i < kRacedKeys; ++i) {
+    const std::string pair{mine[i], theirs[i]};
+    EXPECT_TRUE(pair == "SN" || pair == "NS") << "key " << i << ": " << pair;
+  }
   RegCloseKey(key);
 }
 
