@@ -9,6 +9,7 @@
 #include "ddi/engine_surface.h"
 #include "ddi/font_object.h"
 #include "ddi/path_object.h"
+#include "ddi/rectl.h"
 #include "ddi/string_object.h"
 #include "ddi/xform_object.h"
 #include "ddi/xlate_object.h"
@@ -184,10 +185,7 @@ bool DriverLink::GradientFill(const std::vector<TRIVERTEX>& vertices, const std:
   std::vector<TRIVERTEX> v = vertices;
   std::vector<ULONG> m = mesh;
   RECTL extents{v[0].x, v[0].y, v[0].x, v[0].y};
-  for (const TRIVERTEX& t : v) {
-    extents = {std::min(extents.left, t.x), std::min(extents.top, t.y), std::max(extents.right, t.x),
-               std::max(extents.bottom, t.y)};
-  }
+  for (const TRIVERTEX& t : v) extents = Union(extents, RECTL{t.x, t.y, t.x, t.y});
   const ULONG per_item = mode == GRADIENT_FILL_TRIANGLE ? 3 : 2;
   const ULONG items = static_cast<ULONG>(m.size() / per_item);
   XlateObject xlate(ColorFormat{}, surface_->Format());

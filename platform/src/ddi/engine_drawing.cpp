@@ -7,20 +7,13 @@
 #include "ddi/clip_object.h"
 #include "ddi/driver_device.h"
 #include "ddi/engine_surface.h"
+#include "ddi/rectl.h"
 #include "ddi/xlate_object.h"
 #include "gdi/surface.h"
 #include "gdi/surface_renderer.h"
 
 namespace qvplat::ddi {
 namespace {
-
-RECTL Intersect(const RECTL& a, const RECTL& b) {
-  RECTL r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  if (r.right <= r.left || r.bottom <= r.top) return RECTL{0, 0, 0, 0};
-  return r;
-}
-
-bool Empty(const RECTL& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 gdi::DeviceClip ClipIn(CLIPOBJ* pco, const RECTL& area) {
   if (ClipObject* clip = ClipObject::Find(pco)) return clip->ToDeviceClip(area);

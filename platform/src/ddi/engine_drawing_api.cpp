@@ -7,6 +7,7 @@
 #include "ddi/engine_surface.h"
 #include "ddi/font_object.h"
 #include "ddi/path_object.h"
+#include "ddi/rectl.h"
 #include "ddi/string_object.h"
 #include "gdi/surface.h"
 
@@ -224,14 +225,12 @@ BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
   RECTL area = pstro->rclBkGround;
   if (prclOpaque) {
     text.opaque = *prclOpaque;
-    area = RECTL{std::min(area.left, prclOpaque->left), std::min(area.top, prclOpaque->top),
-                 std::max(area.right, prclOpaque->right), std::max(area.bottom, prclOpaque->bottom)};
+    area = ddi::Union(area, *prclOpaque);
   }
   // The extra rectangles end at one that is all zero.
   for (const RECTL* r = prclExtra; r && (r->left | r->top | r->right | r->bottom); ++r) {
     text.extra_rects.push_back(*r);
-    area = RECTL{std::min(area.left, r->left), std::min(area.top, r->top), std::max(area.right, r->right),
-                 std::max(area.bottom, r->bottom)};
+    area = ddi::Union(area, *r);
   }
   gdi::DeviceState state = StateOf(mix);
   state.text_color = ddi::BrushOf(pboFore, pso, nullptr).color;

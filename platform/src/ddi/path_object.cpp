@@ -14,9 +14,13 @@ PathObject::PathObject(const PathObject& other)
 PathObject PathObject::FromDevicePath(const gdi::DevicePath& path) {
   PathObject result;
   const size_t n = std::min(path.points.size(), path.types.size());
+  bool continue_closed = false;
   for (size_t i = 0; i < n; ++i) {
     const POINTFIX point{path.points[i].x, path.points[i].y};
     const BYTE kind = path.types[i] & ~PT_CLOSEFIGURE;
+    // Drawing on after a closed figure starts a new one where it closed.
+    if (continue_closed && kind != PT_MOVETO) result.MoveTo(result.figures_.back().start);
+    continue_closed = false;
     if (kind == PT_MOVETO || result.figures_.empty()) {
       result.MoveTo(point);
     } else if (kind == PT_BEZIERTO && i + 2 < n) {
@@ -27,7 +31,7 @@ PathObject PathObject::FromDevicePath(const gdi::DevicePath& path) {
     } else {
       result.LineTo(&point, 1);
     }
-    if (path.types[i] & PT_CLOSEFIGURE) result.CloseFigure();
+    if (path.types[i] & PT_CLOSEFIGURE) continue_closed = result.CloseFigure();
   }
   if (path.ellipse) result.MarkEllipse();
   return result;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ddi/font_object.h"
+#include "ddi/rectl.h"
 
 namespace qvplat::ddi {
 
@@ -47,15 +48,8 @@ void StringObject::SetBackground() {
     if (!data) continue;
     const RECTL ink{g.ptl.x + data->rclInk.left, g.ptl.y + data->rclInk.top, g.ptl.x + data->rclInk.right,
                     g.ptl.y + data->rclInk.bottom};
-    if (!any) {
-      rclBkGround = ink;
-      any = true;
-      continue;
-    }
-    rclBkGround.left = std::min(rclBkGround.left, ink.left);
-    rclBkGround.top = std::min(rclBkGround.top, ink.top);
-    rclBkGround.right = std::max(rclBkGround.right, ink.right);
-    rclBkGround.bottom = std::max(rclBkGround.bottom, ink.bottom);
+    rclBkGround = any ? Union(rclBkGround, ink) : ink;
+    any = true;
   }
 }
 
@@ -76,28 +70,27 @@ bool StringObject::Enum(ULONG* count, GLYPHPOS** batch, bool bits) {
 
 using qvplat::ddi::StringObject;
 
+namespace {
+
+BOOL EnumGlyphs(STROBJ* pstro, ULONG* pc, GLYPHPOS** ppgpos, bool bits) {
+  StringObject* text = StringObject::Find(pstro);
+  if (!pc || !ppgpos) return FALSE;
+  if (!text) {
+    *pc = 0;
+    *ppgpos = nullptr;
+    return FALSE;
+  }
+  return text->Enum(pc, ppgpos, bits);
+}
+
+}  // namespace
+
 void STROBJ_vEnumStart(STROBJ* pstro) {
   if (StringObject* text = StringObject::Find(pstro)) text->EnumStart();
 }
 
-BOOL STROBJ_bEnum(STROBJ* pstro, ULONG* pc, GLYPHPOS** ppgpos) {
-  StringObject* text = StringObject::Find(pstro);
-  if (!pc || !ppgpos) return FALSE;
-  if (!text) {
-    *pc = 0;
-    *ppgpos = nullptr;
-    return FALSE;
-  }
-  return text->Enum(pc, ppgpos, true);
-}
+BOOL STROBJ_bEnum(STROBJ* pstro, ULONG* pc, GLYPHPOS** ppgpos) { return EnumGlyphs(pstro, pc, ppgpos, true); }
 
 BOOL STROBJ_bEnumPositionsOnly(STROBJ* pstro, ULONG* pc, GLYPHPOS** ppgpos) {
-  StringObject* text = StringObject::Find(pstro);
-  if (!pc || !ppgpos) return FALSE;
-  if (!text) {
-    *pc = 0;
-    *ppgpos = nullptr;
-    return FALSE;
-  }
-  return text->Enum(pc, ppgpos, false);
+  return EnumGlyphs(pstro, pc, ppgpos, false);
 }

@@ -14,6 +14,7 @@
 #include "ddi/driver_device.h"
 #include "ddi/driver_link.h"
 #include "ddi/engine_surface.h"
+#include "gdi/font_face.h"
 #include "gdi/surface.h"
 
 namespace {
@@ -37,6 +38,11 @@ struct Recording {
   RECTL copied{};
   std::vector<COLORREF> pixels;
   LONG copied_width = 0;
+  // DrvTextOut
+  ULONG glyphs = 0;
+  ULONG font_uniq = 0;
+  FLONG font_type = 0;
+  LONG first_glyph_width = 0;
 };
 Recording* g_seen = nullptr;
 
@@ -93,6 +99,19 @@ BOOL APIENTRY RecordCopyBits(SURFOBJ* dest, SURFOBJ* src, CLIPOBJ*, XLATEOBJ*, R
   return TRUE;
 }
 
+BOOL APIENTRY RecordTextOut(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*,
+                            POINTL*, MIX) {
+  g_seen->calls.push_back("TextOut");
+  g_seen->glyphs = pstro->cGlyphs;
+  g_seen->font_uniq = pfo->iUniq;
+  g_seen->font_type = pfo->flFontType;
+  HGLYPH first = pstro->pgp[0].hg;
+  PVOID data = nullptr;
+  if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &first, &data) == 1)
+    g_seen->first_glyph_width = static_cast<GLYPHDATA*>(data)->gdf.pgb->sizlBitmap.cx;
+  return TRUE;
+}
+
 ULONG APIENTRY RecordEscape(SURFOBJ*, ULONG code, ULONG cjIn, PVOID pvIn, ULONG, PVOID) {
   g_seen->calls.push_back("Escape " + std::to_string(code) + " " + std::string(static_cast<char*>(pvIn), cjIn));
   return 7;
@@ -118,6 +137,7 @@ class DriverDispatch : public ::testing::Test {
               {INDEX_DrvFillPath, Entry(RecordFillPath)},
               {INDEX_DrvCopyBits, Entry(RecordCopyBits)},
               {INDEX_DrvEscape, Entry(RecordEscape)},
+              {INDEX_DrvTextOut, Entry(RecordTextOut)},
               {INDEX_DrvStartPage, Entry(RecordStartPage)},
               {200, Entry(RecordStartPage)}};  // beyond the engine's table: ignored
     DRVENABLEDATA table{0x10000, static_cast<ULONG>(hooks_.size()), hooks_.data()};
@@ -228,6 +248,41 @@ TEST_F(DriverDispatch, UnhookedDrawingPuntsBackThroughCopyBitsWithTheDrawnPixels
   auto pixel = [&](LONG x, LONG y) { return seen_.pixels[(y - at.top) * seen_.copied_width + (x - at.left)]; };
   EXPECT_EQ(pixel(45, 40), RGB(0, 0, 0));
   EXPECT_EQ(pixel(45, at.top), RGB(255, 255, 255));
+}
+
+gdi::DeviceText Text(std::shared_ptr<gdi::FontFace> face, const std::u16string& chars, LONG x, LONG y) {
+  gdi::DeviceText text;
+  text.face = face;
+  text.text = chars;
+  for (char16_t ch : chars) {
+    text.glyphs.push_back(face->GlyphIndex(ch));
+    text.positions.push_back({x, y});
+    x += 12;
+  }
+  return text;
+}
+
+TEST_F(DriverDispatch, TextReachesTheDriverOrComesBackAsInk) {
+  auto face = gdi::FontFace::Open("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, 20);
+  ASSERT_TRUE(face);
+  // Not hooked: the engine draws the glyphs and the driver gets their pixels.
+  ASSERT_TRUE(link_->TextOut(Text(face, u"HH", 20, 40), gdi::DeviceClip{}, gdi::DeviceState{}));
+  ASSERT_EQ(seen_.calls, std::vector<std::string>{"CopyBits"});
+  EXPECT_NE(std::count(seen_.pixels.begin(), seen_.pixels.end(), RGB(0, 0, 0)), 0) << "ink";
+  EXPECT_NE(std::count(seen_.pixels.begin(), seen_.pixels.end(), RGB(255, 255, 255)), 0) << "white around it";
+  EXPECT_LE(seen_.copied.top, 40 - 14) << "the area holds the glyphs above the baseline";
+
+  // Hooked: the driver gets the string and one font object for the face.
+  ASSERT_TRUE(EngAssociateSurface(surface_, device_->Handle(), HOOK_TEXTOUT | HOOK_COPYBITS));
+  seen_ = Recording{};
+  ASSERT_TRUE(link_->TextOut(Text(face, u"abc", 20, 40), gdi::DeviceClip{}, gdi::DeviceState{}));
+  const ULONG uniq = seen_.font_uniq;
+  ASSERT_TRUE(link_->TextOut(Text(face, u"de", 20, 60), gdi::DeviceClip{}, gdi::DeviceState{}));
+  EXPECT_EQ(seen_.calls, (std::vector<std::string>{"TextOut", "TextOut"}));
+  EXPECT_EQ(seen_.glyphs, 2u);
+  EXPECT_EQ(seen_.font_uniq, uniq);
+  EXPECT_EQ(seen_.font_type & FO_TYPE_TRUETYPE, ULONG{FO_TYPE_TRUETYPE});
+  EXPECT_GT(seen_.first_glyph_width, 0);
 }
 
 TEST_F(DriverDispatch, DocumentCallsAndEscapesGoToTheDriverUnchanged) {
