@@ -74,6 +74,7 @@ BOOL IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar);
 #define LOCALE_SDECIMAL 0x0000000E
 #define LOCALE_STHOUSAND 0x0000000F
 #define LOCALE_IDEFAULTANSICODEPAGE 0x00001004
+#define LOCALE_IPAPERSIZE 0x0000100A
 #define LOCALE_SISO639LANGNAME 0x00000059
 #define LOCALE_SISO3166CTRYNAME 0x0000005A
 #define LOCALE_SNAME 0x0000005C
@@ -83,7 +84,7 @@ BOOL IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar);
 // de-DE, fr-FR, it-IT, es-ES, nl-NL, ja-JP, ko-KR, zh-CN, zh-TW). Answers the
 // characters written with the NUL, or with a size of 0 the number needed.
 // LOCALE_RETURN_NUMBER with a numeric field (ILANGUAGE, ICOUNTRY, IMEASURE,
-// IDEFAULTANSICODEPAGE) writes the value as a DWORD into the buffer and
+// IDEFAULTANSICODEPAGE, IPAPERSIZE: 1 letter, 9 A4) writes the value as a DWORD into the buffer and
 // answers 2. 0 on failure: ERROR_INVALID_PARAMETER (unknown locale, null
 // buffer with a size), ERROR_INVALID_FLAGS (unknown field, a number asked of
 // a text field) or ERROR_INSUFFICIENT_BUFFER.

@@ -40,6 +40,11 @@ const LocaleFacts* FindLocale(LCID lcid) {
   return nullptr;
 }
 
+bool LetterRegion(const LocaleFacts& f) {
+  const std::u16string region(f.region);
+  return region == u"US" || region == u"CA";
+}
+
 std::u16string Name(const LocaleFacts& f) { return std::u16string(f.language) + u"-" + f.region; }
 
 std::u16string Hex4(DWORD value) {
@@ -67,6 +72,8 @@ constexpr NumberField kNumberFields[] = {
     {LOCALE_ICOUNTRY, [](const LocaleFacts& f) { return f.country; }, DecimalText},
     {LOCALE_IMEASURE, [](const LocaleFacts& f) { return f.measure; }, DecimalText},
     {LOCALE_IDEFAULTANSICODEPAGE, [](const LocaleFacts& f) { return f.ansi_page; }, DecimalText},
+    // Letter paper in the United States and Canada, A4 everywhere else in the table.
+    {LOCALE_IPAPERSIZE, [](const LocaleFacts& f) { return LetterRegion(f) ? 1u : 9u; }, DecimalText},
 };
 
 struct TextField {
