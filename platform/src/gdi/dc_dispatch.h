@@ -99,6 +99,9 @@ struct DeviceText {
   std::u16string text;
   std::vector<UINT> glyphs;
   std::vector<POINTL> positions;
+  // The baseline's angle in tenths of a degree, counter-clockwise (the
+  // font's escapement); the glyphs turn with it.
+  LONG escapement = 0;
   // ETO_OPAQUE fills this rectangle with the background colour first.
   std::optional<RECTL> opaque;
   // Underline and strike-out bars, filled with the text colour.

@@ -264,7 +264,7 @@ UINT FontFace::GlyphIndex(char32_t ch) const {
   return FT_Get_Char_Index(face_, ch);
 }
 
-std::optional<FontFace::Glyph> FontFace::Render(UINT glyph, bool mono) const {
+std::optional<FontFace::Glyph> FontFace::Render(UINT glyph, bool mono, LONG escapement) const {
   std::lock_guard<std::mutex> guard(lock_);
   if (FT_Load_Glyph(face_, glyph, FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_DEFAULT)) != 0) {
     return std::nullopt;
@@ -276,6 +276,13 @@ std::optional<FontFace::Glyph> FontFace::Render(UINT glyph, bool mono) const {
     FT_Outline_Transform(&slot->outline, &shear);
   }
   if (sim_bold_ && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_EmboldenXY(&slot->outline, 64, 0);
+  if (escapement % 3600 != 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    const double angle = escapement / 10.0 * 3.14159265358979323846 / 180;
+    const FT_Fixed c = static_cast<FT_Fixed>(std::lround(std::cos(angle) * 0x10000));
+    const FT_Fixed s = static_cast<FT_Fixed>(std::lround(std::sin(angle) * 0x10000));
+    FT_Matrix rotation{c, -s, s, c};
+    FT_Outline_Transform(&slot->outline, &rotation);
+  }
   if (FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) return std::nullopt;
   const FT_Bitmap& bitmap = slot->bitmap;
   Glyph out;

@@ -81,7 +81,8 @@ class FontFace {
 
   // 0 when the face has no glyph for the character.
   UINT GlyphIndex(char32_t ch) const;
-  std::optional<Glyph> Render(UINT glyph, bool mono) const;
+  // `escapement` turns the glyph counter-clockwise, in tenths of a degree.
+  std::optional<Glyph> Render(UINT glyph, bool mono, LONG escapement = 0) const;
   // The hinted advance in 1/64 pixel (what Render reports), without rendering.
   LONG Advance64(UINT glyph) const;
   // The glyph's outline in pixels relative to the pen, y down, as a GetPath

@@ -399,7 +399,7 @@ bool SurfaceRenderer::TextOut(const DeviceText& text, const DeviceClip& clip, co
   const DWORD color = surface_->PixelOf(state.text_color);
   const size_t count = std::min(text.glyphs.size(), text.positions.size());
   for (size_t i = 0; i < count; ++i) {
-    const std::optional<FontFace::Glyph> glyph = text.face->Render(text.glyphs[i], true);
+    const std::optional<FontFace::Glyph> glyph = text.face->Render(text.glyphs[i], true, text.escapement);
     if (!glyph) return false;
     const LONG left = text.positions[i].x + glyph->left, top = text.positions[i].y - glyph->top;
     const RECT box{left, top, left + glyph->width, top + glyph->height};

@@ -321,6 +321,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
     device.text.assign(text ? text : u"", count);
     device.glyphs = run.glyphs;
     device.options = options;
+    device.escapement = font.lfEscapement;
     double along = 0;
     for (double advance : run.advances) {
       device.positions.push_back(POINTL{Round(pen.x + along * dir.x), Round(pen.y - along * dir.y)});

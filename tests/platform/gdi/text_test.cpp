@@ -165,4 +165,32 @@ TEST_F(TextTest, DrawsTextWithAlignmentAndOpaqueBackground) {
   EXPECT_FALSE(TextOutW(dib.dc(), 0, 0, u"x", -1));
 }
 
+// A 90-degree escapement runs the text upwards from the origin, glyphs turned with it.
+TEST_F(TextTest, EscapementTurnsTheBaseline) {
+  qvtest::DibDc dib(200, -400, 32);
+  PatBlt(dib.dc(), 0, 0, 200, 400, WHITENESS);
+  LOGFONTW font{};
+  font.lfHeight = -40;
+  font.lfEscapement = font.lfOrientation = 900;
+  const std::u16string name = u"DejaVu Sans";
+  std::copy(name.begin(), name.end(), font.lfFaceName);
+  const HFONT turned = CreateFontIndirectW(&font);
+  SelectObject(dib.dc(), turned);
+  SetTextAlign(dib.dc(), TA_BASELINE);
+  ASSERT_TRUE(TextOutW(dib.dc(), 100, 350, u"HHHHH", 5));
+  int left_of_baseline = 0, right_of_baseline = 0, below_origin = 0;
+  for (int y = 0; y < 400; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      if (GetPixel(dib.dc(), x, y) == RGB(255, 255, 255)) continue;
+      (x < 100 ? left_of_baseline : right_of_baseline)++;
+      below_origin += y > 352;
+    }
+  }
+  EXPECT_GT(left_of_baseline, 1000);
+  EXPECT_EQ(right_of_baseline, 0);
+  EXPECT_EQ(below_origin, 0);
+  SelectObject(dib.dc(), GetStockObject(SYSTEM_FONT));
+  DeleteObject(turned);
+}
+
 }  // namespace
