@@ -1,5 +1,6 @@
 #include "registry/registry_store.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -57,12 +58,11 @@ LONG FromSqlError(int code, SqlTransaction::Kind kind) {
   }
 }
 
-bool FileIdentity(const std::string& path, dev_t& device, ino_t& inode) {
+// True while the open file still has a name: a database deleted (its machine
+// root removed) or replaced since it was opened is opened anew.
+bool StillLinked(int fd) {
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return false;
-  device = info.st_dev;
-  inode = info.st_ino;
-  return true;
+  return fstat(fd, &info) == 0 && info.st_nlink > 0;
 }
 
 }  // namespace
@@ -80,11 +80,9 @@ struct StoreSlot {
   std::mutex lock;
   std::shared_ptr<RegistryStore> store;
 
-  bool Fits(const std::string& root, const std::string& path) const {
-    if (!store || store->root_ != root || !store->UsableHere()) return false;
-    dev_t device{};
-    ino_t inode{};
-    return FileIdentity(path, device, inode) && device == store->device_ && inode == store->inode_;
+  // Asked on every registry call: one fstat, no path look-up.
+  bool Fits(const std::string& root) const {
+    return store && store->root_ == root && store->UsableHere() && StillLinked(store->link_probe_);
   }
 };
 
@@ -97,16 +95,18 @@ std::shared_ptr<RegistryStore> RegistryStore::Current(LONG& error) {
   }
   const std::string path = root + "/registry.db";
   std::lock_guard<std::mutex> guard(slot.lock);
-  if (slot.Fits(root, path)) return slot.store;
+  if (slot.Fits(root)) return slot.store;
   try {
     auto db = std::make_unique<SqlDb>(path, kBusyTimeoutMs);
-    dev_t device{};
-    ino_t inode{};
-    if (!FileIdentity(path, device, inode)) {
+    // Opened after SQLite's own descriptor and closed only after the
+    // connection: closing a descriptor of the file drops the process's
+    // POSIX locks on it.
+    const int probe = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (probe < 0) {
       error = ERROR_CANTOPEN;
       return nullptr;
     }
-    std::shared_ptr<RegistryStore> store(new RegistryStore(root, std::move(db), device, inode));
+    std::shared_ptr<RegistryStore> store(new RegistryStore(root, std::move(db), probe));
     store->CreateSchema();
     slot.store = store;
     return store;
@@ -119,17 +119,21 @@ std::shared_ptr<RegistryStore> RegistryStore::Current(LONG& error) {
   return nullptr;
 }
 
-RegistryStore::RegistryStore(std::string root, std::unique_ptr<SqlDb> db, dev_t device, ino_t inode)
+RegistryStore::RegistryStore(std::string root, std::unique_ptr<SqlDb> db, int link_probe)
     : root_(std::move(root)),
       db_(std::move(db)),
-      device_(device),
-      inode_(inode),
-      owner_(this_process.load(std::memory_order_relaxed)) {}
+      owner_(this_process.load(std::memory_order_relaxed)),
+      link_probe_(link_probe) {}
 
 RegistryStore::~RegistryStore() {
   // Closing an inherited connection could check-point or delete the WAL the
   // parent is using; the child leaves it alone.
-  if (!UsableHere()) static_cast<void>(db_.release());
+  if (!UsableHere()) {
+    static_cast<void>(db_.release());
+    return;
+  }
+  db_.reset();
+  close(link_probe_);
 }
 
 bool RegistryStore::UsableHere() const { return owner_ == this_process.load(std::memory_order_relaxed); }
@@ -248,7 +252,9 @@ LONG RegistryStore::UserKey(std::u16string_view user, RegKeyId& key) {
 
 LONG RegistryStore::Walk(RegKeyId base, const std::vector<std::u16string>& path, RegKeyId& key, std::size_t& resolved) {
   resolved = 0;
-  if (!KeyExists(base)) return ERROR_KEY_DELETED;
+  // The hives are never deleted; any other base may have been.
+  const bool hive = base == hives_[0] || base == hives_[1];
+  if (!hive && !KeyExists(base)) return ERROR_KEY_DELETED;
   RegKeyId at = base;
   for (const std::u16string& part : path) {
     at = FindChild(at, part);

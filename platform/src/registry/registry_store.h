@@ -89,7 +89,7 @@ class RegistryStore {
   LONG QueryInfo(RegKeyId key, RegKeyInfo& info);
 
  private:
-  RegistryStore(std::string root, std::unique_ptr<SqlDb> db, dev_t device, ino_t inode);
+  RegistryStore(std::string root, std::unique_ptr<SqlDb> db, int link_probe);
 
   template <typename Operation>
   LONG Run(SqlTransaction::Kind kind, Operation operation);
@@ -107,9 +107,8 @@ class RegistryStore {
 
   std::string root_;
   std::unique_ptr<SqlDb> db_;
-  dev_t device_;
-  ino_t inode_;
   pid_t owner_;
+  int link_probe_;          // a descriptor of the database file, to tell it still exists
   RegKeyId hives_[2] = {};  // by RegHive; fixed once the schema is made
   std::mutex lock_;
 

@@ -44,30 +44,23 @@ SqlDb::~SqlDb() {
   sqlite3_close_v2(db_);
 }
 
-sqlite3_stmt* SqlDb::Borrow(const char* sql, bool& kept) {
+sqlite3_stmt* SqlDb::Borrow(const char* sql, Kept*& kept) {
   auto [it, added] = kept_.try_emplace(sql);
   Kept& entry = it->second;
-  kept = !entry.in_use;
+  kept = entry.in_use ? nullptr : &entry;
   if (kept && entry.stmt) {
     entry.in_use = true;
     return entry.stmt;
   }
   sqlite3_stmt* stmt = nullptr;
-  const int flags = kept ? SQLITE_PREPARE_PERSISTENT : 0;
-  const int rc = sqlite3_prepare_v3(db_, sql, -1, flags, &stmt, nullptr);
+  const int rc = sqlite3_prepare_v3(db_, sql, -1, kept ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, nullptr);
   if (rc != SQLITE_OK) {
     if (added) kept_.erase(it);
+    kept = nullptr;
     Fail(db_, rc);
   }
   if (kept) entry = {stmt, true};
   return stmt;
-}
-
-void SqlDb::GiveBack(const char* sql, sqlite3_stmt* stmt) {
-  sqlite3_reset(stmt);
-  sqlite3_clear_bindings(stmt);
-  const auto it = kept_.find(sql);
-  if (it != kept_.end()) it->second.in_use = false;
 }
 
 void SqlDb::Execute(const char* sql) {
@@ -79,13 +72,18 @@ void SqlDb::Execute(const char* sql) {
   throw SqlError(rc, what);
 }
 
-SqlStatement::SqlStatement(SqlDb& db, const char* sql) : db_(db), sql_(sql) { stmt_ = db_.Borrow(sql, kept_); }
+
+SqlStatement::SqlStatement(SqlDb& db, const char* sql) : db_(db) { stmt_ = db_.Borrow(sql, kept_); }
 
 SqlStatement::~SqlStatement() {
-  if (kept_)
-    db_.GiveBack(sql_, stmt_);
-  else
+  if (!kept_) {
     sqlite3_finalize(stmt_);
+    return;
+  }
+  // Every run binds all of a statement's parameters, so they need no
+  // clearing; the reset ends the run and lets go of its read lock.
+  sqlite3_reset(stmt_);
+  kept_->in_use = false;
 }
 
 SqlStatement& SqlStatement::Bind(int index, std::int64_t value) {

@@ -42,20 +42,21 @@ class SqlDb {
   friend class SqlStatement;
 
   // The kept statement of `sql`, or a new one when it is in use already (a
-  // statement run again while an earlier run of it is still open).
-  sqlite3_stmt* Borrow(const char* sql, bool& kept);
-  void GiveBack(const char* sql, sqlite3_stmt* stmt);
-
+  // statement run again while an earlier run of it is still open). Kept
+  // statements are found by the address of their text, which is why a
+  // statement's SQL is a string literal.
   struct Kept {
     sqlite3_stmt* stmt = nullptr;
     bool in_use = false;
   };
+  // Null `kept` when the statement is a new one, finalized after its run.
+  sqlite3_stmt* Borrow(const char* sql, Kept*& kept);
   sqlite3* db_ = nullptr;
-  std::unordered_map<std::string, Kept> kept_;
+  std::unordered_map<const char*, Kept> kept_;
 };
 
-// One run of a statement: its parameters are cleared and it is reset when the
-// run ends, so a kept statement holds no lock between runs.
+// One run of a statement (`sql` a string literal, see SqlDb::Borrow): its parameters are cleared and it is reset when
+// the run ends, so a kept statement holds no lock between runs.
 class SqlStatement {
  public:
   SqlStatement(SqlDb& db, const char* sql);
@@ -79,9 +80,8 @@ class SqlStatement {
 
  private:
   SqlDb& db_;
-  const char* sql_;
   sqlite3_stmt* stmt_ = nullptr;
-  bool kept_ = false;
+  SqlDb::Kept* kept_ = nullptr;
 };
 
 class SqlTransaction {
