@@ -51,6 +51,21 @@ BOOL Transfer(HDC dest, int x, int y, int width, int height, HDC source, int src
   });
 }
 
+// A transfer that reads a source without a raster operation (blending,
+// colour keys); `dest` and `source` hold x, y, width and height.
+template <typename Fn>
+BOOL Compose(HDC dest, const RECT& to, HDC source, const RECT& from, Fn draw) {
+  return WithDc(dest, FALSE, [&](DeviceContext& dc) {
+    const std::optional<Source> src = SourceOf(source, from.left, from.top, from.right, from.bottom);
+    if (!src || to.right < 0 || to.bottom < 0 || from.right < 0 || from.bottom < 0) {
+      return Fail(ERROR_INVALID_PARAMETER, FALSE);
+    }
+    qvplat::gdi::DrawTarget* target = dc.Target();
+    if (!target) return Fail(ERROR_INVALID_HANDLE, FALSE);
+    return draw(*target, dc.ToDeviceRect(to.left, to.top, to.right, to.bottom), *src, dc) ? TRUE : FALSE;
+  });
+}
+
 // BitBlt's code: the index in both bytes of the four-operand form.
 DWORD Rop4Of(DWORD rop) {
   const BYTE index = qvplat::gdi::Rop3Index(rop);
@@ -83,32 +98,18 @@ BOOL MaskBlt(HDC dest, int x, int y, int width, int height, HDC source, int src_
 
 BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC source, int src_x, int src_y, int src_width,
                 int src_height, BLENDFUNCTION blend) {
-  return WithDc(dest, FALSE, [&](DeviceContext& dc) {
-    const std::optional<Source> from = SourceOf(source, src_x, src_y, src_width, src_height);
-    if (!from || width < 0 || height < 0 || src_width < 0 || src_height < 0) {
-      return Fail(ERROR_INVALID_PARAMETER, FALSE);
-    }
-    qvplat::gdi::DrawTarget* target = dc.Target();
-    return target && target->AlphaBlend(dc.ToDeviceRect(x, y, width, height), *from->surface, from->rect, blend,
-                                        dc.Clip())
-               ? TRUE
-               : FALSE;
-  });
+  return Compose(dest, RECT{x, y, width, height}, source, RECT{src_x, src_y, src_width, src_height},
+                 [&](qvplat::gdi::DrawTarget& target, const RECTL& to, const Source& from, const DeviceContext& dc) {
+                   return target.AlphaBlend(to, *from.surface, from.rect, blend, dc.Clip());
+                 });
 }
 
 BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, int src_x, int src_y, int src_width,
                     int src_height, UINT transparent) {
-  return WithDc(dest, FALSE, [&](DeviceContext& dc) {
-    const std::optional<Source> from = SourceOf(source, src_x, src_y, src_width, src_height);
-    if (!from || width < 0 || height < 0 || src_width < 0 || src_height < 0) {
-      return Fail(ERROR_INVALID_PARAMETER, FALSE);
-    }
-    qvplat::gdi::DrawTarget* target = dc.Target();
-    return target && target->TransparentBlt(dc.ToDeviceRect(x, y, width, height), *from->surface, from->rect,
-                                            transparent, dc.Clip())
-               ? TRUE
-               : FALSE;
-  });
+  return Compose(dest, RECT{x, y, width, height}, source, RECT{src_x, src_y, src_width, src_height},
+                 [&](qvplat::gdi::DrawTarget& target, const RECTL& to, const Source& from, const DeviceContext& dc) {
+                   return target.TransparentBlt(to, *from.surface, from.rect, transparent, dc.Clip());
+                 });
 }
 
 BOOL GradientFill(HDC hdc, TRIVERTEX* vertices, ULONG vertex_count, void* mesh, ULONG mesh_count, ULONG mode) {

@@ -49,6 +49,18 @@ int ClipComplexity(const DeviceContext& dc) {
   return clip.rects.empty() ? NULLREGION : clip.rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
+// The clip (the whole surface when none) combined with a logical rectangle.
+int CombineClipRect(HDC hdc, const RECT& rect, int mode) {
+  return WithDc(hdc, ERROR, [&](DeviceContext& dc) {
+    const SIZE extent = dc.Extent();
+    const Region current = dc.State().clip.value_or(Region(RECT{0, 0, extent.cx, extent.cy}));
+    Region combined;
+    combined.Combine(current, ToDevice(dc, Region(rect)), mode);
+    dc.SetClip(combined);
+    return ClipComplexity(dc);
+  });
+}
+
 }  // namespace
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
@@ -206,25 +218,11 @@ int ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
 int SelectClipRgn(HDC hdc, HRGN region) { return ExtSelectClipRgn(hdc, region, RGN_COPY); }
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
-  return WithDc(hdc, ERROR, [&](DeviceContext& dc) {
-    const SIZE extent = dc.Extent();
-    const Region current = dc.State().clip.value_or(Region(RECT{0, 0, extent.cx, extent.cy}));
-    Region combined;
-    combined.Combine(current, ToDevice(dc, Region(RECT{left, top, right, bottom})), RGN_AND);
-    dc.SetClip(combined);
-    return ClipComplexity(dc);
-  });
+  return CombineClipRect(hdc, RECT{left, top, right, bottom}, RGN_AND);
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
-  return WithDc(hdc, ERROR, [&](DeviceContext& dc) {
-    const SIZE extent = dc.Extent();
-    const Region current = dc.State().clip.value_or(Region(RECT{0, 0, extent.cx, extent.cy}));
-    Region combined;
-    combined.Combine(current, ToDevice(dc, Region(RECT{left, top, right, bottom})), RGN_DIFF);
-    dc.SetClip(combined);
-    return ClipComplexity(dc);
-  });
+  return CombineClipRect(hdc, RECT{left, top, right, bottom}, RGN_DIFF);
 }
 
 int GetClipBox(HDC hdc, LPRECT box) {

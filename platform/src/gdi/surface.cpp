@@ -78,18 +78,12 @@ std::shared_ptr<Surface> Surface::Create(LONG width, LONG height, int bpp, bool 
   if (!DepthSupported(bpp) || width <= 0 || height <= 0) return nullptr;
   const size_t row = RowBytes(width, bpp);
   if (row == 0 || static_cast<size_t>(height) > kMaxSurfaceBytes / row) return nullptr;
-  std::shared_ptr<Surface> surface(new Surface);
-  surface->own_.assign(row * height, 0);
+  std::vector<BYTE> pixels(row * height, 0);
+  BYTE* const bits = pixels.data();
   const LONG delta = static_cast<LONG>(row);
-  BYTE* const bits = surface->own_.data();
-  surface->scan0_ = top_down ? bits : bits + row * (height - 1);
-  surface->delta_ = top_down ? delta : -delta;
-  surface->width_ = width;
-  surface->height_ = height;
-  surface->bpp_ = bpp;
-  surface->masks_ = masks ? *masks : DefaultMasks(bpp);
-  surface->SetPalette(palette.empty() ? DefaultPalette(bpp) : std::move(palette));
-  surface->Touch();
+  std::shared_ptr<Surface> surface = Wrap(top_down ? bits : bits + row * (height - 1), top_down ? delta : -delta, width,
+                                          height, bpp, std::move(palette), masks);
+  surface->own_ = std::move(pixels);  // the buffer moves, its address stays
   return surface;
 }
 
