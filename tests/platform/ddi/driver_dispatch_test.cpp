@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <win/winddi.h>
+#include <win/wingdiapi.h>
 
 #include "ddi/brush_object.h"
 #include "ddi/driver_device.h"
@@ -283,6 +284,45 @@ TEST_F(DriverDispatch, TextReachesTheDriverOrComesBackAsInk) {
   EXPECT_EQ(seen_.font_uniq, uniq);
   EXPECT_EQ(seen_.font_type & FO_TYPE_TRUETYPE, ULONG{FO_TYPE_TRUETYPE});
   EXPECT_GT(seen_.first_glyph_width, 0);
+}
+
+// Opens every printer DC on the fixture's device, as the spooler's driver would.
+class FixtureDispatcher : public gdi::DcDispatcher {
+ public:
+  FixtureDispatcher(std::shared_ptr<DriverDevice> device, HSURF surface) : device_(device), surface_(surface) {}
+  std::unique_ptr<gdi::DeviceLink> Open(const std::u16string&, const std::u16string&, const DEVMODEW*, bool) override {
+    return std::make_unique<DriverLink>(device_, surface_, SIZE{300, 300}, nullptr);
+  }
+
+ private:
+  std::shared_ptr<DriverDevice> device_;
+  HSURF surface_;
+};
+
+TEST_F(DriverDispatch, PrinterDcDrawsThroughTheDriversHooks) {
+  gdi::InstallDcDispatcher(std::make_shared<FixtureDispatcher>(device_, surface_));
+  HDC dc = CreateDCW(u"qvtest", u"Recorder", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(0, 0, 255));
+  SelectObject(dc, hatch);
+  SelectObject(dc, GetStockObject(NULL_PEN));
+  ASSERT_TRUE(Rectangle(dc, 10, 10, 50, 30));
+  ASSERT_EQ(seen_.calls, std::vector<std::string>{"FillPath"});
+  ASSERT_EQ(seen_.path_points.size(), 4u);
+  EXPECT_EQ(seen_.path_points[0].x, 10 * 16);
+  EXPECT_EQ(seen_.path_points[0].y, 10 * 16);
+  EXPECT_EQ(seen_.brush_color, 0xFFFFFFFFu) << "a hatch is the driver's to realise";
+  EXPECT_NE(seen_.realized, nullptr);
+  EXPECT_EQ(seen_.realized_hatch, ULONG{HS_CROSS});
+  ASSERT_TRUE(Rectangle(dc, 60, 10, 90, 30));
+  EXPECT_EQ(seen_.realizations, 1) << "the same brush again";
+
+  char data[] = "xyz";
+  EXPECT_EQ(ExtEscape(dc, 4101, 3, data, 0, nullptr), 7);
+  EXPECT_EQ(seen_.calls.back(), "Escape 4101 xyz");
+  DeleteDC(dc);
+  DeleteObject(hatch);
+  gdi::InstallDcDispatcher(nullptr);
 }
 
 TEST_F(DriverDispatch, DocumentCallsAndEscapesGoToTheDriverUnchanged) {
