@@ -65,6 +65,27 @@ class CPmsList final : public IPmsList<T> {
   PointerList list_;
 };
 
+// Walks a list from its first element and owns the iterator, so that the
+// walk gives it back however it ends.
+template <class T>
+class PmsListCursor {
+ public:
+  explicit PmsListCursor(IPmsList<T>* list, int* status = nullptr) : list_(list), iterator_(list->begin(status)) {}
+
+  // False when the iterator could not be made (the status says why).
+  explicit operator bool() const { return iterator_ != nullptr; }
+  // The element under the cursor, nullptr at the end.
+  T* current() const { return list_->element_at(iterator_.get()); }
+  void advance() { list_->advance(iterator_.get()); }
+  void rewind() { list_->rewind(iterator_.get()); }
+  // Removes the element under the cursor without releasing it.
+  void erase() { list_->erase_at(iterator_.get()); }
+
+ private:
+  IPmsList<T>* list_;
+  PmsPtr<PmsListIterator> iterator_;
+};
+
 template <class T>
 IPmsList<T>* create_list(int* status = nullptr) {
   IPmsList<T>* list = new (std::nothrow) CPmsList<T>;

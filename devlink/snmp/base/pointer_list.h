@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "devlink/snmp/base/pms_ptr.h"
+
 namespace devlink {
 
 class PointerList {
@@ -32,6 +34,8 @@ class PointerList {
     explicit Iterator(Node* node) : node_(node) {}
     Node* node_;
   };
+  // Owns an iterator, released when it goes.
+  using IteratorPtr = PmsPtr<Iterator>;
 
   explicit PointerList(Traits traits);
   // Releases every element through the traits.

@@ -5,6 +5,7 @@
 
 #include "devlink/snmp/base/pms_ptr.h"
 #include "devlink/snmp/log/log_category.h"
+#include "devlink/snmp/message/ber_tags.h"
 #include "devlink/snmp/message/pms_oid.h"
 #include "devlink/snmp/message/pms_value_factory.h"
 
@@ -12,12 +13,7 @@ namespace devlink {
 
 namespace {
 
-constexpr uint8_t kTagInteger = 0x02;
-constexpr uint8_t kTagOctetString = 0x04;
-constexpr uint8_t kTagObjectId = 0x06;
-constexpr uint8_t kTagSequence = 0x30;
 constexpr size_t kMaxLengthBytes = 4;
-constexpr int32_t kMaxErrorStatus = 18;
 constexpr int32_t kGenericEnterpriseTrap = 6;
 constexpr char kStandardTrapPrefix[] = "1.3.6.1.6.3.1.1.5.0";
 
@@ -178,7 +174,7 @@ int BerDecoder::decode_request_fields(IPmsPdu* pdu) {
   uint32_t error_index = 0;
   if (int status = read_integer(kTagInteger, &request_id)) return status;
   if (int status = read_integer(kTagInteger, &error_status)) return status;
-  if (static_cast<int32_t>(error_status) < 0 || static_cast<int32_t>(error_status) > kMaxErrorStatus) {
+  if (static_cast<int32_t>(error_status) < 0 || static_cast<int32_t>(error_status) > kErrorStatusHighest) {
     return fail("decode error: error_status's value is wrong.");
   }
   if (int status = read_integer(kTagInteger, &error_index)) return status;

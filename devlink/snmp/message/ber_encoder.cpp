@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "devlink/snmp/log/log_category.h"
+#include "devlink/snmp/message/ber_tags.h"
 #include "devlink/snmp/message/pms_decimal.h"
 #include "devlink/snmp/message/pms_oid.h"
 #include "devlink/snmp/message/pms_value_factory.h"
@@ -11,12 +12,6 @@ namespace devlink {
 
 namespace {
 
-constexpr uint8_t kTagInteger = 0x02;
-constexpr uint8_t kTagOctetString = 0x04;
-constexpr uint8_t kTagObjectId = 0x06;
-constexpr uint8_t kTagIpAddress = 0x40;
-constexpr uint8_t kTagSequence = 0x30;
-constexpr uint8_t kTagPduBase = 0xA0;
 constexpr char kStandardTraps[] = "1.3.6.1.6.3.1.1.5";
 
 // The fewest big-endian bytes of a two's complement (signed) or

@@ -34,20 +34,19 @@ IPmsCodecFactory* ComponentRegistry::find(const char* name, int* status) {
     return nullptr;
   }
   int result = kOk;
-  PointerList::Iterator* iterator = factories_.create_iterator(&result);
+  PointerList::IteratorPtr iterator(factories_.create_iterator(&result));
   if (!iterator) {
     put_status(status, result);
     return nullptr;
   }
   IPmsCodecFactory* found = nullptr;
-  for (; void* element = factories_.current(iterator); factories_.advance(iterator)) {
+  for (; void* element = factories_.current(iterator.get()); factories_.advance(iterator.get())) {
     auto* factory = static_cast<IPmsCodecFactory*>(element);
     if (std::strcmp(factory->name(), name) == 0) {
       found = factory;
       break;
     }
   }
-  factories_.release_iterator(iterator);
   put_status(status, found ? kOk : kErrInvalidArg);
   return found;
 }

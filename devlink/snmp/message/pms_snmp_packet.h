@@ -26,6 +26,28 @@ class IPmsSnmpPacket {
 
 IPmsSnmpPacket* create_packet(int* status = nullptr);
 
+// Takes a packet's PDU and target out for a call that works on them apart,
+// and puts both back into the packet when it goes, whatever the call did.
+class PmsPacketLoan {
+ public:
+  explicit PmsPacketLoan(IPmsSnmpPacket* packet)
+      : packet_(packet), pdu_(packet->take_pdu()), target_(packet->take_target()) {}
+  ~PmsPacketLoan() {
+    packet_->set_pdu(pdu_.release());
+    packet_->set_target(target_.release());
+  }
+  PmsPacketLoan(const PmsPacketLoan&) = delete;
+  PmsPacketLoan& operator=(const PmsPacketLoan&) = delete;
+
+  IPmsPdu* pdu() const { return pdu_.get(); }
+  IPmsSnmpTarget* target() const { return target_.get(); }
+
+ private:
+  IPmsSnmpPacket* packet_;
+  PmsPtr<IPmsPdu> pdu_;
+  PmsPtr<IPmsSnmpTarget> target_;
+};
+
 using IPmsSnmpPacketList = IPmsList<IPmsSnmpPacket>;
 inline IPmsSnmpPacketList* create_packet_list(int* status = nullptr) { return create_list<IPmsSnmpPacket>(status); }
 

@@ -9,6 +9,7 @@
 
 #include "devlink/snmp/base/pms_ptr.h"
 #include "devlink/snmp/log/log_category.h"
+#include "devlink/snmp/message/ber_tags.h"
 #include "devlink/snmp/message/component_registry.h"
 #include "devlink/snmp/message/packet_buffer.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 // Every datagram is read into a block of this size, then shrunk to fit.
 constexpr size_t kReceiveBlock = 2048;
-constexpr int32_t kErrorTooBig = 1;
 
 ILogSession* logger() { return snmp_log.get_logger(); }
 
@@ -32,11 +32,6 @@ uint32_t random_start() {
     value = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   }
   return value & 0x7FFFFFFF;
-}
-
-const char* host_of(const IPmcNetworkAddress* address) {
-  const char* text = address ? address->host_text() : nullptr;
-  return text ? text : "";
 }
 
 const char* community_of(const IPmsSnmpTarget* target) {
@@ -76,27 +71,23 @@ bool accepted_sender(const IPmcNetworkAddress* destination, const IPmcNetworkAdd
 // counted over the whole request.
 int merge_fragments(IPmsPdu* pdu, IPmsPduList* fragments) {
   int status = kOk;
-  PmsListIterator* it = fragments->begin(&status);
-  if (!it) return status;
-  pdu->set_type(fragments->element_at(it) ? fragments->element_at(it)->get_type() : kPduResponse);
+  PmsListCursor<IPmsPdu> cursor(fragments, &status);
+  if (!cursor) return status;
+  pdu->set_type(cursor.current() ? cursor.current()->get_type() : kPduResponse);
   pdu->set_error_status(0);
   pdu->set_error_index(0);
   int64_t before = 0;
-  for (; IPmsPdu* fragment = fragments->element_at(it); fragments->advance(it)) {
+  for (; IPmsPdu* fragment = cursor.current(); cursor.advance()) {
     if (pdu->get_error_status() == 0 && fragment->get_error_status() != 0) {
       pdu->set_error_status(fragment->get_error_status());
       pdu->set_error_index(before + fragment->get_error_index());
     }
-    while (IPmsVarBind* varbind = fragment->pop_varbind()) {
-      if ((status = pdu->append_varbind(varbind)) != kOk) {
-        varbind->release();
-        fragments->release_iterator(it);
-        return status;
-      }
+    while (PmsPtr<IPmsVarBind> varbind{fragment->pop_varbind()}) {
+      if ((status = pdu->append_varbind(varbind.get())) != kOk) return status;
+      varbind.release();
       ++before;
     }
   }
-  fragments->release_iterator(it);
   return kOk;
 }
 
@@ -104,16 +95,15 @@ int merge_fragments(IPmsPdu* pdu, IPmsPduList* fragments) {
 int search_new_packet(IPmsSnmpPacketList* answers, const IPmcNetworkAddress* sender, bool* fresh) {
   *fresh = true;
   int status = kOk;
-  PmsListIterator* it = answers->begin(&status);
-  if (!it) return status;
-  for (; IPmsSnmpPacket* packet = answers->element_at(it); answers->advance(it)) {
+  PmsListCursor<IPmsSnmpPacket> cursor(answers, &status);
+  if (!cursor) return status;
+  for (; IPmsSnmpPacket* packet = cursor.current(); cursor.advance()) {
     const IPmcNetworkAddress* known = packet->get_target() ? packet->get_target()->get_address() : nullptr;
     if (known && known->equals(sender)) {
       *fresh = false;
       break;
     }
   }
-  answers->release_iterator(it);
   return kOk;
 }
 
@@ -188,7 +178,7 @@ int RequestSession::check_received_raw_packet(PacketBuffer* datagram, const IPms
                   static_cast<unsigned>(pdu->get_request_id()), static_cast<unsigned>(request_id));
     return kErrForeignAnswer;
   }
-  return error_status == kErrorTooBig ? kErrAnswerTooBig : kOk;
+  return error_status == kErrorStatusTooBig ? kErrAnswerTooBig : kOk;
 }
 
 // Decodes the datagram into an answer of its own and hands it to the
@@ -313,37 +303,27 @@ int RequestSession::fragment_process(IPmsPdu* pdu, IPmsSnmpTarget* target, uint3
   logger()->log(kLogInfo, "[RequestSession::fragment_process] packet[%d] is fragmented to %d.", pdu->get_request_id(),
                 static_cast<int>(count));
   int status = kOk;
-  PmsListIterator* it = fragments->begin(&status);
-  if (!it) return status;
-  for (; IPmsPdu* fragment = fragments->element_at(it); fragments->advance(it)) {
+  PmsListCursor<IPmsPdu> cursor(fragments.get(), &status);
+  if (!cursor) return status;
+  for (; IPmsPdu* fragment = cursor.current(); cursor.advance()) {
     uint32_t again = 0;
     status = _send_and_receive(fragment, target, &again);
     if (again != 0) status = fragment_process(fragment, target, again);
-    if (status != kOk) break;
+    if (status != kOk) return status;
   }
-  fragments->release_iterator(it);
-  if (status != kOk) return status;
   return merge_fragments(pdu, fragments.get());
 }
 
 int RequestSession::send_sync(IPmsSnmpPacket* packet) {
   if (!packet) return kErrInvalidArg;
-  PmsPtr<IPmsPdu> pdu(packet->take_pdu());
-  PmsPtr<IPmsSnmpTarget> target(packet->take_target());
-  int status = send_sync(pdu.get(), target.get());
-  packet->set_pdu(pdu.release());
-  packet->set_target(target.release());
-  return status;
+  PmsPacketLoan loan(packet);
+  return send_sync(loan.pdu(), loan.target());
 }
 
 int RequestSession::send_broad_cast_sync(IPmsSnmpPacket* packet, IPmsSnmpPacketList** answers) {
   if (!packet) return kErrInvalidArg;
-  PmsPtr<IPmsPdu> pdu(packet->take_pdu());
-  PmsPtr<IPmsSnmpTarget> target(packet->take_target());
-  int status = send_broad_cast_sync(pdu.get(), target.get(), answers);
-  packet->set_pdu(pdu.release());
-  packet->set_target(target.release());
-  return status;
+  PmsPacketLoan loan(packet);
+  return send_broad_cast_sync(loan.pdu(), loan.target(), answers);
 }
 
 // Every responder is welcome, but its answer must carry this request's id
@@ -422,11 +402,6 @@ int RequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target, I
   return kOk;
 }
 
-SessionDispatcher::~SessionDispatcher() {
-  if (community_session_) community_session_->release();
-  if (v3_session_) v3_session_->release();
-}
-
 int SessionDispatcher::destroy() {
   delete this;
   return kOk;
@@ -442,9 +417,9 @@ int SessionDispatcher::session_for(const IPmsSnmpTarget* target, IPmsSession** s
   }
   if (kind != kSecurityCommunity || (version != kSnmpVersion1 && version != kSnmpVersion2c)) return kErrInvalidArg;
   std::lock_guard<std::mutex> guard(lock_);
-  if (!community_session_) community_session_ = new (std::nothrow) RequestSession;
+  if (!community_session_) community_session_.reset(new (std::nothrow) RequestSession);
   if (!community_session_) return kErrNoMemory;
-  *session = community_session_;
+  *session = community_session_.get();
   return kOk;
 }
 

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "devlink/snmp/base/pms_list.h"
+#include "devlink/snmp/base/pms_ptr.h"
 #include "devlink/snmp/message/packet_buffer.h"
 #include "devlink/snmp/message/pms_pdu.h"
 #include "devlink/snmp/message/pms_snmp_packet.h"
@@ -87,13 +88,13 @@ class SessionDispatcher final : public IPmsSession {
   int destroy() override;
 
  private:
-  ~SessionDispatcher();
+  ~SessionDispatcher() = default;
   // The session for the target, made under the lock when missing.
   int session_for(const IPmsSnmpTarget* target, IPmsSession** session);
 
   std::mutex lock_;
-  IPmsSession* community_session_ = nullptr;
-  IPmsSession* v3_session_ = nullptr;
+  PmsPtr<IPmsSession> community_session_;
+  PmsPtr<IPmsSession> v3_session_;
 };
 
 SessionDispatcher* create_session_dispatcher(int* status = nullptr);

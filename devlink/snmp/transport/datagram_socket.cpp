@@ -23,11 +23,6 @@ const NPmcSocketAPI::Functions& api() { return NPmcSocketAPI::functions(); }
 
 static_assert(sizeof(SocketHandle) == sizeof(SOCKET) && kNoSocket == INVALID_SOCKET);
 
-const char* host_of(const IPmcNetworkAddress* address) {
-  const char* text = address ? address->host_text() : nullptr;
-  return text ? text : "";
-}
-
 // The text converts unless inet_addr refuses it; the limited broadcast
 // address reads as INADDR_NONE too and is taken.
 bool ipv4_from_text(const char* text, ULONG* address) {

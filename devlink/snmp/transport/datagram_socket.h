@@ -11,17 +11,9 @@
 #include <memory>
 
 #include "devlink/snmp/transport/pmc_network_address.h"
+#include "devlink/snmp/transport/transport_codes.h"
 
 namespace devlink {
-
-inline constexpr int kErrSocketCreate = -201;   // the OS socket cannot be created
-inline constexpr int kErrSocketBind = -202;     // the local address cannot be converted, or bind failed
-inline constexpr int kErrSocketTimeout = -203;  // nothing arrived within the time-out
-inline constexpr int kErrSocketReceive = -204;  // select or recvfrom failed
-inline constexpr int kErrSocketSend = -205;     // sendto failed
-
-// Every system socket address passes through a block of this size.
-inline constexpr int kSockaddrBytes = 128;
 
 // The socket library's SOCKET; kNoSocket is its INVALID_SOCKET. The header
 // stays free of the socket library's declarations so that code that also

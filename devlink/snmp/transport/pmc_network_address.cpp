@@ -113,4 +113,9 @@ int CPmcNetworkAddress::normalize() {
 
 const char* CPmcNetworkAddress::host_text() const { return host_ && host_->length() ? host_->c_str() : nullptr; }
 
+const char* host_of(const IPmcNetworkAddress* address) {
+  const char* text = address ? address->host_text() : nullptr;
+  return text ? text : "";
+}
+
 }  // namespace devlink

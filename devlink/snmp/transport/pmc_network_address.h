@@ -45,6 +45,10 @@ class IPmcNetworkAddress {
   ~IPmcNetworkAddress() = default;
 };
 
+// The host text of an address for log lines and prefix tests: "" when the
+// address or its host text is missing, so that neither needs a check.
+const char* host_of(const IPmcNetworkAddress* address);
+
 // The address type of the library. The kind and canonical form of host texts
 // are asked of the host network object (IPmcHostNetwork); stored texts have
 // the hexadecimal capitals A-F in lower case.

@@ -193,19 +193,20 @@ TEST(PmsList, IteratorsWalkAndEraseWithoutReleasing) {
   PmsPtr<IPmsPduList> list(create_pdu_list());
   for (int id : {1, 2, 3}) EXPECT_EQ(list->push_back(make_pdu(kPduResponse, id).release()), 0);
   EXPECT_EQ(list->push_front(nullptr), kErrInvalidArg);
-  PmsListIterator* it = list->begin();
-  std::vector<int> ids;
-  for (; IPmsPdu* pdu = list->element_at(it); list->advance(it)) ids.push_back(pdu->get_request_id());
-  EXPECT_EQ(ids, (std::vector<int>{1, 2, 3}));
-  list->advance(it);  // at the end: stays there
-  list->erase_at(it);
-  EXPECT_EQ(list->count(), 3u);
-  list->rewind(it);
-  PmsPtr<IPmsPdu> first(list->element_at(it));
-  list->erase_at(it);
-  EXPECT_EQ(list->element_at(it)->get_request_id(), 2);
-  EXPECT_EQ(first->get_request_id(), 1);
-  list->release_iterator(it);
+  {
+    PmsListCursor<IPmsPdu> cursor(list.get());
+    std::vector<int> ids;
+    for (; IPmsPdu* pdu = cursor.current(); cursor.advance()) ids.push_back(pdu->get_request_id());
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3}));
+    cursor.advance();  // at the end: stays there
+    cursor.erase();
+    EXPECT_EQ(list->count(), 3u);
+    cursor.rewind();
+    PmsPtr<IPmsPdu> first(cursor.current());
+    cursor.erase();
+    EXPECT_EQ(cursor.current()->get_request_id(), 2);
+    EXPECT_EQ(first->get_request_id(), 1);
+  }
   list->pop_back();
   EXPECT_EQ(list->count(), 1u);
   list->pop_front();

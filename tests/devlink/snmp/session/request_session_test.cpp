@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "devlink/snmp/message/ber_tags.h"
 #include "devlink/snmp/session/request_session.h"
 #include "devlink/snmp/transport/pmc_network_helpers.h"
 #include "devlink/support/scripted_agent.h"
@@ -231,7 +232,7 @@ TEST(RequestSessionTest, TooBigSplitsTheRequestAndMergesTheAnswersInOrder) {
   // an error at its third varbind.
   ScriptedAgent peer(false, [](const Datagram& request) {
     const size_t count = varbinds_in(request);
-    if (count > 4) return std::vector<ScriptedReply>{{response_to(request, 1, 0)}};
+    if (count > 4) return std::vector<ScriptedReply>{{response_to(request, kErrorStatusTooBig, 0)}};
     const bool second =
         oid_string(decode_request(request).pdu()->get_varbinds()->at(0)->get_name()) == "1.3.6.1.4.1.253.8.1.5";
     return std::vector<ScriptedReply>{{second ? response_to(request, 5, 3) : response_to(request)}};
@@ -256,8 +257,9 @@ TEST(RequestSessionTest, TooBigSplitsTheRequestAndMergesTheAnswersInOrder) {
 }
 
 TEST(RequestSessionTest, TooBigForOneVarbindCannotBeSplit) {
-  ScriptedAgent peer(false,
-                     [](const Datagram& request) { return std::vector<ScriptedReply>{{response_to(request, 1, 0)}}; });
+  ScriptedAgent peer(false, [](const Datagram& request) {
+    return std::vector<ScriptedReply>{{response_to(request, kErrorStatusTooBig, 0)}};
+  });
   ASSERT_TRUE(peer.ok());
   LogCapture log;
   PmsPtr<IPmsPdu> pdu = get_of(1);
@@ -339,9 +341,7 @@ TEST(RequestSessionTest, BroadcastKeepsTheFirstAnswerOfEachResponderOfThisReques
 
   EXPECT_EQ(peer.requests().size(), 2u);
   ASSERT_EQ(answers->count(), 1u);
-  PmsListIterator* it = answers->begin();
-  IPmsSnmpPacket* answer = answers->element_at(it);
-  answers->release_iterator(it);
+  IPmsSnmpPacket* answer = PmsListCursor<IPmsSnmpPacket>(answers.get()).current();
   EXPECT_EQ(varbind_texts(answer->get_pdu()), expected_answers(1));
   EXPECT_STREQ(answer->get_target()->get_address()->host_text(), "127.0.0.1");
   EXPECT_EQ(answer->get_target()->get_address()->port(), peer.port());

@@ -166,5 +166,28 @@ TEST(NetworkAddress, CloneGetAndNormalize) {
   EXPECT_STREQ(address->host_text(), "printer.example");
 }
 
+// host_of stands in log lines and prefix tests where the address or its host
+// may be missing; every such case reads as the empty text, never a null.
+TEST(NetworkAddress, HostOfAnswersTextForEveryAddress) {
+  PmcAddressPtr empty(create_network_address());
+  PmcAddressPtr ipv4 = Address("10.0.0.1", 161);
+  PmcAddressPtr ipx = Address("0000000A:00000000000B", 0);
+  const struct {
+    const char* what;
+    const IPmcNetworkAddress* address;
+    const char* host;
+  } cases[] = {
+      {"no address", nullptr, ""},
+      {"address without host", empty.get(), ""},
+      {"numeric host", ipv4.get(), "10.0.0.1"},
+      {"ipx host, stored in lower case", ipx.get(), "0000000a:00000000000b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(host_of(c.address), nullptr);
+    EXPECT_STREQ(host_of(c.address), c.host);
+  }
+}
+
 }  // namespace
 }  // namespace devlink
