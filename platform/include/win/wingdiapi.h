@@ -319,6 +319,7 @@ struct LOGPALETTE {
 #define NULL_PEN 8
 #define SYSTEM_FONT 13
 #define DEFAULT_GUI_FONT 17
+#define DEFAULT_PALETTE 15
 #define DC_BRUSH 18
 #define DC_PEN 19
 
@@ -703,6 +704,13 @@ DWORD GetGlyphOutlineW(HDC hdc, UINT ch, UINT format, GLYPHMETRICS* metrics, DWO
 // table tag as four bytes, little-endian) from `offset`; with a null buffer
 // the size. GDI_ERROR when there is no such table.
 DWORD GetFontData(HDC hdc, DWORD table, DWORD offset, LPVOID buffer, DWORD size);
+
+// Palettes: colours for the indexed depths.
+HPALETTE CreatePalette(const LOGPALETTE* palette);
+HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL force_background);
+// The number of entries that map onto the DC's bitmap (0 above 8 bits a pixel).
+UINT RealizePalette(HDC hdc);
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
 
 // Printing.
 int StartDocW(HDC hdc, const DOCINFOW* doc);

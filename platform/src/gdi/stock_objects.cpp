@@ -41,6 +41,18 @@ std::shared_ptr<GdiObject> Font(LONG height, LONG weight) {
   return font;
 }
 
+// The 20 static colours of the system palette.
+std::shared_ptr<GdiObject> DefaultPaletteObject() {
+  auto palette = std::make_shared<PaletteObject>();
+  static constexpr COLORREF colors[] = {RGB(0, 0, 0),       RGB(128, 0, 0),     RGB(0, 128, 0),     RGB(128, 128, 0),
+                                        RGB(0, 0, 128),     RGB(128, 0, 128),   RGB(0, 128, 128),   RGB(192, 192, 192),
+                                        RGB(192, 220, 192), RGB(166, 202, 240), RGB(255, 251, 240), RGB(160, 160, 164),
+                                        RGB(128, 128, 128), RGB(255, 0, 0),     RGB(0, 255, 0),     RGB(255, 255, 0),
+                                        RGB(0, 0, 255),     RGB(255, 0, 255),   RGB(0, 255, 255),   RGB(255, 255, 255)};
+  for (COLORREF c : colors) palette->entries.push_back(PALETTEENTRY{GetRValue(c), GetGValue(c), GetBValue(c), 0});
+  return palette;
+}
+
 std::shared_ptr<GdiObject> Make(int index) {
   using Maker = std::function<std::shared_ptr<GdiObject>()>;
   static const std::array<Maker, DC_PEN + 1> makers = {
@@ -59,7 +71,7 @@ std::shared_ptr<GdiObject> Make(int index) {
       [] { return Font(-13, FW_NORMAL); },
       [] { return Font(-16, FW_BOLD); },
       [] { return Font(-16, FW_NORMAL); },
-      nullptr,
+      [] { return DefaultPaletteObject(); },
       [] { return Font(-16, FW_NORMAL); },
       [] { return Font(-11, FW_NORMAL); },
       [] { return SolidBrush(RGB(255, 255, 255), true); },

@@ -159,6 +159,29 @@ TEST(BitmapTest, CraftedHeadersAreRefused) {
   EXPECT_EQ(CreateBitmap(1 << 30, 1 << 30, 1, 32, nullptr), nullptr);
 }
 
+TEST(BitmapTest, PalettesSelectAndReportTheirEntries) {
+  struct {
+    WORD version;
+    WORD count;
+    PALETTEENTRY entries[4];
+  } logical{0x300, 4, {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}, {9, 9, 9, 0}}};
+  const HPALETTE palette = CreatePalette(reinterpret_cast<LOGPALETTE*>(&logical));
+  ASSERT_NE(palette, nullptr);
+  PALETTEENTRY read[4];
+  EXPECT_EQ(GetPaletteEntries(palette, 1, 10, read), 3u);
+  EXPECT_EQ(read[0].peGreen, 255);
+  qvtest::DibDc screen(4, 4, 32), indexed(4, 4, 1, {{0, 0, 0, 0}, {255, 255, 255, 0}});
+  EXPECT_EQ(SelectPalette(screen.dc(), palette, FALSE), GetStockObject(DEFAULT_PALETTE));
+  EXPECT_EQ(RealizePalette(screen.dc()), 0u);
+  SelectPalette(indexed.dc(), palette, FALSE);
+  EXPECT_EQ(RealizePalette(indexed.dc()), 2u);
+  logical.version = 0x200;
+  EXPECT_EQ(CreatePalette(reinterpret_cast<LOGPALETTE*>(&logical)), nullptr);
+  SelectPalette(screen.dc(), static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+  SelectPalette(indexed.dc(), static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+  EXPECT_TRUE(DeleteObject(palette));
+}
+
 TEST(BitmapTest, SavesPngOfAnyDepth) {
   qvtest::DibDc dib(3, 2, 4, Greys(4));
   SetPixel(dib.dc(), 0, 0, RGB(255, 0, 0));
