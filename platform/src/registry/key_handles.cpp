@@ -92,6 +92,19 @@ LONG ValueNameArg(LPCWSTR name, std::u16string_view& out) {
   return out.size() > kMaxValueNameLength ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
 }
 
+LONG WriteValue(HKEY handle, LPCWSTR name, DWORD type, const BYTE* data, DWORD size, bool only_if_absent) {
+  if (!data && size) return ERROR_INVALID_PARAMETER;
+  std::u16string_view value_name;
+  if (LONG rc = ValueNameArg(name, value_name); rc != ERROR_SUCCESS) return rc;
+  OpenKey key;
+  if (LONG rc = ResolveKey(handle, KEY_SET_VALUE, key); rc != ERROR_SUCCESS) return rc;
+  RegValueData value;
+  value.type = type;
+  if (size) value.bytes.assign(data, data + size);
+  return only_if_absent ? key.store->AddValue(key.id, value_name, value)
+                        : key.store->SetValue(key.id, value_name, value);
+}
+
 LONG ReadValueAt(HKEY handle, LPCWSTR sub_path, LPCWSTR name, RegValueData& value, std::size_t& resolved) {
   resolved = 0;
   std::vector<std::u16string> names;

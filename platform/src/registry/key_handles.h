@@ -46,6 +46,9 @@ LONG SplitKeyPath(LPCWSTR path, std::vector<std::u16string>& names);
 // when it is longer than kMaxValueNameLength.
 LONG ValueNameArg(LPCWSTR name, std::u16string_view& out);
 
+// RegSetValueExW; with `only_if_absent`, as RegistryStore::AddValue.
+LONG WriteValue(HKEY handle, LPCWSTR name, DWORD type, const BYTE* data, DWORD size, bool only_if_absent);
+
 // Reads value `name` of the key `sub_path` names below `handle`, finding the
 // key and reading it in one transaction; `resolved` as in
 // RegistryStore::GetValueAt.

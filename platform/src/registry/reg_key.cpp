@@ -88,6 +88,11 @@ LONG RegKey::Write(const std::u16string& name, DWORD type, const void* data, std
   return RegSetValueExW(key_, name.c_str(), 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size));
 }
 
+LONG RegKey::Add(const std::u16string& name, DWORD type, const void* data, std::size_t size) const {
+  if (size > std::numeric_limits<DWORD>::max()) return ERROR_INVALID_PARAMETER;
+  return WriteValue(key_, name.c_str(), type, static_cast<const BYTE*>(data), static_cast<DWORD>(size), true);
+}
+
 LONG RegKey::WriteString(const std::u16string& name, const std::u16string& text) const {
   return Write(name, REG_SZ, text.c_str(), (text.size() + 1) * sizeof(char16_t));
 }

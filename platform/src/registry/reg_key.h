@@ -42,6 +42,10 @@ class RegKey {
   LONG ReadMultiSz(const std::u16string& name, std::vector<std::u16string>& list) const;
 
   LONG Write(const std::u16string& name, DWORD type, const void* data, std::size_t size) const;
+  // Writes a record the key does not hold yet, in one registry transaction:
+  // ERROR_FILE_EXISTS when a value of that name, type and size is there
+  // (another writer was first); a value of another type or size is replaced.
+  LONG Add(const std::u16string& name, DWORD type, const void* data, std::size_t size) const;
   // With its NUL.
   LONG WriteString(const std::u16string& name, const std::u16string& text) const;
   LONG WriteDword(const std::u16string& name, DWORD number) const;

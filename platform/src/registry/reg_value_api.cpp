@@ -38,15 +38,7 @@ LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType
 }
 
 LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData, DWORD cbData) {
-  if (!lpData && cbData) return ERROR_INVALID_PARAMETER;
-  std::u16string_view name;
-  if (LONG rc = qvplat::ValueNameArg(lpValueName, name); rc != ERROR_SUCCESS) return rc;
-  OpenKey key;
-  if (LONG rc = qvplat::ResolveKey(hKey, KEY_SET_VALUE, key); rc != ERROR_SUCCESS) return rc;
-  RegValueData value;
-  value.type = dwType;
-  if (cbData) value.bytes.assign(lpData, lpData + cbData);
-  return key.store->SetValue(key.id, name, value);
+  return qvplat::WriteValue(hKey, lpValueName, dwType, lpData, cbData, false);
 }
 
 LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {

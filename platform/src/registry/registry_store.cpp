@@ -345,18 +345,30 @@ LONG RegistryStore::DeleteTree(RegKeyId key, bool including_key) {
   });
 }
 
-LONG RegistryStore::SetValue(RegKeyId key, std::u16string_view name, const RegValueData& value) {
+LONG RegistryStore::StoreValue(RegKeyId key, std::u16string_view name, const RegValueData& value, const char* insert) {
   return Run(SqlTransaction::Kind::kWrite, [&]() -> LONG {
     if (!KeyExists(key)) return ERROR_KEY_DELETED;
-    // An existing value keeps its name and its place in the value order.
-    SqlStatement upsert(*db_,
-                        "INSERT INTO reg_value(key, name, folded, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
-                        " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data");
-    upsert.Bind(1, key).Bind(2, name).Bind(3, FoldedKey(name)).Bind(4, value.type).Bind(5, value.bytes);
-    upsert.Run();
+    SqlStatement statement(*db_, insert);
+    statement.Bind(1, key).Bind(2, name).Bind(3, FoldedKey(name)).Bind(4, value.type).Bind(5, value.bytes);
+    statement.Run();
+    if (sqlite3_changes(db_->handle()) == 0) return ERROR_FILE_EXISTS;
     Touch(key, RegistryNow());
     return ERROR_SUCCESS;
   });
+}
+
+LONG RegistryStore::SetValue(RegKeyId key, std::u16string_view name, const RegValueData& value) {
+  // An existing value keeps its name and its place in the value order.
+  return StoreValue(key, name, value,
+                    "INSERT INTO reg_value(key, name, folded, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
+                    " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data");
+}
+
+LONG RegistryStore::AddValue(RegKeyId key, std::u16string_view name, const RegValueData& value) {
+  return StoreValue(key, name, value,
+                    "INSERT INTO reg_value(key, name, folded, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
+                    " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data"
+                    " WHERE reg_value.type <> excluded.type OR length(reg_value.data) <> length(excluded.data)");
 }
 
 // The key and its value in one look-up: no row when the key is gone, a row

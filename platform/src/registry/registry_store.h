@@ -81,6 +81,11 @@ class RegistryStore {
   LONG DeleteTree(RegKeyId key, bool including_key);
 
   LONG SetValue(RegKeyId key, std::u16string_view name, const RegValueData& value);
+  // Writes a value unless the key holds one of that name with the same type
+  // and size, deciding and writing in one transaction; ERROR_FILE_EXISTS when
+  // it does. A value of another type or size is no record of its kind, and
+  // is replaced.
+  LONG AddValue(RegKeyId key, std::u16string_view name, const RegValueData& value);
   LONG GetValue(RegKeyId key, std::u16string_view name, RegValueData& value);
   LONG DeleteValue(RegKeyId key, std::u16string_view name);
 
@@ -94,6 +99,7 @@ class RegistryStore {
   template <typename Operation>
   LONG Run(SqlTransaction::Kind kind, Operation operation);
 
+  LONG StoreValue(RegKeyId key, std::u16string_view name, const RegValueData& value, const char* insert);
   void CreateSchema();
   void RefoldNames(const char* select, const char* update);
   bool KeyExists(RegKeyId key);

@@ -72,7 +72,6 @@ void SqlDb::Execute(const char* sql) {
   throw SqlError(rc, what);
 }
 
-
 SqlStatement::SqlStatement(SqlDb& db, const char* sql) : db_(db) { stmt_ = db_.Borrow(sql, kept_); }
 
 SqlStatement::~SqlStatement() {

@@ -13,8 +13,8 @@ namespace {
 
 constexpr char16_t kFormsKey[] = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Forms";
 
-// Look-ups and the writes that follow them go together, so two threads
-// adding one name cannot both succeed.
+// Replacing and deleting find the form, then write: the two go together
+// among the threads of this process.
 std::mutex& WriteLock() {
   static std::mutex lock;
   return lock;
@@ -45,12 +45,19 @@ DWORD AppendStoredForms(std::vector<FormEntry>& forms) {
   return ERROR_SUCCESS;
 }
 
-DWORD WriteStoredForm(std::u16string_view name, const FormEntry& form) {
+// Adding writes only a name no other writer stored first, in the same
+// registry transaction that finds it free.
+enum class FormWrite { kReplace, kAdd };
+
+DWORD WriteStoredForm(std::u16string_view name, const FormEntry& form, FormWrite how) {
   RegKey key;
   if (LONG rc = key.Create(HKEY_LOCAL_MACHINE, kFormsKey, KEY_ALL_ACCESS); rc != ERROR_SUCCESS)
     return static_cast<DWORD>(rc);
   const StoredForm stored{form.size, form.area, form.flags};
-  return static_cast<DWORD>(key.Write(std::u16string(name), REG_BINARY, &stored, sizeof stored));
+  const std::u16string value(name);
+  const LONG rc = how == FormWrite::kAdd ? key.Add(value, REG_BINARY, &stored, sizeof stored)
+                                         : key.Write(value, REG_BINARY, &stored, sizeof stored);
+  return static_cast<DWORD>(rc);
 }
 
 // The stored form of that name, refusing built-in and unknown names.
@@ -78,19 +85,16 @@ DWORD FindForm(std::u16string_view name, FormEntry& form) {
 }
 
 DWORD AddStoredForm(const FormEntry& form) {
-  std::lock_guard guard(WriteLock());
-  FormEntry existing;
-  const DWORD found = FindForm(form.name, existing);
-  if (found == ERROR_SUCCESS) return ERROR_FILE_EXISTS;
-  if (found != ERROR_INVALID_FORM_NAME) return found;
-  return WriteStoredForm(form.name, form);
+  for (const BuiltinForm& builtin : BuiltinForms())
+    if (EqualsNoCase(builtin.name, form.name)) return ERROR_FILE_EXISTS;
+  return WriteStoredForm(form.name, form, FormWrite::kAdd);
 }
 
 DWORD ReplaceStoredForm(std::u16string_view name, const FormEntry& form) {
   std::lock_guard guard(WriteLock());
   FormEntry existing;
   if (DWORD rc = FindStoredForm(name, existing); rc != ERROR_SUCCESS) return rc;
-  return WriteStoredForm(existing.name, form);
+  return WriteStoredForm(existing.name, form, FormWrite::kReplace);
 }
 
 DWORD DeleteStoredForm(std::u16string_view name) {
