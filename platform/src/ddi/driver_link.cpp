@@ -77,6 +77,10 @@ Function DriverLink::Hook(ULONG index, FLONG hook_flag) const {
   return device_->Hook<Function>(index);
 }
 
+ClipObject DriverLink::ClipOf(const gdi::DeviceClip& clip) const {
+  return ClipObject::FromDeviceClip(clip, RECTL{0, 0, surface_->sizlBitmap.cx, surface_->sizlBitmap.cy});
+}
+
 FontObject* DriverLink::FontFor(const std::shared_ptr<gdi::FontFace>& face) {
   // One font object per face for the DC's life, so the driver sees one
   // realisation (its iUniq) for all the text in that face.
@@ -89,7 +93,7 @@ bool DriverLink::FillPath(const gdi::DevicePath& path, const gdi::DeviceBrush& b
                           const gdi::DeviceState& state) {
   if (!surface_) return false;
   PathObject po = PathObject::FromDevicePath(path);
-  ClipObject co = ClipObject::FromDeviceClip(clip, RECTL{0, 0, surface_->sizlBitmap.cx, surface_->sizlBitmap.cy});
+  ClipObject co = ClipOf(clip);
   BrushObject bo(brush, surface_);
   POINTL origin = brush.origin;
   if (auto fill = Hook<PFN_DrvFillPath>(INDEX_DrvFillPath, HOOK_FILLPATH))
@@ -101,7 +105,7 @@ bool DriverLink::StrokePath(const gdi::DevicePath& path, const gdi::DevicePen& p
                             const gdi::DeviceState& state) {
   if (!surface_) return false;
   PathObject po = PathObject::FromDevicePath(path);
-  ClipObject co = ClipObject::FromDeviceClip(clip, RECTL{0, 0, surface_->sizlBitmap.cx, surface_->sizlBitmap.cy});
+  ClipObject co = ClipOf(clip);
   BrushObject bo(pen.brush, surface_);
   XformObject xo(XformOf(pen.world_to_device));
   LineAttrs la(pen);
@@ -116,7 +120,7 @@ bool DriverLink::StrokeAndFillPath(const gdi::DevicePath& path, const gdi::Devic
                                    const gdi::DeviceState& state) {
   if (!surface_) return false;
   PathObject po = PathObject::FromDevicePath(path);
-  ClipObject co = ClipObject::FromDeviceClip(clip, RECTL{0, 0, surface_->sizlBitmap.cx, surface_->sizlBitmap.cy});
+  ClipObject co = ClipOf(clip);
   BrushObject stroke_brush(pen.brush, surface_);
   BrushObject fill_brush(brush, surface_);
   XformObject xo(XformOf(pen.world_to_device));
@@ -131,7 +135,7 @@ bool DriverLink::StrokeAndFillPath(const gdi::DevicePath& path, const gdi::Devic
 
 bool DriverLink::Blt(const gdi::DeviceBlt& blt, const gdi::DeviceClip& clip, const gdi::DeviceState&) {
   if (!surface_) return false;
-  ClipObject co = ClipObject::FromDeviceClip(clip, RECTL{0, 0, surface_->sizlBitmap.cx, surface_->sizlBitmap.cy});
+  ClipObject co = ClipOf(clip);
   BrushObject bo(blt.brush, surface_);
   std::unique_ptr<EngineSurface> source, mask;
   if (blt.source) source = std::make_unique<EngineSurface>(std::const_pointer_cast<gdi::Surface>(blt.source));
@@ -160,7 +164,7 @@ bool DriverLink::Blt(const gdi::DeviceBlt& blt, const gdi::DeviceClip& clip, con
 
 bool DriverLink::TextOut(const gdi::DeviceText& text, const gdi::DeviceClip& clip, const gdi::DeviceState& state) {
   if (!surface_ || !text.face) return false;
-  ClipObject co = ClipObject::FromDeviceClip(clip, RECTL{0, 0, surface_->sizlBitmap.cx, surface_->sizlBitmap.cy});
+  ClipObject co = ClipOf(clip);
   FontObject* font = FontFor(text.face);
   std::vector<HGLYPH> glyphs(text.glyphs.begin(), text.glyphs.end());
   StringObject string(font, glyphs, text.positions, text.text, true, true);
@@ -181,7 +185,7 @@ bool DriverLink::TextOut(const gdi::DeviceText& text, const gdi::DeviceClip& cli
 bool DriverLink::GradientFill(const std::vector<TRIVERTEX>& vertices, const std::vector<ULONG>& mesh, ULONG mode,
                               const gdi::DeviceClip& clip) {
   if (!surface_ || vertices.empty()) return false;
-  ClipObject co = ClipObject::FromDeviceClip(clip, RECTL{0, 0, surface_->sizlBitmap.cx, surface_->sizlBitmap.cy});
+  ClipObject co = ClipOf(clip);
   std::vector<TRIVERTEX> v = vertices;
   std::vector<ULONG> m = mesh;
   RECTL extents{v[0].x, v[0].y, v[0].x, v[0].y};
@@ -200,7 +204,7 @@ bool DriverLink::GradientFill(const std::vector<TRIVERTEX>& vertices, const std:
 bool DriverLink::AlphaBlend(const RECTL& dest, const gdi::Surface& source, const RECTL& source_rect,
                             BLENDFUNCTION blend, const gdi::DeviceClip& clip) {
   if (!surface_) return false;
-  ClipObject co = ClipObject::FromDeviceClip(clip, RECTL{0, 0, surface_->sizlBitmap.cx, surface_->sizlBitmap.cy});
+  ClipObject co = ClipOf(clip);
   // The engine's objects take shared ownership; the caller keeps `source` alive for the call.
   EngineSurface src(std::shared_ptr<gdi::Surface>(std::shared_ptr<gdi::Surface>{}, const_cast<gdi::Surface*>(&source)));
   XlateObject xlate(src.Format(), surface_->Format());
@@ -214,7 +218,7 @@ bool DriverLink::AlphaBlend(const RECTL& dest, const gdi::Surface& source, const
 bool DriverLink::TransparentBlt(const RECTL& dest, const gdi::Surface& source, const RECTL& source_rect,
                                 COLORREF transparent, const gdi::DeviceClip& clip) {
   if (!surface_) return false;
-  ClipObject co = ClipObject::FromDeviceClip(clip, RECTL{0, 0, surface_->sizlBitmap.cx, surface_->sizlBitmap.cy});
+  ClipObject co = ClipOf(clip);
   EngineSurface src(std::shared_ptr<gdi::Surface>(std::shared_ptr<gdi::Surface>{}, const_cast<gdi::Surface*>(&source)));
   XlateObject xlate(src.Format(), surface_->Format());
   RECTL to = dest, from = source_rect;

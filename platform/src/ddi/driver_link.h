@@ -15,6 +15,7 @@
 
 namespace qvplat::ddi {
 
+class ClipObject;
 class DriverDevice;
 class EngineSurface;
 class FontObject;
@@ -53,6 +54,8 @@ class DriverLink : public gdi::DeviceLink {
   template <typename Function>
   Function Hook(ULONG index, FLONG hook_flag) const;
   FontObject* FontFor(const std::shared_ptr<gdi::FontFace>& face);
+  // The DC's clip as the driver gets it; a trivial one is the whole surface.
+  ClipObject ClipOf(const gdi::DeviceClip& clip) const;
 
   std::shared_ptr<DriverDevice> device_;
   EngineSurface* surface_;
