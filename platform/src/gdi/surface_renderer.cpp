@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "gdi/font_face.h"
@@ -63,6 +64,11 @@ class BrushPixels {
     text_ = target.PixelOf(brush.text_color);
   }
   bool Null() const { return brush_.kind == BrushKind::kNull; }
+  // The one value of a solid brush.
+  bool Solid(DWORD& value) const {
+    value = color_;
+    return brush_.kind == BrushKind::kSolid;
+  }
   // False where the brush leaves the pixel alone.
   bool At(LONG x, LONG y, DWORD& value) const {
     switch (brush_.kind) {
@@ -104,6 +110,22 @@ class BrushPixels {
 };
 
 DWORD DepthMask(int bpp) { return bpp == 32 ? 0xFFFFFFFF : (DWORD{1} << bpp) - 1; }
+
+// One pixel value over pixels x0 .. x1 - 1 of a row: the common case of
+// fills, written a row at a time.
+void FillRun(Surface& surface, LONG y, LONG x0, LONG x1, DWORD value) {
+  BYTE* row = surface.Scan0() + static_cast<ptrdiff_t>(surface.Delta()) * y;
+  const int bytes = surface.Bpp() / 8;
+  if (surface.Bpp() == 8) {
+    std::memset(row + x0, static_cast<int>(value), static_cast<size_t>(x1 - x0));
+    return;
+  }
+  if (bytes < 2) {
+    for (LONG x = x0; x < x1; ++x) surface.SetPixelAt(x, y, value);
+    return;
+  }
+  for (LONG x = x0; x < x1; ++x) std::memcpy(row + static_cast<ptrdiff_t>(x) * bytes, &value, bytes);
+}
 
 // Coverage of a shape: one byte a pixel over `box` (non-zero = covered).
 struct Coverage {
@@ -178,6 +200,21 @@ RECT PathBox(const DevicePath& path, double grow) {
 // Writes the brush through the coverage and the clip with the binary raster operation.
 void Paint(Surface& surface, const Coverage& coverage, const BrushPixels& brush, const DeviceClip& clip, int rop2) {
   const DWORD mask = DepthMask(surface.Bpp());
+  DWORD solid;
+  if (rop2 == R2_COPYPEN && brush.Solid(solid)) {
+    for (const RECT& r : ClipRects(clip, surface, coverage.box)) {
+      for (LONG y = r.top; y < r.bottom; ++y) {
+        for (LONG x = r.left; x < r.right;) {
+          while (x < r.right && !coverage.Covered(x, y)) ++x;
+          const LONG start = x;
+          while (x < r.right && coverage.Covered(x, y)) ++x;
+          FillRun(surface, y, start, x, solid);
+        }
+      }
+    }
+    surface.Touch();
+    return;
+  }
   for (const RECT& r : ClipRects(clip, surface, coverage.box)) {
     for (LONG y = r.top; y < r.bottom; ++y) {
       for (LONG x = r.left; x < r.right; ++x) {
@@ -357,6 +394,16 @@ bool SurfaceRenderer::Blt(const DeviceBlt& blt, const DeviceClip& clip, const De
   const DWORD depth = DepthMask(surface_->Bpp());
   std::optional<SourcePixels> source;
   if (blt.source) source.emplace(*blt.source, *surface_, state);
+  DWORD solid = 0;
+  if (!needs_source && !blt.mask && !Rop3UsesDest(fore) && (!Rop3UsesPattern(fore) || brush.Solid(solid))) {
+    // The same value everywhere: PATCOPY, BLACKNESS, WHITENESS and their kin.
+    const DWORD value = Rop3(fore, solid, 0, 0) & depth;
+    for (const RECT& r : ClipRects(clip, *surface_, ToRect(blt.dest))) {
+      for (LONG y = r.top; y < r.bottom; ++y) FillRun(*surface_, y, r.left, r.right, value);
+    }
+    surface_->Touch();
+    return true;
+  }
   const LONG dw = blt.dest.right - blt.dest.left, dh = blt.dest.bottom - blt.dest.top;
   const LONG sw = blt.source_rect.right - blt.source_rect.left, sh = blt.source_rect.bottom - blt.source_rect.top;
   for (const RECT& r : ClipRects(clip, *surface_, ToRect(blt.dest))) {
