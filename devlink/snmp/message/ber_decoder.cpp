@@ -13,7 +13,6 @@ namespace devlink {
 
 namespace {
 
-constexpr size_t kMaxLengthBytes = 4;
 constexpr int32_t kGenericEnterpriseTrap = 6;
 constexpr char kStandardTrapPrefix[] = "1.3.6.1.6.3.1.1.5.0";
 
@@ -41,10 +40,27 @@ int fail(const char* message) {
   return kErrMalformed;
 }
 
-// Big-endian, sign-extended from the first byte. Five bytes only with a
-// leading 0 (an unsigned 32-bit number); anything longer is no 32-bit value.
-int integer_content(const uint8_t* bytes, size_t count, uint32_t* value) {
-  if (count > 5 || (count == 5 && bytes[0] != 0)) return kErrMalformed;
+// Whether the bytes before the last `kept` ones all repeat `fill`: the
+// redundant leading bytes of a longer encoding, which leave the value whole.
+bool only_fill_before(const uint8_t* bytes, size_t count, size_t kept, uint8_t fill) {
+  for (size_t i = 0; i + kept < count; ++i) {
+    if (bytes[i] != fill) return false;
+  }
+  return true;
+}
+
+// Big-endian, sign-extended from the first byte. Longer contents are read
+// when their extra leading bytes only repeat the sign (signed) or are zero
+// (unsigned), and so are five bytes with a leading zero; a value that would
+// lose bits is refused.
+int integer_content(const uint8_t* bytes, size_t count, IntegerRule rule, uint32_t* value) {
+  if (count > 4) {
+    const uint8_t sign = (bytes[count - 4] & 0x80) && rule == IntegerRule::kSigned ? 0xFF : 0x00;
+    const bool five_with_zero = count == 5 && bytes[0] == 0;
+    if (!five_with_zero && !only_fill_before(bytes, count, 4, sign)) return kErrMalformed;
+    bytes += count - 4;
+    count = 4;
+  }
   uint32_t result = count > 0 && (bytes[0] & 0x80) ? 0xFFFFFFFFu : 0;
   for (size_t i = 0; i < count; ++i) result = result << 8 | bytes[i];
   *value = result;
@@ -55,15 +71,18 @@ int integer_content(const uint8_t* bytes, size_t count, uint32_t* value) {
 
 int BerDecoder::read_length(size_t* length) {
   const uint8_t first = reader_->read_byte();
-  if (reader_->exhausted() || first == 0x80) return kErrMalformed;
-  if (first < 0x80) {
+  if (reader_->exhausted() || first == kLengthLongForm) return kErrMalformed;
+  if (first < kLengthLongForm) {
     *length = first;
     return kOk;
   }
-  const size_t count = first & 0x7F;
-  if (count > kMaxLengthBytes) return kErrMalformed;
-  size_t value = 0;
-  for (size_t i = 0; i < count; ++i) value = value << 8 | reader_->read_byte();
+  // Leading zero bytes are read; a length beyond 32 bits is refused.
+  const size_t count = first & ~kLengthLongForm;
+  uint32_t value = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (value > 0xFFFFFF) return kErrMalformed;
+    value = value << 8 | reader_->read_byte();
+  }
   if (reader_->exhausted()) return kErrMalformed;
   *length = value;
   return kOk;
@@ -76,11 +95,11 @@ int BerDecoder::read_element(uint8_t tag, const uint8_t** content, size_t* lengt
   return *content ? kOk : kErrMalformed;
 }
 
-int BerDecoder::read_integer(uint8_t tag, uint32_t* value) {
+int BerDecoder::read_integer(uint8_t tag, uint32_t* value, IntegerRule rule) {
   const uint8_t* content = nullptr;
   size_t length = 0;
   if (int status = read_element(tag, &content, &length)) return status;
-  return integer_content(content, length, value);
+  return integer_content(content, length, rule, value);
 }
 
 int BerDecoder::decode_message(IPmsSnmpPacket* packet) {
@@ -329,7 +348,9 @@ int BerDecoder::visit_integer(IPmsValue* value) {
 
 int BerDecoder::visit_unsigned(IPmsValue* value) {
   uint32_t number = 0;
-  if (int status = read_integer(static_cast<uint8_t>(value->get_type()), &number)) return status;
+  if (int status = read_integer(static_cast<uint8_t>(value->get_type()), &number, IntegerRule::kUnsigned)) {
+    return status;
+  }
   return value->set_uint32(number);
 }
 
@@ -345,7 +366,11 @@ int BerDecoder::visit_counter64(IPmsValue* value) {
   const uint8_t* content = nullptr;
   size_t length = 0;
   if (int status = read_element(static_cast<uint8_t>(value->get_type()), &content, &length)) return status;
-  if (length > 9 || (length == 9 && content[0] != 0)) return fail("decode error: counter64 format is wrong.");
+  if (!only_fill_before(content, length, 8, 0x00)) return fail("decode error: counter64 format is wrong.");
+  if (length > 8) {
+    content += length - 8;
+    length = 8;
+  }
   uint64_t number = 0;
   for (size_t i = 0; i < length; ++i) number = number << 8 | content[i];
   value->set_high32(static_cast<uint32_t>(number >> 32));

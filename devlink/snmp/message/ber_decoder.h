@@ -16,6 +16,11 @@
 
 namespace devlink {
 
+// How the bytes of an INTEGER-like content make a 32-bit value: INTEGER and
+// the header numbers are two's complement, the counters, gauges and time
+// ticks non-negative.
+enum class IntegerRule { kSigned, kUnsigned };
+
 class BerDecoder final : public IPmsStreamDecoder, public IPmsTargetVisitor, public IPmsValueVisitor {
  public:
   void release() override { delete this; }
@@ -52,8 +57,8 @@ class BerDecoder final : public IPmsStreamDecoder, public IPmsTargetVisitor, pub
   int read_length(size_t* length);
   // Tag, length and content of one element lying wholly before the end.
   int read_element(uint8_t tag, const uint8_t** content, size_t* length);
-  // An INTEGER-like element as 32 bits (signed rule).
-  int read_integer(uint8_t tag, uint32_t* value);
+  // An INTEGER-like element as 32 bits.
+  int read_integer(uint8_t tag, uint32_t* value, IntegerRule rule = IntegerRule::kSigned);
 
   PacketBuffer* buffer_ = nullptr;
   int version_ = -1;

@@ -2,6 +2,7 @@
 // varbinds, and what is written here net-snmp parses back.
 #include <gtest/gtest.h>
 
+#include "ber_builder.h"
 #include "devlink/support/netsnmp_oracle.h"
 #include "devlink/support/snmp_test_support.h"
 
@@ -269,6 +270,42 @@ TEST_F(NetSnmpOracle, Version1TrapsBothWays) {
     EXPECT_EQ(parsed->specific_type, t.specific);
     EXPECT_EQ(parsed->time, 123456);
     EXPECT_EQ(describe_all(parsed.pdu), describe_all(pdu.pdu));
+  }
+}
+
+// Longer encodings than the fewest bytes, whose extra leading bytes are only
+// zero or sign bytes, carry the value whole: both decoders read them alike.
+TEST_F(NetSnmpOracle, RedundantLeadingBytesReadAsNetSnmpReadsThem) {
+  const Bytes name = tlv(0x06, {0x2b, 6, 1, 2, 1, 1, 5, 0});
+  auto response = [&](const Bytes& value, const Bytes& request_id = tlv(0x02, {7})) {
+    return message(1, tlv(0xA2, cat({request_id, integer(0), integer(0), tlv(0x30, varbind(name, value))})));
+  };
+  const Bytes inner = cat({integer(1), octets("public"), request_pdu(0xA2, varbind(name, integer(5)), 7)});
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"message length in four bytes", raw_tlv(0x30, {0x84, 0, 0, 0, static_cast<uint8_t>(inner.size())}, inner)},
+      {"message length in five bytes", raw_tlv(0x30, {0x85, 0, 0, 0, 0, static_cast<uint8_t>(inner.size())}, inner)},
+      {"octet string length in two bytes", response(raw_tlv(0x04, {0x82, 0, 3}, {'a', 'b', 'c'}))},
+      {"negative integer with sign bytes", response(tlv(0x02, {0xFF, 0xFF, 0xFF, 0xFF, 0xFE}))},
+      {"smallest integer with sign bytes", response(tlv(0x02, {0xFF, 0xFF, 0x80, 0, 0, 0}))},
+      {"integer with zero bytes", response(tlv(0x02, {0, 0, 0, 0, 0, 5}))},
+      {"request id with zero bytes", response(integer(1), tlv(0x02, {0, 0, 0, 0, 7}))},
+      {"gauge with zero bytes", response(tlv(0x42, {0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}))},
+      {"counter with zero bytes", response(tlv(0x41, {0, 0, 0, 0, 0, 9}))},
+      {"counter64 of nine bytes", response(tlv(0x46, cat({{0}, Bytes(8, 0xFF)})))},
+      {"counter64 with zero bytes", response(tlv(0x46, {0, 0, 0, 0, 0, 0, 1}))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NetSnmpPdu expected(netsnmp_parse(c.bytes));
+    ASSERT_NE(expected.pdu, nullptr) << to_hex(c.bytes);
+    Decoded decoded = decode(c.bytes);
+    EXPECT_EQ(decoded.status, 0) << to_hex(c.bytes);
+    if (decoded.status != 0) continue;
+    EXPECT_EQ(decoded.pdu()->get_request_id(), expected->reqid);
+    EXPECT_EQ(describe_all(decoded.pdu()), describe_all(expected.pdu));
   }
 }
 
