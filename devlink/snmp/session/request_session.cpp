@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -15,9 +16,6 @@
 
 namespace devlink {
 namespace {
-
-// Every datagram is read into a block of this size, then shrunk to fit.
-constexpr size_t kReceiveBlock = 2048;
 
 ILogSession* logger() { return snmp_log.get_logger(); }
 
@@ -45,9 +43,16 @@ bool same_text(const char* a, const char* b) { return std::strcmp(a ? a : "", b 
 size_t varbind_count(const IPmsPdu* pdu) { return pdu->get_varbinds() ? pdu->get_varbinds()->count() : 0; }
 
 // A negative retry count would send nothing and a time-out of 0 would
-// await nothing; either would end "successfully" without an answer.
+// await nothing; either would end a request "successfully" without an answer.
 bool usable_target(const IPmsSnmpTarget* target) {
   return target && target->get_address() && target->get_retries() >= 0 && target->get_timeout() > 0;
+}
+
+// A broadcast answers with whoever replied, so sending without awaiting
+// (time-out 0 or less) or not sending at all (retries -1) answers an empty
+// list; retry counts below -1 mean nothing.
+bool usable_broadcast_target(const IPmsSnmpTarget* target) {
+  return target && target->get_address() && target->get_retries() >= -1;
 }
 
 // How many fragments a request needs when only `fit` of its varbinds fit.
@@ -152,15 +157,20 @@ int RequestSession::prepare(IPmsPdu* pdu, IPmsSnmpTarget* target, Exchange* exch
   return status;
 }
 
+// Every datagram is read into a block that holds the largest one, so that
+// no answer is cut, then shrunk to what arrived.
 int RequestSession::receive_datagram(int timeout_ms, PacketBuffer* datagram, PmcAddressPtr* sender) {
-  if (!datagram->allocate(kReceiveBlock)) return kErrNoMemory;
+  auto* block = static_cast<uint8_t*>(std::malloc(kMaxDatagramBytes));
+  if (!block) return kErrNoMemory;
+  datagram->attach(block, kMaxDatagramBytes, PacketBuffer::kPlainBlock);
   size_t received = 0;
   IPmcNetworkAddress* from = nullptr;
-  int status = socket_->receive(datagram->base(), kReceiveBlock, timeout_ms, &received, &from);
+  int status = socket_->receive(block, kMaxDatagramBytes, timeout_ms, &received, &from);
   sender->reset(from);
   if (status != kOk) return status;
-  uint8_t* block = datagram->detach(nullptr);
-  datagram->attach(block, received, PacketBuffer::kLibraryBlock);
+  datagram->detach(nullptr);
+  auto* shrunk = static_cast<uint8_t*>(std::realloc(block, received > 0 ? received : 1));
+  datagram->attach(shrunk ? shrunk : block, received, PacketBuffer::kPlainBlock);
   return kOk;
 }
 
@@ -183,7 +193,8 @@ int RequestSession::check_received_raw_packet(PacketBuffer* datagram, const IPms
 
 // Decodes the datagram into an answer of its own and hands it to the
 // caller's PDU only when it is a response in the request's community, so
-// that foreign or malformed traffic leaves the caller's objects alone.
+// that foreign or malformed traffic leaves the caller's objects alone. A
+// tooBig answer passes the same checks and is then only reported.
 int RequestSession::take_answer(PacketBuffer* datagram, IPmsPdu* pdu, const Exchange& exchange) {
   int status = kOk;
   PmsPtr<IPmsSnmpPacket> answer(create_packet(&status));
@@ -196,6 +207,7 @@ int RequestSession::take_answer(PacketBuffer* datagram, IPmsPdu* pdu, const Exch
     logger()->log(kLogDebug, "%s", "[RequestSession::take_answer] answer of another kind or community dropped.");
     return kErrForeignAnswer;
   }
+  if (decoded->get_error_status() == kErrorStatusTooBig) return kErrAnswerTooBig;
   if ((status = pdu->copy_header(decoded)) != kOk) return status;
   pdu->set_varbinds(decoded->take_varbinds());
   return kOk;
@@ -224,11 +236,11 @@ int RequestSession::await_answer(const Exchange& exchange, IPmsPdu* pdu, IPmsSnm
     // An answer counts only from the address and port the request went to.
     status = exchange.destination->equals(sender.get()) ? check_received_raw_packet(&datagram, pdu, target)
                                                         : kErrForeignAnswer;
+    if (status == kOk || status == kErrAnswerTooBig) status = take_answer(&datagram, pdu, exchange);
     if (status == kErrAnswerTooBig) {
       logger()->log(kLogDebug, "%s", "_send_and_receive(): receive packet is too big.");
       return status;
     }
-    if (status == kOk) status = take_answer(&datagram, pdu, exchange);
     if (status != kErrForeignAnswer && status != kErrMalformed) return status;
     const int64_t now = now_ms();
     budget -= static_cast<int>(now - noted);
@@ -377,7 +389,7 @@ int RequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target, I
   TraceScope trace(snmp_log, "RequestSession::send_broad_cast_sync");
   if (!pdu || !target || !answers || !target->get_address()) return kErrInvalidArg;
   *answers = nullptr;
-  if (target->get_security_kind() != kSecurityCommunity || !usable_target(target)) return kErrInvalidArg;
+  if (target->get_security_kind() != kSecurityCommunity || !usable_broadcast_target(target)) return kErrInvalidArg;
   Exchange exchange;
   int status = open_socket(target);
   if (status == kOk) status = socket_->set_broadcast(true);

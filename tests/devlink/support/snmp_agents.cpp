@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -98,6 +99,9 @@ std::string snmpd_config(uint16_t port) {
        << "rwcommunity6 " << kWriteCommunity << " ::1\n"
        << "override 1.3.6.1.2.1.1.2.0 object_id " << kPrinterObjectId << "\n"
        << "sysName " << kSnmpdSysName << "\n";
+  for (size_t i = 0; i < std::size(kLongTextOids); ++i) {
+    conf << "override " << kLongTextOids[i] << " octet_str " << long_text(i) << "\n";
+  }
   return conf.str();
 }
 
@@ -201,6 +205,13 @@ std::string value_text(const netsnmp_variable_list* var) {
 }
 
 }  // namespace
+
+// Within the agent's 1,024-byte configuration lines; no space, so that the
+// text is one word of the line.
+std::string long_text(size_t index) {
+  const std::string head = "long-text-" + std::to_string(index + 1) + "-";
+  return head + std::string(900 - head.size(), static_cast<char>('a' + index));
+}
 
 const char* SnmpAgent::program(Kind kind) { return kind == Kind::kSnmpd ? "snmpd" : "snmpsimd"; }
 

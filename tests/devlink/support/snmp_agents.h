@@ -19,6 +19,11 @@ inline constexpr char kWriteCommunity[] = "private";
 inline constexpr char kPrinterObjectId[] = "1.3.6.1.4.1.297.1.11.93.1.38.22.3";
 // sysName.0 of the snmpd configuration.
 inline constexpr char kSnmpdSysName[] = "devlink-test-agent";
+// snmpd answers each of these objects with long_text(i), long enough that a
+// GET of all three is answered by one datagram of more than 2,048 bytes.
+inline constexpr const char* kLongTextOids[] = {"1.3.6.1.4.1.253.8.99.1.0", "1.3.6.1.4.1.253.8.99.2.0",
+                                                "1.3.6.1.4.1.253.8.99.3.0"};
+std::string long_text(size_t index);
 
 class SnmpAgent {
  public:

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devlink/snmp/message/ber_tags.h"
@@ -129,6 +131,30 @@ INSTANTIATE_TEST_SUITE_P(Agents, RequestSessionAgentTest,
                                          AgentCase{SnmpAgent::Kind::kSnmpsim, true, kSnmpVersion1}),
                          case_name);
 
+// A GET of a few long texts is answered in one datagram beyond 2,048 bytes,
+// which must arrive whole rather than fail the receive.
+TEST(RequestSessionLongAnswerTest, AnswersBeyondTwoKilobytesArriveWhole) {
+  if (!SnmpAgent::installed(SnmpAgent::Kind::kSnmpd)) GTEST_SKIP() << "snmpd is not installed (apt-get install snmpd)";
+  std::string error;
+  std::unique_ptr<SnmpAgent> agent = SnmpAgent::start(SnmpAgent::Kind::kSnmpd, &error);
+  ASSERT_TRUE(agent) << error;
+  PmsPtr<IPmsPdu> pdu = make_pdu(kPduGetRequest);
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < std::size(kLongTextOids); ++i) {
+    add_varbind(pdu.get(), kLongTextOids[i], kPmsNull, nullptr);
+    expected.push_back(std::string(kLongTextOids[i]) + "=" + long_text(i));
+  }
+  PmsPtr<IPmsSnmpTarget> target = target_for("127.0.0.1", agent->port(), kSnmpVersion2c, kReadCommunity);
+  RequestSession session;
+
+  ASSERT_EQ(session.send_sync(pdu.get(), target.get()), 0);
+
+  EXPECT_EQ(pdu->get_error_status(), kErrorStatusNoError);
+  EXPECT_EQ(varbind_texts(pdu.get()), expected);
+  EXPECT_EQ(netsnmp_get("udp:127.0.0.1:" + std::to_string(agent->port()), kReadCommunity, kLongTextOids[2]),
+            long_text(2));
+}
+
 // ---- scripted peer ----------------------------------------------------
 
 Decoded decode_request(const Datagram& bytes) { return decode(bytes); }
@@ -149,6 +175,15 @@ Datagram response_to(const Datagram& request, int32_t error_status = 0, int64_t 
   }
   PmsPtr<IPmsSnmpTarget> target = community_target(asked.target()->get_version(), community, 65000);
   return encode(answer.get(), target.get());
+}
+
+// The request itself sent back with the error status tooBig: the right id
+// and community, but no response.
+Datagram request_as_too_big(const Datagram& request) {
+  Decoded asked = decode_request(request);
+  asked.pdu()->set_error_status(kErrorStatusTooBig);
+  PmsPtr<IPmsSnmpTarget> target = community_target(asked.target()->get_version(), "public", 65000);
+  return encode(asked.pdu(), target.get());
 }
 
 size_t varbinds_in(const Datagram& request) {
@@ -272,6 +307,41 @@ TEST(RequestSessionTest, TooBigForOneVarbindCannotBeSplit) {
   EXPECT_EQ(varbind_texts(pdu.get()), (std::vector<std::string>{"1.3.6.1.4.1.253.8.1.1="}));
 }
 
+// A tooBig answer counts only when it passes the checks of every answer:
+// from the request's peer, with its request id, in its community, as a
+// response. Each foreign one here would otherwise split the request.
+TEST(RequestSessionTest, TooBigCountsOnlyFromTheRequestsOwnAnswer) {
+  const struct {
+    const char* what;
+    std::function<ScriptedReply(const Datagram&)> reply;
+  } foreign[] = {
+      {"another request id",
+       [](const Datagram& r) { return ScriptedReply{response_to(r, kErrorStatusTooBig, 0, "public", 1)}; }},
+      {"another community",
+       [](const Datagram& r) { return ScriptedReply{response_to(r, kErrorStatusTooBig, 0, "private")}; }},
+      {"another port",
+       [](const Datagram& r) {
+         return ScriptedReply{response_to(r, kErrorStatusTooBig, 0), true};
+       }},
+      {"a request echoed back", [](const Datagram& r) { return ScriptedReply{request_as_too_big(r)}; }},
+  };
+  for (const auto& f : foreign) {
+    SCOPED_TRACE(f.what);
+    ScriptedAgent peer(false, [&f](const Datagram& request) {
+      return std::vector<ScriptedReply>{f.reply(request), {response_to(request)}};
+    });
+    ASSERT_TRUE(peer.ok());
+    PmsPtr<IPmsPdu> pdu = get_of(2);
+    PmsPtr<IPmsSnmpTarget> target = target_for(peer.host(), peer.port(), kSnmpVersion2c, "public", 2000, 0);
+    RequestSession session;
+
+    ASSERT_EQ(session.send_sync(pdu.get(), target.get()), 0);
+
+    EXPECT_EQ(varbind_texts(pdu.get()), expected_answers(2));
+    EXPECT_EQ(peer.requests().size(), 1u);
+  }
+}
+
 TEST(RequestSessionTest, RequestLargerThanTheMessageLimitGoesInFragmentsThatFit) {
   ScriptedAgent peer(false, [](const Datagram& request) { return std::vector<ScriptedReply>{{response_to(request)}}; });
   ASSERT_TRUE(peer.ok());
@@ -298,23 +368,49 @@ TEST(RequestSessionTest, RequestLargerThanTheMessageLimitGoesInFragmentsThatFit)
   EXPECT_GE(requests.size(), 4u);
 }
 
-TEST(RequestSessionTest, TargetsThatWouldAwaitNothingAreRefused) {
-  ScriptedAgent peer(false, [](const Datagram& request) { return std::vector<ScriptedReply>{{response_to(request)}}; });
-  ASSERT_TRUE(peer.ok());
+// A request that would send nothing or await nothing is refused; a broadcast
+// answers with whoever replied, so there it sends without awaiting, or sends
+// nothing, and answers the empty list.
+TEST(RequestSessionTest, TargetsThatWouldAwaitNothing) {
   struct Case {
     int timeout;
     int retries;
+    int broadcast_status;
+    size_t broadcasts_sent;
   };
-  for (Case c : {Case{1000, -1}, Case{0, 1}, Case{-1, 1}}) {
+  const Case cases[] = {
+      {1000, -1, kOk, 0},
+      {0, 1, kOk, 2},
+      {-1, 0, kOk, 1},
+      {1000, -2, kErrInvalidArg, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "timeout " << c.timeout << ", retries " << c.retries);
+    ScriptedAgent peer(false,
+                       [](const Datagram& request) { return std::vector<ScriptedReply>{{response_to(request)}}; });
+    ASSERT_TRUE(peer.ok());
     PmsPtr<IPmsPdu> pdu = get_of(1);
     PmsPtr<IPmsSnmpTarget> target = target_for(peer.host(), peer.port(), kSnmpVersion1, "public", c.timeout, c.retries);
     RequestSession session;
-    IPmsSnmpPacketList* answers = nullptr;
-    EXPECT_EQ(session.send_sync(pdu.get(), target.get()), kErrInvalidArg) << c.timeout << " " << c.retries;
-    EXPECT_EQ(session.send_broad_cast_sync(pdu.get(), target.get(), &answers), kErrInvalidArg);
-    EXPECT_EQ(answers, nullptr);
+    EXPECT_EQ(session.send_sync(pdu.get(), target.get()), kErrInvalidArg);
+    EXPECT_TRUE(peer.requests().empty());
+
+    IPmsSnmpPacketList* raw = nullptr;
+    EXPECT_EQ(session.send_broad_cast_sync(pdu.get(), target.get(), &raw), c.broadcast_status);
+    PmsPtr<IPmsSnmpPacketList> answers(raw);
+    if (c.broadcast_status == kOk) {
+      ASSERT_NE(answers, nullptr);
+      EXPECT_EQ(answers->count(), 0u);
+    } else {
+      EXPECT_EQ(answers, nullptr);
+    }
+    // Nothing was awaited, so the requests may still be on their way.
+    const auto deadline = Clock::now() + std::chrono::seconds(2);
+    while (peer.requests().size() < c.broadcasts_sent && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(peer.requests().size(), c.broadcasts_sent);
   }
-  EXPECT_TRUE(peer.requests().empty());
   PmsPtr<IPmsSnmpTarget> no_address = community_target(kSnmpVersion1, "public");
   no_address->set_timeout(100);
   PmsPtr<IPmsPdu> pdu = get_of(1);
