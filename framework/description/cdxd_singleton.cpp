@@ -98,6 +98,11 @@ CDeviceDescription_PlugIn* CDXDSingleton::GetDescription(HANDLE printer) {
   return m_pDescription.get();
 }
 
+bool CDXDSingleton::HoldsDescription(const CDeviceDescription_PlugIn* description) {
+  std::lock_guard guard(g_DescriptionLock);
+  return description && m_pDescription.get() == description;
+}
+
 DWORD CDXDSingleton::ComputeSourceIdentity(const CDxdFileInfo& files, const std::u16string& cfgPath) {
   CMyHash identity;
   for (DWORD i = 0; i < files.GetFileCount(); ++i) identity.AddDword(HashSource(files.GetFile(i)));

@@ -30,6 +30,9 @@ class CDXDSingleton {
   // so the next request loads again; callers at the plug-in boundary turn it
   // into their own failure result.
   virtual CDeviceDescription_PlugIn* GetDescription(HANDLE printer);
+  // Whether the description is the one this holder keeps until the process
+  // ends (never loads one).
+  virtual bool HoldsDescription(const CDeviceDescription_PlugIn* description);
 
   // A 32-bit identity of the description sources (the files in merge order,
   // then the ".cfg" file) from directory facts only: each one's name,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -43,6 +44,9 @@ TextModelManager::TextModelManager(const std::string& text)
 
 SampleModelManager::SampleModelManager()
     : description_(Qvpf::CDXDSingleton::GetInstance()->LoadDescription(machine_.printer())) {
+  // The part's header records its size; the stores place no value past it.
+  const DWORD size = kPrivatePartSize;
+  std::memcpy(part_, &size, sizeof size);
   Bind(manager_, machine_.printer(), devmode_, part_, uni_.get(), description_.get());
 }
 

@@ -1,6 +1,7 @@
 // Device model managers for tests of what builds on the manager: one over a
-// small description written as text, one over the installed sample printer.
-// Both run under the Unidrv core with every settings owner a fake.
+// small description written as text, whose settings owners are fakes, and
+// one over the installed sample printer, whose settings live in the real
+// stores. Both run under the Unidrv core.
 #pragma once
 
 #include <memory>
@@ -42,23 +43,25 @@ class TextModelManager {
   Qvpf::CDeviceModelMgr manager_;
 };
 
-// The manager of the sample printer, initialised.
+// The manager of the sample printer, initialised, over a private part that
+// holds every value of the DEVMODE store.
 class SampleModelManager {
  public:
+  static constexpr DWORD kPrivatePartSize = 4096;
+
   SampleModelManager();
 
   Qvpf::CDeviceModelMgr& manager() { return manager_; }
   Qvpf::CDeviceDescription_PlugIn* description() { return description_.get(); }
-  FakeSettingsRecord& record() { return settings_.record(); }
   HANDLE printer() const { return machine_.printer(); }
+  BYTE* private_part() { return part_; }
 
  private:
   SamplePrinterMachine machine_;
-  ScopedFakePrinterDriverSettings settings_;
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
   UniHelper uni_{MakeUniHelper()};
   DEVMODEW devmode_{};
-  BYTE part_[64] = {};
+  BYTE part_[kPrivatePartSize] = {};
   Qvpf::CDeviceModelMgr manager_;
 };
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/base/settings_kind.h"
 #include "framework/constraints/check_constraints_with_retry.h"
 #include "framework/constraints/cst_dmm.h"
 #include "framework/constraints/cst_handler.h"
@@ -224,6 +225,9 @@ TEST(SampleStartup, TheManagersEngineAppliesTheStartupRules) {
   for (const auto& [feature, option] :
        Pairs{{"HardDisk", "False"}, {"JobType", "SecurePrint"}, {"AccountingSystem", "Standard"}})
     ASSERT_EQ(manager.SetCurrentOptionA(feature, option), S_OK);
+  // The rules run after the job-time load, which reads the installed
+  // options from where they are kept.
+  ASSERT_EQ(manager.StoreSettings(model.printer(), Qvpf::SettingsKind::kDeviceOptions), S_OK);
   EXPECT_TRUE(manager.ApplyStartupRules());
   std::string jobType;
   ASSERT_EQ(manager.GetCurrentOptionA("JobType", jobType), S_OK);

@@ -1,0 +1,460 @@
+// The store set over the sample printer: which store holds which feature and
+// where, values kept along each route and read back by a new set, stored
+// layouts that do not fit, protected values and the document-property file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <win/windows.h>
+
+#include "framework/base/printer_data.h"
+#include "framework/base/secure_value.h"
+#include "framework/base/settings_kind.h"
+#include "framework/base/text_convert.h"
+#include "framework/base/value_state.h"
+#include "framework/description/cdxd_singleton.h"
+#include "framework/description/device_description_plugin_bin.h"
+#include "framework/devmode/preservation.h"
+#include "framework/devmode/preservation_non_dev.h"
+#include "framework/devmode/printer_driver_settings.h"
+#include "framework/devmode/printer_user_registry.h"
+#include "framework/devmode/private_devmode_part.h"
+#include "framework/model/doc_prop_file.h"
+#include "support/model_managers.h"
+#include "support/sample_printer.h"
+
+namespace {
+
+using Qvpf::CPrinterDriverSettings;
+using Qvpf::FeatureValueEntry;
+namespace Kind = Qvpf::SettingsKind;
+
+constexpr DWORD kPartSize = 4096;
+
+std::set<std::string> KeywordsOf(const Qvpf::CPreservation& store) {
+  const std::vector<std::string> keywords = store.GetKeywords();
+  return {keywords.begin(), keywords.end()};
+}
+
+// The entries of a feature data cache value in printer data.
+std::vector<FeatureValueEntry> StoredEntries(HANDLE printer, const std::u16string& name) {
+  std::vector<BYTE> blob;
+  if (!Qvpf::GetPrinterDataBinary(printer, u"", name, blob) || blob.size() < 8) return {};
+  std::vector<FeatureValueEntry> entries((blob.size() - blob[6]) / sizeof(FeatureValueEntry));
+  std::memcpy(entries.data(), blob.data() + blob[6], entries.size() * sizeof(FeatureValueEntry));
+  return entries;
+}
+
+class SampleStores : public testing::Test {
+ protected:
+  SampleStores() : description_(Qvpf::CDXDSingleton::GetInstance()->LoadDescription(machine_.printer())) {
+    std::memcpy(part_.data(), &kPartSize, sizeof kPartSize);
+  }
+
+  // A set as a new process makes it: over a printer handle of its own.
+  std::unique_ptr<CPrinterDriverSettings> MakeSet() {
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE printer = nullptr;
+    EXPECT_TRUE(OpenPrinterW(machine_.printer_name().c_str(), &printer, &defaults));
+    printers_.push_back(std::make_unique<qvtest::ScopedPrinter>(printer));
+    return std::make_unique<CPrinterDriverSettings>(description_.get(), printer, part_.data());
+  }
+  HANDLE LastPrinter() const { return printers_.back()->get(); }
+
+  std::string Value(CPrinterDriverSettings& set, const char* feature) {
+    LPCSTR text = nullptr;
+    return SUCCEEDED(set.GetValueText(nullptr, 0, feature, &text)) && text ? text : "<none>";
+  }
+
+  qvtest::SamplePrinterMachine machine_;
+  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
+  std::vector<BYTE> part_ = std::vector<BYTE>(kPartSize);
+  std::vector<std::unique_ptr<qvtest::ScopedPrinter>> printers_;
+};
+
+TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
+  const std::set<std::string> expected[Qvpf::kStoreCount] = {
+      {"OutputColor", "JobType", "JobPassword", "StapleInMenu", "PunchHoleInMenu", "RGBColorCorrection", "Brightness",
+       "ColorGamma", "BindingMarginWidth", "CreepAdjustment", "TonerSave", "CustomPageWidth", "CustomPageLength",
+       "SelectedFormName", "SelectedFormType", "OutputPaperSize", "MediaType", "DocPropFileName", "PrinterPreference"},
+      {"AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin"},
+      {"UserName"},
+      {"DepartmentCode"},
+      {"ConfirmBeforePrinting"},
+      {"Units", "FormFolder", "WarningDisplaying", "BannerText", "SpecialPagesSummary", "RememberSheetPosition"},
+      {"ShowSettingsSummary", "SettingName"},
+      {"HardDisk", "DuplexOption", "Finisher", "HolePunchingSettings", "TrayComposition", "InstalledMemory"},
+      {"PrinterAddress", "AutoConfiguration"},
+  };
+  const auto set = MakeSet();
+  for (DWORD i = 0; i < Qvpf::kStoreCount; ++i) EXPECT_EQ(KeywordsOf(*set->GetStore(i)), expected[i]) << i;
+  EXPECT_TRUE(set->GetBindError().empty());
+}
+
+TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
+  const auto set = MakeSet();
+  const struct {
+    DWORD store;
+    std::u16string cache;
+  } stores[] = {{0, u"FeatureDataCache_Devmode"},
+                {1, u"FeatureDataCache_PrinterData_Ex"},
+                {5, u"FeatureDataCache_NonDev"},
+                {7, u"FeatureDataCache_UserDeviceOptions_Ex"}};
+  std::map<std::string, FeatureValueEntry> byName;
+  for (const auto& s : stores) {
+    SCOPED_TRACE(s.store);
+    const std::vector<FeatureValueEntry> entries = StoredEntries(LastPrinter(), s.cache);
+    ASSERT_EQ(entries.size(), set->GetStore(s.store)->GetKeywords().size());
+    DWORD end = 0;
+    for (const FeatureValueEntry& entry : entries) {
+      EXPECT_EQ(entry.offset, end);
+      end = entry.offset + entry.GetSize();
+      byName[description_->GetValueAt(entry.featureIndex)] = entry;
+    }
+    EXPECT_EQ(end, set->GetStore(s.store)->GetRequiredSize());
+  }
+  EXPECT_LE(set->GetStore(0)->GetRequiredSize() + Qvpf::kPrivateDevmodeHeaderSize, kPartSize);
+  // Laid out by the text of "*DMOrder:": 01 first, 19 last.
+  EXPECT_EQ(byName["OutputColor"].offset, 0);
+  EXPECT_EQ(byName["PrinterPreference"].offset + 1u, set->GetStore(0)->GetRequiredSize());
+  const struct {
+    std::string feature;
+    WORD count;
+    BYTE width;
+  } sizes[] = {{"BannerText", 16, 1},     {"SpecialPagesSummary", 8, 1}, {"RememberSheetPosition", 1, 0},
+               {"InstalledMemory", 1, 4}, {"ColorGamma", 1, 4},          {"DocPropFileName", 260, 2}};
+  for (const auto& s : sizes) {
+    EXPECT_EQ(byName[s.feature].count, s.count) << s.feature;
+    EXPECT_EQ(byName[s.feature].width, s.width) << s.feature;
+  }
+  // A value of no bytes shares its place with the next one.
+  EXPECT_EQ(byName["RememberSheetPosition"].offset, set->GetStore(5)->GetRequiredSize());
+}
+
+TEST_F(SampleStores, ValuesSurviveANewSetAlongTheirRoutes) {
+  const struct {
+    const char* feature;
+    const char* value;
+    DWORD saveKind;
+    DWORD loadKind;
+  } cases[] = {
+      {"UserName", "bob", Kind::kPrinterDefault, Kind::kDevmode},                // no user value: printer data
+      {"UserName", "alice", Kind::kUserDefault, Kind::kDevmode},                 // the user's value first
+      {"Units", "Inches", Kind::kPrinterDefault, Kind::kPrinterDefault},         // printer data
+      {"AccountingSystem", "DepartmentID", Kind::kPrinterInit, Kind::kDevmode},  // printer-data package
+      {"DepartmentCode", "4711", Kind::kDevmode, Kind::kDevmode},
+      {"ConfirmBeforePrinting", "On", Kind::kJobPopup, Kind::kJobPopup},
+      {"HardDisk", "False", Kind::kDeviceOptions, Kind::kDevmode},  // device-option package
+      {"PrinterAddress", "c0a80001000000000000000000000000", Kind::kDeviceOptions, Kind::kDevmode},
+      {"JobOwnerNamePassword_Admin", "s3cret", Kind::kPrinterInit, Kind::kDriverUpgrade},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.feature) + "=" + c.value);
+    {
+      const auto set = MakeSet();
+      ASSERT_EQ(set->SetValueText(nullptr, 0, c.feature, c.value), S_OK);
+      set->Save(LastPrinter(), c.saveKind);
+    }
+    const auto set = MakeSet();
+    set->Load(LastPrinter(), c.loadKind);
+    EXPECT_EQ(Value(*set, c.feature), c.value);
+  }
+}
+
+TEST_F(SampleStores, TheUsersOwnValuesCountOnlyWhenTheUserPrefersThem) {
+  {
+    const auto set = MakeSet();
+    ASSERT_EQ(set->SetValueText(nullptr, 0, "Units", "Inches"), S_OK);
+    set->Save(LastPrinter(), Kind::kUserDefault);
+  }
+  for (const char* preference : {"False", "True"}) {
+    SCOPED_TRACE(preference);
+    const auto set = MakeSet();
+    ASSERT_EQ(set->SetValueText(nullptr, 0, "PrinterPreference", preference), S_OK);
+    set->Load(LastPrinter(), Kind::kUserDefault);
+    EXPECT_EQ(Value(*set, "Units"), std::string(preference) == "True" ? "Inches" : "Millimeter");
+  }
+}
+
+TEST_F(SampleStores, DefaultsWhereNothingWasKept) {
+  const auto set = MakeSet();
+  set->Load(LastPrinter(), Kind::kDevmode);
+  EXPECT_EQ(Value(*set, "UserName"), "");
+  EXPECT_EQ(Value(*set, "AccountingSystem"), "Standard");
+  EXPECT_EQ(Value(*set, "TrayComposition"), "2Tray");
+  EXPECT_EQ(set->GetValueState(2, "UserName"), Qvpf::ValueState::kDefaulted);
+  EXPECT_EQ(set->GetValueState(9, "UserName"), Qvpf::ValueState::kNotLoaded);
+  EXPECT_EQ(Value(*set, "NoSuchFeature"), "<none>");
+}
+
+TEST_F(SampleStores, ProtectedValuesAreNeverKeptInTheClear) {
+  {
+    const auto set = MakeSet();
+    ASSERT_EQ(set->SetValueText(nullptr, 0, "JobOwnerNamePassword_Admin", "s3cret"), S_OK);
+    ASSERT_EQ(set->SetValueText(nullptr, 0, "JobPassword", "2468"), S_OK);
+    ASSERT_EQ(set->SetValueText(nullptr, 0, "SettingName", "Mine"), S_OK);
+    set->Save(LastPrinter(), Kind::kPrinterInit);
+    set->Save(LastPrinter(), Kind::kSavedSetting);
+  }
+  std::u16string kept;
+  ASSERT_TRUE(Qvpf::GetPrinterDataString(LastPrinter(), u"DriverSettings", u"JobOwnerNamePassword_Admin", kept));
+  EXPECT_NE(kept, u"s3cret");
+  EXPECT_EQ(Qvpf::DecodeSecureValue(Qvpf::WideToUtf8(kept)), "s3cret");
+  // The package holds cleared bytes where the password lies.
+  std::vector<BYTE> package;
+  ASSERT_TRUE(Qvpf::GetPrinterDataBinary(LastPrinter(), u"DriverSettings", u"PackageData_DriverSettings_Ex", package));
+  std::vector<BYTE> plain(package.size());
+  Qvpf::ScramblePackage(package.data(), plain.data(), static_cast<DWORD>(package.size()));
+  const std::u16string clear = u"s3cret";
+  const auto* bytes = reinterpret_cast<const BYTE*>(clear.data());
+  EXPECT_EQ(std::search(plain.begin(), plain.end(), bytes, bytes + 2 * clear.size()), plain.end());
+  std::u16string saved;
+  ASSERT_TRUE(Qvpf::GetPrinterUserString(LastPrinter(), u"Favorite\\004d0069006e0065", u"JobPassword", saved));
+  EXPECT_EQ(Qvpf::DecodeSecureValue(Qvpf::WideToUtf8(saved)), "2468");
+
+  const auto set = MakeSet();
+  set->Load(LastPrinter(), Kind::kDriverUpgrade);
+  EXPECT_EQ(Value(*set, "JobOwnerNamePassword_Admin"), "s3cret");
+}
+
+TEST_F(SampleStores, SavedSettingsAndTemporaryValues) {
+  {
+    const auto set = MakeSet();
+    ASSERT_EQ(set->SetValueText(nullptr, 0, "SettingName", "Fav"), S_OK);
+    ASSERT_EQ(set->SetValueText(nullptr, 0, "Units", "Inches"), S_OK);
+    ASSERT_EQ(set->SetValueText(nullptr, 0, "ShowSettingsSummary", "On"), S_OK);
+    set->Save(LastPrinter(), Kind::kSavedSetting);
+    EXPECT_EQ(Value(*set, "ShowSettingsSummary"), "On");
+  }
+  const auto set = MakeSet();
+  // A new set starts the temporary values from the default again.
+  EXPECT_EQ(Value(*set, "ShowSettingsSummary"), "Off");
+  ASSERT_EQ(set->SetValueText(nullptr, 0, "SettingName", "Fav"), S_OK);
+  set->Load(LastPrinter(), Kind::kSavedSetting);
+  EXPECT_EQ(Value(*set, "Units"), "Inches");
+}
+
+// ---------------------------------------------------------------------------
+// Stored layouts that do not fit
+
+TEST_F(SampleStores, StoredLayoutsThatDoNotFitAreRebuiltFromTheDescription) {
+  std::vector<BYTE> good;
+  {
+    const auto set = MakeSet();
+    ASSERT_TRUE(Qvpf::GetPrinterDataBinary(LastPrinter(), u"", u"FeatureDataCache_NonDev", good));
+  }
+  const std::vector<FeatureValueEntry> entries = StoredEntries(LastPrinter(), u"FeatureDataCache_NonDev");
+  ASSERT_GE(entries.size(), 2u);
+  Qvpf::DDNodeRef rootFeature{};
+  ASSERT_EQ(description_->FindConstruct(nullptr, &rootFeature, "*Feature:", "AccountingSystem"), S_OK);
+  const auto entry = [](std::vector<BYTE>& blob, size_t i) { return blob.data() + 8 + i * 12; };
+  const struct {
+    const char* fault;
+    void (*mutate)(std::vector<BYTE>&, BYTE* first, DWORD otherFeature);
+  } cases[] = {
+      {"header length below the header", [](std::vector<BYTE>& b, BYTE*, DWORD) { b[6] = 4; }},
+      {"header length past the value", [](std::vector<BYTE>& b, BYTE*, DWORD) { b[6] = 255; }},
+      {"cut entry", [](std::vector<BYTE>& b, BYTE*, DWORD) { b.pop_back(); }},
+      {"offset out of place", [](std::vector<BYTE>&, BYTE* e, DWORD) { e[6] = 0x40; }},
+      {"value past 16 bits", [](std::vector<BYTE>&, BYTE* e, DWORD) { e[4] = 0xFF, e[5] = 0xFF, e[10] = 2; }},
+      {"unknown type", [](std::vector<BYTE>&, BYTE* e, DWORD) { e[11] = (e[11] & 0xC0) | 0x3F; }},
+      {"element size of another type", [](std::vector<BYTE>&, BYTE* e, DWORD) { e[10] = 8; }},
+      {"node index past the description", [](std::vector<BYTE>&, BYTE* e, DWORD) { std::memset(e, 0xFF, 4); }},
+      {"node of no feature", [](std::vector<BYTE>&, BYTE* e, DWORD) { e[0] += 1; }},
+      {"feature of another store",
+       [](std::vector<BYTE>&, BYTE* e, DWORD other) { std::memcpy(e, &other, sizeof other); }},
+  };
+  const std::set<std::string> keywords = KeywordsOf(*MakeSet()->GetStore(5));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    std::vector<BYTE> blob = good;
+    c.mutate(blob, entry(blob, 0), rootFeature.index);
+    ASSERT_TRUE(Qvpf::SetPrinterDataBinary(LastPrinter(), u"", u"FeatureDataCache_NonDev", blob));
+    const auto set = MakeSet();
+    EXPECT_EQ(KeywordsOf(*set->GetStore(5)), keywords);
+    EXPECT_EQ(StoredEntries(LastPrinter(), u"FeatureDataCache_NonDev").size(), entries.size());
+    ASSERT_EQ(set->SetValueText(nullptr, 0, "BannerText", "Cover"), S_OK);
+    EXPECT_EQ(Value(*set, "BannerText"), "Cover");
+  }
+  // A value with a header and no entries is a store without values.
+  std::vector<BYTE> empty(good.begin(), good.begin() + 8);
+  ASSERT_TRUE(Qvpf::SetPrinterDataBinary(LastPrinter(), u"", u"FeatureDataCache_NonDev", empty));
+  EXPECT_EQ(MakeSet()->GetStore(5)->GetRequiredSize(), 0u);
+}
+
+TEST(StoreBase, ValueAreaBeyondSixteenBitOffsetsFailsWithAMessage) {
+  qvtest::SamplePrinterMachine machine;
+  const auto description = qvtest::CompileDescriptionText(machine.root(), R"(
+*Feature: Small
+{
+    *OEMDataType: OEMDM
+    *DataType: STR(16)
+    *DefaultOption: ""
+}
+*Feature: Huge
+{
+    *OEMDataType: OEMDM
+    *DataType: STR(40000)
+    *DefaultOption: ""
+}
+)");
+  Qvpf::CPreservation_NonDev store;
+  EXPECT_FALSE(store.BuildFeatureList(description.get(), machine.printer(), "OEMDM", nullptr, nullptr, false));
+  EXPECT_NE(store.GetBuildError().find("Huge"), std::string::npos) << store.GetBuildError();
+  CPrinterDriverSettings set(description.get(), machine.printer(), nullptr);
+  EXPECT_NE(set.GetBindError().find("65536"), std::string::npos);
+}
+
+TEST(StoreBase, KeywordMapsOfTheCoreKeepTheirFeaturesOutOfTheStores) {
+  qvtest::SamplePrinterMachine machine;
+  const auto description = qvtest::CompileDescriptionText(machine.root(), R"(
+*Feature: Mapped
+{
+    *OEMDataType: OEMDM
+    *GPDKeywordMap: Mapped
+    *DefaultOption: 1
+}
+*Feature: MappedForPostScript
+{
+    *OEMDataType: OEMDM
+    *PPDKeywordMap: Other
+    *DefaultOption: 1
+}
+*Feature: MappedTemporary
+{
+    *OEMDataType: TEMPORARY
+    *GPDKeywordMap: Temp
+    *DefaultOption: 1
+}
+*Feature: NoOption
+{
+    *OEMDataType: OEMDM
+}
+*Feature: UnknownType
+{
+    *OEMDataType: OEMDM
+    *DataType: QWORD
+    *DefaultOption: 1
+}
+)");
+  const CPrinterDriverSettings set(description.get(), machine.printer(), nullptr);
+  EXPECT_EQ(KeywordsOf(*set.GetStore(5)), std::set<std::string>{"MappedForPostScript"});
+  EXPECT_EQ(KeywordsOf(*set.GetStore(6)), std::set<std::string>{"MappedTemporary"});
+}
+
+// ---------------------------------------------------------------------------
+// The DEVMODE a value call brings
+
+TEST_F(SampleStores, ADevmodeServesStoreZeroOnlyWhenItHoldsAllItsValues) {
+  const auto set = MakeSet();
+  set->Load(LastPrinter(), Kind::kDevmode);
+  const DWORD required = set->GetStore(0)->GetRequiredSize();
+  constexpr WORD kCorePart = 16;
+  const DWORD size = sizeof(DEVMODEW) + kCorePart + Qvpf::kPrivateDevmodeHeaderSize + required;
+  for (const DWORD given : {size, size - 1}) {
+    SCOPED_TRACE(given);
+    // Exactly as many bytes as the DEVMODE claims, so that a read past them
+    // is caught by the address sanitizer.
+    auto bytes = std::make_unique<BYTE[]>(given);
+    std::memset(bytes.get(), 0, given);
+    auto* devmode = reinterpret_cast<DEVMODEW*>(bytes.get());
+    devmode->dmSize = sizeof(DEVMODEW);
+    devmode->dmDriverExtra = static_cast<WORD>(given - sizeof(DEVMODEW));
+    BYTE* extra = bytes.get() + sizeof(DEVMODEW);
+    std::memcpy(extra + 8, &kCorePart, sizeof kCorePart);
+    const DWORD partSize = given - sizeof(DEVMODEW) - kCorePart;
+    std::memcpy(extra + kCorePart, &partSize, 4);
+    std::memcpy(extra + kCorePart + 4, &Qvpf::kPrivateDevmodeSignature, 4);
+    const HRESULT set_ = set->SetValueText(devmode, given, "JobType", "SecurePrint");
+    LPCSTR text = nullptr;
+    if (given == size) {
+      EXPECT_EQ(set_, S_OK);
+      ASSERT_EQ(set->GetValueText(devmode, given, "JobType", &text), S_OK);
+      EXPECT_STREQ(text, "SecurePrint");
+      EXPECT_EQ(Value(*set, "JobType"), "NormalPrint");  // the bound part is another one
+    } else {
+      EXPECT_EQ(set_, E_FAIL);
+      EXPECT_EQ(set->GetValueText(devmode, given, "JobType", &text), E_FAIL);
+    }
+    // The later stores answer whatever the DEVMODE.
+    EXPECT_EQ(set->GetValueText(devmode, given, "DepartmentCode", &text), S_OK);
+  }
+}
+
+TEST_F(SampleStores, APrivatePartTooSmallForTheValuesIsNotBound) {
+  const DWORD small = 64;
+  std::memcpy(part_.data(), &small, sizeof small);
+  const auto set = MakeSet();
+  set->Load(LastPrinter(), Kind::kDevmode);
+  EXPECT_EQ(Value(*set, "JobType"), "<none>");
+  EXPECT_EQ(Value(*set, "DepartmentCode"), "");
+}
+
+// ---------------------------------------------------------------------------
+// The document-property file
+
+class DocPropStores : public SampleStores {
+ protected:
+  // Where a Windows path of the machine lies on this machine.
+  std::string HostPath(const std::u16string& windowsPath) const {
+    std::string path = Qvpf::WideToUtf8(windowsPath.substr(3));
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return machine_.root().c_drive(path);
+  }
+  std::u16string TempFolder() const {
+    WCHAR folder[MAX_PATH] = {};
+    const DWORD length = GetTempPathW(MAX_PATH, folder);
+    return std::u16string(folder, length);
+  }
+  // Saves Units through the file named, then reads it with a new set.
+  std::string RoundTrip(const std::u16string& file) {
+    {
+      const auto set = MakeSet();
+      EXPECT_EQ(set->SetValueText(nullptr, 0, "DocPropFileName", Qvpf::WideToUtf8(file).c_str()), S_OK);
+      EXPECT_EQ(set->SetValueText(nullptr, 0, "Units", "Inches"), S_OK);
+      set->Save(LastPrinter(), Kind::kDocumentSheet);
+    }
+    const auto set = MakeSet();
+    set->Load(LastPrinter(), Kind::kDocumentSheet);
+    return Value(*set, "Units");
+  }
+};
+
+TEST_F(DocPropStores, AFileTheDriverMadeCarriesTheValue) {
+  const std::u16string file = Qvpf::CDocPropFile(machine_.printer()).Create(nullptr);
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(RoundTrip(file), "Inches");
+  std::ifstream in(HostPath(file));
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Key and value in hexadecimal: "Units" and "Inches".
+  EXPECT_NE(text.find("0055006e006900740073=0049006e0063006800650073"), std::string::npos) << text;
+}
+
+TEST_F(DocPropStores, FilesTheDriverDidNotMakeAreIgnored) {
+  const std::u16string made = Qvpf::CDocPropFile(machine_.printer()).Create(nullptr);
+  ASSERT_FALSE(made.empty());
+  const std::u16string unindexed = TempFolder() + u"planted.tmp";
+  std::ofstream(HostPath(unindexed)) << "[NonDev]\n";
+  std::filesystem::create_directories(machine_.root().c_drive("elsewhere"));
+  std::ofstream(machine_.root().c_drive("elsewhere/doc.tmp")) << "[NonDev]\n";
+  const std::u16string link = TempFolder() + u"link.tmp";
+  std::filesystem::create_symlink(HostPath(made), HostPath(link));
+  const std::u16string cases[] = {unindexed, u"C:\\elsewhere\\doc.tmp", link,
+                                  TempFolder() + u"..\\" + made.substr(made.find_last_of(u'\\') + 1)};
+  for (const std::u16string& file : cases) {
+    SCOPED_TRACE(Qvpf::WideToUtf8(file));
+    // Nothing reaches the file; the value falls back to the description.
+    EXPECT_EQ(RoundTrip(file), "Millimeter");
+  }
+  EXPECT_EQ(std::filesystem::file_size(HostPath(made)), 0u);
+}
+
+}  // namespace
