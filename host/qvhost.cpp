@@ -9,6 +9,7 @@
 
 #include "host/machine/describe.h"
 #include "host/machine/machine_paths.h"
+#include "host/machine/options.h"
 #include "host/machine/printer_list.h"
 #include "host/machine/sample_printer.h"
 
@@ -41,6 +42,10 @@ int Describe(Arguments arguments) {
   return qvhost::Describe(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
 }
 
+int Options(Arguments arguments) {
+  return qvhost::Options(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
+}
+
 struct Command {
   std::string_view name;
   const char* help;
@@ -55,6 +60,10 @@ constexpr Command kCommands[] = {
      "[--printer <name>] [<file>...]: the compiled device description of a printer (the sample printer by "
      "default) or of description files, and where it came from",
      false, true, Describe},
+    {"options",
+     "[--printer <name>] [-o FEATURE=OPTION ...]: every feature of a printer with its options, the current one "
+     "marked, or changes kept in the printer's settings",
+     false, true, Options},
 };
 
 int Usage() {

@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "host/machine/describe.h"
+#include "host/qvhost_run.h"
 #include "support/machine_root.h"
 #include "support/sample_printer.h"
 
 namespace {
 
+using qvtest::ProgramRun;
+using qvtest::RunQvhost;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -23,42 +26,8 @@ using ::testing::IsEmpty;
 constexpr char kDriverFolder[] = "Windows/System32/spool/drivers/x64/3/";
 constexpr char kCacheLine[] = "source: cache C:\\Windows\\System32\\spool\\drivers\\x64\\3\\QV Color MFP 5500.dxdc\n";
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 void AppendText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::app) << text;
-}
-
-std::string ShellQuoted(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-struct ProgramRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-// The host program in a process of its own, as the user runs it: each run
-// starts without the description a previous process loaded.
-ProgramRun RunQvhost(const std::string& root, const std::vector<std::string>& arguments) {
-  const std::string out_path = root + "/qvhost.out", err_path = root + "/qvhost.err";
-  std::string command = ShellQuoted(QVHOST_PATH) + " --root " + ShellQuoted(root);
-  for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
-  command += " >" + ShellQuoted(out_path) + " 2>" + ShellQuoted(err_path);
-  const int status = std::system(command.c_str());
-  ProgramRun run;
-  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  run.out = ReadText(out_path);
-  run.err = ReadText(err_path);
-  return run;
 }
 
 // The output without its last line, which names the source.

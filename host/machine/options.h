@@ -1,0 +1,15 @@
+// qvhost options: the settings of a printer as the user sees them, one
+// feature a line ("Keyword/Display name: opt1 *opt2 opt3", the current
+// option marked), and changes given as -o FEATURE=OPTION, resolved by the
+// constraint engine and kept in the printer's settings stores.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace qvhost {
+
+int Options(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace qvhost

@@ -1,0 +1,89 @@
+// qvhost options: the settings of the sample printer listed, changed,
+// resolved and kept, each run a process of its own.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/qvhost_run.h"
+#include "support/sample_printer.h"
+
+namespace {
+
+using qvtest::RunQvhost;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+class Options : public testing::Test {
+ protected:
+  std::string root() const { return machine_.root().path(); }
+
+  qvtest::SamplePrinterMachine machine_;
+};
+
+std::string LineOf(const std::string& out, const std::string& feature) {
+  const size_t start = out.find("\n" + feature + "/");
+  if (start == std::string::npos) return out.rfind(feature + "/", 0) == 0 ? out.substr(0, out.find('\n')) : "";
+  return out.substr(start + 1, out.find('\n', start + 1) - start - 1);
+}
+
+TEST_F(Options, ListsEveryFeatureWithItsOptionsAndTheCurrentOneMarked) {
+  const auto run = RunQvhost(root(), {"options"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(LineOf(run.out, "JobType"),
+            "JobType/Job Type: *NormalPrint SecurePrint SamplePrint SaveToMailBox DelayedPrint");
+  EXPECT_THAT(LineOf(run.out, "WarningDisplaying"), HasSubstr(": *Show NotShow"));
+}
+
+TEST_F(Options, AChangeIsShownByTheNextProcessInEveryStore) {
+  const std::pair<const char*, const char*> changes[] = {
+      {"JobType", "SecurePrint"},            // the driver's part of the DEVMODE
+      {"WarningDisplaying", "NotShow"},      // outside the DEVMODE
+      {"AccountingSystem", "DepartmentID"},  // printer-wide settings
+      {"ConfirmBeforePrinting", "On"},       // the job-time pop-up
+      {"Finisher", "BFinisher"},             // an installed option
+  };
+  for (const auto& [feature, option] : changes) {
+    const auto set = RunQvhost(root(), {"options", "-o", std::string(feature) + "=" + option});
+    ASSERT_EQ(set.exit_code, 0) << feature << ": " << set.err;
+  }
+  const auto shown = RunQvhost(root(), {"options"});
+  ASSERT_EQ(shown.exit_code, 0) << shown.err;
+  for (const auto& [feature, option] : changes)
+    EXPECT_THAT(LineOf(shown.out, feature), HasSubstr(std::string(" *") + option)) << shown.out;
+}
+
+TEST_F(Options, AConflictingChangePrintsItsResolutionAndKeepsIt) {
+  ASSERT_EQ(RunQvhost(root(), {"options", "-o", "Finisher=BFinisher", "-o", "StapleInMenu=Staple1"}).exit_code, 0);
+  const auto set = RunQvhost(root(), {"options", "-o", "Finisher=None"});
+  ASSERT_EQ(set.exit_code, 0) << set.err;
+  EXPECT_THAT(set.out, HasSubstr("resolved StapleInMenu=Off"));
+  EXPECT_THAT(LineOf(RunQvhost(root(), {"options"}).out, "StapleInMenu"), HasSubstr("*Off"));
+}
+
+TEST_F(Options, UnknownFeaturesAndOptionsAreNamedAndNothingIsKept) {
+  const struct {
+    std::string change;
+    std::string message;
+  } cases[] = {
+      {"NoSuchFeature=On", "no feature NoSuchFeature"},
+      {"Units=Furlongs", "Units has no option Furlongs"},
+  };
+  for (const auto& c : cases) {
+    const auto run = RunQvhost(root(), {"options", "-o", "WarningDisplaying=NotShow", "-o", c.change});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_THAT(run.err, HasSubstr(c.message));
+  }
+  EXPECT_THAT(LineOf(RunQvhost(root(), {"options"}).out, "WarningDisplaying"), HasSubstr("*Show"));
+  EXPECT_EQ(RunQvhost(root(), {"options", "-o", "Units"}).exit_code, 2);
+}
+
+TEST_F(Options, PasswordsAreNeverShown) {
+  ASSERT_EQ(RunQvhost(root(), {"options", "-o", "JobOwnerNamePassword_Admin=s3cret"}).exit_code, 0);
+  const auto shown = RunQvhost(root(), {"options"});
+  EXPECT_THAT(shown.out, Not(HasSubstr("s3cret")));
+  EXPECT_THAT(LineOf(shown.out, "JobOwnerNamePassword_Admin"), HasSubstr("********"));
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// The host program run in a process of its own, as the user runs it: each
+// run starts without what a previous process loaded.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qvtest {
+
+struct ProgramRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+ProgramRun RunQvhost(const std::string& root, const std::vector<std::string>& arguments);
+
+}  // namespace qvtest
