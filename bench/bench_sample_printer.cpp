@@ -1,6 +1,7 @@
 #include "bench/bench_sample_printer.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 #include <win/testing.h>
@@ -53,6 +54,9 @@ std::unique_ptr<Qvpf::CDeviceModelMgr> SamplePrinter::MakeManager(IPrintCoreHelp
   auto manager = std::make_unique<Qvpf::CDeviceModelMgr>();
   manager->SetPrinter(m_hPrinter);
   manager->SetPublicDevmode(&m_Devmode);
+  const DWORD partSize = static_cast<DWORD>(m_PrivatePart.size());
+  std::memcpy(m_PrivatePart.data(), &partSize, sizeof partSize);
+  manager->SetPrivateDevmode(m_PrivatePart.data());
   manager->SetCoreHelperUni(helper);
   manager->SetDescription(m_pDescription.get());
   if (FAILED(manager->Initialize(true, 0, 0))) return nullptr;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <win/windows.h>
 
@@ -37,6 +38,8 @@ class SamplePrinter {
   qvhost::CoreFeatureTable m_Table;
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> m_pDescription;
   DEVMODEW m_Devmode{};
+  // Room for every value of the DEVMODE store; the header records its size.
+  std::vector<BYTE> m_PrivatePart = std::vector<BYTE>(4096);
 };
 
 SamplePrinter& Sample();

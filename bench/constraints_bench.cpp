@@ -14,7 +14,6 @@
 
 #include "bench/bench_sample_printer.h"
 #include "framework/constraints/cst_handler.h"
-#include "support/fake_printer_driver_settings.h"
 
 namespace {
 
@@ -35,7 +34,6 @@ struct Engine {
     handler = Qvpf::CreateCstHandler(Sample().Description(), manager.get());
   }
 
-  qvtest::ScopedFakePrinterDriverSettings settings;
   qvbench::UniHelper helper{Sample().MakeHelper()};
   std::unique_ptr<Qvpf::CDeviceModelMgr> manager;
   std::vector<std::string> keywords;
