@@ -51,12 +51,13 @@ std::optional<std::string> DefaultChar(const CodePage& page, LPCSTR given) {
   return std::string(given, two_bytes ? 2 : 1);
 }
 
-std::optional<std::string> EncodeWithDefault(const CodePage& page, std::u16string_view text, LPCSTR default_char,
-                                             LPBOOL used_default) {
+std::optional<std::string> EncodeWithDefault(const CodePage& page, std::u16string_view text, DWORD flags,
+                                             LPCSTR default_char, LPBOOL used_default) {
   const std::optional<std::string> replacement = DefaultChar(page, default_char);
   if (!replacement) return std::nullopt;
   bool used = false;
-  std::optional<std::string> encoded = qvplat::EncodeLegacy(page, text, *replacement, used);
+  const bool best_fit = (flags & WC_NO_BEST_FIT_CHARS) == 0;
+  std::optional<std::string> encoded = qvplat::EncodeLegacy(page, text, *replacement, best_fit, used);
   if (encoded && used_default) *used_default = used ? TRUE : FALSE;
   return encoded;
 }
@@ -96,8 +97,8 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
 
   const std::u16string_view text = SourceText(lpWideCharStr, cchWideChar);
   bool invalid = false;
-  std::optional<std::string> narrow =
-      utf8 ? qvplat::Utf16ToUtf8(text, &invalid) : EncodeWithDefault(*page, text, lpDefaultChar, lpUsedDefaultChar);
+  std::optional<std::string> narrow = utf8 ? qvplat::Utf16ToUtf8(text, &invalid)
+                                           : EncodeWithDefault(*page, text, dwFlags, lpDefaultChar, lpUsedDefaultChar);
   if (!narrow) return qvplat::Fail(ERROR_INVALID_PARAMETER, 0);
   if (invalid && (dwFlags & WC_ERR_INVALID_CHARS)) return qvplat::Fail(ERROR_NO_UNICODE_TRANSLATION, 0);
   if (cchWideChar == -1) narrow->push_back('\0');

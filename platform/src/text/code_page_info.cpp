@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/fail.h"
 #include "base/machine_settings.h"
 #include "text/code_pages.h"
 
@@ -12,10 +13,7 @@ UINT GetOEMCP() { return qvplat::OemCodePage(); }
 
 BOOL GetCPInfo(UINT CodePage, LPCPINFO lpCPInfo) {
   const qvplat::CodePage* page = qvplat::FindCodePage(CodePage);
-  if (!page || !lpCPInfo) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!page || !lpCPInfo) return qvplat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   *lpCPInfo = CPINFO{};
   const bool dbcs = page->lead_bytes[0].first != 0;
   lpCPInfo->MaxCharSize = qvplat::IsUtf8(*page) ? 4 : dbcs ? 2 : 1;
@@ -31,10 +29,7 @@ BOOL GetCPInfo(UINT CodePage, LPCPINFO lpCPInfo) {
 
 BOOL IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar) {
   const qvplat::CodePage* page = qvplat::FindCodePage(CodePage);
-  if (!page) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!page) return qvplat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   return qvplat::IsLeadByte(*page, TestChar) ? TRUE : FALSE;
 }
 

@@ -16,7 +16,7 @@ struct CodePage {
   UINT id;
   const char* iconv_name;                   // null for UTF-8, which the layer converts itself
   char16_t unicode_default;                 // what a byte sequence the page does not define becomes
-  std::array<LeadByteRange, 2> lead_bytes;  // unused ranges are {0, 0}
+  std::array<LeadByteRange, 3> lead_bytes;  // unused ranges are {0, 0}
 };
 
 // The page CP_ACP, CP_OEMCP and CP_THREAD_ACP stand for at this moment, any

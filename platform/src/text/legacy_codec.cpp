@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "text/windows_tables.h"
+
 namespace qvplat {
 
 namespace {
@@ -73,19 +75,19 @@ bool ConvertRun(iconv_t cd, const char*& in, size_t& left, std::string& out) {
   return true;
 }
 
-// Runs all of `in` through cd; each place where conversion stops is stepped
-// over by `step` input bytes (one unit of the source) and written as
-// `replacement`.
-std::string ConvertAll(iconv_t cd, std::string_view in, size_t step, std::string_view replacement, bool& replaced) {
+// Runs all of `in` through cd; at each place where conversion stops,
+// `fallback` writes what stands for the unit there and answers how many input
+// bytes it took.
+template <typename Fallback>
+std::string ConvertAll(iconv_t cd, std::string_view in, Fallback fallback) {
   std::string out;
   out.reserve(in.size() * 2);
   const char* at = in.data();
   size_t left = in.size();
   while (!ConvertRun(cd, at, left, out)) {
     Flush(cd, out);
-    replaced = true;
-    out.append(replacement);
-    const size_t skip = left < step ? left : step;
+    const size_t taken = fallback(std::string_view(at, left), out);
+    const size_t skip = left < taken ? left : taken;
     at += skip;
     left -= skip;
   }
@@ -93,14 +95,43 @@ std::string ConvertAll(iconv_t cd, std::string_view in, size_t step, std::string
   return out;
 }
 
+void AppendUnit(char16_t unit, std::string& out) {
+  out.push_back(static_cast<char>(unit & 0xFF));
+  out.push_back(static_cast<char>(unit >> 8));
+}
+
 std::string ToUtf16Bytes(std::u16string_view text) {
   std::string bytes;
   bytes.reserve(text.size() * 2);
-  for (char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
+  for (char16_t unit : text) AppendUnit(unit, bytes);
   return bytes;
+}
+
+// Whether iconv leaves a single byte of the page undefined.
+bool IconvLacksByte(const CodePage& page, BYTE byte) {
+  const iconv_t cd = t_converters.Get(page, true);
+  char in = static_cast<char>(byte);
+  char* from = &in;
+  size_t left = 1;
+  char out[8];
+  char* to = out;
+  size_t room = sizeof out;
+  const bool lacks = iconv(cd, &from, &left, &to, &room) == static_cast<size_t>(-1);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  return lacks;
+}
+
+// One character through a converter on its own: its bytes, or nullopt.
+std::optional<std::string> EncodeOne(iconv_t cd, char16_t unit) {
+  std::string in;
+  AppendUnit(unit, in);
+  const char* from = in.data();
+  size_t left = in.size();
+  std::string out;
+  const bool whole = ConvertRun(cd, from, left, out);
+  Flush(cd, out);
+  if (!whole) return std::nullopt;
+  return out;
 }
 
 std::u16string FromUtf16Bytes(std::string_view bytes) {
@@ -117,15 +148,39 @@ std::u16string FromUtf16Bytes(std::string_view bytes) {
 std::optional<std::u16string> DecodeLegacy(const CodePage& page, std::string_view in, bool& invalid) {
   const iconv_t cd = t_converters.Get(page, true);
   if (cd == kNoConverter) return std::nullopt;
-  const std::string replacement = ToUtf16Bytes(std::u16string_view(&page.unicode_default, 1));
-  return FromUtf16Bytes(ConvertAll(cd, in, 1, replacement, invalid));
+  // Conversion stops at a single byte or at a lead byte whose pair iconv
+  // lacks; only the former can be one of the bytes Windows adds.
+  return FromUtf16Bytes(ConvertAll(cd, in, [&](std::string_view rest, std::string& out) -> size_t {
+    const auto byte = static_cast<BYTE>(rest.front());
+    const bool single = !IsLeadByte(page, byte) || rest.size() == 1;
+    const std::optional<char16_t> windows = single ? WindowsByteToUnit(page.id, byte) : std::nullopt;
+    if (!windows) invalid = true;
+    AppendUnit(windows.value_or(page.unicode_default), out);
+    return 1;
+  }));
 }
 
 std::optional<std::string> EncodeLegacy(const CodePage& page, std::u16string_view in, std::string_view default_char,
-                                        bool& used_default) {
+                                        bool best_fit, bool& used_default) {
   const iconv_t cd = t_converters.Get(page, false);
   if (cd == kNoConverter) return std::nullopt;
-  return ConvertAll(cd, ToUtf16Bytes(in), 2, default_char, used_default);
+  const auto undefined = [&](BYTE byte) { return IconvLacksByte(page, byte); };
+  return ConvertAll(cd, ToUtf16Bytes(in), [&](std::string_view rest, std::string& out) -> size_t {
+    const auto unit =
+        static_cast<char16_t>(static_cast<BYTE>(rest[0]) | (rest.size() > 1 ? static_cast<BYTE>(rest[1]) << 8 : 0));
+    if (const std::optional<BYTE> byte = WindowsUnitToByte(page.id, unit, undefined)) {
+      out.push_back(static_cast<char>(*byte));
+      return 2;
+    }
+    const char16_t fit = best_fit ? BestFit(unit) : 0;
+    if (const std::optional<std::string> fitted = fit ? EncodeOne(cd, fit) : std::nullopt) {
+      out += *fitted;
+      return 2;
+    }
+    used_default = true;
+    out.append(default_char);
+    return 2;
+  });
 }
 
 }  // namespace qvplat

@@ -203,7 +203,7 @@ TEST(CodePageConvert, DefaultCharacter) {
   n = WideCharToMultiByte(1252, 0, u"x\u65E5", 2, out, 16, "*", nullptr);
   EXPECT_EQ(std::string(out, static_cast<size_t>(n)), "x*");
   // On a DBCS page a default character may be a lead and trail byte.
-  n = WideCharToMultiByte(932, 0, u"\u00E9", 1, out, 16, "\x81\x45", &used);
+  n = WideCharToMultiByte(932, 0, u"\u0E01", 1, out, 16, "\x81\x45", &used);
   EXPECT_EQ(std::string(out, static_cast<size_t>(n)), "\x81\x45");
   EXPECT_EQ(used, TRUE);
 }
@@ -215,8 +215,8 @@ TEST(CodePageConvert, UndefinedBytesOfLegacyPages) {
     std::string bytes;
     std::u16string wide;
   } cases[] = {
-      {"1252 hole", 1252,
-       "a\x81"
+      {"1253 hole", 1253,
+       "a\xAA"
        "b",
        u"a?b"},
       {"932 lead before a space", 932, "\x81 ", u"\u30FB "},
@@ -224,7 +224,6 @@ TEST(CodePageConvert, UndefinedBytesOfLegacyPages) {
       {"936 lead at end", 936, "\xD6", u"?"},
       // The letter a stateful page holds back for a combining mark is kept.
       {"1255 letter before a hole", 1255, "\xF9\xFF", u"\u05E9?"},
-      {"1258 letter before a hole", 1258, "a\x81", u"a?"},
   };
   for (const auto& c : cases) {
     const Wide got = ToWide(c.cp, c.bytes);
@@ -293,6 +292,60 @@ TEST(CodePageInfo, UnknownPage) {
   EXPECT_FALSE(IsDBCSLeadByteEx(12345, 0x81));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_FALSE(GetCPInfo(1252, nullptr));
+}
+
+// Bytes iconv leaves undefined and Windows maps: read and written back alike,
+// so a file rewritten through the page keeps them.
+TEST(CodePageConvert, WindowsBytesRoundTrip) {
+  const struct {
+    UINT cp;
+    std::string bytes;
+    std::u16string wide;
+  } cases[] = {
+      {1252, "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"},
+      {1250, "x\x81\x83", u"x\u0081\u0083"},
+      {1258, "a\x81", u"a\u0081"},  // the letter the page holds back is kept
+      {932, "\x80\xA0\xFD\xFE\xFF", u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3"},
+      {932, "\x82\xA0\xA0", u"\u3042\uF8F0"},  // 0xA0 as a trail byte stays a pair
+  };
+  for (const auto& c : cases) {
+    const Wide wide = ToWide(c.cp, c.bytes, MB_ERR_INVALID_CHARS);
+    EXPECT_EQ(wide.error, 0u) << c.cp;
+    EXPECT_EQ(wide.text, c.wide) << c.cp;
+    const Narrow narrow = ToNarrow(c.cp, c.wide, WC_NO_BEST_FIT_CHARS);
+    EXPECT_EQ(narrow.text, c.bytes) << c.cp;
+  }
+  // U+0080 is no byte of 1252: 0x80 is the euro sign there.
+  EXPECT_EQ(ToNarrow(1252, u"\u0080").text, "?");
+}
+
+TEST(CodePageConvert, BestFitUnlessRefused) {
+  const struct {
+    UINT cp;
+    std::u16string wide;
+    std::string best_fit;
+  } cases[] = {
+      {1252, u"\u0100\u0107\u0141\u0219", "AcL?"},
+      {437, u"\u2018x\u2019 \u201Cy\u201D \u2013", "'x' \"y\" -"},
+      {850, u"\u0160koda", "Skoda"},
+      {1251, u"caf\u00E9", "cafe"},
+      {1252, u"\uFF21\uFF42", "Ab"},
+      {932, u"\u00E9", "e"},
+  };
+  for (const auto& c : cases) {
+    char out[32];
+    BOOL used = TRUE;
+    int n = WideCharToMultiByte(c.cp, 0, c.wide.data(), static_cast<int>(c.wide.size()), out, 32, nullptr, &used);
+    EXPECT_EQ(std::string(out, static_cast<size_t>(n)), c.best_fit) << c.cp;
+    EXPECT_EQ(used, c.best_fit.find('?') != std::string::npos) << c.cp;
+    // Refused, each character the page lacks is the default character.
+    n = WideCharToMultiByte(c.cp, WC_NO_BEST_FIT_CHARS, c.wide.data(), static_cast<int>(c.wide.size()), out, 32,
+                            nullptr, &used);
+    const std::string strict(out, static_cast<size_t>(n));
+    EXPECT_EQ(strict.size(), c.best_fit.size()) << c.cp;
+    EXPECT_NE(strict, c.best_fit) << c.cp;
+    EXPECT_EQ(used, TRUE) << c.cp;
+  }
 }
 
 }  // namespace

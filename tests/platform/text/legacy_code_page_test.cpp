@@ -66,29 +66,20 @@ struct Sample {
 };
 
 const Sample kSamples[] = {
-    {932, "CP932", "ASCII only 0123"},
-    {932, "CP932", "日本語のテキスト"},
-    {932, "CP932", "ｶﾀｶﾅ ﾊﾝｶｸ"},
-    {932, "CP932", "表示・ソフト"},  // trail bytes 0x5C
-    {932, "CP932", "①②③ ～ ￥"},
-    {932, "CP932", "A表B\\C"},
-    {1252, "CP1252", "café naïve"},
-    {1252, "CP1252", "€100 – “quoted” ‰"},
-    {1252, "CP1252", "ÀÿŒœŠšŸžƒ"},
-    {1252, "CP1252", "tab\there\r\n"},
-    {936, "CP936", "简体中文打印机"},
-    {949, "CP949", "한국어 프린터"},
-    {950, "CP950", "繁體中文印表機"},
-    {1250, "CP1250", "Łódź Příliš"},
-    {1251, "CP1251", "Привет, мир"},
-    {1253, "CP1253", "Καλημέρα"},
-    {1254, "CP1254", "İstanbul ğş"},
-    {1255, "CP1255", "שלום"},
-    {1256, "CP1256", "مرحبا"},
-    {1257, "CP1257", "Ąžuolas"},
-    {1258, "CP1258", "Việt"},
-    {437, "CP437", "╔═╗ ß"},
-    {28591, "ISO-8859-1", "\xC2\xA0\xC3\xBF"},
+    {932, "CP932", "ASCII only 0123"}, {932, "CP932", "日本語のテキスト"},
+    {932, "CP932", "ｶﾀｶﾅ ﾊﾝｶｸ"},       {932, "CP932", "表示・ソフト"},  // trail bytes 0x5C
+    {932, "CP932", "①②③ ～ ￥"},       {932, "CP932", "A表B\\C"},
+    {1252, "CP1252", "café naïve"},    {1252, "CP1252", "€100 – “quoted” ‰"},
+    {1252, "CP1252", "ÀÿŒœŠšŸžƒ"},     {1252, "CP1252", "tab\there\r\n"},
+    {936, "CP936", "简体中文打印机"},  {949, "CP949", "한국어 프린터"},
+    {950, "CP950", "繁體中文印表機"},  {1250, "CP1250", "Łódź Příliš"},
+    {1251, "CP1251", "Привет, мир"},   {1253, "CP1253", "Καλημέρα"},
+    {1254, "CP1254", "İstanbul ğş"},   {1255, "CP1255", "שלום"},
+    {1256, "CP1256", "مرحبا"},         {1257, "CP1257", "Ąžuolas"},
+    {1258, "CP1258", "Việt"},          {437, "CP437", "╔═╗ ß"},
+    {850, "CP850", "Ærø Ça ÿ"},        {852, "CP852", "Łódź Ů"},
+    {866, "CP866", "Привет ░"},        {874, "CP874", "ภาษาไทย"},
+    {1361, "JOHAB", "한국어 프린터"},  {28591, "ISO-8859-1", "\xC2\xA0\xC3\xBF"},
 };
 
 TEST(LegacyCodePage, SamplesRoundTripAsIconvDoes) {
@@ -103,16 +94,20 @@ TEST(LegacyCodePage, SamplesRoundTripAsIconvDoes) {
   }
 }
 
-// Every byte a page defines decodes as iconv says; every other is refused by
-// the error flag and becomes "?" without it.
+// Every byte a page defines decodes as iconv says, or as Windows reads the
+// bytes iconv lacks (those of 0x80-0x9F of the 125x pages); every other is
+// refused by the error flag and becomes "?" without it.
 TEST(LegacyCodePage, EverySingleByte) {
-  const Sample pages[] = {{1250, "CP1250", ""}, {1251, "CP1251", ""}, {1252, "CP1252", ""}, {1253, "CP1253", ""},
-                          {1254, "CP1254", ""}, {1255, "CP1255", ""}, {1256, "CP1256", ""}, {1257, "CP1257", ""},
-                          {1258, "CP1258", ""}, {437, "CP437", ""},   {20127, "ASCII", ""}, {28591, "ISO-8859-1", ""}};
+  const Sample pages[] = {{1250, "CP1250", ""}, {1251, "CP1251", ""},     {1252, "CP1252", ""}, {1253, "CP1253", ""},
+                          {1254, "CP1254", ""}, {1255, "CP1255", ""},     {1256, "CP1256", ""}, {1257, "CP1257", ""},
+                          {1258, "CP1258", ""}, {437, "CP437", ""},       {850, "CP850", ""},   {866, "CP866", ""},
+                          {20127, "ASCII", ""}, {28591, "ISO-8859-1", ""}};
   for (const Sample& page : pages) {
     for (int b = 1; b < 256; ++b) {
       const std::string byte(1, static_cast<char>(b));
-      const std::optional<std::u16string> expected = IconvDecode(page.iconv_name, byte);
+      std::optional<std::u16string> expected = IconvDecode(page.iconv_name, byte);
+      const bool windows_latin = page.cp >= 1250 && page.cp <= 1258;
+      if (!expected && windows_latin && b >= 0x80 && b <= 0x9F) expected = std::u16string(1, static_cast<char16_t>(b));
       EXPECT_EQ(Decode(page.cp, byte), expected.value_or(u"?")) << page.cp << " byte " << b;
       EXPECT_EQ(Decode(page.cp, byte, MB_ERR_INVALID_CHARS).has_value(), expected.has_value())
           << page.cp << " byte " << b;
