@@ -20,20 +20,24 @@ struct KindCase {
 };
 
 TEST(HostText, KindUnderEitherSocketLibrary) {
+  constexpr int kNone = IPmcNetworkAddress::kProtocolNone;
+  constexpr int kIpv4 = IPmcNetworkAddress::kProtocolUdpIpv4;
+  constexpr int kIpx = IPmcNetworkAddress::kProtocolIpx;
+  constexpr int kIpv6 = IPmcNetworkAddress::kProtocolUdpIpv6;
   const KindCase cases[] = {
-      {"192.168.1.10", 0, 1, 0, 1},
-      {"::1", 0, 4, kErrNoData, 0},
-      {"fe80::1", 0, 4, kErrNoData, 0},
-      {"0000000a:00000000000b", 0, 2, 0, 2},
-      {"00000001:0080c7123456", 0, 2, 0, 2},
-      {"0000000a:00000000000", kErrSystem, 0, kErrNoData, 0},  // one digit short
-      {"0000000a:00000000000bc", kErrSystem, 0, kErrNoData, 0},
-      {"printer.example", kErrSystem, 0, kErrNoData, 0},  // names are never resolved here
-      {"localhost", kErrSystem, 0, kErrNoData, 0},
-      {"256.1.1.1", kErrSystem, 0, kErrNoData, 0},
-      {"1.2.3.4x", kErrSystem, 0, kErrNoData, 0},
-      {"1.2.3", kErrSystem, 0, kErrNoData, 0},
-      {"", kErrSystem, 0, kErrNoData, 0},
+      {"192.168.1.10", 0, kIpv4, 0, kIpv4},
+      {"::1", 0, kIpv6, kErrNoData, kNone},
+      {"fe80::1", 0, kIpv6, kErrNoData, kNone},
+      {"0000000a:00000000000b", 0, kIpx, 0, kIpx},
+      {"00000001:0080c7123456", 0, kIpx, 0, kIpx},
+      {"0000000a:00000000000", kErrSystem, kNone, kErrNoData, kNone},  // one digit short
+      {"0000000a:00000000000bc", kErrSystem, kNone, kErrNoData, kNone},
+      {"printer.example", kErrSystem, kNone, kErrNoData, kNone},  // names are never resolved here
+      {"localhost", kErrSystem, kNone, kErrNoData, kNone},
+      {"256.1.1.1", kErrSystem, kNone, kErrNoData, kNone},
+      {"1.2.3.4x", kErrSystem, kNone, kErrNoData, kNone},
+      {"1.2.3", kErrSystem, kNone, kErrNoData, kNone},
+      {"", kErrSystem, kNone, kErrNoData, kNone},
   };
   CPmcHostNetworkWs2 ws2;
   CPmcHostNetworkWs1 ws1;
@@ -47,7 +51,7 @@ TEST(HostText, KindUnderEitherSocketLibrary) {
     // Where the C library reads the text, it names the same family.
     const std::string pton = qvtest::PtonCanonical(c.text);
     if (!pton.empty()) {
-      EXPECT_EQ(pton[0] == '4' ? 1 : 4, c.ws2_kind);
+      EXPECT_EQ(pton[0] == '4' ? kIpv4 : kIpv6, c.ws2_kind);
     }
   }
   int kind = 0;
@@ -144,7 +148,7 @@ TEST(NetworkAddress, CloneGetAndNormalize) {
   ASSERT_EQ(address->clone(&raw), kOk);
   PmcAddressPtr copy(raw);
   EXPECT_STREQ(copy->host_text(), "192.168.001.010");
-  EXPECT_EQ(copy->protocol(), 1);
+  EXPECT_EQ(copy->protocol(), IPmcNetworkAddress::kProtocolUdpIpv4);
   EXPECT_EQ(copy->port(), 161);
   EXPECT_TRUE(copy->is_numeric());
   EXPECT_EQ(copy->normalize(), kOk);
