@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/base/narrow_text.h"
 #include "framework/base/text_convert.h"
 #include "framework/model/device_model.h"
 #include "framework/model/device_model_mgr.h"
@@ -135,13 +136,6 @@ constexpr FieldBit kFieldBits[] = {
 };
 
 constexpr const char* kPrivateKeywords[] = {"OutputBin", "OutputMethod", "OutputColor", "BypassPaperType"};
-
-// Narrow attribute text within its reported size, up to its first NUL.
-std::string_view AttributeText(const void* data, DWORD size) {
-  if (!data) return {};
-  const std::string_view bytes(static_cast<const char*>(data), size);
-  return bytes.substr(0, bytes.find('\0'));
-}
 
 // The model and the manager answer through operations of the same shape.
 template <class Source>

@@ -25,6 +25,13 @@ DWORD GetFileSizeByName(const std::u16string& path) {
 
 bool FileExists(const std::u16string& path, WIN32_FIND_DATAW& findData) { return FindFirst(path, findData); }
 
+bool IsRealFolder(const std::u16string& path) {
+  WIN32_FIND_DATAW findData{};
+  if (!FindFirst(path, findData)) return false;
+  const DWORD attributes = findData.dwFileAttributes;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 bool HasFileExtension(std::u16string_view path, std::u16string_view extension) {
   const auto dot = path.rfind(u'.');
   if (dot == std::u16string_view::npos) return false;

@@ -15,6 +15,9 @@ DWORD GetFileSizeByName(const std::u16string& path);
 // are filled for the first match.
 bool FileExists(const std::u16string& path, WIN32_FIND_DATAW& findData);
 
+// A folder found by that name itself, not through a link.
+bool IsRealFolder(const std::u16string& path);
+
 // The text from the last "." of the path equals the extension (given with its
 // "."), the letters A-Z compared without case.
 bool HasFileExtension(std::u16string_view path, std::u16string_view extension);

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "framework/base/file_query.h"
 #include "framework/base/number_text.h"
 #include "framework/base/text_convert.h"
 
@@ -30,20 +31,10 @@ DebugLogState& State() {
   return state;
 }
 
-// A real folder: found as a folder, and not through a link.
-bool IsOwnFolder(const std::u16string& path) {
-  WIN32_FIND_DATAW found{};
-  HANDLE find = FindFirstFileW(path.c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return false;
-  FindClose(find);
-  const DWORD attributes = found.dwFileAttributes;
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
 // Creating never goes through a link at the name: a link there is a name
 // that exists, so the creation fails.
 bool EnsureOwnFolder(const std::u16string& path) {
-  return IsOwnFolder(path) || CreateDirectoryW(path.c_str(), nullptr);
+  return IsRealFolder(path) || CreateDirectoryW(path.c_str(), nullptr);
 }
 
 // %USERPROFILE%\AppData\Local, its two folders made when missing; empty
@@ -54,7 +45,7 @@ std::u16string LocalAppDataFolder() {
   const DWORD length = GetEnvironmentVariableW(u"USERPROFILE", profile, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return {};
   std::u16string folder(profile, length);
-  if (!IsOwnFolder(folder)) return {};
+  if (!IsRealFolder(folder)) return {};
   for (const char16_t* part : {u"\\AppData", u"\\Local"}) {
     folder += part;
     if (!EnsureOwnFolder(folder)) return {};

@@ -7,8 +7,6 @@ namespace Qvpf {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Value of a digit in the given base, or -1.

@@ -8,6 +8,9 @@
 
 namespace Qvpf {
 
+// An ASCII decimal digit, whatever the locale.
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Digits only (no sign, blank or prefix), at most 4294967295; null and the
 // empty text give 0.
 bool ParseUnsignedDecimal(const char* text, DWORD& value);

@@ -50,7 +50,7 @@ HRESULT CCstDMM::GetOptionAttributeValues(const std::string& feature, const std:
 
 HRESULT CCstDMM::GetCurrentOptionW(const std::string& feature, std::u16string& option) {
   if (const auto pending = m_pending.find(feature); pending != m_pending.end()) {
-    option = AnsiToWide(pending->second);
+    option = Utf8ToWide(pending->second);
     return S_OK;
   }
   return m_pManager ? m_pManager->GetCurrentOptionW(feature, option) : E_FAIL;
@@ -69,7 +69,7 @@ HRESULT CCstDMM::GetStoredOption(const std::string& feature, std::string& option
 }
 
 HRESULT CCstDMM::SetPendingOptionW(const std::string& feature, const std::u16string& option) {
-  return SetPendingOption(feature, WideToAnsi(option));
+  return SetPendingOption(feature, WideToUtf8(option));
 }
 
 HRESULT CCstDMM::SetPendingOptionInt(const std::string& feature, int value) {

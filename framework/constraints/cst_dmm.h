@@ -11,6 +11,8 @@
 
 #include <win/windows.h>
 
+#include "framework/base/temporary_change.h"
+
 namespace Qvpf {
 
 class CMacroSwitchMap;
@@ -39,6 +41,7 @@ class CCstDMM {
   virtual HRESULT GetOptionAttributeValues(const std::string& feature, const std::string& option,
                                            const std::string& attribute, std::vector<std::string>& values);
   // The pending value when there is one, else the manager's current option.
+  // Pending texts are UTF-8, as the manager keeps its values.
   virtual HRESULT GetCurrentOptionW(const std::string& feature, std::u16string& option);
   virtual HRESULT GetCurrentOption(const std::string& feature, std::string& option);
   // The manager's current option, pending values ignored.
@@ -56,6 +59,9 @@ class CCstDMM {
   // The map (borrowed; null detaches) that macro switches record into.
   virtual void SetSwitchMap(CMacroSwitchMap* map) { m_pSwitchMap = map; }
   virtual CMacroSwitchMap* GetSwitchMap() const { return m_pSwitchMap; }
+  // Macro switches record into the map until the guard ends, then into
+  // whatever map was attached before.
+  TemporaryChange<CMacroSwitchMap*> UseSwitchMap(CMacroSwitchMap* map) { return {m_pSwitchMap, map}; }
 
  private:
   IDeviceModelMgr* m_pManager = nullptr;

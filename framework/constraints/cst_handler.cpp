@@ -16,6 +16,7 @@ namespace {
 constexpr int kMaxPropagationDepth = 20;
 
 CstHandlerMaker g_maker = nullptr;
+OutputBinHandlerMaker g_outputBinMaker = nullptr;
 
 }  // namespace
 
@@ -61,10 +62,9 @@ bool CCstHandler::CheckChange(DWORD_PTR context1, DWORD_PTR context2, const std:
 bool CCstHandler::CheckChangeWithSwitchMap(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature,
                                            const std::string& value, CWhyCstInfo& why) {
   CMacroSwitchMap map;
-  m_pView->SetSwitchMap(&map);
+  const auto recording = m_pView->UseSwitchMap(&map);
   EvaluateConstraints(context1, context2, feature, value, why, true, true);
   EvaluateConstraints(context1, context2, feature, value, why, false, true);
-  m_pView->SetSwitchMap(nullptr);
   return true;
 }
 
@@ -174,5 +174,11 @@ std::unique_ptr<ICstHandler> CreateCstHandler(CDeviceDescription_PlugIn* descrip
 }
 
 void SetCstHandlerMaker(CstHandlerMaker maker) { g_maker = maker; }
+
+std::unique_ptr<ICstHandler> CreateOutputBinHandler(ICstHandler* engine, IDeviceModelMgr* manager) {
+  return g_outputBinMaker ? g_outputBinMaker(engine, manager) : nullptr;
+}
+
+void SetOutputBinHandlerMaker(OutputBinHandlerMaker maker) { g_outputBinMaker = maker; }
 
 }  // namespace Qvpf

@@ -128,4 +128,14 @@ std::unique_ptr<ICstHandler> CreateCstHandler(CDeviceDescription_PlugIn* descrip
 // Makes CreateCstHandler hand out another engine; null restores the real one.
 void SetCstHandlerMaker(CstHandlerMaker maker);
 
+using OutputBinHandlerMaker = std::unique_ptr<ICstHandler> (*)(ICstHandler* engine, IDeviceModelMgr* manager);
+
+// The output-bin rule over the engine for the manager (both borrowed): its
+// ResolveChange, asked with no feature and no option, proposes the changes the
+// output bins need before printing starts. Null while no maker is set: the
+// rule then proposes nothing.
+std::unique_ptr<ICstHandler> CreateOutputBinHandler(ICstHandler* engine, IDeviceModelMgr* manager);
+// Makes CreateOutputBinHandler hand out this rule; null removes it.
+void SetOutputBinHandlerMaker(OutputBinHandlerMaker maker);
+
 }  // namespace Qvpf

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <charconv>
 
+#include "framework/base/number_text.h"
+
 namespace Qvpf {
 
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsOperator(char c) { return c == '+' || c == '-' || c == '*'; }
 

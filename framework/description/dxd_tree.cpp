@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "framework/base/file_query.h"
+#include "framework/base/temporary_change.h"
 #include "framework/base/text_convert.h"
 #include "framework/description/compiled_image.h"
 #include "framework/description/description_cache_file.h"
@@ -66,15 +67,17 @@ class CBufferedQvFile final : public CQvFile {
 
 }  // namespace
 
-CDxdTree::CDxdTree(const std::u16string& path) : m_pRoot(std::make_unique<CParseNode>()) {
-  m_pCurrent = m_pRoot.get();
+CDxdTree::CDxdTree(const std::u16string& path) : m_pRoot(NewNode()) {
+  m_pCurrent = m_pRoot;
   MergeFile(path);
 }
 
 CDxdTree::~CDxdTree() = default;
 
+CParseNode* CDxdTree::NewNode() { return &m_Nodes.emplace_back(); }
+
 void CDxdTree::MergeFile(const std::u16string& path) {
-  m_pCurrent = m_pRoot.get();
+  m_pCurrent = m_pRoot;
   m_Defines.clear();
   if (!IsBinaryFile(path)) {
     ParseFile(path);
@@ -89,11 +92,9 @@ void CDxdTree::ParseFile(const std::u16string& path) {
   if (std::find(m_IncludeStack.begin(), m_IncludeStack.end(), path) != m_IncludeStack.end())
     ThrowForPath(path, " is included recursively");
   if (!OpenFile(path)) ThrowForPath(path, " is not found");
-  m_IncludeStack.push_back(path);
-  struct PopOnExit {
-    std::vector<std::u16string>& stack;
-    ~PopOnExit() { stack.pop_back(); }
-  } pop{m_IncludeStack};
+  std::vector<std::u16string> chain = m_IncludeStack;
+  chain.push_back(path);
+  const TemporaryChange reading(m_IncludeStack, std::move(chain));
 
   while (ReadStatement()) {
     const std::string& keyword = m_Tokens[0];
@@ -115,12 +116,10 @@ void CDxdTree::ParseFile(const std::u16string& path) {
 }
 
 void CDxdTree::IncludeFile(const std::u16string& path) {
-  // A throw from the included file drops the includer's reader with `includer`.
-  std::unique_ptr<CQvFile> includer = std::move(m_pReader);
-  const INT includerPutBack = m_nPutBack;
+  // The includer's reader and put-back character wait until the included file ends.
+  const TemporaryChange reader(m_pReader, std::unique_ptr<CQvFile>());
+  const TemporaryChange putBack(m_nPutBack, m_nPutBack);
   ParseFile(path);
-  m_pReader = std::move(includer);
-  m_nPutBack = includerPutBack;
 }
 
 void CDxdTree::MergeImage(const CompiledImage& image, DWORD start) {
@@ -161,7 +160,7 @@ void CDxdTree::AddStatement(const std::string& keyword, const std::string& value
     }
     if (FindSiblingByKeywordAndValue(keyword, value)) {
       // A following block replaces the earlier one entirely.
-      delete m_pCurrent->m_pFirstChild;
+      m_pCurrent->m_pFirstChild = nullptr;
       return;
     }
   }
@@ -191,7 +190,7 @@ void CDxdTree::OpenBlock() {
     while (block->m_pNext) block = block->m_pNext;
     m_pCurrent = block;
   } else {
-    auto* head = new CParseNode;
+    CParseNode* head = NewNode();
     head->m_pParent = m_pCurrent;
     m_pCurrent->m_pFirstChild = head;
     m_pCurrent = head;
@@ -202,7 +201,7 @@ void CDxdTree::OpenBlock() {
 void CDxdTree::AppendSibling() {
   CParseNode* last = m_pCurrent;
   while (last->m_pNext) last = last->m_pNext;
-  auto* node = new CParseNode;
+  CParseNode* node = NewNode();
   node->m_pPrev = last;
   last->m_pNext = node;
   m_pCurrent = node;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,7 +37,7 @@ class CDxdTree {
   void MergeFile(const std::u16string& path);
 
   // The head node of the outermost list: GetNext() gives the outermost statements.
-  virtual CParseNode* GetRoot() const { return m_pRoot.get(); }
+  virtual CParseNode* GetRoot() const { return m_pRoot; }
   // Reads one text file, its includes among it, at the current node.
   virtual void ParseFile(const std::u16string& path);
   // Replays the list starting at entry `start` (0: the outermost list) and
@@ -116,6 +117,8 @@ class CDxdTree {
   // (itself included), then forward from its next sibling.
   template <typename Match>
   bool FindSibling(Match match);
+  // A node owned by the tree until the tree ends.
+  CParseNode* NewNode();
 
   std::array<std::string, 3> m_Tokens;  // keyword, value, third token
   DWORD m_nTokenCount = 0;
@@ -123,7 +126,9 @@ class CDxdTree {
   INT m_nPutBack = -1;
   std::unique_ptr<CQvFile> m_pReader;
   std::map<std::string, std::string> m_Defines;
-  std::unique_ptr<CParseNode> m_pRoot;
+  // Every node made, a replaced block's among them; a deque keeps their addresses.
+  std::deque<CParseNode> m_Nodes;
+  CParseNode* m_pRoot = nullptr;
   DWORD m_nDepth = 0;
   CParseNode* m_pCurrent = nullptr;
   bool m_bEscape = false;

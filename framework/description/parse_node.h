@@ -8,12 +8,13 @@ namespace Qvpf {
 
 // Every list of siblings starts with an empty head node, so a statement's
 // block is reached as GetChild() (the head) and then GetNext() along it.
-// The first node of a list owns every node after it, and every node owns
-// its block; the parent link is set only on a list's head.
+// The parent link is set only on a list's head. The links own nothing: the
+// tree that made the nodes keeps them all and frees them together, so deep
+// blocks and long lists go without recursion.
 class CParseNode {
  public:
   CParseNode() = default;
-  virtual ~CParseNode();
+  virtual ~CParseNode() = default;
   CParseNode(const CParseNode&) = delete;
   CParseNode& operator=(const CParseNode&) = delete;
 
@@ -24,11 +25,6 @@ class CParseNode {
 
  private:
   friend class CDxdTree;
-
-  // Hands the nodes this one owns to the caller and forgets them, so that
-  // deep blocks and long lists are destroyed without recursion.
-  template <typename Sink>
-  void ReleaseOwned(Sink& sink);
 
   CParseNode* m_pParent = nullptr;
   CParseNode* m_pFirstChild = nullptr;

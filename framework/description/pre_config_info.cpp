@@ -18,6 +18,21 @@ namespace Qvpf {
 namespace {
 
 constexpr const char16_t* kDefaultSection = u"DEFAULT";
+// Names tried for a new pre-configuration file before giving up.
+constexpr UINT kTempNameAttempts = 64;
+
+// A file this process makes: never an existing name, nor a link planted there.
+class CNewFile : public CQvFile {
+ public:
+  bool Create(const std::u16string& path) {
+    Close();
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    m_hFile = file;
+    return true;
+  }
+};
 
 struct ValueRename {
   std::string_view from;
@@ -326,18 +341,27 @@ bool CPreConfigInfo::GenerateDescriptionFile(std::u16string& path) const {
   // it between its writing and its merge into the description.
   std::u16string folder;
   if (!GetPrivateTempFolder(folder)) return false;
-  std::array<WCHAR, MAX_PATH> name{};
-  if (GetTempFileNameW(folder.c_str(), u"DXD", 0, name.data()) == 0) return false;
-  CQvFile file;
-  const bool written = file.Open(name.data(), CQvFile::kModeWrite) &&
-                       file.Write(text.data(), static_cast<DWORD>(text.size())) == text.size();
-  file.Close();
-  if (!written) {
-    DeleteFileW(name.data());
-    return false;
+  // The file is made new and written through the handle that made it, so no
+  // name planted in between is ever written through.
+  const UINT start = GetTickCount() & 0xFFFF;
+  for (UINT attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+    std::array<WCHAR, MAX_PATH> name{};
+    if (GetTempFileNameW(folder.c_str(), u"DXD", (start + attempt) % 0xFFFF + 1, name.data()) == 0) return false;
+    CNewFile file;
+    if (!file.Create(name.data())) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return false;
+    }
+    const bool written = file.Write(text.data(), static_cast<DWORD>(text.size())) == text.size();
+    file.Close();
+    if (!written) {
+      DeleteFileW(name.data());
+      return false;
+    }
+    path = name.data();
+    return true;
   }
-  path = name.data();
-  return true;
+  return false;
 }
 
 bool CPreConfigInfo::GetEnforcedOption(const std::string& feature, std::string& option) const {

@@ -5,6 +5,8 @@
 
 #include <win/windows.h>
 
+#include "framework/base/file_query.h"
+
 namespace Qvpf {
 
 namespace {
@@ -40,8 +42,9 @@ bool GetPrivateTempFolder(std::u16string& folder) {
   if (temp.empty() || temp.back() != u'\\' || name.empty()) return false;
   const std::u16string path = temp + name;
   if (!CreateDirectoryW(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  // A link planted at the name would send the cache and the pre-configuration
+  // wherever its maker chose.
+  if (!IsRealFolder(path)) return false;
   folder = path + u"\\";
   return true;
 }

@@ -9,7 +9,8 @@ namespace Qvpf {
 
 // "<temporary folder>\QvDxd-<user>\", made when missing. False when the
 // system reports no temporary folder (or one of 8,192 characters or more),
-// no user name, or the folder cannot be made; callers then do without it.
+// no user name, the folder cannot be made, or the name is a link or no
+// folder; callers then do without it.
 // There is deliberately no shared fallback such as "C:\temp\".
 bool GetPrivateTempFolder(std::u16string& folder);
 

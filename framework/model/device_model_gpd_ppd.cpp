@@ -6,6 +6,7 @@
 
 #include <win/excpt.h>
 
+#include "framework/base/narrow_text.h"
 #include "framework/base/text_convert.h"
 #include "framework/devmode/favorite_registry.h"
 #include "framework/devmode/printer_user_registry.h"
@@ -34,14 +35,6 @@ HRESULT Guarded(Call call) {
 bool IsPercentKeyword(LPCSTR keyword) { return keyword && keyword[0] == '%'; }
 
 bool IsDisplayName(LPCSTR attribute) { return attribute && std::strcmp(attribute, kDisplayName) == 0; }
-
-// The narrow text of an attribute value, bounded by its size and without
-// its terminator.
-std::string AttributeText(const void* data, DWORD size) {
-  if (!data) return {};
-  const auto* text = static_cast<const char*>(data);
-  return std::string(text, std::find(text, text + size, '\0'));
-}
 
 }  // namespace
 

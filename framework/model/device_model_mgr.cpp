@@ -16,15 +16,12 @@
 #include "framework/model/driver_customize_info.h"
 #include "framework/model/feature.h"
 #include "framework/model/feature_factory.h"
+#include "framework/model/feature_kind_support.h"
 #include "framework/model/slw_info.h"
 
 namespace Qvpf {
 
 namespace {
-
-bool Equals(LPCSTR a, LPCSTR b) { return a && b && std::strcmp(a, b) == 0; }
-
-DWORD* ResultWord(DWORD_PTR context, DWORD& scratch) { return context ? reinterpret_cast<DWORD*>(context) : &scratch; }
 
 // A core keyword that is never a feature of its own.
 bool IsHiddenCoreKeyword(LPCSTR keyword) { return !keyword || Equals(keyword, "RESDLL") || keyword[0] == '%'; }
@@ -331,12 +328,12 @@ HRESULT CDeviceModelMgr::GetFeatureKeywordArray(LPCSTR** features, int* count) {
   return S_OK;
 }
 
-HRESULT CDeviceModelMgr::GetOptionKeywordArray(LPCSTR feature, LPCSTR** options, int* count, int) {
+HRESULT CDeviceModelMgr::GetOptionKeywordArray(LPCSTR feature, LPCSTR** options, int* count, int variant) {
   if (!feature || !options || !count) return E_INVALIDARG;
   CFeature* object = FindFeature(feature);
   if (!object) return E_FAIL;
   DWORD listed = 0;
-  const HRESULT result = object->GetOptionList(options, &listed);
+  const HRESULT result = object->GetOptionList(options, &listed, static_cast<DWORD>(variant));
   if (SUCCEEDED(result)) *count = static_cast<int>(listed);
   return result;
 }
@@ -372,7 +369,7 @@ int CDeviceModelMgr::GetOptionIndex(LPCSTR feature, LPCSTR option) {
   CFeature* object = FindFeature(feature);
   LPCSTR* options = nullptr;
   DWORD count = 0;
-  if (!object || FAILED(object->GetOptionList(&options, &count)) || !options) return 0;
+  if (!object || FAILED(object->GetOptionList(&options, &count, 0)) || !options) return 0;
   const auto found = std::find_if(options, options + count, [&](LPCSTR listed) { return Equals(listed, option); });
   return static_cast<int>(found - options);
 }

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "framework/base/encodings.h"
+#include "framework/base/narrow_text.h"
 #include "framework/base/settings_kind.h"
 #include "framework/base/value_state.h"
 #include "framework/constraints/constraint_macro.h"
@@ -57,12 +58,6 @@ bool IsTextLimitAttribute(const std::string& attribute) {
 
 bool OpensSomething(const std::string& action) { return action == "OpenMenu" || action == "OpenDialog"; }
 
-std::string AttributeText(const void* value, DWORD size) {
-  if (!value) return {};
-  const char* text = static_cast<const char*>(value);
-  return size ? std::string(text, strnlen(text, size)) : std::string(text);
-}
-
 // The 32-bit integers of an attribute value; false when it holds fewer.
 template <size_t N>
 bool ReadIntegers(const void* data, DWORD size, LONG (&values)[N]) {
@@ -76,6 +71,19 @@ struct Answer {
   const void* data = nullptr;
   DWORD size = 0;
 };
+
+// One change the output-bin rule proposes is made at once; more than one
+// refuses the start with nothing changed.
+bool ApplyOutputBinRule(IDeviceModelMgr& manager, ICstHandler& engine) {
+  const std::unique_ptr<ICstHandler> rule = CreateOutputBinHandler(&engine, &manager);
+  if (!rule) return true;
+  CFinalSolutionsInfo proposed;
+  rule->ResolveChange(0, 0, "", "", proposed);
+  const std::vector<CstFeatureOption>& pairs = proposed.GetSolutions();
+  if (pairs.size() > 1) return false;
+  if (pairs.size() == 1) manager.SetCurrentOptionA(pairs.front().feature, pairs.front().option);
+  return true;
+}
 
 }  // namespace
 
@@ -476,7 +484,7 @@ bool CDeviceModelMgr::ResolveMacroValue(std::string& value) {
 }
 
 bool CDeviceModelMgr::ApplyStartupRules() {
-  LoadSettings(m_hPrinter, 4, false, false);
+  LoadSettings(m_hPrinter, SettingsKind::kJobPopup, false, false);
   if (SkipStartupRules()) return false;
   CFinalSolutionsInfo solutions;
   if (!ApplyPrintingStartConstraints(solutions)) return false;
@@ -485,6 +493,7 @@ bool CDeviceModelMgr::ApplyStartupRules() {
 
 bool CDeviceModelMgr::ApplyPrintingStartConstraints(CFinalSolutionsInfo& solutions) {
   if (!EnsureCstHandler()) return false;
+  if (!ApplyOutputBinRule(*this, *m_pCstHandler)) return false;
   m_pCstHandler->ResolveChange(0, 0, "Printing", "START", solutions);
   return true;
 }

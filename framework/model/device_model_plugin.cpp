@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "framework/base/narrow_text.h"
 #include "framework/base/text_convert.h"
 #include "framework/description/dd_attribute.h"
 #include "framework/description/device_description_plugin.h"
@@ -53,8 +54,6 @@ constexpr PageSizeValue kPageSizeValues[] = {
     {"MaxMediaHeight", kADT_DWORD, 4, {1116000}},
     {"MaxMediaWidth", kADT_DWORD, 4, {840000}},
 };
-
-bool Equals(LPCSTR text, const char* expected) { return std::strcmp(text, expected) == 0; }
 
 DWORD WideSize(size_t length) { return static_cast<DWORD>(2 * length + 2); }
 

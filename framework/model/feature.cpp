@@ -10,6 +10,7 @@
 #include "framework/model/device_model_container.h"
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/driver_customize_info.h"
+#include "framework/model/feature_kind_support.h"
 
 namespace Qvpf {
 
@@ -27,25 +28,6 @@ constexpr char16_t kUnknownName[] = u"unknown";
 // Every model of the container, in the order a value is looked for.
 constexpr int kModelOrder[] = {CDeviceModelContainer::kPlugInModel, CDeviceModelContainer::kCoreModel,
                                CDeviceModelContainer::kPublicModel};
-
-bool Equals(LPCSTR a, LPCSTR b) { return a && b && std::strcmp(a, b) == 0; }
-
-// An attribute's value as text, never read past its size.
-std::string AttributeText(const void* value, DWORD size) {
-  if (!value) return {};
-  const char* text = static_cast<const char*>(value);
-  return size ? std::string(text, strnlen(text, size)) : std::string(text);
-}
-
-// The result word a model writes: the caller's, or a scratch word.
-DWORD* ResultWord(DWORD_PTR context, DWORD& scratch) { return context ? reinterpret_cast<DWORD*>(context) : &scratch; }
-
-HRESULT AnswerText(const std::string& text, DWORD* type, const void** value, DWORD* size) {
-  *type = kADT_ASCII;
-  *value = text.c_str();
-  *size = static_cast<DWORD>(text.size() + 1);
-  return S_OK;
-}
 
 // The first model in order whose answer is S_OK; the last answer otherwise.
 template <typename Call>
@@ -103,7 +85,7 @@ bool CFeature::HasCustomizedDefault() const {
 
 CDeviceModel* CFeature::Model(int kind) const { return m_pModels ? m_pModels->GetModel(kind) : nullptr; }
 
-HRESULT CFeature::GetOptionList(LPCSTR** options, DWORD* count) {
+HRESULT CFeature::GetOptionList(LPCSTR** options, DWORD* count, DWORD) {
   if (!options || !count) return E_FAIL;
   if (m_optionList.empty()) {
     LPCSTR* raw = nullptr;
@@ -159,11 +141,11 @@ HRESULT CFeature::GetAttribute(LPCSTR name, DWORD* type, const void** value, DWO
   }
   const bool customizeFlag = Equals(name, kCustomizeFlag);
   if (customizeFlag) {
-    if (m_customizeInfo.state.GetFlags() != 0) return AnswerText(m_customizeInfo.flagText, type, value, size);
-    if (!m_pManager || !m_pManager->IsCustomizedDriver()) return AnswerText(m_noneText, type, value, size);
+    if (m_customizeInfo.state.GetFlags() != 0) return AnswerText(m_customizeInfo.flagText.c_str(), type, value, size);
+    if (!m_pManager || !m_pManager->IsCustomizedDriver()) return AnswerText(m_noneText.c_str(), type, value, size);
   }
   const HRESULT result = DoGetAttribute(Equals(name, kFactoryDefault) ? kDefaultOption : name, type, value, size);
-  if (result != S_OK && customizeFlag) return AnswerText(m_noneText, type, value, size);
+  if (result != S_OK && customizeFlag) return AnswerText(m_noneText.c_str(), type, value, size);
   if (FAILED(result) && Equals(name, kCustomizedDefault)) return DoGetAttribute(kDefaultOption, type, value, size);
   return result;
 }

@@ -55,8 +55,10 @@ class CFeature {
   CFeature& operator=(const CFeature&) = delete;
 
   // The feature's options, built on first use and kept while the feature
-  // lives (an empty list is built again at every call).
-  virtual HRESULT GetOptionList(LPCSTR** options, DWORD* count);
+  // lives (an empty list is built again at every call). The flags are the
+  // caller's list filter (0: every option); the kinds whose list has parts
+  // to choose from read them, the others list every option.
+  virtual HRESULT GetOptionList(LPCSTR** options, DWORD* count, DWORD flags);
   // The feature's binary value, copied into the caller's buffer.
   virtual HRESULT GetProperty(BYTE* buffer, DWORD* size);
   // A locked feature answers its customized default whatever the models hold.

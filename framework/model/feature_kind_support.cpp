@@ -11,15 +11,9 @@
 
 namespace Qvpf {
 
-bool Equals(LPCSTR a, LPCSTR b) { return a && b && std::strcmp(a, b) == 0; }
-
 bool IsDefaultOptionName(LPCSTR name) { return Equals(name, "DefaultOption"); }
 
-std::string AttributeText(const void* value, DWORD size) {
-  if (!value) return {};
-  const char* text = static_cast<const char*>(value);
-  return size ? std::string(text, strnlen(text, size)) : std::string(text);
-}
+DWORD* ResultWord(DWORD_PTR context, DWORD& scratch) { return context ? reinterpret_cast<DWORD*>(context) : &scratch; }
 
 HRESULT AnswerText(LPCSTR text, DWORD* type, const void** value, DWORD* size) {
   if (!text || !type || !value || !size) return E_FAIL;

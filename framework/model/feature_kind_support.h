@@ -9,14 +9,15 @@
 
 #include <win/windows.h>
 
+#include "framework/base/narrow_text.h"
+
 namespace Qvpf {
 
-bool Equals(LPCSTR a, LPCSTR b);
 // The attribute name that the "default" overrides of the kinds answer.
 bool IsDefaultOptionName(LPCSTR name);
 
-// An attribute's text, never read past its size (0: up to its NUL).
-std::string AttributeText(const void* value, DWORD size);
+// The result word a model writes: the caller's (the context), or a scratch word.
+DWORD* ResultWord(DWORD_PTR context, DWORD& scratch);
 // A narrow text that outlives the call as an attribute answer (type 5, the
 // size counting the NUL).
 HRESULT AnswerText(LPCSTR text, DWORD* type, const void** value, DWORD* size);

@@ -44,7 +44,7 @@ HRESULT CFeature_MarginsPaperSize::UserForms(std::vector<std::string>& forms) {
   return S_OK;
 }
 
-HRESULT CFeature_MarginsPaperSize::GetOptionList(LPCSTR** options, DWORD* count) {
+HRESULT CFeature_MarginsPaperSize::GetOptionList(LPCSTR** options, DWORD* count, DWORD) {
   if (!options || !count) return E_FAIL;
   m_optionList.clear();
   std::vector<std::string> sizes, forms;

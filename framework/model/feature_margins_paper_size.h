@@ -19,7 +19,7 @@ class CFeature_MarginsPaperSize : public CFeature_PaperSize_Common {
 
   // "NotDefined", the description's sizes, then the user-defined forms
   // within the custom size's limits; rebuilt at every call.
-  HRESULT GetOptionList(LPCSTR** options, DWORD* count) override;
+  HRESULT GetOptionList(LPCSTR** options, DWORD* count, DWORD flags) override;
   HRESULT GetOptionAttribute(LPCSTR option, LPCSTR name, DWORD* type, const void** value, DWORD* size) override;
 
   // The paper number kept for an option of "PaperSize"; 0 for "NotDefined"

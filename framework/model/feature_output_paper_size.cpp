@@ -29,7 +29,7 @@ CFeature_OutputPaperSize::CFeature_OutputPaperSize(CDeviceModelMgr* manager, CDe
                                                    LPCSTR keyword, const DDNodeRef* node)
     : CFeature_PaperSize_Common(manager, models, keyword, node, true) {}
 
-HRESULT CFeature_OutputPaperSize::GetOptionList(LPCSTR** options, DWORD* count) {
+HRESULT CFeature_OutputPaperSize::GetOptionList(LPCSTR** options, DWORD* count, DWORD) {
   if (!options || !count) return E_FAIL;
   m_optionList.clear();
   std::vector<std::string> sizes, forms;

@@ -20,7 +20,7 @@ class CFeature_OutputPaperSize : public CFeature_PaperSize_Common {
 
   // "SameAsPaperSize", the description's papers that can be output, then the
   // user-defined forms within the custom size's limits; rebuilt at every call.
-  HRESULT GetOptionList(LPCSTR** options, DWORD* count) override;
+  HRESULT GetOptionList(LPCSTR** options, DWORD* count, DWORD flags) override;
   // "SameAsPaperSize" answers for the current "PaperSize"; every other option
   // as "PaperSize" answers it.
   HRESULT GetOptionAttribute(LPCSTR option, LPCSTR name, DWORD* type, const void** value, DWORD* size) override;

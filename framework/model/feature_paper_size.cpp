@@ -113,18 +113,11 @@ bool GetCustomSizeLimits(IDeviceModelMgr* manager, CustomSizeLimits& limits) {
 HRESULT GetPaperSizeOptions(CDeviceModelMgr* manager, DWORD variant, std::vector<std::string>& options) {
   if (!manager) return E_FAIL;
   LPCSTR* listed = nullptr;
-  HRESULT result = E_FAIL;
-  DWORD count = 0;
-  if (auto* paperSize = dynamic_cast<CFeature_PaperSize*>(manager->FindFeature(kPaperSize))) {
-    result = paperSize->GetOptionListOfVariant(&listed, &count, variant);
-  } else {
-    int listedCount = 0;
-    result = manager->GetOptionKeywordArray(kPaperSize, &listed, &listedCount, static_cast<int>(variant));
-    count = static_cast<DWORD>(std::max(listedCount, 0));
-  }
+  int count = 0;
+  const HRESULT result = manager->GetOptionKeywordArray(kPaperSize, &listed, &count, static_cast<int>(variant));
   if (FAILED(result)) return result;
   options.clear();
-  for (DWORD i = 0; listed && i < count; ++i)
+  for (int i = 0; listed && i < count; ++i)
     if (listed[i]) options.emplace_back(listed[i]);
   return S_OK;
 }
@@ -286,11 +279,7 @@ PaperFormInfo* CFeature_PaperSize::FindRecordByFormName(const std::u16string& na
 // ---------------------------------------------------------------------------
 // The option list
 
-HRESULT CFeature_PaperSize::GetOptionList(LPCSTR** options, DWORD* count) {
-  return GetOptionListOfVariant(options, count, 0);
-}
-
-HRESULT CFeature_PaperSize::GetOptionListOfVariant(LPCSTR** options, DWORD* count, DWORD variant) {
+HRESULT CFeature_PaperSize::GetOptionList(LPCSTR** options, DWORD* count, DWORD variant) {
   if (!options || !count) return E_FAIL;
   const DWORD flags = variant ? variant : 0x1F;
   EnsureDescriptionForms();

@@ -67,12 +67,11 @@ class CFeature_PaperSize : public CFeature_PaperSize_Common {
   CFeature_PaperSize(CDeviceModelMgr* manager, CDeviceModelContainer* models, LPCSTR keyword, const DDNodeRef* node);
   ~CFeature_PaperSize() override = default;
 
-  // The list of variant 0: every kind of option.
-  HRESULT GetOptionList(LPCSTR** options, DWORD* count) override;
-  // Rebuilt at every call, in the order: description sizes, the driver's
-  // common forms, local forms, "SpecifySize", the other database forms.
-  // The texts stay valid while the feature lives.
-  virtual HRESULT GetOptionListOfVariant(LPCSTR** options, DWORD* count, DWORD variant);
+  // The kinds of option the flags name (0: every kind), rebuilt at every call,
+  // in the order: description sizes, the driver's common forms, local forms,
+  // "SpecifySize", the other database forms. The texts stay valid while the
+  // feature lives.
+  HRESULT GetOptionList(LPCSTR** options, DWORD* count, DWORD flags) override;
   // The record's geometry and names ("PaperDimension", "ImageableArea",
   // "FormID", "FormType", "FormName", "DisplayName", "DisplayNameBase");
   // E_FAIL for an option without record. Other names as the description's.

@@ -109,7 +109,7 @@ HRESULT CFeature_CPUType::GetOptionKeywords(LPCSTR** options, DWORD* count) {
 CFeature_PluginType::CFeature_PluginType(CDeviceModelMgr* manager, CDeviceModelContainer* models)
     : CFeature_System(manager, models, "PluginType") {}
 
-HRESULT CFeature_PluginType::GetOptionList(LPCSTR** options, DWORD* count) {
+HRESULT CFeature_PluginType::GetOptionList(LPCSTR** options, DWORD* count, DWORD) {
   if (!options || !count) return E_FAIL;
   m_optionList.assign(std::begin(g_pluginTypes), std::end(g_pluginTypes));
   *options = m_optionList.data();

@@ -52,7 +52,7 @@ class CFeature_PluginType : public CFeature_System {
   CFeature_PluginType(CDeviceModelMgr* manager, CDeviceModelContainer* models);
 
   // Both options, never narrowed by a macro.
-  HRESULT GetOptionList(LPCSTR** options, DWORD* count) override;
+  HRESULT GetOptionList(LPCSTR** options, DWORD* count, DWORD flags) override;
 
  protected:
   HRESULT DoGetCurrentOptionEx(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR* option) override;

@@ -14,7 +14,7 @@ CFeature_wmPreviewPaperSize::CFeature_wmPreviewPaperSize(CDeviceModelMgr* manage
                                                          LPCSTR keyword, const DDNodeRef* node)
     : CFeature_PaperSize_Common(manager, models, keyword, node, true) {}
 
-HRESULT CFeature_wmPreviewPaperSize::GetOptionList(LPCSTR** options, DWORD* count) {
+HRESULT CFeature_wmPreviewPaperSize::GetOptionList(LPCSTR** options, DWORD* count, DWORD) {
   if (!options || !count) return E_FAIL;
   std::vector<std::string> papers;
   if (FAILED(GetPaperSizeOptions(

@@ -15,7 +15,7 @@ class CFeature_wmPreviewPaperSize : public CFeature_PaperSize_Common {
 
   // The options of "PaperSize" without those of "@CM_PaperSize_LONGX" and
   // without "SpecifySize"; rebuilt at every call.
-  HRESULT GetOptionList(LPCSTR** options, DWORD* count) override;
+  HRESULT GetOptionList(LPCSTR** options, DWORD* count, DWORD flags) override;
   // As "PaperSize" answers.
   HRESULT GetOptionAttribute(LPCSTR option, LPCSTR name, DWORD* type, const void** value, DWORD* size) override;
 };

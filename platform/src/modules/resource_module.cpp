@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <utility>
 
 #include <win/resourceapi.h>
@@ -46,7 +48,16 @@ bool ReadAll(int fd, BYTE* out, size_t size) {
   return true;
 }
 
-using FileKey = std::pair<dev_t, ino_t>;
+// A loaded module serves a later load only while its file is still the same
+// file: a file written in place, or a new one that took a deleted file's
+// inode, differs in size or modification time and is read anew. Another
+// spelling of the same file is the same module.
+using FileKey = std::tuple<dev_t, ino_t, off_t, std::int64_t>;
+
+FileKey KeyOf(const struct stat& st) {
+  const std::int64_t modified = std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+  return {st.st_dev, st.st_ino, st.st_size, modified};
+}
 
 struct Loaded {
   unsigned references = 0;
@@ -144,7 +155,7 @@ bool IsResourceFile(const std::string& posix_path) {
 HMODULE LoadResourceModule(const std::string& posix_path) {
   struct stat st;
   if (stat(posix_path.c_str(), &st) != 0) return qvplat::Fail(ErrorFromErrno(errno, posix_path), HMODULE{});
-  const FileKey key{st.st_dev, st.st_ino};
+  const FileKey key = KeyOf(st);
   Modules& t = Table();
   // Held while the file is read, so two threads loading one file share one module.
   std::lock_guard<std::mutex> guard(t.lock);

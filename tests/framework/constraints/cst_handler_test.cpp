@@ -3,6 +3,7 @@
 // what the user interface is told, and what a faulty statement does.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -263,6 +264,34 @@ TEST(CstHandler, ConditionsOnUnreadableFeatures) {
   EXPECT_EQ(engine.Check("Staple", "On").GetLevel(), Qvpf::kCstNotAllow);
   engine.Set({{"Code", "12345"}});
   EXPECT_EQ(engine.Check("Staple", "On").GetLevel(), Qvpf::kCstNormal);
+}
+
+TEST(CstHandler, TextLengthIsTheSameForPendingAndStoredValues) {
+  // Under the machine's ANSI page 1252, UTF-8 "J\u00FCrgen" read as ANSI is
+  // seven characters long instead of six.
+  const std::string name = "J\xC3\xBCrgen";
+  const std::string text = kBase + "*Feature: Code\n{\n    *InputType: Text\n}\n" +
+                           Normal({"LIST(Code$<7,NORMAL,NONE)", "LIST(Staple.On,NOTALLOW,NONE)"});
+  const struct {
+    const char* how;
+    std::function<void(Engine&)> set;
+  } cases[] = {
+      {"stored",
+       [&](Engine& engine) {
+         engine.Set({{"Code", name}});
+       }},
+      {"pending", [&](Engine& engine) { engine.handler().GetEngineView()->SetPendingOption("Code", name); }},
+      {"pending wide",
+       [](Engine& engine) { engine.handler().GetEngineView()->SetPendingOptionW("Code", u"J\u00FCrgen"); }},
+  };
+  for (const auto& c : cases) {
+    Engine engine(text, {{"Code", "1234567"}});
+    c.set(engine);
+    // Pending values stay while the check runs, as between the steps of a resolution.
+    CWhyCstInfo why;
+    EXPECT_TRUE(engine.handler().CheckChange(0, 0, "Staple", "On", why, false));
+    EXPECT_EQ(why.GetLevel(), Qvpf::kCstNotAllow) << c.how;
+  }
 }
 
 TEST(CstHandler, SwitchMapListsWhatTheMacrosLookedAt) {

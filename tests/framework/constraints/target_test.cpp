@@ -764,10 +764,11 @@ TEST(CstDmm, PendingValuesNeverReachTheManager) {
   EXPECT_EQ(view.SetPendingOptionInt("A", -3), S_OK);
   EXPECT_EQ(view.SetPendingOptionW("C", u"Gr\u00F6\u00DFe"), S_OK);
   EXPECT_EQ(view.SetPendingOption("B", "2"), S_OK);  // replaces
+  // Pending texts are UTF-8 like the manager's, whatever the ANSI code page.
   const std::map<std::string, std::string> pending = {{"A", "-3"},
                                                       {"B", "2"},
                                                       {"C",
-                                                       "Gr\xF6\xDF"
+                                                       "Gr\xC3\xB6\xC3\x9F"
                                                        "e"}};
   EXPECT_EQ(view.GetPendingOptions(), pending);
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -149,6 +150,28 @@ TEST(PrivateTempFolderTest, IsTheUsersOwnBelowTheTemporaryFolder) {
   std::u16string none = u"unchanged";
   EXPECT_FALSE(Qvpf::GetPrivateTempFolder(none));
   EXPECT_EQ(none, u"unchanged");
+}
+
+TEST(PrivateTempFolderTest, APlantedLinkIsRefusedAndOnlyTheDriverFolderCaches) {
+  const DescriptionPrinter printer(u"X", {{"a.dxd", {}}});
+  std::u16string folder;
+  ASSERT_TRUE(Qvpf::GetPrivateTempFolder(folder));
+  // Someone replaces the folder by a link to one of theirs, holding a cache.
+  const std::u16string path = folder.substr(0, folder.size() - 1);
+  ASSERT_TRUE(RemoveDirectoryW(path.c_str()));
+  const std::string planted = printer.root().c_drive("planted");
+  std::filesystem::create_directories(planted);
+  std::ofstream(planted + "/X.dxdc") << "planted";
+  const std::string link =
+      printer.root().c_drive("Windows/Temp/" + Qvpf::WideToUtf8(path.substr(path.rfind(u'\\') + 1)));
+  std::filesystem::create_directory_symlink(planted, link);
+
+  std::u16string none = u"unchanged";
+  EXPECT_FALSE(Qvpf::GetPrivateTempFolder(none));
+  EXPECT_EQ(none, u"unchanged");
+  const CDxdFileInfo info(printer.printer());
+  EXPECT_EQ(info.GetCacheFilePath(0), printer.folder() + u"X.dxdc");
+  EXPECT_EQ(info.GetCacheFilePath(1), u"");
 }
 
 // The layered sample description installed for one printer.

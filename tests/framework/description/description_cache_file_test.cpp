@@ -137,16 +137,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, CorruptImage, testing::ValuesIn(kCorruptions),
                          [](const testing::TestParamInfo<Corruption>& info) { return std::string(info.param.name); });
 
 TEST(LoadCompiledDescription, RandomDamageNeverReadsOutside) {
+  const DescriptionFiles files;
+  const std::u16string empty = files.Write("empty.dxd", std::string());
   const std::vector<BYTE> bytes = FixtureImage();
   std::mt19937 random(7);
+  int accepted = 0;
   for (int round = 0; round < 3000; ++round) {
     std::vector<BYTE> damaged = bytes;
     const int flips = 1 + round % 4;
     for (int i = 0; i < flips; ++i) damaged[random() % damaged.size()] = static_cast<BYTE>(random());
     const auto image = Qvpf::LoadCompiledDescription(damaged);
-    // Anything accepted walks and replays like a sound image.
-    if (image->IsValid()) DumpImage(*image);
+    if (!image->IsValid()) continue;
+    ++accepted;
+    // An accepted image is the bytes read, and it replays into a tree whose
+    // compiled form holds exactly the statements replayed.
+    ASSERT_EQ(image->GetBytes(), damaged) << round;
+    Qvpf::CDxdTree replayed(empty);
+    replayed.MergeImage(*image, 0);
+    EXPECT_EQ(DumpImage(*Qvpf::CompileDescription(replayed)), DumpTree(replayed)) << round;
   }
+  // Damage inside the texts keeps an image sound, so some rounds replay.
+  EXPECT_GT(accepted, 0);
 }
 
 TEST(LoadCompiledDescription, ReadsTheWholeFile) {

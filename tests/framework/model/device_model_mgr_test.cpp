@@ -737,6 +737,14 @@ std::unique_ptr<Qvpf::ICstHandler> HandOutMock(Qvpf::CDeviceDescription_PlugIn* 
   return std::unique_ptr<Qvpf::ICstHandler>(std::exchange(g_nextHandler, nullptr));
 }
 
+MockCstHandler* g_nextOutputBinRule = nullptr;
+
+std::unique_ptr<Qvpf::ICstHandler> HandOutOutputBinRule(Qvpf::ICstHandler* engine, Qvpf::IDeviceModelMgr* manager) {
+  EXPECT_NE(engine, nullptr);
+  EXPECT_NE(manager, nullptr);
+  return std::unique_ptr<Qvpf::ICstHandler>(std::exchange(g_nextOutputBinRule, nullptr));
+}
+
 class ConstraintHooks : public testing::Test {
  protected:
   ConstraintHooks() : description_(Qvpf::CDXDSingleton::GetInstance()->LoadDescription(machine_.printer())) {
@@ -745,12 +753,25 @@ class ConstraintHooks : public testing::Test {
   }
   ~ConstraintHooks() override {
     Qvpf::SetCstHandlerMaker(nullptr);
+    Qvpf::SetOutputBinHandlerMaker(nullptr);
     delete std::exchange(g_nextHandler, nullptr);
+    delete std::exchange(g_nextOutputBinRule, nullptr);
   }
   MockCstHandler& InstallEngine() {
     g_nextHandler = new MockCstHandler;
     Qvpf::SetCstHandlerMaker(&HandOutMock);
     return *g_nextHandler;
+  }
+  // An output-bin rule that proposes these changes.
+  void InstallOutputBinRule(const std::vector<std::pair<std::string, std::string>>& proposed) {
+    g_nextOutputBinRule = new MockCstHandler;
+    EXPECT_CALL(*g_nextOutputBinRule, ResolveChange(0, 0, std::string(), std::string(), _))
+        .WillOnce(
+            [proposed](DWORD_PTR, DWORD_PTR, const std::string&, const std::string&, Qvpf::CFinalSolutionsInfo& s) {
+              for (const auto& [feature, option] : proposed) s.SetSolution(feature, option);
+              return true;
+            });
+    Qvpf::SetOutputBinHandlerMaker(&HandOutOutputBinRule);
   }
 
   qvtest::SamplePrinterMachine machine_;
@@ -806,6 +827,30 @@ TEST_F(ConstraintHooks, StartupRulesApplyWhatThePrintingStartProposes) {
   LPCSTR core = nullptr;
   ASSERT_EQ(uni_->GetOption(nullptr, 0, "Duplex", &core), S_OK);
   EXPECT_STREQ(core, "VERTICAL");
+}
+
+TEST_F(ConstraintHooks, OutputBinRuleRunsBeforeThePrintingStart) {
+  // One proposed change is made before the printing-start constraints run.
+  MockCstHandler& engine = InstallEngine();
+  InstallOutputBinRule({{"OutputColor", "Gray"}});
+  EXPECT_CALL(engine, ResolveChange(0, 0, std::string("Printing"), std::string("START"), _))
+      .WillOnce([&](DWORD_PTR, DWORD_PTR, const std::string&, const std::string&, Qvpf::CFinalSolutionsInfo&) {
+        EXPECT_EQ(settings_.record().values["OutputColor"], "Gray");
+        return true;
+      });
+  Qvpf::CFinalSolutionsInfo solutions;
+  EXPECT_TRUE(manager_.ApplyPrintingStartConstraints(solutions));
+}
+
+TEST_F(ConstraintHooks, OutputBinRuleWithSeveralChangesRefusesTheStart) {
+  MockCstHandler& engine = InstallEngine();
+  EXPECT_CALL(engine, ResolveChange(_, _, _, _, _)).Times(0);
+  InstallOutputBinRule({{"OutputColor", "Gray"}, {"Duplex", "DuplexLongEdge"}});
+  settings_.record().values["OutputColor"] = "Color";
+  const std::string duplex = Current(manager_, "Duplex");
+  EXPECT_FALSE(manager_.ApplyStartupRules());
+  EXPECT_EQ(settings_.record().values["OutputColor"], "Color");
+  EXPECT_EQ(Current(manager_, "Duplex"), duplex);
 }
 
 }  // namespace

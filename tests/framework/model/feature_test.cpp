@@ -141,7 +141,7 @@ std::string Attribute(CFeature& feature, const char* name) {
 std::vector<std::string> OptionList(CFeature& feature) {
   LPCSTR* list = nullptr;
   DWORD count = 0;
-  if (FAILED(feature.GetOptionList(&list, &count))) return {"(failed)"};
+  if (FAILED(feature.GetOptionList(&list, &count, 0))) return {"(failed)"};
   return std::vector<std::string>(list, list + count);
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -388,11 +389,17 @@ TEST_P(PaperFeatures, ListJoinsDescriptionSizesUserFormsAndTheCustomSize) {
       {Qvpf::kPaperListLocal, {"QVL_1"}},
       {Qvpf::kPaperListCommon | Qvpf::kPaperListLocal, {common, "QVL_1"}},
       {Qvpf::kPaperListDescription, sizes},
+      // The constraint word USER_PAPERSIZE asks for the user's forms only.
+      {Qvpf::kPaperListCommon | Qvpf::kPaperListLocal | Qvpf::kPaperListOther, {common, "QVL_1"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> options;
     ASSERT_EQ(Qvpf::GetPaperSizeOptions(&manager_, c.variant, options), S_OK);
     EXPECT_EQ(options, c.options) << c.variant;
+    // Every caller of the manager gets the same filtered list.
+    std::list<std::string> listed;
+    ASSERT_EQ(manager_.GetOptionKeywordList("PaperSize", listed, static_cast<int>(c.variant)), S_OK);
+    EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.end()), c.options) << c.variant;
   }
 
   value("pfsst_DisplayUserSize") = "Off";

@@ -130,4 +130,22 @@ TEST(ResourceModule, LoadsOnceAndStaysUntilTheLastFree) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
+TEST(ResourceModule, AFileWrittenAgainIsReadAgain) {
+  // Written in place the file keeps its inode; a module still loaded from it
+  // must not answer for the new contents.
+  const qvtest::ResourceFolder folder;
+  const std::u16string path = folder.Write("again.dll", qvtest::ReadBytes(FixtureModule("sample.res")));
+  const ModuleRef first(path);
+  ASSERT_NE(first.get(), nullptr) << GetLastError();
+  folder.Write("again.dll", qvtest::ReadBytes(FixtureModule("partial.res")));
+  const ModuleRef second(path);
+  ASSERT_NE(second.get(), nullptr) << GetLastError();
+  EXPECT_NE(second.get(), first.get());
+  EXPECT_EQ(FindResourceW(second.get(), MAKEINTRESOURCEW(300), RT_RCDATA), nullptr);
+  WCHAR text[32];
+  EXPECT_GT(LoadStringW(second.get(), 4107, text, 32), 0);
+  // The first module keeps the bytes it read.
+  EXPECT_NE(FindResourceW(first.get(), MAKEINTRESOURCEW(300), RT_RCDATA), nullptr);
+}
+
 }  // namespace
