@@ -3,6 +3,7 @@
 // and ANSI text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -68,6 +69,35 @@ TEST_F(EngineBitmap, ParallelogramBltRotatesTheSource) {
   EXPECT_EQ(At(3, 0), 0xFF0000u);
   EXPECT_EQ(At(3, 1), 0x0000FFu);
   EXPECT_EQ(At(4, 0), 0u) << "outside the parallelogram the target stays";
+  EngUnlockSurface(src);
+  EngDeleteSurface(reinterpret_cast<HSURF>(source));
+}
+
+TEST_F(EngineBitmap, StretchTransparentAndBlendedCopiesOfASource) {
+  // A 2x1 source, black then white, with black as the transparent colour.
+  std::vector<ULONG> source_bits = {0x000000, 0xFFFFFF};
+  HBITMAP source = EngCreateBitmap(SIZEL{2, 1}, 8, BMF_32BPP, BMF_TOPDOWN, source_bits.data());
+  SURFOBJ* src = EngLockSurface(reinterpret_cast<HSURF>(source));
+  RECTL from{0, 0, 2, 1};
+
+  RECTL wide{0, 0, 4, 1};
+  ASSERT_TRUE(
+      EngStretchBlt(so_, src, nullptr, nullptr, nullptr, nullptr, nullptr, &wide, &from, nullptr, COLORONCOLOR));
+  EXPECT_EQ(At(1, 0), 0x000000u);
+  EXPECT_EQ(At(2, 0), 0xFFFFFFu) << "each source pixel twice as wide";
+
+  RECTL row1{0, 1, 2, 2};
+  std::fill(bits_.begin(), bits_.end(), 0x00FF00);
+  ASSERT_TRUE(EngTransparentBlt(so_, src, nullptr, nullptr, &row1, &from, 0x000000, 0));
+  EXPECT_EQ(At(0, 1), 0x00FF00u) << "the transparent colour leaves the target";
+  EXPECT_EQ(At(1, 1), 0xFFFFFFu);
+
+  RECTL row2{0, 2, 2, 3};
+  BLENDOBJ half{{AC_SRC_OVER, 0, 128, 0}};
+  ASSERT_TRUE(EngAlphaBlend(so_, src, nullptr, nullptr, &row2, &from, &half));
+  const ULONG green = (At(0, 2) >> 8) & 0xFF, red = At(1, 2) >> 16;
+  EXPECT_NEAR(static_cast<int>(green), 127, 2) << "half of the green over black";
+  EXPECT_NEAR(static_cast<int>(red), 128, 2) << "half of white over no red";
   EngUnlockSurface(src);
   EngDeleteSurface(reinterpret_cast<HSURF>(source));
 }
