@@ -153,8 +153,16 @@ bool CCurrentUserRegAccess::EnumValues(std::map<std::u16string, std::u16string>&
   for (DWORD index = 0;; ++index) {
     DWORD length = kValueNameChars;
     DWORD type = REG_NONE;
-    DWORD size = kValueDataBytes;
-    if (RegEnumValueW(key.get(), index, name, &length, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) break;
+    DWORD size = static_cast<DWORD>(data.size());
+    LSTATUS rc = RegEnumValueW(key.get(), index, name, &length, nullptr, &type, data.data(), &size);
+    // A value larger than the buffer is read again into one that fits, so
+    // that the values after it are not lost.
+    if (rc == ERROR_MORE_DATA && size > data.size()) {
+      data.resize(size);
+      length = kValueNameChars;
+      rc = RegEnumValueW(key.get(), index, name, &length, nullptr, &type, data.data(), &size);
+    }
+    if (rc != ERROR_SUCCESS) break;
     if (length == 0) continue;
     values[std::u16string(name, length)] = TextFromData(data.data(), size);
   }

@@ -50,8 +50,10 @@ inline constexpr char16_t kSettingNameProperty[] = u"SettingName";
 
 class CPreservation {
  public:
-  // A description's values must fit the 16-bit offsets of the entries.
-  static constexpr DWORD kMaxValueArea = 0x10000;
+  // A description's values must fit the 16-bit offsets of the entries, and
+  // a private part with its 28-byte header the 64 KiB a stored default may
+  // take.
+  static constexpr DWORD kMaxValueArea = 0x10000 - 28;
 
   CPreservation() = default;
   virtual ~CPreservation();
@@ -205,8 +207,8 @@ class CPreservation {
   DWORD m_dwLoadStatus = 3;
   DWORD m_dwBufferSize = 0;
   BYTE* m_pBuffer = nullptr;  // not owned
-  DWORD m_dwLoadedSize = kMaxValueArea;
-  DWORD m_dwRequiredSize = kMaxValueArea;
+  DWORD m_dwLoadedSize = 0x10000;
+  DWORD m_dwRequiredSize = 0x10000;
   std::map<std::u16string, std::u16string> m_Properties;
   DWORD m_dwKind = 10;
   std::string m_sBuildError;

@@ -239,12 +239,15 @@ TEST_F(CurrentUserRegAccess, Enumerations) {
   const std::map<std::u16string, std::u16string> expected = {{u"Text", u"hello"}, {u"Number", u"bc"}, {u"Empty", u""}};
   EXPECT_EQ(values, expected);
 
-  // A value larger than the enumeration's buffer ends it.
+  // A value larger than the first buffer is read whole, and the values
+  // after it are not lost.
   const std::vector<BYTE> large(40000, 'a');
   WriteRaw(kKey, u"Large", REG_BINARY, large);
   ASSERT_TRUE(access_.SetString(u"After", u"late"));
   ASSERT_TRUE(access_.EnumValues(values));
-  EXPECT_EQ(values, expected);
+  EXPECT_EQ(values[u"Large"], std::u16string(20000, u'\u6161'));
+  EXPECT_EQ(values[u"After"], u"late");
+  EXPECT_EQ(values.size(), expected.size() + 2);
 }
 
 TEST_F(CurrentUserRegAccess, FreeDwordFunctions) {

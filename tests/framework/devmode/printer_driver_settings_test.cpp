@@ -310,7 +310,7 @@ TEST(StoreBase, ValueAreaBeyondSixteenBitOffsetsFailsWithAMessage) {
   EXPECT_FALSE(store.BuildFeatureList(description.get(), machine.printer(), "OEMDM", nullptr, nullptr, false));
   EXPECT_NE(store.GetBuildError().find("Huge"), std::string::npos) << store.GetBuildError();
   CPrinterDriverSettings set(description.get(), machine.printer(), nullptr);
-  EXPECT_NE(set.GetBindError().find("65536"), std::string::npos);
+  EXPECT_NE(set.GetBindError().find("65508"), std::string::npos);
 }
 
 TEST(StoreBase, KeywordMapsOfTheCoreKeepTheirFeaturesOutOfTheStores) {
