@@ -108,10 +108,10 @@ bool CPreservation_NonDev::WritePrinterDataString(const std::u16string& location
                                                   const std::u16string& text) {
   if (keyword != kSummary) return CPreservation::WritePrinterDataString(location, keyword, text);
   const std::string hex = WideToUtf8(text);
-  DWORD count = static_cast<DWORD>(hex.size() / 2 + 1);
+  // Two digits a byte, a last single digit a byte of its own.
+  DWORD count = static_cast<DWORD>((hex.size() + 1) / 2);
   std::vector<BYTE> bytes(count);
-  if (FAILED(HexDecodeBytes(hex, bytes.data(), count)) || count == 0) return false;
-  bytes.resize(count);
+  if (count == 0 || FAILED(HexDecodeBytes(hex, bytes.data(), count))) return false;
   return SetPrinterDataBinary(GetDataSource(), kNonDev, kSummaryBinary, bytes);
 }
 

@@ -184,6 +184,20 @@ TEST_F(SampleStores, TheUsersOwnValuesCountOnlyWhenTheUserPrefersThem) {
   }
 }
 
+TEST_F(SampleStores, TheSpecialPagesSummaryIsKeptAsBytes) {
+  {
+    const auto set = MakeSet();
+    ASSERT_EQ(set->SetValueText(nullptr, 0, "SpecialPagesSummary", "0a0b000000000000"), S_OK);
+    set->Save(LastPrinter(), Kind::kPrinterDefault);
+  }
+  std::vector<BYTE> bytes;
+  ASSERT_TRUE(Qvpf::GetPrinterDataBinary(LastPrinter(), u"NonDev", u"SpecialPagesSummary_Ex", bytes));
+  EXPECT_EQ(bytes, (std::vector<BYTE>{0x0A, 0x0B, 0, 0, 0, 0, 0, 0}));
+  const auto set = MakeSet();
+  set->Load(LastPrinter(), Kind::kPrinterDefault);
+  EXPECT_EQ(Value(*set, "SpecialPagesSummary"), "0a0b000000000000");
+}
+
 TEST_F(SampleStores, DefaultsWhereNothingWasKept) {
   const auto set = MakeSet();
   set->Load(LastPrinter(), Kind::kDevmode);
@@ -436,6 +450,15 @@ TEST_F(DocPropStores, AFileTheDriverMadeCarriesTheValue) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // Key and value in hexadecimal: "Units" and "Inches".
   EXPECT_NE(text.find("0055006e006900740073=0049006e0063006800650073"), std::string::npos) << text;
+  // A byte string is kept as it is.
+  {
+    const auto set = MakeSet();
+    ASSERT_EQ(set->SetValueText(nullptr, 0, "SpecialPagesSummary", "0a0b000000000000"), S_OK);
+    set->Save(LastPrinter(), Kind::kDocumentSheet);
+  }
+  std::ifstream again(HostPath(file));
+  const std::string updated((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+  EXPECT_NE(updated.find("=0a0b000000000000"), std::string::npos) << updated;
 }
 
 TEST_F(DocPropStores, FilesTheDriverDidNotMakeAreIgnored) {
