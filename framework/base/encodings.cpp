@@ -5,20 +5,14 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/base/number_text.h"
+
 namespace Qvpf {
 
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-// Value of a hexadecimal digit, or -1.
-int HexValue(char32_t c) {
-  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
-  return -1;
-}
 
 bool IsSpace(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
@@ -37,9 +31,9 @@ bool ReadHexPiece(const std::string& piece, BYTE& byte) {
   while (at < piece.size() && IsSpace(static_cast<unsigned char>(piece[at]))) ++at;
   const bool negative = at < piece.size() && piece[at] == '-';
   if (at < piece.size() && (piece[at] == '-' || piece[at] == '+')) ++at;
-  if (at == piece.size() || HexValue(static_cast<unsigned char>(piece[at])) < 0) return false;
+  if (at == piece.size() || HexDigitValue(static_cast<unsigned char>(piece[at])) < 0) return false;
   unsigned value = 0;
-  for (int digit; at < piece.size() && (digit = HexValue(static_cast<unsigned char>(piece[at]))) >= 0; ++at)
+  for (int digit; at < piece.size() && (digit = HexDigitValue(static_cast<unsigned char>(piece[at]))) >= 0; ++at)
     value = value * 16 + static_cast<unsigned>(digit);
   byte = static_cast<BYTE>(negative ? 0u - value : value);
   return true;
@@ -75,7 +69,7 @@ std::u16string HexDecodeWide(const std::u16string& hex) {
   for (size_t group = 0; group < hex.size(); group += 4) {
     unsigned unit = 0;
     for (size_t i = group; i < group + 4; ++i) {
-      const int digit = HexValue(hex[i]);
+      const int digit = HexDigitValue(hex[i]);
       if (digit < 0) return text;
       unit = unit * 16 + static_cast<unsigned>(digit);
     }

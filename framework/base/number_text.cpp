@@ -11,13 +11,7 @@ bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Value of a digit in the given base, or -1.
 int DigitValue(char c, int base) {
-  int digit = -1;
-  if (IsDigit(c))
-    digit = c - '0';
-  else if (c >= 'a' && c <= 'f')
-    digit = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F')
-    digit = c - 'A' + 10;
+  const int digit = HexDigitValue(static_cast<unsigned char>(c));
   return digit < base ? digit : -1;
 }
 

@@ -10,6 +10,13 @@ namespace Qvpf {
 
 // An ASCII decimal digit, whatever the locale.
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// The value of a hexadecimal digit (either case), or -1.
+constexpr int HexDigitValue(char32_t c) {
+  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+  return -1;
+}
 
 // Digits only (no sign, blank or prefix), at most 4294967295; null and the
 // empty text give 0.

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "framework/base/number_text.h"
+
 #ifndef QV_SECURE_VALUE_KEY
 #error "QV_SECURE_VALUE_KEY comes from config/secure_value_key.txt through framework/CMakeLists.txt"
 #endif
@@ -10,17 +12,10 @@ namespace Qvpf {
 
 namespace {
 
-constexpr int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 constexpr bool IsKeyText(std::string_view text) {
   if (text.size() != 8) return false;
   for (char c : text)
-    if (HexValue(c) < 0) return false;
+    if (HexDigitValue(c) < 0) return false;
   return true;
 }
 
@@ -30,7 +25,7 @@ static_assert(IsKeyText(kKeyText), "config/secure_value_key.txt must hold one li
 constexpr SecureValueKeyBytes ParseKey(std::string_view text) {
   SecureValueKeyBytes key{};
   for (size_t i = 0; i < key.size(); ++i)
-    key[i] = static_cast<BYTE>(HexValue(text[2 * i]) << 4 | HexValue(text[2 * i + 1]));
+    key[i] = static_cast<BYTE>(HexDigitValue(text[2 * i]) << 4 | HexDigitValue(text[2 * i + 1]));
   return key;
 }
 

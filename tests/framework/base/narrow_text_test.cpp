@@ -49,9 +49,15 @@ TEST(NarrowText, EqualsTreatsNullAsEqualToNothing) {
     EXPECT_EQ(Equals(c.a, c.b), c.equal) << (c.a ? c.a : "(null)") << " / " << (c.b ? c.b : "(null)");
 }
 
-TEST(NarrowText, IsDigitIsAsciiDecimalOnly) {
+TEST(NarrowText, DigitsAreAsciiOnly) {
   for (char c : std::string("0123456789")) EXPECT_TRUE(Qvpf::IsDigit(c)) << c;
   for (char c : std::string("/:aA \x80\xB2-+.")) EXPECT_FALSE(Qvpf::IsDigit(c)) << int(c);
+  const struct {
+    char32_t c;
+    int value;
+  } hex[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},       {'g', -1},
+             {'G', -1}, {'/', -1}, {':', -1}, {'@', -1}, {'`', -1}, {U'\uFF10', -1}, {0xFFFFFFFF, -1}};
+  for (const auto& h : hex) EXPECT_EQ(Qvpf::HexDigitValue(h.c), h.value) << static_cast<unsigned>(h.c);
 }
 
 }  // namespace

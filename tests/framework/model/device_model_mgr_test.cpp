@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <list>
 #include <map>
@@ -639,15 +640,38 @@ TEST(DeviceModelMgrInitialize, PlainStateAndDevmodeItemsOfTheBase) {
   EXPECT_EQ(given, 1u);
   manager.SetSettingsKind(SettingsKind::kDocumentSheet);
   EXPECT_EQ(manager.GetSettingsKind(), SettingsKind::kDocumentSheet);
-  LONG value = 0;
-  EXPECT_EQ(manager.GetItemInt(nullptr, 0, 1, &value), E_FAIL);
-  EXPECT_EQ(manager.SetItemInt(nullptr, 0, 1, 2), E_FAIL);
+  // Without DEVMODE items every item call fails and leaves what the caller
+  // handed in as it was: the DEVMODE, and each out value.
+  DEVMODEW devmode{};
+  devmode.dmSize = sizeof devmode;
+  devmode.dmPaperSize = 9;
+  const DEVMODEW before = devmode;
+  const auto untouched = [&] { return std::memcmp(&devmode, &before, sizeof devmode) == 0; };
+  LONG value = 77;
+  EXPECT_EQ(manager.GetItemInt(&devmode, sizeof devmode, 1, &value), E_FAIL);
+  EXPECT_EQ(value, 77);
+  EXPECT_EQ(manager.SetItemInt(&devmode, sizeof devmode, 1, 2), E_FAIL);
+  EXPECT_EQ(manager.SetItemText(&devmode, sizeof devmode, 1, "x", 1), E_FAIL);
+  EXPECT_TRUE(untouched());
+  char text[4] = "abc";
+  DWORD length = sizeof text;
+  EXPECT_EQ(manager.GetItemText(&devmode, sizeof devmode, 1, text, &length), E_FAIL);
+  EXPECT_STREQ(text, "abc");
+  EXPECT_EQ(length, sizeof text);
   LOGFONTW font{};
+  font.lfHeight = 12;
   EXPECT_EQ(manager.GetItemLogFontW(1, &font), E_FAIL);
+  EXPECT_EQ(font.lfHeight, 12);
   EXPECT_EQ(manager.SetItemLogFontW(1, font), E_FAIL);
-  EXPECT_EQ(manager.GetItemValueType(1, nullptr), 0u);
-  std::list<LONG> list;
+  DWORD type = 5;
+  EXPECT_EQ(manager.GetItemValueType(1, &type), 0u);
+  EXPECT_EQ(type, 5u);
+  std::list<LONG> list{3};
   EXPECT_FALSE(manager.GetItemValueList(1, list));
+  EXPECT_EQ(list, std::list<LONG>{3});
+  std::list<Qvpf::DdmItemId> ids;
+  manager.GetAllItemIds(ids);
+  EXPECT_TRUE(ids.empty());
   EXPECT_FALSE(manager.SkipStartupRules());
   Pr_NotStealModule();
 }
