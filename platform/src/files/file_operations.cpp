@@ -9,8 +9,8 @@
 #include <win/fileapi.h>
 
 #include "files/file_status.h"
-#include "files/open_file.h"
 #include "files/path_map.h"
+#include "files/share_lock.h"
 #include "text/utf.h"
 
 namespace {
@@ -35,8 +35,8 @@ std::string RenameTarget(LPCWSTR to, const std::string& mapped_from, const std::
 }
 
 // A target that MOVEFILE_REPLACE_EXISTING may not replace.
-bool IsProtectedTarget(const qvplat::FileStatus& target) {
-  return target.is_directory() || target.is_read_only() || !qvplat::OpenFile::MayDelete(target);
+bool IsProtectedTarget(const std::string& path, const qvplat::FileStatus& target) {
+  return target.is_directory() || target.is_read_only() || !qvplat::ShareLock::MayDelete(path);
 }
 
 // Copies all bytes of one open file to another.
@@ -97,7 +97,7 @@ BOOL DeleteFileW(LPCWSTR file_name) {
   const auto status = qvplat::StatusOfPath(*path);
   if (!status) return FailFromErrno(*path);
   if (status->is_directory() || status->is_read_only()) return FailWith(ERROR_ACCESS_DENIED);
-  if (!qvplat::OpenFile::MayDelete(*status)) return FailWith(ERROR_SHARING_VIOLATION);
+  if (!qvplat::ShareLock::MayDelete(*path)) return FailWith(ERROR_SHARING_VIOLATION);
   if (unlink(path->c_str()) != 0) return FailFromErrno(*path);
   return TRUE;
 }
@@ -109,12 +109,12 @@ BOOL MoveFileExW(LPCWSTR existing_file_name, LPCWSTR new_file_name, DWORD flags)
   if (!to) return FALSE;
   const auto source = qvplat::StatusOfPath(*from);
   if (!source) return FailFromErrno(*from);
-  if (!qvplat::OpenFile::MayDelete(*source)) return FailWith(ERROR_SHARING_VIOLATION);
+  if (!qvplat::ShareLock::MayDelete(*from)) return FailWith(ERROR_SHARING_VIOLATION);
   const std::string target = RenameTarget(new_file_name, *from, *to);
   if (target != *from) {
     if (const auto existing = qvplat::StatusOfPath(target)) {
       if (!(flags & MOVEFILE_REPLACE_EXISTING)) return FailWith(ERROR_ALREADY_EXISTS);
-      if (source->is_directory() || IsProtectedTarget(*existing)) return FailWith(ERROR_ACCESS_DENIED);
+      if (source->is_directory() || IsProtectedTarget(target, *existing)) return FailWith(ERROR_ACCESS_DENIED);
     }
   }
   const unsigned rename_flags = (flags & MOVEFILE_REPLACE_EXISTING) ? 0 : RENAME_NOREPLACE;

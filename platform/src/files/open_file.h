@@ -1,22 +1,21 @@
-// An open file behind a handle, and the process's record of open files that
-// keeps their share modes, so conflicting opens and deletes are refused as
-// Windows refuses them.
+// An open file behind a handle, with the share modes it was opened with
+// marked for every process of the machine, so that conflicting opens and
+// deletes are refused as Windows refuses them.
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include <win/types.h>
 
 #include "base/handle_table.h"
-#include "files/file_status.h"
+#include "files/share_lock.h"
 
 namespace qvplat {
 
 class OpenFile : public KernelObject {
  public:
   // Takes the descriptor; made through Open(), which checks the share modes.
-  OpenFile(int fd, const FileStatus& status, bool readable, bool writable, DWORD share_mode);
+  OpenFile(int fd, ShareLock share, bool readable, bool writable);
   ~OpenFile() override;
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
@@ -26,19 +25,14 @@ class OpenFile : public KernelObject {
   // file do not allow each other.
   static std::shared_ptr<OpenFile> Open(int fd, bool readable, bool writable, DWORD share_mode, DWORD* error);
 
-  // False when this process holds the file open without FILE_SHARE_DELETE,
-  // so it may not be deleted, renamed or replaced.
-  static bool MayDelete(const FileStatus& status);
-
   int fd() const { return fd_; }
   bool readable() const { return readable_; }
   bool writable() const { return writable_; }
 
  private:
   const int fd_;
-  const unsigned long long device_, inode_;
+  ShareLock share_;
   const bool readable_, writable_;
-  const DWORD share_mode_;
 };
 
 }  // namespace qvplat
