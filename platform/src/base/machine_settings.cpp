@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -65,9 +66,14 @@ std::string Utf16ToAscii(const std::u16string& s) {
   return out;
 }
 
-std::string TrimSlashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
+// The machine root as the path map compares it: absolute, with "." and
+// ".." applied and no trailing slash.
+std::string NormalisedRoot(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code ignored;
+  std::string normal = std::filesystem::absolute(path, ignored).lexically_normal().string();
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
 }
 
 }  // namespace
@@ -75,7 +81,7 @@ std::string TrimSlashes(std::string path) {
 namespace qvtest {
 
 void SetMachineRoot(const std::string& posix_path) {
-  Locked([&](Settings& s) { s.machine_root = TrimSlashes(posix_path); });
+  Locked([&](Settings& s) { s.machine_root = NormalisedRoot(posix_path); });
 }
 void SetClock(const SYSTEMTIME& utc, LONG local_bias_minutes) {
   const ULONGLONG ticks = qvplat::SystemTimeToTicks(utc).value_or(0);
@@ -136,7 +142,7 @@ std::string MachineRoot() {
   return Locked([](Settings& s) -> std::string {
     if (s.machine_root) return *s.machine_root;
     const char* env = std::getenv("QV_MACHINE_ROOT");
-    return env && *env ? TrimSlashes(env) : std::string();
+    return env ? NormalisedRoot(env) : std::string();
   });
 }
 

@@ -10,6 +10,7 @@
 #include "base/time_convert.h"
 #include "files/file_status.h"
 #include "files/open_file.h"
+#include "files/path_map.h"
 
 namespace {
 
@@ -38,6 +39,18 @@ int OpenForDisposition(const std::string& path, int mode, DWORD disposition, mod
   if (created >= 0 || errno != EEXIST || disposition == CREATE_NEW) return created;
   *existed = true;
   return open(path.c_str(), flags);
+}
+
+constexpr char kNullDevice[] = "/dev/null";
+
+// The machine path a file name opens: the null device for NUL, which every
+// process may open; no other device exists here (ERROR_FILE_NOT_FOUND).
+std::optional<std::string> DevicePathOrMapped(LPCWSTR file_name) {
+  const auto device = file_name ? qvplat::DosDeviceName(file_name) : std::nullopt;
+  if (!device) return qvplat::MapPathOrSetError(file_name);
+  if (*device == u"NUL") return std::string(kNullDevice);
+  SetLastError(ERROR_FILE_NOT_FOUND);
+  return std::nullopt;
 }
 
 bool ValidDisposition(DWORD disposition) { return disposition >= CREATE_NEW && disposition <= TRUNCATE_EXISTING; }
@@ -77,13 +90,16 @@ HANDLE CreateFileW(LPCWSTR file_name, DWORD desired_access, DWORD share_mode, LP
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  const auto path = qvplat::MapPathOrSetError(file_name);
+  const auto path = DevicePathOrMapped(file_name);
   if (!path) return INVALID_HANDLE_VALUE;
   const mode_t create_mode = (flags_and_attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
   bool existed = false;
   const bool no_follow = flags_and_attributes & FILE_FLAG_OPEN_REPARSE_POINT;
   const int mode = OpenMode(desired_access) | (no_follow ? O_NOFOLLOW : 0);
-  const int fd = OpenForDisposition(*path, mode, creation_disposition, create_mode, &existed);
+  // A device is opened as it is: nothing to create, truncate or report as existing.
+  const bool device = *path == kNullDevice;
+  const int fd = OpenForDisposition(*path, mode, device ? OPEN_EXISTING : creation_disposition, create_mode, &existed);
+  existed = existed && !device;
   if (fd < 0) {
     // ELOOP from O_NOFOLLOW: the name is a link, which this open refuses.
     SetLastError(no_follow && errno == ELOOP ? ERROR_ACCESS_DENIED : qvplat::ErrorFromErrno(errno, *path));

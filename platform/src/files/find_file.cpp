@@ -34,26 +34,54 @@ class FindSearch : public qvplat::KernelObject {
   size_t next_ = 0;
 };
 
-// * is any run of characters, ? exactly one; letters without regard to case.
+// The wildcards of the file system's DOS matching, into which the find
+// functions turn a pattern's "?", "*" before a dot, and a dot before a
+// wildcard or at the end.
+constexpr char16_t kDosStar = u'<';  // any run that does not take the name's last dot
+constexpr char16_t kDosQm = u'>';    // one character, or none at a dot or the end of the name
+constexpr char16_t kDosDot = u'"';   // a dot, or nothing at the end of the name
+
+std::u16string DosPattern(std::u16string_view pattern) {
+  if (pattern == u"*.*") return u"*";
+  std::u16string dos(pattern);
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const char16_t next = i + 1 < pattern.size() ? pattern[i + 1] : u'\0';
+    if (pattern[i] == u'?')
+      dos[i] = kDosQm;
+    else if (pattern[i] == u'*' && next == u'.')
+      dos[i] = kDosStar;
+    else if (pattern[i] == u'.' && (next == u'?' || next == u'*' || next == u'\0'))
+      dos[i] = kDosDot;
+  }
+  return dos;
+}
+
+// Whether the name matches the DOS pattern, letters without regard to
+// case: matches[p][n] tells whether pattern[p..] matches name[n..], filled
+// from the ends, so no pattern takes more than pattern x name steps.
 bool MatchesWildcard(std::u16string_view pattern, std::u16string_view name) {
-  size_t p = 0, n = 0, star = std::u16string_view::npos, resume = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == u'*') {
-      star = p++;
-      resume = n;
-    } else if (p < pattern.size() &&
-               (pattern[p] == u'?' || qvplat::UpcaseChar(pattern[p]) == qvplat::UpcaseChar(name[n]))) {
-      ++p;
-      ++n;
-    } else if (star != std::u16string_view::npos) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return false;
+  const size_t np = pattern.size(), nn = name.size(), last_dot = name.rfind(u'.');
+  std::vector<std::vector<char>> matches(np + 1, std::vector<char>(nn + 1, 0));
+  matches[np][nn] = 1;
+  for (size_t p = np; p-- > 0;) {
+    for (size_t n = nn + 1; n-- > 0;) {
+      const bool more = n < nn;
+      const char16_t c = pattern[p];
+      bool m = false;
+      if (c == u'*')
+        m = matches[p + 1][n] || (more && matches[p][n + 1]);
+      else if (c == kDosStar)
+        m = matches[p + 1][n] || (more && n != last_dot && matches[p][n + 1]);
+      else if (c == kDosQm)
+        m = more && name[n] != u'.' ? matches[p + 1][n + 1] : matches[p + 1][n];
+      else if (c == kDosDot)
+        m = more ? name[n] == u'.' && matches[p + 1][n + 1] : matches[p + 1][n];
+      else
+        m = more && qvplat::UpcaseChar(c) == qvplat::UpcaseChar(name[n]) && matches[p + 1][n + 1];
+      matches[p][n] = m;
     }
   }
-  while (p < pattern.size() && pattern[p] == u'*') ++p;
-  return p == pattern.size();
+  return matches[0][0];
 }
 
 // Names that are looked up among a folder's entries rather than mapped:
@@ -91,13 +119,13 @@ std::vector<FoundName> MatchFolder(const std::string& folder, std::u16string_vie
   std::vector<FoundName> found;
   DIR* d = opendir(folder.c_str());
   if (!d) return found;
-  const std::u16string_view effective = pattern == u"*.*" ? u"*" : pattern;
+  const std::u16string dos = DosPattern(pattern);
   while (const dirent* e = readdir(d)) {
     const std::string entry = e->d_name;
     const bool dots = entry == "." || entry == "..";
     if (dots && is_drive_root) continue;
     std::u16string name = qvplat::Utf8ToUtf16(entry);
-    if (!FitsFindData(name) || !MatchesWildcard(effective, name)) continue;
+    if (!FitsFindData(name) || !MatchesWildcard(dos, name)) continue;
     if (auto status = FoundStatus(folder + "/" + entry)) found.push_back({std::move(name), *status});
   }
   closedir(d);
@@ -119,6 +147,7 @@ HANDLE FailFind(DWORD error) {
 HANDLE FindFirstFileW(LPCWSTR file_name, LPWIN32_FIND_DATAW find_data) {
   if (!file_name || !find_data) return FailFind(ERROR_INVALID_PARAMETER);
   const std::u16string_view path(file_name);
+  if (qvplat::ExceedsMaxPath(path)) return FailFind(ERROR_FILENAME_EXCED_RANGE);
   size_t split = path.size();
   while (split > 0 && !qvplat::IsPathSeparator(path[split - 1])) --split;
   const std::u16string_view folder_part = path.substr(0, split), name = path.substr(split);

@@ -64,6 +64,36 @@ TEST_F(Find, WildcardsMatchWithoutRegardToCase) {
   for (const auto& c : cases) EXPECT_EQ(Search(c.pattern), c.expected);
 }
 
+// The DOS rules the find functions apply: "*." takes names without an
+// extension, "?" before a dot or at the end may match nothing, "*" before a
+// dot stops at the name's last dot, "*.*" is everything.
+TEST_F(Find, PatternsFollowTheDosWildcardRules) {
+  std::filesystem::create_directories(root_.c_drive("dos"));
+  for (const char* name :
+       {"a", "ab", "abc", "a.txt", "ab.txt", "abc.txt", "a.b.txt", "readme", "file.tar.gz", ".hidden"})
+    WritePosixFile(root_.c_drive(std::string("dos/") + name), "");
+  const struct {
+    const char16_t* pattern;
+    Names expected;
+  } cases[] = {
+      {u"C:\\dos\\*.", {".", "..", "a", "ab", "abc", "readme"}},
+      {u"C:\\dos\\a?", {"a", "ab"}},
+      {u"C:\\dos\\a??", {"a", "ab", "abc"}},
+      {u"C:\\dos\\???", {"a", "ab", "abc"}},
+      {u"C:\\dos\\A?C", {"abc"}},
+      {u"C:\\dos\\a?.txt", {"a.txt", "ab.txt"}},
+      {u"C:\\dos\\*.txt", {"a.b.txt", "a.txt", "ab.txt", "abc.txt"}},
+      {u"C:\\dos\\*.gz", {"file.tar.gz"}},
+      {u"C:\\dos\\*.tar", {"<error 2>"}},
+      {u"C:\\dos\\a.*", {"a", "a.b.txt", "a.txt"}},
+      {u"C:\\dos\\readme.?", {"readme"}},
+      {u"C:\\dos\\.*", {".", "..", ".hidden"}},
+      {u"C:\\dos\\*.*",
+       {".", "..", ".hidden", "a", "a.b.txt", "a.txt", "ab", "ab.txt", "abc", "abc.txt", "file.tar.gz", "readme"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Search(c.pattern), c.expected) << std::u16string_view(c.pattern).size();
+}
+
 TEST_F(Find, ExactNameAnswersTheNameOnDisk) {
   EXPECT_EQ(Search(u"C:\\MODELS\\A.DXD"), Names{"a.dxd"});
   EXPECT_EQ(Search(u"C:\\models\\sub"), Names{"Sub"});
