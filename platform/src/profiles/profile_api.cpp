@@ -1,10 +1,8 @@
 #include <algorithm>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <win/fileapi.h>
 #include <win/profileapi.h>
 #include <win/winnls.h>
 
@@ -12,19 +10,13 @@
 #include "base/string_out.h"
 #include "files/path_map.h"
 #include "profiles/profile_file.h"
+#include "profiles/profile_store.h"
 #include "text/utf.h"
 
 namespace {
 
 using qvplat::ProfileFile;
 using qvplat::WideArg;
-
-// One reader or writer at a time, so a read never sees half of a rewrite
-// made by this process.
-std::mutex& ProfileLock() {
-  static std::mutex lock;
-  return lock;
-}
 
 enum class Encoding { kAnsi, kUtf8, kUtf16 };
 
@@ -91,53 +83,32 @@ std::string Encode(std::u16string_view text, Encoding encoding) {
   return bytes;
 }
 
-// nullopt (with the last error of the open) when the file cannot be read.
-std::optional<std::string> ReadBytes(const std::u16string& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::string bytes;
-  char chunk[16 * 1024];
-  DWORD read = 0;
-  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) bytes.append(chunk, read);
-  CloseHandle(file);
-  return bytes;
-}
-
-bool WriteBytes(const std::u16string& path, const std::string& bytes) {
-  HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  const DWORD error = GetLastError();
-  CloseHandle(file);
-  SetLastError(error);
-  return ok;
-}
-
-std::optional<Profile> Load(const std::u16string& path) {
-  const auto bytes = ReadBytes(path);
-  if (!bytes) return std::nullopt;
+Profile Parse(const std::optional<std::string>& bytes) {
   Profile profile;
-  profile.file = ProfileFile(Decode(*bytes, &profile.encoding));
+  if (bytes) profile.file = ProfileFile(Decode(*bytes, &profile.encoding));
   return profile;
 }
 
-// Loads the file, changes it and writes it back. A missing file starts empty
-// and is written as ANSI, unless the change left nothing to write; a file
-// that exists but cannot be read is left alone.
+std::optional<Profile> Load(const std::u16string& path) {
+  const auto bytes = qvplat::ReadProfileBytes(path);
+  if (!bytes) return std::nullopt;
+  return Parse(bytes);
+}
+
+// Loads the file, changes it and writes it back, as one step for every
+// process. A missing file starts empty and is written as ANSI, unless the
+// change left nothing to write; a file that exists but cannot be read is
+// left alone.
 template <typename Change>
 BOOL Modify(LPCWSTR file_name, Change change) {
-  const std::u16string path = ProfilePath(file_name);
-  std::lock_guard<std::mutex> guard(ProfileLock());
-  auto loaded = Load(path);
-  if (!loaded && GetLastError() != ERROR_FILE_NOT_FOUND) return FALSE;
-  Profile profile = loaded ? std::move(*loaded) : Profile{};
-  change(profile.file);
-  const std::u16string text = profile.file.Text();
-  if (!loaded && text.empty()) return TRUE;
-  return WriteBytes(path, Encode(text, profile.encoding)) ? TRUE : FALSE;
+  auto rewrite = [&](const std::optional<std::string>& bytes) -> std::optional<std::string> {
+    Profile profile = Parse(bytes);
+    change(profile.file);
+    const std::u16string text = profile.file.Text();
+    if (!bytes && text.empty()) return std::nullopt;
+    return Encode(text, profile.encoding);
+  };
+  return qvplat::ChangeProfileBytes(ProfilePath(file_name), rewrite) ? TRUE : FALSE;
 }
 
 // Copies one value, cut to size - 1 characters.
@@ -180,7 +151,6 @@ std::u16string DefaultText(LPCWSTR default_value) {
 
 // The value of a key, with ERROR_FILE_NOT_FOUND when the file, section or key is missing.
 std::optional<std::u16string> ReadValue(LPCWSTR section, LPCWSTR key, LPCWSTR file_name) {
-  std::lock_guard<std::mutex> guard(ProfileLock());
   const auto profile = Load(ProfilePath(file_name));
   auto value = profile ? profile->file.Value(section, key) : std::nullopt;
   if (!value) SetLastError(ERROR_FILE_NOT_FOUND);
@@ -188,7 +158,6 @@ std::optional<std::u16string> ReadValue(LPCWSTR section, LPCWSTR key, LPCWSTR fi
 }
 
 std::optional<std::vector<std::u16string>> ReadEntries(LPCWSTR section, LPCWSTR file_name) {
-  std::lock_guard<std::mutex> guard(ProfileLock());
   const auto profile = Load(ProfilePath(file_name));
   auto entries = profile ? profile->file.Entries(section) : std::nullopt;
   if (!entries) SetLastError(ERROR_FILE_NOT_FOUND);
@@ -249,7 +218,6 @@ DWORD GetPrivateProfileStringW(LPCWSTR app_name, LPCWSTR key_name, LPCWSTR defau
     const auto value = ReadValue(app_name, key_name, file_name);
     return CopyValue(value ? *value : DefaultText(default_value), returned_string, size);
   }
-  std::lock_guard<std::mutex> guard(ProfileLock());
   const auto profile = Load(ProfilePath(file_name));
   std::vector<std::u16string> names;
   if (profile && !app_name) names = profile->file.SectionNames();
