@@ -109,7 +109,9 @@ ShareLock::~ShareLock() {
 }
 
 std::optional<ShareLock> ShareLock::Take(int fd, bool readable, DWORD access, DWORD share, DWORD* error) {
-  if (!IsRegularFile(fd)) return ShareLock(-1, false);
+  // An open for neither reading nor writing (attributes only) neither meets
+  // nor sets share modes.
+  if (access == 0 || !IsRegularFile(fd)) return ShareLock(-1, false);
   ShareLock lock(readable ? fd : ReopenForReading(fd), !readable);
   if (lock.fd_ < 0) {
     *error = ERROR_ACCESS_DENIED;

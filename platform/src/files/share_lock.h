@@ -25,7 +25,8 @@ class ShareLock {
   // `share` (both as FILE_SHARE_* bits). nullopt with ERROR_SHARING_VIOLATION
   // when another open of the file forbids it, or ERROR_ACCESS_DENIED when
   // the marks cannot be kept (the file cannot be opened for reading to hold
-  // them). Files other than regular files carry no marks.
+  // them). Files other than regular files, and opens without access, carry
+  // no marks.
   static std::optional<ShareLock> Take(int fd, bool readable, DWORD access, DWORD share, DWORD* error);
 
   // False when some open of the file denies deleting, renaming or replacing

@@ -77,6 +77,9 @@ TEST(ShareProcesses, AnotherProcessIsRefusedWhatTheOpenDeniesUntilItDies) {
               INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
   }
+  HANDLE attributes_only = CreateFileW(u"C:\\held.txt", 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(attributes_only, INVALID_HANDLE_VALUE) << "an open without access meets no share mode";
+  CloseHandle(attributes_only);
   EXPECT_FALSE(DeleteFileW(u"C:\\held.txt"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
   EXPECT_FALSE(MoveFileExW(u"C:\\held.txt", u"C:\\moved.txt", 0));
