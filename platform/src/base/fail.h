@@ -13,4 +13,7 @@ Result Fail(DWORD error, Result failed) {
   return failed;
 }
 
+// The same for the many functions that answer a BOOL.
+inline BOOL FailWith(DWORD error) { return Fail(error, FALSE); }
+
 }  // namespace qvplat

@@ -7,6 +7,7 @@
 
 #include <win/fileapi.h>
 
+#include "base/fail.h"
 #include "base/time_convert.h"
 #include "files/file_status.h"
 #include "files/open_file.h"

@@ -8,6 +8,7 @@
 
 #include <win/fileapi.h>
 
+#include "base/fail.h"
 #include "files/file_status.h"
 #include "files/path_map.h"
 #include "files/share_lock.h"

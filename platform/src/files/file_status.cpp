@@ -88,9 +88,4 @@ std::optional<std::string> MapPathOrSetError(LPCWSTR windows_path) {
   return mapped;
 }
 
-BOOL FailWith(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
-
 }  // namespace qvplat

@@ -31,7 +31,4 @@ DWORD ErrorFromErrno(int error, const std::string& posix_path);
 // (ERROR_PATH_NOT_FOUND, ERROR_INVALID_NAME, or ERROR_INVALID_PARAMETER for null).
 std::optional<std::string> MapPathOrSetError(LPCWSTR windows_path);
 
-// Sets the last error and answers FALSE, for the BOOL functions.
-BOOL FailWith(DWORD error);
-
 }  // namespace qvplat

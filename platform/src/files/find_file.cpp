@@ -10,6 +10,7 @@
 #include <win/fileapi.h>
 
 #include "base/case_fold.h"
+#include "base/fail.h"
 #include "base/handle_table.h"
 #include "base/time_convert.h"
 #include "files/file_status.h"

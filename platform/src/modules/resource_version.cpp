@@ -12,6 +12,7 @@
 #include <win/resourceapi.h>
 
 #include "base/case_fold.h"
+#include "base/fail.h"
 #include "files/file_status.h"
 #include "modules/resource_module.h"
 

@@ -2,14 +2,9 @@
 // thread's last error.
 #pragma once
 
-#include <win/errhandlingapi.h>
+#include "base/fail.h"
 
 namespace qvplat {
-
-inline BOOL FailWith(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
 
 inline BOOL AnswerWith(DWORD error) { return error == ERROR_SUCCESS ? TRUE : FailWith(error); }
 
