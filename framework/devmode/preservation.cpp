@@ -197,7 +197,7 @@ bool CPreservation::TakeStoredEntries(const BYTE* blob, DWORD size, LPCSTR stora
   if (header < kMinHeaderLength || header > size || (size - header) % sizeof(FeatureValueEntry) != 0) return false;
   const DWORD count = (size - header) / sizeof(FeatureValueEntry);
   entries.resize(count);
-  std::memcpy(entries.data(), blob + header, count * sizeof(FeatureValueEntry));
+  if (count > 0) std::memcpy(entries.data(), blob + header, count * sizeof(FeatureValueEntry));
   DWORD end = m_dwRequiredSize;
   std::set<DWORD> nodes;
   for (const FeatureValueEntry& entry : entries) {
@@ -392,7 +392,7 @@ bool CPreservation::LoadFeatures(const std::vector<std::u16string>& keywords, co
     const DWORD header = layout[kHeaderLengthByte];
     if (header < kMinHeaderLength || header > size) return false;
     records.resize((size - header) / sizeof(FeatureValueEntry));
-    std::memcpy(records.data(), layout + header, records.size() * sizeof(FeatureValueEntry));
+    if (!records.empty()) std::memcpy(records.data(), layout + header, records.size() * sizeof(FeatureValueEntry));
   } else {
     for (DWORD at = 0; at + kLongRecordSize <= size; at += kLongRecordSize)
       records.push_back(EntryFromLongRecord(layout + at));

@@ -49,7 +49,7 @@ std::vector<FeatureValueEntry> StoredEntries(HANDLE printer, const std::u16strin
   std::vector<BYTE> blob;
   if (!Qvpf::GetPrinterDataBinary(printer, u"", name, blob) || blob.size() < 8) return {};
   std::vector<FeatureValueEntry> entries((blob.size() - blob[6]) / sizeof(FeatureValueEntry));
-  std::memcpy(entries.data(), blob.data() + blob[6], entries.size() * sizeof(FeatureValueEntry));
+  if (!entries.empty()) std::memcpy(entries.data(), blob.data() + blob[6], entries.size() * sizeof(FeatureValueEntry));
   return entries;
 }
 
