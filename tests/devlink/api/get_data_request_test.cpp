@@ -8,12 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "devlink/api/api_test_support.h"
 #include "devlink/api/get_data_request.h"
 #include "devlink/snmp/transport/pmc_network_address.h"
-#include "devlink/support/netsnmp_oracle.h"
-#include "devlink/support/scripted_agent.h"
-#include "devlink/support/snmp_agents.h"
-#include "devlink/support/snmp_test_support.h"
 
 namespace devlink_test {
 namespace {
@@ -36,67 +33,6 @@ std::vector<std::string> names_of(const IPmsPdu* pdu) {
   std::vector<std::string> out;
   const IPmsVarBindList* list = pdu->get_varbinds();
   for (size_t i = 0; list && i < list->count(); ++i) out.push_back(oid_string(list->at(i)->get_name()));
-  return out;
-}
-
-// Each row as "name=value" per column, joined by "|".
-std::vector<std::string> row_texts(IPmsPduList* rows) {
-  std::vector<std::string> out;
-  PmsListIterator* it = rows->begin();
-  for (IPmsPdu* row = rows->element_at(it); row; rows->advance(it), row = rows->element_at(it)) {
-    std::string text;
-    const IPmsVarBindList* list = row->get_varbinds();
-    for (size_t i = 0; i < list->count(); ++i) {
-      text += (i ? "|" : "") + oid_string(list->at(i)->get_name()) + "=" + text_of(list->at(i)->get_value());
-    }
-    out.push_back(text);
-  }
-  rows->release_iterator(it);
-  return out;
-}
-
-// net-snmp's GETNEXT walk of the columns, one PDU per row, in the same form.
-std::vector<std::string> netsnmp_walk(uint16_t port, const std::vector<const char*>& columns) {
-  netsnmp_init_once();
-  netsnmp_session settings;
-  snmp_sess_init(&settings);
-  std::string peer = "udp:127.0.0.1:" + std::to_string(port);
-  settings.peername = peer.data();
-  settings.version = SNMP_VERSION_1;
-  settings.community = reinterpret_cast<u_char*>(const_cast<char*>(kReadCommunity));
-  settings.community_len = strlen(kReadCommunity);
-  void* session = snmp_sess_open(&settings);
-  std::vector<std::string> out;
-  if (!session) return out;
-  std::vector<std::vector<oid>> next;
-  for (const char* column : columns) next.push_back(text_to_oid(column));
-  const std::string root = columns[0];
-  for (;;) {
-    netsnmp_pdu* request = snmp_pdu_create(SNMP_MSG_GETNEXT);
-    for (auto& arcs : next) snmp_add_null_var(request, arcs.data(), arcs.size());
-    netsnmp_pdu* response = nullptr;
-    if (snmp_sess_synch_response(session, request, &response) != STAT_SUCCESS || !response ||
-        response->errstat != SNMP_ERR_NOERROR) {
-      if (response) snmp_free_pdu(response);
-      break;
-    }
-    std::string text;
-    next.clear();
-    for (netsnmp_variable_list* v = response->variables; v; v = v->next_variable) {
-      std::string name = oid_to_text(v->name, v->name_length);
-      std::string value;
-      if (v->type == ASN_INTEGER) value = std::to_string(*v->val.integer);
-      if (v->type == ASN_OCTET_STR) value.assign(reinterpret_cast<char*>(v->val.string), v->val_len);
-      if (v->type == ASN_OBJECT_ID) value = oid_to_text(v->val.objid, v->val_len / sizeof(oid));
-      text += (text.empty() ? "" : "|") + name + "=" + value;
-      next.emplace_back(v->name, v->name + v->name_length);
-    }
-    const bool inside = text.rfind(root + ".", 0) == 0;
-    snmp_free_pdu(response);
-    if (!inside) break;
-    out.push_back(text);
-  }
-  snmp_sess_close(session);
   return out;
 }
 
@@ -285,35 +221,6 @@ INSTANTIATE_TEST_SUITE_P(Agents, GetDataRequestAgentTest,
                          });
 
 // ---- scripted peer ----------------------------------------------------
-
-struct Answer {
-  const char* name;
-  int kind;
-  const char* text;
-};
-
-// The response to a request with the given varbinds and error status.
-Datagram answer_with(const Datagram& request, const std::vector<Answer>& varbinds, int32_t error_status = 0) {
-  Decoded asked = decode(request);
-  EXPECT_EQ(asked.status, 0);
-  PmsPtr<IPmsPdu> answer = make_pdu(kPduResponse, asked.pdu()->get_request_id());
-  answer->set_error_status(error_status);
-  for (const Answer& varbind : varbinds) add_varbind(answer.get(), varbind.name, varbind.kind, varbind.text);
-  PmsPtr<IPmsSnmpTarget> target = community_target(kSnmpVersion1, community_of(asked.target()), 65000);
-  return encode(answer.get(), target.get());
-}
-
-// A peer that answers the n-th request with script[n] (the last one again
-// once the script runs out).
-ScriptedAgent::Script in_turn(std::vector<std::vector<Answer>> script, int32_t last_error = 0) {
-  auto turn = std::make_shared<size_t>(0);
-  return [script, turn, last_error](const Datagram& request) {
-    const size_t n = (*turn)++;
-    const bool last = n + 1 >= script.size();
-    return std::vector<ScriptedReply>{
-        {answer_with(request, script[last ? script.size() - 1 : n], last ? last_error : 0)}};
-  };
-}
 
 TEST(GetDataRequestScriptedTest, WalkEndsWhereTheAgentStopsAdvancing) {
   const char* root = "1.3.6.1.4.1.253.8.59.6.1.1.4";

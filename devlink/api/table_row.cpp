@@ -1,0 +1,81 @@
+#include "devlink/api/table_row.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "devlink/snmp/base/pms_byte_string.h"
+
+namespace devlink {
+
+int32_t code_of(const char* text, std::span<const CodeMap> maps) {
+  if (!text) return 0;
+  for (const CodeMap& map : maps) {
+    const size_t length = strlen(map.prefix);
+    if (strncmp(text, map.prefix, length) != 0 || text[length] != '.') continue;
+    const char* digits = text + length + 1;
+    // Exact texts only: no sign, no leading zero, nothing after the number.
+    if (*digits < '1' || *digits > '9' || strlen(digits) > 9) continue;
+    char* end = nullptr;
+    const unsigned long number = strtoul(digits, &end, 10);
+    if (*end != '\0') continue;
+    for (const CodeRange& range : map.ranges) {
+      if (number >= range.first && number <= range.last) return static_cast<int32_t>(number);
+    }
+  }
+  return 0;
+}
+
+void copy_value_text(const IPmsValue* value, char* field, size_t capacity) {
+  memset(field, 0, capacity);
+  if (!value) return;
+  int status = 0;
+  std::unique_ptr<CPmsByteString> text = value->to_text(&status);
+  if (!text) return;
+  const size_t length = strnlen(text->c_str(), text->length());
+  memcpy(field, text->c_str(), length < capacity - 1 ? length : capacity - 1);
+}
+
+bool TableRow::next(PmsPtr<IPmsOid>* name, PmsPtr<IPmsValue>* value) {
+  IPmsOid* oid = nullptr;
+  IPmsValue* taken = nullptr;
+  const bool found = row_->pop_varbind_parts(&oid, &taken);
+  name->reset(oid);
+  value->reset(taken);
+  return found;
+}
+
+int32_t TableRow::next_int32() {
+  PmsPtr<IPmsOid> name;
+  PmsPtr<IPmsValue> value;
+  if (!next(&name, &value) || !value) return -1;
+  int status = 0;
+  const int32_t number = value->get_int32(&status);
+  return status ? -1 : number;
+}
+
+uint32_t TableRow::next_uint32() {
+  PmsPtr<IPmsOid> name;
+  PmsPtr<IPmsValue> value;
+  if (!next(&name, &value) || !value) return static_cast<uint32_t>(-1);
+  int status = 0;
+  const uint32_t number = value->get_uint32(&status);
+  return status ? static_cast<uint32_t>(-1) : number;
+}
+
+void TableRow::next_text(char* field, size_t capacity) {
+  PmsPtr<IPmsOid> name;
+  PmsPtr<IPmsValue> value;
+  next(&name, &value);
+  copy_value_text(value.get(), field, capacity);
+}
+
+int32_t TableRow::next_code(std::span<const CodeMap> maps) {
+  PmsPtr<IPmsOid> name;
+  PmsPtr<IPmsValue> value;
+  if (!next(&name, &value) || !value) return 0;
+  int status = 0;
+  std::unique_ptr<CPmsByteString> text = value->to_text(&status);
+  return text ? code_of(text->c_str(), maps) : 0;
+}
+
+}  // namespace devlink

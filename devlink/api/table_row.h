@@ -1,0 +1,51 @@
+// Reading one row of a table walk: the row's values are taken one after
+// another in column order, and each is stored into a record field.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "devlink/snmp/base/pms_ptr.h"
+#include "devlink/snmp/message/pms_oid.h"
+#include "devlink/snmp/message/pms_pdu.h"
+
+namespace devlink {
+
+// A range of last sub-identifiers that a value map accepts below a prefix.
+struct CodeRange {
+  uint32_t first;
+  uint32_t last;
+};
+
+// A map from OID texts "prefix.N" to N, for N in one of the ranges.
+struct CodeMap {
+  const char* prefix;
+  std::span<const CodeRange> ranges;
+};
+
+// N when text is exactly "prefix.N" of one of the maps, else 0.
+int32_t code_of(const char* text, std::span<const CodeMap> maps);
+
+class TableRow {
+ public:
+  explicit TableRow(IPmsPdu* row) : row_(row) {}
+
+  // The next value with its name; null parts when the row has run out.
+  bool next(PmsPtr<IPmsOid>* name, PmsPtr<IPmsValue>* value);
+  // The next value as a number: -1 for kinds without one.
+  int32_t next_int32();
+  uint32_t next_uint32();
+  // The next value's text up to its first zero byte, cut to the field.
+  void next_text(char* field, size_t capacity);
+  int32_t next_code(std::span<const CodeMap> maps);
+
+ private:
+  IPmsPdu* row_;
+};
+
+// The text of a value up to its first zero byte, cut to capacity - 1 and
+// terminated; the field is zero-filled first.
+void copy_value_text(const IPmsValue* value, char* field, size_t capacity);
+
+}  // namespace devlink
