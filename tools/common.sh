@@ -28,6 +28,8 @@ qv_build() {
 # the same tree from the same objects. It serves the sanitizer test run and
 # tools/run-fuzz alike.
 QV_SANITIZE_DIR="$QV_TOP/build-asan"
+# Line tables are all a sanitizer report needs, and they halve the build.
+QV_SANITIZE_FLAGS="-O1 -gline-tables-only"
 qv_configure_sanitize() {
   # A folder configured earlier with another compiler cannot switch in place.
   if [ -f "$QV_SANITIZE_DIR/CMakeCache.txt" ] &&
@@ -35,7 +37,8 @@ qv_configure_sanitize() {
     rm -rf "$QV_SANITIZE_DIR"
   fi
   cmake -S "$QV_TOP" -B "$QV_SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQV_SANITIZE=ON -DQV_FUZZ=ON -DQV_BENCH=OFF >/dev/null
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQV_SANITIZE=ON -DQV_FUZZ=ON -DQV_BENCH=OFF \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$QV_SANITIZE_FLAGS" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$QV_SANITIZE_FLAGS" >/dev/null
 }
 
 # Runs every test program of a build whole, several at a time, so that a test
