@@ -29,7 +29,7 @@ qv_build() {
 # tools/run-fuzz alike.
 QV_SANITIZE_DIR="$QV_TOP/build-asan"
 # Line tables are all a sanitizer report needs, and they halve the build.
-QV_SANITIZE_FLAGS="-O1 -gline-tables-only"
+QV_SANITIZE_FLAGS="-O1 -gline-tables-only -DNDEBUG"
 qv_configure_sanitize() {
   # A folder configured earlier with another compiler cannot switch in place.
   if [ -f "$QV_SANITIZE_DIR/CMakeCache.txt" ] &&
