@@ -3,17 +3,9 @@
 #include <cstring>
 
 #include "devlink/api/table_row.h"
-#include "devlink/snmp/log/log_category.h"
-#include "devlink/snmp/log/log_interfaces.h"
 
 namespace devlink {
 namespace {
-
-// The failed step of a request, as one Error line of the request layer.
-int log_failure(const char* step, int code) {
-  log_module("NQE", kLogError, "%s failed. (%d)", step, code);
-  return code;
-}
 
 void copy_community(char (&field)[256], const char* text) {
   memset(field, 0, sizeof field);
@@ -109,13 +101,13 @@ void DeviceInfo::set_write_community(const char* community) { copy_community(wri
 int DeviceInfo::init_request(GetDataRequest* request) const {
   const size_t size = max_message_size_ > 0 ? static_cast<size_t>(max_message_size_) : 0;
   int status = request->init(address_, protocol_, port_, version_, credentials_, timeout_ms_, retries_, size);
-  return status ? log_failure("pGetData->init()", status) : kOk;
+  return status ? log_request_failure("pGetData->init()", status) : kOk;
 }
 
 int DeviceInfo::make_request(PmsPtr<GetDataRequest>* request, bool write) const {
   int status = kOk;
   request->reset(pmc_create_get_data(&status));
-  if (!*request) return log_failure("pmc_create_get_data()", status);
+  if (!*request) return log_request_failure("pmc_create_get_data()", status);
   if (write) (*request)->set_community(write_community_);
   if (!write && read_community_set_) (*request)->set_community(read_community_);
   return init_request(request->get());
@@ -123,14 +115,15 @@ int DeviceInfo::make_request(PmsPtr<GetDataRequest>* request, bool write) const 
 
 int DeviceInfo::walk(GetDataRequest* request, std::span<const char* const> columns, PmsPtr<IPmsPduList>* rows) const {
   for (const char* column : columns) {
-    if (int status = request->add_oid_string(column, false)) return log_failure("pGetData->add_oid_string()", status);
+    if (int status = request->add_oid_string(column, false))
+      return log_request_failure("pGetData->add_oid_string()", status);
   }
   int status = kOk;
   rows->reset(create_pdu_list(&status));
   if (!*rows) return status;
   if ((status = request->get_data(rows->get(), columns[0]))) {
     rows->reset();
-    return log_failure("pGetData->get_data()", status);
+    return log_request_failure("pGetData->get_data()", status);
   }
   return kOk;
 }
@@ -249,7 +242,7 @@ int DeviceInfo::collect_input_trays_ex() {
   rows->release_iterator(it);
   if (int status = init_request(request.get())) return status;
   if (int status = request->add_oid_string(kMakerTrayColumns[0], false)) {
-    return log_failure("pGetData->add_oid_string()", status);
+    return log_request_failure("pGetData->add_oid_string()", status);
   }
   int status = kOk;
   rows.reset(create_pdu_list(&status));

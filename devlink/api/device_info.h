@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "devlink/api/get_data_request.h"
@@ -59,6 +60,16 @@ class DeviceInfo {
   int get_alert_info(NQEAlertInfo* record, uint32_t index) const;
   int get_printer_info(NQEPrinterInfo* info);
 
+  // Reads the maker character set when it is still unknown, then walks the
+  // job tables afresh and counts the jobs of the kind.
+  int get_number_of_job_info(int kind, uint32_t* count);
+  int get_job_info(NQEJobInfo* record, uint32_t index) const;
+  // Reads the character set of the source afresh into its field and *out.
+  int collect_charset(int source, int32_t* out);
+  // One SET on the job-cancel object of the job, with the write community;
+  // kErrNoData when the device does not know the job.
+  int cancel_job(const char* job_id);
+
  private:
   // Makes and initialises a request for this device (logging the failed
   // step); with write the write community, else the read community if set.
@@ -83,6 +94,11 @@ class DeviceInfo {
   int collect_supplies();
   int collect_alerts();
   int collect_printer_status();
+  int collect_jobs(int kind);
+  int store_job(IPmsPdu* pdu, NQEJobInfo* job) const;
+  // GETs of one object "column.i.n[.charset]" through a request of its own.
+  int get_maker_text(uint32_t index, int32_t number, char (&text)[256]) const;
+  int get_indexed_integer(const char* column, uint32_t index, int32_t number, int32_t* out) const;
 
   int protocol_ = 0;
   char address_[64] = {};
@@ -102,8 +118,20 @@ class DeviceInfo {
   std::vector<NQEOutputTrayInfo> output_trays_;
   std::vector<NQETonerInfo> toners_;
   std::vector<NQEAlertInfo> alerts_;
+  std::vector<NQEJobInfo> jobs_;
+  int32_t printer_charset_ = 0;
+  int32_t maker_charset_ = 0;
   int version_ = kSnmpVersionCodeUnset;
   UsmCredentials credentials_;
 };
+
+// The job identifier of a job-table index "101.<length>.<bytes...>": the
+// bytes after the first two sub-identifiers (at most 8; a sub-identifier
+// above 255 is kErrBadIndexForm), up to the first zero byte.
+int job_id_from_index(const char* index, char (&job_id)[256]);
+// The index suffix "101.<length>.<bytes...>" of a job identifier.
+int job_index_from_id(const char* job_id, std::string* suffix);
+// The calendar fields of a DateAndTime value; missing octets give 0.
+NQEJobTime job_time_of(const IPmsValue* value);
 
 }  // namespace devlink

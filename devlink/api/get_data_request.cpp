@@ -4,6 +4,8 @@
 #include <new>
 
 #include "devlink/snmp/base/pms_byte_string.h"
+#include "devlink/snmp/log/log_category.h"
+#include "devlink/snmp/log/log_interfaces.h"
 #include "devlink/snmp/message/pms_oid.h"
 #include "devlink/snmp/message/pms_value_factory.h"
 #include "devlink/snmp/session/request_session.h"
@@ -251,6 +253,11 @@ GetDataRequest* pmc_create_get_data(int* status) {
   GetDataRequest* request = new (std::nothrow) GetDataRequest;
   put_status(status, request ? kOk : kErrNoMemory);
   return request;
+}
+
+int log_request_failure(const char* step, int code) {
+  log_module("NQE", kLogError, "%s failed. (%d)", step, code);
+  return code;
 }
 
 int detect_address_kind_of(const char* address, int* kind) {

@@ -89,6 +89,10 @@ class GetDataRequest {
 // Makes a request; null with kErrNoMemory in *status when memory runs out.
 GetDataRequest* pmc_create_get_data(int* status = nullptr);
 
+// The failure log of the request layer: one Error line of the category
+// "NQE" naming the failed step; answers code.
+int log_request_failure(const char* step, int code);
+
 // The kind of an address text through the process's host network object.
 int detect_address_kind_of(const char* address, int* kind);
 

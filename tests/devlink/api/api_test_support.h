@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "devlink/api/device_info.h"
 #include "devlink/snmp/message/pms_pdu.h"
 #include "devlink/support/netsnmp_oracle.h"
 #include "devlink/support/scripted_agent.h"
@@ -164,5 +165,41 @@ inline ScriptedAgent::Script serve_table(const std::vector<Cell>& cells) {
     return std::vector<ScriptedReply>{{encode(answer.get(), target.get())}};
   };
 }
+
+struct UsmDeleter {
+  void operator()(INQEPluginUSM* usm) const { usm->release(); }
+};
+using UsmPtr = std::unique_ptr<INQEPluginUSM, UsmDeleter>;
+
+// A collector bound to a loopback port with the community credentials of
+// an all-zero block.
+class BoundDevice {
+ public:
+  explicit BoundDevice(uint16_t port, int timeout_ms = 1000, int retries = 1) : usm_(create_plugin_usm()) {
+    usm_->set_credentials(0, nullptr);
+    EXPECT_EQ(info.init("127.0.0.1", IPmcNetworkAddress::kProtocolUdpIpv4, timeout_ms, retries, 0, *usm_), 0);
+    info.set_port_for_test(port);
+  }
+  DeviceInfo info;
+
+ private:
+  UsmPtr usm_;
+};
+
+// A collector bound to snmpsimd serving the printer recording.
+class RecordingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!SnmpAgent::installed(SnmpAgent::Kind::kSnmpsim)) GTEST_SKIP() << "snmpsimd is not installed";
+    std::string error;
+    agent_ = SnmpAgent::start(SnmpAgent::Kind::kSnmpsim, &error);
+    ASSERT_TRUE(agent_) << error;
+    device_ = std::make_unique<BoundDevice>(agent_->port());
+  }
+  DeviceInfo& info() { return device_->info; }
+
+  std::unique_ptr<SnmpAgent> agent_;
+  std::unique_ptr<BoundDevice> device_;
+};
 
 }  // namespace devlink_test

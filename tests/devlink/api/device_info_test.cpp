@@ -16,27 +16,8 @@ namespace {
 
 constexpr int kUdp4 = IPmcNetworkAddress::kProtocolUdpIpv4;
 
-struct UsmDeleter {
-  void operator()(INQEPluginUSM* usm) const { usm->release(); }
-};
-
-// A collector bound to a loopback port with the community credentials of
-// an all-zero block.
-class BoundDevice {
- public:
-  explicit BoundDevice(uint16_t port, const char* host = "127.0.0.1") : usm_(create_plugin_usm()) {
-    usm_->set_credentials(0, nullptr);
-    EXPECT_EQ(info.init(host, kUdp4, 1000, 1, 0, *usm_), 0);
-    info.set_port_for_test(port);
-  }
-  DeviceInfo info;
-
- private:
-  std::unique_ptr<INQEPluginUSM, UsmDeleter> usm_;
-};
-
 TEST(DeviceInfoInitTest, PortFollowsTheProtocol) {
-  std::unique_ptr<INQEPluginUSM, UsmDeleter> usm(create_plugin_usm());
+  UsmPtr usm(create_plugin_usm());
   DeviceInfo info;
   EXPECT_EQ(info.init("127.0.0.1", kUdp4, 500, 0, 0, *usm), 0);
   EXPECT_EQ(info.init("00000001:0a0b0c0d0e0f", IPmcNetworkAddress::kProtocolIpx, 500, 0, 0, *usm), 0);
@@ -46,20 +27,7 @@ TEST(DeviceInfoInitTest, PortFollowsTheProtocol) {
 
 // ---- the printer recording ------------------------------------------
 
-class DeviceInfoRecordingTest : public testing::Test {
- protected:
-  void SetUp() override {
-    if (!SnmpAgent::installed(SnmpAgent::Kind::kSnmpsim)) GTEST_SKIP() << "snmpsimd is not installed";
-    std::string error;
-    agent_ = SnmpAgent::start(SnmpAgent::Kind::kSnmpsim, &error);
-    ASSERT_TRUE(agent_) << error;
-    device_ = std::make_unique<BoundDevice>(agent_->port());
-  }
-  DeviceInfo& info() { return device_->info; }
-
-  std::unique_ptr<SnmpAgent> agent_;
-  std::unique_ptr<BoundDevice> device_;
-};
+using DeviceInfoRecordingTest = RecordingTest;
 
 TEST_F(DeviceInfoRecordingTest, StorageAndDevices) {
   uint32_t count = 0;
@@ -275,11 +243,8 @@ TEST(DeviceInfoScriptedTest, ExtendedTraysWithoutMakerColumnOrWithoutTrays) {
 TEST(DeviceInfoScriptedTest, FailedWalkLeavesTheTableEmptyAndLogsTheStep) {
   ScriptedAgent silent(false, [](const Datagram&) { return std::vector<ScriptedReply>{}; });
   ASSERT_TRUE(silent.ok());
-  std::unique_ptr<INQEPluginUSM, UsmDeleter> usm(create_plugin_usm());
-  usm->set_credentials(0, nullptr);
-  DeviceInfo info;
-  ASSERT_EQ(info.init("127.0.0.1", kUdp4, 100, 0, 0, *usm), 0);
-  info.set_port_for_test(silent.port());
+  BoundDevice device(silent.port(), 100, 0);
+  DeviceInfo& info = device.info;
   LogCapture log;
   uint32_t count = 5;
   EXPECT_EQ(info.get_number_of_alert_info(&count), kErrSocketTimeout);
