@@ -3,13 +3,13 @@
 #include <cstring>
 #include <new>
 
-#include "devlink/snmp/base/pms_byte_string.h"
+#include "devlink/api/host_network_helpers.h"
+#include "devlink/api/table_row.h"
 #include "devlink/snmp/log/log_category.h"
 #include "devlink/snmp/log/log_interfaces.h"
 #include "devlink/snmp/message/pms_oid.h"
 #include "devlink/snmp/message/pms_value_factory.h"
 #include "devlink/snmp/session/request_session.h"
-#include "devlink/snmp/transport/pmc_host_network.h"
 #include "devlink/snmp/transport/pmc_network_helpers.h"
 
 namespace devlink {
@@ -193,14 +193,7 @@ int GetDataRequest::get_string(char* buffer, size_t capacity) {
   if (int status = exchange(kPduGetRequest)) return status;
   const IPmsValue* value = first_value(pdu_.get());
   if (!value) return kErrNoData;
-  int status = kOk;
-  std::unique_ptr<CPmsByteString> text = value->to_text(&status);
-  if (status || !text) return status;
-  const size_t length = strnlen(text->c_str(), text->length());
-  const size_t copied = length < capacity - 1 ? length : capacity - 1;
-  memcpy(buffer, text->c_str(), copied);
-  buffer[copied] = '\0';
-  return kOk;
+  return copy_value_text(value, buffer, capacity);
 }
 
 int GetDataRequest::get_data(IPmsPduList* rows, const char* root) {
@@ -258,14 +251,6 @@ GetDataRequest* pmc_create_get_data(int* status) {
 int log_request_failure(const char* step, int code) {
   log_module("NQE", kLogError, "%s failed. (%d)", step, code);
   return code;
-}
-
-int detect_address_kind_of(const char* address, int* kind) {
-  if (!address || !kind) return kErrInvalidArg;
-  int status = kOk;
-  IPmcHostNetwork* network = get_transport_provider(&status);
-  if (!network) return status;
-  return network->address_kind(address, kind);
 }
 
 }  // namespace devlink

@@ -93,7 +93,4 @@ GetDataRequest* pmc_create_get_data(int* status = nullptr);
 // "NQE" naming the failed step; answers code.
 int log_request_failure(const char* step, int code);
 
-// The kind of an address text through the process's host network object.
-int detect_address_kind_of(const char* address, int* kind);
-
 }  // namespace devlink

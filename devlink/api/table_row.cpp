@@ -25,14 +25,15 @@ int32_t code_of(const char* text, std::span<const CodeMap> maps) {
   return 0;
 }
 
-void copy_value_text(const IPmsValue* value, char* field, size_t capacity) {
-  memset(field, 0, capacity);
-  if (!value) return;
-  int status = 0;
+int copy_value_text(const IPmsValue* value, char* field, size_t capacity) {
+  if (!value || !field || capacity == 0) return kErrInvalidArg;
+  int status = kOk;
   std::unique_ptr<CPmsByteString> text = value->to_text(&status);
-  if (!text) return;
+  if (!text) return status ? status : kErrNoData;
   const size_t length = strnlen(text->c_str(), text->length());
+  memset(field, 0, capacity);
   memcpy(field, text->c_str(), length < capacity - 1 ? length : capacity - 1);
+  return kOk;
 }
 
 bool TableRow::next(PmsPtr<IPmsOid>* name, PmsPtr<IPmsValue>* value) {
@@ -65,6 +66,7 @@ uint32_t TableRow::next_uint32() {
 void TableRow::next_text(char* field, size_t capacity) {
   PmsPtr<IPmsOid> name;
   PmsPtr<IPmsValue> value;
+  memset(field, 0, capacity);
   next(&name, &value);
   copy_value_text(value.get(), field, capacity);
 }

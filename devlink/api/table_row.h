@@ -45,7 +45,8 @@ class TableRow {
 };
 
 // The text of a value up to its first zero byte, cut to capacity - 1 and
-// terminated; the field is zero-filled first.
-void copy_value_text(const IPmsValue* value, char* field, size_t capacity);
+// terminated, the rest of the field zero-filled; a value without a text
+// leaves the field untouched and answers the failure.
+int copy_value_text(const IPmsValue* value, char* field, size_t capacity);
 
 }  // namespace devlink
