@@ -7,8 +7,6 @@
 #include <set>
 #include <string_view>
 
-#include <win/wcsicmp.h>
-
 #include "framework/base/debug_log.h"
 #include "framework/base/encodings.h"
 #include "framework/base/file_query.h"
@@ -608,24 +606,10 @@ bool CPreservation::KeepsPlainText(const std::string& keyword) const {
   return value && value->IsBinary();
 }
 
-// The file's name comes with a DEVMODE that an application may hand in, so
-// only a regular file that this driver made in its own folder is used.
+// The file's name comes with a DEVMODE that an application may hand in.
 bool CPreservation::UsableDocPropFile(std::u16string& path) const {
   if (!GetProperty(kDocPropFileNameProperty, path) || path.empty()) return false;
-  if (path.find(u"..") != std::u16string::npos) return false;
-  WCHAR folder[MAX_PATH] = {};
-  const DWORD length = GetTempPathW(MAX_PATH, folder);
-  if (length == 0 || length >= MAX_PATH) return false;
-  const std::u16string prefix(folder, length);
-  const size_t slash = path.find_last_of(u'\\');
-  if (slash == std::u16string::npos || _wcsicmp(path.substr(0, slash + 1).c_str(), prefix.c_str()) != 0) return false;
-  WIN32_FIND_DATAW found{};
-  if (!FileExists(path, found)) return false;
-  if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return false;
-  std::map<std::u16string, DocPropIndexEntry> made;
-  CDocPropFile(m_hDataSource).EnumIndexEntries(made);
-  return std::any_of(made.begin(), made.end(),
-                     [&](const auto& entry) { return _wcsicmp(entry.first.c_str(), path.c_str()) == 0; });
+  return CDocPropFile(m_hDataSource).IsOwnFile(path);
 }
 
 bool CPreservation::LoadDocPropFile(const std::u16string& location, const std::string& keyword, std::u16string& text) {

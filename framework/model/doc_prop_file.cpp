@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include <win/wcsicmp.h>
 #include <win/winuser.h>
 
 #include "framework/base/file_query.h"
+#include "framework/description/private_temp_folder.h"
 #include "framework/description/user_registry_root.h"
 #include "framework/devmode/scoped_reg_key.h"
 
@@ -12,7 +14,6 @@ namespace Qvpf {
 
 namespace {
 
-constexpr DWORD kTempPathChars = 260;
 constexpr DWORD kIndexNameChars = 260;
 // High 32 bits of a FILETIME: 1000 units are about 4.97 days.
 constexpr DWORD kStaleAge = 1000;
@@ -58,6 +59,20 @@ std::vector<std::u16string> IndexNames(HKEY key) {
   return names;
 }
 
+// A name of its own below the folder: nothing that leads elsewhere or
+// matches several files.
+bool IsFileNameIn(const std::u16string& folder, const std::u16string& path) {
+  if (path.size() <= folder.size() || _wcsicmp(path.substr(0, folder.size()).c_str(), folder.c_str()) != 0)
+    return false;
+  return path.find_first_of(u"\\/*?", folder.size()) == std::u16string::npos;
+}
+
+bool IsRegularFile(const std::u16string& path) {
+  WIN32_FIND_DATAW findData{};
+  if (!FileExists(path, findData)) return false;
+  return !(findData.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
 bool ReadIndexEntry(HKEY key, const std::u16string& name, DocPropIndexEntry& entry) {
   DWORD type = REG_NONE;
   DWORD size = sizeof entry;
@@ -71,11 +86,10 @@ bool ReadIndexEntry(HKEY key, const std::u16string& name, DocPropIndexEntry& ent
 CDocPropFile::CDocPropFile(HANDLE printer) : m_sIndexKey(GetUserRegistryRoot(printer) + u"\\TempFile") {}
 
 std::u16string CDocPropFile::Create(HWND page) {
-  WCHAR folder[kTempPathChars] = {};
-  const DWORD length = GetTempPathW(kTempPathChars, folder);
-  if (length == 0 || length >= kTempPathChars) return {};
+  std::u16string folder;
+  if (!GetPrivateTempFolder(folder)) return {};
   WCHAR name[MAX_PATH] = {};
-  if (GetTempFileNameW(folder, u"qv", 0, name) == 0) return {};
+  if (GetTempFileNameW(folder.c_str(), u"qv", 0, name) == 0) return {};
   const std::u16string path = name;
   if (Register(path, page)) return path;
   DeleteFileW(path.c_str());
@@ -129,6 +143,14 @@ bool CDocPropFile::DeleteIndexEntry(const std::u16string& path) {
   ScopedRegKey key;
   if (!key.Open(HKEY_CURRENT_USER, m_sIndexKey, KEY_SET_VALUE)) return false;
   return RegDeleteValueW(key.get(), path.c_str()) == ERROR_SUCCESS;
+}
+
+bool CDocPropFile::IsOwnFile(const std::u16string& path) {
+  std::u16string folder;
+  if (!GetPrivateTempFolder(folder) || !IsFileNameIn(folder, path) || !IsRegularFile(path)) return false;
+  ScopedRegKey key;
+  DocPropIndexEntry entry{};
+  return key.Open(HKEY_CURRENT_USER, m_sIndexKey, KEY_READ) && ReadIndexEntry(key.get(), path, entry);
 }
 
 }  // namespace Qvpf

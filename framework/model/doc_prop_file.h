@@ -1,5 +1,5 @@
-// Document-property files: temporary INI files in the user's temporary
-// folder that carry document properties from a property sheet to the
+// Document-property files: temporary INI files in the driver's private
+// temporary folder that carry document properties from a property sheet to the
 // document events of the same user. Each file is indexed in the user's
 // registry (the driver's per-user root + "\TempFile", one REG_BINARY value
 // per file, named by its full path) with the sheet window that made it, so
@@ -29,7 +29,7 @@ class CDocPropFile {
   // The index of the driver's per-user root for the printer.
   explicit CDocPropFile(HANDLE printer);
 
-  // Makes an empty file with a unique name in the user's temporary folder
+  // Makes an empty file with a unique name in the private temporary folder
   // and indexes it with the top-level window above `page`. The full path, or
   // empty when no file could be made and indexed (no file is left behind).
   virtual std::u16string Create(HWND page);
@@ -43,6 +43,10 @@ class CDocPropFile {
   bool EnumIndexEntries(std::map<std::u16string, DocPropIndexEntry>& entries);
   // True when the path's entry was removed.
   bool DeleteIndexEntry(const std::u16string& path);
+  // The path names a regular file (no link, no folder) directly in the
+  // private temporary folder, and the index lists it. A path handed in from
+  // outside (a DEVMODE's "DocPropFileName") is read or written only then.
+  bool IsOwnFile(const std::u16string& path);
 
  private:
   bool Register(const std::u16string& path, HWND page);

@@ -22,6 +22,8 @@
 #include "framework/base/value_state.h"
 #include "framework/description/cdxd_singleton.h"
 #include "framework/description/device_description_plugin_bin.h"
+#include "framework/description/private_temp_folder.h"
+#include "framework/description/user_registry_root.h"
 #include "framework/devmode/preservation.h"
 #include "framework/devmode/preservation_non_dev.h"
 #include "framework/devmode/printer_driver_settings.h"
@@ -428,6 +430,22 @@ class DocPropStores : public SampleStores {
     const DWORD length = GetTempPathW(MAX_PATH, folder);
     return std::u16string(folder, length);
   }
+  static std::u16string PrivateFolder() {
+    std::u16string folder;
+    EXPECT_TRUE(Qvpf::GetPrivateTempFolder(folder));
+    return folder;
+  }
+  // Lists a path in the driver's index as if the driver had made the file.
+  void Index(const std::u16string& file) {
+    const std::u16string key = Qvpf::GetUserRegistryRoot(machine_.printer()) + u"\\TempFile";
+    HKEY index = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &index, nullptr),
+              ERROR_SUCCESS);
+    const Qvpf::DocPropIndexEntry entry{};
+    EXPECT_EQ(RegSetValueExW(index, file.c_str(), 0, REG_BINARY, reinterpret_cast<const BYTE*>(&entry), sizeof entry),
+              ERROR_SUCCESS);
+    RegCloseKey(index);
+  }
   // Saves Units through the file named, then reads it with a new set.
   std::string RoundTrip(const std::u16string& file) {
     {
@@ -461,23 +479,45 @@ TEST_F(DocPropStores, AFileTheDriverMadeCarriesTheValue) {
   EXPECT_NE(updated.find("=0a0b000000000000"), std::string::npos) << updated;
 }
 
+TEST_F(DocPropStores, AFileTheDriverMadeLiesInItsPrivateFolder) {
+  const std::u16string file = Qvpf::CDocPropFile(machine_.printer()).Create(nullptr);
+  EXPECT_EQ(file.rfind(PrivateFolder(), 0), 0u) << Qvpf::WideToUtf8(file);
+}
+
 TEST_F(DocPropStores, FilesTheDriverDidNotMakeAreIgnored) {
   const std::u16string made = Qvpf::CDocPropFile(machine_.printer()).Create(nullptr);
   ASSERT_FALSE(made.empty());
-  const std::u16string unindexed = TempFolder() + u"planted.tmp";
-  std::ofstream(HostPath(unindexed)) << "[NonDev]\n";
+  const std::u16string outside = TempFolder() + u"outside.tmp";
+  std::ofstream(HostPath(outside)) << "[NonDev]\n";
   std::filesystem::create_directories(machine_.root().c_drive("elsewhere"));
   std::ofstream(machine_.root().c_drive("elsewhere/doc.tmp")) << "[NonDev]\n";
-  const std::u16string link = TempFolder() + u"link.tmp";
-  std::filesystem::create_symlink(HostPath(made), HostPath(link));
-  const std::u16string cases[] = {unindexed, u"C:\\elsewhere\\doc.tmp", link,
-                                  TempFolder() + u"..\\" + made.substr(made.find_last_of(u'\\') + 1)};
-  for (const std::u16string& file : cases) {
-    SCOPED_TRACE(Qvpf::WideToUtf8(file));
+  const std::u16string unindexed = PrivateFolder() + u"planted.tmp";
+  std::ofstream(HostPath(unindexed)) << "[NonDev]\n";
+  const std::u16string link = PrivateFolder() + u"link.tmp";
+  std::filesystem::create_symlink(HostPath(outside), HostPath(link));
+  const std::u16string folder = PrivateFolder() + u"folder.tmp";
+  std::filesystem::create_directories(HostPath(folder));
+  struct Case {
+    const char* what;
+    std::u16string file;
+    bool indexed;
+  };
+  const Case cases[] = {
+      {"in the user's temporary folder", outside, true},
+      {"in another folder", u"C:\\elsewhere\\doc.tmp", true},
+      {"climbing out of the private folder", PrivateFolder() + u"..\\outside.tmp", true},
+      {"a link in the private folder", link, true},
+      {"a folder in the private folder", folder, true},
+      {"not in the index", unindexed, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.indexed) Index(c.file);
     // Nothing reaches the file; the value falls back to the description.
-    EXPECT_EQ(RoundTrip(file), "Millimeter");
+    EXPECT_EQ(RoundTrip(c.file), "Millimeter");
   }
   EXPECT_EQ(std::filesystem::file_size(HostPath(made)), 0u);
+  EXPECT_EQ(std::filesystem::file_size(HostPath(outside)), 9u) << "the link's target is untouched";
 }
 
 }  // namespace

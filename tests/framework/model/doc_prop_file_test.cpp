@@ -1,4 +1,4 @@
-// Document-property files: made in the user's temporary folder, indexed with
+// Document-property files: made in the driver's private temporary folder, indexed with
 // the sheet window that made them, and purged once their sheet is closed and
 // they are about five days old.
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <win/windows.h>
 #include <win/winuser.h>
 
+#include "framework/description/private_temp_folder.h"
 #include "framework/model/doc_prop_file.h"
 #include "support/sample_printer.h"
 
@@ -101,16 +102,17 @@ class DocPropFile : public testing::Test {
   std::vector<HWND> windows_;
 };
 
-TEST_F(DocPropFile, CreateMakesAnEmptyTempFileIndexedWithTheSheetWindow) {
+TEST_F(DocPropFile, CreateMakesAnEmptyPrivateFileIndexedWithTheSheetWindow) {
   HWND sheet = nullptr;
   const std::u16string path = CreateFor(sheet);
-  WCHAR folder[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, folder);
-  ASSERT_EQ(path.rfind(folder, 0), 0u) << "in the user's temporary folder";
-  const std::u16string name = path.substr(std::u16string(folder).size());
+  std::u16string folder;
+  ASSERT_TRUE(Qvpf::GetPrivateTempFolder(folder));
+  ASSERT_EQ(path.rfind(folder, 0), 0u) << "in the driver's private temporary folder";
+  const std::u16string name = path.substr(folder.size());
   EXPECT_EQ(name.rfind(u"qv", 0), 0u);
   EXPECT_EQ(name.substr(name.size() - 4), u".tmp");
   EXPECT_TRUE(FileIsThere(path));
+  EXPECT_TRUE(files_.IsOwnFile(path));
 
   const std::optional<IndexValue> value = ReadIndexValue(path);
   ASSERT_TRUE(value);
