@@ -1,6 +1,7 @@
 #include "framework/base/printer_data.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -18,9 +19,40 @@ std::u16string PrinterDataKey(const std::u16string& subkey) {
   return std::u16string(kPrinterDriverData) + u"\\" + subkey;
 }
 
-// What the first call of the two-call protocol reports. The spooler answers
-// a call without a buffer with an error (normally ERROR_MORE_DATA) and the
-// type and size; a value it can answer without a buffer is not one we read.
+// Room for the values the driver keeps (texts, feature data caches): most
+// are read in one call, a larger one costs a second with the size the first
+// reported.
+constexpr DWORD kCommonValueBytes = 2048;
+
+// The value's type and bytes; a value of no bytes is not one we read.
+bool ReadWholeValue(HANDLE printer, const std::u16string& key, LPCWSTR value, DWORD& type, std::vector<BYTE>& bytes) {
+  bytes.resize(kCommonValueBytes);
+  DWORD needed = 0;
+  DWORD status = GetPrinterDataExW(printer, key.c_str(), value, &type, bytes.data(), kCommonValueBytes, &needed);
+  if (status == ERROR_MORE_DATA && needed > kCommonValueBytes) {
+    bytes.resize(needed);
+    status = GetPrinterDataExW(printer, key.c_str(), value, &type, bytes.data(), needed, &needed);
+  }
+  if (status != ERROR_SUCCESS) return false;
+  bytes.resize(std::min<std::size_t>(needed, bytes.size()));
+  return !bytes.empty();
+}
+
+// The value of that type as UTF-16 units with zeros after its bytes (at
+// least one whole zero unit), so a text without its NUL ends at its size.
+bool ReadWideValue(HANDLE printer, const std::u16string& key, const std::u16string& value, DWORD expectedType,
+                   std::vector<WCHAR>& units) {
+  DWORD type = REG_NONE;
+  std::vector<BYTE> bytes;
+  if (!ReadWholeValue(printer, key, value.c_str(), type, bytes) || type != expectedType) return false;
+  units.assign(bytes.size() / sizeof(WCHAR) + 2, u'\0');
+  std::memcpy(units.data(), bytes.data(), bytes.size());
+  return true;
+}
+
+// What a call without a buffer reports. The spooler answers it with an error
+// (normally ERROR_MORE_DATA) and the type and size; a value it can answer
+// without a buffer is not one we read.
 struct ValueSize {
   DWORD status = ERROR_SUCCESS;
   DWORD type = REG_NONE;
@@ -47,18 +79,6 @@ bool ReadValue(HANDLE printer, const std::u16string& key, LPCWSTR value, void* b
   return true;
 }
 
-// The value as UTF-16 units with zeros after the bytes the spooler wrote (at
-// least one whole zero unit), so a text without its NUL ends at its size.
-bool ReadWideValue(HANDLE printer, const std::u16string& key, const std::u16string& value, DWORD size,
-                   std::vector<WCHAR>& units) {
-  units.assign(size / sizeof(WCHAR) + 2, u'\0');
-  DWORD read = 0;
-  if (!ReadValue(printer, key, value.c_str(), units.data(), size, read)) return false;
-  auto* bytes = reinterpret_cast<BYTE*>(units.data());
-  std::fill(bytes + read, bytes + units.size() * sizeof(WCHAR), BYTE{0});
-  return true;
-}
-
 bool WriteValue(HANDLE printer, const std::u16string& key, LPCWSTR value, DWORD type, const void* data,
                 std::size_t size) {
   if (size > std::numeric_limits<DWORD>::max()) return false;
@@ -70,11 +90,8 @@ bool WriteValue(HANDLE printer, const std::u16string& key, LPCWSTR value, DWORD 
 
 bool GetPrinterDataString(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
                           std::u16string& text) {
-  const std::u16string key = PrinterDataKey(subkey);
-  const ValueSize answer = QueryValueSize(printer, key, value.c_str());
-  if (answer.status == ERROR_SUCCESS || answer.type != REG_SZ) return false;
   std::vector<WCHAR> units;
-  if (!ReadWideValue(printer, key, value, answer.size, units)) return false;
+  if (!ReadWideValue(printer, PrinterDataKey(subkey), value, REG_SZ, units)) return false;
   text = units.data();
   return true;
 }
@@ -82,11 +99,8 @@ bool GetPrinterDataString(HANDLE printer, const std::u16string& subkey, const st
 bool GetPrinterDataMultiSz(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
                            std::vector<std::u16string>& list) {
   list.clear();
-  const std::u16string key = PrinterDataKey(subkey);
-  const ValueSize answer = QueryValueSize(printer, key, value.c_str());
-  if (!HasReadableValue(answer, REG_MULTI_SZ)) return false;
   std::vector<WCHAR> units;
-  if (!ReadWideValue(printer, key, value, answer.size, units)) return false;
+  if (!ReadWideValue(printer, PrinterDataKey(subkey), value, REG_MULTI_SZ, units)) return false;
   for (std::size_t at = 0; at < units.size() && units[at]; at += list.back().size() + 1) list.emplace_back(&units[at]);
   return true;
 }
@@ -102,13 +116,9 @@ bool GetPrinterDataDword(HANDLE printer, const std::u16string& subkey, const std
 bool GetPrinterDataBinary(HANDLE printer, const std::u16string& subkey, const std::u16string& value,
                           std::vector<BYTE>& bytes) {
   bytes.clear();
-  const std::u16string key = PrinterDataKey(subkey);
-  const ValueSize answer = QueryValueSize(printer, key, value.c_str());
-  if (!HasReadableValue(answer, REG_BINARY)) return false;
-  std::vector<BYTE> data(answer.size);
-  DWORD read = 0;
-  if (!ReadValue(printer, key, value.c_str(), data.data(), answer.size, read)) return false;
-  data.resize(read);
+  DWORD type = REG_NONE;
+  std::vector<BYTE> data;
+  if (!ReadWholeValue(printer, PrinterDataKey(subkey), value.c_str(), type, data) || type != REG_BINARY) return false;
   bytes = std::move(data);
   return true;
 }
@@ -129,13 +139,12 @@ bool GetPrinterDataBytes(HANDLE printer, const std::u16string& subkey, const std
 
 std::unique_ptr<BYTE[]> ReadPrinterDataBlob(HANDLE printer, LPCWSTR value, DWORD& size) {
   if (!value) return nullptr;
-  const std::u16string key = PrinterDataKey({});
-  const ValueSize answer = QueryValueSize(printer, key, value);
-  if (answer.status != ERROR_MORE_DATA || answer.size == 0) return nullptr;
-  auto blob = std::make_unique<BYTE[]>(answer.size);
-  DWORD read = 0;
-  if (!ReadValue(printer, key, value, blob.get(), answer.size, read)) return nullptr;
-  size = read;
+  DWORD type = REG_NONE;
+  std::vector<BYTE> bytes;
+  if (!ReadWholeValue(printer, PrinterDataKey({}), value, type, bytes)) return nullptr;
+  auto blob = std::make_unique<BYTE[]>(bytes.size());
+  std::memcpy(blob.get(), bytes.data(), bytes.size());
+  size = static_cast<DWORD>(bytes.size());
   return blob;
 }
 

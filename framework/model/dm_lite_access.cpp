@@ -80,7 +80,9 @@ bool CDMLiteAccess::LoadFeatureTables() {
   std::vector<DDNodeRef> features;
   if (m_pDescription) m_pDescription->FindChildren(nullptr, kFeature, features);
 
-  const bool cached = ReadStoredCache(kDevmodeCache, features, true, m_PrivateFeatures) &&
+  // One look at the cache id serves both caches of this load.
+  const bool cached = m_pDescription && IsFeatureDataCacheIdCurrent(m_hPrinter, m_pDescription->GetIdentity()) &&
+                      ReadStoredCache(kDevmodeCache, features, true, m_PrivateFeatures) &&
                       ReadStoredCache(kPrinterDataCache, features, false, m_PrinterDataFeatures);
   if (!cached) {
     m_PrivateFeatures.clear();
@@ -113,10 +115,8 @@ bool CDMLiteAccess::LoadFeatureTables() {
 
 bool CDMLiteAccess::ReadStoredCache(LPCWSTR value, const std::vector<DDNodeRef>& features, bool inPrivatePart,
                                     FeatureList& list) {
-  if (!m_pDescription) return false;
   DWORD size = 0;
-  const std::unique_ptr<BYTE[]> blob =
-      ReadFeatureDataCacheValue(m_hPrinter, value, size, m_pDescription->GetIdentity());
+  const std::unique_ptr<BYTE[]> blob = ReadPrinterDataBlob(m_hPrinter, value, size);
   if (!blob || size <= kHeaderLengthByte) return false;
   const DWORD header = blob[kHeaderLengthByte];
   if (header > size) return false;

@@ -59,8 +59,8 @@ class CDMLiteAccess {
   };
   using FeatureList = std::vector<FeatureEntry>;
 
-  // One stored cache into `list`; false when it is missing, stale or does
-  // not fit the description and the private part.
+  // One stored cache into `list`; false when it is missing or does not fit
+  // the description and the private part (the caller checks it is current).
   bool ReadStoredCache(LPCWSTR value, const std::vector<DDNodeRef>& features, bool inPrivatePart, FeatureList& list);
   bool IsUsableStoredEntry(const FeatureDataCacheEntry& stored, const std::vector<DDNodeRef>& features,
                            bool inPrivatePart) const;

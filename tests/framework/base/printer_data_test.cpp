@@ -320,6 +320,23 @@ TEST_F(PrinterDataTest, BlobRoundTripsDirectlyUnderPrinterDriverData) {
   EXPECT_EQ(Bytes(read.get(), read.get() + size), Bytes(std::begin(blob), std::end(blob)));
 }
 
+// Values around the room of the first read, and far past it, come back whole.
+TEST_F(PrinterDataTest, ValuesOfEverySizeAreReadWhole) {
+  for (const std::size_t count : {1u, 2047u, 2048u, 2049u, 70000u}) {
+    SCOPED_TRACE(count);
+    Bytes bytes(count);
+    for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<BYTE>(i * 7 + 1);
+    ASSERT_TRUE(SetPrinterDataBinary(printer(), {}, u"Sized", bytes));
+    Bytes read;
+    ASSERT_TRUE(GetPrinterDataBinary(printer(), {}, u"Sized", read));
+    EXPECT_EQ(read, bytes);
+    DWORD size = 0;
+    const auto blob = ReadPrinterDataBlob(printer(), u"Sized", size);
+    ASSERT_NE(blob, nullptr);
+    EXPECT_EQ(Bytes(blob.get(), blob.get() + size), bytes);
+  }
+}
+
 TEST_F(PrinterDataTest, BlobReadTakesAnyType) {
   ASSERT_TRUE(SetPrinterDataString(printer(), {}, u"Text", u"ab"));
   DWORD size = 0;
