@@ -1,8 +1,11 @@
 #include "framework/description/private_temp_folder.h"
 
 #include <array>
+#include <cstddef>
+#include <memory>
 #include <vector>
 
+#include <win/aclapi.h>
 #include <win/windows.h>
 
 #include "framework/base/file_query.h"
@@ -34,6 +37,69 @@ std::u16string UserFolderName() {
   return folder;
 }
 
+struct LocalFreer {
+  void operator()(void* memory) const { LocalFree(memory); }
+};
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+
+// The SID the process's token names as its user; empty when it cannot be asked.
+std::vector<BYTE> CurrentUserSid() {
+  HANDLE opened = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return {};
+  const std::unique_ptr<void, HandleCloser> token(opened);
+  DWORD needed = 0;
+  GetTokenInformation(token.get(), TokenUser, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed);
+  if (needed == 0 || !GetTokenInformation(token.get(), TokenUser, buffer.data(), needed, &needed)) return {};
+  const PSID sid = reinterpret_cast<const TOKEN_USER*>(buffer.data())->User.Sid;
+  const BYTE* start = static_cast<const BYTE*>(sid);
+  return std::vector<BYTE>(start, start + GetLengthSid(sid));
+}
+
+// Every ACE of the list is one of the user's own or grants nothing.
+bool GrantsOnlyTo(PACL dacl, PSID user) {
+  if (!dacl) return false;  // a null list grants everyone everything
+  for (DWORD i = 0; i < dacl->AceCount; ++i) {
+    LPVOID entry = nullptr;
+    if (!GetAce(dacl, i, &entry)) return false;
+    auto* ace = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+    if (ace->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && ace->Mask != 0 && !EqualSid(&ace->SidStart, user))
+      return false;
+  }
+  return true;
+}
+
+// Made by this user with private permissions: owned by the user, and no one
+// else is let in.
+bool IsPrivateTo(const std::u16string& path, PSID user) {
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR described = nullptr;
+  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                            &owner, nullptr, &dacl, nullptr, &described) != ERROR_SUCCESS)
+    return false;
+  const std::unique_ptr<void, LocalFreer> descriptor(described);
+  return owner && EqualSid(owner, user) && GrantsOnlyTo(dacl, user);
+}
+
+// Creates the folder granting the current user alone; an existing one is left as it is.
+bool CreatePrivateFolder(const std::u16string& path, std::vector<BYTE>& user) {
+  const DWORD aclSize = sizeof(ACL) + offsetof(ACCESS_ALLOWED_ACE, SidStart) + user.size();
+  std::vector<BYTE> aclBytes(aclSize);
+  const auto acl = reinterpret_cast<PACL>(aclBytes.data());
+  SECURITY_DESCRIPTOR descriptor{};
+  if (!InitializeAcl(acl, aclSize, ACL_REVISION) ||
+      !AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, user.data()) ||
+      !InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+      !SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE))
+    return false;
+  SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), &descriptor, FALSE};
+  return CreateDirectoryW(path.c_str(), &security) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
 }  // namespace
 
 bool GetPrivateTempFolder(std::u16string& folder) {
@@ -41,10 +107,11 @@ bool GetPrivateTempFolder(std::u16string& folder) {
   const std::u16string name = UserFolderName();
   if (temp.empty() || temp.back() != u'\\' || name.empty()) return false;
   const std::u16string path = temp + name;
-  if (!CreateDirectoryW(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
-  // A link planted at the name would send the cache and the pre-configuration
-  // wherever its maker chose.
-  if (!IsRealFolder(path)) return false;
+  std::vector<BYTE> user = CurrentUserSid();
+  if (user.empty() || !CreatePrivateFolder(path, user)) return false;
+  // A link or a folder that someone else planted at the name would send the
+  // cache and the pre-configuration where they can read or change them.
+  if (!IsRealFolder(path) || !IsPrivateTo(path, user.data())) return false;
   folder = path + u"\\";
   return true;
 }

@@ -115,6 +115,9 @@ BOOL FindClose(HANDLE find);
 // ---- Folders, deleting, moving, copying -----------------------------------
 
 // ERROR_ALREADY_EXISTS when the name exists, ERROR_PATH_NOT_FOUND when the parent is missing.
+// A descriptor's access list (win/securitybaseapi.h) becomes the folder's
+// permissions: it may grant the current user, its group and Everyone;
+// other SIDs and denying ACEs fail with ERROR_NOT_SUPPORTED.
 BOOL CreateDirectoryW(LPCWSTR path_name, LPSECURITY_ATTRIBUTES security);
 // ERROR_DIR_NOT_EMPTY, or ERROR_DIRECTORY for a file.
 BOOL RemoveDirectoryW(LPCWSTR path_name);

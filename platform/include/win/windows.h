@@ -13,6 +13,9 @@
 #if __has_include("fileapi.h")
 #include "fileapi.h"
 #endif
+#if __has_include("securitybaseapi.h")
+#include "securitybaseapi.h"
+#endif
 #if __has_include("libloaderapi.h")
 #include "libloaderapi.h"
 #endif

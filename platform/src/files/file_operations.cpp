@@ -9,6 +9,7 @@
 #include <win/fileapi.h>
 
 #include "base/fail.h"
+#include "files/file_security.h"
 #include "files/file_status.h"
 #include "files/path_map.h"
 #include "files/share_lock.h"
@@ -76,11 +77,16 @@ BOOL SetFileAttributesW(LPCWSTR file_name, DWORD attributes) {
   return TRUE;
 }
 
-BOOL CreateDirectoryW(LPCWSTR path_name, LPSECURITY_ATTRIBUTES) {
+BOOL CreateDirectoryW(LPCWSTR path_name, LPSECURITY_ATTRIBUTES security) {
   const auto path = qvplat::MapPathOrSetError(path_name);
   if (!path) return FALSE;
-  if (mkdir(path->c_str(), 0777) == 0) return TRUE;
-  return errno == EEXIST ? FailWith(ERROR_ALREADY_EXISTS) : FailFromErrno(*path);
+  const auto requested = qvplat::ModeFromSecurity(security);
+  if (!requested) return FALSE;
+  if (mkdir(path->c_str(), requested->mode) != 0)
+    return errno == EEXIST ? FailWith(ERROR_ALREADY_EXISTS) : FailFromErrno(*path);
+  // An access list given is applied as it stands, not narrowed by the umask.
+  if (requested->exact && chmod(path->c_str(), requested->mode) != 0) return FailFromErrno(*path);
+  return TRUE;
 }
 
 BOOL RemoveDirectoryW(LPCWSTR path_name) {
