@@ -9,6 +9,7 @@
 #include <win/windows.h>
 
 #include "framework/base/file_query.h"
+#include "framework/base/local_memory.h"
 
 namespace Qvpf {
 
@@ -36,10 +37,6 @@ std::u16string UserFolderName() {
   }
   return folder;
 }
-
-struct LocalFreer {
-  void operator()(void* memory) const { LocalFree(memory); }
-};
 
 struct HandleCloser {
   void operator()(HANDLE handle) const { CloseHandle(handle); }

@@ -6,6 +6,8 @@
 
 #include <win/shellapi.h>
 
+#include "framework/base/local_memory.h"
+
 namespace Qvpf {
 
 namespace {
@@ -22,10 +24,6 @@ bool EqualsAsciiNoCase(std::u16string_view a, std::u16string_view b) {
     if (lower(a[i]) != lower(b[i])) return false;
   return true;
 }
-
-struct LocalFreer {
-  void operator()(LPWSTR* args) const { LocalFree(args); }
-};
 
 }  // namespace
 
