@@ -12,10 +12,8 @@
 
 namespace qvtest {
 
-namespace {
-
-void Bind(Qvpf::CDeviceModelMgr& manager, HANDLE printer, DEVMODEW& devmode, BYTE* part, IPrintCoreHelperUni* uni,
-          Qvpf::CDeviceDescription_PlugIn* description) {
+void BindManager(Qvpf::CDeviceModelMgr& manager, HANDLE printer, DEVMODEW& devmode, BYTE* part,
+                 IPrintCoreHelperUni* uni, Qvpf::CDeviceDescription_PlugIn* description) {
   devmode.dmSize = sizeof devmode;
   manager.SetPrinter(printer);
   manager.SetPublicDevmode(&devmode);
@@ -24,8 +22,6 @@ void Bind(Qvpf::CDeviceModelMgr& manager, HANDLE printer, DEVMODEW& devmode, BYT
   manager.SetDescription(description);
   EXPECT_EQ(manager.Initialize(true, 0, 0), S_OK);
 }
-
-}  // namespace
 
 std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> CompileDescriptionText(const TempMachineRoot& root,
                                                                             const std::string& text) {
@@ -39,7 +35,7 @@ std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> CompileDescriptionText(cons
 
 TextModelManager::TextModelManager(const std::string& text)
     : description_(CompileDescriptionText(machine_.root(), text)) {
-  Bind(manager_, machine_.printer(), devmode_, part_, uni_.get(), description_.get());
+  BindManager(manager_, machine_.printer(), devmode_, part_, uni_.get(), description_.get());
 }
 
 SampleModelManager::SampleModelManager()
@@ -47,7 +43,7 @@ SampleModelManager::SampleModelManager()
   // The part's header records its size; the stores place no value past it.
   const DWORD size = kPrivatePartSize;
   std::memcpy(part_, &size, sizeof size);
-  Bind(manager_, machine_.printer(), devmode_, part_, uni_.get(), description_.get());
+  BindManager(manager_, machine_.printer(), devmode_, part_, uni_.get(), description_.get());
 }
 
 }  // namespace qvtest

@@ -18,6 +18,12 @@
 
 namespace qvtest {
 
+// Binds the manager to the printer, the DEVMODE and its private part, the
+// core helper and the description, and initialises it; a manager that does
+// not start fails the test.
+void BindManager(Qvpf::CDeviceModelMgr& manager, HANDLE printer, DEVMODEW& devmode, BYTE* part,
+                 IPrintCoreHelperUni* uni, Qvpf::CDeviceDescription_PlugIn* description);
+
 // A description compiled from one text file in the root.
 std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> CompileDescriptionText(const TempMachineRoot& root,
                                                                             const std::string& text);

@@ -1,0 +1,133 @@
+// A document setting kept in the document-property file by one process (a
+// property sheet) and read back by another (the job's document events),
+// which receives only the DEVMODE that names the file.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <win/windows.h>
+#include <win/winspool.h>
+
+#include "framework/base/encodings.h"
+#include "framework/base/settings_kind.h"
+#include "framework/base/text_convert.h"
+#include "framework/description/cdxd_singleton.h"
+#include "framework/model/device_model_mgr.h"
+#include "framework/model/doc_prop_file.h"
+#include "host/machine/sample_printer.h"
+#include "support/child_process.h"
+#include "support/core_helpers.h"
+#include "support/model_managers.h"
+#include "support/sample_printer.h"
+
+namespace {
+
+namespace Kind = Qvpf::SettingsKind;
+
+constexpr char kChildTest[] = "DocPropFileChild.DISABLED_Run";
+constexpr DWORD kPartSize = 4096;
+// Where the parent leaves the DEVMODE's private part for the child.
+constexpr char16_t kPartFile[] = u"C:\\job-part.bin";
+
+// The sample printer's manager over a private part, in this process.
+class SampleManager {
+ public:
+  explicit SampleManager(std::vector<BYTE>& part) {
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE printer = nullptr;
+    OpenPrinterW(qvhost::kSamplePrinterName, &printer, &defaults);
+    printer_ = std::make_unique<qvtest::ScopedPrinter>(printer);
+    description_ = Qvpf::CDXDSingleton::GetInstance()->LoadDescription(printer);
+    if (description_) qvtest::BindManager(manager_, printer, devmode_, part.data(), uni_.get(), description_.get());
+  }
+  bool ok() const { return printer_->get() && description_; }
+  HANDLE printer() const { return printer_->get(); }
+  Qvpf::CDeviceModelMgr& manager() { return manager_; }
+
+ private:
+  std::unique_ptr<qvtest::ScopedPrinter> printer_;
+  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
+  qvtest::UniHelper uni_{qvtest::MakeUniHelper()};
+  DEVMODEW devmode_{};
+  Qvpf::CDeviceModelMgr manager_;
+};
+
+// Loads the document settings over the part the parent left and reports
+// the current "Units".
+TEST(DocPropFileChild, DISABLED_Run) {
+  const auto role = qvtest::ThisChildRole();
+  if (!role) GTEST_SKIP() << "runs only as the child of a document-property file test";
+  if (write(role->report_fd, "+", 1) != 1) _exit(4);
+  std::vector<BYTE> part(kPartSize);
+  HANDLE file = CreateFileW(kPartFile, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD read = 0;
+  if (file == INVALID_HANDLE_VALUE || !ReadFile(file, part.data(), kPartSize, &read, nullptr) || read != kPartSize)
+    _exit(5);
+  CloseHandle(file);
+  SampleManager job(part);
+  if (!job.ok()) _exit(6);
+  job.manager().LoadSettings(job.printer(), Kind::kDocumentSheet, false, false);
+  std::string units = "<none>";
+  job.manager().GetCurrentOptionA("Units", units);
+  if (write(role->report_fd, units.data(), units.size()) != static_cast<ssize_t>(units.size())) _exit(4);
+  _exit(0);
+}
+
+class DocPropFileProcesses : public testing::Test {
+ protected:
+  DocPropFileProcesses() { std::memcpy(part_.data(), &kPartSize, sizeof kPartSize); }
+
+  // "Units" as a new process reads it over the part.
+  std::string UnitsInAnotherProcess() {
+    {
+      std::ofstream out(machine_.root().c_drive("job-part.bin"), std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(part_.data()), static_cast<std::streamsize>(part_.size()));
+    }
+    int reports = -1;
+    const pid_t child = qvtest::StartReportingChild(machine_.root(), kChildTest, "load", &reports);
+    if (child <= 0) return "<the child did not begin>";
+    std::string units;
+    char buffer[64];
+    for (ssize_t got; (got = read(reports, buffer, sizeof buffer)) > 0;) units.append(buffer, static_cast<size_t>(got));
+    close(reports);
+    const int code = qvtest::WaitExitCode(child);
+    return code == 0 ? units : "<the child failed: " + std::to_string(code) + ">";
+  }
+
+  qvtest::SamplePrinterMachine machine_;
+  std::vector<BYTE> part_ = std::vector<BYTE>(kPartSize);
+};
+
+TEST_F(DocPropFileProcesses, ADocumentSettingWrittenThroughTheManagerIsReadByAnotherProcess) {
+  const std::u16string file = Qvpf::CDocPropFile(machine_.printer()).Create(nullptr);
+  ASSERT_FALSE(file.empty());
+  {
+    SampleManager sheet(part_);
+    ASSERT_TRUE(sheet.ok());
+    ASSERT_EQ(sheet.manager().SetCurrentOptionA("DocPropFileName", Qvpf::WideToUtf8(file)), S_OK);
+    ASSERT_EQ(sheet.manager().SetCurrentOptionA("Units", "Inches"), S_OK);
+    ASSERT_EQ(sheet.manager().StoreSettings(sheet.printer(), Kind::kDocumentSheet), S_OK);
+  }
+  // The sheet's process left the value in the file, key and text in hexadecimal.
+  WCHAR stored[64] = {};
+  GetPrivateProfileStringW(u"NonDev", Qvpf::HexEncodeWide(u"Units").c_str(), u"", stored, 64, file.c_str());
+  EXPECT_EQ(std::u16string(stored), Qvpf::HexEncodeWide(u"Inches"));
+
+  // The job's DEVMODE names the file and holds nothing else of the sheet's.
+  part_.assign(kPartSize, 0);
+  std::memcpy(part_.data(), &kPartSize, sizeof kPartSize);
+  {
+    SampleManager job(part_);
+    ASSERT_TRUE(job.ok());
+    ASSERT_EQ(job.manager().SetCurrentOptionA("DocPropFileName", Qvpf::WideToUtf8(file)), S_OK);
+  }
+  EXPECT_EQ(UnitsInAnotherProcess(), "Inches");
+}
+
+}  // namespace
