@@ -14,6 +14,7 @@
 #include "framework/base/text_convert.h"
 #include "framework/devmode/printer_user_registry.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/doc_prop_file.h"
 
 namespace Qvpf {
 
@@ -132,10 +133,12 @@ bool CSlwInfo::SaveToDocPropFile() {
                                     static_cast<UINT>(copy.size()), path.c_str());
 }
 
+// The name can arrive in an application's DEVMODE: only a file this driver
+// made in its private folder is read or written.
 std::u16string CSlwInfo::DocPropFilePath() {
   std::u16string path;
   if (!m_pSettings || FAILED(m_pSettings->GetCurrentOptionW("DocPropFileName", path))) return {};
-  return path;
+  return CDocPropFile(m_hTarget).IsOwnFile(path) ? path : std::u16string();
 }
 
 }  // namespace Qvpf

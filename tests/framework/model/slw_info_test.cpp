@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include <win/testing.h>
 #include <win/windows.h>
+#include <win/winuser.h>
 
 #include "framework/base/encodings.h"
 #include "framework/base/file_query.h"
 #include "framework/base/printer_data.h"
 #include "framework/devmode/printer_user_registry.h"
+#include "framework/model/doc_prop_file.h"
 #include "framework/model/slw_info.h"
 #include "support/mock_device_model_mgr.h"
 #include "support/sample_printer.h"
@@ -44,10 +47,24 @@ class SlwInfo : public testing::Test {
         });
   }
 
+  ~SlwInfo() override {
+    if (sheet_) DestroyWindow(sheet_);
+  }
+
   HANDLE printer() const { return machine_.printer(); }
 
-  // An empty document-property file in the temporary folder.
+  // An empty document-property file made and indexed by the driver for a
+  // property sheet.
   void MakeDocPropFile() {
+    // The sheet's module differs from its page's, as the driver finds a sheet.
+    sheet_ = qvtest::CreateTestWindow(nullptr, reinterpret_cast<HINSTANCE>(0x5A0000), u"Sheet");
+    const HWND page = qvtest::CreateTestWindow(sheet_, reinterpret_cast<HINSTANCE>(0x7B0000), u"Page");
+    docPropFile_ = Qvpf::CDocPropFile(printer()).Create(page);
+    ASSERT_FALSE(docPropFile_.empty());
+  }
+
+  // An empty file of the same kind that the driver did not make.
+  void MakeForeignFile() {
     WCHAR folder[MAX_PATH] = {}, name[MAX_PATH] = {};
     ASSERT_NE(GetTempPathW(MAX_PATH, folder), 0u);
     ASSERT_NE(GetTempFileNameW(folder, u"tst", 0, name), 0u);
@@ -87,6 +104,7 @@ class SlwInfo : public testing::Test {
   qvtest::SamplePrinterMachine machine_;
   NiceMock<qvtest::MockDeviceModelMgr> settings_;
   std::u16string docPropFile_;
+  HWND sheet_ = nullptr;
 };
 
 TEST_F(SlwInfo, PrinterDataRoundTrip) {
@@ -233,6 +251,19 @@ TEST_F(SlwInfo, ABlockWithAWrongCheckByteFallsBack) {
   WriteFileValue(kSizeKey, u"0032");
   WriteFileValue(kBlockKey, u"010299");
   EXPECT_EQ(Loaded(3), kUserBlock);
+}
+
+// The file's name can come from an application's DEVMODE.
+TEST_F(SlwInfo, AFileTheDriverDidNotMakeIsNeitherWrittenNorRead) {
+  MakeForeignFile();
+  CSlwInfo info(&settings_);
+  info.SetData(kFileBlock);
+  EXPECT_FALSE(info.Save(printer(), 3));
+  EXPECT_EQ(ReadFileValue(kSizeKey), u"NoData");
+
+  WriteFileBlock(u"0035", kFileBlock);
+  StoreInPrinterData(kPrinterBlock, 1);
+  EXPECT_EQ(Loaded(3), kPrinterBlock);
 }
 
 TEST_F(SlwInfo, AnEmptyFileFallsBack) {
