@@ -4,7 +4,9 @@
 // An accepted file is then loaded as a module and its string blocks and
 // version tree are read through the API, each answer checked to lie inside
 // what the module or the version block holds.
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -54,7 +56,8 @@ DWORD LargestBlock(const std::vector<qvplat::ResourceEntry>& entries, WORD block
 void WalkStrings(HMODULE module, const std::vector<qvplat::ResourceEntry>& entries) {
   for (const qvplat::ResourceEntry& entry : entries) {
     if (!entry.type.is_ordinal || entry.type.ordinal != kStringTableType || !entry.name.is_ordinal) continue;
-    if (entry.name.ordinal == 0) continue;
+    // String ids are 16-bit: blocks past 4096 hold no id that reaches them.
+    if (entry.name.ordinal == 0 || entry.name.ordinal > 4096) continue;
     const DWORD largest = LargestBlock(entries, entry.name.ordinal);
     const UINT first = (entry.name.ordinal - 1u) * kStringsPerBlock;
     for (UINT id = first; id < first + kStringsPerBlock; ++id) {
@@ -114,11 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const qvplat::ResourceEntry& entry : *entries) {
     if (entry.offset > size || entry.size > size - entry.offset) std::abort();
   }
-  // A new name per input: a loaded module is kept while its file seems the same.
+  // A new name and modification time per input: a loaded module is kept while
+  // its file seems the same, and a removed input's inode is soon reused.
   static unsigned serial = 0;
   const std::string name = "m" + std::to_string(++serial) + ".res";
   const std::string file = MachineRoot() + "/c/res/" + name;
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  const timespec written[2] = {{static_cast<time_t>(serial), 0}, {static_cast<time_t>(serial), 0}};
+  utimensat(AT_FDCWD, file.c_str(), written, 0);
   const std::u16string path = u"C:\\res\\" + std::u16string(name.begin(), name.end());
   if (HMODULE module = LoadLibraryExW(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES)) {
     WalkStrings(module, *entries);
