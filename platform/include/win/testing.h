@@ -60,4 +60,10 @@ void RegisterComClass(const CLSID& clsid, const IID& iid);
 // Back to the machine's own answers and the environment's machine root.
 void Reset();
 
+// Print jobs of the spooler (GetJobW names them by id). The bytes that
+// WritePrinter gave the printer's job, once EndDocPrinter ended it;
+// nullopt for a job still being written, aborted, left unended by a writer
+// that died, of another printer, or never started.
+std::optional<std::vector<unsigned char>> ReadJobBytes(const std::u16string& printer, DWORD job_id);
+
 }  // namespace qvtest
