@@ -11,6 +11,30 @@
 
 struct IStream;
 
+// The core driver's DEVMODE requests to a plug-in (IOemUI::DevMode and the
+// rendering plug-in's own entry).
+#define OEMDM_SIZE 1u
+#define OEMDM_DEFAULT 2u
+#define OEMDM_CONVERT 3u
+#define OEMDM_MERGE 4u
+
+// The request block of a DEVMODE request: the public DEVMODEs are the
+// core's whole ones; the private parts are the plug-in's own, cbBufSize
+// bytes at pOEMDMOut.
+struct OEMDMPARAM {
+  DWORD cbSize;
+  PVOID pdriverobj;
+  HANDLE hPrinter;
+  HANDLE hModule;
+  PDEVMODEW pPublicDMIn;
+  PDEVMODEW pPublicDMOut;
+  PVOID pOEMDMIn;
+  PVOID pOEMDMOut;
+  DWORD cbBufSize;
+};
+using POEMDMPARAM = OEMDMPARAM*;
+static_assert(sizeof(OEMDMPARAM) == 72);
+
 // A feature keyword and one of its option keywords (narrow text).
 struct PRINT_FEATURE_OPTION {
   LPCSTR pszFeature;

@@ -118,6 +118,27 @@ struct DEVMODEW {
 using PDEVMODEW = DEVMODEW*;
 using LPDEVMODEW = DEVMODEW*;
 
+// The dmFields bits of the fields beyond the paper (devmode_paper.h has
+// those), and the values of dmColor and dmICMIntent the drivers set.
+#define DM_ORIENTATION 0x00000001u
+#define DM_SCALE 0x00000010u
+#define DM_COPIES 0x00000100u
+#define DM_DEFAULTSOURCE 0x00000200u
+#define DM_PRINTQUALITY 0x00000400u
+#define DM_COLOR 0x00000800u
+#define DM_DUPLEX 0x00001000u
+#define DM_YRESOLUTION 0x00002000u
+#define DM_TTOPTION 0x00004000u
+#define DM_COLLATE 0x00008000u
+#define DM_NUP 0x00000040u
+#define DM_ICMMETHOD 0x00800000u
+#define DM_ICMINTENT 0x01000000u
+#define DM_MEDIATYPE 0x02000000u
+#define DM_DITHERTYPE 0x04000000u
+#define DMCOLOR_MONOCHROME 1
+#define DMCOLOR_COLOR 2
+#define DMICM_SATURATE 1u
+
 static_assert(sizeof(DEVMODEW) == 220);
 static_assert(offsetof(DEVMODEW, dmSpecVersion) == 64);
 static_assert(offsetof(DEVMODEW, dmSize) == 68);
