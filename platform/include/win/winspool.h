@@ -211,6 +211,108 @@ BOOL SetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm);
 // Built-in forms can be neither set nor deleted (ERROR_INVALID_PARAMETER).
 BOOL DeleteFormW(HANDLE hPrinter, LPCWSTR pFormName);
 
-// Jobs: the spooler holds no jobs yet, so every job id fails with
-// ERROR_INVALID_PARAMETER.
+// Print jobs. A job is started on a printer handle, takes the bytes written
+// to it, and is kept once EndDocPrinter ends it: its record and bytes stay
+// in the spool folder of the machine root (win/testing.h reads the bytes).
+// A job that is aborted, or whose handle is closed or whose process ends
+// before EndDocPrinter, leaves nothing. Job ids are unique on the machine.
+#define JOB_STATUS_PAUSED 0x00000001u
+#define JOB_STATUS_ERROR 0x00000002u
+#define JOB_STATUS_DELETING 0x00000004u
+#define JOB_STATUS_SPOOLING 0x00000008u
+#define JOB_STATUS_PRINTING 0x00000010u
+#define JOB_STATUS_OFFLINE 0x00000020u
+#define JOB_STATUS_PAPEROUT 0x00000040u
+#define JOB_STATUS_PRINTED 0x00000080u
+#define JOB_STATUS_DELETED 0x00000100u
+#define JOB_STATUS_COMPLETE 0x00001000u
+
+#define NO_PRIORITY 0u
+#define MIN_PRIORITY 1u
+#define MAX_PRIORITY 99u
+#define DEF_PRIORITY 1u
+
+struct DOC_INFO_1W {
+  LPWSTR pDocName;
+  LPWSTR pOutputFile;
+  LPWSTR pDatatype;
+};
+using PDOC_INFO_1W = DOC_INFO_1W*;
+using LPDOC_INFO_1W = DOC_INFO_1W*;
+
+struct JOB_INFO_1W {
+  DWORD JobId;
+  LPWSTR pPrinterName;
+  LPWSTR pMachineName;
+  LPWSTR pUserName;
+  LPWSTR pDocument;
+  LPWSTR pDatatype;
+  LPWSTR pStatus;
+  DWORD Status;
+  DWORD Priority;
+  DWORD Position;
+  DWORD TotalPages;
+  DWORD PagesPrinted;
+  SYSTEMTIME Submitted;
+};
+
+struct JOB_INFO_2W {
+  DWORD JobId;
+  LPWSTR pPrinterName;
+  LPWSTR pMachineName;
+  LPWSTR pUserName;
+  LPWSTR pDocument;
+  LPWSTR pNotifyName;
+  LPWSTR pDatatype;
+  LPWSTR pPrintProcessor;
+  LPWSTR pParameters;
+  LPWSTR pDriverName;
+  LPDEVMODEW pDevMode;
+  LPWSTR pStatus;
+  PVOID pSecurityDescriptor;
+  DWORD Status;
+  DWORD Priority;
+  DWORD Position;
+  DWORD StartTime;
+  DWORD UntilTime;
+  DWORD TotalPages;
+  DWORD Size;
+  SYSTEMTIME Submitted;
+  DWORD Time;
+  DWORD PagesPrinted;
+};
+using PJOB_INFO_1W = JOB_INFO_1W*;
+using PJOB_INFO_2W = JOB_INFO_2W*;
+
+static_assert(sizeof(DOC_INFO_1W) == 24 && offsetof(DOC_INFO_1W, pDatatype) == 16);
+static_assert(sizeof(JOB_INFO_1W) == 96 && offsetof(JOB_INFO_1W, pPrinterName) == 8 &&
+              offsetof(JOB_INFO_1W, Status) == 56 && offsetof(JOB_INFO_1W, Submitted) == 76);
+static_assert(sizeof(JOB_INFO_2W) == 160 && offsetof(JOB_INFO_2W, pDevMode) == 80 &&
+              offsetof(JOB_INFO_2W, Status) == 104 && offsetof(JOB_INFO_2W, Submitted) == 132 &&
+              offsetof(JOB_INFO_2W, PagesPrinted) == 152);
+
+// Starts a job on the handle at level 1 and answers its id, 0 on failure.
+// The job's user and machine are those of the calling process, its
+// submission time now (UTC). A null or empty pDatatype takes the printer's
+// data type ("RAW" when it has none); an output file is not supported
+// (ERROR_NOT_SUPPORTED): the bytes stay with the spooler. One job at a time per handle
+// (ERROR_INVALID_PRINTER_STATE while one is open).
+DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo);
+// Each StartPagePrinter counts a page of the job. These and WritePrinter
+// fail with ERROR_SPL_NO_STARTDOC on a handle without a job.
+BOOL StartPagePrinter(HANDLE hPrinter);
+BOOL EndPagePrinter(HANDLE hPrinter);
+// Appends the bytes to the job; *pcWritten is what was appended, all of it
+// on success, less with FALSE when the disk refuses the rest.
+BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten);
+// Keeps the job whole: its record and bytes become visible together.
+BOOL EndDocPrinter(HANDLE hPrinter);
+// Drops the job with its bytes.
+BOOL AbortPrinter(HANDLE hPrinter);
+
+// Levels 1 and 2 of a job of the handle's printer; an id the printer does
+// not hold fails with ERROR_INVALID_PARAMETER. A job being written is
+// JOB_STATUS_SPOOLING with the pages and bytes so far; an ended one is
+// JOB_STATUS_PRINTED with all of its pages printed. Position counts from 1
+// over the printer's jobs in the order they were started.
 BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded);

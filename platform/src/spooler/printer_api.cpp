@@ -9,6 +9,7 @@
 #include "base/machine_settings.h"
 #include "base/string_out.h"
 #include "spooler/info_packer.h"
+#include "spooler/job_handles.h"
 #include "spooler/printer_handles.h"
 #include "spooler/printer_record.h"
 #include "spooler/spool_layout.h"
@@ -110,6 +111,8 @@ BOOL OpenPrinterW(LPCWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW 
 }
 
 BOOL ClosePrinter(HANDLE hPrinter) {
+  // A job the handle never ended is not kept.
+  qvplat::DropJobOfHandle(hPrinter);
   return qvplat::RemovePrinterHandle(hPrinter) ? TRUE : FailWith(ERROR_INVALID_HANDLE);
 }
 

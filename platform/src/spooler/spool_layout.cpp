@@ -27,6 +27,8 @@ std::u16string DriverDirectory() { return WindowsDirectory() + u"\\System32\\spo
 
 std::u16string DriverVersionDirectory() { return DriverDirectory() + u"\\3"; }
 
+std::u16string SpoolDirectory() { return WindowsDirectory() + u"\\System32\\spool\\PRINTERS"; }
+
 bool IsLocalEnvironment(LPCWSTR environment) {
   return !environment || !*environment || EqualsNoCase(environment, kLocalEnvironment);
 }

@@ -21,6 +21,8 @@ std::u16string DriverKeyPath(std::u16string_view driver);
 std::u16string DriverDirectory();
 // The folder of the installed version-3 drivers' files: DriverDirectory() + "\3".
 std::u16string DriverVersionDirectory();
+// The folder of the print jobs: "C:\Windows\System32\spool\PRINTERS".
+std::u16string SpoolDirectory();
 
 // Null or empty (the default), or "Windows x64" in any case.
 bool IsLocalEnvironment(LPCWSTR environment);

@@ -1,0 +1,32 @@
+// One print job as the spooler keeps it in its shadow file beside the job's
+// bytes: the facts GetJobW answers that do not come from the printer.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <win/winspool.h>
+
+namespace qvplat {
+
+struct JobRecord {
+  DWORD id = 0;
+  std::u16string printer;
+  std::u16string machine;  // "\\" and the computer name, as the spooler gives it
+  std::u16string user;
+  std::u16string document;
+  std::u16string datatype;
+  DWORD status = JOB_STATUS_SPOOLING;
+  DWORD priority = DEF_PRIORITY;
+  DWORD total_pages = 0;
+  ULONGLONG size = 0;  // the bytes of an ended job; a spooling job's grow in its file
+  SYSTEMTIME submitted{};
+};
+
+std::vector<BYTE> SerializeJobRecord(const JobRecord& record);
+// nullopt for bytes that are not one whole record of this layout.
+std::optional<JobRecord> ParseJobRecord(std::span<const BYTE> bytes);
+
+}  // namespace qvplat

@@ -1,0 +1,178 @@
+#include "spooler/job_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+
+#include "base/unique_descriptor.h"
+#include "files/file_status.h"
+#include "files/path_map.h"
+#include "spooler/spool_layout.h"
+
+namespace qvplat {
+
+namespace {
+
+constexpr char kRecordExtension[] = ".SHD";
+constexpr char kWritingExtension[] = ".TMP";
+constexpr char kEndedExtension[] = ".SPL";
+// A record is a few hundred bytes; anything far larger is not one.
+constexpr off_t kMaxRecordBytes = 1 << 20;
+
+std::string JobFileStem(const std::string& folder, DWORD id) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%05u", static_cast<unsigned>(id));
+  return folder + "/" + name;
+}
+
+// The bytes of a regular file, read without following a link.
+std::optional<std::vector<BYTE>> ReadRegularFile(const std::string& path, off_t max_size) {
+  const UniqueDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  struct stat st;
+  if (!file.valid() || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > max_size)
+    return std::nullopt;
+  std::vector<BYTE> bytes(static_cast<size_t>(st.st_size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = read(file.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::nullopt;
+    done += static_cast<size_t>(n);
+  }
+  return bytes;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+enum class RecordRead { kRead, kMissing, kCorrupt };
+
+RecordRead LoadRecord(const JobFiles& files, DWORD id, JobRecord& record) {
+  const auto bytes = ReadRegularFile(files.record, kMaxRecordBytes);
+  if (!bytes) return errno == ENOENT ? RecordRead::kMissing : RecordRead::kCorrupt;
+  auto parsed = ParseJobRecord(*bytes);
+  if (!parsed || parsed->id != id) return RecordRead::kCorrupt;
+  record = std::move(*parsed);
+  return RecordRead::kRead;
+}
+
+bool IsEnded(const JobFiles& files, const JobRecord& record) {
+  return (record.status & JOB_STATUS_PRINTED) && IsRegularFile(files.ended);
+}
+
+// The size of the bytes file while its writer still holds it; nullopt when
+// no writer does (it ended, aborted or died).
+std::optional<ULONGLONG> HeldJobSize(const JobFiles& files) {
+  const UniqueDescriptor writing(open(files.writing.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (!writing.valid()) return std::nullopt;
+  if (flock(writing.get(), LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK) return std::nullopt;
+  struct stat st;
+  return fstat(writing.get(), &st) == 0 ? static_cast<ULONGLONG>(st.st_size) : 0;
+}
+
+bool WriteAll(int fd, const std::vector<BYTE>& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+JobFiles FilesOfJob(const std::string& folder, DWORD id) {
+  const std::string stem = JobFileStem(folder, id);
+  return {stem + kRecordExtension, stem + kWritingExtension, stem + kEndedExtension};
+}
+
+std::optional<std::string> SpoolFolder(bool create, DWORD* error) {
+  auto folder = ToPosixPath(SpoolDirectory(), error);
+  if (!folder || !create) return folder;
+  std::error_code failed;
+  std::filesystem::create_directories(std::filesystem::path(*folder).parent_path(), failed);
+  if (mkdir(folder->c_str(), 0700) != 0 && errno != EEXIST) {
+    *error = ErrorFromErrno(errno, *folder);
+    return std::nullopt;
+  }
+  struct stat st;
+  if (lstat(folder->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    *error = ERROR_PATH_NOT_FOUND;
+    return std::nullopt;
+  }
+  return folder;
+}
+
+std::vector<DWORD> JobIdsInFolder(const std::string& folder) {
+  std::vector<DWORD> ids;
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, failed)) {
+    const std::string name = entry.path().filename().string();
+    DWORD id = 0;
+    const auto [end, rc] = std::from_chars(name.data(), name.data() + name.size(), id);
+    const std::string_view extension(end, name.data() + name.size() - end);
+    const bool ours = extension == kRecordExtension || extension == kWritingExtension || extension == kEndedExtension;
+    if (rc == std::errc{} && end != name.data() && id != 0 && ours) ids.push_back(id);
+  }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+DWORD StoreJobRecord(const JobFiles& files, const JobRecord& record) {
+  const std::string temporary = files.record + ".new";
+  {
+    const UniqueDescriptor out(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!out.valid()) return ErrorFromErrno(errno, temporary);
+    if (!WriteAll(out.get(), SerializeJobRecord(record))) {
+      const DWORD error = ErrorFromErrno(errno, temporary);
+      unlink(temporary.c_str());
+      return error;
+    }
+  }
+  if (rename(temporary.c_str(), files.record.c_str()) == 0) return ERROR_SUCCESS;
+  const DWORD error = ErrorFromErrno(errno, files.record);
+  unlink(temporary.c_str());
+  return error;
+}
+
+DWORD FindJob(const std::string& folder, DWORD id, JobRecord& job) {
+  const JobFiles files = FilesOfJob(folder, id);
+  switch (LoadRecord(files, id, job)) {
+    case RecordRead::kMissing: return ERROR_INVALID_PARAMETER;
+    case RecordRead::kCorrupt: return ERROR_FILE_CORRUPT;
+    case RecordRead::kRead: break;
+  }
+  if (IsEnded(files, job)) return ERROR_SUCCESS;
+  if (const auto size = HeldJobSize(files)) {
+    job.status = (job.status & ~JOB_STATUS_PRINTED) | JOB_STATUS_SPOOLING;
+    job.size = *size;
+    return ERROR_SUCCESS;
+  }
+  // No writer holds it: it ended since the record was read, or it never
+  // will, and then none of it is kept.
+  if (LoadRecord(files, id, job) == RecordRead::kRead && IsEnded(files, job)) return ERROR_SUCCESS;
+  unlink(files.writing.c_str());
+  unlink(files.record.c_str());
+  return ERROR_INVALID_PARAMETER;
+}
+
+std::optional<std::vector<BYTE>> ReadEndedJobBytes(const std::string& folder, DWORD id) {
+  JobRecord job;
+  if (FindJob(folder, id, job) != ERROR_SUCCESS || !(job.status & JOB_STATUS_PRINTED)) return std::nullopt;
+  return ReadRegularFile(FilesOfJob(folder, id).ended, std::numeric_limits<off_t>::max());
+}
+
+}  // namespace qvplat
