@@ -22,18 +22,6 @@ PrinterModule& State() {
   return *state;
 }
 
-bool IsAbsoluteFolder(const std::u16string& folder) {
-  if (folder.size() < 3 || folder[1] != u':' || folder[2] != u'\\') return false;
-  const char16_t drive = folder[0];
-  if (!((drive >= u'A' && drive <= u'Z') || (drive >= u'a' && drive <= u'z'))) return false;
-  return folder.find(u"\\..\\") == std::u16string::npos && folder.find(u'/') == std::u16string::npos;
-}
-
-// A name that stays inside the folder: no separators, drive or parent step.
-bool IsBareFileName(const std::u16string& name) {
-  return !name.empty() && name != u"." && name != u".." && name.find_first_of(u"\\/:") == std::u16string::npos;
-}
-
 std::u16string ReadModuleName(HMODULE string_module) {
   WCHAR name[kModuleNameLength + 1] = {};
   const int length = LoadStringW(string_module, kModuleNameString, name, kModuleNameLength + 1);
@@ -47,6 +35,17 @@ void Unload(PrinterModule& state) {
 }
 
 }  // namespace
+
+bool IsAbsoluteFolder(const std::u16string& folder) {
+  if (folder.size() < 3 || folder[1] != u':' || folder[2] != u'\\') return false;
+  const char16_t drive = folder[0];
+  if (!((drive >= u'A' && drive <= u'Z') || (drive >= u'a' && drive <= u'z'))) return false;
+  return folder.find(u"\\..\\") == std::u16string::npos && folder.find(u'/') == std::u16string::npos;
+}
+
+bool IsBareFileName(const std::u16string& name) {
+  return !name.empty() && name != u"." && name != u".." && name.find_first_of(u"\\/:") == std::u16string::npos;
+}
 
 void SetPrinterModuleSource(HMODULE string_module, const std::u16string& driver_folder) {
   PrinterModule& state = State();

@@ -9,6 +9,12 @@
 
 namespace Qvpf {
 
+// "X:\..." without "/" or a "\..\" step.
+bool IsAbsoluteFolder(const std::u16string& folder);
+// A name that stays inside a folder: not empty, "." or "..", and without
+// separators or a drive.
+bool IsBareFileName(const std::u16string& name);
+
 // Names where the printer module is found: string 2 of string_module (null:
 // the host program) is its file name without extension, and driver_folder
 // (an absolute Windows path) the folder that holds it.
