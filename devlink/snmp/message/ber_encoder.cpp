@@ -27,6 +27,15 @@ size_t trim_integer(const uint8_t* bytes, size_t count, bool is_signed) {
   return first;
 }
 
+// The bytes of a definite length field.
+size_t length_size(size_t length) {
+  size_t count = 1;
+  if (length >= 0x80) {
+    for (; length != 0; length >>= 8) ++count;
+  }
+  return count;
+}
+
 void big_endian(uint32_t value, uint8_t* out) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
 }
@@ -40,12 +49,45 @@ int BerEncoder::encode_message(IPmsSnmpPacket* packet) {
   version_ = target->get_version();
   if (!buffer_->allocate(target->get_max_message_size())) return kErrNoMemory;
   writer_.emplace(buffer_->base(), buffer_->length());
-  if (int status = encode_pdu(pdu)) return status;
-  if (int status = target->accept(this)) return status;
-  writer_->put_header(kTagSequence, writer_->written());
-  if (writer_->overflowed()) return kErrMessageTooBig;
-  buffer_->set_cursor(writer_->position());
-  return kOk;
+  int status = encode_pdu(pdu);
+  if (status == kOk) status = target->accept(this);
+  if (status == kOk) {
+    writer_->put_header(kTagSequence, writer_->written());
+    if (!writer_->overflowed()) {
+      buffer_->set_cursor(writer_->position());
+      return kOk;
+    }
+    status = kErrMessageTooBig;
+  }
+  if (status == kErrMessageTooBig) varbinds_written_ = count_fitting(pdu, target, buffer_->length());
+  return status;
+}
+
+// A split sends the number of varbinds that fit as each fragment, so the
+// count must leave room for the message's headers and fields, or every
+// fragment would be too big again and split once more. Measured by writing
+// into a block of no bytes, which only counts.
+uint32_t BerEncoder::count_fitting(IPmsPdu* pdu, IPmsSnmpTarget* target, size_t limit) {
+  writer_.emplace(nullptr, 0);
+  if (target->accept(this)) return 0;
+  const size_t prefix = writer_->written();
+  writer_.emplace(nullptr, 0);
+  if (pdu->get_type() != kPduTrap) {
+    encode_request_fields(pdu);
+  } else if (encode_trap_fields(pdu)) {
+    return 0;
+  }
+  const size_t fields = writer_->written();
+  auto element = [](size_t content) { return content + 1 + length_size(content); };
+  writer_.emplace(nullptr, 0);
+  IPmsVarBindList* list = pdu->get_varbinds();
+  uint32_t fit = 0;
+  for (size_t i = list->count(); i > 0; --i) {
+    if (encode_varbind(list->at(i - 1))) break;
+    if (element(element(element(writer_->written()) + fields) + prefix) > limit) break;
+    ++fit;
+  }
+  return fit;
 }
 
 int BerEncoder::visit_community_target(IPmsCommunityTarget* target) {

@@ -41,6 +41,7 @@ class BerEncoder final : public IPmsStreamEncoder, public IPmsTargetVisitor, pub
 
  private:
   int encode_pdu(IPmsPdu* pdu);
+  uint32_t count_fitting(IPmsPdu* pdu, IPmsSnmpTarget* target, size_t limit);
   int encode_varbind_list(IPmsVarBindList* list);
   int encode_varbind(IPmsVarBind* varbind);
   void encode_request_fields(const IPmsPdu* pdu);

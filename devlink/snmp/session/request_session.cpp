@@ -130,10 +130,13 @@ struct RequestSession::Exchange {
   int retries = 0;
 };
 
+// The local port is the system's choice: agents answer to the request's
+// source port, and binding the target's port would need privileges for 161
+// and make two sessions to one agent collide.
 int RequestSession::open_socket(const IPmsSnmpTarget* target) {
   socket_.reset();
   DataGramSocket* socket = nullptr;
-  int status = create_datagram_socket(target->get_address()->protocol(), target->get_port(), &socket);
+  int status = create_datagram_socket(target->get_address()->protocol(), 0, &socket);
   if (status != kOk) return status;
   socket_.reset(socket);
   return kOk;

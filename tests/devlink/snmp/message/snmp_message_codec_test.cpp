@@ -106,25 +106,52 @@ TEST(SnmpMessageCodec, RefusesTargetsAndPacketsItCannotWrite) {
   ASSERT_NE(pdu->get_varbinds(), nullptr);
 }
 
-TEST(SnmpMessageCodec, ReportsHowManyVarbindsFit) {
+// The count of varbinds that fit leaves room for the headers and fields, so
+// fragments of that many varbinds fit.
+TEST(SnmpMessageCodec, ReportsHowManyVarbindsFitWithTheHeaders) {
   auto pdu = make_pdu(kPduGetRequest, 1);
   for (int i = 0; i < 5; ++i) add_varbind(pdu.get(), "1.3.6.1.2.1.1.5.0", kPmsNull, nullptr);
   auto target = community_target(kSnmpVersion1, "public");
-  const size_t full = encode(pdu.get(), target.get()).size();
-  ASSERT_EQ(full, 5 * 14 + 26u);
-  uint32_t written = 0;
-  int status = 0;
-  target->set_max_message_size(2 * 14 + 10);
-  encode(pdu.get(), target.get(), &status, &written);
-  EXPECT_EQ(status, kErrMessageTooBig);
-  EXPECT_EQ(written, 2u);
-  target->set_max_message_size(full - 1);
-  encode(pdu.get(), target.get(), &status, &written);
-  EXPECT_EQ(status, kErrMessageTooBig);
-  EXPECT_EQ(written, 5u);
-  target->set_max_message_size(full);
-  encode(pdu.get(), target.get(), &status, &written);
-  EXPECT_EQ(status, 0);
+  constexpr size_t kVarbind = 14;
+  constexpr size_t kHeaders = 26;
+  ASSERT_EQ(encode(pdu.get(), target.get()).size(), 5 * kVarbind + kHeaders);
+  const struct {
+    size_t limit;
+    int status;
+    uint32_t fit;
+  } cases[] = {
+      {2 * kVarbind + 10, kErrMessageTooBig, 0},           {kVarbind + kHeaders, kErrMessageTooBig, 1},
+      {2 * kVarbind + kHeaders - 1, kErrMessageTooBig, 1}, {2 * kVarbind + kHeaders, kErrMessageTooBig, 2},
+      {5 * kVarbind + kHeaders - 1, kErrMessageTooBig, 4}, {5 * kVarbind + kHeaders, 0, 5},
+  };
+  for (const auto& c : cases) {
+    uint32_t written = 99;
+    int status = 0;
+    target->set_max_message_size(c.limit);
+    encode(pdu.get(), target.get(), &status, &written);
+    EXPECT_EQ(status, c.status) << c.limit;
+    EXPECT_EQ(written, c.fit) << c.limit;
+  }
+  // The same holds where lengths take more bytes: each fragment of the
+  // reported count encodes within the limit.
+  auto big = make_pdu(kPduGetRequest, 1);
+  const std::string text(200, 'x');
+  for (int i = 0; i < 12; ++i) add_varbind(big.get(), "1.3.6.1.2.1.1.5.0", kPmsOctetString, text.c_str());
+  for (size_t limit : {600u, 1000u, 1400u}) {
+    uint32_t written = 0;
+    int status = 0;
+    target->set_max_message_size(limit);
+    encode(big.get(), target.get(), &status, &written);
+    ASSERT_EQ(status, kErrMessageTooBig);
+    auto fragment = make_pdu(kPduGetRequest, 1);
+    for (uint32_t i = 0; i < written; ++i)
+      add_varbind(fragment.get(), "1.3.6.1.2.1.1.5.0", kPmsOctetString, text.c_str());
+    EXPECT_LE(encode(fragment.get(), target.get(), &status).size(), limit);
+    EXPECT_EQ(status, 0) << limit;
+    add_varbind(fragment.get(), "1.3.6.1.2.1.1.5.0", kPmsOctetString, text.c_str());
+    encode(fragment.get(), target.get(), &status);
+    EXPECT_EQ(status, kErrMessageTooBig) << limit;
+  }
 }
 
 // Every PDU type with every value kind the wire carries comes back equal.

@@ -124,6 +124,31 @@ TEST_P(RequestSessionAgentTest, SetWritesWithTheWriteCommunity) {
   EXPECT_EQ(netsnmp_get(peer(), kWriteCommunity, oid), value);
 }
 
+// A target may carry the agent's port in place of its address's. Each
+// session still binds a port of its own: the agent's port is taken on this
+// host, and two sessions to one agent at once both get their answers.
+TEST_P(RequestSessionAgentTest, SessionsBindAPortOfTheirOwnAlsoWhenTheTargetNamesTheAgentsPort) {
+  const char* name_oid = "1.3.6.1.2.1.1.5.0";
+  const std::string expected = std::string(name_oid) + "=" + netsnmp_get(peer(), kReadCommunity, name_oid);
+  std::vector<std::string> answers[2];
+  std::thread threads[2];
+  for (int i = 0; i < 2; ++i) {
+    threads[i] = std::thread([&, i] {
+      PmsPtr<IPmsSnmpTarget> read = target_for(host(), 0, GetParam().version, kReadCommunity);
+      read->set_port(agent_->port());
+      RequestSession session;
+      for (int n = 0; n < 10; ++n) {
+        PmsPtr<IPmsPdu> pdu = make_pdu(kPduGetRequest);
+        add_varbind(pdu.get(), name_oid, kPmsNull, nullptr);
+        const int status = session.send_sync(pdu.get(), read.get());
+        answers[i].push_back(status ? std::to_string(status) : varbind_texts(pdu.get()).at(0));
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const auto& answered : answers) EXPECT_EQ(answered, std::vector<std::string>(10, expected));
+}
+
 INSTANTIATE_TEST_SUITE_P(Agents, RequestSessionAgentTest,
                          testing::Values(AgentCase{SnmpAgent::Kind::kSnmpd, false, kSnmpVersion1},
                                          AgentCase{SnmpAgent::Kind::kSnmpd, true, kSnmpVersion2c},
@@ -358,14 +383,14 @@ TEST(RequestSessionTest, RequestLargerThanTheMessageLimitGoesInFragmentsThatFit)
   ASSERT_EQ(session.send_sync(pdu.get(), target.get()), 0);
 
   EXPECT_EQ(varbind_texts(pdu.get()), expected_answers(10));
-  size_t varbinds = 0;
-  std::vector<Datagram> requests = peer.requests();
-  for (const Datagram& request : requests) {
+  // Three fit with the headers, so one split makes fragments that all fit:
+  // no fragment is split again.
+  std::vector<size_t> shares;
+  for (const Datagram& request : peer.requests()) {
     EXPECT_LE(request.size(), limit);
-    varbinds += varbinds_in(request);
+    shares.push_back(varbinds_in(request));
   }
-  EXPECT_EQ(varbinds, 10u);
-  EXPECT_GE(requests.size(), 4u);
+  EXPECT_EQ(shares, (std::vector<size_t>{3, 3, 2, 2}));
 }
 
 // A request that would send nothing or await nothing is refused; a broadcast
