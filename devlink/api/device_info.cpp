@@ -7,11 +7,6 @@
 namespace devlink {
 namespace {
 
-void copy_community(char (&field)[256], const char* text) {
-  memset(field, 0, sizeof field);
-  if (text) memcpy(field, text, strnlen(text, sizeof field - 1));
-}
-
 template <class Record>
 int copy_record(const std::vector<Record>& records, Record* out, uint32_t index) {
   if (!out) return kErrInvalidArg;
@@ -92,46 +87,30 @@ int DeviceInfo::init(const char* address, int protocol, int timeout_ms, int retr
 }
 
 void DeviceInfo::set_read_community(const char* community) {
-  copy_community(read_community_, community);
+  copy_bounded_text(read_community_, sizeof read_community_, community);
   read_community_set_ = true;
 }
 
-void DeviceInfo::set_write_community(const char* community) { copy_community(write_community_, community); }
-
-int DeviceInfo::init_request(GetDataRequest* request) const {
-  const size_t size = max_message_size_ > 0 ? static_cast<size_t>(max_message_size_) : 0;
-  int status = request->init(address_, protocol_, port_, version_, credentials_, timeout_ms_, retries_, size);
-  return status ? log_request_failure("pGetData->init()", status) : kOk;
+void DeviceInfo::set_write_community(const char* community) {
+  copy_bounded_text(write_community_, sizeof write_community_, community);
 }
+
+DeviceBinding DeviceInfo::binding() const {
+  const size_t size = max_message_size_ > 0 ? static_cast<size_t>(max_message_size_) : 0;
+  return {address_, protocol_, port_, version_, credentials_, timeout_ms_, retries_, size};
+}
+
+int DeviceInfo::init_request(GetDataRequest* request) const { return init_device_request(request, binding()); }
 
 int DeviceInfo::make_request(PmsPtr<GetDataRequest>* request, bool write) const {
-  int status = kOk;
-  request->reset(pmc_create_get_data(&status));
-  if (!*request) return log_request_failure("pmc_create_get_data()", status);
-  if (write) (*request)->set_community(write_community_);
-  if (!write && read_community_set_) (*request)->set_community(read_community_);
-  return init_request(request->get());
-}
-
-int DeviceInfo::walk(GetDataRequest* request, std::span<const char* const> columns, PmsPtr<IPmsPduList>* rows) const {
-  for (const char* column : columns) {
-    if (int status = request->add_oid_string(column, false))
-      return log_request_failure("pGetData->add_oid_string()", status);
-  }
-  int status = kOk;
-  rows->reset(create_pdu_list(&status));
-  if (!*rows) return status;
-  if ((status = request->get_data(rows->get(), columns[0]))) {
-    rows->reset();
-    return log_request_failure("pGetData->get_data()", status);
-  }
-  return kOk;
+  const char* community = write ? write_community_ : read_community_set_ ? read_community_ : nullptr;
+  return make_device_request(binding(), community, request);
 }
 
 int DeviceInfo::walk_table(std::span<const char* const> columns, PmsPtr<IPmsPduList>* rows) const {
   PmsPtr<GetDataRequest> request;
   if (int status = make_request(&request)) return status;
-  return walk(request.get(), columns, rows);
+  return walk_columns(request.get(), columns, rows);
 }
 
 // The common walk: one record per row, kept when store answers true.
@@ -231,7 +210,7 @@ int DeviceInfo::collect_input_trays_ex() {
   PmsPtr<GetDataRequest> request;
   if (int status = make_request(&request)) return status;
   PmsPtr<IPmsPduList> rows;
-  if (int status = walk(request.get(), kInputTrayColumns, &rows)) return status;
+  if (int status = walk_columns(request.get(), kInputTrayColumns, &rows)) return status;
   PmsListIterator* it = rows->begin();
   for (IPmsPdu* pdu = rows->element_at(it); pdu; rows->advance(it), pdu = rows->element_at(it)) {
     NQEInputTrayInfoEx record{};

@@ -75,8 +75,7 @@ class DeviceInfo {
   // step); with write the write community, else the read community if set.
   int make_request(PmsPtr<GetDataRequest>* request, bool write = false) const;
   int init_request(GetDataRequest* request) const;
-  // Adds the columns and walks from the first; the failed step is logged.
-  int walk(GetDataRequest* request, std::span<const char* const> columns, PmsPtr<IPmsPduList>* rows) const;
+  DeviceBinding binding() const;
   // Steps of a whole walk: make, initialise, add, walk.
   int walk_table(std::span<const char* const> columns, PmsPtr<IPmsPduList>* rows) const;
   template <class Record, class Store>

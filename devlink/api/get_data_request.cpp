@@ -62,8 +62,7 @@ UsmCredentials credentials_of(const INQEPluginUSM& usm) {
 }
 
 void GetDataRequest::set_community(const char* community) {
-  memset(community_, 0, sizeof community_);
-  if (community) memcpy(community_, community, strnlen(community, sizeof community_ - 1));
+  copy_bounded_text(community_, sizeof community_, community);
 }
 
 IPmsSnmpTarget* GetDataRequest::target() const {
@@ -251,6 +250,35 @@ GetDataRequest* pmc_create_get_data(int* status) {
 int log_request_failure(const char* step, int code) {
   log_module("NQE", kLogError, "%s failed. (%d)", step, code);
   return code;
+}
+
+int init_device_request(GetDataRequest* request, const DeviceBinding& device) {
+  const int status = request->init(device.address, device.protocol, device.port, device.version, device.credentials,
+                                   device.timeout_ms, device.retries, device.max_message_size);
+  return status ? log_request_failure("pGetData->init()", status) : kOk;
+}
+
+int make_device_request(const DeviceBinding& device, const char* community, PmsPtr<GetDataRequest>* request) {
+  int status = kOk;
+  request->reset(pmc_create_get_data(&status));
+  if (!*request) return log_request_failure("pmc_create_get_data()", status);
+  if (community) (*request)->set_community(community);
+  return init_device_request(request->get(), device);
+}
+
+int walk_columns(GetDataRequest* request, std::span<const char* const> columns, PmsPtr<IPmsPduList>* rows) {
+  for (const char* column : columns) {
+    if (int status = request->add_oid_string(column, false))
+      return log_request_failure("pGetData->add_oid_string()", status);
+  }
+  int status = kOk;
+  rows->reset(create_pdu_list(&status));
+  if (!*rows) return status;
+  if ((status = request->get_data(rows->get(), columns[0]))) {
+    rows->reset();
+    return log_request_failure("pGetData->get_data()", status);
+  }
+  return kOk;
 }
 
 }  // namespace devlink

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "devlink/snmp/base/pms_ptr.h"
 #include "devlink/snmp/message/pms_pdu.h"
@@ -92,5 +93,27 @@ GetDataRequest* pmc_create_get_data(int* status = nullptr);
 // The failure log of the request layer: one Error line of the category
 // "NQE" naming the failed step; answers code.
 int log_request_failure(const char* step, int code);
+
+// A device as the collectors and the option reader bind their requests to
+// it; the texts are lent.
+struct DeviceBinding {
+  const char* address = "";
+  int protocol = 0;
+  uint16_t port = 0;
+  int version = kSnmpVersionCodeUnset;
+  UsmCredentials credentials;
+  int timeout_ms = 0;
+  int retries = 0;
+  size_t max_message_size = 0;
+};
+
+// GetDataRequest::init for the device, a failure logged.
+int init_device_request(GetDataRequest* request, const DeviceBinding& device);
+// Makes a request, applies the community when one is given and initialises
+// it for the device; each failed step is logged.
+int make_device_request(const DeviceBinding& device, const char* community, PmsPtr<GetDataRequest>* request);
+// Adds the columns and walks from the first into a new row list; a failed
+// add or walk is logged, a row list that cannot be made is not.
+int walk_columns(GetDataRequest* request, std::span<const char* const> columns, PmsPtr<IPmsPduList>* rows);
 
 }  // namespace devlink

@@ -25,14 +25,18 @@ int32_t code_of(const char* text, std::span<const CodeMap> maps) {
   return 0;
 }
 
+void copy_bounded_text(char* field, size_t capacity, const char* text) {
+  memset(field, 0, capacity);
+  if (text) memcpy(field, text, strnlen(text, capacity - 1));
+}
+
 int copy_value_text(const IPmsValue* value, char* field, size_t capacity) {
   if (!value || !field || capacity == 0) return kErrInvalidArg;
   int status = kOk;
   std::unique_ptr<CPmsByteString> text = value->to_text(&status);
   if (!text) return status ? status : kErrNoData;
-  const size_t length = strnlen(text->c_str(), text->length());
   memset(field, 0, capacity);
-  memcpy(field, text->c_str(), length < capacity - 1 ? length : capacity - 1);
+  memcpy(field, text->c_str(), strnlen(text->c_str(), text->length() < capacity - 1 ? text->length() : capacity - 1));
   return kOk;
 }
 

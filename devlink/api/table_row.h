@@ -44,6 +44,10 @@ class TableRow {
   IPmsPdu* row_;
 };
 
+// The text (none: empty) cut to capacity - 1 bytes, the rest of the field
+// zero-filled.
+void copy_bounded_text(char* field, size_t capacity, const char* text);
+
 // The text of a value up to its first zero byte, cut to capacity - 1 and
 // terminated, the rest of the field zero-filled; a value without a text
 // leaves the field untouched and answers the failure.

@@ -102,6 +102,9 @@ std::string snmpd_config(uint16_t port) {
   for (size_t i = 0; i < std::size(kLongTextOids); ++i) {
     conf << "override " << kLongTextOids[i] << " octet_str " << long_text(i) << "\n";
   }
+  for (const SnmpdSetting& setting : kSnmpdMakerSettings) {
+    conf << "override " << setting.oid << " integer " << setting.value << "\n";
+  }
   return conf.str();
 }
 

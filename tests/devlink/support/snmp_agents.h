@@ -24,6 +24,17 @@ inline constexpr char kSnmpdSysName[] = "devlink-test-agent";
 inline constexpr const char* kLongTextOids[] = {"1.3.6.1.4.1.253.8.99.1.0", "1.3.6.1.4.1.253.8.99.2.0",
                                                 "1.3.6.1.4.1.253.8.99.3.0"};
 std::string long_text(size_t index);
+// The maker's settings that snmpd answers, so that an option refresh runs
+// through against it; the maker's other objects it lacks.
+struct SnmpdSetting {
+  const char* oid;
+  int value;
+};
+inline constexpr SnmpdSetting kSnmpdMakerSettings[] = {
+    {"1.3.6.1.4.1.253.8.53.13.2.1.6.1.1.1", 2},  {"1.3.6.1.4.1.253.8.53.13.2.1.6.1.1.2", 1},
+    {"1.3.6.1.4.1.253.8.53.13.2.1.6.1.1.4", 4},  {"1.3.6.1.4.1.253.8.53.13.2.1.6.1.1.5", 8},
+    {"1.3.6.1.4.1.253.8.53.13.2.1.6.1.1.6", -1}, {"1.3.6.1.4.1.253.8.53.13.2.1.6.1.1.9", 6},
+};
 
 class SnmpAgent {
  public:
