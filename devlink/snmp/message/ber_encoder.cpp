@@ -27,6 +27,21 @@ size_t trim_integer(const uint8_t* bytes, size_t count, bool is_signed) {
   return first;
 }
 
+// The arc that starts at text and ends before end or the next dot, valued as
+// read_decimal values it; *after is where it ended.
+uint32_t leading_arc(const char* text, const char* end, const char** after) {
+  uint32_t value = 0;
+  bool digits_only = true;
+  const char* p = text;
+  for (; p < end && *p != '.'; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - '0';
+    digits_only &= digit <= 9;
+    value = value * 10u + digit;
+  }
+  *after = p;
+  return digits_only ? value : read_decimal(text);
+}
+
 // The bytes of a definite length field.
 size_t length_size(size_t length) {
   size_t count = 1;
@@ -249,17 +264,28 @@ int BerEncoder::put_oid_text(const char* text, size_t length, size_t count) {
     writer_->put_byte(static_cast<uint8_t>(subid & 0x7F));
     for (subid >>= 7; subid != 0; subid >>= 7) writer_->put_byte(static_cast<uint8_t>(0x80 | (subid & 0x7F)));
   };
+  // One backward pass per arc: digits summed from the last one give the
+  // same value modulo 2^32 as reading forward; an arc with any other
+  // character is read the forward way.
   size_t end = length;
   for (size_t arc = count; arc > 2; --arc) {
     size_t start = end;
-    while (start > 0 && text[start - 1] != '.') --start;
-    put_subid(read_decimal(text + start));
+    uint32_t value = 0;
+    uint32_t scale = 1;
+    bool digits_only = true;
+    for (; start > 0 && text[start - 1] != '.'; --start) {
+      const unsigned digit = static_cast<unsigned char>(text[start - 1]) - '0';
+      digits_only &= digit <= 9;
+      value += digit * scale;
+      scale *= 10;
+    }
+    put_subid(digits_only ? value : read_decimal(text + start));
     end = start > 0 ? start - 1 : 0;
   }
   if (count >= 2) {
-    const uint32_t first = read_decimal(text);
-    const char* dot = static_cast<const char*>(std::memchr(text, '.', length));
-    const uint32_t second = dot ? read_decimal(dot + 1) : 0;
+    const char* after = nullptr;
+    const uint32_t first = leading_arc(text, text + length, &after);
+    const uint32_t second = after < text + length ? leading_arc(after + 1, text + length, &after) : 0;
     put_subid(40u * first + second);
   }
   last_size_ = writer_->put_header(kTagObjectId, writer_->written() - before);
