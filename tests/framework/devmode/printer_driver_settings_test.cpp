@@ -92,7 +92,11 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
       {"DepartmentCode"},
       {"ConfirmBeforePrinting"},
       {"Units", "FormFolder", "WarningDisplaying", "BannerText", "SpecialPagesSummary", "RememberSheetPosition"},
-      {"ShowSettingsSummary", "SettingName"},
+      {"ShowSettingsSummary", "SettingName", "PDLKind", "pfsst_ImagerType", "JobID", "AccountIDSelection",
+       "BannerSheet", "MailboxNumber", "MailboxPassword", "DelayedPrintTime", "RetrieveDocType", "RetrieveDocName",
+       "FaxResolution", "FaxPrintReport", "FaxSendMarker", "PJLCollate", "DeviceCollate", "1Staple", "2Staple",
+       "PaperType", "ImageAdjustmentMode", "GraphicsMode", "ImageQuality", "ImageType", "Screen", "GuaranteePrint",
+       "HalftonePrint", "OffsetStacking", "PageOffset", "PrintAsGray"},
       {"HardDisk", "DuplexOption", "Finisher", "HolePunchingSettings", "TrayComposition", "InstalledMemory"},
       {"PrinterAddress", "AutoConfiguration"},
   };
