@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_module_log.h"
+#include "fake_module_support.h"
 #include "framework/jobcontrol/adc_module.h"
 #include "support/machine_root.h"
 

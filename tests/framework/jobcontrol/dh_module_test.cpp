@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fake_module_log.h"
+#include "fake_module_support.h"
 #include "framework/jobcontrol/companion_module.h"
 #include "framework/jobcontrol/dh_module.h"
-#include "support/model_managers.h"
 
 namespace {
 
@@ -41,18 +40,12 @@ std::string Description(const std::string& dh_line) {
 }
 
 // The sample printer's driver folder holds the fake helper as "QVDH.dll".
-class HelperModels {
+class HelperModels : public jobcontrol_test::ModelsWithModule {
  public:
-  explicit HelperModels(const std::string& dh_line = "*DHDLL: \"QVDH.dll\"") : models_(Description(dh_line)) {
-    const std::u16string folder = GetDriverFolder(models_.manager().GetPrinter());
-    EXPECT_FALSE(folder.empty());
-    EXPECT_TRUE(jobcontrol_test::InstallFakeModule(QV_FAKE_DH_MODULE, folder + u"QVDH.dll"));
+  explicit HelperModels(const std::string& dh_line = "*DHDLL: \"QVDH.dll\"")
+      : ModelsWithModule(Description(dh_line), QV_FAKE_DH_MODULE, u"QVDH.dll") {
+    EXPECT_TRUE(installed());
   }
-  IDeviceModelMgr& manager() { return models_.manager(); }
-  void Set(const std::string& feature, const std::string& value) { models_.record().values[feature] = value; }
-
- private:
-  qvtest::TextModelManager models_;
 };
 
 TEST(DhModule, EachOwnerNameModeAsksItsEntry) {

@@ -1,6 +1,7 @@
-// The call log that the fake companion modules write (see
-// fake_modules/fake_call_log.h): a temporary file of its own, named to the
-// modules through the environment for the life of the object.
+// What the tests of the companion-module bindings share: the call log that
+// the fake modules write (see fake_modules/fake_call_log.h), copying a built
+// fake module into the machine root, and a device model manager whose
+// printer's driver folder holds one.
 #pragma once
 
 #include <unistd.h>
@@ -13,8 +14,13 @@
 
 #include <win/windows.h>
 
+#include "framework/jobcontrol/companion_module.h"
+#include "support/model_managers.h"
+
 namespace jobcontrol_test {
 
+// A temporary file of its own, named to the modules through the
+// environment for the life of the object.
 class FakeModuleLog {
  public:
   FakeModuleLog() {
@@ -51,5 +57,25 @@ inline bool InstallFakeModule(const char* built, const std::u16string& windows_p
   CreateDirectoryW(folder.c_str(), nullptr);
   return CopyFileW(source.c_str(), windows_path.c_str(), FALSE);
 }
+
+// The manager over a description text; its printer's driver folder holds
+// the built module under `file_name`.
+class ModelsWithModule {
+ public:
+  ModelsWithModule(const std::string& description, const char* built, const std::u16string& file_name)
+      : models_(description) {
+    const std::u16string folder = Qvpf::GetDriverFolder(models_.manager().GetPrinter());
+    installed_ = !folder.empty() && InstallFakeModule(built, folder + file_name);
+  }
+
+  bool installed() const { return installed_; }
+  Qvpf::IDeviceModelMgr& manager() { return models_.manager(); }
+  // The current value of a feature, as the settings owner keeps it.
+  void Set(const std::string& feature, const std::string& value) { models_.record().values[feature] = value; }
+
+ private:
+  qvtest::TextModelManager models_;
+  bool installed_ = false;
+};
 
 }  // namespace jobcontrol_test

@@ -1,0 +1,74 @@
+// A fax module that records its calls and answers a job text; the context
+// value 7 stands for a user who cancels.
+#include <cstdint>
+#include <cstring>
+
+#include "fake_call_log.h"
+
+using DWORD = unsigned int;
+using BYTE = unsigned char;
+
+namespace {
+
+struct FaxInfoRecord {
+  DWORD value;
+  BYTE flags[2];
+  unsigned short count;
+  char16_t* texts[8];
+};
+
+char16_t g_destinations[] =
+    u"0355501234\0"
+    u"0355505678\0";
+char16_t g_cover[] = u"Cover letter";
+
+void Narrow(const char16_t* wide, char* out, size_t size) {
+  size_t at = 0;
+  for (; wide && *wide && at + 1 < size; ++wide) out[at++] = static_cast<char>(*wide);
+  out[at] = '\0';
+}
+
+int Answer(std::intptr_t context, BYTE* buffer) {
+  if (context == 7) return 0;
+  std::strcpy(reinterpret_cast<char*>(buffer), "FAX:0355501234");
+  return 1;
+}
+
+__attribute__((constructor)) void Loaded() { fake_module::Log("load"); }
+__attribute__((destructor)) void Unloaded() { fake_module::Log("unload"); }
+
+}  // namespace
+
+extern "C" {
+
+int SetHelpFax(char16_t* help_file) {
+  char narrow[128];
+  Narrow(help_file, narrow, sizeof narrow);
+  fake_module::Logf("SetHelpFax %s", narrow);
+  return help_file && *help_file ? 1 : 0;
+}
+
+int uiPhonebook(void*, char16_t* folder) {
+  char narrow[128];
+  Narrow(folder, narrow, sizeof narrow);
+  fake_module::Logf("uiPhonebook [%s]", narrow);
+  return 1;
+}
+
+int StartDocFax(int reserved, std::intptr_t context, BYTE* buffer, DWORD flags) {
+  char folder[128];
+  Narrow(reinterpret_cast<const char16_t*>(buffer), folder, sizeof folder);
+  fake_module::Logf("StartDocFax %d %ld 0x%x [%s]", reserved, static_cast<long>(context), flags, folder);
+  return Answer(context, buffer);
+}
+
+int StartDocFaxEx(int reserved, std::intptr_t context, BYTE* buffer, DWORD flags, void*, FaxInfoRecord* record) {
+  fake_module::Logf("StartDocFaxEx %d %ld 0x%x", reserved, static_cast<long>(context), flags);
+  record->value = 3;
+  record->texts[0] = g_destinations;
+  record->texts[3] = g_cover;
+  return Answer(context, buffer);
+}
+
+void FreeAllocatedMemory_Fax(FaxInfoRecord*) { fake_module::Log("FreeAllocatedMemory_Fax"); }
+}
