@@ -33,7 +33,7 @@ void CPjlJobAuthentication::Write(std::string& text) {
   }
   const JobAccountRecord record = AccountRecord();
   bool login = false;
-  if (record.flags & JobAccountRecord::kAccountPopup) {
+  if (IsAccountPopupOn()) {
     name = AccountSlot(record.popupJobOwnerName);
   } else if (record.flags & (JobAccountRecord::kFromAccountingTool | JobAccountRecord::kEnterName)) {
     name = AccountSlot(record.jobOwnerName);
@@ -63,7 +63,7 @@ void CPjlJoepAttr::Write(std::string& text) {
   }
   if (ReadOrEmpty("AccountIDSelection") != "BillingID") {
     const JobAccountRecord record = AccountRecord();
-    const bool popup = (record.flags & JobAccountRecord::kAccountPopup) != 0;
+    const bool popup = IsAccountPopupOn();
     value = AccountSlot(popup ? record.popupJobOwnerPassword : record.jobOwnerPassword);
   }
   FormatPjlJobAttrWide(text, "JOEP", value);
@@ -78,7 +78,7 @@ void CPjlDaidAttr::Write(std::string& text) {
   }
   if (ReadOrEmpty("AccountIDSelection") != "BillingID") {
     const JobAccountRecord record = AccountRecord();
-    const bool popup = (record.flags & JobAccountRecord::kAccountPopup) != 0;
+    const bool popup = IsAccountPopupOn();
     value = AccountSlot(popup ? record.popupAccountId : record.accountId);
   }
   FormatPjlJobAttrWide(text, "DAID", value);

@@ -95,7 +95,7 @@ void CPjlLuna::Write(std::string& text) {
 void CPjlAcidAcep::Write(std::string& text) {
   if (IsFaxOrForm() || !IsAccountingSystemOn() || !IsBillingIdInUse()) return;
   const JobAccountRecord record = AccountRecord();
-  const bool popup = (record.flags & JobAccountRecord::kAccountPopup) != 0;
+  const bool popup = IsAccountPopupOn();
   const std::u16string billingId = AccountSlot(popup ? record.popupBillingId : record.billingId);
   const std::u16string billingPassword = AccountSlot(popup ? record.popupBillingPassword : record.billingPassword);
   std::u16string account;

@@ -45,26 +45,16 @@ void NoteDroppedLine(std::string_view name, const char* reason) {
   log << "PJL line " << name << " dropped: " << reason << '\n' << std::flush;
 }
 
-// The narrow form of a UTF-16 value in the system code page, as the wide
-// shapes write it; characters the page lacks become its default character.
-std::string NarrowValue(const std::u16string& value) {
-  if (value.empty()) return {};
-  const int length = WideCharToMultiByte(CP_ACP, 0, value.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return {};
-  std::string narrow(static_cast<size_t>(length), '\0');
-  if (WideCharToMultiByte(CP_ACP, 0, value.c_str(), -1, narrow.data(), length, nullptr, nullptr) <= 0) return {};
-  narrow.resize(static_cast<size_t>(length) - 1);
-  return narrow;
+bool IsControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
 }
 
 }  // namespace
 
 bool IsSafePjlValue(std::string_view value, bool quoted) {
-  return std::none_of(value.begin(), value.end(), [quoted](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F || c == '"') return true;
-    return !quoted && (c == ' ' || c == '=');
-  });
+  return std::none_of(value.begin(), value.end(),
+                      [quoted](char c) { return IsControl(c) || c == '"' || (!quoted && (c == ' ' || c == '=')); });
 }
 
 const char* FindPjlValue(std::span<const PjlOptionValue> table, std::string_view option) {
@@ -115,7 +105,7 @@ void CPjlItem::FormatPjlSet(std::string& text, std::string_view name, std::strin
 }
 
 void CPjlItem::FormatPjlSetWide(std::string& text, const std::u16string& value) {
-  FormatPjlSet(text, "JOBNAME", NarrowValue(value), true);
+  FormatPjlSet(text, "JOBNAME", WideToAnsi(value), true);
 }
 
 void CPjlItem::FormatPjlJobAttr(std::string& text, std::string_view code, std::string_view value) {
@@ -129,7 +119,7 @@ void CPjlItem::FormatPjlJobAttr(std::string& text, std::string_view code, std::s
 }
 
 void CPjlItem::FormatPjlJobAttrWide(std::string& text, std::string_view code, const std::u16string& value) {
-  FormatPjlJobAttr(text, code, NarrowValue(value));
+  FormatPjlJobAttr(text, code, WideToAnsi(value));
 }
 
 void CPjlItem::FormatPjlJobAttrRaw(std::string& text, std::string_view attribute) {
@@ -152,11 +142,7 @@ void CPjlItem::WriteTextLine(std::string& text, std::string_view head, std::stri
 }
 
 void CPjlItem::WriteModuleLine(std::string& text, std::string_view line) {
-  const bool hasControl = std::any_of(line.begin(), line.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-  });
-  if (hasControl) {
+  if (std::any_of(line.begin(), line.end(), IsControl)) {
     NoteDroppedLine("of the fax module", "a control character in the line");
     return;
   }
@@ -301,9 +287,7 @@ bool CPjlItem::CheckRuleTextW(WORD id, std::u16string& text, WORD& status) {
     status = kTextStatusBlank;
     return false;
   }
-  std::string narrow(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, narrow.data(), length, nullptr, nullptr);
-  narrow.resize(static_cast<size_t>(length) - 1);
+  std::string narrow = WideToAnsi(text);
   if (CheckTextLength(narrow, rule->flags, rule->minLength, rule->maxLength, status) != 1) return false;
   std::u16string back = MultiByteToWide(narrow, CP_ACP);
   if (back.size() <= text.size()) text = std::move(back);

@@ -182,7 +182,6 @@ class CPjlItem {
   JobAccountRecord AccountRecord();
   int PdlKind() const { return m_pdlKind; }
   const int* BookletSheets() const { return m_pBookletSheets; }
-  const std::string& Terminator() const { return m_terminator; }
   CDeviceModelMgr& Manager() { return m_manager; }
   CJobInfoBlock& Block() { return m_block; }
 

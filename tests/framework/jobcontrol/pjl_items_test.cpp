@@ -44,8 +44,6 @@ constexpr const char* kFeatures[] = {"PageLayout",
                                      "Finisher",
                                      "InputBin",
                                      "PaperType",
-                                     "BypassPaperType",
-                                     "OutputPaperSize",
                                      "BookletFinishing",
                                      "OffsetStacking",
                                      "PageOffset",
@@ -65,10 +63,7 @@ constexpr const char* kFeatures[] = {"PageLayout",
                                      "ColorSwitch",
                                      "HighDensity_Cyan",
                                      "MiddleDensity_Cyan",
-                                     "LowDensity_Cyan",
                                      "HighDensity_Black",
-                                     "MiddleDensity_Black",
-                                     "LowDensity_Black",
                                      "pfsst_FeedDirection",
                                      "BypassFeedOrientation",
                                      "OHPInsertEnabled",
@@ -87,9 +82,10 @@ constexpr const char* kFeatures[] = {"PageLayout",
                                      "AccountIDSelection",
                                      "DelayedPrintTime",
                                      "BitmapSmoothing",
-                                     "PrintAsGray",
                                      "FaxResolution",
-                                     "PunchHoleInMenu"};
+                                     "PunchHoleInMenu",
+                                     "NumberInSequence",
+                                     "UseJobscope"};
 
 std::string Description() {
   std::string text =
@@ -369,6 +365,64 @@ TEST_F(PjlItems, AccountItems) {
        "@PJL SET JOBATTR=\"@JOEP=\"\n"},
       {"a maximum of 0 silences the document name", Of<CPjlAcnaAttr>(), kPcl, {}, {{2, "Report"}}, ""},
   });
+}
+
+// The texts of settings the sample printer lacks, each character that could
+// end a line or its quotes in turn.
+TEST_F(PjlItems, UnsafeSettingTextsDropTheirLine) {
+  const struct {
+    const char* what;
+    Run run;
+    Values values;
+    const char* feature;
+    std::string prefix;
+    Fields fields;
+  } carriers[] = {
+      {"number in sequence", Of<CPjlNumberInSequence>(), {}, "NumberInSequence", "", {}},
+      {"collate offset", Of<CPjlOcsnAttr>(), {{"OffsetStacking", "OffsetPerCollate"}}, "CollateOffset", "", {}},
+      {"booklet number",
+       Of<CPjlBkdn>(),
+       {{"BookletFinishing", "On"}, {"Divide", "AutoSubsets"}},
+       "MaxBookletNumber",
+       "max_",
+       {}},
+      {"monitor job", Of<CPjlJcid>(), {{"UseJobscope", "On"}}, nullptr, "", {}},
+  };
+  for (const auto& carrier : carriers) {
+    SCOPED_TRACE(carrier.what);
+    for (const std::string c : {"", "\"", "\r", "\n", "\x1B", "\x01", "\x7F"}) {
+      SCOPED_TRACE(c.empty() ? 0 : static_cast<int>(c[0]));
+      const std::string text = carrier.prefix + "ok" + c + "@PJL INJECT";
+      model_.record().values = carrier.values;
+      block_.Reset();
+      if (carrier.feature)
+        model_.record().values[carrier.feature] = text;
+      else
+        ASSERT_TRUE(block_.SetFieldText(kJobInfoMonitorJobId, text));
+      const std::string lines = carrier.run(model_.manager(), block_, kPcl);
+      if (c.empty())
+        EXPECT_NE(lines.find("=ok@PJL INJECT\"\n"), std::string::npos) << lines;
+      else
+        EXPECT_EQ(lines.find("INJECT"), std::string::npos) << lines;
+    }
+  }
+}
+
+TEST_F(PjlItems, AccountRecordSlots) {
+  const auto fill = [](WCHAR* slot, const std::u16string& text) { text.copy(slot, text.size()); };
+  JobAccountRecord record{};
+  record.flags = JobAccountRecord::kAccountPopup | JobAccountRecord::kFromAccountingTool;
+  fill(record.jobOwnerName, u"tool");
+  fill(record.popupJobOwnerName, u"popup");
+  fill(record.popupAccountId, u"D-9");
+  // A full protected slot has no terminator; the next slot follows at once.
+  fill(record.popupJobOwnerPassword, u"ABCDEFGHIJKLMNOPQ");
+  fill(record.popupBillingId, u"XYZ");
+  model_.record().values = {{"AccountingSystem", "Standard"}};
+  ASSERT_TRUE(block_.SetFieldData(kJobInfoAccountRecord, &record, sizeof(record)));
+  EXPECT_EQ(Of<CPjlJobAuthentication>()(model_.manager(), block_, kPcl), "@PJL SET JOBATTR=\"@JOAU=popup\"\n");
+  EXPECT_EQ(Of<CPjlJoepAttr>()(model_.manager(), block_, kPcl), "@PJL SET JOBATTR=\"@JOEP=ABCDEFGHIJKLMNOPQ\"\n");
+  EXPECT_EQ(Of<CPjlDaidAttr>()(model_.manager(), block_, kPcl), "@PJL SET JOBATTR=\"@DAID=D-9\"\n");
 }
 
 TEST_F(PjlItems, ImageQuality) {
