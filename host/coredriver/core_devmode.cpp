@@ -1,0 +1,199 @@
+#include "host/coredriver/core_devmode.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include <win/devmode_paper.h>
+
+#include "framework/model/core_kind.h"
+
+namespace qvhost {
+
+namespace {
+
+constexpr BYTE kCorePartMagic[4] = {'Q', 'V', 'C', 'D'};
+constexpr DWORD kPublicSize = sizeof(DEVMODEW);
+constexpr DWORD kShortestPublic = offsetof(DEVMODEW, dmOrientation);
+
+// A public field the application may set, by its dmFields bit.
+struct PublicField {
+  DWORD bit;
+  size_t offset;
+  size_t size;
+};
+#define QV_FIELD(bit, member) \
+  PublicField { bit, offsetof(DEVMODEW, member), sizeof(DEVMODEW::member) }
+const PublicField kPublicFields[] = {
+    QV_FIELD(DM_ORIENTATION, dmOrientation),
+    QV_FIELD(DM_PAPERSIZE, dmPaperSize),
+    QV_FIELD(DM_PAPERLENGTH, dmPaperLength),
+    QV_FIELD(DM_PAPERWIDTH, dmPaperWidth),
+    QV_FIELD(DM_SCALE, dmScale),
+    QV_FIELD(DM_COPIES, dmCopies),
+    QV_FIELD(DM_DEFAULTSOURCE, dmDefaultSource),
+    QV_FIELD(DM_PRINTQUALITY, dmPrintQuality),
+    QV_FIELD(DM_COLOR, dmColor),
+    QV_FIELD(DM_DUPLEX, dmDuplex),
+    QV_FIELD(DM_YRESOLUTION, dmYResolution),
+    QV_FIELD(DM_TTOPTION, dmTTOption),
+    QV_FIELD(DM_COLLATE, dmCollate),
+    QV_FIELD(DM_FORMNAME, dmFormName),
+    QV_FIELD(DM_ICMMETHOD, dmICMMethod),
+    QV_FIELD(DM_ICMINTENT, dmICMIntent),
+    QV_FIELD(DM_MEDIATYPE, dmMediaType),
+    QV_FIELD(DM_DITHERTYPE, dmDitherType),
+};
+#undef QV_FIELD
+
+DEVMODEW DefaultPublic() {
+  DEVMODEW devmode{};
+  std::u16string_view(u"QV Color MFP 5500").copy(devmode.dmDeviceName, CCHDEVICENAME - 1);
+  devmode.dmSpecVersion = 0x0401;
+  devmode.dmDriverVersion = 0x0600;
+  devmode.dmSize = kPublicSize;
+  devmode.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_SCALE | DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY |
+                     DM_COLOR | DM_DUPLEX | DM_YRESOLUTION | DM_TTOPTION | DM_COLLATE | DM_FORMNAME | DM_ICMMETHOD |
+                     DM_ICMINTENT | DM_MEDIATYPE;
+  devmode.dmOrientation = 1;
+  devmode.dmPaperSize = 9;  // A4
+  devmode.dmPaperLength = 2970;
+  devmode.dmPaperWidth = 2100;
+  devmode.dmScale = 100;
+  devmode.dmCopies = 1;
+  devmode.dmDefaultSource = 7;  // automatic
+  devmode.dmPrintQuality = 600;
+  devmode.dmColor = DMCOLOR_COLOR;
+  devmode.dmDuplex = 1;
+  devmode.dmYResolution = 600;
+  devmode.dmTTOption = 3;
+  devmode.dmCollate = 1;
+  std::u16string_view(u"A4").copy(devmode.dmFormName, CCHFORMNAME - 1);
+  devmode.dmICMMethod = 1;
+  devmode.dmICMIntent = 2;
+  devmode.dmMediaType = 1;
+  return devmode;
+}
+
+DEVMODEW* AsDevmode(std::vector<BYTE>& bytes) { return reinterpret_cast<DEVMODEW*>(bytes.data()); }
+
+WORD LoadWord(const BYTE* at) {
+  WORD value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+CoreDevmode::CoreDevmode(HANDLE printer, DWORD coreKind, PluginDevmodeEntry plugin)
+    : printer_(printer),
+      core_kind_(coreKind),
+      core_part_size_(coreKind == 1 ? kPostScriptPartSize : kUnidrvPartSize),
+      length_offset_(coreKind == 1 ? 114 : 8),
+      plugin_(std::move(plugin)) {
+  Qvpf::SetPostScriptCore(coreKind == 1);
+}
+
+HRESULT CoreDevmode::Call(DWORD mode, OEMDMPARAM& param) {
+  param.cbSize = sizeof param;
+  param.hPrinter = printer_;
+  return plugin_ ? plugin_(mode, &param) : E_FAIL;
+}
+
+HRESULT CoreDevmode::QueryPluginSize(DWORD& size) {
+  OEMDMPARAM param{};
+  const HRESULT result = Call(OEMDM_SIZE, param);
+  size = param.cbBufSize;
+  return result;
+}
+
+std::vector<BYTE> CoreDevmode::DefaultLayout(DWORD size) const {
+  std::vector<BYTE> devmode(kPublicSize + core_part_size_ + size);
+  DEVMODEW pub = DefaultPublic();
+  pub.dmDriverExtra = static_cast<WORD>(core_part_size_ + size);
+  std::memcpy(devmode.data(), &pub, sizeof pub);
+  BYTE* core = devmode.data() + kPublicSize;
+  std::memcpy(core, kCorePartMagic, sizeof kCorePartMagic);
+  std::memcpy(core + length_offset_, &core_part_size_, sizeof core_part_size_);
+  return devmode;
+}
+
+BYTE* CoreDevmode::PluginPart(std::vector<BYTE>& devmode) const {
+  return devmode.data() + kPublicSize + core_part_size_;
+}
+
+HRESULT CoreDevmode::MakeDefault(std::vector<BYTE>& devmode) {
+  DWORD size = 0;
+  if (FAILED(QueryPluginSize(size)) || size == 0 || size > DWORD{0xFFFF} - core_part_size_) return E_FAIL;
+  devmode = DefaultLayout(size);
+  // Before the plug-in's default exists, the core's DEVMODE ends after its own part.
+  std::vector<BYTE> coreOnly(devmode.begin(), devmode.begin() + kPublicSize + core_part_size_);
+  AsDevmode(coreOnly)->dmDriverExtra = core_part_size_;
+  OEMDMPARAM param{};
+  param.pPublicDMIn = AsDevmode(coreOnly);
+  param.pPublicDMOut = AsDevmode(devmode);
+  param.pOEMDMOut = PluginPart(devmode);
+  param.cbBufSize = size;
+  return Call(OEMDM_DEFAULT, param);
+}
+
+HRESULT CoreDevmode::Convert(const BYTE* input, size_t inputBytes, std::vector<BYTE>& devmode) {
+  if (!input || inputBytes < kShortestPublic) return E_INVALIDARG;
+  DEVMODEW head;
+  std::memcpy(&head, input, kShortestPublic);
+  if (head.dmSize < kShortestPublic) return E_INVALIDARG;
+  if (const HRESULT result = MakeDefault(devmode); FAILED(result)) return result;
+
+  // The input as far as its bytes go: a public part of its stated size (a
+  // truncated one zero-filled) and the part of its driver-extra area given.
+  const size_t extraHeld =
+      inputBytes > head.dmSize ? std::min<size_t>(inputBytes - head.dmSize, head.dmDriverExtra) : 0;
+  std::vector<BYTE> in(head.dmSize + extraHeld);
+  std::memcpy(in.data(), input, std::min(inputBytes, in.size()));
+  AsDevmode(in)->dmDriverExtra = static_cast<WORD>(extraHeld);
+
+  // The public fields it holds, in this core's layout.
+  DEVMODEW* out = AsDevmode(devmode);
+  const DEVMODEW kept = *out;
+  std::memcpy(devmode.data(), in.data(), std::min<size_t>(head.dmSize, kPublicSize));
+  out->dmSpecVersion = kept.dmSpecVersion;
+  out->dmDriverVersion = kept.dmDriverVersion;
+  out->dmSize = kept.dmSize;
+  out->dmDriverExtra = kept.dmDriverExtra;
+
+  const BYTE* inExtra = in.data() + head.dmSize;
+  const WORD inCoreLength = extraHeld >= size_t{length_offset_} + 3u ? LoadWord(inExtra + length_offset_) : 0;
+  if (inCoreLength == core_part_size_ && extraHeld >= inCoreLength &&
+      std::memcmp(inExtra, kCorePartMagic, sizeof kCorePartMagic) == 0)
+    std::memcpy(devmode.data() + kPublicSize, inExtra, core_part_size_);
+  // Without room for a plug-in header the plug-in's default stays.
+  if (size_t{inCoreLength} + 12 > extraHeld) return S_OK;
+
+  OEMDMPARAM param{};
+  param.pPublicDMIn = AsDevmode(in);
+  param.pOEMDMIn = in.data() + head.dmSize + inCoreLength;
+  param.pPublicDMOut = out;
+  param.pOEMDMOut = PluginPart(devmode);
+  param.cbBufSize = static_cast<DWORD>(devmode.size() - kPublicSize - core_part_size_);
+  return Call(OEMDM_CONVERT, param);
+}
+
+HRESULT CoreDevmode::Merge(const BYTE* input, size_t inputBytes, std::vector<BYTE>& job) {
+  if (job.size() < kPublicSize + core_part_size_ + 28) return E_INVALIDARG;
+  std::vector<BYTE> converted;
+  if (const HRESULT result = Convert(input, inputBytes, converted); FAILED(result)) return result;
+  const DEVMODEW* in = AsDevmode(converted);
+  for (const PublicField& field : kPublicFields)
+    if (in->dmFields & field.bit) std::memcpy(job.data() + field.offset, converted.data() + field.offset, field.size);
+  AsDevmode(job)->dmFields = in->dmFields;
+
+  OEMDMPARAM param{};
+  param.pPublicDMIn = AsDevmode(converted);
+  param.pOEMDMIn = PluginPart(converted);
+  param.pPublicDMOut = AsDevmode(job);
+  param.pOEMDMOut = PluginPart(job);
+  param.cbBufSize = static_cast<DWORD>(job.size() - kPublicSize - core_part_size_);
+  return Call(OEMDM_MERGE, param);
+}
+
+}  // namespace qvhost

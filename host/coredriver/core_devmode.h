@@ -1,0 +1,68 @@
+// The core driver's side of the DEVMODE: the whole DEVMODE it hands to the
+// applications (public part, the core's own private part, the plug-in's part
+// behind it) and the DevMode requests it makes of its plug-in around that,
+// in the order the core makes them: the plug-in's size, its default, the
+// conversion of an application's DEVMODE into the current layout, and the
+// merge of an application's settings into the job's DEVMODE.
+//
+// An application's DEVMODE is untrusted: the core reads it only within the
+// bytes given and the sizes it states, and refuses one whose public part is
+// too short to name its own size.
+#pragma once
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include <win/prcomoem.h>
+#include <win/windows.h>
+
+namespace qvhost {
+
+// The plug-in's entry for DevMode requests (IOemUI::DevMode or the render
+// plug-in's own): the mode (OEMDM_SIZE ...) and the request block.
+using PluginDevmodeEntry = std::function<HRESULT(DWORD mode, OEMDMPARAM* param)>;
+
+class CoreDevmode {
+ public:
+  // The core's own private part: Unidrv keeps its length at byte 8, the
+  // PostScript core at byte 114.
+  static constexpr WORD kUnidrvPartSize = 32;
+  static constexpr WORD kPostScriptPartSize = 120;
+
+  // coreKind is 0 (Unidrv) or 1 (PostScript); the core records it for the
+  // plug-in as PublishDriverInterface does. The printer is borrowed.
+  CoreDevmode(HANDLE printer, DWORD coreKind, PluginDevmodeEntry plugin);
+
+  DWORD core_kind() const { return core_kind_; }
+  WORD core_part_size() const { return core_part_size_; }
+
+  // OEMDM_SIZE: the plug-in's part size.
+  HRESULT QueryPluginSize(DWORD& size);
+  // The core's default DEVMODE with the plug-in's default part (OEMDM_DEFAULT).
+  HRESULT MakeDefault(std::vector<BYTE>& devmode);
+  // An application's DEVMODE (bytes as given) in the current layout: the
+  // default with the public fields the input holds and its core part when it
+  // is the core's; then OEMDM_CONVERT of the input's plug-in part, when the
+  // input has room for one, over the plug-in's default.
+  HRESULT Convert(const BYTE* input, size_t inputBytes, std::vector<BYTE>& devmode);
+  // The application's DEVMODE converted, its flagged public fields copied
+  // into the job's DEVMODE, then OEMDM_MERGE of the plug-in parts.
+  HRESULT Merge(const BYTE* input, size_t inputBytes, std::vector<BYTE>& job);
+
+  // The plug-in's part inside a DEVMODE of this core.
+  BYTE* PluginPart(std::vector<BYTE>& devmode) const;
+
+ private:
+  HRESULT Call(DWORD mode, OEMDMPARAM& param);
+  // A DEVMODE of the default layout around a plug-in part of `size` bytes.
+  std::vector<BYTE> DefaultLayout(DWORD size) const;
+
+  HANDLE printer_;
+  DWORD core_kind_;
+  WORD core_part_size_;
+  WORD length_offset_;
+  PluginDevmodeEntry plugin_;
+};
+
+}  // namespace qvhost
