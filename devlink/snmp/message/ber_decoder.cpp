@@ -289,47 +289,51 @@ int BerDecoder::decode_varbind(IPmsVarBind* varbind) {
   return kOk;
 }
 
-// The arcs are gathered as dotted text and given to the OID at once.
+// The arcs are gathered as dotted text and given to the OID at once, in a
+// block on the stack unless the OID is long.
 int BerDecoder::visit_oid(IPmsOid* oid) {
   const uint8_t* content = nullptr;
   size_t length = 0;
   if (int status = read_element(kTagObjectId, &content, &length)) return status;
   // Each content byte adds at most four characters ("127."), the first one
   // five ("2.47.").
-  std::string& text = oid_text_;
-  char* out = nullptr;
-  char* limit = nullptr;
+  const size_t room = 4 * length + 8;
+  char local[1024];
+  char* begin = local;
+  if (room > sizeof local) {
+    if (int status = guard_alloc([&] {
+          oid_text_.resize(room);
+          return kOk;
+        })) {
+      return status;
+    }
+    begin = oid_text_.data();
+  }
+  char* out = begin;
+  char* const limit = begin + room;
   auto append_arc = [&](uint64_t arc) {
-    if (out != text.data()) *out++ = '.';
+    if (out != begin) *out++ = '.';
     out = std::to_chars(out, limit, arc).ptr;
   };
-  int status = guard_alloc([&] {
-    text.resize(4 * length + 8);
-    out = text.data();
-    limit = text.data() + text.size();
-    for (size_t i = 0; i < length;) {
-      uint64_t subid = 0;
-      size_t bytes = 0;
-      uint8_t byte = 0;
-      do {
-        if (i >= length) return kErrMalformed;
-        byte = content[i++];
-        subid = subid << 7 | (byte & 0x7F);
-        if (++bytes > 5 || subid > 0xFFFFFFFFu) return fail("decode error. oid format is wrong.");
-      } while (byte & 0x80);
-      if (out == text.data()) {
-        const uint64_t first = subid < 40 ? 0 : subid < 80 ? 1 : 2;
-        append_arc(first);
-        append_arc(subid - 40 * first);
-      } else {
-        append_arc(subid);
-      }
+  for (size_t i = 0; i < length;) {
+    uint64_t subid = 0;
+    size_t bytes = 0;
+    uint8_t byte = 0;
+    do {
+      if (i >= length) return kErrMalformed;
+      byte = content[i++];
+      subid = subid << 7 | (byte & 0x7F);
+      if (++bytes > 5 || subid > 0xFFFFFFFFu) return fail("decode error. oid format is wrong.");
+    } while (byte & 0x80);
+    if (out == begin) {
+      const uint64_t first = subid < 40 ? 0 : subid < 80 ? 1 : 2;
+      append_arc(first);
+      append_arc(subid - 40 * first);
+    } else {
+      append_arc(subid);
     }
-    text.resize(static_cast<size_t>(out - text.data()));
-    return kOk;
-  });
-  if (status != kOk) return status;
-  return oid->set_bytes(text.data(), text.size());
+  }
+  return oid->set_bytes(begin, static_cast<size_t>(out - begin));
 }
 
 int BerDecoder::visit_octets(IPmsValue* value) {

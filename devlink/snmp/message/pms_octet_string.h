@@ -2,8 +2,7 @@
 // and the address kinds of a fixed byte count (their own files).
 #pragma once
 
-#include <vector>
-
+#include "devlink/snmp/message/inline_bytes.h"
 #include "devlink/snmp/message/pms_value_base.h"
 
 namespace devlink {
@@ -41,7 +40,7 @@ class CPmsOctetString : public CPmsValueBase {
   int read_variable_index(const IPmsOid* oid, bool implied, int count);
   int read_fixed_index(const IPmsOid* oid, bool implied);
 
-  std::vector<uint8_t> bytes_;
+  InlineBytes bytes_;
 };
 
 class CPmsOpaque : public CPmsOctetString {

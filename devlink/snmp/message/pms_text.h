@@ -1,5 +1,7 @@
 // CPmsText: the growable NUL-terminated text inside an OID and the SNMPv3
-// target. Running out of memory while growing leaves the text empty.
+// target. Texts of up to kInlineLength characters, which most OIDs are, live
+// in the object itself, so a decoded OID costs no allocation of its own.
+// Running out of memory while growing leaves the text empty.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +12,12 @@ namespace devlink {
 class CPmsText {
  public:
   static constexpr size_t npos = std::string::npos;
+  static constexpr size_t kInlineLength = 63;
+
+  CPmsText() = default;
+  CPmsText(const CPmsText&) = delete;
+  CPmsText& operator=(const CPmsText&) = delete;
+  ~CPmsText() { release_heap(); }
 
   int assign(const char* text, size_t count);
   int assign(const char* text);
@@ -19,18 +27,28 @@ class CPmsText {
   int append(char c) { return append(&c, 1); }
 
   // Position of c at or after from, npos when there is none.
-  size_t find(char c, size_t from = 0) const { return text_.find(c, from); }
+  size_t find(char c, size_t from = 0) const;
   // A count reaching past the end (or npos) cuts the text at pos.
   void erase(size_t pos, size_t count);
 
-  size_t length() const { return text_.size(); }
-  bool empty() const { return text_.empty(); }
-  const char* c_str() const { return text_.c_str(); }
-  int compare(const CPmsText& other) const { return text_.compare(other.text_); }
-  bool operator==(const CPmsText& other) const { return text_ == other.text_; }
+  size_t length() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const char* c_str() const { return data_; }
+  // Ordered as std::string orders its texts.
+  int compare(const CPmsText& other) const;
+  bool operator==(const CPmsText& other) const;
 
  private:
-  std::string text_;
+  // Room for capacity characters and the NUL, the text kept; false when
+  // memory runs out.
+  bool reserve(size_t capacity);
+  void release_heap();
+  void clear();
+
+  char inline_[kInlineLength + 1] = {};
+  char* data_ = inline_;
+  size_t size_ = 0;
+  size_t capacity_ = kInlineLength;
 };
 
 }  // namespace devlink

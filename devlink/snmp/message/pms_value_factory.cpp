@@ -53,7 +53,9 @@ constexpr KindMaker kMakers[] = {
 IPmsValue* create_value_by_asn_type(int kind, int* status) {
   const KindMaker* maker = nullptr;
   for (const KindMaker& entry : kMakers) {
-    if (entry.kind == kind) maker = &entry;
+    if (entry.kind != kind) continue;
+    maker = &entry;
+    break;
   }
   if (!maker) {
     put_status(status, kErrInvalidArg);

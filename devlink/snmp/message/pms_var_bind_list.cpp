@@ -9,6 +9,8 @@ namespace devlink {
 
 namespace {
 
+constexpr size_t kFirstCapacity = 16;
+
 class CPmsVarBindList final : public IPmsVarBindList {
  public:
   void release() override { delete this; }
@@ -47,6 +49,9 @@ bool CPmsVarBindList::equals(const IPmsVarBindList* other) const {
 int CPmsVarBindList::insert(size_t position, IPmsVarBind* varbind) {
   if (!varbind) return kErrInvalidArg;
   return guard_alloc([&] {
+    // A decoded answer appends its varbinds one by one: room for a table
+    // row's at once, rather than growing at every power of two.
+    if (items_.capacity() == 0) items_.reserve(kFirstCapacity);
     items_.emplace(items_.begin() + static_cast<std::ptrdiff_t>(position));
     items_[position].reset(varbind);
     return kOk;

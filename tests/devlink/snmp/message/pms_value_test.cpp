@@ -340,5 +340,38 @@ TEST(PmsValue, AcceptCallsTheFamilyOfTheKind) {
   for (auto [kind, family] : families) EXPECT_EQ(value_of(kind, nullptr)->accept(&visitor), family) << kind;
 }
 
+// OID texts and octet strings keep short contents inside the object and
+// move to a block of their own past it; both ways, and back, they hold
+// exactly what was put in, also when the source is their own contents.
+TEST(PmsValue, ContentsGrowPastTheObjectsOwnRoomAndBack) {
+  for (size_t arcs : {4u, 30u, 200u}) {
+    std::string text = "1.3";
+    for (size_t i = 0; i < arcs; ++i) text += "." + std::to_string(1000 + i);
+    PmsPtr<IPmsOid> oid = oid_of(text.c_str());
+    EXPECT_EQ(oid_string(oid.get()), text);
+    ASSERT_EQ(oid->append_oid(oid.get()), 0);
+    EXPECT_EQ(oid_string(oid.get()), text + "." + text);
+    ASSERT_EQ(oid->set_text("1.3.6"), 0);
+    EXPECT_EQ(oid_string(oid.get()), "1.3.6");
+    PmsPtr<IPmsOid> same = oid_of("1.3.6");
+    EXPECT_EQ(oid->compare(same.get()), kOidEqual);
+  }
+  for (size_t count : {5u, 32u, 33u, 700u}) {
+    std::string bytes(count, '\0');
+    for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>(i * 7);
+    PmsPtr<IPmsValue> octets = value_of(kPmsOctetString, "");
+    ASSERT_EQ(octets->set_bytes(bytes.data(), bytes.size()), 0);
+    size_t length = 0;
+    const uint8_t* held = octets->get_bytes(&length);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(held), length), bytes);
+    // From its own contents, shorter.
+    ASSERT_EQ(octets->set_bytes(held + count / 2, count - count / 2), 0);
+    held = octets->get_bytes(&length);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(held), length), bytes.substr(count / 2));
+    PmsPtr<IPmsValue> copy(octets->clone());
+    EXPECT_TRUE(copy->equals(octets.get()));
+  }
+}
+
 }  // namespace
 }  // namespace devlink_test
