@@ -311,9 +311,10 @@ int BerDecoder::visit_oid(IPmsOid* oid) {
   }
   char* out = begin;
   char* const limit = begin + room;
+  // Arcs are at most 32 bits, whose formatting is the faster one.
   auto append_arc = [&](uint64_t arc) {
     if (out != begin) *out++ = '.';
-    out = std::to_chars(out, limit, arc).ptr;
+    out = std::to_chars(out, limit, static_cast<uint32_t>(arc)).ptr;
   };
   for (size_t i = 0; i < length;) {
     uint64_t subid = 0;
