@@ -3,11 +3,13 @@
 // answers on every machine. Reset() returns to the machine's own answers.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "types.h"
+#include "windef.h"
 
 namespace qvtest {
 
@@ -67,3 +69,78 @@ void Reset();
 std::optional<std::vector<unsigned char>> ReadJobBytes(const std::u16string& printer, DWORD job_id);
 
 }  // namespace qvtest
+
+// ---- the user interface: finding and driving windows, scripted answers,
+// pictures. Every action goes through the window's messages as a person's
+// input would, and answers false when a person could not do it (the control
+// is hidden or disabled, or has no such item).
+namespace qvtest::ui {
+
+// The first window under `root` (any depth, z-order) with the id, class or
+// window text; null for none.
+HWND FindById(HWND root, int id);
+HWND FindByClass(HWND root, const std::u16string& class_name, int index = 0);
+HWND FindByText(HWND root, const std::u16string& text);
+
+// A mouse click: buttons of every style, and any window's own handling.
+bool Click(HWND control);
+bool DoubleClick(HWND control);
+// Clicks a check box or radio button until it shows the state.
+bool SetCheck(HWND control, UINT state);
+// Focuses the control and types the characters one by one (WM_CHAR).
+bool Type(HWND control, const std::u16string& text);
+// A key pressed on the focused control, through the dialog's keyboard
+// handling (Tab, Enter, Escape, arrows).
+bool PressKey(HWND control, UINT virtual_key);
+// Picks an item as a person does: list boxes, combo boxes (through the
+// drop-down), list views, tree views (depth-first order) and tab controls.
+bool SelectItem(HWND control, int index);
+bool SelectItemByText(HWND control, const std::u16string& text);
+// Expands or collapses the tree-view item with the text, as its button does.
+bool ExpandTreeItem(HWND tree, const std::u16string& text, bool expand);
+// A click on an up-down control's upper or lower arrow.
+bool ClickUpDown(HWND control, bool up);
+// A scroll bar's or trackbar's arrow keys, page keys and ends (SB_LINEDOWN, ...).
+bool Scroll(HWND control, int code);
+// A right click: WM_CONTEXTMENU to the control.
+bool ContextMenu(HWND control);
+// The text a tooltip shows for the tool window, asking the owner when the
+// text is a callback; empty when the window has no tool.
+std::u16string TooltipText(HWND tool_window);
+
+// Scripted answers, taken in order as the questions come.
+// The button a message box answers with (IDOK, IDYES, ...).
+void AnswerNextMessageBox(int answer);
+// Runs when the next modal dialog or property sheet has shown and waits for
+// input; the window stays open if the script leaves it so, and then gets
+// the default answer (Escape, then closing).
+void AnswerNextDialog(std::function<void(HWND window)> script);
+// The command a popup menu answers with (0: dismissed).
+void AnswerNextMenu(UINT command);
+// The file a file dialog answers with; an empty path cancels it.
+void AnswerNextFileDialog(const std::u16string& path);
+
+struct MessageBoxRecord {
+  HWND owner;
+  std::u16string text;
+  std::u16string caption;
+  UINT type;
+  int answer;
+  bool by_default;
+};
+// Every message box since the last ResetUi, in order.
+std::vector<MessageBoxRecord> MessageBoxLog();
+// A line for each question that got its default answer.
+std::vector<std::string> DefaultAnswerLog();
+// Dispatches what is queued for the thread, and due timers.
+void PumpMessages();
+// Drops unused answers and the logs, and destroys every window.
+void ResetUi();
+
+// A picture of the window with its children as they paint themselves: a
+// 32-bit top-down DIB section of the window rectangle (DeleteObject it).
+HBITMAP CaptureWindow(HWND window);
+// The same written as PNG at a POSIX path.
+bool SaveWindowPng(HWND window, const std::string& posix_path);
+
+}  // namespace qvtest::ui

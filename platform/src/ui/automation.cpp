@@ -1,0 +1,345 @@
+// The automation of testing.h: finding windows, driving them with the
+// messages a person's input makes, scripted answers and their log.
+#include "ui/automation.h"
+
+#include <deque>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <mutex>
+
+#include <win/testing.h>
+
+#include "base/case_fold.h"
+#include "text/utf.h"
+#include "ui/controls.h"
+#include "ui/message_queue.h"
+#include "ui/window.h"
+
+namespace qvplat::ui {
+namespace {
+
+struct Script {
+  std::mutex lock;
+  std::deque<std::function<void(HWND)>> dialogs;
+  std::map<AnswerKind, std::deque<ScriptedAnswer>> answers;
+  std::map<HWND, bool> scripted;  // modal windows whose script has run
+  std::vector<qvtest::ui::MessageBoxRecord> message_boxes;
+  std::vector<std::string> defaults;
+};
+
+Script& State() {
+  static Script* script = new Script;
+  return *script;
+}
+
+std::function<void(HWND)> TakeDialogScript() {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  if (s.dialogs.empty()) return nullptr;
+  auto script = std::move(s.dialogs.front());
+  s.dialogs.pop_front();
+  return script;
+}
+
+// A person can reach the control: it and its ancestors are visible and
+// enabled, and no modal window has disabled its top-level window.
+bool Reachable(HWND control) {
+  if (!IsWindow(control) || !IsWindowVisible(control)) return false;
+  for (HWND w = control; w; w = GetAncestor(w, GA_PARENT))
+    if (!IsWindowEnabled(w)) return false;
+  return true;
+}
+
+std::vector<HWND> Descendants(HWND root) {
+  std::vector<HWND> out;
+  for (HWND window : AllWindows())
+    if (IsChild(root, window)) out.push_back(window);
+  return out;
+}
+
+LPARAM CenterOf(HWND control) {
+  RECT client{};
+  GetClientRect(control, &client);
+  return MAKELPARAM(static_cast<WORD>(client.right / 2), static_cast<WORD>(client.bottom / 2));
+}
+
+// The message as it would come out of the queue: through the dialog's
+// keyboard handling when the control sits in a dialog.
+void DeliverKey(HWND control, UINT message, WPARAM key) {
+  MSG msg{control, message, key, 1, 0, {}, 0};
+  const HWND root = GetAncestor(control, GA_ROOT);
+  if (!root || !IsDialogMessageW(root, &msg)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  PumpQueue(root, [] { return false; });
+}
+
+}  // namespace
+
+bool AnswerIdleWindow(HWND window, int round) {
+  Script& s = State();
+  bool had_script = false;
+  {
+    std::lock_guard guard(s.lock);
+    had_script = s.scripted[window];
+  }
+  if (round == 0) {
+    if (auto script = TakeDialogScript()) {
+      {
+        std::lock_guard guard(s.lock);
+        s.scripted[window] = true;
+      }
+      script(window);
+      return true;
+    }
+  }
+  WCHAR title[128] = {};
+  GetWindowTextW(window, title, 128);
+  const int default_round = had_script ? 1 : 0;
+  if (round == default_round) {
+    LogDefaultAnswer("window \"" + Utf16ToUtf8(title) + "\": no answer given, pressing Escape");
+    HWND focus = GetFocus();
+    DeliverKey(focus && IsChild(window, focus) ? focus : window, WM_KEYDOWN, VK_ESCAPE);
+    return true;
+  }
+  LogDefaultAnswer("window \"" + Utf16ToUtf8(title) + "\": still open after Escape, closing it");
+  {
+    std::lock_guard guard(s.lock);
+    s.scripted.erase(window);
+  }
+  return EndDialog(window, IDCANCEL) != FALSE;
+}
+
+bool AnswerIdleThread(int) { return false; }
+
+std::optional<ScriptedAnswer> TakeAnswer(AnswerKind kind) {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  auto& queue = s.answers[kind];
+  if (queue.empty()) return std::nullopt;
+  ScriptedAnswer answer = std::move(queue.front());
+  queue.pop_front();
+  return answer;
+}
+
+void LogDefaultAnswer(const std::string& what) {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  s.defaults.push_back(what);
+  std::cerr << "ui: default answer: " << what << "\n";
+}
+
+void RecordMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type, int answer,
+                      bool by_default) {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  s.message_boxes.push_back(qvtest::ui::MessageBoxRecord{owner, text, caption, type, answer, by_default});
+}
+
+}  // namespace qvplat::ui
+
+using namespace qvplat;
+using namespace qvplat::ui;
+
+namespace qvtest::ui {
+
+HWND FindById(HWND root, int id) {
+  for (HWND window : Descendants(root))
+    if (ControlId(window) == id) return window;
+  return nullptr;
+}
+
+HWND FindByClass(HWND root, const std::u16string& class_name, int index) {
+  for (HWND window : Descendants(root)) {
+    auto w = PeekWindow(window);
+    if (w && EqualsNoCase(w->window_class->name, class_name) && index-- == 0) return window;
+  }
+  return nullptr;
+}
+
+HWND FindByText(HWND root, const std::u16string& text) {
+  for (HWND window : Descendants(root))
+    if (auto w = PeekWindow(window); w && w->text == text) return window;
+  return nullptr;
+}
+
+bool Click(HWND control) {
+  if (!Reachable(control)) return false;
+  const LPARAM at = CenterOf(control);
+  SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  if (IsWindow(control)) SendMessageW(control, WM_LBUTTONUP, 0, at);
+  PumpMessages();
+  return true;
+}
+
+bool DoubleClick(HWND control) {
+  if (!Reachable(control)) return false;
+  const LPARAM at = CenterOf(control);
+  SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(control, WM_LBUTTONUP, 0, at);
+  SendMessageW(control, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  SendMessageW(control, WM_LBUTTONUP, 0, at);
+  PumpMessages();
+  return true;
+}
+
+bool SetCheck(HWND control, UINT state) {
+  for (int clicks = 0; clicks < 3; ++clicks) {
+    if (static_cast<UINT>(SendMessageW(control, BM_GETCHECK, 0, 0)) == state) return true;
+    if (!Click(control)) return false;
+  }
+  return static_cast<UINT>(SendMessageW(control, BM_GETCHECK, 0, 0)) == state;
+}
+
+bool Type(HWND control, const std::u16string& text) {
+  if (!Reachable(control)) return false;
+  SetFocus(control);
+  for (char16_t c : text) SendMessageW(control, WM_CHAR, c, 1);
+  PumpMessages();
+  return true;
+}
+
+bool PressKey(HWND control, UINT virtual_key) {
+  if (!Reachable(control)) return false;
+  SetFocus(control);
+  DeliverKey(control, WM_KEYDOWN, virtual_key);
+  if (IsWindow(control)) DeliverKey(control, WM_KEYUP, virtual_key);
+  return true;
+}
+
+bool SelectItem(HWND control, int index) {
+  if (!Reachable(control)) return false;
+  auto w = PeekWindow(control);
+  const bool done = w->state && w->state->UserSelect(control, index);
+  PumpMessages();
+  return done;
+}
+
+bool SelectItemByText(HWND control, const std::u16string& text) {
+  auto w = PeekWindow(control);
+  if (!w || !w->state) return false;
+  const int index = w->state->FindItem(control, text);
+  return index >= 0 && SelectItem(control, index);
+}
+
+bool ExpandTreeItem(HWND tree, const std::u16string& text, bool expand) {
+  if (!Reachable(tree)) return false;
+  auto w = PeekWindow(tree);
+  const bool done = w->state && w->state->UserExpand(tree, text, expand);
+  PumpMessages();
+  return done;
+}
+
+bool ClickUpDown(HWND control, bool up) {
+  if (!Reachable(control)) return false;
+  RECT client{};
+  GetClientRect(control, &client);
+  const bool horizontal = (StyleOf(control) & 0x0040) != 0;  // UDS_HORZ
+  LPARAM at = horizontal ? MAKELPARAM(static_cast<WORD>(up ? client.right * 3 / 4 : client.right / 4),
+                                      static_cast<WORD>(client.bottom / 2))
+                         : MAKELPARAM(static_cast<WORD>(client.right / 2),
+                                      static_cast<WORD>(up ? client.bottom / 4 : client.bottom * 3 / 4));
+  SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(control, WM_LBUTTONUP, 0, at);
+  PumpMessages();
+  return true;
+}
+
+bool Scroll(HWND control, int code) {
+  struct Key {
+    int code;
+    UINT key;
+  };
+  constexpr Key keys[] = {{SB_LINEUP, VK_UP},     {SB_LINEDOWN, VK_DOWN}, {SB_PAGEUP, VK_PRIOR},
+                          {SB_PAGEDOWN, VK_NEXT}, {SB_TOP, VK_HOME},      {SB_BOTTOM, VK_END}};
+  for (const Key& k : keys)
+    if (k.code == code) {
+      if (!Reachable(control)) return false;
+      SetFocus(control);
+      SendMessageW(control, WM_KEYDOWN, k.key, 1);
+      SendMessageW(control, WM_KEYUP, k.key, 1);
+      PumpMessages();
+      return true;
+    }
+  return false;
+}
+
+bool ContextMenu(HWND control) {
+  if (!Reachable(control)) return false;
+  POINT center{GET_X_LPARAM(CenterOf(control)), GET_Y_LPARAM(CenterOf(control))};
+  ClientToScreen(control, &center);
+  SendMessageW(control, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control),
+               MAKELPARAM(static_cast<WORD>(center.x), static_cast<WORD>(center.y)));
+  PumpMessages();
+  return true;
+}
+
+std::u16string TooltipText(HWND tool_window) {
+  for (HWND window : AllWindows()) {
+    auto w = PeekWindow(window);
+    if (!w || w->window_class->name != u"tooltips_class32") continue;
+    if (auto text = ToolTextOf(window, tool_window)) return *text;
+  }
+  return u"";
+}
+
+void AnswerNextMessageBox(int answer) {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  s.answers[AnswerKind::kMessageBox].push_back(ScriptedAnswer{answer, u""});
+}
+
+void AnswerNextDialog(std::function<void(HWND)> script) {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  s.dialogs.push_back(std::move(script));
+}
+
+void AnswerNextMenu(UINT command) {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  s.answers[AnswerKind::kMenu].push_back(ScriptedAnswer{static_cast<int>(command), u""});
+}
+
+void AnswerNextFileDialog(const std::u16string& path) {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  s.answers[AnswerKind::kFileDialog].push_back(ScriptedAnswer{path.empty() ? 0 : 1, path});
+}
+
+std::vector<MessageBoxRecord> MessageBoxLog() {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  return s.message_boxes;
+}
+
+std::vector<std::string> DefaultAnswerLog() {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  return s.defaults;
+}
+
+void PumpMessages() {
+  PumpQueue(nullptr, [] { return false; });
+}
+
+void ResetUi() {
+  {
+    Script& s = State();
+    std::lock_guard guard(s.lock);
+    s.dialogs.clear();
+    s.answers.clear();
+    s.scripted.clear();
+    s.message_boxes.clear();
+    s.defaults.clear();
+  }
+  for (HWND window : AllWindows()) {
+    auto w = PeekWindow(window);
+    if (w && !w->parent && w->window_class->name != u"#32769") DestroyWindow(window);
+  }
+  PumpMessages();
+}
+
+}  // namespace qvtest::ui

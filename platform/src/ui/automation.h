@@ -1,0 +1,35 @@
+// What the window layer asks of the automation: the scripted answers of
+// message boxes, menus, file dialogs and modal windows, and the log of the
+// answers taken by default when no script gave one.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <win/winuser.h>
+
+namespace qvplat::ui {
+
+// A modal loop of `window` ran dry (`round` counts from 0): runs the script
+// waiting for the next modal window once; later rounds, or no script, give
+// the default answer (Escape, then closing the window). False when the loop
+// cannot go on.
+bool AnswerIdleWindow(HWND window, int round);
+// GetMessageW ran dry: false when no script is waiting.
+bool AnswerIdleThread(int round);
+
+enum class AnswerKind { kMessageBox, kMenu, kFileDialog };
+struct ScriptedAnswer {
+  int value = 0;
+  std::u16string text;
+};
+// The next answer a script gave for this kind of question, if any.
+std::optional<ScriptedAnswer> TakeAnswer(AnswerKind kind);
+// Records (and writes to standard error) that a question got its default answer.
+void LogDefaultAnswer(const std::string& what);
+
+// A message box's question and answer, for the automation's log.
+void RecordMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type, int answer,
+                      bool by_default);
+
+}  // namespace qvplat::ui

@@ -1,0 +1,142 @@
+// Image lists: images of one size kept side by side in one bitmap, drawn by
+// index.
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include <win/commctrl.h>
+#include <win/wingdiapi.h>
+
+#include "base/fail.h"
+
+namespace {
+
+struct ImageList {
+  int cx = 0;
+  int cy = 0;
+  int count = 0;
+  HDC dc = nullptr;
+  HBITMAP strip = nullptr;
+  COLORREF background = CLR_NONE;
+};
+
+struct ImageLists {
+  std::mutex lock;
+  std::map<HIMAGELIST, std::unique_ptr<ImageList>> table;
+  std::uintptr_t next = 0x50010;
+};
+
+ImageLists& State() {
+  static ImageLists* lists = new ImageLists;
+  return *lists;
+}
+
+ImageList* Find(HIMAGELIST list) {
+  ImageLists& s = State();
+  std::lock_guard guard(s.lock);
+  auto it = s.table.find(list);
+  return it == s.table.end() ? nullptr : it->second.get();
+}
+
+// Makes room for `count` images, keeping the ones there.
+void Grow(ImageList& list, int count) {
+  HBITMAP bigger = CreateBitmap(list.cx * std::max(count, 1), list.cy, 1, 32, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bigger);
+  PatBlt(dc, 0, 0, list.cx * std::max(count, 1), list.cy, WHITENESS);
+  if (list.dc) {
+    BitBlt(dc, 0, 0, list.cx * list.count, list.cy, list.dc, 0, 0, SRCCOPY);
+    DeleteDC(list.dc);
+    DeleteObject(list.strip);
+  }
+  (void)old;
+  list.dc = dc;
+  list.strip = bigger;
+}
+
+}  // namespace
+
+HIMAGELIST ImageList_Create(int cx, int cy, UINT, int, int) {
+  if (cx <= 0 || cy <= 0) return qvplat::Fail(ERROR_INVALID_PARAMETER, HIMAGELIST{nullptr});
+  auto list = std::make_unique<ImageList>();
+  list->cx = cx;
+  list->cy = cy;
+  Grow(*list, 1);
+  ImageLists& s = State();
+  std::lock_guard guard(s.lock);
+  auto handle = reinterpret_cast<HIMAGELIST>(s.next);
+  s.next += 4;
+  s.table[handle] = std::move(list);
+  return handle;
+}
+
+BOOL ImageList_Destroy(HIMAGELIST handle) {
+  ImageLists& s = State();
+  std::lock_guard guard(s.lock);
+  auto it = s.table.find(handle);
+  if (it == s.table.end()) return FALSE;
+  DeleteDC(it->second->dc);
+  DeleteObject(it->second->strip);
+  s.table.erase(it);
+  return TRUE;
+}
+
+int ImageList_Add(HIMAGELIST handle, HBITMAP image, HBITMAP) {
+  ImageList* list = Find(handle);
+  BITMAP info{};
+  if (!list || !image || !GetObjectW(image, sizeof(info), &info)) return -1;
+  const int added = info.bmWidth / list->cx;
+  if (added <= 0) return -1;
+  const int first = list->count;
+  Grow(*list, first + added);
+  HDC source = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(source, image);
+  BitBlt(list->dc, first * list->cx, 0, added * list->cx, list->cy, source, 0, 0, SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+  list->count += added;
+  return first;
+}
+
+int ImageList_AddMasked(HIMAGELIST handle, HBITMAP image, COLORREF) { return ImageList_Add(handle, image, nullptr); }
+
+BOOL ImageList_Remove(HIMAGELIST handle, int index) {
+  ImageList* list = Find(handle);
+  if (!list) return FALSE;
+  if (index == -1) {
+    list->count = 0;
+    return TRUE;
+  }
+  if (index < 0 || index >= list->count) return FALSE;
+  const int after = list->count - index - 1;
+  BitBlt(list->dc, index * list->cx, 0, after * list->cx, list->cy, list->dc, (index + 1) * list->cx, 0, SRCCOPY);
+  --list->count;
+  return TRUE;
+}
+
+int ImageList_GetImageCount(HIMAGELIST handle) {
+  ImageList* list = Find(handle);
+  return list ? list->count : 0;
+}
+
+BOOL ImageList_GetIconSize(HIMAGELIST handle, int* cx, int* cy) {
+  ImageList* list = Find(handle);
+  if (!list || !cx || !cy) return FALSE;
+  *cx = list->cx;
+  *cy = list->cy;
+  return TRUE;
+}
+
+COLORREF ImageList_SetBkColor(HIMAGELIST handle, COLORREF color) {
+  ImageList* list = Find(handle);
+  if (!list) return CLR_NONE;
+  const COLORREF old = list->background;
+  list->background = color;
+  return old;
+}
+
+BOOL ImageList_Draw(HIMAGELIST handle, int index, HDC dc, int x, int y, UINT) {
+  ImageList* list = Find(handle);
+  if (!list || index < 0 || index >= list->count || !dc) return FALSE;
+  return BitBlt(dc, x, y, list->cx, list->cy, list->dc, index * list->cx, 0, SRCCOPY);
+}

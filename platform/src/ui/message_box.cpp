@@ -1,0 +1,81 @@
+// Message boxes: answered at once by the script or by the default button,
+// and logged either way; nothing waits for a person.
+#include <win/winuser.h>
+
+#include "base/string_out.h"
+#include "text/utf.h"
+#include "ui/automation.h"
+
+namespace qvplat::ui {
+namespace {
+
+// The buttons of each MB_ type, in order.
+struct ButtonSet {
+  UINT type;
+  int buttons[3];
+  int count;
+};
+constexpr ButtonSet kButtonSets[] = {
+    {MB_OK, {IDOK}, 1},
+    {MB_OKCANCEL, {IDOK, IDCANCEL}, 2},
+    {MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE}, 3},
+    {MB_YESNOCANCEL, {IDYES, IDNO, IDCANCEL}, 3},
+    {MB_YESNO, {IDYES, IDNO}, 2},
+    {MB_RETRYCANCEL, {IDRETRY, IDCANCEL}, 2},
+    {MB_CANCELTRYCONTINUE, {IDCANCEL, IDTRYAGAIN, IDCONTINUE}, 3},
+};
+
+const ButtonSet* ButtonsOf(UINT type) {
+  for (const ButtonSet& set : kButtonSets)
+    if (set.type == (type & MB_TYPEMASK)) return &set;
+  return nullptr;
+}
+
+bool Offers(const ButtonSet& set, int answer) {
+  for (int i = 0; i < set.count; ++i)
+    if (set.buttons[i] == answer) return true;
+  return false;
+}
+
+}  // namespace
+}  // namespace qvplat::ui
+
+using namespace qvplat;
+using namespace qvplat::ui;
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+  const ButtonSet* set = ButtonsOf(type);
+  if (!set) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (owner && !IsWindow(owner)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  const std::u16string body(WideArg(text));
+  const std::u16string title = caption ? std::u16string(WideArg(caption)) : std::u16string(u"Error");
+  const int default_index = std::min(static_cast<int>((type & MB_DEFMASK) >> 8), set->count - 1);
+  int answer = set->buttons[default_index];
+  bool by_default = true;
+  if (auto scripted = TakeAnswer(AnswerKind::kMessageBox)) {
+    // An answer the box does not offer is a script's mistake: the box
+    // still closes the way a person could close it.
+    if (Offers(*set, scripted->value)) {
+      answer = scripted->value;
+      by_default = false;
+    } else {
+      LogDefaultAnswer("message box \"" + Utf16ToUtf8(title) + "\" offers no button " +
+                       std::to_string(scripted->value));
+    }
+  }
+  if (by_default)
+    LogDefaultAnswer("message box \"" + Utf16ToUtf8(title) + "\": " + Utf16ToUtf8(body) + " -> button " +
+                     std::to_string(answer));
+  RecordMessageBox(owner, body, title, type, answer, by_default);
+  return answer;
+}
+
+int MessageBoxExW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, WORD) {
+  return MessageBoxW(owner, text, caption, type);
+}

@@ -1,0 +1,124 @@
+// The "Static" class: labels, rectangles, frames, etched lines and pictures.
+#include "ui/controls.h"
+#include "ui/paint.h"
+#include "ui/window.h"
+
+namespace qvplat::ui {
+namespace {
+
+class StaticState : public ControlState {
+ public:
+  HANDLE image = nullptr;
+  UINT image_type = IMAGE_BITMAP;
+};
+
+void PaintImage(HDC dc, HANDLE image, const RECT& client, bool centered) {
+  BITMAP info{};
+  if (!image || GetObjectType(image) != OBJ_BITMAP || !GetObjectW(image, sizeof(info), &info)) return;
+  HDC source = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(source, image);
+  LONG x = client.left;
+  LONG y = client.top;
+  if (centered) {
+    x += (client.right - client.left - info.bmWidth) / 2;
+    y += (client.bottom - client.top - info.bmHeight) / 2;
+  }
+  BitBlt(dc, x, y, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+}
+
+UINT TextFormat(DWORD style) {
+  UINT format = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
+  if (style & SS_CENTERIMAGE) format |= DT_SINGLELINE | DT_VCENTER;
+  switch (style & SS_TYPEMASK) {
+    case SS_CENTER: return format | DT_CENTER | DT_WORDBREAK;
+    case SS_RIGHT: return format | DT_RIGHT | DT_WORDBREAK;
+    case SS_SIMPLE:
+    case SS_LEFTNOWORDWRAP: return format | DT_LEFT | DT_SINGLELINE;
+  }
+  return format | DT_LEFT | DT_WORDBREAK;
+}
+
+void Paint(HWND control) {
+  PAINTSTRUCT paint{};
+  HDC dc = BeginPaint(control, &paint);
+  auto w = PeekWindow(control);
+  const auto& state = EnsureState<StaticState>(control);
+  RECT client{};
+  GetClientRect(control, &client);
+  const DWORD style = w->style;
+  const DWORD kind = style & SS_TYPEMASK;
+  struct Solid {
+    DWORD kind;
+    int color;
+    bool frame;
+  };
+  constexpr Solid solids[] = {
+      {SS_BLACKRECT, COLOR_WINDOWFRAME, false}, {SS_GRAYRECT, COLOR_3DSHADOW, false},
+      {SS_WHITERECT, COLOR_WINDOW, false},      {SS_BLACKFRAME, COLOR_WINDOWFRAME, true},
+      {SS_GRAYFRAME, COLOR_3DSHADOW, true},     {SS_WHITEFRAME, COLOR_WINDOW, true},
+  };
+  for (const Solid& s : solids) {
+    if (s.kind != kind) continue;
+    if (s.frame)
+      FrameSolid(dc, client, GetSysColor(s.color));
+    else
+      FillSolid(dc, client, GetSysColor(s.color));
+    EndPaint(control, &paint);
+    return;
+  }
+  if (kind == SS_OWNERDRAW) {
+    DRAWITEMSTRUCT item{ODT_STATIC, static_cast<UINT>(w->id), 0, ODA_DRAWENTIRE, 0, control, dc, client, 0};
+    SendMessageW(GetParent(control), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    EndPaint(control, &paint);
+    return;
+  }
+  HBRUSH background = ControlColors(control, dc, WM_CTLCOLORSTATIC);
+  if (kind == SS_ETCHEDHORZ || kind == SS_ETCHEDVERT || kind == SS_ETCHEDFRAME) {
+    RECT r = client;
+    const UINT sides = kind == SS_ETCHEDHORZ ? BF_TOP : kind == SS_ETCHEDVERT ? BF_LEFT : BF_RECT;
+    DrawEdge(dc, &r, EDGE_ETCHED, sides);
+    EndPaint(control, &paint);
+    return;
+  }
+  FillRect(dc, &client, background);
+  if (kind == SS_BITMAP || kind == SS_ICON) {
+    PaintImage(dc, state.image, client, (style & SS_CENTERIMAGE) != 0);
+  } else {
+    const COLORREF ink = IsWindowEnabled(control) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
+    DrawControlText(dc, control, w->text, client, TextFormat(style), ink);
+  }
+  if (style & SS_SUNKEN) DrawEdge3d(dc, client, true);
+  EndPaint(control, &paint);
+}
+
+}  // namespace
+
+LRESULT CALLBACK StaticProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (auto font = HandleFontMessage(control, message, wparam, lparam)) return *font;
+  auto& state = EnsureState<StaticState>(control);
+  switch (message) {
+    case WM_GETDLGCODE: return DLGC_STATIC;
+    case STM_SETIMAGE:
+    case STM_SETICON: {
+      HANDLE old = state.image;
+      state.image = reinterpret_cast<HANDLE>(message == STM_SETICON ? wparam : lparam);
+      state.image_type = message == STM_SETICON ? IMAGE_ICON : static_cast<UINT>(wparam);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case STM_GETIMAGE:
+    case STM_GETICON: return reinterpret_cast<LRESULT>(state.image);
+    case WM_LBUTTONDOWN:
+      if (StyleOf(control) & SS_NOTIFY) NotifyParent(control, STN_CLICKED);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (StyleOf(control) & SS_NOTIFY) NotifyParent(control, STN_DBLCLK);
+      return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: Paint(control); return 0;
+  }
+  return DefWindowProcW(control, message, wparam, lparam);
+}
+
+}  // namespace qvplat::ui
