@@ -153,16 +153,19 @@ void CNQEDevCommOption::SetCommunityStr(const char* community) {
 int32_t CNQEDevCommOption::Init(IPmcNetworkAddress::EProtocol protocol, const char* address, INQEPluginUSM* usm,
                                 uint32_t timeout_ms, uint32_t retries, uint32_t max_message_size) {
   if (!address || !usm) return kErrInvalidArg;
-  // A cut address would name another host.
-  if (strlen(address) >= sizeof address_) return kErrInvalidArg;
+  // A failed binding replaces the device all the same, so that later
+  // refreshes fail rather than read the device bound before. An address
+  // too long for its field is not cut, which would name another host.
+  const bool fits = strlen(address) < sizeof address_;
+  copy_bounded_text(address_, sizeof address_, fits ? address : "");
+  protocol_ = protocol;
+  if (!fits) return kErrInvalidArg;
   switch (protocol) {
     case IPmcNetworkAddress::kProtocolUdpIpv4:
     case IPmcNetworkAddress::kProtocolUdpIpv6: port_ = udp_port_for_test ? udp_port_for_test.load() : kPortUdp; break;
     case IPmcNetworkAddress::kProtocolIpx: port_ = kPortIpx; break;
     default: return kErrInvalidArg;
   }
-  copy_bounded_text(address_, sizeof address_, address);
-  protocol_ = protocol;
   timeout_ms_ = timeout_ms;
   retries_ = retries;
   max_message_size_ = max_message_size;

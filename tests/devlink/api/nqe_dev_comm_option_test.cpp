@@ -441,6 +441,31 @@ TEST(OptionScriptedTest, ModelCheckOnTheDevicesObjectId) {
   }
 }
 
+// A rebinding that fails leaves no device bound: refreshes then fail
+// instead of reading the device bound before.
+TEST(OptionScriptedTest, FailedRebindingReadsNoOtherDevice) {
+  ScriptedAgent device(false, serve_table(device_cells({11})));
+  UsmPtr usm(create_plugin_usm());
+  usm->set_credentials(0, nullptr);
+  const struct {
+    int protocol;
+    std::string address;
+  } cases[] = {
+      {IPmcNetworkAddress::kProtocolReserved, "127.0.0.1"},
+      {kIpv4, std::string(64, '1')},
+  };
+  for (const auto& c : cases) {
+    BoundReader bound(device.host(), device.port(), 200, 0);
+    ASSERT_EQ(bound.init_status, 0);
+    ASSERT_EQ(bound.reader.refresh_options(), 0);
+    EXPECT_EQ(bound.reader.CNQEDevCommOption::Init(static_cast<IPmcNetworkAddress::EProtocol>(c.protocol),
+                                                   c.address.c_str(), usm.get(), 200, 0, 0),
+              kErrInvalidArg);
+    EXPECT_NE(bound.reader.refresh_options(), 0) << c.protocol;
+    EXPECT_FALSE(flag_of(bound.reader, "HardDisk"));
+  }
+}
+
 TEST(OptionInitTest, BindingChecksProtocolAndAddressAndCopiesTheCredentials) {
   UsmPtr usm(create_plugin_usm());
   NQEUsmInfo block{};
