@@ -152,12 +152,26 @@ LRESULT CopyItemText(const ComboBoxState& state, int index, LPARAM buffer) {
 
 }  // namespace
 
+// A drop-down box's window is its selection field; the height the creator
+// gave is the dropped list's, and the scroll-bar styles are the list's too.
+void FitToField(HWND combo) {
+  if (Kind(combo) == CBS_SIMPLE) return;
+  RECT r{};
+  GetClientRect(combo, &r);
+  SetWindowPos(combo, nullptr, 0, 0, r.right, FieldHeight(combo), SWP_NOMOVE | SWP_NOZORDER);
+}
+
 LRESULT CALLBACK ComboBoxProc(HWND combo, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (auto font = HandleFontMessage(combo, message, wparam, lparam)) return *font;
+  if (message == WM_NCCREATE) SetStyle(combo, StyleOf(combo) & ~(WS_VSCROLL | WS_HSCROLL));
+  if (auto font = HandleFontMessage(combo, message, wparam, lparam)) {
+    if (message == WM_SETFONT) FitToField(combo);
+    return *font;
+  }
   auto& state = EnsureState<ComboBoxState>(combo);
   const int index = static_cast<int>(static_cast<INT_PTR>(wparam));
   const DWORD style = StyleOf(combo);
   switch (message) {
+    case WM_CREATE: FitToField(combo); return 0;
     case CB_ADDSTRING: {
       const int at = state.items.Add(std::u16string(WideArg(reinterpret_cast<LPCWSTR>(lparam))), style & CBS_SORT);
       if (state.selection >= at) ++state.selection;
