@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -317,6 +318,62 @@ TEST_P(CoreDevmodeTest, CustomizedDefaultsApplyOnFirstUseAndLockedOnesAfterEvery
   }
   // The render side enforces the locked colour mode after every merge.
   EXPECT_EQ(Public(job).dmColor, DMCOLOR_MONOCHROME);
+}
+
+TEST_P(CoreDevmodeTest, UntrustedApplicationDevmodesMergeSafelyOrAreRefused) {
+  Start(kDescription);
+  DWORD size = 0;
+  ASSERT_EQ(core_->QueryPluginSize(size), S_OK);
+  const Bytes current = Default();
+  const DWORD publicSize = sizeof(DEVMODEW);
+  const WORD corePart = core_->core_part_size();
+  const struct {
+    const char* name;
+    std::function<void(Bytes&)> damage;
+    HRESULT result;
+    bool carried;  // the application's value reaches the job
+  } cases[] = {
+      {"as made", [](Bytes&) {}, S_OK, true},
+      {"too short to name its size", [](Bytes& d) { d.resize(60); }, E_INVALIDARG, false},
+      {"a public part shorter than its fields", [](Bytes& d) { Public(d).dmSize = 40; }, E_INVALIDARG, false},
+      {"an older, shorter public part",
+       [&](Bytes& d) {
+         // The public part of an older system ends before the ICM fields.
+         d.erase(d.begin() + offsetof(DEVMODEW, dmICMMethod), d.begin() + publicSize);
+         Public(d).dmSize = offsetof(DEVMODEW, dmICMMethod);
+       },
+       S_OK, true},
+      // The values it holds travel; those cut off keep the defaults.
+      {"truncated inside the driver's part", [&](Bytes& d) { d.resize(publicSize + corePart + 30); }, S_OK, true},
+      {"more driver-extra bytes claimed than given", [](Bytes& d) { Public(d).dmDriverExtra = 0xFFFF; }, S_OK, true},
+      {"a core part length past the end",
+       [&](Bytes& d) {
+         const WORD length = 0xFFF0;
+         std::memcpy(d.data() + publicSize + (GetParam().core == Qvpf::kPostScriptCore ? 114 : 8), &length, 2);
+       },
+       S_OK, false},
+      {"another driver's part", [&](Bytes& d) { d[publicSize + corePart + 4] ^= 0xFF; }, S_OK, false},
+      {"an older driver's part",
+       [&](Bytes& d) {
+         BYTE* part = d.data() + publicSize + corePart;
+         const DWORD version = 0x50000000;
+         std::memcpy(part + 8, &version, 4);
+         std::memset(part + 12, 0, 12);  // the older layout has no second header
+       },
+       S_OK, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes application = current;
+    Values(application)[kOutputColor] = 1;
+    c.damage(application);
+    Bytes job = Default();
+    EXPECT_EQ(core_->Merge(application.data(), application.size(), job), c.result);
+    const Qvpf::PrivateDevmodePart header = Header(job);
+    EXPECT_EQ(header.dwSize, size);
+    EXPECT_EQ(header.dwSignatureCopy, Qvpf::kPrivateDevmodeSignature);
+    EXPECT_EQ(Values(job)[kOutputColor], c.carried ? 1 : 2);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cores, CoreDevmodeTest,
