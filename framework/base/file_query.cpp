@@ -32,6 +32,12 @@ bool IsRealFolder(const std::u16string& path) {
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
+bool IsRegularFile(const std::u16string& path) {
+  WIN32_FIND_DATAW findData{};
+  if (!FileExists(path, findData)) return false;
+  return !(findData.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
 bool HasFileExtension(std::u16string_view path, std::u16string_view extension) {
   const auto dot = path.rfind(u'.');
   if (dot == std::u16string_view::npos) return false;

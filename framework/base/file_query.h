@@ -17,6 +17,8 @@ bool FileExists(const std::u16string& path, WIN32_FIND_DATAW& findData);
 
 // A folder found by that name itself, not through a link.
 bool IsRealFolder(const std::u16string& path);
+// A file found by that name itself: neither a folder nor a link.
+bool IsRegularFile(const std::u16string& path);
 
 // The text from the last "." of the path equals the extension (given with its
 // "."), the letters A-Z compared without case.

@@ -82,22 +82,51 @@ bool IsPrivateTo(const std::u16string& path, PSID user) {
   return owner && EqualSid(owner, user) && GrantsOnlyTo(dacl, user);
 }
 
+// Security attributes whose access list grants the user alone.
+class UserOnlySecurity {
+ public:
+  explicit UserOnlySecurity(std::vector<BYTE>& user)
+      : m_acl(sizeof(ACL) + offsetof(ACCESS_ALLOWED_ACE, SidStart) + user.size()) {
+    const auto acl = reinterpret_cast<PACL>(m_acl.data());
+    m_ready = InitializeAcl(acl, m_acl.size(), ACL_REVISION) &&
+              AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, user.data()) &&
+              InitializeSecurityDescriptor(&m_descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+              SetSecurityDescriptorDacl(&m_descriptor, TRUE, acl, FALSE);
+  }
+  UserOnlySecurity(const UserOnlySecurity&) = delete;
+  UserOnlySecurity& operator=(const UserOnlySecurity&) = delete;
+
+  // Null when the access list could not be built.
+  SECURITY_ATTRIBUTES* get() { return m_ready ? &m_attributes : nullptr; }
+
+ private:
+  std::vector<BYTE> m_acl;
+  SECURITY_DESCRIPTOR m_descriptor{};
+  SECURITY_ATTRIBUTES m_attributes{sizeof(SECURITY_ATTRIBUTES), &m_descriptor, FALSE};
+  bool m_ready = false;
+};
+
 // Creates the folder granting the current user alone; an existing one is left as it is.
 bool CreatePrivateFolder(const std::u16string& path, std::vector<BYTE>& user) {
-  const DWORD aclSize = sizeof(ACL) + offsetof(ACCESS_ALLOWED_ACE, SidStart) + user.size();
-  std::vector<BYTE> aclBytes(aclSize);
-  const auto acl = reinterpret_cast<PACL>(aclBytes.data());
-  SECURITY_DESCRIPTOR descriptor{};
-  if (!InitializeAcl(acl, aclSize, ACL_REVISION) ||
-      !AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, user.data()) ||
-      !InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
-      !SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE))
-    return false;
-  SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), &descriptor, FALSE};
-  return CreateDirectoryW(path.c_str(), &security) || GetLastError() == ERROR_ALREADY_EXISTS;
+  UserOnlySecurity security(user);
+  if (!security.get()) return false;
+  return CreateDirectoryW(path.c_str(), security.get()) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
 }  // namespace
+
+HANDLE CreatePrivateFile(const std::u16string& path) {
+  std::vector<BYTE> user = CurrentUserSid();
+  if (user.empty()) return INVALID_HANDLE_VALUE;
+  UserOnlySecurity security(user);
+  if (!security.get()) return INVALID_HANDLE_VALUE;
+  return CreateFileW(path.c_str(), GENERIC_WRITE, 0, security.get(), CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+bool IsPrivateToCurrentUser(const std::u16string& path) {
+  std::vector<BYTE> user = CurrentUserSid();
+  return !user.empty() && IsPrivateTo(path, user.data());
+}
 
 bool GetPrivateTempFolder(std::u16string& folder) {
   const std::u16string temp = TempPath();

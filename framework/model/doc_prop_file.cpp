@@ -67,12 +67,6 @@ bool IsFileNameIn(const std::u16string& folder, const std::u16string& path) {
   return path.find_first_of(u"\\/*?", folder.size()) == std::u16string::npos;
 }
 
-bool IsRegularFile(const std::u16string& path) {
-  WIN32_FIND_DATAW findData{};
-  if (!FileExists(path, findData)) return false;
-  return !(findData.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
-}
-
 bool ReadIndexEntry(HKEY key, const std::u16string& name, DocPropIndexEntry& entry) {
   DWORD type = REG_NONE;
   DWORD size = sizeof entry;

@@ -45,8 +45,10 @@ using LPOVERLAPPED = OVERLAPPED*;
 
 // Opens or creates a file (never a folder: ERROR_ACCESS_DENIED). The share
 // mode is kept: an open that conflicts with another open of the same file
-// in this process fails with ERROR_SHARING_VIOLATION, as on Windows. Of the
-// attributes only FILE_ATTRIBUTE_READONLY is kept (as the file's permissions);
+// in this process fails with ERROR_SHARING_VIOLATION, as on Windows. A file
+// made here takes the access list of the descriptor given (as
+// CreateDirectoryW does, execute rights dropped). Of the attributes only
+// FILE_ATTRIBUTE_READONLY is kept (as the file's permissions);
 // a read-only file cannot be opened for writing. CREATE_ALWAYS and OPEN_ALWAYS
 // on an existing file succeed with ERROR_ALREADY_EXISTS as last error.
 // With FILE_FLAG_OPEN_REPARSE_POINT a symbolic link at the name is never

@@ -9,6 +9,7 @@
 
 #include "base/fail.h"
 #include "base/time_convert.h"
+#include "files/file_security.h"
 #include "files/file_status.h"
 #include "files/open_file.h"
 #include "files/path_map.h"
@@ -84,7 +85,7 @@ bool MovePointer(const OpenFile& file, LONGLONG distance, DWORD method, LONGLONG
 
 }  // namespace
 
-HANDLE CreateFileW(LPCWSTR file_name, DWORD desired_access, DWORD share_mode, LPSECURITY_ATTRIBUTES,
+HANDLE CreateFileW(LPCWSTR file_name, DWORD desired_access, DWORD share_mode, LPSECURITY_ATTRIBUTES security,
                    DWORD creation_disposition, DWORD flags_and_attributes, HANDLE) {
   const bool write = WantsWrite(desired_access);
   if (!ValidDisposition(creation_disposition) || (creation_disposition == TRUNCATE_EXISTING && !write)) {
@@ -93,7 +94,11 @@ HANDLE CreateFileW(LPCWSTR file_name, DWORD desired_access, DWORD share_mode, LP
   }
   const auto path = DevicePathOrMapped(file_name);
   if (!path) return INVALID_HANDLE_VALUE;
-  const mode_t create_mode = (flags_and_attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  const auto requested = qvplat::ModeFromSecurity(security);
+  if (!requested) return INVALID_HANDLE_VALUE;
+  // A file is never made executable; read-only takes the write bits away.
+  mode_t create_mode = (requested->exact ? requested->mode : 0666) & 0666;
+  if (flags_and_attributes & FILE_ATTRIBUTE_READONLY) create_mode &= 0444;
   bool existed = false;
   const bool no_follow = flags_and_attributes & FILE_FLAG_OPEN_REPARSE_POINT;
   const int mode = OpenMode(desired_access) | (no_follow ? O_NOFOLLOW : 0);
@@ -104,6 +109,12 @@ HANDLE CreateFileW(LPCWSTR file_name, DWORD desired_access, DWORD share_mode, LP
   if (fd < 0) {
     // ELOOP from O_NOFOLLOW: the name is a link, which this open refuses.
     SetLastError(no_follow && errno == ELOOP ? ERROR_ACCESS_DENIED : qvplat::ErrorFromErrno(errno, *path));
+    return INVALID_HANDLE_VALUE;
+  }
+  // An access list given is applied as it stands, not narrowed by the umask.
+  if (!existed && !device && requested->exact && fchmod(fd, create_mode) != 0) {
+    SetLastError(qvplat::ErrorFromErrno(errno, *path));
+    close(fd);
     return INVALID_HANDLE_VALUE;
   }
   const auto status = qvplat::StatusOfDescriptor(fd);
