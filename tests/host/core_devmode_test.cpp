@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <win/testing.h>
+
 #include "framework/devmode/devmode_handler.h"
 #include "framework/devmode/private_devmode_part.h"
 #include "framework/model/core_kind.h"
@@ -25,8 +27,8 @@ namespace {
 using Bytes = std::vector<BYTE>;
 
 // The values of the part, in "*DMOrder:" order, one byte each.
-constexpr size_t kOutputColor = 0, kEmulation = 1, kPaperInfo = 2, kZoom = 3, kBypass = 4;
-constexpr DWORD kValueCount = 5;
+constexpr size_t kOutputColor = 0, kEmulation = 1, kZoom = 3, kBypass = 4;
+constexpr DWORD kValueCount = 6;
 
 constexpr char kDescription[] = R"(*ModelName: "Handler Test"
 *Feature: OutputColor
@@ -118,6 +120,22 @@ constexpr char kDescription[] = R"(*ModelName: "Handler Test"
     {
         *Value: 2
         *DdmMap: 3
+    }
+}
+*Feature: PDLKind
+{
+    *InputType: PickOne
+    *OEMDataType: OEMDM_MUST
+    *DataType: BYTE
+    *DMOrder: 06
+    *DefaultOption: PCL
+    *Option: PCL
+    {
+        *Value: 0
+    }
+    *Option: MRQ
+    {
+        *Value: 1
     }
 }
 )";
@@ -373,6 +391,23 @@ TEST_P(CoreDevmodeTest, UntrustedApplicationDevmodesMergeSafelyOrAreRefused) {
     EXPECT_EQ(header.dwSize, size);
     EXPECT_EQ(header.dwSignatureCopy, Qvpf::kPrivateDevmodeSignature);
     EXPECT_EQ(Values(job)[kOutputColor], c.carried ? 1 : 2);
+  }
+}
+
+TEST_P(CoreDevmodeTest, FirstUseSendsTrueTypeAsBitmapsWhereTheLocaleNeedsIt) {
+  Start(kDescription);
+  const struct {
+    LCID locale;
+    SHORT ttOption;
+  } cases[] = {{0x0408, 1}, {0x0407, 3}};  // Greece (country 30): "Bitmap"; Germany: "SubDev"
+  for (const auto& c : cases) {
+    qvtest::SetLocale(c.locale);
+    Bytes job = Default();
+    Bytes application = job;
+    Public(application).dmFields = 0;
+    Public(job).dmTTOption = 2;
+    ASSERT_EQ(core_->Merge(application.data(), application.size(), job), S_OK);
+    EXPECT_EQ(Public(job).dmTTOption, GetParam().side == Side::kUserInterface ? c.ttOption : 2) << c.locale;
   }
 }
 
