@@ -7,6 +7,7 @@
 
 #include <win/fileapi.h>
 
+#include "base/descriptor_io.h"
 #include "base/fail.h"
 #include "base/time_convert.h"
 #include "files/file_security.h"
@@ -148,14 +149,8 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytes, LPDWORD bytes_read, LPO
   if (!file) return FALSE;
   if (overlapped || (!buffer && bytes)) return FailWith(ERROR_INVALID_PARAMETER);
   if (!file->readable()) return FailWith(ERROR_ACCESS_DENIED);
-  DWORD done = 0;
-  while (done < bytes) {
-    const ssize_t n = read(file->fd(), static_cast<char*>(buffer) + done, bytes - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return FailWith(ERROR_READ_FAULT);
-    if (n == 0) break;
-    done += static_cast<DWORD>(n);
-  }
+  const DWORD done = static_cast<DWORD>(qvplat::ReadFully(file->fd(), buffer, bytes));
+  if (done < bytes && errno) return FailWith(ERROR_READ_FAULT);
   if (bytes_read) *bytes_read = done;
   return TRUE;
 }
@@ -166,17 +161,9 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytes, LPDWORD bytes_written
   if (!file) return FALSE;
   if (overlapped || (!buffer && bytes)) return FailWith(ERROR_INVALID_PARAMETER);
   if (!file->writable()) return FailWith(ERROR_ACCESS_DENIED);
-  DWORD done = 0;
-  while (done < bytes) {
-    const ssize_t n = write(file->fd(), static_cast<const char*>(buffer) + done, bytes - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (bytes_written) *bytes_written = done;
-      return FailWith(n < 0 && (errno == ENOSPC || errno == EDQUOT) ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
-    }
-    done += static_cast<DWORD>(n);
-  }
+  const DWORD done = static_cast<DWORD>(qvplat::WriteFully(file->fd(), buffer, bytes));
   if (bytes_written) *bytes_written = done;
+  if (done < bytes) return FailWith(errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
   return TRUE;
 }
 

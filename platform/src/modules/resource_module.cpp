@@ -13,6 +13,7 @@
 
 #include <win/resourceapi.h>
 
+#include "base/descriptor_io.h"
 #include "base/fail.h"
 #include "files/file_status.h"
 
@@ -36,17 +37,6 @@ class FileDescriptor {
  private:
   int fd_;
 };
-
-bool ReadAll(int fd, BYTE* out, size_t size) {
-  while (size > 0) {
-    const ssize_t n = read(fd, out, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    out += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // A loaded module serves a later load only while its file is still the same
 // file: a file written in place, or a new one that took a deleted file's
@@ -130,7 +120,7 @@ std::shared_ptr<ResourceModule> ReadResourceFile(const std::string& posix_path, 
     return nullptr;
   }
   std::vector<BYTE> bytes(static_cast<size_t>(st.st_size));
-  if (!ReadAll(file.get(), bytes.data(), bytes.size())) {
+  if (!ReadFully(file.get(), bytes.data(), bytes.size()) == bytes.size()) {
     *error = ERROR_READ_FAULT;
     return nullptr;
   }
@@ -149,7 +139,7 @@ std::shared_ptr<ResourceModule> ReadResourceFile(const std::string& posix_path, 
 bool IsResourceFile(const std::string& posix_path) {
   const FileDescriptor file(posix_path);
   BYTE head[kResourceFileHeaderSize];
-  return file.get() >= 0 && ReadAll(file.get(), head, sizeof head) && HasResourceFileSignature(head);
+  return file.get() >= 0 && ReadFully(file.get(), head, sizeof head) == sizeof head && HasResourceFileSignature(head);
 }
 
 HMODULE LoadResourceModule(const std::string& posix_path) {

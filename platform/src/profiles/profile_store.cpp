@@ -10,6 +10,7 @@
 
 #include <win/winerror.h>
 
+#include "base/descriptor_io.h"
 #include "base/fail.h"
 #include "base/unique_descriptor.h"
 #include "files/file_status.h"
@@ -50,17 +51,6 @@ std::optional<std::string> ReadAll(const std::string& path) {
   }
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Writes the bytes beside the file and renames them over it; a file that
 // existed keeps its permissions. One temporary name per file is enough, as
 // the folder's lock lets one writer at a time use it; a killed writer's
@@ -71,7 +61,8 @@ bool Replace(const std::string& path, const std::string& bytes, const struct sta
   {
     const UniqueDescriptor out(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (!out.valid()) return FailFromErrno(temporary);
-    const bool written = WriteAll(out.get(), bytes) && (!existing || fchmod(out.get(), existing->st_mode & 07777) == 0);
+    const bool written = WriteFully(out.get(), bytes.data(), bytes.size()) == bytes.size() &&
+                         (!existing || fchmod(out.get(), existing->st_mode & 07777) == 0);
     if (!written) {
       const DWORD error = errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
       unlink(temporary.c_str());

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "base/descriptor_io.h"
 #include "base/unique_descriptor.h"
 #include "files/file_status.h"
 #include "files/path_map.h"
@@ -40,13 +41,7 @@ std::optional<std::vector<BYTE>> ReadRegularFile(const std::string& path, off_t 
   if (!file.valid() || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > max_size)
     return std::nullopt;
   std::vector<BYTE> bytes(static_cast<size_t>(st.st_size));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = read(file.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::nullopt;
-    done += static_cast<size_t>(n);
-  }
+  if (ReadFully(file.get(), bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
   return bytes;
 }
 
@@ -78,17 +73,6 @@ std::optional<ULONGLONG> HeldJobSize(const JobFiles& files) {
   if (flock(writing.get(), LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK) return std::nullopt;
   struct stat st;
   return fstat(writing.get(), &st) == 0 ? static_cast<ULONGLONG>(st.st_size) : 0;
-}
-
-bool WriteAll(int fd, const std::vector<BYTE>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -136,7 +120,8 @@ DWORD StoreJobRecord(const JobFiles& files, const JobRecord& record) {
   {
     const UniqueDescriptor out(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!out.valid()) return ErrorFromErrno(errno, temporary);
-    if (!WriteAll(out.get(), SerializeJobRecord(record))) {
+    const std::vector<BYTE> bytes = SerializeJobRecord(record);
+    if (WriteFully(out.get(), bytes.data(), bytes.size()) != bytes.size()) {
       const DWORD error = ErrorFromErrno(errno, temporary);
       unlink(temporary.c_str());
       return error;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "base/descriptor_io.h"
 #include "files/file_status.h"
 
 namespace qvplat {
@@ -64,14 +65,9 @@ DWORD SpoolJob::StartPage() {
 }
 
 DWORD SpoolJob::Write(const BYTE* bytes, DWORD count, DWORD* written) {
-  DWORD done = 0;
+  const DWORD done = static_cast<DWORD>(WriteFully(fd_, bytes, count));
   DWORD rc = ERROR_SUCCESS;
-  while (done < count && rc == ERROR_SUCCESS) {
-    const ssize_t n = write(fd_, bytes + done, count - done);
-    if (n > 0) done += static_cast<DWORD>(n);
-    if (n < 0 && errno != EINTR) rc = ErrorFromErrno(errno, files_.writing);
-    if (n == 0) rc = ERROR_DISK_FULL;
-  }
+  if (done < count) rc = errno ? ErrorFromErrno(errno, files_.writing) : ERROR_DISK_FULL;
   record_.size += done;
   *written = done;
   return rc;
