@@ -23,7 +23,6 @@ bool IsRadio(DWORD kind) { return kind == BS_RADIOBUTTON || kind == BS_AUTORADIO
 bool IsCheckable(DWORD kind) {
   return kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE || IsRadio(kind);
 }
-bool IsPush(DWORD kind) { return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON || kind == BS_PUSHBOX; }
 
 void SetCheckState(HWND button, UINT check) {
   auto& state = EnsureState<ButtonState>(button);

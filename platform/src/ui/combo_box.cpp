@@ -140,16 +140,6 @@ void Paint(HWND combo) {
   EndPaint(combo, &paint);
 }
 
-LRESULT CopyItemText(const ComboBoxState& state, int index, LPARAM buffer) {
-  if (!state.items.Has(index)) return CB_ERR;
-  const std::u16string& text = state.items.At(index).text;
-  if (auto* out = reinterpret_cast<LPWSTR>(buffer)) {
-    std::copy(text.begin(), text.end(), out);
-    out[text.size()] = u'\0';
-  }
-  return static_cast<LRESULT>(text.size());
-}
-
 }  // namespace
 
 // A drop-down box's window is its selection field; the height the creator
@@ -196,7 +186,7 @@ LRESULT CALLBACK ComboBoxProc(HWND combo, UINT message, WPARAM wparam, LPARAM lp
     case CB_GETCOUNT: return state.items.Count();
     case CB_GETCURSEL: return state.selection;
     case CB_SETCURSEL: Select(combo, state, index); return state.selection == index ? index : CB_ERR;
-    case CB_GETLBTEXT: return CopyItemText(state, index, lparam);
+    case CB_GETLBTEXT: return state.items.CopyText(index, reinterpret_cast<LPWSTR>(lparam));
     case CB_GETLBTEXTLEN:
       return state.items.Has(index) ? static_cast<LRESULT>(state.items.At(index).text.size()) : CB_ERR;
     case CB_GETITEMDATA: return state.items.Has(index) ? static_cast<LRESULT>(state.items.At(index).data) : CB_ERR;

@@ -31,8 +31,7 @@ HFONT MakeDialogFont(const DialogTemplate& t) {
   font.lfWeight = t.weight ? t.weight : FW_NORMAL;
   font.lfItalic = t.italic;
   font.lfCharSet = t.charset;
-  const size_t n = std::min<size_t>(t.face.size(), LF_FACESIZE - 1);
-  std::copy_n(t.face.begin(), n, font.lfFaceName);
+  CopyCut(t.face, font.lfFaceName, LF_FACESIZE);
   return CreateFontIndirectW(&font);
 }
 

@@ -10,6 +10,7 @@
 #include "base/string_out.h"
 #include "text/utf.h"
 #include "ui/automation.h"
+#include "ui/window.h"
 
 namespace qvplat::ui {
 namespace {
@@ -63,12 +64,7 @@ BOOL Hand(OPENFILENAMEW& dialog, const std::u16string& path) {
   const size_t dot = path.rfind(u'.');
   dialog.nFileOffset = static_cast<WORD>(name);
   dialog.nFileExtension = static_cast<WORD>(dot != std::u16string::npos && dot >= name ? dot + 1 : 0);
-  if (dialog.lpstrFileTitle && dialog.nMaxFileTitle > 0) {
-    const std::u16string title = path.substr(name);
-    const size_t n = std::min<size_t>(title.size(), dialog.nMaxFileTitle - 1);
-    std::copy_n(title.begin(), n, dialog.lpstrFileTitle);
-    dialog.lpstrFileTitle[n] = u'\0';
-  }
+  CopyCut(std::u16string_view(path).substr(name), dialog.lpstrFileTitle, dialog.nMaxFileTitle);
   last_error = 0;
   return TRUE;
 }

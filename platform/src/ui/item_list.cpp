@@ -1,5 +1,7 @@
 #include "ui/item_list.h"
 
+#include <algorithm>
+
 #include "base/case_fold.h"
 
 namespace qvplat::ui {
@@ -25,6 +27,16 @@ bool ItemList::Remove(int index) {
   if (!Has(index)) return false;
   items_.erase(items_.begin() + index);
   return true;
+}
+
+int ItemList::CopyText(int index, LPWSTR out) const {
+  if (!Has(index)) return -1;
+  const std::u16string& text = items_[index].text;
+  if (out) {
+    std::copy(text.begin(), text.end(), out);
+    out[text.size()] = u'\0';
+  }
+  return static_cast<int>(text.size());
 }
 
 int ItemList::Find(int start, std::u16string_view text, bool exact) const {

@@ -30,6 +30,9 @@ class ItemList {
   // The first item after `start` (-1 for the whole list) whose text starts
   // with, or equals, `text` ignoring case, wrapping round; -1 for none.
   int Find(int start, std::u16string_view text, bool exact) const;
+  // The item's text and NUL into a buffer the caller sized by the text's
+  // length (LB_GETTEXT, CB_GETLBTEXT); the length, or -1 for no such item.
+  int CopyText(int index, LPWSTR out) const;
 
  private:
   std::vector<ListItem> items_;

@@ -86,17 +86,6 @@ int IndexAt(HWND box, ListBoxState& state, LPARAM point) {
   return state.items.Has(index) ? index : -1;
 }
 
-LRESULT CopyItemText(const ListBoxState& state, int index, LPARAM buffer) {
-  if (!state.items.Has(index)) return LB_ERR;
-  const std::u16string& text = state.items.At(index).text;
-  auto* out = reinterpret_cast<LPWSTR>(buffer);
-  if (out) {
-    std::copy(text.begin(), text.end(), out);
-    out[text.size()] = u'\0';
-  }
-  return static_cast<LRESULT>(text.size());
-}
-
 void Scroll(HWND box, ListBoxState& state, WORD code, int thumb) {
   const int visible = VisibleCount(box, state);
   switch (code) {
@@ -242,7 +231,7 @@ LRESULT CALLBACK ListBoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lpara
     case LB_GETSEL: return state.items.Has(index) ? (state.items.At(index).selected ? 1 : 0) : LB_ERR;
     case LB_GETSELCOUNT: return MultiSelect(box) ? GetSelectedItems(state, static_cast<WPARAM>(-1), 0) : LB_ERR;
     case LB_GETSELITEMS: return MultiSelect(box) ? GetSelectedItems(state, wparam, lparam) : LB_ERR;
-    case LB_GETTEXT: return CopyItemText(state, index, lparam);
+    case LB_GETTEXT: return state.items.CopyText(index, reinterpret_cast<LPWSTR>(lparam));
     case LB_GETTEXTLEN:
       return state.items.Has(index) ? static_cast<LRESULT>(state.items.At(index).text.size()) : LB_ERR;
     case LB_GETITEMDATA: return state.items.Has(index) ? static_cast<LRESULT>(state.items.At(index).data) : LB_ERR;

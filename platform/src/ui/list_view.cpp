@@ -91,13 +91,6 @@ bool ListViewState::UserSelect(HWND list, int index) {
 
 int RowHeight(HWND list) { return LineHeight(list) + 4; }
 
-void CopyText(const std::u16string& text, LPWSTR out, int size) {
-  if (!out || size <= 0) return;
-  const size_t n = std::min<size_t>(text.size(), static_cast<size_t>(size - 1));
-  std::copy_n(text.begin(), n, out);
-  out[n] = u'\0';
-}
-
 void SetItem(Row& row, const LVITEMW& item) {
   if (item.mask & LVIF_TEXT) {
     if (row.texts.size() <= static_cast<size_t>(item.iSubItem)) row.texts.resize(item.iSubItem + 1);
@@ -114,7 +107,8 @@ LRESULT GetItem(const ListViewState& state, LVITEMW* item) {
   const Row& row = state.rows[item->iItem];
   if (item->mask & LVIF_TEXT) {
     const size_t sub = static_cast<size_t>(item->iSubItem);
-    CopyText(sub < row.texts.size() ? row.texts[sub] : std::u16string(), item->pszText, item->cchTextMax);
+    CopyCut(sub < row.texts.size() ? row.texts[sub] : std::u16string(), item->pszText,
+            static_cast<size_t>(std::max(item->cchTextMax, 0)));
   }
   if (item->mask & LVIF_PARAM) item->lParam = row.param;
   if (item->mask & LVIF_IMAGE) item->iImage = row.image;
@@ -272,8 +266,7 @@ LRESULT CALLBACK ListViewProc(HWND list, UINT message, WPARAM wparam, LPARAM lpa
       const size_t sub = static_cast<size_t>(std::max(item->iSubItem, 0));
       const Row& row = state.rows[index];
       const std::u16string text = sub < row.texts.size() ? row.texts[sub] : std::u16string();
-      CopyText(text, item->pszText, item->cchTextMax);
-      return item->cchTextMax > 0 ? static_cast<LRESULT>(std::min<size_t>(text.size(), item->cchTextMax - 1)) : 0;
+      return static_cast<LRESULT>(CopyCut(text, item->pszText, static_cast<size_t>(std::max(item->cchTextMax, 0))));
     }
     case LVM_SETITEMSTATE: {
       const auto* item = reinterpret_cast<const LVITEMW*>(lparam);

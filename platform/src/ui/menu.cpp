@@ -172,11 +172,7 @@ BOOL GetMenuItemInfoW(HMENU menu, UINT item, BOOL by_position, LPMENUITEMINFOW i
   if (info->fMask & MIIM_SUBMENU) info->hSubMenu = found->submenu;
   if (info->fMask & MIIM_DATA) info->dwItemData = found->data;
   if (info->fMask & (MIIM_STRING | MIIM_TYPE)) {
-    if (info->dwTypeData && info->cch > 0) {
-      const size_t n = std::min<size_t>(found->text.size(), info->cch - 1);
-      std::copy_n(found->text.begin(), n, info->dwTypeData);
-      info->dwTypeData[n] = u'\0';
-    }
+    CopyCut(found->text, info->dwTypeData, info->cch);
     info->cch = static_cast<UINT>(found->text.size());
   }
   return TRUE;
@@ -239,10 +235,7 @@ int GetMenuStringW(HMENU menu, UINT item, LPWSTR text, int size, UINT flags) {
   const MenuItem* found = FindItem(menu, item, (flags & MF_BYPOSITION) != 0);
   if (!found) return 0;
   if (!text || size <= 0) return static_cast<int>(found->text.size());
-  const size_t n = std::min<size_t>(found->text.size(), static_cast<size_t>(size - 1));
-  std::copy_n(found->text.begin(), n, text);
-  text[n] = u'\0';
-  return static_cast<int>(n);
+  return static_cast<int>(CopyCut(found->text, text, static_cast<size_t>(size)));
 }
 
 UINT GetMenuState(HMENU menu, UINT item, UINT flags) {

@@ -75,11 +75,7 @@ void Paint(HWND tabs) {
 LRESULT GetItem(const TabState& state, int index, TCITEMW* item) {
   if (!item || index < 0 || index >= static_cast<int>(state.items.size())) return FALSE;
   const Tab& tab = state.items[index];
-  if ((item->mask & TCIF_TEXT) && item->pszText && item->cchTextMax > 0) {
-    const size_t n = std::min<size_t>(tab.text.size(), item->cchTextMax - 1);
-    std::copy_n(tab.text.begin(), n, item->pszText);
-    item->pszText[n] = u'\0';
-  }
+  if (item->mask & TCIF_TEXT) CopyCut(tab.text, item->pszText, static_cast<size_t>(std::max(item->cchTextMax, 0)));
   if (item->mask & TCIF_PARAM) item->lParam = tab.param;
   if (item->mask & TCIF_IMAGE) item->iImage = tab.image;
   return TRUE;

@@ -107,11 +107,7 @@ LRESULT CALLBACK TooltipProc(HWND tooltip, UINT message, WPARAM wparam, LPARAM l
       Tool* tool = FindTool(state, info->hwnd, info->uId);
       const std::u16string text = tool ? TextOf(tooltip, *tool) : std::u16string();
       // The caller's buffer holds wparam characters (80 when it says nothing).
-      const size_t room = wparam ? wparam : 80;
-      const size_t n = std::min(text.size(), room - 1);
-      std::copy_n(text.begin(), n, out->lpszText);
-      out->lpszText[n] = u'\0';
-      return static_cast<LRESULT>(n);
+      return static_cast<LRESULT>(CopyCut(text, out->lpszText, wparam ? wparam : 80));
     }
     case TTM_GETTOOLCOUNT: return static_cast<LRESULT>(state.tools.size());
     case TTM_ACTIVATE: state.active = wparam != 0; return 0;

@@ -274,11 +274,7 @@ LRESULT GetItem(TreeState& state, TVITEMW* item) {
   if (!item) return FALSE;
   Node* node = state.Find(item->hItem);
   if (!node) return FALSE;
-  if ((item->mask & TVIF_TEXT) && item->pszText && item->cchTextMax > 0) {
-    const size_t n = std::min<size_t>(node->text.size(), item->cchTextMax - 1);
-    std::copy_n(node->text.begin(), n, item->pszText);
-    item->pszText[n] = u'\0';
-  }
+  if (item->mask & TVIF_TEXT) CopyCut(node->text, item->pszText, static_cast<size_t>(std::max(item->cchTextMax, 0)));
   if (item->mask & TVIF_PARAM) item->lParam = node->param;
   if (item->mask & TVIF_STATE) item->state = node->state & (item->stateMask ? item->stateMask : 0xFFFFFFFF);
   if (item->mask & TVIF_IMAGE) item->iImage = node->image;

@@ -107,6 +107,11 @@ void NotifyParent(HWND control, WORD code);
 // WM_NOTIFY to the parent: fills hwndFrom, idFrom and code, answers the reply.
 LRESULT NotifyParent(HWND control, NMHDR* header, UINT code);
 
+// Copies as much of `text` as fits, with its NUL, into a caller's buffer of
+// `size` characters (nothing into a null or empty one); answers the
+// characters copied without the NUL.
+size_t CopyCut(std::u16string_view text, LPWSTR out, size_t size);
+
 // The id of a child, the menu handle's value of a top-level window.
 int ControlId(HWND window);
 DWORD StyleOf(HWND window);

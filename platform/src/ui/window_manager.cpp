@@ -227,6 +227,14 @@ POINT ClientOrigin(HWND handle) {
   return origin;
 }
 
+size_t CopyCut(std::u16string_view text, LPWSTR out, size_t size) {
+  if (!out || size == 0) return 0;
+  const size_t n = std::min(text.size(), size - 1);
+  std::copy_n(text.begin(), n, out);
+  out[n] = u'\0';
+  return n;
+}
+
 int ControlId(HWND window) {
   auto w = PeekWindow(window);
   return w ? static_cast<int>(w->id) : 0;
@@ -345,11 +353,8 @@ BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR name, WNDCLASSEXW* out) {
 
 int GetClassNameW(HWND window, LPWSTR name, int size) {
   auto w = FindWindow(window);
-  if (!w || !name || size <= 0) return 0;
-  const size_t n = std::min(w->window_class->name.size(), static_cast<size_t>(size - 1));
-  std::copy_n(w->window_class->name.begin(), n, name);
-  name[n] = u'\0';
-  return static_cast<int>(n);
+  if (!w || size <= 0) return 0;
+  return static_cast<int>(CopyCut(w->window_class->name, name, static_cast<size_t>(size)));
 }
 
 ULONG_PTR GetClassLongPtrW(HWND window, int index) {

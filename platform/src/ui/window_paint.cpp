@@ -100,15 +100,6 @@ void PaintFrame(HWND window, HDC dc) {
   }
 }
 
-LRESULT CopyText(const std::u16string& text, WPARAM size, LPARAM buffer) {
-  auto* out = reinterpret_cast<LPWSTR>(buffer);
-  if (!out || size == 0) return 0;
-  const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-  std::copy_n(text.begin(), n, out);
-  out[n] = u'\0';
-  return static_cast<LRESULT>(n);
-}
-
 // Text with '&' prefixes removed ("&&" stays one '&').
 std::u16string WithoutPrefixes(std::u16string_view text) {
   std::u16string out;
@@ -200,7 +191,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
   switch (message) {
     case WM_NCCREATE: return TRUE;
     case WM_SETTEXT: w->text = std::u16string(WideArg(reinterpret_cast<LPCWSTR>(lparam))); return TRUE;
-    case WM_GETTEXT: return CopyText(w->text, wparam, lparam);
+    case WM_GETTEXT: return static_cast<LRESULT>(CopyCut(w->text, reinterpret_cast<LPWSTR>(lparam), wparam));
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
     case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_NCPAINT:
