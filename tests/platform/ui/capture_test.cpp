@@ -146,6 +146,27 @@ TEST_F(CaptureTest, AStandardControlsDialogIsPicturedAsAPersonWouldSeeIt) {
   DestroyWindow(dialog);
 }
 
+// A dialog procedure's colour answer is a brush, handed back as the result
+// itself rather than through DWLP_MSGRESULT.
+INT_PTR CALLBACK RedLabelProc(HWND, UINT message, WPARAM wparam, LPARAM lparam) {
+  static HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  if (message != WM_CTLCOLORSTATIC || GetDlgCtrlID(reinterpret_cast<HWND>(lparam)) != 1000) return FALSE;
+  SetBkColor(reinterpret_cast<HDC>(wparam), RGB(255, 0, 0));
+  return reinterpret_cast<INT_PTR>(red);
+}
+
+TEST_F(CaptureTest, TheDialogProceduresColourAnswerPaintsTheLabel) {
+  HWND dialog = CreateDialogParamW(qvtest::TestDialogs(), MAKEINTRESOURCEW(100), nullptr, RedLabelProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  ShowWindow(dialog, SW_SHOW);
+  Picture picture(dialog);
+  const RECT label = picture.RectOf(GetDlgItem(dialog, 1000));
+  EXPECT_EQ(picture.At({label.right - 2, label.bottom - 2}), RGB(255, 0, 0));
+  const RECT group = picture.RectOf(GetDlgItem(dialog, 1002));
+  EXPECT_EQ(picture.At({group.left + 30, group.top + 30}), GetSysColor(COLOR_3DFACE));
+  DestroyWindow(dialog);
+}
+
 TEST_F(CaptureTest, ACommonControlsDialogIsPictured) {
   HWND dialog = Open(101);
   ASSERT_NE(dialog, nullptr);
