@@ -89,6 +89,22 @@ TEST_F(WindowTest, CreationAndDestructionSendTheirMessagesInOrder) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
+TEST_F(WindowTest, AnOwnedWindowGoesBeforeItsOwner) {
+  HWND owner = Make(u"owner", nullptr);
+  HWND child = Make(u"child", owner);
+  // A top-level window created with a child as its parent is owned by that child's top-level window.
+  HWND owned = CreateWindowExW(0, u"Logging", u"owned", WS_POPUP, 0, 0, 10, 10, child, nullptr, nullptr, nullptr);
+  ASSERT_NE(owned, nullptr);
+  EXPECT_EQ(GetParent(owned), owner);
+  EXPECT_EQ(GetWindow(owned, GW_OWNER), owner);
+  EXPECT_EQ(GetAncestor(owned, GA_PARENT), nullptr);
+  EXPECT_FALSE(IsChild(owner, owned));
+  Seen().clear();
+  ASSERT_TRUE(DestroyWindow(owner));
+  EXPECT_THAT(Seen(), ElementsAre("owned DESTROY", "owned NCDESTROY", "owner DESTROY", "child DESTROY",
+                                  "child NCDESTROY", "owner NCDESTROY"));
+}
+
 TEST_F(WindowTest, ACreationTheProcedureRefusesLeavesNoWindow) {
   EXPECT_EQ(Make(u"refuse", nullptr), nullptr);
   EXPECT_THAT(Seen(), ElementsAre("refuse NCCREATE", "refuse NCCALCSIZE", "refuse CREATE", "refuse DESTROY",
