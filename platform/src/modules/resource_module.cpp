@@ -120,7 +120,7 @@ std::shared_ptr<ResourceModule> ReadResourceFile(const std::string& posix_path, 
     return nullptr;
   }
   std::vector<BYTE> bytes(static_cast<size_t>(st.st_size));
-  if (!ReadFully(file.get(), bytes.data(), bytes.size()) == bytes.size()) {
+  if (ReadFully(file.get(), bytes.data(), bytes.size()) != bytes.size()) {
     *error = ERROR_READ_FAULT;
     return nullptr;
   }
