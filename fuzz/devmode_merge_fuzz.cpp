@@ -1,0 +1,79 @@
+// A whole DEVMODE from an application (public part, the core driver's part,
+// the driver's part) converted and merged by the core driver through the
+// driver's DEVMODE handler, under both cores and as both plug-ins answer.
+// The input is copied to exactly its size, so a read past it is caught; the
+// job's part must come out as this driver's part of its own size.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <win/testing.h>
+#include <win/windows.h>
+#include <win/winspool.h>
+
+#include "framework/devmode/devmode_handler.h"
+#include "framework/devmode/private_devmode_part.h"
+#include "host/coredriver/core_devmode.h"
+#include "host/machine/sample_printer.h"
+
+namespace {
+
+struct Machine {
+  Machine() {
+    std::string root = (std::filesystem::temp_directory_path() / "qvfuzz-XXXXXX").string();
+    if (!mkdtemp(root.data())) std::abort();
+    qvtest::SetMachineRoot(root);
+    if (qvhost::InstallSamplePrinter(qvhost::kSamplePrinterName) != ERROR_SUCCESS) std::abort();
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(qvhost::kSamplePrinterName, &printer, &defaults)) std::abort();
+    handler = std::make_unique<Qvpf::CDevmodeHandler>(printer);
+    // A stored default, so that the core's default needs no manager.
+    std::vector<BYTE> part(handler->GetSize());
+    Qvpf::StampPrivateDevmodePart(part.data(), static_cast<DWORD>(part.size()), static_cast<DWORD>(part.size()),
+                                  Qvpf::PrivateDevmodeStamp::kFull);
+    if (!Qvpf::StoreDefaultPart(printer, part.data(), static_cast<DWORD>(part.size()))) std::abort();
+    size = static_cast<DWORD>(part.size());
+  }
+  HANDLE printer = nullptr;
+  std::unique_ptr<Qvpf::CDevmodeHandler> handler;
+  DWORD size = 0;
+};
+
+Machine& TheMachine() {
+  static Machine machine;
+  return machine;
+}
+
+void CheckJobPart(qvhost::CoreDevmode& core, std::vector<BYTE>& job, DWORD size) {
+  const Qvpf::PrivateDevmodePart header = Qvpf::ReadPrivateDevmodeHeader(core.PluginPart(job));
+  if (header.dwSize != size || header.dwSignature != Qvpf::kPrivateDevmodeSignature ||
+      header.dwSignatureCopy != Qvpf::kPrivateDevmodeSignature)
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Machine& machine = TheMachine();
+  std::unique_ptr<BYTE[]> input(new BYTE[size ? size : 1]);
+  if (size) std::memcpy(input.get(), data, size);
+  for (DWORD kind : {Qvpf::kUnidrvCore, Qvpf::kPostScriptCore}) {
+    for (bool render : {false, true}) {
+      qvhost::CoreDevmode core(machine.printer, kind, [&](DWORD mode, OEMDMPARAM* param) {
+        const auto caller = render ? Qvpf::DevmodeCaller::kRender : Qvpf::DevmodeCaller::kUserInterface;
+        return Qvpf::HandleDevmodeRequest(*machine.handler, caller, mode, param, nullptr, nullptr);
+      });
+      std::vector<BYTE> job;
+      if (core.MakeDefault(job) != S_OK) std::abort();
+      std::vector<BYTE> converted;
+      if (SUCCEEDED(core.Convert(input.get(), size, converted))) CheckJobPart(core, converted, machine.size);
+      core.Merge(input.get(), size, job);
+      CheckJobPart(core, job, machine.size);
+    }
+  }
+  return 0;
+}
