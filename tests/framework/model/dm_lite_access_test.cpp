@@ -401,7 +401,7 @@ TEST_F(DMLiteAccessTest, OptionKeywordsOfEachKindOfFeature) {
     const char* first;
   } cases[] = {
       {"JobType", S_OK, 5, "NormalPrint"},        // private part
-      {"AccountingSystem", S_OK, 2, "Standard"},  // printer data
+      {"AccountingSystem", S_OK, 4, "Standard"},  // printer data
       {"Collate", S_OK, 2, "On"},                 // public, from the description
       {"Duplex", S_OK, 3, "None"},                // the public model's
       {"PaperSize", S_OK, 0, "Letter"},           // by its keyword map
