@@ -40,7 +40,8 @@ void ConvertApplicationDevmode(benchmark::State& state) {
   if (!job.ok) return state.SkipWithError("no default DEVMODE");
   std::vector<BYTE> converted;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(job.core->Convert(job.application.data(), job.application.size(), converted));
+    if (job.core->Convert(job.application.data(), job.application.size(), converted) != S_OK)
+      return state.SkipWithError("the conversion failed");
   }
 }
 BENCHMARK(ConvertApplicationDevmode);
@@ -50,7 +51,8 @@ void MergeIntoJobDevmode(benchmark::State& state) {
   Job job;
   if (!job.ok) return state.SkipWithError("no default DEVMODE");
   for (auto _ : state) {
-    benchmark::DoNotOptimize(job.core->Merge(job.application.data(), job.application.size(), job.job));
+    if (job.core->Merge(job.application.data(), job.application.size(), job.job) != S_OK)
+      return state.SkipWithError("the merge failed");
   }
 }
 BENCHMARK(MergeIntoJobDevmode);
