@@ -5,12 +5,15 @@
 // Reading the report: ReadOneValue/Cached takes the tables from current
 // feature data caches in printer data, ReadOneValue/FromDescription builds
 // them from the description's "*DataType:" and "*DMOrder:" statements (what
-// a printer pays whose caches are missing or stale). GetValueText is the
-// read alone, over tables already loaded. The printer is a bare one in a
+// a printer pays whose caches are missing or stale). CachedOverDescription
+// times both in each iteration and reports their times side by side with
+// the ratio cached/description (the goal is 0.2 or less). GetValueText is
+// the read alone, over tables already loaded. The printer is a bare one in a
 // machine root of this run, so its printer data holds only the caches.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -189,18 +192,50 @@ SampleJob& Job() {
   return job;
 }
 
+// One object over the job: built, loaded, one value read, dropped.
+bool ReadsJobType(Qvpf::CDeviceDescription_PlugIn* description) {
+  std::string value;
+  auto access = Job().Open(description);
+  access->LoadFeatureTables();
+  const bool read = SUCCEEDED(access->GetValueText("JobType", value)) && value == "SecurePrint";
+  benchmark::DoNotOptimize(value.data());
+  return read;
+}
+
 void ReadOneValue(benchmark::State& state, Qvpf::CDeviceDescription_PlugIn* description) {
   if (!Job().Error().empty()) return state.SkipWithError(Job().Error().c_str());
-  std::string value;
   for (auto _ : state) {
-    auto access = Job().Open(description);
-    access->LoadFeatureTables();
-    if (FAILED(access->GetValueText("JobType", value)) || value != "SecurePrint")
-      return state.SkipWithError("JobType does not read");
-    benchmark::DoNotOptimize(value.data());
+    if (!ReadsJobType(description)) return state.SkipWithError("JobType does not read");
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
+
+// Seconds `description`'s read takes, or a negative number when it fails.
+double SecondsToRead(Qvpf::CDeviceDescription_PlugIn* description) {
+  const auto start = std::chrono::steady_clock::now();
+  const bool read = ReadsJobType(description);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return read ? seconds : -1;
+}
+
+// The iteration time is the cached read's.
+void BM_DMLiteAccessCachedOverDescription(benchmark::State& state) {
+  if (!Job().Error().empty()) return state.SkipWithError(Job().Error().c_str());
+  double cached = 0, fromDescription = 0;
+  for (auto _ : state) {
+    const double warm = SecondsToRead(Job().Current());
+    const double cold = SecondsToRead(Job().Changed());
+    if (warm < 0 || cold < 0) return state.SkipWithError("JobType does not read");
+    cached += warm;
+    fromDescription += cold;
+    state.SetIterationTime(warm);
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["cached_us"] = 1e6 * cached / iterations;
+  state.counters["description_us"] = 1e6 * fromDescription / iterations;
+  state.counters["cached_over_description"] = fromDescription > 0 ? cached / fromDescription : 0;
+}
+BENCHMARK(BM_DMLiteAccessCachedOverDescription)->UseManualTime();
 
 void BM_DMLiteAccessReadOneValueCached(benchmark::State& state) { ReadOneValue(state, Job().Current()); }
 BENCHMARK(BM_DMLiteAccessReadOneValueCached);

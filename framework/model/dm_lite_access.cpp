@@ -28,6 +28,10 @@ constexpr WCHAR kDevmodeCache[] = u"FeatureDataCache_Devmode";
 constexpr WCHAR kPrinterDataCache[] = u"FeatureDataCache_PrinterData_Ex";
 constexpr char16_t kDriverSettingsKey[] = u"DriverSettings";
 
+// Room for the feature statements of a common description, so that
+// listing them rarely grows the vector.
+constexpr std::size_t kFeaturesExpected = 256;
+
 // The private part's header; the values follow it.
 constexpr DWORD kPrivateHeaderSize = 28;
 // A stored cache keeps its header length in this byte.
@@ -77,18 +81,35 @@ bool CDMLiteAccess::LoadFeatureTables() {
   m_PrivateFeatures.clear();
   m_PrinterDataFeatures.clear();
   m_PublicFeatures.clear();
+  m_bPublicFeaturesListed = false;
   std::vector<DDNodeRef> features;
+  features.reserve(kFeaturesExpected);
   if (m_pDescription) m_pDescription->FindChildren(nullptr, kFeature, features);
 
-  // One look at the cache id serves both caches of this load.
+  // One look at the cache id serves both caches of this load. With both
+  // caches current no feature statement is read here: the public features
+  // are listed when first asked for.
   const bool cached = m_pDescription && IsFeatureDataCacheIdCurrent(m_hPrinter, m_pDescription->GetIdentity()) &&
                       ReadStoredCache(kDevmodeCache, features, true, m_PrivateFeatures) &&
                       ReadStoredCache(kPrinterDataCache, features, false, m_PrinterDataFeatures);
   if (!cached) {
     m_PrivateFeatures.clear();
     m_PrinterDataFeatures.clear();
+    ListFeatures(features, true);
+    // Entries of a stored cache have no DMOrder text: they keep the stored
+    // order.
+    std::stable_sort(m_PrivateFeatures.begin(), m_PrivateFeatures.end(),
+                     [](const FeatureEntry& a, const FeatureEntry& b) { return a.dmOrder < b.dmOrder; });
   }
+  DWORD offset = 0;
+  for (FeatureEntry& entry : m_PrivateFeatures) {
+    entry.offset = offset;
+    offset += entry.size;
+  }
+  return true;
+}
 
+void CDMLiteAccess::ListFeatures(const std::vector<DDNodeRef>& features, bool withStoredValues) {
   CDXDAccess access(m_pDescription);
   for (const DDNodeRef& feature : features) {
     std::string storage;
@@ -97,20 +118,20 @@ bool CDMLiteAccess::LoadFeatureTables() {
       continue;
     if (storage == "PUBDM")
       m_PublicFeatures.push_back(FeatureEntry{{}, keyword, feature});
-    else if (!cached && storage == "OEMDM_MUST")
+    else if (withStoredValues && storage == "OEMDM_MUST")
       m_PrivateFeatures.push_back(BuildEntry(feature, keyword));
-    else if (!cached && storage == "PRINTERDATA")
+    else if (withStoredValues && storage == "PRINTERDATA")
       m_PrinterDataFeatures.push_back(BuildEntry(feature, keyword));
   }
+  m_bPublicFeaturesListed = true;
+}
 
-  std::stable_sort(m_PrivateFeatures.begin(), m_PrivateFeatures.end(),
-                   [](const FeatureEntry& a, const FeatureEntry& b) { return a.dmOrder < b.dmOrder; });
-  DWORD offset = 0;
-  for (FeatureEntry& entry : m_PrivateFeatures) {
-    entry.offset = offset;
-    offset += entry.size;
-  }
-  return true;
+const CDMLiteAccess::FeatureList& CDMLiteAccess::PublicFeatures() {
+  if (m_bPublicFeaturesListed) return m_PublicFeatures;
+  std::vector<DDNodeRef> features;
+  if (m_pDescription) m_pDescription->FindChildren(nullptr, kFeature, features);
+  ListFeatures(features, false);
+  return m_PublicFeatures;
 }
 
 bool CDMLiteAccess::ReadStoredCache(LPCWSTR value, const std::vector<DDNodeRef>& features, bool inPrivatePart,
@@ -121,6 +142,7 @@ bool CDMLiteAccess::ReadStoredCache(LPCWSTR value, const std::vector<DDNodeRef>&
   const DWORD header = blob[kHeaderLengthByte];
   if (header > size) return false;
   const DWORD count = (size - header) / sizeof(FeatureDataCacheEntry);
+  list.reserve(count);
   CDXDAccess access(m_pDescription);
   for (DWORD i = 0; i < count; ++i) {
     FeatureDataCacheEntry stored;
@@ -367,10 +389,10 @@ HRESULT CDMLiteAccess::GetOptionKeywords(const std::string& feature, std::vector
     }
     return E_FAIL;
   }
-  for (const FeatureList* list : {&m_PrivateFeatures, &m_PrinterDataFeatures, &m_PublicFeatures}) {
-    if (const FeatureEntry* entry = FindIn(*list, feature))
-      return access.GetValueVector(&entry->node, kOption, options, false) ? S_OK : E_FAIL;
-  }
+  const FeatureEntry* entry = FindIn(m_PrivateFeatures, feature);
+  if (!entry) entry = FindIn(m_PrinterDataFeatures, feature);
+  if (!entry) entry = FindIn(PublicFeatures(), feature);
+  if (entry) return access.GetValueVector(&entry->node, kOption, options, false) ? S_OK : E_FAIL;
   CDeviceModel_public model(m_pPublicDevmode, !IsPostScriptCore());
   LPCSTR* names = nullptr;
   DWORD count = 0;

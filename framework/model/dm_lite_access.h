@@ -64,6 +64,10 @@ class CDMLiteAccess {
   bool ReadStoredCache(LPCWSTR value, const std::vector<DDNodeRef>& features, bool inPrivatePart, FeatureList& list);
   bool IsUsableStoredEntry(const FeatureDataCacheEntry& stored, const std::vector<DDNodeRef>& features,
                            bool inPrivatePart) const;
+  // The public features, and with `withStoredValues` the entries of the
+  // private part and of printer data, from the feature statements.
+  void ListFeatures(const std::vector<DDNodeRef>& features, bool withStoredValues);
+  const FeatureList& PublicFeatures();
   FeatureEntry BuildEntry(const DDNodeRef& feature, const std::string& keyword);
   static const FeatureEntry* FindIn(const FeatureList& list, const std::string& feature);
   // The entry's bytes in the private part, or null when the part does not
@@ -89,7 +93,8 @@ class CDMLiteAccess {
   IPrintCoreHelper* m_pCoreHelper;            // not owned, may be null
   FeatureList m_PrivateFeatures;              // "OEMDM_MUST"
   FeatureList m_PrinterDataFeatures;          // "PRINTERDATA"
-  FeatureList m_PublicFeatures;               // "PUBDM"
+  FeatureList m_PublicFeatures;               // "PUBDM", see PublicFeatures
+  bool m_bPublicFeaturesListed = false;
   bool m_bCustomizedDriver = false;
   bool m_bCustomizedDriverKnown = false;
 };

@@ -70,7 +70,7 @@ LONG CopyName(std::u16string_view name, LPWSTR buffer, LPDWORD capacity) {
   return ERROR_SUCCESS;
 }
 
-LONG SplitKeyPath(LPCWSTR path, std::vector<std::u16string>& names) {
+LONG SplitKeyPath(LPCWSTR path, KeyPath& names) {
   names.clear();
   if (!path || !*path) return ERROR_SUCCESS;
   std::u16string_view rest(path);
@@ -107,7 +107,7 @@ LONG WriteValue(HKEY handle, LPCWSTR name, DWORD type, const BYTE* data, DWORD s
 
 LONG ReadValueAt(HKEY handle, LPCWSTR sub_path, LPCWSTR name, RegValueData& value, std::size_t& resolved) {
   resolved = 0;
-  std::vector<std::u16string> names;
+  KeyPath names;
   if (LONG rc = SplitKeyPath(sub_path, names); rc != ERROR_SUCCESS) return rc;
   std::u16string_view value_name;
   if (LONG rc = ValueNameArg(name, value_name); rc != ERROR_SUCCESS) return rc;

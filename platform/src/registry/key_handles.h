@@ -40,7 +40,7 @@ constexpr std::size_t kMaxValueNameLength = 16383;
 // ERROR_BAD_PATHNAME for a path that starts with a backslash or holds an
 // empty name; a single trailing backslash is allowed. A name longer than
 // kMaxKeyNameLength is ERROR_INVALID_PARAMETER.
-LONG SplitKeyPath(LPCWSTR path, std::vector<std::u16string>& names);
+LONG SplitKeyPath(LPCWSTR path, KeyPath& names);
 
 // A value name argument (null is the default value); ERROR_INVALID_PARAMETER
 // when it is longer than kMaxValueNameLength.

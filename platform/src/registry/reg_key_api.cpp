@@ -2,6 +2,7 @@
 #include "base/time_convert.h"
 #include "registry/key_handles.h"
 
+using qvplat::KeyPath;
 using qvplat::OpenKey;
 
 namespace {
@@ -15,14 +16,14 @@ LONG AnswerEmptyClass(LPWSTR buffer, LPDWORD capacity) {
 
 // The names of a sub-key path and the key of the handle below which they
 // lie; the handle needs `needed` only when the path names the key itself.
-LONG ResolveBase(HKEY handle, LPCWSTR sub_key, REGSAM needed, OpenKey& key, std::vector<std::u16string>& names) {
+LONG ResolveBase(HKEY handle, LPCWSTR sub_key, REGSAM needed, OpenKey& key, KeyPath& names) {
   if (LONG rc = qvplat::SplitKeyPath(sub_key, names); rc != ERROR_SUCCESS) return rc;
   return qvplat::ResolveKey(handle, names.empty() ? needed : 0, key);
 }
 
 // The key a sub-key path names below a handle, with the handle's store.
 LONG ResolvePath(HKEY handle, LPCWSTR sub_key, REGSAM needed, OpenKey& key) {
-  std::vector<std::u16string> names;
+  KeyPath names;
   if (LONG rc = ResolveBase(handle, sub_key, needed, key, names); rc != ERROR_SUCCESS) return rc;
   return key.store->OpenPath(key.id, names, key.id);
 }
@@ -44,7 +45,7 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD dwOpti
   if (!phkResult || !lpSubKey) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
   if (dwOptions != REG_OPTION_NON_VOLATILE) return ERROR_INVALID_PARAMETER;
-  std::vector<std::u16string> names;
+  KeyPath names;
   if (LONG rc = qvplat::SplitKeyPath(lpSubKey, names); rc != ERROR_SUCCESS) return rc;
   OpenKey key;
   if (LONG rc = qvplat::ResolveKey(hKey, 0, key); rc != ERROR_SUCCESS) return rc;
@@ -65,7 +66,7 @@ LSTATUS RegCloseKey(HKEY hKey) {
 LSTATUS RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
   if (!lpSubKey) return ERROR_INVALID_PARAMETER;
   OpenKey key;
-  std::vector<std::u16string> names;
+  KeyPath names;
   if (LONG rc = ResolveBase(hKey, lpSubKey, DELETE, key, names); rc != ERROR_SUCCESS) return rc;
   // Found and deleted in one transaction: a key another process deletes
   // meanwhile is simply not found.

@@ -29,6 +29,10 @@ constexpr char16_t kUsersName[] = u"HKEY_USERS";
 // blocks only and has its folded names rebuilt once when it is opened).
 constexpr int kSchemaVersion = 1;
 
+// What one view remembers at most.
+constexpr std::size_t kMaxRemembered = 1024;
+constexpr std::size_t kMaxRememberedBytes = 1 << 20;
+
 // This process's id, kept current in a forked child, so that telling an
 // inherited store costs no system call per registry call.
 std::atomic<pid_t> this_process{getpid()};
@@ -58,14 +62,79 @@ LONG FromSqlError(int code, SqlTransaction::Kind kind) {
   }
 }
 
-// True while the open file still has a name: a database deleted (its machine
-// root removed) or replaced since it was opened is opened anew.
+// True while the open file still has a name. A database deleted (its machine
+// root removed) or replaced since it was opened takes no more writes, and the
+// next call opens the one that now has the name.
 bool StillLinked(int fd) {
   struct stat info {};
   return fstat(fd, &info) == 0 && info.st_nlink > 0;
 }
 
 }  // namespace
+
+void ViewMemo::Enter(std::uint64_t view) {
+  if (view == view_) return;
+  walks_.clear();
+  reads_.clear();
+  read_bytes_ = 0;
+  view_ = view;
+}
+
+namespace {
+
+std::u16string MemoName(RegKeyId key, std::size_t names_length) {
+  constexpr std::size_t kKeyUnits = sizeof key / sizeof(char16_t);
+  std::u16string name;
+  name.reserve(kKeyUnits + names_length);
+  name.append(reinterpret_cast<const char16_t*>(&key), kKeyUnits);
+  return name;
+}
+
+}  // namespace
+
+std::u16string ViewMemo::Name(RegKeyId key, const KeyPath& path) {
+  std::size_t length = 0;
+  for (std::u16string_view part : path) length += 1 + part.size();
+  std::u16string name = MemoName(key, length);
+  for (std::u16string_view part : path) name.append(1, u'\\').append(part);
+  return name;
+}
+
+std::u16string ViewMemo::Name(RegKeyId key, std::u16string_view value_name) {
+  std::u16string name = MemoName(key, 1 + value_name.size());
+  name.append(1, u'\\').append(value_name);
+  return name;
+}
+
+const ViewMemo::Walked* ViewMemo::FindWalk(const std::u16string& name) const {
+  const auto found = walks_.find(name);
+  return found == walks_.end() ? nullptr : &found->second;
+}
+
+void ViewMemo::AddWalk(std::u16string name, const Walked& walked) {
+  MakeRoom(0);
+  walks_.emplace(std::move(name), walked);
+}
+
+const ViewMemo::Read* ViewMemo::FindRead(const std::u16string& name) const {
+  const auto found = reads_.find(name);
+  return found == reads_.end() ? nullptr : &found->second;
+}
+
+void ViewMemo::AddRead(std::u16string name, const Read& read) {
+  const std::size_t bytes = read.value.bytes.size();
+  if (bytes > kMaxRememberedBytes) return;
+  MakeRoom(bytes);
+  read_bytes_ += bytes;
+  reads_.emplace(std::move(name), read);
+}
+
+void ViewMemo::MakeRoom(std::size_t bytes) {
+  if (walks_.size() + reads_.size() < kMaxRemembered && read_bytes_ + bytes <= kMaxRememberedBytes) return;
+  walks_.clear();
+  reads_.clear();
+  read_bytes_ = 0;
+}
 
 ULONGLONG RegistryNow() {
   if (const auto fixed = FixedClockNow()) return fixed->utc_filetime;
@@ -79,10 +148,18 @@ ULONGLONG RegistryNow() {
 struct StoreSlot {
   std::mutex lock;
   std::shared_ptr<RegistryStore> store;
+  // The change counter when the file last had a name. While no process has
+  // written since, the answer stands without a system call per registry
+  // call; a write of this process or another makes the next call look.
+  std::uint64_t linked_at = 0;
 
-  // Asked on every registry call: one fstat, no path look-up.
-  bool Fits(const std::string& root) const {
-    return store && store->root_ == root && store->UsableHere() && StillLinked(store->link_probe_);
+  bool Fits(const std::string& root) {
+    if (!store || store->root_ != root || !store->UsableHere() || store->retired_) return false;
+    const std::uint64_t changes = store->changes_->Load();
+    if (changes == linked_at) return true;
+    if (!StillLinked(store->link_probe_)) return false;
+    linked_at = changes;
+    return true;
   }
 };
 
@@ -98,6 +175,7 @@ std::shared_ptr<RegistryStore> RegistryStore::Current(LONG& error) {
   if (slot.Fits(root)) return slot.store;
   try {
     auto db = std::make_unique<SqlDb>(path, kBusyTimeoutMs);
+    auto changes = std::make_unique<ChangeCounter>(path + "-changes");
     // Opened after SQLite's own descriptor and closed only after the
     // connection: closing a descriptor of the file drops the process's
     // POSIX locks on it.
@@ -106,9 +184,10 @@ std::shared_ptr<RegistryStore> RegistryStore::Current(LONG& error) {
       error = ERROR_CANTOPEN;
       return nullptr;
     }
-    std::shared_ptr<RegistryStore> store(new RegistryStore(root, std::move(db), probe));
+    std::shared_ptr<RegistryStore> store(new RegistryStore(root, std::move(db), std::move(changes), probe));
     store->CreateSchema();
     slot.store = store;
+    slot.linked_at = store->changes_->Load();
     return store;
   } catch (const SqlError& e) {
     const LONG mapped = FromSqlError(e.code(), SqlTransaction::Kind::kRead);
@@ -119,9 +198,12 @@ std::shared_ptr<RegistryStore> RegistryStore::Current(LONG& error) {
   return nullptr;
 }
 
-RegistryStore::RegistryStore(std::string root, std::unique_ptr<SqlDb> db, int link_probe)
+RegistryStore::RegistryStore(std::string root, std::unique_ptr<SqlDb> db, std::unique_ptr<ChangeCounter> changes,
+                             int link_probe)
     : root_(std::move(root)),
       db_(std::move(db)),
+      changes_(std::move(changes)),
+      snapshot_(*db_, *changes_),
       owner_(this_process.load(std::memory_order_relaxed)),
       link_probe_(link_probe) {}
 
@@ -143,19 +225,35 @@ LONG RegistryStore::Run(SqlTransaction::Kind kind, Operation operation) {
   if (!UsableHere()) return ERROR_INVALID_HANDLE;
   std::lock_guard<std::mutex> guard(lock_);
   try {
+    if (kind == SqlTransaction::Kind::kRead) {
+      snapshot_.Begin();
+      const LONG result = operation();
+      snapshot_.Finish();
+      return result;
+    }
+    // A connection writes only outside a read transaction of its own.
+    snapshot_.End();
+    if (!StillLinked(link_probe_)) {
+      retired_ = true;
+      return ERROR_KEY_DELETED;
+    }
     SqlTransaction transaction(*db_, kind);
+    const ChangeCounter::WriteMark mark(*changes_);
     const LONG result = operation();
     if (result == ERROR_SUCCESS) transaction.Commit();
     return result;
   } catch (const SqlError& e) {
+    snapshot_.End();
     return FromSqlError(e.code(), kind);
   } catch (const std::bad_alloc&) {
+    snapshot_.End();
     return ERROR_OUTOFMEMORY;
   }
 }
 
 void RegistryStore::CreateSchema() {
   SqlTransaction transaction(*db_, SqlTransaction::Kind::kWrite);
+  const ChangeCounter::WriteMark mark(*changes_);
   std::int64_t stored_version = 0;
   {
     SqlStatement version(*db_, "PRAGMA user_version");
@@ -247,16 +345,16 @@ LONG RegistryStore::UserKey(std::u16string_view user, RegKeyId& key) {
   });
   if (found != ERROR_FILE_NOT_FOUND) return found;
   bool created = false;
-  return CreatePath(users, {std::u16string(user)}, true, key, created);
+  return CreatePath(users, KeyPath{user}, true, key, created);
 }
 
-LONG RegistryStore::Walk(RegKeyId base, const std::vector<std::u16string>& path, RegKeyId& key, std::size_t& resolved) {
+LONG RegistryStore::Walk(RegKeyId base, const KeyPath& path, RegKeyId& key, std::size_t& resolved) {
   resolved = 0;
   // The hives are never deleted; any other base may have been.
   const bool hive = base == hives_[0] || base == hives_[1];
   if (!hive && !KeyExists(base)) return ERROR_KEY_DELETED;
   RegKeyId at = base;
-  for (const std::u16string& part : path) {
+  for (std::u16string_view part : path) {
     at = FindChild(at, part);
     if (!at) return ERROR_FILE_NOT_FOUND;
     ++resolved;
@@ -265,28 +363,40 @@ LONG RegistryStore::Walk(RegKeyId base, const std::vector<std::u16string>& path,
   return ERROR_SUCCESS;
 }
 
-LONG RegistryStore::OpenPath(RegKeyId base, const std::vector<std::u16string>& path, RegKeyId& key) {
-  std::size_t resolved = 0;
-  return Run(SqlTransaction::Kind::kRead, [&] { return Walk(base, path, key, resolved); });
+LONG RegistryStore::WalkInView(RegKeyId base, const KeyPath& path, RegKeyId& key, std::size_t& resolved) {
+  memo_.Enter(snapshot_.view());
+  std::u16string name = ViewMemo::Name(base, path);
+  if (const ViewMemo::Walked* walked = memo_.FindWalk(name)) {
+    key = walked->key;
+    resolved = walked->resolved;
+    return walked->rc;
+  }
+  const LONG rc = Walk(base, path, key, resolved);
+  memo_.AddWalk(std::move(name), {rc, rc == ERROR_SUCCESS ? key : 0, resolved});
+  return rc;
 }
 
-LONG RegistryStore::GetValueAt(RegKeyId base, const std::vector<std::u16string>& path, std::u16string_view name,
-                               RegValueData& value, std::size_t& resolved) {
+LONG RegistryStore::OpenPath(RegKeyId base, const KeyPath& path, RegKeyId& key) {
+  std::size_t resolved = 0;
+  return Run(SqlTransaction::Kind::kRead, [&] { return WalkInView(base, path, key, resolved); });
+}
+
+LONG RegistryStore::GetValueAt(RegKeyId base, const KeyPath& path, std::u16string_view name, RegValueData& value,
+                               std::size_t& resolved) {
   return Run(SqlTransaction::Kind::kRead, [&]() -> LONG {
     RegKeyId key = 0;
-    if (LONG rc = Walk(base, path, key, resolved); rc != ERROR_SUCCESS) return rc;
-    return ReadValue(key, name, value);
+    if (LONG rc = WalkInView(base, path, key, resolved); rc != ERROR_SUCCESS) return rc;
+    return ReadValueInView(key, name, value);
   });
 }
 
-LONG RegistryStore::CreatePath(RegKeyId base, const std::vector<std::u16string>& path, bool may_create, RegKeyId& key,
-                               bool& created) {
+LONG RegistryStore::CreatePath(RegKeyId base, const KeyPath& path, bool may_create, RegKeyId& key, bool& created) {
   return Run(SqlTransaction::Kind::kWrite, [&]() -> LONG {
     if (!KeyExists(base)) return ERROR_KEY_DELETED;
     const ULONGLONG now = RegistryNow();
     RegKeyId at = base;
     created = false;
-    for (const std::u16string& part : path) {
+    for (std::u16string_view part : path) {
       const RegKeyId child = FindChild(at, part);
       created = child == 0;
       if (created && !may_create) return ERROR_ACCESS_DENIED;
@@ -316,7 +426,7 @@ LONG RegistryStore::DropKey(RegKeyId key) {
   return ERROR_SUCCESS;
 }
 
-LONG RegistryStore::DeleteKeyAt(RegKeyId base, const std::vector<std::u16string>& path) {
+LONG RegistryStore::DeleteKeyAt(RegKeyId base, const KeyPath& path) {
   return Run(SqlTransaction::Kind::kWrite, [&]() -> LONG {
     RegKeyId key = 0;
     std::size_t resolved = 0;
@@ -385,8 +495,20 @@ LONG RegistryStore::ReadValue(RegKeyId key, std::u16string_view name, RegValueDa
   return ERROR_SUCCESS;
 }
 
+LONG RegistryStore::ReadValueInView(RegKeyId key, std::u16string_view name, RegValueData& value) {
+  memo_.Enter(snapshot_.view());
+  std::u16string memo_name = ViewMemo::Name(key, name);
+  if (const ViewMemo::Read* read = memo_.FindRead(memo_name)) {
+    if (read->rc == ERROR_SUCCESS) value = read->value;
+    return read->rc;
+  }
+  const LONG rc = ReadValue(key, name, value);
+  memo_.AddRead(std::move(memo_name), {rc, rc == ERROR_SUCCESS ? value : RegValueData{}});
+  return rc;
+}
+
 LONG RegistryStore::GetValue(RegKeyId key, std::u16string_view name, RegValueData& value) {
-  return Run(SqlTransaction::Kind::kRead, [&] { return ReadValue(key, name, value); });
+  return Run(SqlTransaction::Kind::kRead, [&] { return ReadValueInView(key, name, value); });
 }
 
 LONG RegistryStore::DeleteValue(RegKeyId key, std::u16string_view name) {

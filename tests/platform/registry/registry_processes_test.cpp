@@ -132,6 +132,32 @@ TEST(RegistryProcesses, ValueWrittenByOneProcessIsReadByAnother) {
   RegCloseKey(key);
 }
 
+TEST(RegistryProcesses, AValueAnotherProcessWroteIsReadAsSoonAsItsWriteReturned) {
+  qvtest::TempMachineRoot root;
+  HKEY key = CreateKey();
+  ASSERT_EQ(WriteDword(key, u"Counter", 0), ERROR_SUCCESS);
+  DWORD value = 9999;
+  // This process has read the registry before the other one writes.
+  ASSERT_EQ(ReadDword(key, u"Counter", value), ERROR_SUCCESS);
+  ASSERT_EQ(value, 0u);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = StartChild(root, "count", fds[1]);
+  close(fds[1]);
+
+  DWORD reported = 0;
+  while (reported < 200 && read(fds[0], &reported, sizeof reported) == sizeof reported) {
+    ASSERT_EQ(ReadDword(key, u"Counter", value), ERROR_SUCCESS);
+    // The child may have written more since it reported.
+    ASSERT_GE(value, reported) << "a write that returned is not seen";
+  }
+  kill(child, SIGKILL);
+  WaitExitCode(child);
+  close(fds[0]);
+  EXPECT_EQ(reported, 200u) << "the child stopped writing";
+  RegCloseKey(key);
+}
+
 TEST(RegistryProcesses, WritersInTwoProcessesAtOnceLoseNothing) {
   qvtest::TempMachineRoot root;
   HKEY key = CreateKey();
