@@ -212,7 +212,7 @@ TEST_F(SampleConstraints, TheInterfaceSeesWhatIsConstrained) {
   };
   EXPECT_EQ(constrained("InputBin"),
             (Pairs{{"Tray1", "5"}, {"Tray2", "5"}, {"Tray3", "5"}, {"LargeCapacityTray", "5"}}));
-  EXPECT_EQ(constrained("StapleInMenu"), (Pairs{{"Staple2", "5"}}));
+  EXPECT_EQ(constrained("StapleInMenu"), (Pairs{{"Staple2", "5"}, {"Staple4", "5"}}));
   EXPECT_TRUE(Qvpf::IsOptionSelectableFor(*handler_, 0, 0, "InputBin", "BypassTray"));
   EXPECT_FALSE(Qvpf::IsOptionSelectableFor(*handler_, 0, 0, "InputBin", "Tray2"));
   EXPECT_FALSE(Qvpf::IsChangeSelectable(*handler_, 0, 0, "StapleInMenu", "Staple2", true));
