@@ -56,6 +56,7 @@ CJobInfoBlock::~CJobInfoBlock() = default;
 
 void CJobInfoBlock::Reset() {
   std::memset(m_block.get(), 0, sizeof(Layout));
+  m_spoolerUserName.clear();
   m_block->totalSize = kBlockSize;
   DWORD offset = 0;
   for (const JobInfoFieldSpec& spec : kJobInfoFields) {

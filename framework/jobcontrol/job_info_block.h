@@ -129,6 +129,9 @@ class CJobInfoBlock {
   CJobInfoBlock(const CJobInfoBlock&) = delete;
   CJobInfoBlock& operator=(const CJobInfoBlock&) = delete;
 
+  // The manager through which the fill steps read settings (borrowed).
+  void SetDeviceModelMgr(IDeviceModelMgr* manager) { m_pManager = manager; }
+
   // Clears every field, then sets field 16 to an all-zero record, field 3 to
   // the process user ("UnknownUser" when unknown) and field 5 to the
   // computer name ("UnknownHost" when unknown).
@@ -163,6 +166,24 @@ class CJobInfoBlock {
   // accounting-tool bit; when it is, its text is copied as by GetFieldWide.
   bool GetAccountText(int field, WCHAR* buffer, DWORD bufferBytes) const;
 
+  // The fill steps of a print job. Settings are read through the attached
+  // manager (nothing is read without one); a setting or spooler query that
+  // fails leaves the fields it would have filled as they were.
+  // Printer and port names, the document name and the job id (field 1).
+  void FillFromSpooler(HANDLE printer, DWORD jobId);
+  // FillFromSpooler for the job of field 1, then the user and host names,
+  // the sealing address, the pages per side, SetJobTypeInfo and
+  // SetJobOwnerByHelper. Under the system account the user is the one the
+  // spooler names as the job's submitter.
+  void FillFromSettings(HANDLE printer);
+  // The job-owner, job-type, secure-print and mail-notice fields.
+  void SetJobTypeInfo();
+  // The account record of field 16 for the user (0) or administrator (1)
+  // settings.
+  void SetJobOwner(int index);
+  // Fields 14 and 15 from the job-owner helper module, when there is one.
+  void SetJobOwnerByHelper();
+
   // The blob's length: 16 plus, per set field of non-zero size, 12 and the
   // size.
   DWORD GetSerializedSize() const;
@@ -185,7 +206,13 @@ class CJobInfoBlock {
   BYTE* FieldData(const Descriptor& descriptor);
   const BYTE* FieldData(const Descriptor& descriptor) const;
 
+  void StoreUserName();
+  void StorePagesPerSide();
+  void StoreSealwiseAddress();
+
+  IDeviceModelMgr* m_pManager = nullptr;
   std::unique_ptr<Layout> m_block;
+  std::u16string m_spoolerUserName;  // the job's submitter, as the spooler names it
 };
 
 }  // namespace Qvpf
