@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,19 @@ class DocPropFileProcesses : public testing::Test {
   std::vector<BYTE> part_ = std::vector<BYTE>(kPartSize);
 };
 
+// The file's bytes as text: UTF-16 after a byte-order mark, else bytes.
+std::u16string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    std::u16string text((bytes.size() - 2) / 2, u'\0');
+    std::memcpy(text.data(), bytes.data() + 2, text.size() * 2);
+    return text;
+  }
+  return std::u16string(bytes.begin(), bytes.end());
+}
+
 TEST_F(DocPropFileProcesses, ADocumentSettingWrittenThroughTheManagerIsReadByAnotherProcess) {
   const std::u16string file = Qvpf::CDocPropFile(machine_.printer()).Create(nullptr);
   ASSERT_FALSE(file.empty());
@@ -114,10 +128,12 @@ TEST_F(DocPropFileProcesses, ADocumentSettingWrittenThroughTheManagerIsReadByAno
     ASSERT_EQ(sheet.manager().SetCurrentOptionA("Units", "Inches"), S_OK);
     ASSERT_EQ(sheet.manager().StoreSettings(sheet.printer(), Kind::kDocumentSheet), S_OK);
   }
-  // The sheet's process left the value in the file, key and text in hexadecimal.
-  WCHAR stored[64] = {};
-  GetPrivateProfileStringW(u"NonDev", Qvpf::HexEncodeWide(u"Units").c_str(), u"", stored, 64, file.c_str());
-  EXPECT_EQ(std::u16string(stored), Qvpf::HexEncodeWide(u"Inches"));
+  // The sheet's process left the value in the file's own bytes, key and
+  // text in hexadecimal.
+  ASSERT_EQ(file.substr(0, 3), u"C:\\");
+  const std::string path = machine_.root().c_drive(Qvpf::WideToUtf8(file.substr(3)));
+  const std::u16string entry = Qvpf::HexEncodeWide(u"Units") + u"=" + Qvpf::HexEncodeWide(u"Inches");
+  EXPECT_NE(FileText(path).find(entry), std::u16string::npos) << "the file does not hold the value";
 
   // The job's DEVMODE names the file and holds nothing else of the sheet's.
   part_.assign(kPartSize, 0);
