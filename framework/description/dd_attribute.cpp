@@ -35,6 +35,17 @@ HRESULT CDDAttribute::GetString(LPCSTR keyword, std::string& value) {
   return result;
 }
 
+HRESULT CDDAttribute::GetValueList(LPCSTR keyword, std::vector<std::string>& values) {
+  if (!keyword || !m_pDescription) return E_FAIL;
+  LPCSTR* found = nullptr;
+  DWORD count = 0;
+  const HRESULT result = m_pDescription->GetValues(Node(), &found, &count, keyword, false);
+  if (result != S_OK) return result;
+  for (DWORD i = 0; found && i < count; ++i)
+    if (found[i]) values.emplace_back(found[i]);
+  return S_OK;
+}
+
 HRESULT CDDAttribute::GetStringList(LPCSTR keyword, std::vector<std::string>& values) {
   std::vector<std::u16string> strings;
   const HRESULT result = GetResourceStringList(keyword, strings);
@@ -43,16 +54,14 @@ HRESULT CDDAttribute::GetStringList(LPCSTR keyword, std::vector<std::string>& va
 }
 
 HRESULT CDDAttribute::GetResourceStringList(LPCSTR keyword, std::vector<std::u16string>& values) {
-  if (!keyword || !m_pDescription) return E_FAIL;
-  LPCSTR* found = nullptr;
-  DWORD count = 0;
-  const HRESULT result = m_pDescription->GetValues(Node(), &found, &count, keyword, false);
+  std::vector<std::string> found;
+  const HRESULT result = GetValueList(keyword, found);
   if (result != S_OK) return result;
-  for (DWORD i = 0; found && i < count; ++i) {
+  for (const std::string& value : found) {
     std::u16string module;
     DWORD id = 0;
     std::u16string text;
-    if (ParseResourceRef(m_pDescription, found[i], module, id) && m_pResources->LoadString(module, id, text))
+    if (ParseResourceRef(m_pDescription, value.c_str(), module, id) && m_pResources->LoadString(module, id, text))
       values.push_back(std::move(text));
   }
   return S_OK;

@@ -33,6 +33,8 @@ class CDDAttribute {
   virtual HRESULT GetChild(LPCSTR keyword, CDDAttribute& child);
   // The value of the first statement with the keyword; left alone on failure.
   virtual HRESULT GetString(LPCSTR keyword, std::string& value);
+  // Appends the value text of every statement with the keyword, as written.
+  virtual HRESULT GetValueList(LPCSTR keyword, std::vector<std::string>& values);
   // As GetResourceStringList, each string as UTF-8.
   virtual HRESULT GetStringList(LPCSTR keyword, std::vector<std::string>& values);
   // Appends, for every value of the keyword that is a resource reference,

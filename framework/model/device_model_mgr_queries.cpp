@@ -144,7 +144,7 @@ HRESULT CDeviceModelMgr::GetFeatureAttributeList(const std::string& feature, con
   if (IsTextLimitAttribute(attribute)) {
     CDDAttribute block;
     if (SUCCEEDED(object->GetAttributeReader(kCodeRange, block))) {
-      block.GetStringList(attribute.c_str(), values);
+      block.GetValueList(attribute.c_str(), values);
       return S_OK;
     }
   }
@@ -199,7 +199,7 @@ HRESULT CDeviceModelMgr::GetOptionAttributeList(const std::string& feature, cons
     CDDAttribute block;
     const HRESULT read = object->GetOptionAttributeReader(option.c_str(), kCodeRange, block);
     if (FAILED(read)) return read;
-    return block.GetStringList(attribute.c_str(), values);
+    return block.GetValueList(attribute.c_str(), values);
   }
   if (attribute == kActionKeyword) {
     if (!object) return S_OK;
