@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -7,6 +8,7 @@
 #include <win/testing.h>
 #include <win/windows.h>
 
+#include "fake_module_support.h"
 #include "framework/base/secure_value.h"
 #include "framework/jobcontrol/job_info_block.h"
 #include "support/model_managers.h"
@@ -276,6 +278,29 @@ TEST_F(JobInfoFill, AccountRecordKeepsTheAccountingToolBit) {
   const JobAccountRecord record = Record();
   EXPECT_EQ(record.flags, JobAccountRecord::kFromAccountingTool);
   EXPECT_EQ(Slot(record.accountId, 33), u"admin-acct");
+}
+
+TEST(JobInfoHelper, OwnerAndHostAddressComeFromTheHelperModule) {
+  jobcontrol_test::FakeModuleLog log;
+  jobcontrol_test::ModelsWithModule models("*DHDLL: \"QVDH.dll\"\n" + Description(), QV_FAKE_DH_MODULE, u"QVDH.dll");
+  ASSERT_TRUE(models.installed());
+  models.Set("SpecifyJobOwnerName_User", "LoginName");
+  CJobInfoBlock block;
+  block.SetDeviceModelMgr(&models.manager());
+  block.SetJobOwnerByHelper();
+  EXPECT_EQ(block.GetFieldText(kJobInfoHelperJobOwner), "OWNER:login");
+  EXPECT_EQ(block.GetFieldText(kJobInfoHelperHostAddress), "HOST:10.0.0.5");
+  const std::vector<std::string> calls = log.Calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "HostAddress size 64 0"), calls.end());
+  EXPECT_EQ(calls.back(), "unload");  // bound for this call only
+
+  // Without a module both fields stay unset.
+  qvtest::TextModelManager bare{Description()};
+  CJobInfoBlock alone;
+  alone.SetDeviceModelMgr(&bare.manager());
+  alone.SetJobOwnerByHelper();
+  EXPECT_FALSE(alone.IsFieldSet(kJobInfoHelperJobOwner));
+  EXPECT_FALSE(alone.IsFieldSet(kJobInfoHelperHostAddress));
 }
 
 }  // namespace
