@@ -14,6 +14,7 @@
 #include "spooler/printer_record.h"
 #include "spooler/spool_layout.h"
 #include "spooler/spool_result.h"
+#include "spooler/user_devmode.h"
 
 using qvplat::AnswerWith;
 using qvplat::FailWith;
@@ -58,6 +59,15 @@ const PrinterLevel* FindLevel(DWORD level) {
   for (const PrinterLevel& known : kPrinterLevels)
     if (known.level == level) return &known;
   return nullptr;
+}
+
+// Level 9: the calling user's own default device mode, null when none.
+DWORD AnswerUserDevMode(const std::u16string& printer, LPBYTE buffer, DWORD capacity, LPDWORD needed) {
+  std::vector<BYTE> devmode;
+  if (LONG rc = qvplat::LoadUserDevMode(printer, devmode); rc != ERROR_SUCCESS) return static_cast<DWORD>(rc);
+  InfoPacker packer(sizeof(PRINTER_INFO_9W));
+  packer.PutBytes(offsetof(PRINTER_INFO_9W, pDevMode), devmode);
+  return packer.CopyOut(buffer, capacity, needed);
 }
 
 DWORD LoadPrinter(const std::u16string& name, PrinterRecord& printer) {
@@ -153,6 +163,7 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
   qvplat::PrinterHandle handle;
   RegKey key;
   if (DWORD rc = qvplat::OpenPrinterKey(hPrinter, 0, KEY_READ, handle, key); rc != ERROR_SUCCESS) return FailWith(rc);
+  if (Level == 9) return AnswerWith(AnswerUserDevMode(handle.printer, pPrinter, cbBuf, pcbNeeded));
   const PrinterLevel* level = FindLevel(Level);
   if (!level) return FailWith(ERROR_INVALID_LEVEL);
   PrinterRecord printer;
@@ -160,6 +171,19 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
   InfoPacker packer(level->size);
   level->pack(printer, packer, 0);
   return AnswerWith(packer.CopyOut(pPrinter, cbBuf, pcbNeeded));
+}
+
+BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
+  qvplat::PrinterHandle handle;
+  RegKey key;
+  // The user's own default is the user's to change: using the printer suffices.
+  if (DWORD rc = qvplat::OpenPrinterKey(hPrinter, PRINTER_ACCESS_USE, KEY_READ, handle, key); rc != ERROR_SUCCESS)
+    return FailWith(rc);
+  if (Level != 9) return FailWith(ERROR_INVALID_LEVEL);
+  if (!pPrinter || Command != 0) return FailWith(ERROR_INVALID_PARAMETER);
+  PRINTER_INFO_9W info;
+  std::memcpy(&info, pPrinter, sizeof info);
+  return AnswerWith(static_cast<DWORD>(qvplat::StoreUserDevMode(handle.printer, info.pDevMode)));
 }
 
 BOOL EnumPrintersW(DWORD Flags, LPCWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf, LPDWORD pcbNeeded,

@@ -39,18 +39,23 @@ T FieldAt(const PRINTER_INFO_2W& info, std::size_t offset) {
 
 constexpr char16_t kDevModeValue[] = u"Default DevMode";
 
-// The public and private bytes of a device mode, when its sizes are sane.
-bool CopyDevMode(const DEVMODEW* devmode, std::vector<BYTE>& bytes) {
+}  // namespace
+
+std::size_t DevModeBytes(const void* devmode) {
   WORD size = 0, extra = 0;
-  std::memcpy(&size, reinterpret_cast<const BYTE*>(devmode) + offsetof(DEVMODEW, dmSize), sizeof size);
-  std::memcpy(&extra, reinterpret_cast<const BYTE*>(devmode) + offsetof(DEVMODEW, dmDriverExtra), sizeof extra);
-  if (size < offsetof(DEVMODEW, dmFields) + sizeof(DWORD) || size > sizeof(DEVMODEW)) return false;
-  const auto* begin = reinterpret_cast<const BYTE*>(devmode);
-  bytes.assign(begin, begin + size + extra);
-  return true;
+  std::memcpy(&size, static_cast<const BYTE*>(devmode) + offsetof(DEVMODEW, dmSize), sizeof size);
+  std::memcpy(&extra, static_cast<const BYTE*>(devmode) + offsetof(DEVMODEW, dmDriverExtra), sizeof extra);
+  if (size < kDevModeHeaderBytes || size > sizeof(DEVMODEW)) return 0;
+  return std::size_t{size} + extra;
 }
 
-}  // namespace
+bool CopyDevMode(const DEVMODEW* devmode, std::vector<BYTE>& bytes) {
+  const std::size_t size = DevModeBytes(devmode);
+  if (size == 0) return false;
+  const auto* begin = reinterpret_cast<const BYTE*>(devmode);
+  bytes.assign(begin, begin + size);
+  return true;
+}
 
 std::span<const PrinterTextField> PrinterTextFields() { return kTextFields; }
 std::span<const PrinterNumberField> PrinterNumberFields() { return kNumberFields; }

@@ -51,6 +51,15 @@ std::span<const PrinterNumberField> PrinterNumberFields();
 // a device mode whose sizes do not fit a DEVMODEW.
 DWORD PrinterRecordFromInfo(const PRINTER_INFO_2W& info, PrinterRecord& record);
 
+// The least a device mode holds: its sizes, its version and its fields.
+inline constexpr std::size_t kDevModeHeaderBytes = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
+// The bytes of the device mode whose first kDevModeHeaderBytes are given,
+// public and private part; 0 when its sizes do not fit a DEVMODEW.
+std::size_t DevModeBytes(const void* devmode);
+// The public and private bytes of a device mode, when its sizes fit a
+// DEVMODEW; false, leaving `bytes` as they were, when they do not.
+bool CopyDevMode(const DEVMODEW* devmode, std::vector<BYTE>& bytes);
+
 LONG LoadPrinterRecord(const RegKey& key, PrinterRecord& record);
 LONG StorePrinterRecord(const RegKey& key, const PrinterRecord& record);
 
