@@ -6,9 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include <win/fileapi.h>
-#include <win/profileapi.h>
-
+#include "framework/devmode/ini_section.h"
 #include "framework/model/customize_info.h"
 
 namespace Qvpf {
@@ -117,60 +115,20 @@ constexpr KeyField kKeyFields[] = {
     {kWindowsValue, u"WindowsValue", &DmeEntry::windowsValue},
 };
 
-char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
-  return true;
-}
-
-// The strings of a double-NUL-terminated list.
-std::vector<std::u16string> SplitList(const std::u16string& buffer, DWORD length) {
-  std::vector<std::u16string> items;
-  std::u16string_view rest(buffer.data(), length);
-  while (!rest.empty()) {
-    const size_t end = rest.find(u'\0');
-    const std::u16string_view item = rest.substr(0, end);
-    if (item.empty()) break;
-    items.emplace_back(item);
-    if (end == std::u16string_view::npos) break;
-    rest.remove_prefix(end + 1);
-  }
-  return items;
-}
-
-bool FileSize(const std::u16string& path, DWORD& size) {
-  WIN32_FIND_DATAW data{};
-  HANDLE find = FindFirstFileW(path.c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return false;
-  FindClose(find);
-  size = data.nFileSizeLow;
-  return true;
-}
-
-bool HasSection(const std::u16string& path, DWORD fileSize) {
-  std::u16string names(fileSize + 1, u'\0');
-  const DWORD length = GetPrivateProfileSectionNamesW(names.data(), static_cast<DWORD>(names.size()), path.c_str());
-  for (const std::u16string& name : SplitList(names, length))
-    if (name.size() == std::char_traits<char16_t>::length(kSection) && StartsWithNoCase(name, kSection)) return true;
-  return false;
-}
-
-// The numbers of the lines that start with the prefix, are longer than it
-// and carry a number, in file order.
-std::vector<int> LineNumbers(const std::vector<std::u16string>& lines, const std::u16string& prefix) {
+// The numbers of the entries that start with the prefix and carry a number
+// after it, in file order.
+std::vector<int> LineNumbers(LPCWSTR section, const std::u16string& prefix) {
   std::vector<int> numbers;
-  for (const std::u16string& line : lines) {
-    if (line.size() <= prefix.size() || !StartsWithNoCase(line, prefix)) continue;
+  GlobalText value;
+  for (int entry = SplitDmeList(1, FALSE, section, prefix.c_str(), value); entry != 0;
+       entry = SplitDmeList(entry + 1, FALSE, section, prefix.c_str(), value)) {
     int number = 0;
-    if (ParseWideNumber(line.substr(prefix.size()), &number)) numbers.push_back(number);
+    if (value.get()[0] != u'\0' && ParseWideNumber(value.get(), &number)) numbers.push_back(number);
   }
   return numbers;
 }
 
-bool LastNumber(const std::vector<std::u16string>& lines, const std::u16string& prefix, int& value) {
+bool LastNumber(LPCWSTR lines, const std::u16string& prefix, int& value) {
   const std::vector<int> numbers = LineNumbers(lines, prefix);
   if (numbers.empty()) return false;
   value = numbers.back();
@@ -206,7 +164,7 @@ void MapWindowsValue(DmeEntry& entry, DWORD driverValue, DWORD windowsValue) {
   entry.mappings.push_back({driverValue, windowsValue, mapped});
 }
 
-void ReadItems(const std::vector<std::u16string>& lines, const EntryRule& rule, DmeEntry& entry) {
+void ReadItems(LPCWSTR lines, const EntryRule& rule, DmeEntry& entry) {
   for (const DmeItem& item : rule.items) {
     const std::vector<int> numbers = LineNumbers(lines, Prefix(rule, item.name));
     if (numbers.empty()) continue;
@@ -220,7 +178,7 @@ void ReadItems(const std::vector<std::u16string>& lines, const EntryRule& rule, 
   }
 }
 
-void ReadEntry(const std::vector<std::u16string>& lines, const EntryRule& rule, DmeEntry& entry) {
+void ReadEntry(LPCWSTR lines, const EntryRule& rule, DmeEntry& entry) {
   for (const KeyField& key : kKeyFields) {
     if (!(rule.keys & key.key)) continue;
     int value = 0;
@@ -261,12 +219,10 @@ void MapField(const DmeEntry& entry, DEVMODEW* devmode, Field DEVMODEW::*member)
 }  // namespace
 
 std::unique_ptr<DmeConfig> LoadDmeConfig(const std::u16string& path) {
-  DWORD fileSize = 0;
-  if (path.empty() || !FileSize(path, fileSize) || !HasSection(path, fileSize)) return nullptr;
-  std::u16string section(fileSize + 1, u'\0');
-  const DWORD length =
-      GetPrivateProfileSectionW(kSection, section.data(), static_cast<DWORD>(section.size()), path.c_str());
-  const std::vector<std::u16string> lines = SplitList(section, length);
+  if (path.empty()) return nullptr;
+  const GlobalText section = ReadIniSection(path.c_str(), kSection);
+  if (!section) return nullptr;
+  const LPCWSTR lines = section.get();
 
   auto config = std::make_unique<DmeConfig>();
   config->present = 1;

@@ -1,27 +1,17 @@
 // The DEVMODE-emulation section of a driver's ".cfg" file.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "framework/devmode/dme_config.h"
-#include "support/machine_root.h"
+#include "tests/framework/devmode/cfg_file_fixture.h"
 
 namespace {
 
-class DmeConfigFile : public testing::Test {
- protected:
-  std::u16string Write(const std::string& text) {
-    std::filesystem::create_directories(root_.c_drive("drv"));
-    std::ofstream(root_.c_drive("drv/model.cfg"), std::ios::binary | std::ios::trunc) << text;
-    return u"C:\\drv\\model.cfg";
-  }
-  qvtest::TempMachineRoot root_;
-};
+using DmeConfigFile = qvtest::CfgFile;
 
 TEST_F(DmeConfigFile, ReadsTheKeysOfEachSettingAndTheFormDatabaseMode) {
   const auto config =
