@@ -30,11 +30,6 @@ HRESULT SetOption(CDeviceModel& model, LPCSTR feature, LPCSTR option) {
   return model.SetCurrentOption(&pair, &result);
 }
 
-// The spooler's per-user default DEVMODE of a printer (information level 9).
-struct UserDefaultDevmodeInfo {
-  DEVMODEW* pDevMode;
-};
-
 }  // namespace
 
 bool CDevmodeHandler::IsDevmodeEmulationOn(CDeviceModel& model) {
@@ -75,10 +70,10 @@ HRESULT CDevmodeHandler::ApplyWindowsResolution(POEMDMPARAM param) {
   // The user's own default DEVMODE of the printer gives the resolution.
   DWORD needed = 0;
   GetPrinterW(m_hPrinter, 9, nullptr, 0, &needed);
-  if (needed < sizeof(UserDefaultDevmodeInfo)) return E_FAIL;
+  if (needed < sizeof(PRINTER_INFO_9W)) return E_FAIL;
   std::vector<BYTE> buffer(needed);
   if (!GetPrinterW(m_hPrinter, 9, buffer.data(), needed, &needed)) return E_FAIL;
-  const auto* info = reinterpret_cast<const UserDefaultDevmodeInfo*>(buffer.data());
+  const auto* info = reinterpret_cast<const PRINTER_INFO_9W*>(buffer.data());
   const DEVMODEW* user = info->pDevMode;
   if (!user || user->dmSize < offsetof(DEVMODEW, dmTTOption)) return S_OK;
   param->pPublicDMOut->dmPrintQuality = user->dmPrintQuality;
