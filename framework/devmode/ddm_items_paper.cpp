@@ -6,6 +6,7 @@
 #include "framework/base/number_text.h"
 #include "framework/base/text_convert.h"
 #include "framework/devmode/ddm_tray_paper.h"
+#include "framework/model/feature_paper_size.h"
 
 namespace Qvpf {
 
@@ -28,11 +29,33 @@ std::u16string FieldText(const WCHAR* field, size_t capacity) {
   return std::u16string(field, length);
 }
 
-// The DEVMODE paper number of a "PaperSize" option.
-LONG DmPaperSizeOfOption(CDeviceModelMgr* manager, const std::string& option) {
-  if (option == "NotDefined") return 0;
+LONG MappedPaperNumber(CDeviceModelMgr* manager, const std::string& option) {
   LONG number = 0;
   return ReadOptionNumber(manager, "PaperSize", option, "*DdmMap:", number) ? number : kCustomPaper;
+}
+
+// The DEVMODE paper number of a "PaperSize" option: a description size by
+// its "*DdmMap:", a form, which has none, by its position in its list; 0
+// when a list cannot be read.
+LONG DmPaperSizeOfOption(CDeviceModelMgr* manager, const std::string& option) {
+  if (option == "NotDefined") return 0;
+  std::vector<std::string> sizes;
+  if (FAILED(manager->GetOptionKeywords("PaperSize", sizes, kPaperListDescription))) return 0;
+  if (std::find(sizes.begin(), sizes.end(), option) != sizes.end()) return MappedPaperNumber(manager, option);
+  static constexpr struct {
+    int selection;
+    LONG first;
+  } kPositionNumbered[] = {
+      {kPaperListCommon | kPaperListOther, 20000},
+      {kPaperListLocal, 10000},
+  };
+  for (const auto& list : kPositionNumbered) {
+    std::vector<std::string> forms;
+    if (FAILED(manager->GetOptionKeywords("PaperSize", forms, list.selection))) return 0;
+    const auto at = std::find(forms.begin(), forms.end(), option);
+    if (at != forms.end()) return list.first + static_cast<LONG>(at - forms.begin());
+  }
+  return MappedPaperNumber(manager, option);
 }
 
 // 267, or the paper number of the output size.

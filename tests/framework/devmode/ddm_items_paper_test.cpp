@@ -280,6 +280,20 @@ TEST_F(DdmTrayItems, UserFormsByPosition) {
   EXPECT_EQ(width, 1480);
 }
 
+TEST_F(DdmTrayItems, UserFormsAreNumberedByTheirPosition) {
+  auto& manager = ddm_.manager();
+  ddm_.Set({{"FitToNewPage", "Off"}, {"OutputPaperSize", "A4"}});
+  // Nothing at the second local position: nothing changes.
+  EXPECT_EQ(manager.SetItemInt(nullptr, 0, 262, 10001), S_OK);
+  EXPECT_EQ(ddm_.Option("FitToNewPage"), "Off");
+  EXPECT_EQ(manager.SetItemInt(nullptr, 0, 262, 20000), S_OK);
+  EXPECT_EQ(ddm_.Option("FitToNewPage"), "Off");
+  // The first local form, "Memo", is numbered 10000: fitting is turned on to
+  // print on it (whatever the model then answers for the form itself).
+  manager.SetItemInt(nullptr, 0, 262, 10000);
+  EXPECT_EQ(ddm_.Option("FitToNewPage"), "On");
+}
+
 constexpr char kPaperText[] = R"(*DXDSpecVersion: 1.0
 *ModelName: "Paper"
 *ModelID: 0x07C5
