@@ -1,11 +1,17 @@
-// The core printer driver's helper interfaces, as the plug-ins call them:
-// the features and options of the core driver's own printer description,
-// its font substitution table and, under the PostScript core, the typed
-// attributes of that description.
+// The core printer driver's interfaces with its plug-ins: the helper
+// interfaces the plug-ins call (the features and options of the core
+// driver's own printer description, its font substitution table and, under
+// the PostScript core, the typed attributes of that description), the
+// rendering plug-in's interface the core calls (IPrintOemUni3 and its
+// bases, in one slot order shared by both sides), the driver services the
+// core publishes to it, and the device object that names a PDEV.
 #pragma once
+
+#include <cstddef>
 
 #include "types.h"
 #include "unknwn.h"
+#include "winddi.h"
 #include "winerror.h"
 #include "wingdi.h"
 
@@ -121,4 +127,194 @@ struct IPrintCoreHelperPS : IPrintCoreHelper {
 
  protected:
   ~IPrintCoreHelperPS() = default;
+};
+
+// ---- The rendering plug-in's interface -------------------------------------
+
+// The class the core asks a rendering plug-in's DllGetClassObject for.
+// {6D6ABF26-9F38-11D1-882A-00C04FB961EC}
+inline constexpr CLSID CLSID_OEMRENDER = {0x6D6ABF26, 0x9F38, 0x11D1, {0x88, 0x2A, 0x00, 0xC0, 0x4F, 0xB9, 0x61, 0xEC}};
+// {4E4A7747-BC76-4AED-ACC8-C76AF22AAD43}
+inline constexpr IID IID_IPrintOemUni3 = {0x4E4A7747, 0xBC76, 0x4AED, {0xAC, 0xC8, 0xC7, 0x6A, 0xF2, 0x2A, 0xAD, 0x43}};
+// {D67EBBF1-78BF-11D1-9480-00A0C90640B8}
+inline constexpr IID IID_IPrintOemDriverUni = {
+    0xD67EBBF1, 0x78BF, 0x11D1, {0x94, 0x80, 0x00, 0xA0, 0xC9, 0x06, 0x40, 0xB8}};
+
+// GetInfo modes.
+#define OEMGI_GETSIGNATURE 1u
+#define OEMGI_GETINTERFACEVERSION 2u
+#define OEMGI_GETVERSION 3u
+#define OEMGI_GETPUBLISHERINFO 4u
+#define OEMGI_GETREQUESTEDHELPERINTERFACES 5u
+// Bits of the requested helper interfaces (OEMGI_GETREQUESTEDHELPERINTERFACES).
+#define OEMPUBLISH_DEFAULT 0u
+#define OEMPUBLISH_IPRINTCOREHELPER 1u
+
+// GetPDEVAdjustment types: the printable size at the buffer's third and
+// fourth 32-bit values, the paper size at its first and second.
+#define PDEV_ADJUST_PAPER_MARGIN_TYPE 8u
+#define PDEV_ADJUST_PHYSICAL_PAPER_SIZE_TYPE 16u
+// The interface version the core hands EnableDriver and a plug-in writes
+// into the enable data's driver version.
+#define PRINTER_OEMINTF_VERSION 0x00010000u
+
+// The head of a plug-in's private DEVMODE part: its size, the plug-in's
+// signature (GetInfo OEMGI_GETSIGNATURE) and its version.
+struct OEM_DMEXTRAHEADER {
+  DWORD dwSize;
+  DWORD dwSignature;
+  DWORD dwVersion;
+};
+static_assert(sizeof(OEM_DMEXTRAHEADER) == 12);
+
+// The core's own procedures; this core hands none (null), its services are
+// IPrintOemDriverUni.
+struct DRVPROCS;
+using PDRVPROCS = DRVPROCS*;
+using PDEVOEM = PVOID;
+
+// The core driver's device object of one PDEV, as it hands it to the
+// plug-in: the plug-in's own PDEV (from EnablePDEV), the engine's device,
+// the printer, and the job's DEVMODE with the plug-in's private part. The
+// device surface's dhpdev points at it.
+struct DEVOBJ {
+  DWORD dwSize;
+  PDEVOEM pdevOEM;
+  HANDLE hEngine;
+  HANDLE hPrinter;
+  HANDLE hOEM;
+  PDEVMODEW pPublicDM;
+  PVOID pOEMDM;
+  PDRVPROCS pDrvProcs;
+};
+using PDEVOBJ = DEVOBJ*;
+static_assert(sizeof(DEVOBJ) == 64 && offsetof(DEVOBJ, pdevOEM) == 8 && offsetof(DEVOBJ, hEngine) == 16 &&
+              offsetof(DEVOBJ, hPrinter) == 24 && offsetof(DEVOBJ, hOEM) == 32 && offsetof(DEVOBJ, pPublicDM) == 40 &&
+              offsetof(DEVOBJ, pOEMDM) == 48 && offsetof(DEVOBJ, pDrvProcs) == 56);
+
+// Structures of the callbacks a rendering plug-in of this package does not
+// implement; only their pointers cross.
+struct IPPARAMS;
+struct OEMMEMORYUSAGE;
+struct UNIFONTOBJ;
+struct FINVOCATION;
+using PIPPARAMS = IPPARAMS*;
+using POEMMEMORYUSAGE = OEMMEMORYUSAGE*;
+using PUNIFONTOBJ = UNIFONTOBJ*;
+using PFINVOCATION = FINVOCATION*;
+
+// Slots 4-5 of the plug-in's table.
+struct IPrintOemCommon : IUnknown {
+  // Signature, version or requested helpers into a 4-byte buffer; *needed
+  // the size it takes.
+  virtual HRESULT STDMETHODCALLTYPE GetInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) = 0;
+  // The plug-in's private DEVMODE part: OEMDM_SIZE, _DEFAULT, _CONVERT, _MERGE.
+  virtual HRESULT STDMETHODCALLTYPE DevMode(DWORD mode, POEMDMPARAM param) = 0;
+
+ protected:
+  ~IPrintOemCommon() = default;
+};
+
+// Slots 6-10.
+struct IPrintOemEngine : IPrintOemCommon {
+  // The plug-in's hooks into `enable_data` (its own table, valid until DisableDriver).
+  virtual HRESULT STDMETHODCALLTYPE EnableDriver(DWORD driver_version, DWORD size, PDRVENABLEDATA enable_data) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DisableDriver() = 0;
+  // The plug-in's PDEV of a device object into *pdev_oem; it fills the
+  // GDIINFO and DEVINFO. `enable_data` is the core's own hook table.
+  virtual HRESULT STDMETHODCALLTYPE EnablePDEV(PDEVOBJ devobj, PWSTR printer_name, ULONG pattern_count, HSURF* patterns,
+                                               ULONG gdiinfo_size, GDIINFO* gdiinfo, ULONG devinfo_size,
+                                               DEVINFO* devinfo, DRVENABLEDATA* enable_data, PDEVOEM* pdev_oem) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DisablePDEV(PDEVOBJ devobj) = 0;
+  // Carries a running job from the old PDEV to the new; the old one is
+  // disabled after.
+  virtual HRESULT STDMETHODCALLTYPE ResetPDEV(PDEVOBJ old_devobj, PDEVOBJ new_devobj) = 0;
+
+ protected:
+  ~IPrintOemEngine() = default;
+};
+
+// Slots 11-26.
+struct IPrintOemUni : IPrintOemEngine {
+  // The core's services (IPrintOemDriverUni) or its helper (IPrintCoreHelperUni).
+  virtual HRESULT STDMETHODCALLTYPE PublishDriverInterface(IUnknown* unknown) = 0;
+  // S_OK when the plug-in implements the named optional method.
+  virtual HRESULT STDMETHODCALLTYPE GetImplementedMethod(PSTR method_name) = 0;
+  // The HOOK_* flags of the device-managed surface (a DWORD).
+  virtual HRESULT STDMETHODCALLTYPE DriverDMS(PVOID devobj, PVOID buffer, DWORD size, PDWORD needed) = 0;
+  virtual HRESULT STDMETHODCALLTYPE CommandCallback(PDEVOBJ devobj, DWORD callback_id, DWORD count, PDWORD params,
+                                                    INT* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE ImageProcessing(PDEVOBJ devobj, PBYTE source, PBITMAPINFOHEADER header,
+                                                    PBYTE color_table, DWORD callback_id, PIPPARAMS params,
+                                                    PBYTE* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE FilterGraphics(PDEVOBJ devobj, PBYTE buffer, DWORD length) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Compression(PDEVOBJ devobj, PBYTE in, PBYTE out, DWORD in_length, DWORD out_length,
+                                                INT* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE HalftonePattern(PDEVOBJ devobj, PBYTE pattern, DWORD pattern_x, DWORD pattern_y,
+                                                    DWORD pattern_count, DWORD callback_id, PBYTE resource,
+                                                    DWORD resource_size) = 0;
+  virtual HRESULT STDMETHODCALLTYPE MemoryUsage(PDEVOBJ devobj, POEMMEMORYUSAGE usage) = 0;
+  virtual HRESULT STDMETHODCALLTYPE TTYGetInfo(PDEVOBJ devobj, DWORD info_index, PVOID output, DWORD size,
+                                               DWORD* needed) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DownloadFontHeader(PDEVOBJ devobj, PUNIFONTOBJ font, DWORD* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DownloadCharGlyph(PDEVOBJ devobj, PUNIFONTOBJ font, HGLYPH glyph, PDWORD width,
+                                                      DWORD* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE TTDownloadMethod(PDEVOBJ devobj, PUNIFONTOBJ font, DWORD* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE OutputCharStr(PDEVOBJ devobj, PUNIFONTOBJ font, DWORD type, DWORD count,
+                                                  PVOID glyphs) = 0;
+  virtual HRESULT STDMETHODCALLTYPE SendFontCmd(PDEVOBJ devobj, PUNIFONTOBJ font, PFINVOCATION invocation) = 0;
+  virtual HRESULT STDMETHODCALLTYPE TextOutAsBitmap(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip,
+                                                    RECTL* extra, RECTL* opaque, BRUSHOBJ* fore, BRUSHOBJ* back,
+                                                    POINTL* origin, MIX mix) = 0;
+
+ protected:
+  ~IPrintOemUni() = default;
+};
+
+// Slots 27-29.
+struct IPrintOemUni2 : IPrintOemUni {
+  // Bytes the core would send to the spooler, offered to the plug-in first.
+  virtual HRESULT STDMETHODCALLTYPE WritePrinter(PDEVOBJ devobj, PVOID buffer, DWORD size, PDWORD written) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DownloadPattern(PDEVOBJ devobj, SURFOBJ* pattern, DWORD pattern_id,
+                                                    DWORD* result) = 0;
+  // Corrects the surface the core would make: PDEV_ADJUST_* types; *done
+  // TRUE when the plug-in changed the buffer.
+  virtual HRESULT STDMETHODCALLTYPE GetPDEVAdjustment(PDEVOBJ devobj, DWORD adjust_type, PVOID buffer, DWORD size,
+                                                      BOOL* done) = 0;
+
+ protected:
+  ~IPrintOemUni2() = default;
+};
+
+// Slot 30: the last.
+struct IPrintOemUni3 : IPrintOemUni2 {
+  virtual HRESULT STDMETHODCALLTYPE DownloadPatternEx(PDEVOBJ devobj, SURFOBJ* pattern, DWORD pattern_id, DWORD flags,
+                                                      DWORD* result) = 0;
+
+ protected:
+  ~IPrintOemUni3() = default;
+};
+
+// ---- The core driver's services to the rendering plug-in --------------------
+
+struct IPrintOemDriverUni : IUnknown {
+  // A setting of the core's own description by feature keyword.
+  virtual HRESULT STDMETHODCALLTYPE DrvGetDriverSetting(PVOID driver_object, PCSTR feature, PVOID output, DWORD size,
+                                                        PDWORD needed, PDWORD options_returned) = 0;
+  // Bytes to the spooler job of the PDEV's document; *result the bytes taken.
+  virtual HRESULT STDMETHODCALLTYPE DrvWriteSpoolBuf(PDEVOBJ devobj, PVOID buffer, DWORD size, DWORD* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DrvXMoveTo(PDEVOBJ devobj, INT x, DWORD flags, INT* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DrvYMoveTo(PDEVOBJ devobj, INT y, DWORD flags, INT* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DrvGetStandardVariable(PDEVOBJ devobj, DWORD index, PVOID buffer, DWORD size,
+                                                           PDWORD needed) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DrvGetGPDData(PDEVOBJ devobj, DWORD type, PVOID input, PVOID buffer, DWORD size,
+                                                  PDWORD needed) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DrvUniTextOut(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip,
+                                                  RECTL* extra, RECTL* opaque, BRUSHOBJ* fore, BRUSHOBJ* back,
+                                                  POINTL* origin, MIX mix) = 0;
+  // Bytes to the job when it is being aborted; `wait` milliseconds between pieces.
+  virtual HRESULT STDMETHODCALLTYPE DrvWriteAbortBuf(PDEVOBJ devobj, PVOID buffer, DWORD size, DWORD wait) = 0;
+
+ protected:
+  ~IPrintOemDriverUni() = default;
 };

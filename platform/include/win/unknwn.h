@@ -23,3 +23,23 @@ struct IUnknown {
  protected:
   ~IUnknown() = default;
 };
+
+// {00000001-0000-0000-C000-000000000046}
+inline constexpr IID IID_IClassFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+// The maker of a class's objects, as an in-process server hands it out.
+struct IClassFactory : IUnknown {
+  // A new object of the class in *object, asked for `riid`;
+  // CLASS_E_NOAGGREGATION with an outer object.
+  virtual HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) = 0;
+  // Keeps the server loaded while locked.
+  virtual HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) = 0;
+
+ protected:
+  ~IClassFactory() = default;
+};
+
+// The class-object export of an in-process server.
+using LPFNGETCLASSOBJECT = HRESULT (*)(REFCLSID clsid, REFIID riid, void** object);
+// Its unload query: S_OK when no object and no lock is left.
+using LPFNCANUNLOADNOW = HRESULT (*)();
