@@ -328,3 +328,9 @@ BOOL AbortPrinter(HANDLE hPrinter);
 // JOB_STATUS_PRINTED with all of its pages printed. Position counts from 1
 // over the printer's jobs in the order they were started.
 BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded);
+// The jobs of the handle's printer from place FirstJob (0 for the first, in
+// the order they were started), at most NoJobs of them, at level 1 or 2 as
+// GetJobW answers each; *pcReturned is how many. A job whose record cannot
+// be read is left out. The buffer protocol is EnumPrintersW's.
+BOOL EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded,
+               LPDWORD pcReturned);

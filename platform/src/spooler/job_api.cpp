@@ -1,9 +1,12 @@
 // Print jobs: starting, writing, ending and describing them. Each printer
 // handle of this process carries at most one open job.
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include <win/testing.h>
 #include <win/winbase.h>
@@ -60,6 +63,21 @@ struct JobFacts {
   DWORD size() const { return record.size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<DWORD>(record.size); }
 };
 
+// The printer's jobs that can be read, in the order they were started, each
+// with its place among them. A job whose record cannot be read is left out.
+std::vector<JobFacts> PrinterJobs(const std::string& folder, const std::u16string& printer) {
+  std::vector<JobFacts> jobs;
+  for (DWORD id : qvplat::JobIdsInFolder(folder)) {
+    JobFacts facts;
+    if (qvplat::FindJob(folder, id, facts.record) != ERROR_SUCCESS ||
+        !qvplat::EqualsNoCase(facts.record.printer, printer))
+      continue;
+    facts.position = static_cast<DWORD>(jobs.size() + 1);
+    jobs.push_back(std::move(facts));
+  }
+  return jobs;
+}
+
 // The job of the handle's printer, with its place among that printer's jobs.
 DWORD FindPrinterJob(const std::u16string& printer, DWORD id, JobFacts& facts) {
   DWORD error = ERROR_SUCCESS;
@@ -68,66 +86,68 @@ DWORD FindPrinterJob(const std::u16string& printer, DWORD id, JobFacts& facts) {
   if (DWORD rc = qvplat::FindJob(*folder, id, facts.record); rc != ERROR_SUCCESS) return rc;
   if (!qvplat::EqualsNoCase(facts.record.printer, printer)) return ERROR_INVALID_PARAMETER;
   facts.position = 1;
-  for (DWORD earlier : qvplat::JobIdsInFolder(*folder)) {
-    JobRecord other;
-    if (earlier >= id) break;
-    if (qvplat::FindJob(*folder, earlier, other) == ERROR_SUCCESS && qvplat::EqualsNoCase(other.printer, printer))
-      ++facts.position;
-  }
+  for (const JobFacts& earlier : PrinterJobs(*folder, printer))
+    if (earlier.record.id < id) ++facts.position;
   return ERROR_SUCCESS;
 }
 
-void PackLevel1(const JobFacts& job, const PrinterRecord&, InfoPacker& packer) {
+void PackLevel1(const JobFacts& job, const PrinterRecord&, InfoPacker& packer, std::size_t at) {
   const JobRecord& r = job.record;
-  packer.Put(offsetof(JOB_INFO_1W, JobId), r.id);
-  packer.PutText(offsetof(JOB_INFO_1W, pPrinterName), r.printer);
-  packer.PutText(offsetof(JOB_INFO_1W, pMachineName), r.machine);
-  packer.PutText(offsetof(JOB_INFO_1W, pUserName), r.user);
-  packer.PutText(offsetof(JOB_INFO_1W, pDocument), r.document);
-  packer.PutText(offsetof(JOB_INFO_1W, pDatatype), r.datatype);
-  packer.Put(offsetof(JOB_INFO_1W, Status), r.status);
-  packer.Put(offsetof(JOB_INFO_1W, Priority), r.priority);
-  packer.Put(offsetof(JOB_INFO_1W, Position), job.position);
-  packer.Put(offsetof(JOB_INFO_1W, TotalPages), r.total_pages);
-  packer.Put(offsetof(JOB_INFO_1W, PagesPrinted), job.pages_printed());
-  packer.Put(offsetof(JOB_INFO_1W, Submitted), r.submitted);
+  packer.Put(at + offsetof(JOB_INFO_1W, JobId), r.id);
+  packer.PutText(at + offsetof(JOB_INFO_1W, pPrinterName), r.printer);
+  packer.PutText(at + offsetof(JOB_INFO_1W, pMachineName), r.machine);
+  packer.PutText(at + offsetof(JOB_INFO_1W, pUserName), r.user);
+  packer.PutText(at + offsetof(JOB_INFO_1W, pDocument), r.document);
+  packer.PutText(at + offsetof(JOB_INFO_1W, pDatatype), r.datatype);
+  packer.Put(at + offsetof(JOB_INFO_1W, Status), r.status);
+  packer.Put(at + offsetof(JOB_INFO_1W, Priority), r.priority);
+  packer.Put(at + offsetof(JOB_INFO_1W, Position), job.position);
+  packer.Put(at + offsetof(JOB_INFO_1W, TotalPages), r.total_pages);
+  packer.Put(at + offsetof(JOB_INFO_1W, PagesPrinted), job.pages_printed());
+  packer.Put(at + offsetof(JOB_INFO_1W, Submitted), r.submitted);
 }
 
 // pStatus and pSecurityDescriptor stay null; the job's device mode,
 // driver and print processor are the printer's.
-void PackLevel2(const JobFacts& job, const PrinterRecord& printer, InfoPacker& packer) {
+void PackLevel2(const JobFacts& job, const PrinterRecord& printer, InfoPacker& packer, std::size_t at) {
   const JobRecord& r = job.record;
-  packer.Put(offsetof(JOB_INFO_2W, JobId), r.id);
-  packer.PutText(offsetof(JOB_INFO_2W, pPrinterName), r.printer);
-  packer.PutText(offsetof(JOB_INFO_2W, pMachineName), r.machine);
-  packer.PutText(offsetof(JOB_INFO_2W, pUserName), r.user);
-  packer.PutText(offsetof(JOB_INFO_2W, pDocument), r.document);
-  packer.PutText(offsetof(JOB_INFO_2W, pNotifyName), r.user);
-  packer.PutText(offsetof(JOB_INFO_2W, pDatatype), r.datatype);
-  packer.PutText(offsetof(JOB_INFO_2W, pPrintProcessor), printer.print_processor);
-  packer.PutText(offsetof(JOB_INFO_2W, pParameters), std::u16string());
-  packer.PutText(offsetof(JOB_INFO_2W, pDriverName), printer.driver);
-  packer.PutBytes(offsetof(JOB_INFO_2W, pDevMode), printer.devmode);
-  packer.Put(offsetof(JOB_INFO_2W, Status), r.status);
-  packer.Put(offsetof(JOB_INFO_2W, Priority), r.priority);
-  packer.Put(offsetof(JOB_INFO_2W, Position), job.position);
-  packer.Put(offsetof(JOB_INFO_2W, StartTime), printer.start_time);
-  packer.Put(offsetof(JOB_INFO_2W, UntilTime), printer.until_time);
-  packer.Put(offsetof(JOB_INFO_2W, TotalPages), r.total_pages);
-  packer.Put(offsetof(JOB_INFO_2W, Size), job.size());
-  packer.Put(offsetof(JOB_INFO_2W, Submitted), r.submitted);
-  packer.Put(offsetof(JOB_INFO_2W, PagesPrinted), job.pages_printed());
+  packer.Put(at + offsetof(JOB_INFO_2W, JobId), r.id);
+  packer.PutText(at + offsetof(JOB_INFO_2W, pPrinterName), r.printer);
+  packer.PutText(at + offsetof(JOB_INFO_2W, pMachineName), r.machine);
+  packer.PutText(at + offsetof(JOB_INFO_2W, pUserName), r.user);
+  packer.PutText(at + offsetof(JOB_INFO_2W, pDocument), r.document);
+  packer.PutText(at + offsetof(JOB_INFO_2W, pNotifyName), r.user);
+  packer.PutText(at + offsetof(JOB_INFO_2W, pDatatype), r.datatype);
+  packer.PutText(at + offsetof(JOB_INFO_2W, pPrintProcessor), printer.print_processor);
+  packer.PutText(at + offsetof(JOB_INFO_2W, pParameters), std::u16string());
+  packer.PutText(at + offsetof(JOB_INFO_2W, pDriverName), printer.driver);
+  packer.PutBytes(at + offsetof(JOB_INFO_2W, pDevMode), printer.devmode);
+  packer.Put(at + offsetof(JOB_INFO_2W, Status), r.status);
+  packer.Put(at + offsetof(JOB_INFO_2W, Priority), r.priority);
+  packer.Put(at + offsetof(JOB_INFO_2W, Position), job.position);
+  packer.Put(at + offsetof(JOB_INFO_2W, StartTime), printer.start_time);
+  packer.Put(at + offsetof(JOB_INFO_2W, UntilTime), printer.until_time);
+  packer.Put(at + offsetof(JOB_INFO_2W, TotalPages), r.total_pages);
+  packer.Put(at + offsetof(JOB_INFO_2W, Size), job.size());
+  packer.Put(at + offsetof(JOB_INFO_2W, Submitted), r.submitted);
+  packer.Put(at + offsetof(JOB_INFO_2W, PagesPrinted), job.pages_printed());
 }
 
 struct JobLevel {
   DWORD level;
   std::size_t size;
-  void (*pack)(const JobFacts&, const PrinterRecord&, InfoPacker&);
+  void (*pack)(const JobFacts&, const PrinterRecord&, InfoPacker&, std::size_t at);
 };
 constexpr JobLevel kJobLevels[] = {
     {1, sizeof(JOB_INFO_1W), PackLevel1},
     {2, sizeof(JOB_INFO_2W), PackLevel2},
 };
+
+const JobLevel* FindJobLevel(DWORD level) {
+  for (const JobLevel& known : kJobLevels)
+    if (known.level == level) return &known;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -195,16 +215,36 @@ BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf
   qvplat::PrinterHandle handle;
   PrinterRecord printer;
   if (DWORD rc = LoadHandlePrinter(hPrinter, handle, printer); rc != ERROR_SUCCESS) return FailWith(rc);
-  const JobLevel* level = nullptr;
-  for (const JobLevel& known : kJobLevels)
-    if (known.level == Level) level = &known;
+  const JobLevel* level = FindJobLevel(Level);
   if (!level) return FailWith(ERROR_INVALID_LEVEL);
   if (pcbNeeded) *pcbNeeded = 0;
   JobFacts job;
   if (DWORD rc = FindPrinterJob(handle.printer, JobId, job); rc != ERROR_SUCCESS) return FailWith(rc);
   InfoPacker packer(level->size);
-  level->pack(job, printer, packer);
+  level->pack(job, printer, packer, 0);
   return AnswerWith(packer.CopyOut(pJob, cbBuf, pcbNeeded));
+}
+
+BOOL EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded,
+               LPDWORD pcReturned) {
+  if (!pcReturned || !pcbNeeded) return FailWith(ERROR_INVALID_PARAMETER);
+  *pcReturned = 0;
+  *pcbNeeded = 0;
+  qvplat::PrinterHandle handle;
+  PrinterRecord printer;
+  if (DWORD rc = LoadHandlePrinter(hPrinter, handle, printer); rc != ERROR_SUCCESS) return FailWith(rc);
+  const JobLevel* level = FindJobLevel(Level);
+  if (!level) return FailWith(ERROR_INVALID_LEVEL);
+  DWORD error = ERROR_SUCCESS;
+  const auto folder = qvplat::SpoolFolder(false, &error);
+  std::vector<JobFacts> jobs = folder ? PrinterJobs(*folder, handle.printer) : std::vector<JobFacts>();
+  const std::size_t first = std::min<std::size_t>(FirstJob, jobs.size());
+  const std::size_t count = std::min<std::size_t>(NoJobs, jobs.size() - first);
+  InfoPacker packer(level->size * count);
+  for (std::size_t i = 0; i < count; ++i) level->pack(jobs[first + i], printer, packer, i * level->size);
+  if (DWORD rc = packer.CopyOut(pJob, cbBuf, pcbNeeded); rc != ERROR_SUCCESS) return FailWith(rc);
+  *pcReturned = static_cast<DWORD>(count);
+  return TRUE;
 }
 
 namespace qvtest {
