@@ -294,6 +294,12 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   // The feature object of the keyword, or null; never asks the models.
   CFeature* FindFeature(LPCSTR feature);
 
+  // The constraint handler, null until first needed. The render plug-in
+  // moves it to the manager of a new PDEV when a device context is reset.
+  ICstHandler* GetCstHandler() { return m_pCstHandler.get(); }
+  std::unique_ptr<ICstHandler> TakeCstHandler();
+  void SetCstHandler(std::unique_ptr<ICstHandler> handler);
+
  private:
   bool BuildFeatures();
   // Keeps the description features whose core counterpart exists (or that

@@ -451,6 +451,10 @@ bool CDeviceModelMgr::IsDevmodeEmulation() {
 // ---------------------------------------------------------------------------
 // Constraint engine
 
+std::unique_ptr<ICstHandler> CDeviceModelMgr::TakeCstHandler() { return std::move(m_pCstHandler); }
+
+void CDeviceModelMgr::SetCstHandler(std::unique_ptr<ICstHandler> handler) { m_pCstHandler = std::move(handler); }
+
 bool CDeviceModelMgr::EnsureCstHandler() {
   if (m_pCstHandler) return true;
   CDeviceDescription_PlugIn* description = nullptr;
