@@ -292,3 +292,8 @@ static_assert(sizeof(SYSTEM_INFO) == 48);
 // see the same machine here, so both calls answer alike.
 void GetNativeSystemInfo(LPSYSTEM_INFO info);
 void GetSystemInfo(LPSYSTEM_INFO info);
+
+// number * numerator / denominator through a 64-bit product, rounded to the
+// nearest integer with halves away from zero; -1 for a zero denominator or a
+// result outside the 32-bit range.
+int MulDiv(int number, int numerator, int denominator);

@@ -3,7 +3,6 @@
 #include "ui/dialog_manager.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include <win/resourceapi.h>
@@ -27,7 +26,7 @@ HFONT MakeDialogFont(const DialogTemplate& t) {
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 0, &metrics, 0);
     return CreateFontIndirectW(&metrics.lfMessageFont);
   }
-  font.lfHeight = -ScaleRounded(t.point_size, 96, 72);
+  font.lfHeight = -MulDiv(t.point_size, 96, 72);
   font.lfWeight = t.weight ? t.weight : FW_NORMAL;
   font.lfItalic = t.italic;
   font.lfCharSet = t.charset;
@@ -48,9 +47,9 @@ SIZE BaseUnits(HFONT font) {
 }
 
 RECT ToPixels(SIZE base, short x, short y, short cx, short cy) {
-  const int left = ScaleRounded(x, base.cx, 4);
-  const int top = ScaleRounded(y, base.cy, 8);
-  return RECT{left, top, left + ScaleRounded(cx, base.cx, 4), top + ScaleRounded(cy, base.cy, 8)};
+  const int left = MulDiv(x, base.cx, 4);
+  const int top = MulDiv(y, base.cy, 8);
+  return RECT{left, top, left + MulDiv(cx, base.cx, 4), top + MulDiv(cy, base.cy, 8)};
 }
 
 bool IsSpecialDialogResult(UINT message) {
@@ -161,15 +160,6 @@ INT_PTR CALLBACK NoDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 DialogState::~DialogState() {
   if (own_font && font) DeleteObject(font);
-}
-
-int ScaleRounded(int a, int b, int c) {
-  if (c == 0) return -1;
-  const long long product = static_cast<long long>(a) * b;
-  const long long half = std::llabs(c) / 2;
-  const long long rounded = (product >= 0) == (c > 0) ? (std::llabs(product) + half) / std::llabs(c)
-                                                      : -((std::llabs(product) + half) / std::llabs(c));
-  return static_cast<int>(rounded);
 }
 
 std::optional<DialogTemplate> LoadDialogTemplate(HINSTANCE instance, LPCWSTR name) {
@@ -398,8 +388,8 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect) {
   auto* state = StateOf<DialogState>(dialog);
   if (!state || !rect) return FailWith(ERROR_INVALID_WINDOW_HANDLE);
   const SIZE b = state->base_units;
-  *rect = RECT{ScaleRounded(rect->left, b.cx, 4), ScaleRounded(rect->top, b.cy, 8), ScaleRounded(rect->right, b.cx, 4),
-               ScaleRounded(rect->bottom, b.cy, 8)};
+  *rect = RECT{MulDiv(rect->left, b.cx, 4), MulDiv(rect->top, b.cy, 8), MulDiv(rect->right, b.cx, 4),
+               MulDiv(rect->bottom, b.cy, 8)};
   return TRUE;
 }
 

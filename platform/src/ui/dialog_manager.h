@@ -30,7 +30,4 @@ std::optional<DialogTemplate> LoadDialogTemplate(HINSTANCE instance, LPCWSTR nam
 // EndDialog's value.
 INT_PTR RunModalDialog(HWND dialog, HWND owner);
 
-// MulDiv's rounding: a * b / c to the nearest integer, halves away from zero.
-int ScaleRounded(int a, int b, int c);
-
 }  // namespace qvplat::ui

@@ -1,0 +1,453 @@
+#include "ui/tree_view_page.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include <win/commctrl.h>
+#include <win/prsht.h>
+
+#include "base/fail.h"
+#include "base/string_out.h"
+#include "text/utf.h"
+
+namespace qvplat::ui {
+namespace {
+
+// The page's own controls.
+enum ControlId : int {
+  kTreeId = 1200,
+  kNameId,
+  kChoiceId,
+  kNumberId,
+  kSpinId,
+  kUnitId,
+  kPushId,
+  kCheckId,
+  kExtPushId,
+};
+
+constexpr short kPageWidth = 252;
+constexpr short kPageHeight = 218;
+
+// A dialog template of the page alone; its controls are made at
+// WM_INITDIALOG, as they depend on the items.
+std::vector<BYTE> PageTemplate() {
+  std::vector<BYTE> bytes;
+  auto word = [&](WORD w) {
+    bytes.push_back(static_cast<BYTE>(w & 0xFF));
+    bytes.push_back(static_cast<BYTE>(w >> 8));
+  };
+  auto dword = [&](DWORD d) {
+    word(static_cast<WORD>(d & 0xFFFF));
+    word(static_cast<WORD>(d >> 16));
+  };
+  dword(DS_SETFONT | DS_3DLOOK | DS_CONTROL | WS_CHILD);
+  dword(0);
+  for (const WORD w : {WORD{0}, WORD{0}, WORD{0}, static_cast<WORD>(kPageWidth), static_cast<WORD>(kPageHeight)})
+    word(w);
+  word(0);  // no menu
+  word(0);  // the standard class
+  word(0);  // no title
+  word(8);
+  for (const char16_t c : u"MS Shell Dlg") word(c);
+  return bytes;
+}
+
+std::u16string TextOf(LPCWSTR text) { return text ? std::u16string(WideArg(text)) : std::u16string(); }
+
+bool HasChoices(BYTE type) { return type != TVOT_UDARROW && type != TVOT_PUSHBUTTON && type != TVOT_EDITBOX; }
+
+LONG CheckItem(const OPTITEM& item) {
+  if (item.cbSize != sizeof(OPTITEM)) return ERR_CPSUI_INVALID_OPTITEM;
+  const OPTTYPE* type = item.pOptType;
+  if (!type) return 1;
+  if (type->cbSize != sizeof(OPTTYPE) || (type->Count && !type->pOptParam)) return ERR_CPSUI_INVALID_OPTTYPE;
+  if (type->Type > TVOT_CHKBOX) return ERR_CPSUI_INVALID_TVOT_TYPE;
+  return 1;
+}
+
+}  // namespace
+
+LONG TreeViewPage::Check(const COMPROPSHEETUI& ui) {
+  if (ui.cbSize != sizeof(COMPROPSHEETUI)) return ERR_CPSUI_INVALID_PDATA;
+  if (ui.cOptItem && !ui.pOptItem) return ERR_CPSUI_INVALID_OPTITEM;
+  if (ui.cDlgPage != 1 || !ui.pDlgPage || ui.pDlgPage->cbSize != sizeof(DLGPAGE) ||
+      (ui.pDlgPage->Flags & DPF_USE_HDLGTEMPLATE) || ui.pDlgPage->DlgTemplateID != DP_STD_TREEVIEWPAGE)
+    return ERR_CPSUI_INVALID_DLGPAGEIDX;
+  for (WORD i = 0; i < ui.cOptItem; ++i)
+    if (const LONG answer = CheckItem(ui.pOptItem[i]); answer < 0) return answer;
+  return 1;
+}
+
+TreeViewPage::TreeViewPage(const COMPROPSHEETUI& ui, ResultSink sink)
+    : ui_(ui),
+      tab_name_(TextOf(ui.pDlgPage->pTabName)),
+      top_name_(TextOf(ui.pOptItemName)),
+      template_(PageTemplate()),
+      sink_(std::move(sink)) {
+  ui_.pDlgPage = nullptr;  // the caller's may go; its texts are kept above
+  if (top_name_.empty()) top_name_ = TextOf(ui.pCallerName);
+}
+
+namespace {
+
+INT_PTR CALLBACK TreeViewPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITDIALOG)
+    SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<const PROPSHEETPAGEW*>(lparam)->lParam);
+  auto* self = reinterpret_cast<TreeViewPage*>(GetWindowLongPtrW(page, DWLP_USER));
+  return self ? self->Answer(page, message, wparam, lparam) : FALSE;
+}
+
+}  // namespace
+
+HPROPSHEETPAGE TreeViewPage::CreatePage() {
+  PROPSHEETPAGEW page{};
+  page.dwSize = PROPSHEETPAGEW_V4_SIZE;
+  page.dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
+  page.hInstance = ui_.hInstCaller;
+  page.pResource = reinterpret_cast<LPCDLGTEMPLATEW>(template_.data());
+  page.pszTitle = tab_name_.c_str();
+  page.pfnDlgProc = TreeViewPageProc;
+  page.lParam = reinterpret_cast<LPARAM>(this);
+  return CreatePropertySheetPageW(&page);
+}
+
+// The caller may change its items in any callback: every use checks them again.
+OPTITEM* TreeViewPage::Item(int index) const {
+  if (index < 0 || index >= ui_.cOptItem || CheckItem(ui_.pOptItem[index]) < 0) return nullptr;
+  return &ui_.pOptItem[index];
+}
+
+const OPTPARAM* TreeViewPage::Param(const OPTITEM& item, int index) const {
+  const OPTTYPE* type = item.pOptType;
+  if (!type || index < 0 || index >= type->Count) return nullptr;
+  return &type->pOptParam[index];
+}
+
+std::u16string TreeViewPage::ItemText(const OPTITEM& item) const {
+  std::u16string text = TextOf(item.pName);
+  const OPTTYPE* type = item.pOptType;
+  if (!type || type->Type == TVOT_PUSHBUTTON) return text;
+  if (type->Type == TVOT_UDARROW) {
+    const OPTPARAM* unit = Param(item, 0);
+    const std::u16string postfix = unit ? TextOf(unit->pData) : u"";
+    text += u": " + Utf8ToUtf16(std::to_string(item.Sel));
+    if (!postfix.empty()) text += ((type->Flags & OPTTF_NOSPACE_BEFORE_POSTFIX) ? u"" : u" ") + postfix;
+    return text;
+  }
+  if (type->Type == TVOT_EDITBOX) return text + u": " + TextOf(item.pSel);
+  if (const OPTPARAM* chosen = Param(item, item.Sel)) text += u": " + TextOf(chosen->pData);
+  return text;
+}
+
+HWND TreeViewPage::AddControl(const char16_t* class_name, DWORD style, int id, RECT dialog_units) {
+  MapDialogRect(page_, &dialog_units);
+  HWND control = CreateWindowExW(0, class_name, u"", WS_CHILD | style, dialog_units.left, dialog_units.top,
+                                 dialog_units.right - dialog_units.left, dialog_units.bottom - dialog_units.top, page_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ui_.hInstCaller, nullptr);
+  SendMessageW(control, WM_SETFONT, SendMessageW(page_, WM_GETFONT, 0, 0), FALSE);
+  return control;
+}
+
+void TreeViewPage::Attach(HWND page) {
+  page_ = page;
+  tree_ = AddControl(
+      WC_TREEVIEWW,
+      WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+      kTreeId, RECT{7, 7, 245, 140});
+  AddControl(u"Static", SS_LEFT | SS_NOPREFIX, kNameId, RECT{7, 145, 245, 155});
+  AddControl(u"ComboBox", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kChoiceId, RECT{7, 157, 167, 237});
+  HWND number =
+      AddControl(u"Edit", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_NUMBER, kNumberId, RECT{7, 157, 57, 169});
+  HWND spin = AddControl(UPDOWN_CLASSW, UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT | UDS_ARROWKEYS, kSpinId,
+                         RECT{57, 157, 67, 169});
+  SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(number), 0);
+  AddControl(u"Static", SS_LEFT | SS_NOPREFIX, kUnitId, RECT{70, 159, 245, 169});
+  AddControl(u"Button", WS_TABSTOP | BS_PUSHBUTTON, kPushId, RECT{7, 157, 107, 171});
+  AddControl(u"Button", WS_TABSTOP | BS_AUTOCHECKBOX, kCheckId, RECT{7, 176, 245, 186});
+  AddControl(u"Button", WS_TABSTOP | BS_PUSHBUTTON, kExtPushId, RECT{7, 176, 107, 190});
+  Rebuild();
+}
+
+// The tree anew from the items: the top item holds them, each item goes
+// below the nearest one before it of a lower level, hidden ones with their
+// branch are left out, and the focused item stays focused when it is shown.
+void TreeViewPage::Rebuild() {
+  quiet_ = true;
+  SendMessageW(tree_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  auto insert = [&](HTREEITEM parent, const std::u16string& text, LPARAM param) {
+    TVINSERTSTRUCTW insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = TVI_LAST;
+    insert.itemex.mask = TVIF_TEXT | TVIF_PARAM;
+    insert.itemex.pszText = const_cast<LPWSTR>(text.c_str());
+    insert.itemex.lParam = param;
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+  };
+  const HTREEITEM top = insert(TVI_ROOT, top_name_, 0);
+  struct Open {
+    int level;
+    HTREEITEM handle;
+    bool collapse;
+  };
+  std::vector<Open> open{{-1, top, false}};
+  HTREEITEM focused = top;
+  int hidden_level = 256;  // items deeper than a hidden one go with it
+  for (int i = 0; i < ui_.cOptItem; ++i) {
+    const OPTITEM* item = Item(i);
+    if (!item) continue;
+    if (item->Level > hidden_level) continue;
+    hidden_level = 256;
+    if (item->Flags & OPTIF_HIDE) {
+      hidden_level = item->Level;
+      continue;
+    }
+    while (open.back().level >= item->Level) open.pop_back();
+    const HTREEITEM handle = insert(open.back().handle, ItemText(*item), i + 1);
+    if (i == focus_) focused = handle;
+    open.push_back({item->Level, handle, (item->Flags & OPTIF_COLLAPSE) != 0});
+  }
+  // Expanded from the top down, as far as no item asks to stay collapsed.
+  for (HTREEITEM item = top; item;) {
+    TVITEMW state{};
+    state.mask = TVIF_PARAM;
+    state.hItem = item;
+    SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&state));
+    const OPTITEM* option = Item(static_cast<int>(state.lParam) - 1);
+    if (!option || !(option->Flags & OPTIF_COLLAPSE))
+      SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+    item = reinterpret_cast<HTREEITEM>(
+        SendMessageW(tree_, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(item)));
+  }
+  if (focused == top) focus_ = -1;
+  SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(focused));
+  quiet_ = false;
+  ShowValue();
+}
+
+void TreeViewPage::ShowChoices(const OPTITEM& item, bool enabled) {
+  HWND list = GetDlgItem(page_, kChoiceId);
+  SendMessageW(list, CB_RESETCONTENT, 0, 0);
+  choices_.clear();
+  for (int i = 0; i < item.pOptType->Count; ++i) {
+    const OPTPARAM& param = item.pOptType->pOptParam[i];
+    if (param.Flags & OPTPF_HIDE) continue;
+    const std::u16string text = TextOf(param.pData);
+    SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    choices_.push_back(i);
+  }
+  const auto at = std::find(choices_.begin(), choices_.end(), item.Sel);
+  SendMessageW(list, CB_SETCURSEL, at == choices_.end() ? static_cast<WPARAM>(-1) : at - choices_.begin(), 0);
+  EnableWindow(list, enabled);
+  ShowWindow(list, SW_SHOW);
+}
+
+void TreeViewPage::ShowNumber(const OPTITEM& item, bool enabled) {
+  const OPTPARAM* range = Param(item, 1);
+  const OPTPARAM* unit = Param(item, 0);
+  HWND spin = GetDlgItem(page_, kSpinId);
+  SendMessageW(spin, UDM_SETRANGE32, range ? range->IconID : 0, range ? range->lParam : 0);
+  SendMessageW(spin, UDM_SETPOS32, 0, item.Sel);
+  SetDlgItemTextW(page_, kNumberId, Utf8ToUtf16(std::to_string(item.Sel)).c_str());
+  SetDlgItemTextW(page_, kUnitId, unit ? TextOf(unit->pData).c_str() : u"");
+  for (const int id : {kNumberId, kSpinId, kUnitId}) {
+    EnableWindow(GetDlgItem(page_, id), enabled);
+    ShowWindow(GetDlgItem(page_, id), SW_SHOW);
+  }
+}
+
+void TreeViewPage::ShowExtension(const OPTITEM& item) {
+  if (!item.pExtChkBox || (item.Flags & OPTIF_EXT_HIDE)) return;
+  const bool push = (item.Flags & OPTIF_EXT_IS_EXTPUSH) != 0;
+  HWND control = GetDlgItem(page_, push ? kExtPushId : kCheckId);
+  std::u16string title = TextOf(push ? item.pExtPush->pTitle : item.pExtChkBox->pTitle);
+  if (push && !(item.pExtPush->Flags & EPF_NO_DOT_DOT_DOT)) title += u"...";
+  SetWindowTextW(control, title.c_str());
+  if (!push) SendMessageW(control, BM_SETCHECK, (item.Flags & OPTIF_ECB_CHECKED) ? BST_CHECKED : BST_UNCHECKED, 0);
+  const bool enabled = !(item.Flags & OPTIF_EXT_DISABLED) && (push || Editable());
+  EnableWindow(control, enabled);
+  SetWindowPos(control, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+}
+
+// The value controls of the focused item below the tree, the others hidden.
+// A push button is labelled and shown through its messages, so a caller
+// that subclassed it sees both.
+void TreeViewPage::ShowValue() {
+  quiet_ = true;
+  for (int id = kNameId; id <= kExtPushId; ++id) ShowWindow(GetDlgItem(page_, id), SW_HIDE);
+  const OPTITEM* item = Item(focus_);
+  if (item) {
+    SetDlgItemTextW(page_, kNameId, TextOf(item->pName).c_str());
+    ShowWindow(GetDlgItem(page_, kNameId), SW_SHOW);
+    const OPTTYPE* type = item->pOptType;
+    const bool enabled = !(item->Flags & OPTIF_DISABLED) && type && !(type->Flags & OPTTF_TYPE_DISABLED);
+    if (type && type->Type == TVOT_PUSHBUTTON) {
+      HWND push = GetDlgItem(page_, kPushId);
+      SetWindowTextW(push, TextOf(item->pName).c_str());
+      EnableWindow(push, enabled);
+      SetWindowPos(push, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    } else if (type && type->Type == TVOT_UDARROW) {
+      ShowNumber(*item, enabled && Editable());
+    } else if (type && HasChoices(type->Type)) {
+      ShowChoices(*item, enabled && Editable());
+    }
+    ShowExtension(*item);
+  }
+  quiet_ = false;
+}
+
+LONG TreeViewPage::Call(WORD reason, OPTITEM* item, LONG old_sel, _CPSUICALLBACK callback) {
+  if (!callback) callback = ui_.pfnCallBack;
+  if (!callback) return CPSUICB_ACTION_NONE;
+  CPSUICBPARAM param{};
+  param.cbSize = sizeof param;
+  param.Reason = reason;
+  param.hDlg = page_;
+  param.pOptItem = ui_.pOptItem;
+  param.cOptItem = ui_.cOptItem;
+  param.pCurItem = item ? item : (ui_.cOptItem ? ui_.pOptItem : nullptr);
+  param.OldSel = old_sel;
+  param.UserData = ui_.UserData;
+  return callback(&param);
+}
+
+// What the callback asked for: the items are read again and shown anew;
+// the changed marks are taken as read.
+void TreeViewPage::Act(LONG action) {
+  if (action != CPSUICB_ACTION_OPTIF_CHANGED && action != CPSUICB_ACTION_REINIT_ITEMS) return;
+  for (int i = 0; i < ui_.cOptItem; ++i)
+    if (OPTITEM* item = Item(i)) item->Flags &= ~OPTIF_CHANGED;
+  Rebuild();
+}
+
+// A person's change of the item: the sheet's Apply becomes possible, the
+// caller hears of it when it asked to, and the tree shows the new value.
+void TreeViewPage::Changed(OPTITEM& item, LONG old_sel) {
+  item.Flags |= OPTIF_CHANGEONCE;
+  PropSheet_Changed(GetParent(page_), page_);
+  const LONG action =
+      (item.Flags & OPTIF_CALLBACK) ? Call(CPSUICB_REASON_SEL_CHANGED, &item, old_sel) : CPSUICB_ACTION_NONE;
+  Act(action == CPSUICB_ACTION_REINIT_ITEMS ? action : CPSUICB_ACTION_OPTIF_CHANGED);
+}
+
+void TreeViewPage::OnTreeSelection(LPARAM item_param) {
+  focus_ = static_cast<int>(item_param) - 1;
+  OPTITEM* item = Item(focus_);
+  if (item && (item->Flags & OPTIF_CALLBACK)) Act(Call(CPSUICB_REASON_OPTITEM_SETFOCUS, item, item->Sel));
+  ShowValue();
+}
+
+void TreeViewPage::OnChoice() {
+  OPTITEM* item = Item(focus_);
+  const LRESULT line = SendDlgItemMessageW(page_, kChoiceId, CB_GETCURSEL, 0, 0);
+  if (!item || line < 0 || line >= static_cast<LRESULT>(choices_.size())) return;
+  const OPTPARAM* param = Param(*item, choices_[line]);
+  if (!param || (param->Flags & OPTPF_DISABLED) || choices_[line] == item->Sel) {
+    ShowValue();  // a greyed choice cannot be taken
+    return;
+  }
+  const LONG old_sel = item->Sel;
+  item->Sel = choices_[line];
+  Changed(*item, old_sel);
+}
+
+// A number is taken once it is whole and within the range; until then the
+// person is still typing it.
+void TreeViewPage::OnNumber() {
+  OPTITEM* item = Item(focus_);
+  if (!item) return;
+  WCHAR text[16] = {};
+  GetDlgItemTextW(page_, kNumberId, text, 16);
+  const std::string digits = Utf16ToUtf8(text);
+  long long value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size()) return;
+  const OPTPARAM* range = Param(*item, 1);
+  const long long low = range ? static_cast<LONG>(range->IconID) : 0;
+  const long long high = range ? static_cast<LONG>(range->lParam) : 0;
+  if (value < std::min(low, high) || value > std::max(low, high) || value == item->Sel) return;
+  const LONG old_sel = item->Sel;
+  item->Sel = static_cast<LONG>(value);
+  Changed(*item, old_sel);
+}
+
+void TreeViewPage::OnPushButton() {
+  OPTITEM* item = Item(focus_);
+  const OPTPARAM* param = item ? Param(*item, 0) : nullptr;
+  if (!param || param->Style != PUSHBUTTON_TYPE_CALLBACK) return;
+  // The button's own callback, else the page's.
+  const auto callback = reinterpret_cast<_CPSUICALLBACK>(param->pData);
+  Act(Call(CPSUICB_REASON_PUSHBUTTON, item, item->Sel, callback));
+}
+
+void TreeViewPage::OnExtension(bool push) {
+  OPTITEM* item = Item(focus_);
+  if (!item || !item->pExtChkBox || ((item->Flags & OPTIF_EXT_IS_EXTPUSH) != 0) != push) return;
+  if (push) {
+    Act(Call(CPSUICB_REASON_EXTPUSH, item, item->Sel));
+    return;
+  }
+  const bool checked = SendDlgItemMessageW(page_, kCheckId, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  item->Flags = checked ? item->Flags | OPTIF_ECB_CHECKED : item->Flags & ~OPTIF_ECB_CHECKED;
+  item->Flags |= OPTIF_CHANGEONCE;
+  PropSheet_Changed(GetParent(page_), page_);
+  const LONG action =
+      (item->Flags & OPTIF_CALLBACK) ? Call(CPSUICB_REASON_ECB_CHANGED, item, item->Sel) : CPSUICB_ACTION_NONE;
+  Act(action == CPSUICB_ACTION_REINIT_ITEMS ? action : CPSUICB_ACTION_OPTIF_CHANGED);
+}
+
+// The caller applies through its callback, which hands the result on
+// itself (ITEMS_APPLIED) or refuses (NO_APPLY_EXIT); a caller that does
+// neither has its result handed on by the page.
+LRESULT TreeViewPage::OnApply() {
+  const LONG action = Call(CPSUICB_REASON_APPLYNOW, Item(focus_), 0);
+  if (action == CPSUICB_ACTION_NO_APPLY_EXIT) return PSNRET_INVALID_NOCHANGEPAGE;
+  if (action != CPSUICB_ACTION_ITEMS_APPLIED && sink_(CPSUI_OK) < 0) return PSNRET_INVALID_NOCHANGEPAGE;
+  Act(action == CPSUICB_ACTION_ITEMS_APPLIED ? CPSUICB_ACTION_OPTIF_CHANGED : action);
+  return PSNRET_NOERROR;
+}
+
+INT_PTR TreeViewPage::Answer(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto answer = [&](LRESULT result) {
+    SetWindowLongPtrW(page, DWLP_MSGRESULT, result);
+    return TRUE;
+  };
+  switch (message) {
+    case WM_INITDIALOG: Attach(page); return FALSE;
+    case WM_COMMAND:
+      if (quiet_) return FALSE;
+      switch (LOWORD(wparam)) {
+        case kChoiceId:
+          if (HIWORD(wparam) == CBN_SELCHANGE) OnChoice();
+          return TRUE;
+        case kNumberId:
+          if (HIWORD(wparam) == EN_CHANGE) OnNumber();
+          return TRUE;
+        case kPushId:
+          if (HIWORD(wparam) == BN_CLICKED) OnPushButton();
+          return TRUE;
+        case kCheckId:
+        case kExtPushId:
+          if (HIWORD(wparam) == BN_CLICKED) OnExtension(LOWORD(wparam) == kExtPushId);
+          return TRUE;
+      }
+      return FALSE;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+      switch (header->code) {
+        case TVN_SELCHANGEDW:
+          if (!quiet_ && header->hwndFrom == tree_)
+            OnTreeSelection(reinterpret_cast<const NMTREEVIEWW*>(lparam)->itemNew.lParam);
+          return TRUE;
+        case PSN_SETACTIVE: Act(Call(CPSUICB_REASON_SETACTIVE, Item(focus_), 0)); return answer(0);
+        case PSN_KILLACTIVE: Call(CPSUICB_REASON_KILLACTIVE, Item(focus_), 0); return answer(FALSE);
+        case PSN_APPLY: return answer(OnApply());
+      }
+      return FALSE;
+    }
+  }
+  return FALSE;
+}
+
+}  // namespace qvplat::ui
