@@ -4,23 +4,11 @@
 #include <vector>
 
 #include "framework/base/text_convert.h"
+#include "host/machine/spooler_buffer.h"
 
 namespace qvhost {
 
 namespace {
-
-// The spooler's two calls: the size, then the information.
-template <typename Read>
-bool ReadSized(std::vector<BYTE>& buffer, Read read) {
-  DWORD needed = 0;
-  if (read(nullptr, 0, &needed)) {
-    buffer.clear();
-    return true;
-  }
-  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
-  buffer.resize(needed);
-  return read(buffer.data(), needed, &needed);
-}
 
 std::string Narrow(LPCWSTR text) { return text ? Qvpf::WideToUtf8(text) : std::string(); }
 

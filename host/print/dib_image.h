@@ -1,0 +1,28 @@
+// A picture in the form StretchDIBits takes: the BITMAPINFO bytes (a
+// 40-byte header, the colour masks of a BI_BITFIELDS picture, the palette of
+// an indexed one) and the packed rows they describe.
+#pragma once
+
+#include <vector>
+
+#include <win/wingdiapi.h>
+
+namespace qvhost {
+
+struct DibImage {
+  std::vector<BYTE> info;
+  std::vector<BYTE> bits;
+
+  const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(info.data()); }
+  LONG Width() const { return Info()->bmiHeader.biWidth; }
+  LONG Height() const {
+    const LONG rows = Info()->bmiHeader.biHeight;
+    return rows < 0 ? -rows : rows;
+  }
+};
+
+// The largest picture the print command takes (bytes of pixels), far above
+// any page's worth, so a crafted size cannot claim the memory.
+constexpr size_t kMaxDibImageBytes = size_t{256} << 20;
+
+}  // namespace qvhost

@@ -1,0 +1,217 @@
+#include "host/print/print_command.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <memory>
+#include <optional>
+
+#include <win/testing.h>
+#include <win/windows.h>
+#include <win/winspool.h>
+
+#include "framework/base/text_convert.h"
+#include "host/coredriver/core_driver.h"
+#include "host/machine/sample_printer.h"
+#include "host/print/gdi_guards.h"
+#include "host/print/print_document.h"
+#include "host/print/test_page.h"
+
+namespace qvhost {
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: qvhost --root <machine-root> print [--printer <name>] [--output <file>] [<document>...]\n";
+
+struct Request {
+  std::u16string printer = kSamplePrinterName;
+  std::string output;
+  std::vector<std::string> documents;
+};
+
+bool ParseArguments(const std::vector<std::string>& arguments, Request& request, std::ostream& err) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const bool has_value = i + 1 < arguments.size();
+    if (argument == "--printer" && has_value) {
+      request.printer = Qvpf::Utf8ToWide(arguments[++i]);
+    } else if (argument == "--output" && has_value) {
+      request.output = arguments[++i];
+    } else if (argument.starts_with("--")) {
+      err << "qvhost: print: unknown or incomplete option " << argument << "\n" << kUsage;
+      return false;
+    } else {
+      request.documents.push_back(argument);
+    }
+  }
+  if (request.printer.empty()) {
+    err << "qvhost: print: the printer's name is empty\n";
+    return false;
+  }
+  return true;
+}
+
+using Documents = std::vector<std::unique_ptr<PrintDocument>>;
+
+bool OpenDocuments(const Request& request, Documents& documents, std::ostream& err) {
+  if (request.documents.empty()) documents.push_back(std::make_unique<TestPage>());
+  for (const std::string& path : request.documents) {
+    std::string error;
+    documents.push_back(OpenPrintDocument(path, error));
+    if (documents.back()) continue;
+    err << "qvhost: print: " << path << ": " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+bool PrinterExists(const std::u16string& printer) {
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(printer.c_str(), &handle, nullptr)) return false;
+  ClosePrinter(handle);
+  return true;
+}
+
+std::u16string JobName(const Documents& documents) {
+  std::u16string name;
+  for (const auto& document : documents) name += (name.empty() ? u"" : u", ") + document->Name();
+  return name;
+}
+
+// The reason of the core driver's last failure, else the Win32 error.
+std::string DriverFailure() {
+  const std::string message = LastCoreDriverError();
+  return message.empty() ? "error " + std::to_string(GetLastError()) : message;
+}
+
+// A started document: cancelled unless it was ended.
+class OpenDocument {
+ public:
+  OpenDocument(HDC dc, int job) : dc_(dc), job_(job) {}
+  ~OpenDocument() {
+    if (job_ > 0) AbortDoc(dc_);
+  }
+  OpenDocument(const OpenDocument&) = delete;
+  OpenDocument& operator=(const OpenDocument&) = delete;
+
+  // EndDoc; a document whose end fails stays to be cancelled.
+  bool End() {
+    if (EndDoc(dc_) <= 0) return false;
+    job_ = 0;
+    return true;
+  }
+
+ private:
+  HDC dc_;
+  int job_;
+};
+
+struct PrintedJob {
+  DWORD id = 0;
+  int pages = 0;
+};
+
+bool PrintPages(HDC dc, Documents& documents, PrintedJob& job, std::ostream& out, std::ostream& err) {
+  for (const auto& document : documents) {
+    const std::string name = Qvpf::WideToUtf8(document->Name());
+    const int count = document->Paginate(dc);
+    for (int page = 0; page < count; ++page) {
+      const int number = ++job.pages;
+      if (StartPage(dc) <= 0) {
+        err << "qvhost: print: page " << number << " cannot be started: " << DriverFailure() << "\n";
+        return false;
+      }
+      const bool drawn = document->DrawPage(dc, page);
+      if (EndPage(dc) <= 0 || !drawn) {
+        err << "qvhost: print: page " << number << " (" << name << ")"
+            << (drawn ? " cannot be ended: " + DriverFailure() : ": the printer's driver refused a drawing call")
+            << "\n";
+        return false;
+      }
+      out << "page " << number << ": " << name << ", page " << page + 1 << " of " << count << "\n" << std::flush;
+    }
+  }
+  return true;
+}
+
+// The job's bytes, whole or not at all: written beside the file, then renamed over it.
+bool WriteOutput(const std::string& path, const std::vector<BYTE>& bytes, std::string& error) {
+  const std::string partial = path + ".part";
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(partial, ignored);
+      error = "cannot be written";
+      return false;
+    }
+  }
+  std::error_code code;
+  std::filesystem::rename(partial, path, code);
+  if (!code) return true;
+  std::filesystem::remove(partial, code);
+  error = "cannot be written: " + code.message();
+  return false;
+}
+
+int PrintJob(const Request& request, Documents& documents, std::ostream& out, std::ostream& err) {
+  const std::string printer = Qvpf::WideToUtf8(request.printer);
+  const auto started = std::chrono::steady_clock::now();
+  InstallCoreDriver();
+  const DcHandle dc(CreateDCW(nullptr, request.printer.c_str(), nullptr, nullptr));
+  if (!dc) {
+    err << "qvhost: print: the driver of printer " << printer << " cannot be opened: " << DriverFailure() << "\n";
+    return 1;
+  }
+  const std::u16string name = JobName(documents);
+  const DOCINFOW info{sizeof(DOCINFOW), name.c_str(), nullptr, nullptr, 0};
+  const int id = StartDocW(dc.get(), &info);
+  if (id <= 0) {
+    err << "qvhost: print: the document cannot be started on printer " << printer << ": " << DriverFailure() << "\n";
+    return 1;
+  }
+  OpenDocument document(dc.get(), id);
+  PrintedJob job{static_cast<DWORD>(id), 0};
+  if (!PrintPages(dc.get(), documents, job, out, err)) return 1;
+  if (!document.End()) {
+    err << "qvhost: print: the document cannot be ended: " << DriverFailure() << "\n";
+    return 1;
+  }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+  const std::optional<std::vector<BYTE>> bytes = qvtest::ReadJobBytes(request.printer, job.id);
+  if (!bytes) {
+    err << "qvhost: print: the spooler holds no finished job " << job.id << "\n";
+    return 1;
+  }
+  out << "job " << job.id << ": " << job.pages << (job.pages == 1 ? " page, " : " pages, ") << bytes->size()
+      << " bytes in " << std::fixed << std::setprecision(2) << took.count() << " s";
+  std::string error;
+  if (!request.output.empty() && !WriteOutput(request.output, *bytes, error)) {
+    out << "\n";
+    err << "qvhost: print: " << request.output << " " << error << "; the job stays with the spooler\n";
+    return 1;
+  }
+  out << (request.output.empty() ? "" : ", written to " + request.output) << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int Print(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  Request request;
+  if (!ParseArguments(arguments, request, err)) return 2;
+  Documents documents;
+  if (!OpenDocuments(request, documents, err)) return 1;
+  if (!PrinterExists(request.printer)) {
+    err << "qvhost: print: no printer is named " << Qvpf::WideToUtf8(request.printer) << "\n";
+    return 1;
+  }
+  return PrintJob(request, documents, out, err);
+}
+
+}  // namespace qvhost

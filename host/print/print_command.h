@@ -1,0 +1,24 @@
+// `qvhost print`: prints documents the way an application does, on a
+// printer DC the core driver opens: StartDocW, each page between StartPage
+// and EndPage, EndDoc; then writes the bytes of the spooler's job to a file.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace qvhost {
+
+// The arguments after the command: [--printer NAME] [--output FILE]
+// [DOCUMENT...]. Without documents it prints the built-in test page; each
+// document is a text file or a BMP or PNG picture (POSIX paths), all in one
+// job. A line on `out` for each page as it is printed, then one for the
+// job: its id, pages, bytes and time. The job's bytes go to FILE when one is
+// named; otherwise they stay with the spooler alone. A document that cannot
+// be read, a printer or driver that cannot be opened, or a refused document,
+// page or drawing call is reported on `err` and cancels the job: no job is
+// left finished and no output file is written. The answer is the exit code,
+// 0 on success.
+int Print(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace qvhost

@@ -1,0 +1,83 @@
+#include "host/print/print_document.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+#include <win/winnls.h>
+
+#include "host/print/bmp_reader.h"
+#include "host/print/image_document.h"
+#include "host/print/png_reader.h"
+#include "host/print/text_document.h"
+
+namespace qvhost {
+
+namespace {
+
+std::optional<std::vector<BYTE>> ReadWholeFile(const std::string& path, std::string& error) {
+  std::error_code code;
+  if (std::filesystem::is_directory(path, code)) {
+    error = "is a folder, not a document";
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = std::string("cannot be opened: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+bool HasExtension(const std::string& path, std::initializer_list<const char*> extensions) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* known : extensions)
+    if (extension == known) return true;
+  return false;
+}
+
+// "BM" followed, where the info header's size stands, by one a bitmap has.
+bool LooksLikeBmp(const std::vector<BYTE>& bytes) {
+  constexpr DWORD kHeaderSizes[] = {40, 52, 56, 108, 124};
+  if (bytes.size() < 18 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+  DWORD size;
+  std::memcpy(&size, bytes.data() + 14, sizeof size);
+  return std::find(std::begin(kHeaderSizes), std::end(kHeaderSizes), size) != std::end(kHeaderSizes);
+}
+
+std::u16string DisplayName(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  const int size = static_cast<int>(name.size());
+  std::u16string wide(name.size(), u'\0');
+  wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, name.data(), size, wide.data(), size)));
+  return wide;
+}
+
+}  // namespace
+
+std::unique_ptr<PrintDocument> OpenPrintDocument(const std::string& path, std::string& error) {
+  const std::optional<std::vector<BYTE>> bytes = ReadWholeFile(path, error);
+  if (!bytes) return nullptr;
+  std::optional<DibImage> image;
+  if (IsPng(*bytes) || HasExtension(path, {".png"})) {
+    image = ReadPng(*bytes, error);
+  } else if (LooksLikeBmp(*bytes) || HasExtension(path, {".bmp", ".dib"})) {
+    image = ReadBmp(*bytes, error);
+  } else {
+    return std::make_unique<TextDocument>(DisplayName(path), DecodeText(*bytes));
+  }
+  if (!image) return nullptr;
+  return std::make_unique<ImageDocument>(DisplayName(path), std::move(*image));
+}
+
+}  // namespace qvhost

@@ -1,0 +1,31 @@
+// Something the print command prints: the built-in test page, a text file
+// or an image file, laid out for the printer's page.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <win/wingdiapi.h>
+
+namespace qvhost {
+
+class PrintDocument {
+ public:
+  virtual ~PrintDocument() = default;
+
+  // The name shown for the document (its file name, or "Test page").
+  virtual std::u16string Name() const = 0;
+  // Lays the document out for the printable area of the DC (its pixels and
+  // resolution) and answers the number of pages, at least 1.
+  virtual int Paginate(HDC dc) = 0;
+  // Draws one page (from 0) of the last layout; false when the DC refused a
+  // drawing call.
+  virtual bool DrawPage(HDC dc, int page) const = 0;
+};
+
+// The document a file holds, told by its first bytes: a BMP or PNG image,
+// else text. Null with the reason in `error` when the file cannot be read
+// or its picture is not one that can be printed.
+std::unique_ptr<PrintDocument> OpenPrintDocument(const std::string& path, std::string& error);
+
+}  // namespace qvhost

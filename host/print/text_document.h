@@ -1,0 +1,33 @@
+// A text file printed in a TrueType face, 10 points, with margins of a
+// centimetre inside the printable area.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/print/gdi_guards.h"
+#include "host/print/print_document.h"
+#include "host/print/text_layout.h"
+
+namespace qvhost {
+
+class TextDocument : public PrintDocument {
+ public:
+  TextDocument(std::u16string name, std::u16string text) : name_(std::move(name)), text_(std::move(text)) {}
+
+  std::u16string Name() const override { return name_; }
+  int Paginate(HDC dc) override;
+  bool DrawPage(HDC dc, int page) const override;
+
+  const std::vector<TextPage>& Pages() const { return pages_; }
+
+ private:
+  std::u16string name_;
+  std::u16string text_;
+  GdiObject<HFONT> font_;
+  POINT origin_{};
+  LONG line_height_ = 0;
+  std::vector<TextPage> pages_;
+};
+
+}  // namespace qvhost
