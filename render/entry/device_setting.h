@@ -74,4 +74,36 @@ inline constexpr DWORD kDefaultsLoaded = 0x1000;
 // pointer); 0 for a type the accessors do not deliver, floats included.
 DWORD SettingTypeSize(WORD type);
 
+// What the id space says of one setting.
+struct PropertyDescriptor {
+  WORD type = 0;   // the type the accessors deliver
+  DWORD size = 0;  // bytes by that type
+  WORD storedType = 0;
+  DWORD capacity = 0;  // of a string or binary default, in bytes
+  // The default in the block the colour device kind selects; null for a
+  // flag bit, which keeps none.
+  const BYTE* defaultValue = nullptr;
+};
+
+// False for an id in no descriptor list (id 0 included) and for a type the
+// accessors do not deliver.
+bool FindPropertyDescriptor(const DeviceSettingScope& scope, DeviceSettingId id, PropertyDescriptor* descriptor);
+
+// valueType and size in: the type and byte count the caller wants (a size of
+// 0 asks by the setting's own type; a type counts only with a non-zero
+// size); out: what was delivered. `out` takes at least 8 bytes for strings
+// (a pointer, valid while the manager or the plug-in lives) and binary
+// values (zero bytes). A value never exceeds a size the caller gave.
+WORD GetDeviceSetting(DeviceSettingId id, const DeviceSettingScope& scope, WORD* valueType, DWORD* size, void* out);
+// The value asked by the size of `type`, zero-extended (for type 6 the string
+// pointer); 0 when it is not available and for types 7, 9, 10 and others.
+ULONGLONG GetDeviceSettingValue(const DeviceSettingScope& scope, DeviceSettingId id, WORD type);
+// Hands the value to the manager; a string or binary id is ignored (0).
+// 16 for an id that is no setting, without a manager, or when it refuses.
+// The snapshot is left as it is.
+WORD SetDeviceSetting(DeviceSettingId id, const DeviceSettingScope& scope, const LONG* value);
+// Starts the snapshot afresh, none of its settings taken; with `reread`
+// takes it from the current settings.
+void ResetPropertyDefaults(const DeviceSettingScope& scope, bool reread);
+
 }  // namespace Qvpf
