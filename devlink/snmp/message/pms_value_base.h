@@ -3,11 +3,12 @@
 // operation does not apply to it.
 #pragma once
 
+#include "devlink/snmp/base/pooled_object.h"
 #include "devlink/snmp/message/pms_value.h"
 
 namespace devlink {
 
-class CPmsValueBase : public virtual IPmsValue {
+class CPmsValueBase : public virtual IPmsValue, public PooledObject {
  public:
   virtual ~CPmsValueBase() = default;
 

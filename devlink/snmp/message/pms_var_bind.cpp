@@ -2,13 +2,14 @@
 
 #include <new>
 
+#include "devlink/snmp/base/pooled_object.h"
 #include "devlink/snmp/message/pms_value_factory.h"
 
 namespace devlink {
 
 namespace {
 
-class CPmsVarBind final : public IPmsVarBind {
+class CPmsVarBind final : public IPmsVarBind, public PooledObject {
  public:
   void release() override { delete this; }
   IPmsVarBind* clone(int* status) const override;

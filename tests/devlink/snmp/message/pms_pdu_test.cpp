@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "devlink/snmp/base/pms_list.h"
 #include "devlink/support/snmp_test_support.h"
 
@@ -36,6 +38,30 @@ TEST(PmsVarBind, SetMakesANullValueWhereNoneIsGiven) {
   EXPECT_EQ(oid_string(name), "1.3");
   EXPECT_EQ(varbind->get_name(), nullptr);
   EXPECT_EQ(varbind->get_value(), nullptr);
+}
+
+// Varbinds, names and values come from per-thread free lists: parts made on
+// a thread that has ended, more than a list keeps, are released on another
+// and their blocks serve new parts there intact.
+TEST(PmsVarBind, PartsOutliveTheThreadThatMadeThem) {
+  constexpr int kCount = 600;
+  auto make_list = [] {
+    PmsPtr<IPmsVarBindList> list(create_varbind_list());
+    for (int i = 0; i < kCount; ++i) {
+      const std::string name = "1.3.6.1.2.1.43.8.2.1." + std::to_string(i);
+      EXPECT_EQ(list->add(oid_of(name.c_str()).release(), value_of(kPmsOctetString, "tray").release()), 0);
+    }
+    return list;
+  };
+  for (int round = 0; round < 2; ++round) {
+    PmsPtr<IPmsVarBindList> list;
+    std::thread([&] { list = make_list(); }).join();
+    ASSERT_EQ(list->count(), static_cast<size_t>(kCount));
+    list.reset();
+    PmsPtr<IPmsVarBindList> local = make_list();
+    EXPECT_EQ(oid_string(local->at(kCount - 1)->get_name()), "1.3.6.1.2.1.43.8.2.1." + std::to_string(kCount - 1));
+    EXPECT_EQ(text_of(local->at(0)->get_value()), "tray");
+  }
 }
 
 TEST(PmsVarBind, CloneAndEqualsCoverNameValueAndStatus) {
