@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -59,8 +60,16 @@ class SampleManager {
   Qvpf::CDeviceModelMgr manager_;
 };
 
+// A plain document setting of the non-DEVMODE store, kept nowhere but in
+// its store and reset by no load, with its default and a stored value.
+constexpr char kFeature[] = "BannerText";
+constexpr char16_t kFeatureWide[] = u"BannerText";
+constexpr char kDefault[] = "";
+constexpr char kStored[] = "Quarterly";
+constexpr char16_t kStoredWide[] = u"Quarterly";
+
 // Loads the document settings over the part the parent left and reports
-// the current "Units".
+// the feature's current option.
 TEST(DocPropFileChild, DISABLED_Run) {
   const auto role = qvtest::ThisChildRole();
   if (!role) GTEST_SKIP() << "runs only as the child of a document-property file test";
@@ -74,9 +83,9 @@ TEST(DocPropFileChild, DISABLED_Run) {
   SampleManager job(part);
   if (!job.ok()) _exit(6);
   job.manager().LoadSettings(job.printer(), Kind::kDocumentSheet, false, false);
-  std::string units = "<none>";
-  job.manager().GetCurrentOptionA("Units", units);
-  if (write(role->report_fd, units.data(), units.size()) != static_cast<ssize_t>(units.size())) _exit(4);
+  std::string option = "<none>";
+  job.manager().GetCurrentOptionA(kFeature, option);
+  if (write(role->report_fd, option.data(), option.size()) != static_cast<ssize_t>(option.size())) _exit(4);
   _exit(0);
 }
 
@@ -84,8 +93,8 @@ class DocPropFileProcesses : public testing::Test {
  protected:
   DocPropFileProcesses() { std::memcpy(part_.data(), &kPartSize, sizeof kPartSize); }
 
-  // "Units" as a new process reads it over the part.
-  std::string UnitsInAnotherProcess() {
+  // The feature's option as a new process reads it over the part.
+  std::string OptionInAnotherProcess() {
     {
       std::ofstream out(machine_.root().c_drive("job-part.bin"), std::ios::binary | std::ios::trunc);
       out.write(reinterpret_cast<const char*>(part_.data()), static_cast<std::streamsize>(part_.size()));
@@ -93,12 +102,13 @@ class DocPropFileProcesses : public testing::Test {
     int reports = -1;
     const pid_t child = qvtest::StartReportingChild(machine_.root(), kChildTest, "load", &reports);
     if (child <= 0) return "<the child did not begin>";
-    std::string units;
+    std::string option;
     char buffer[64];
-    for (ssize_t got; (got = read(reports, buffer, sizeof buffer)) > 0;) units.append(buffer, static_cast<size_t>(got));
+    for (ssize_t got; (got = read(reports, buffer, sizeof buffer)) > 0;)
+      option.append(buffer, static_cast<size_t>(got));
     close(reports);
     const int code = qvtest::WaitExitCode(child);
-    return code == 0 ? units : "<the child failed: " + std::to_string(code) + ">";
+    return code == 0 ? option : "<the child failed: " + std::to_string(code) + ">";
   }
 
   qvtest::SamplePrinterMachine machine_;
@@ -118,6 +128,8 @@ std::u16string FileText(const std::string& path) {
   return std::u16string(bytes.begin(), bytes.end());
 }
 
+// The value crosses only through the file: once the file is gone, the other
+// process reads the description's default.
 TEST_F(DocPropFileProcesses, ADocumentSettingWrittenThroughTheManagerIsReadByAnotherProcess) {
   const std::u16string file = Qvpf::CDocPropFile(machine_.printer()).Create(nullptr);
   ASSERT_FALSE(file.empty());
@@ -125,14 +137,14 @@ TEST_F(DocPropFileProcesses, ADocumentSettingWrittenThroughTheManagerIsReadByAno
     SampleManager sheet(part_);
     ASSERT_TRUE(sheet.ok());
     ASSERT_EQ(sheet.manager().SetCurrentOptionA("DocPropFileName", Qvpf::WideToUtf8(file)), S_OK);
-    ASSERT_EQ(sheet.manager().SetCurrentOptionA("Units", "Inches"), S_OK);
+    ASSERT_EQ(sheet.manager().SetCurrentOptionA(kFeature, kStored), S_OK);
     ASSERT_EQ(sheet.manager().StoreSettings(sheet.printer(), Kind::kDocumentSheet), S_OK);
   }
   // The sheet's process left the value in the file's own bytes, key and
   // text in hexadecimal.
   ASSERT_EQ(file.substr(0, 3), u"C:\\");
   const std::string path = machine_.root().c_drive(Qvpf::WideToUtf8(file.substr(3)));
-  const std::u16string entry = Qvpf::HexEncodeWide(u"Units") + u"=" + Qvpf::HexEncodeWide(u"Inches");
+  const std::u16string entry = Qvpf::HexEncodeWide(kFeatureWide) + u"=" + Qvpf::HexEncodeWide(kStoredWide);
   EXPECT_NE(FileText(path).find(entry), std::u16string::npos) << "the file does not hold the value";
 
   // The job's DEVMODE names the file and holds nothing else of the sheet's.
@@ -143,7 +155,10 @@ TEST_F(DocPropFileProcesses, ADocumentSettingWrittenThroughTheManagerIsReadByAno
     ASSERT_TRUE(job.ok());
     ASSERT_EQ(job.manager().SetCurrentOptionA("DocPropFileName", Qvpf::WideToUtf8(file)), S_OK);
   }
-  EXPECT_EQ(UnitsInAnotherProcess(), "Inches");
+  EXPECT_EQ(OptionInAnotherProcess(), kStored);
+
+  ASSERT_TRUE(std::filesystem::remove(path));
+  EXPECT_EQ(OptionInAnotherProcess(), kDefault);
 }
 
 }  // namespace
