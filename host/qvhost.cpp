@@ -12,6 +12,7 @@
 #include "host/machine/options.h"
 #include "host/machine/printer_list.h"
 #include "host/machine/sample_printer.h"
+#include "host/sheet/sheet_command.h"
 
 namespace {
 
@@ -46,6 +47,10 @@ int Options(Arguments arguments) {
   return qvhost::Options(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
 }
 
+int Sheet(Arguments arguments) {
+  return qvhost::Sheet(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
+}
+
 struct Command {
   std::string_view name;
   const char* help;
@@ -64,6 +69,10 @@ constexpr Command kCommands[] = {
      "[--printer <name>] [-o FEATURE=OPTION ...]: every feature of a printer with its options, the current one "
      "marked, or changes kept in the printer's settings",
      false, true, Options},
+    {"sheet",
+     "[--printer <name>] [--page N] [--click ID|TEXT] [--select ID=ITEM] [--check ID|TEXT] [--answer BUTTON] "
+     "[--png FILE] ...: the printing-preferences sheet opened headless and driven by the steps in order",
+     false, true, Sheet},
 };
 
 int Usage() {

@@ -278,9 +278,10 @@ void TreeViewPage::ShowValue() {
   for (int id = kNameId; id <= kExtPushId; ++id) ShowWindow(GetDlgItem(page_, id), SW_HIDE);
   const OPTITEM* item = Item(focus_);
   if (item) {
-    SetDlgItemTextW(page_, kNameId, TextOf(item->pName).c_str());
-    ShowWindow(GetDlgItem(page_, kNameId), SW_SHOW);
     const OPTTYPE* type = item->pOptType;
+    // A button carries the item's name itself.
+    SetDlgItemTextW(page_, kNameId, type && type->Type == TVOT_PUSHBUTTON ? u"" : TextOf(item->pName).c_str());
+    ShowWindow(GetDlgItem(page_, kNameId), SW_SHOW);
     const bool enabled = !(item->Flags & OPTIF_DISABLED) && type && !(type->Flags & OPTTF_TYPE_DISABLED);
     if (type && type->Type == TVOT_PUSHBUTTON) {
       HWND push = GetDlgItem(page_, kPushId);

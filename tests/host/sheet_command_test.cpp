@@ -1,0 +1,83 @@
+// qvhost sheet: the sample printer's printing-preferences sheet opened
+// headless in a process of its own, driven by a script, pictured, applied
+// or cancelled; a step a person could not do fails the run.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "host/qvhost_run.h"
+#include "support/sample_printer.h"
+
+namespace {
+
+using qvtest::RunQvhost;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class SheetCommand : public testing::Test {
+ protected:
+  std::string root() const { return machine_.root().path(); }
+
+  qvtest::SamplePrinterMachine machine_;
+};
+
+TEST_F(SheetCommand, AScriptChangesFeaturesPicturesTheSheetAndAppliesOnOk) {
+  const std::string picture = root() + "/sheet.png";
+  const auto run = RunQvhost(
+      root(), {"sheet", "--select", "Paper Size=A5", "--select", "Color Mode=Mono", "--png", picture, "--click", "OK"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "applied PaperSize=A5\napplied ColorMode=Mono\nresult: ok\n");
+  std::ifstream png(picture, std::ios::binary);
+  char signature[8] = {};
+  png.read(signature, 8);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+}
+
+TEST_F(SheetCommand, ApplyKeepsTheChangeAndALaterCancelOnlyEndsTheSheet) {
+  const auto applied = RunQvhost(root(), {"sheet", "--page", "1", "--select", "Duplex=VERTICAL", "--click", "Apply",
+                                          "--select", "Duplex=NONE", "--click", "Cancel"});
+  ASSERT_EQ(applied.exit_code, 0) << applied.err;
+  EXPECT_EQ(applied.out, "applied Duplex=VERTICAL\nresult: ok\n");
+
+  const auto cancelled = RunQvhost(root(), {"sheet", "--select", "Duplex=VERTICAL", "--click", "Cancel"});
+  ASSERT_EQ(cancelled.exit_code, 0) << cancelled.err;
+  EXPECT_EQ(cancelled.out, "result: cancel\n");
+}
+
+TEST_F(SheetCommand, AStepAPersonCouldNotDoFailsTheRunAndTheSheetIsCancelled) {
+  struct Case {
+    std::vector<std::string> steps;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--click", "Print Now"}, "--click Print Now: no such control is shown"},
+      {{"--page", "4"}, "--page 4: the sheet has no such page"},
+      {{"--select", "Paper Size=A9"}, "--select Paper Size=A9: nothing on the page offers that item"},
+      {{"--select", "Paper Size"}, "--select Paper Size: not ID=ITEM"},
+      {{"--answer", "perhaps"}, "--answer perhaps: no such button"},
+      {{"--click", "OK", "--png", "late.png"}, "--png late.png: the sheet has closed"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments{"sheet"};
+    arguments.insert(arguments.end(), c.steps.begin(), c.steps.end());
+    const auto run = RunQvhost(root(), arguments);
+    EXPECT_EQ(run.exit_code, 1) << c.message;
+    EXPECT_THAT(run.err, HasSubstr(std::string("qvhost: sheet: ") + c.message));
+    EXPECT_THAT(run.out, Not(HasSubstr("applied")));
+  }
+}
+
+TEST_F(SheetCommand, BadArgumentsAndUnknownPrintersAreRefused) {
+  const auto unknown = RunQvhost(root(), {"sheet", "--press", "OK"});
+  EXPECT_EQ(unknown.exit_code, 2);
+  EXPECT_THAT(unknown.err, HasSubstr("unknown argument --press"));
+  const auto incomplete = RunQvhost(root(), {"sheet", "--click"});
+  EXPECT_EQ(incomplete.exit_code, 2);
+  const auto printer = RunQvhost(root(), {"sheet", "--printer", "No Such Printer"});
+  EXPECT_EQ(printer.exit_code, 1);
+  EXPECT_THAT(printer.err, HasSubstr("does not open"));
+}
+
+}  // namespace
