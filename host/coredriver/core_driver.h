@@ -73,6 +73,7 @@ class CoreDriver {
   bool Start(std::string& error);
   bool QueryInfo(std::string& error);
   bool CheckPrivatePart(HANDLE printer, std::string& error);
+  bool Enable(std::string& error);
 
   std::u16string printer_;
   std::string library_path_;

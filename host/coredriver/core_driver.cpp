@@ -1,0 +1,213 @@
+#include "host/coredriver/core_driver.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "framework/base/driver_info.h"
+#include "framework/base/printer_data.h"
+#include "framework/base/printer_module.h"
+#include "framework/base/text_convert.h"
+#include "host/coredriver/core_devmode.h"
+#include "host/coredriver/core_driver_services.h"
+#include "host/coredriver/core_feature_table.h"
+#include "host/coredriver/core_helper_uni.h"
+
+namespace qvhost {
+
+namespace {
+
+// A hook table longer than the engine's whole index range is not a table.
+constexpr ULONG kMostHooks = 256;
+
+std::string Hex(DWORD value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
+  return text;
+}
+
+std::string Utf8(const std::u16string& text) { return Qvpf::WideToUtf8(text); }
+
+// The printer handle of one step of the start.
+class OpenedPrinter {
+ public:
+  explicit OpenedPrinter(const std::u16string& name) {
+    if (!OpenPrinterW(name.c_str(), &handle_, nullptr)) handle_ = nullptr;
+  }
+  ~OpenedPrinter() {
+    if (handle_) ClosePrinter(handle_);
+  }
+  OpenedPrinter(const OpenedPrinter&) = delete;
+  OpenedPrinter& operator=(const OpenedPrinter&) = delete;
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_ = nullptr;
+};
+
+// The folder of the driver's files, with its trailing backslash; empty when
+// the spooler does not know the driver.
+std::u16string DriverFolder(HANDLE printer) {
+  const Qvpf::CDriverInfo3 info(printer);
+  if (!info.GetBuffer()) return {};
+  const std::u16string_view units = info.UnitsFrom(info.GetBuffer()->pDriverPath);
+  const std::u16string path(units.substr(0, units.find(u'\0')));
+  const size_t slash = path.rfind(u'\\');
+  return slash == std::u16string::npos ? std::u16string{} : path.substr(0, slash + 1);
+}
+
+const CoreFeatureTable* SampleTable(std::string& error) {
+  static const std::optional<CoreFeatureTable> table = [] {
+    std::string ignored;
+    return CoreFeatureTable::Load(SampleCoreTablePath(), ignored);
+  }();
+  if (!table) error = "The core driver's feature table " + SampleCoreTablePath() + " cannot be read";
+  return table ? &*table : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<CoreDriver> CoreDriver::Load(const std::u16string& printer, std::string& error) {
+  std::shared_ptr<CoreDriver> driver(new CoreDriver());
+  driver->printer_ = printer;
+  if (!driver->Start(error)) return nullptr;
+  return driver;
+}
+
+CoreDriver::~CoreDriver() {
+  if (enabled_) plugin_->DisableDriver();
+  if (plugin_) plugin_->Release();
+  if (helper_) helper_->Release();
+  if (services_) services_->Release();
+  if (library_) FreeLibrary(library_);
+}
+
+bool CoreDriver::Start(std::string& error) {
+  const OpenedPrinter printer(printer_);
+  const std::string quoted = "\"" + Utf8(printer_) + "\"";
+  if (!printer.get()) {
+    error = "The printer " + quoted + " cannot be opened (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  std::u16string name;
+  if (!Qvpf::GetPrinterDataString(printer.get(), u"", kRenderPluginValue, name) || name.empty()) {
+    error = "The driver of printer " + quoted + " names no render plug-in (printer data \"RenderPlugin\" is not set)";
+    return false;
+  }
+  // The name comes from printer data anyone with access may change: it may
+  // pick a file of the driver folder, never a path elsewhere.
+  if (!Qvpf::IsBareFileName(name)) {
+    error =
+        "The render plug-in \"" + Utf8(name) + "\" of printer " + quoted + " is not a file name of the driver folder";
+    return false;
+  }
+  const std::u16string folder = DriverFolder(printer.get());
+  if (folder.empty()) {
+    error = "The driver folder of printer " + quoted + " is not known to the spooler";
+    return false;
+  }
+  const std::u16string path = folder + name;
+  library_path_ = Utf8(path);
+  library_ = LoadLibraryW(path.c_str());
+  if (!library_) {
+    error = "The render plug-in " + library_path_ + " cannot be loaded (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  const auto get_class =
+      reinterpret_cast<LPFNGETCLASSOBJECT>(reinterpret_cast<void*>(GetProcAddress(library_, "DllGetClassObject")));
+  if (!get_class) {
+    error = "The render plug-in " + library_path_ + " has no export DllGetClassObject";
+    return false;
+  }
+  IClassFactory* factory = nullptr;
+  if (const HRESULT result = get_class(CLSID_OEMRENDER, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+      FAILED(result) || !factory) {
+    error = "The render plug-in " + library_path_ + " has no class object of the render plug-in class (" +
+            Hex(static_cast<DWORD>(result)) + ")";
+    return false;
+  }
+  const HRESULT created = factory->CreateInstance(nullptr, IID_IPrintOemUni3, reinterpret_cast<void**>(&plugin_));
+  factory->Release();
+  if (FAILED(created) || !plugin_) {
+    plugin_ = nullptr;
+    error = "The render plug-in " + library_path_ + " made no IPrintOemUni3 object (" +
+            Hex(static_cast<DWORD>(created)) + ")";
+    return false;
+  }
+  services_ = CoreDriverServices::Create();
+  if (const HRESULT result = plugin_->PublishDriverInterface(services_); FAILED(result)) {
+    error = "The render plug-in refused the core driver's services (PublishDriverInterface " +
+            Hex(static_cast<DWORD>(result)) + ")";
+    return false;
+  }
+  return QueryInfo(error) && CheckPrivatePart(printer.get(), error) && Enable(error);
+}
+
+bool CoreDriver::QueryInfo(std::string& error) {
+  const auto info = [this](DWORD mode, DWORD& value) {
+    DWORD needed = 0;
+    return SUCCEEDED(plugin_->GetInfo(mode, &value, sizeof value, &needed)) && needed == sizeof value;
+  };
+  if (!info(OEMGI_GETSIGNATURE, signature_) || signature_ == 0) {
+    error = "The render plug-in gave no signature (GetInfo)";
+    return false;
+  }
+  if (!info(OEMGI_GETVERSION, version_)) {
+    error = "The render plug-in gave no version (GetInfo)";
+    return false;
+  }
+  DWORD helpers = 0;
+  if (!info(OEMGI_GETREQUESTEDHELPERINTERFACES, helpers) || !(helpers & OEMPUBLISH_IPRINTCOREHELPER)) return true;
+  const CoreFeatureTable* table = SampleTable(error);
+  if (!table) return false;
+  helper_ = CoreHelperUni::Create(*table);
+  if (const HRESULT result = plugin_->PublishDriverInterface(helper_); FAILED(result)) {
+    error =
+        "The render plug-in refused the core helper (PublishDriverInterface " + Hex(static_cast<DWORD>(result)) + ")";
+    return false;
+  }
+  return true;
+}
+
+bool CoreDriver::CheckPrivatePart(HANDLE printer, std::string& error) {
+  std::vector<BYTE> devmode;
+  if (!MakeJobDevmode(printer, nullptr, devmode, error)) return false;
+  const size_t part_offset = sizeof(DEVMODEW) + CoreDevmode::kUnidrvPartSize;
+  const size_t part_size = devmode.size() - part_offset;
+  OEM_DMEXTRAHEADER header{};
+  if (part_size >= sizeof header) std::memcpy(&header, devmode.data() + part_offset, sizeof header);
+  if (header.dwSize != part_size || header.dwSignature != signature_ || header.dwVersion != version_) {
+    error = "The render plug-in's signature " + Hex(signature_) + " and version " + Hex(version_) +
+            " are not those of its private DEVMODE part (" + Hex(header.dwSignature) + ", " + Hex(header.dwVersion) +
+            ", " + std::to_string(header.dwSize) + " of " + std::to_string(part_size) + " bytes)";
+    return false;
+  }
+  return true;
+}
+
+bool CoreDriver::Enable(std::string& error) {
+  DRVENABLEDATA table{};
+  const HRESULT result = plugin_->EnableDriver(PRINTER_OEMINTF_VERSION, sizeof table, &table);
+  enabled_ = SUCCEEDED(result);
+  if (!enabled_ || !table.pdrvfn || table.c == 0 || table.c > kMostHooks) {
+    error = "The render plug-in gave no hook table (EnableDriver " + Hex(static_cast<DWORD>(result)) + ", " +
+            std::to_string(table.c) + " hooks)";
+    return false;
+  }
+  hook_version_ = table.iDriverVersion;
+  hooks_.assign(table.pdrvfn, table.pdrvfn + table.c);
+  return true;
+}
+
+bool CoreDriver::MakeJobDevmode(HANDLE printer, const DEVMODEW* devmode, std::vector<BYTE>& job, std::string& error) {
+  CoreDevmode core(printer, 0, [this](DWORD mode, OEMDMPARAM* param) { return plugin_->DevMode(mode, param); });
+  HRESULT result = core.MakeDefault(job);
+  if (SUCCEEDED(result) && devmode)
+    result = core.Merge(reinterpret_cast<const BYTE*>(devmode), size_t{devmode->dmSize} + devmode->dmDriverExtra, job);
+  if (FAILED(result)) {
+    error = "The render plug-in could not make the job's DEVMODE (DevMode " + Hex(static_cast<DWORD>(result)) + ")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qvhost

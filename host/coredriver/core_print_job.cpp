@@ -1,0 +1,100 @@
+#include "host/coredriver/core_print_job.h"
+
+#include "framework/base/text_convert.h"
+
+namespace qvhost {
+
+namespace {
+
+std::string WithError(std::string text) { return text + " (error " + std::to_string(GetLastError()) + ")"; }
+
+}  // namespace
+
+CorePrintJob::CorePrintJob(const std::u16string& printer, std::string& error) : printer_name_(printer) {
+  if (!OpenPrinterW(printer.c_str(), &printer_, nullptr)) {
+    printer_ = nullptr;
+    error = WithError("The printer \"" + Qvpf::WideToUtf8(printer) + "\" cannot be opened");
+  }
+}
+
+CorePrintJob::~CorePrintJob() {
+  Abort();
+  if (printer_) ClosePrinter(printer_);
+}
+
+DWORD CorePrintJob::Start(const std::u16string& document, std::string& error) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (!printer_ || job_) {
+    error = "A document is already being printed on this device context";
+    return 0;
+  }
+  std::u16string name = document, datatype = u"RAW";
+  DOC_INFO_1W info{name.data(), nullptr, datatype.data()};
+  job_ = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&info));
+  failed_ = false;
+  if (!job_) error = WithError("The spooler refused a job on \"" + Qvpf::WideToUtf8(printer_name_) + "\"");
+  return job_;
+}
+
+bool CorePrintJob::in_job() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return job_ != 0;
+}
+
+DWORD CorePrintJob::job_id() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return job_;
+}
+
+bool CorePrintJob::failed() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return failed_;
+}
+
+DWORD CorePrintJob::Write(const void* bytes, DWORD size) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (!job_ || (size && !bytes)) return 0;
+  DWORD written = 0;
+  if (!WritePrinter(printer_, const_cast<void*>(bytes), size, &written) || written != size) failed_ = true;
+  return written;
+}
+
+void CorePrintJob::MarkFailed() {
+  std::lock_guard<std::mutex> guard(lock_);
+  failed_ = job_ != 0;
+}
+
+bool CorePrintJob::StartPage() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return job_ && StartPagePrinter(printer_);
+}
+
+bool CorePrintJob::EndPage() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return job_ && EndPagePrinter(printer_);
+}
+
+bool CorePrintJob::End(std::string& error) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (!job_) {
+    error = "No document is being printed on this device context";
+    return false;
+  }
+  const bool kept = !failed_ && EndDocPrinter(printer_);
+  if (!kept) {
+    error = failed_ ? "A page or a write of the job failed; the job was dropped"
+                    : WithError("The spooler could not end the job");
+    AbortPrinter(printer_);
+  }
+  job_ = 0;
+  return kept;
+}
+
+void CorePrintJob::Abort() {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (!job_) return;
+  AbortPrinter(printer_);
+  job_ = 0;
+}
+
+}  // namespace qvhost

@@ -1,0 +1,101 @@
+// Test side of the recording render plug-in: installing it as a printer's
+// render plug-in, and reading back its record file (format in
+// recording_plugin.h).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <win/windows.h>
+
+#include "framework/base/driver_info.h"
+#include "framework/base/printer_data.h"
+#include "host/coredriver/core_driver.h"
+#include "host/machine/machine_paths.h"
+#include "recording_plugin.h"
+#include "support/sample_printer.h"
+
+namespace recording_plugin {
+
+// Copies the library (a POSIX path) into the printer's driver folder and
+// names it as the printer's render plug-in. `printer` needs administrator
+// access.
+inline bool Install(HANDLE printer, const std::string& library) {
+  const Qvpf::CDriverInfo3 info(printer);
+  if (!info.GetBuffer()) return false;
+  const std::u16string_view path = info.UnitsFrom(info.GetBuffer()->pDriverPath);
+  std::u16string folder(path.substr(0, path.find(u'\0')));
+  folder.erase(folder.rfind(u'\\') + 1);
+  const std::u16string source = qvhost::HostPathToWindows(library);
+  const std::u16string name = source.substr(source.rfind(u'\\') + 1);
+  return CopyFileW(source.c_str(), (folder + name).c_str(), FALSE) &&
+         Qvpf::SetPrinterDataString(printer, u"", qvhost::kRenderPluginValue, name);
+}
+
+struct Call {
+  std::string name;
+  std::map<std::string, std::string> fields;
+
+  const std::string& operator[](const std::string& field) const {
+    static const std::string none;
+    const auto found = fields.find(field);
+    return found == fields.end() ? none : found->second;
+  }
+};
+
+// The calls recorded in the file, in order; none for a missing file.
+inline std::vector<Call> ReadRecord(const std::string& path) {
+  std::vector<Call> calls;
+  std::ifstream file(path);
+  std::string line;
+  while (std::getline(file, line)) {
+    std::istringstream fields(line);
+    Call call;
+    std::getline(fields, call.name, '\t');
+    std::string field;
+    while (std::getline(fields, field, '\t')) {
+      const size_t equals = field.find('=');
+      call.fields[field.substr(0, equals)] = equals == std::string::npos ? "" : field.substr(equals + 1);
+    }
+    calls.push_back(std::move(call));
+  }
+  return calls;
+}
+
+// A machine with the sample printer whose render plug-in is the recording
+// plug-in, recording into record(), and the core driver installed for its DCs.
+class PrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(machine_.printer());
+    ASSERT_TRUE(Install(machine_.printer(), QV_RECORDING_PLUGIN));
+    record_ = machine_.root().path() + "/record.txt";
+    setenv(kRecordVariable, record_.c_str(), 1);
+    unsetenv(kFailVariable);
+    qvhost::InstallCoreDriver();
+  }
+  void TearDown() override {
+    qvhost::UninstallCoreDriver();
+    unsetenv(kRecordVariable);
+    unsetenv(kFailVariable);
+  }
+
+  std::vector<Call> Record() const { return ReadRecord(record_); }
+  // The jobs the spooler keeps for the printer.
+  DWORD JobCount() const {
+    DWORD needed = 0, count = 0;
+    EnumJobsW(machine_.printer(), 0, 100, 1, nullptr, 0, &needed, &count);
+    return count;
+  }
+
+  qvtest::SamplePrinterMachine machine_;
+  std::string record_;
+};
+
+}  // namespace recording_plugin
