@@ -20,4 +20,72 @@ int GetDriverDirectory(LPWSTR buffer, DWORD size);
 // reached through a link. 0 when it cannot be had.
 int EnsureDebugLogFolder(LPWSTR buffer);
 
+// One use of the resource-string module by a render context; the module is
+// loaded (as data, from the plug-in's folder, only by a bare file name) for
+// the first and freed with the last. ReleaseResourceDll gives one use back.
+// The module's handle, null while none is loaded.
+HMODULE GetResourceModule();
+void ReleaseResourceDll();
+
+// "%s%d" of resource string 26102 (at most 32 characters; "Custom" without
+// it) and index + 1, cut to the buffer's size. 0 for a null buffer.
+int MakeCustomFormName(WORD index, LPWSTR buffer, DWORD size);
+// Resource string 8308, at most 4 decimal digits. 1 on success.
+int LoadLanguageNumber(DWORD* number);
+
+// The user's name: the system's, or the machine's "DefaultUserName" when the
+// user is "System" (or cannot be read), else "UnknownUser"; leading spaces
+// and ideographic spaces skipped (a name of only those is "UnknownUser").
+// Answers a pointer into the buffer; null for no buffer.
+LPWSTR GetJobUserName(LPWSTR buffer, DWORD size);
+
+// The paper class of the user's country: 0 for the letter countries (1-2,
+// 50-54, 56-59, 500-592, 594-599), 1 for the others. 1 on success, 0 when
+// the locale cannot be read.
+int GetRegionPaperClass(WORD* paperClass);
+// The class of the user's country (0 when not in the table); with `fold`,
+// class 2 reads 1 and class 3 reads 0. 1 on success.
+int GetCountryClass(BYTE* countryClass, BOOL fold);
+// The flag of the user's country (0 when not in the table), 254 when the
+// locale cannot be read; the first answer holds for the process.
+BYTE GetCountryFlag();
+
+// The code page when it is not 0 and the system converts in it, else the
+// active ANSI code page.
+UINT GetUsableCodePage(UINT codePage);
+// New GlobalAlloc'ed copies in the ANSI code page and back. The ANSI length
+// leaves out the terminator, the wide count takes it in. 1 on success.
+int WideToAnsiAlloc(LPCWSTR text, LPSTR* out, DWORD* length);
+int AnsiToWideAlloc(LPCSTR text, LPWSTR* out, DWORD* count);
+// The converted length counted character by character; a size of 0 answers
+// that length + 1; otherwise converts into the buffer and terminates it.
+// 0 for a negative size, a missing buffer, or one too small for the text and
+// its terminator.
+int WideToAnsiCounted(UINT codePage, LPCWSTR text, LPSTR buffer, int size);
+// Zero-filled copies: counted length + 2 bytes; length + 1 wide characters.
+LPSTR WideToAnsiDup(LPCWSTR text);
+LPWSTR AnsiToWideDup(LPCSTR text, DWORD* count);
+
+// The host program is the 32-bit application print host. 1 or 0.
+int IsSplWow64Host();
+// The host program's file name, GlobalAlloc'ed; null when unknown.
+LPWSTR GetHostExeName();
+
+// 0x100-0x102 for the Windows 9x line, 0x200 (before 4), 0x201 (4) and
+// 0x202 (5 or later) for NT, 0 for others. 1, or -1 when the version
+// cannot be read.
+int GetOsVersionCode(WORD* code);
+// -1 when the version cannot be read; 0 (code untouched) for the codes
+// 0x100, 0x101, 0x200 and 0x201; otherwise writes 0x200 and answers 1.
+int GetLegacyOsCode(WORD* code);
+BOOL IsOsVersion51OrLater();
+
+// The printer's DRIVER_INFO of the level, GlobalAlloc'ed; null on failure.
+LPBYTE GetPrinterDriverInfo(HANDLE printer, DWORD level);
+
+// The program's scramble of 18 bytes, Base64-encoded (at most 25 characters
+// with the terminator). 0 on success, -10 when no block can be had, else the
+// scramble's or encoder's status.
+int ScrambleAndEncode(const BYTE* bytes, char* text, int capacity);
+
 }  // namespace Qvpf
