@@ -47,32 +47,16 @@ std::unique_ptr<CoreDriverLink> CoreDriverLink::Open(std::shared_ptr<CoreDriver>
 
 CoreDriverLink::CoreDriverLink(std::shared_ptr<CorePrintJob> job, std::unique_ptr<CorePdev> pdev)
     : job_(std::move(job)), pdev_(std::move(pdev)) {
-  LinkDrawing();
-}
-
-CoreDriverLink::~CoreDriverLink() {
-  if (job_->in_job()) AbortDoc();
-  drawing_.reset();
-  pdev_.reset();
-}
-
-void CoreDriverLink::LinkDrawing() {
   const GDIINFO& info = pdev_->gdiinfo();
   drawing_ = std::make_unique<qvplat::ddi::DriverLink>(
       pdev_->device(), pdev_->surface(),
       SIZE{static_cast<LONG>(info.ulLogPixelsX), static_cast<LONG>(info.ulLogPixelsY)}, nullptr);
 }
 
-std::unique_ptr<CorePdev> CoreDriverLink::Reset(const DEVMODEW* devmode) {
-  std::string error;
-  std::unique_ptr<CorePdev> pdev = CorePdev::Reset(*pdev_, devmode, error);
-  if (!pdev) {
-    SetCoreDriverError(error);
-    return nullptr;
-  }
-  pdev_.swap(pdev);
-  LinkDrawing();
-  return pdev;
+CoreDriverLink::~CoreDriverLink() {
+  if (job_->in_job()) AbortDoc();
+  drawing_.reset();
+  pdev_.reset();
 }
 
 int CoreDriverLink::Fail(std::string message) {

@@ -30,12 +30,6 @@ class CoreDriverLink final : public qvplat::gdi::DeviceLink {
   // A document still open is aborted: no half job stays as a finished one.
   ~CoreDriverLink() override;
 
-  // Carries the DC over to a PDEV for new settings (ResetPDEV) and answers
-  // the old PDEV, for its owner to drop; null when the reset failed and the
-  // old PDEV goes on.
-  std::unique_ptr<CorePdev> Reset(const DEVMODEW* devmode);
-  CorePdev& pdev() const { return *pdev_; }
-
   bool FillPath(const qvplat::gdi::DevicePath& path, const qvplat::gdi::DeviceBrush& brush,
                 const qvplat::gdi::DeviceClip& clip, const qvplat::gdi::DeviceState& state) override;
   bool StrokePath(const qvplat::gdi::DevicePath& path, const qvplat::gdi::DevicePen& pen,
@@ -66,8 +60,6 @@ class CoreDriverLink final : public qvplat::gdi::DeviceLink {
 
  private:
   CoreDriverLink(std::shared_ptr<CorePrintJob> job, std::unique_ptr<CorePdev> pdev);
-  // The engine's link over the current PDEV's surface.
-  void LinkDrawing();
   int Fail(std::string message);
   int FailPage(std::string message);
 

@@ -146,36 +146,31 @@ bool CorePdev::MakeSurface(std::string& error) {
   return true;
 }
 
-template <typename Function>
-Function CorePdev::Hook(ULONG index) const {
-  return device_->Hook<Function>(index);
-}
-
 SURFOBJ* CorePdev::Surfobj() const { return qvplat::ddi::EngineSurface::FromHandle(surface_); }
 
 bool CorePdev::StartDoc(const std::u16string& document, DWORD job_id) {
-  auto start = Hook<PFN_DrvStartDoc>(INDEX_DrvStartDoc);
+  auto start = device_->Hook<PFN_DrvStartDoc>(INDEX_DrvStartDoc);
   std::u16string name = document;
   return !start || start(Surfobj(), name.data(), job_id);
 }
 
 bool CorePdev::StartPage() {
-  auto start = Hook<PFN_DrvStartPage>(INDEX_DrvStartPage);
+  auto start = device_->Hook<PFN_DrvStartPage>(INDEX_DrvStartPage);
   return !start || start(Surfobj());
 }
 
 bool CorePdev::SendPage() {
-  auto send = Hook<PFN_DrvSendPage>(INDEX_DrvSendPage);
+  auto send = device_->Hook<PFN_DrvSendPage>(INDEX_DrvSendPage);
   return !send || send(Surfobj());
 }
 
 bool CorePdev::EndDoc(FLONG flags) {
-  auto end = Hook<PFN_DrvEndDoc>(INDEX_DrvEndDoc);
+  auto end = device_->Hook<PFN_DrvEndDoc>(INDEX_DrvEndDoc);
   return !end || end(Surfobj(), flags);
 }
 
 ULONG CorePdev::Escape(ULONG code, ULONG in_size, PVOID in, ULONG out_size, PVOID out) {
-  auto escape = Hook<PFN_DrvEscape>(INDEX_DrvEscape);
+  auto escape = device_->Hook<PFN_DrvEscape>(INDEX_DrvEscape);
   return escape ? escape(Surfobj(), code, in_size, in, out_size, out) : 0;
 }
 

@@ -69,8 +69,6 @@ class CorePdev {
   bool EnablePlugin(std::string& error);
   void AdjustSurface();
   bool MakeSurface(std::string& error);
-  template <typename Function>
-  Function Hook(ULONG index) const;
   SURFOBJ* Surfobj() const;
 
   std::shared_ptr<CoreDriver> driver_;
