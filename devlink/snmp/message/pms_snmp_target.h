@@ -179,8 +179,19 @@ class CPmsV3Target : public CPmsSnmpTargetBase, public IPmsV3Target {
   int set_security_level(int level) override;
   int set_auth_protocol(int protocol) override;
   int set_priv_protocol(int protocol) override;
-  int set_auth_pass_phrase(const char* phrase) override { return auth_pass_phrase_.assign(phrase); }
-  int set_priv_pass_phrase(const char* phrase) override { return priv_pass_phrase_.assign(phrase); }
+  ~CPmsV3Target() override {
+    auth_pass_phrase_.wipe();
+    priv_pass_phrase_.wipe();
+  }
+  // The pass phrase replaced is wiped first.
+  int set_auth_pass_phrase(const char* phrase) override {
+    auth_pass_phrase_.wipe();
+    return auth_pass_phrase_.assign(phrase);
+  }
+  int set_priv_pass_phrase(const char* phrase) override {
+    priv_pass_phrase_.wipe();
+    return priv_pass_phrase_.assign(phrase);
+  }
   int set_context_name(const char* name) override { return context_name_.assign(name); }
   int set_engine_id(const void* bytes, size_t count) override;
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string.h>
+
 #include "devlink/snmp/base/status_codes.h"
 
 namespace devlink {
@@ -11,6 +13,11 @@ void CPmsText::release_heap() {
   if (data_ != inline_) std::free(data_);
   data_ = inline_;
   capacity_ = kInlineLength;
+}
+
+void CPmsText::wipe() {
+  explicit_bzero(data_, capacity_ + 1);
+  size_ = 0;
 }
 
 void CPmsText::clear() {

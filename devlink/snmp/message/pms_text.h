@@ -30,6 +30,9 @@ class CPmsText {
   size_t find(char c, size_t from = 0) const;
   // A count reaching past the end (or npos) cuts the text at pos.
   void erase(size_t pos, size_t count);
+  // Overwrites every byte the text holds or held with zeros and empties it:
+  // the end of a secret such as a pass phrase.
+  void wipe();
 
   size_t length() const { return size_; }
   bool empty() const { return size_ == 0; }

@@ -13,6 +13,7 @@
 #include "devlink/snmp/message/ber_tags.h"
 #include "devlink/snmp/message/component_registry.h"
 #include "devlink/snmp/message/packet_buffer.h"
+#include "devlink/snmp/session/v3_request_session.h"
 
 namespace devlink {
 namespace {
@@ -426,15 +427,15 @@ int SessionDispatcher::session_for(const IPmsSnmpTarget* target, IPmsSession** s
   *session = nullptr;
   const int kind = target->get_security_kind();
   const int version = target->get_version();
-  if (kind == kSecurityUsm && version == kSnmpVersion3) {
-    // The SNMPv3 session is not part of this library yet.
-    return kErrNotSupported;
-  }
-  if (kind != kSecurityCommunity || (version != kSnmpVersion1 && version != kSnmpVersion2c)) return kErrInvalidArg;
+  const bool v3 = kind == kSecurityUsm && version == kSnmpVersion3;
+  const bool community = kind == kSecurityCommunity && (version == kSnmpVersion1 || version == kSnmpVersion2c);
+  if (!v3 && !community) return kErrInvalidArg;
+  PmsPtr<IPmsSession>& slot = v3 ? v3_session_ : community_session_;
   std::lock_guard<std::mutex> guard(lock_);
-  if (!community_session_) community_session_.reset(new (std::nothrow) RequestSession);
-  if (!community_session_) return kErrNoMemory;
-  *session = community_session_.get();
+  if (!slot && v3) slot.reset(new (std::nothrow) v3RequestSession);
+  if (!slot && community) slot.reset(new (std::nothrow) RequestSession);
+  if (!slot) return kErrNoMemory;
+  *session = slot.get();
   return kOk;
 }
 

@@ -89,7 +89,9 @@ bool write_file(const fs::path& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
-std::string snmpd_config(uint16_t port) {
+// The agent keeps its persistent state (engine boots, users) in its own
+// folder, never in the system's.
+std::string snmpd_config(uint16_t port, const fs::path& folder) {
   std::string p = std::to_string(port);
   std::ostringstream conf;
   conf << "agentaddress udp:127.0.0.1:" << p << ",udp6:[::1]:" << p << "\n"
@@ -98,7 +100,10 @@ std::string snmpd_config(uint16_t port) {
        << "rwcommunity " << kWriteCommunity << " 127.0.0.1\n"
        << "rwcommunity6 " << kWriteCommunity << " ::1\n"
        << "override 1.3.6.1.2.1.1.2.0 object_id " << kPrinterObjectId << "\n"
-       << "sysName " << kSnmpdSysName << "\n";
+       << "createUser " << kV3User << " SHA " << kV3AuthPass << " AES " << kV3PrivPass << "\n"
+       << "rouser " << kV3User << " priv\n"
+       << "sysName " << kSnmpdSysName << "\n"
+       << "[snmp] persistentDir " << folder.string() << "\n";
   for (size_t i = 0; i < std::size(kLongTextOids); ++i) {
     conf << "override " << kLongTextOids[i] << " octet_str " << long_text(i) << "\n";
   }
@@ -111,7 +116,7 @@ std::string snmpd_config(uint16_t port) {
 // Argument vector of the agent; empty when its files cannot be prepared.
 std::vector<std::string> snmpd_arguments(const fs::path& folder, uint16_t port) {
   fs::path conf = folder / "snmpd.conf";
-  if (!write_file(conf, snmpd_config(port))) return {};
+  if (!write_file(conf, snmpd_config(port, folder))) return {};
   return {find_program("snmpd"), "-f", "-Lo", "-C", "-c", conf.string()};
 }
 

@@ -17,6 +17,11 @@ inline constexpr char kReadCommunity[] = "public";
 inline constexpr char kWriteCommunity[] = "private";
 // Both agents answer sysObjectID.0 with the model's identifier.
 inline constexpr char kPrinterObjectId[] = "1.3.6.1.4.1.297.1.11.93.1.38.22.3";
+// The SNMPv3 user of the snmpd configuration: authPriv with HMAC-SHA1 and
+// AES-128, made for the tests in the agent's own configuration file.
+inline constexpr char kV3User[] = "devlinktest";
+inline constexpr char kV3AuthPass[] = "auth-pass-phrase-1";
+inline constexpr char kV3PrivPass[] = "priv-pass-phrase-2";
 // sysName.0 of the snmpd configuration.
 inline constexpr char kSnmpdSysName[] = "devlink-test-agent";
 // snmpd answers each of these objects with long_text(i), long enough that a

@@ -501,7 +501,8 @@ TEST(SessionDispatcherTest, CommunityTargetsGoToTheCommunitySession) {
   EXPECT_EQ(dispatcher->send_sync(pdu.get(), target.get()), kErrInvalidArg);
   PmsPtr<IPmsSnmpTarget> v3(create_v3_target());
   v3->set_version(kSnmpVersion3);
-  EXPECT_EQ(dispatcher->send_sync(pdu.get(), v3.get()), kErrNotSupported);
+  // An SNMPv3 target reaches the SNMPv3 session, which needs an address.
+  EXPECT_EQ(dispatcher->send_sync(pdu.get(), v3.get()), kErrInvalidArg);
   IPmsSnmpPacketList* answers = nullptr;
   EXPECT_EQ(dispatcher->send_broad_cast_sync(pdu.get(), target.get(), nullptr), kErrInvalidArg);
   EXPECT_EQ(dispatcher->send_broad_cast_sync(nullptr, target.get(), &answers), kErrInvalidArg);

@@ -1,0 +1,39 @@
+// v3RequestSession: the session of SNMPv3 targets. The engine (net-snmp)
+// builds, secures, sends and parses the messages; this bridge turns the
+// library's PDU and SNMPv3 target into an engine session and PDU and the
+// engine's answer back into the PDU and target. The packaged engine keeps
+// its state in process-wide globals, so every use of it, from its start to
+// its shutdown, runs under one process-wide lock; the engine reads and
+// writes no configuration or state files of the user or the system.
+#pragma once
+
+#include "devlink/snmp/session/request_session.h"
+
+namespace devlink {
+
+class v3RequestSession final : public IPmsSession {
+ public:
+  v3RequestSession() = default;
+  v3RequestSession(const v3RequestSession&) = delete;
+  v3RequestSession& operator=(const v3RequestSession&) = delete;
+
+  void release() override { delete this; }
+  // One exchange with the target's engine; on 0 the PDU holds the answer.
+  // Blocks for the engine's time-out and retries, behind any other
+  // thread's use of the engine.
+  int send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) override;
+  int send_sync(IPmsSnmpPacket* packet) override;
+  int send_broad_cast_sync(IPmsSnmpPacket* packet, IPmsSnmpPacketList** answers) override;
+  // Finds the engines that answer at the target's address and asks each in
+  // turn; engines that reject the user or do not answer are left out.
+  int send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmsSnmpPacketList** answers) override;
+  int destroy() override { return kErrNotSupported; }
+
+ private:
+  int send_sync_internal(IPmsPdu* pdu, IPmsSnmpTarget* target);
+};
+
+// The library code of an engine error number.
+int map_engine_error(int engine_error);
+
+}  // namespace devlink
