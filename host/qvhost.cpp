@@ -12,6 +12,8 @@
 #include "host/machine/options.h"
 #include "host/machine/printer_list.h"
 #include "host/machine/sample_printer.h"
+#include "host/print/jobs_command.h"
+#include "host/print/print_command.h"
 #include "host/sheet/sheet_command.h"
 
 namespace {
@@ -51,6 +53,14 @@ int Sheet(Arguments arguments) {
   return qvhost::Sheet(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
 }
 
+int Print(Arguments arguments) {
+  return qvhost::Print(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
+}
+
+int Jobs(Arguments arguments) {
+  return qvhost::Jobs(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
+}
+
 struct Command {
   std::string_view name;
   const char* help;
@@ -73,6 +83,11 @@ constexpr Command kCommands[] = {
      "[--printer <name>] [--page N] [--click ID|TEXT] [--select ID=ITEM] [--check ID|TEXT] [--answer BUTTON] "
      "[--png FILE] ...: the printing-preferences sheet opened headless and driven by the steps in order",
      false, true, Sheet},
+    {"print",
+     "[--printer <name>] [--output <file>] [<document>...]: prints the test page, or text and BMP or PNG files, "
+     "through the printer's driver into a spooler job, and writes the job's bytes to the file",
+     false, true, Print},
+    {"jobs", "[--printer <name>]: the spooler's jobs of every printer, or of one", false, true, Jobs},
 };
 
 int Usage() {

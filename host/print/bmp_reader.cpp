@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace qvhost {
 
@@ -47,7 +48,7 @@ bool CompressionOk(const BITMAPINFOHEADER& h, std::string& error) {
   if (h.biCompression == BI_RGB) return true;
   if (h.biCompression == BI_BITFIELDS) {
     if (h.biBitCount == 16 || h.biBitCount == 32) return true;
-    error = "colour masks on a " + std::to_string(h.biBitCount) + "-bit bitmap are not valid";
+    error = "colour masks are not valid on " + std::to_string(h.biBitCount) + " bits a pixel";
     return false;
   }
   for (const CompressionRefusal& refusal : kRefusedCompressions)
