@@ -10,8 +10,11 @@
 #include "framework/base/encodings.h"
 #include "framework/base/file_query.h"
 #include "framework/base/framework_log.h"
+#include "framework/base/printer_data.h"
+#include "framework/base/printer_module.h"
 #include "framework/base/secure_value.h"
 #include "framework/base/text_convert.h"
+#include "framework/description/resource_handler.h"
 #include "framework/devmode/ini_section.h"
 #include "framework/model/process_environment.h"
 
@@ -84,6 +87,7 @@ constexpr UINT kCustomFormString = 26102;
 constexpr UINT kLanguageNumberString = 8308;
 constexpr int kMaxCustomPrefix = 32;
 constexpr char16_t kUnknownUser[] = u"UnknownUser";
+constexpr char16_t kResourceStringValue[] = u"ResourseStringdll";
 constexpr DWORD kWin9xPlatform = 1;
 
 struct ResourceState {
@@ -104,6 +108,20 @@ std::u16string ResourceString(UINT id, int limit) {
   const int length = LoadStringW(module, id, text.data(), limit + 1);
   text.resize(static_cast<size_t>(std::max(length, 0)));
   return text;
+}
+
+// The printer's data names the module; else the description's default
+// "String" module (the text after its first comma), kept then in the
+// printer's data for the next lookup.
+std::u16string ResourceStringModuleName(HANDLE printer, CDeviceDescription_PlugIn* description) {
+  std::u16string name;
+  if (GetPrinterDataString(printer, u"", kResourceStringValue, name) && !name.empty()) return name;
+  std::u16string modules;
+  if (!description || !LookupDefaultResourceDll(description, "String", modules)) return {};
+  const size_t comma = modules.find(u',');
+  name = comma == std::u16string::npos ? std::u16string() : modules.substr(comma + 1);
+  if (!name.empty()) SetPrinterDataString(printer, u"", kResourceStringValue, name);
+  return name;
 }
 
 template <typename T>
@@ -166,6 +184,22 @@ bool ReadVersion(OSVERSIONINFOW& info) {
 }
 
 }  // namespace
+
+void LoadResourceDllFor(HANDLE printer, CDeviceDescription_PlugIn* description) {
+  ResourceState& state = Resources();
+  std::lock_guard guard(state.lock);
+  if (state.uses == 0 && !state.module) {
+    WCHAR folder[MAX_PATH] = {};
+    const std::u16string name = ResourceStringModuleName(printer, description);
+    if (IsBareFileName(name) && GetDriverDirectory(folder, MAX_PATH)) {
+      const std::u16string path = folder + name;
+      if (path.size() < MAX_PATH)
+        state.module =
+            LoadLibraryExW(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES | LOAD_WITH_ALTERED_SEARCH_PATH);
+    }
+  }
+  if (state.module) ++state.uses;
+}
 
 HMODULE GetResourceModule() {
   ResourceState& state = Resources();

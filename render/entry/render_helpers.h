@@ -7,6 +7,10 @@
 
 namespace Qvpf {
 
+class CDeviceDescription_PlugIn;
+class COemPDEVUni;
+struct RenderContext;
+
 // The plug-in's own module, whose folder holds its configuration; set by the
 // module's entry. Setting it again forgets the folder computed before.
 void SetPluginModule(HMODULE module);
@@ -21,11 +25,16 @@ int GetDriverDirectory(LPWSTR buffer, DWORD size);
 int EnsureDebugLogFolder(LPWSTR buffer);
 
 // One use of the resource-string module by a render context; the module is
-// loaded (as data, from the plug-in's folder, only by a bare file name) for
-// the first and freed with the last. ReleaseResourceDll gives one use back.
+// loaded for the first and freed with the last. Its name is the printer's
+// data value "ResourseStringdll", else the text after the first comma of the
+// description's default "String" module, which is then kept in that value.
+// It is loaded as data, from the plug-in's folder, and only by a bare file
+// name. ReleaseResourceDll gives one use back.
+void LoadResourceDll(COemPDEVUni* pdev);
+void LoadResourceDllFor(HANDLE printer, CDeviceDescription_PlugIn* description);
+void ReleaseResourceDll();
 // The module's handle, null while none is loaded.
 HMODULE GetResourceModule();
-void ReleaseResourceDll();
 
 // "%s%d" of resource string 26102 (at most 32 characters; "Custom" without
 // it) and index + 1, cut to the buffer's size. 0 for a null buffer.
@@ -87,5 +96,37 @@ LPBYTE GetPrinterDriverInfo(HANDLE printer, DWORD level);
 // with the terminator). 0 on success, -10 when no block can be had, else the
 // scramble's or encoder's status.
 int ScrambleAndEncode(const BYTE* bytes, char* text, int capacity);
+
+// Device-description keywords read through the context's PDEV object; a
+// missing object or value is a failed read. Values are compared exactly.
+// "*RMColorDevice:": "BW" 1, "COLOR" 2, "COLORONLY" 18. 0 on success, 1 on
+// failure.
+int GetColorDeviceKind(RenderContext* context, BYTE* kind);
+// "*RMDeviceMode:": "PRINTER" 0, "DIRECTFAX" 1, "PRINTER_MN" 2, "MF_MN" 3.
+int GetDeviceMode(RenderContext* context, BYTE* mode);
+// 1 + the device mode; 0 for no context or a failed read.
+int GetDeviceModeCode(RenderContext* context);
+// "*RMFontStream:" as a decimal number.
+int GetFontStreamSetting(RenderContext* context, DWORD* value);
+// Whether the description supports the capability (its keyword is "True");
+// 0 for an unknown code or a failed read.
+int QueryCapSupport(RenderContext* context, DWORD capability);
+// The file name of a render module by kind (1 "*RMTzoDLL:", 4 "*RMTzoIFDLL:",
+// 5 "*RMMMRDLL:"); only a bare file name is taken. 0 on success, 1 on
+// failure (and for other kinds).
+int GetRenderModuleDllName(RenderContext* context, DWORD kind, LPWSTR name, DWORD size);
+// The printer driver's folder and the module's name, GlobalAlloc'ed; null
+// when either cannot be had.
+LPWSTR GetRenderModuleDllPath(RenderContext* context, HANDLE printer, DWORD kind);
+// "*RegSubKey:" with a backslash appended, at most 512 characters, cut to
+// the buffer. 0 on success; 1 for a failed read or an empty value (the text,
+// then empty, is still written).
+int GetDriverRegistryKey(RenderContext* context, LPWSTR key, DWORD size);
+// The "DefaultOption" of the feature "FormFolder" with a backslash appended
+// (at most 259 characters before it), GlobalAlloc'ed; null when unknown.
+LPWSTR GetFormFolder(RenderContext* context);
+// The feature's "*MinValue:" and "*MaxValue:" as decimal numbers. 1 on
+// success.
+int GetFeatureValueRange(COemPDEVUni* pdev, const char* feature, LONG* minimum, LONG* maximum);
 
 }  // namespace Qvpf

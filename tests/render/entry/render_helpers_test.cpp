@@ -11,9 +11,18 @@
 #include <win/testing.h>
 #include <win/windows.h>
 
+#include <filesystem>
+#include <memory>
+
 #include "framework/base/encodings.h"
+#include "framework/base/printer_data.h"
 #include "framework/base/secure_value.h"
+#include "framework/base/text_convert.h"
+#include "framework/description/cdxd_singleton.h"
+#include "framework/description/device_description_plugin_bin.h"
+#include "framework/description/resource_handler.h"
 #include "support/sample_printer.h"
+#include "tests/render/entry/plugin_folder.h"
 
 namespace Qvpf {
 namespace {
@@ -204,6 +213,73 @@ TEST(RenderHelpersPrinter, DriverInformationOfTheLevel) {
   ASSERT_NE(driver->pDriverPath, nullptr);
   EXPECT_NE(std::u16string(driver->pDriverPath).find(u'\\'), std::u16string::npos);
   EXPECT_EQ(GetPrinterDriverInfo(nullptr, 2), nullptr);
+}
+
+// The resource-string module beside the plug-in, used by two render
+// contexts in turn.
+class ResourceModule : public ::testing::Test {
+ protected:
+  ResourceModule() : description_(CDXDSingleton::GetInstance()->LoadDescription(plugin_.printer())) {
+    std::filesystem::copy_file(QV_RESOURCE_FIXTURE_DIR "/render_strings.res",
+                               plugin_.Posix(plugin_.folder() + u"qvrstr.dll"));
+    std::filesystem::copy_file(QV_RENDER_STAND_IN_MODULE, plugin_.Posix(plugin_.folder() + u"qvcode.dll"));
+  }
+  ~ResourceModule() override {
+    while (GetResourceModule()) ReleaseResourceDll();
+  }
+  void Name(const std::u16string& name) {
+    ASSERT_TRUE(SetPrinterDataString(plugin_.printer(), u"", u"ResourseStringdll", name));
+  }
+
+  qvtest::PluginFolder plugin_;
+  std::unique_ptr<CDeviceDescription_PlugIn_bin> description_;
+};
+
+TEST_F(ResourceModule, LoadedOnceForEveryUseAndFreedWithTheLast) {
+  Name(u"qvrstr.dll");
+  LoadResourceDllFor(plugin_.printer(), description_.get());
+  const HMODULE first = GetResourceModule();
+  ASSERT_NE(first, nullptr);
+  LoadResourceDllFor(plugin_.printer(), description_.get());
+  EXPECT_EQ(GetResourceModule(), first);
+
+  WCHAR name[40] = {};
+  EXPECT_EQ(MakeCustomFormName(2, name, 40), 1);
+  EXPECT_EQ(std::u16string(name), u"Eigene3");
+  DWORD language = 0;
+  EXPECT_EQ(LoadLanguageNumber(&language), 1);
+  EXPECT_EQ(language, 81u);
+
+  ReleaseResourceDll();
+  EXPECT_EQ(GetResourceModule(), first) << "the second context still uses it";
+  ReleaseResourceDll();
+  EXPECT_EQ(GetResourceModule(), nullptr);
+  ReleaseResourceDll();
+  EXPECT_EQ(GetResourceModule(), nullptr);
+}
+
+// The render side takes the text after the first comma of the description's
+// module list: the sample's list names one module and so gives none.
+TEST_F(ResourceModule, TheDescriptionsModuleAfterItsFirstComma) {
+  std::u16string modules;
+  ASSERT_TRUE(LookupDefaultResourceDll(description_.get(), "String", modules));
+  EXPECT_EQ(modules.find(u','), std::u16string::npos) << WideToUtf8(modules);
+  LoadResourceDllFor(plugin_.printer(), description_.get());
+  EXPECT_EQ(GetResourceModule(), nullptr);
+  std::u16string kept;
+  EXPECT_FALSE(GetPrinterDataString(plugin_.printer(), u"", u"ResourseStringdll", kept));
+}
+
+TEST_F(ResourceModule, OnlyABareNameOfADataModuleLoads) {
+  for (const char16_t* name :
+       {u"..\\qvrstr.dll", u"C:\\qvrstr.dll", u"sub\\qvrstr.dll", u"qvcode.dll", u"missing.dll"}) {
+    Name(name);
+    LoadResourceDllFor(plugin_.printer(), description_.get());
+    EXPECT_EQ(GetResourceModule(), nullptr) << WideToUtf8(name);
+  }
+  WCHAR form[40] = {};
+  EXPECT_EQ(MakeCustomFormName(0, form, 40), 1);
+  EXPECT_EQ(std::u16string(form), u"Custom1");
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "framework/base/framework_log.h"
 #include "framework/base/text_convert.h"
 #include "render/entry/render_helpers.h"
-#include "support/sample_printer.h"
+#include "tests/render/entry/plugin_folder.h"
 
 namespace Qvpf {
 namespace {
@@ -31,18 +31,11 @@ class RenderTrace : public ::testing::Test {
     GetEnvironmentVariableW(u"USERPROFILE", profile, MAX_PATH);
     CreateDirectoryW(u"C:\\Users", nullptr);
     CreateDirectoryW(profile, nullptr);
-    const std::u16string driverFile = FindDriverDependentFile(machine_.printer(), u".dll");
-    const std::u16string stand_in = driverFile.substr(0, driverFile.rfind(u'\\') + 1) + u"qvrender.dll";
-    std::filesystem::copy_file(QV_RENDER_STAND_IN_MODULE, Posix(stand_in));
-    module_ = LoadLibraryW(stand_in.c_str());
-    SetPluginModule(module_);
     WCHAR folder[MAX_PATH] = {};
     GetDriverDirectory(folder, MAX_PATH);
     driverFolder_ = folder;
   }
   ~RenderTrace() override {
-    SetPluginModule(nullptr);
-    if (module_) FreeLibrary(module_);
     ForgetRenderTraceForTest();
     ForgetFrameworkLogForTest();
   }
@@ -52,9 +45,7 @@ class RenderTrace : public ::testing::Test {
     std::ofstream(Posix(driverFolder_ + u"QVTRACE.CFG")) << "[LOG]\n" << section;
     TraceInit();
   }
-  std::string Posix(const std::u16string& windowsPath) {
-    return machine_.root().c_drive(WideToUtf8(windowsPath.substr(3)));
-  }
+  std::string Posix(const std::u16string& windowsPath) { return plugin_.Posix(windowsPath); }
   std::u16string TraceFolder() { return CLog::GetLogFolder() + u"WIN2000\\"; }
   std::string TraceFile() { return Posix(TraceFolder() + u"DDI_UM_TRACE_LOG.txt"); }
   std::string Written() {
@@ -64,14 +55,12 @@ class RenderTrace : public ::testing::Test {
     return text.str();
   }
 
-  qvtest::SamplePrinterMachine machine_;
-  HMODULE module_ = nullptr;
+  qvtest::PluginFolder plugin_;
   std::u16string driverFolder_;
 };
 
 TEST_F(RenderTrace, DriverDirectoryIsThePluginModulesFolder) {
-  ASSERT_NE(module_, nullptr);
-  EXPECT_EQ(driverFolder_ + u"qvstr.dll", FindDriverDependentFile(machine_.printer(), u".dll"));
+  EXPECT_EQ(driverFolder_, plugin_.folder());
   WCHAR small[4] = {u'x', u'x', u'x', u'x'};
   EXPECT_EQ(GetDriverDirectory(small, 4), 1);
   EXPECT_EQ(std::u16string(small), driverFolder_.substr(0, 3)) << "cut and terminated";
@@ -202,7 +191,7 @@ TEST_F(RenderTrace, DebuggerOutputInsteadOfTheFile) {
 }
 
 TEST_F(RenderTrace, NoLinkIsFollowedAndTheTraceFallsSilent) {
-  const std::string elsewhere = machine_.root().c_drive("elsewhere");
+  const std::string elsewhere = plugin_.machine().root().c_drive("elsewhere");
   std::filesystem::create_directories(elsewhere);
   const std::string folder = Posix(TraceFolder());
   std::filesystem::create_directories(std::filesystem::path(folder).parent_path().parent_path());
@@ -217,7 +206,7 @@ TEST_F(RenderTrace, NoLinkIsFollowedAndTheTraceFallsSilent) {
 }
 
 TEST_F(RenderTrace, FileLinkIsRefused) {
-  const std::string target = machine_.root().c_drive("target.txt");
+  const std::string target = plugin_.machine().root().c_drive("target.txt");
   std::ofstream(target) << "kept";
   std::filesystem::create_directories(Posix(TraceFolder()));
   std::filesystem::create_symlink(target, TraceFile());
