@@ -12,6 +12,7 @@
 #include <win/windows.h>
 
 #include "host/coredriver/core_driver.h"
+#include "host/coredriver/core_driver_services.h"
 #include "host/coredriver/core_pdev.h"
 #include "host/coredriver/core_print_job.h"
 #include "recording_plugin.h"
@@ -102,6 +103,33 @@ TEST_F(CoreDriverJobTest, DeletingTheDcWithADocumentOpenEndsItAsAborted) {
   for (const Call& call : Record())
     if (call.name == "DrvEndDoc") aborted = call["flags"] == std::to_string(ED_ABORTDOC);
   EXPECT_TRUE(aborted);
+}
+
+// The driver services take bytes only for a device object the core enabled,
+// and only into the document open on it.
+TEST_F(CoreDriverJobTest, SpoolWritesReachOnlyTheDocumentOfAnEnabledPdev) {
+  std::string error;
+  const std::shared_ptr<qvhost::CoreDriver> driver = qvhost::CoreDriver::Load(machine_.printer_name(), error);
+  ASSERT_TRUE(driver) << error;
+  auto job = std::make_shared<qvhost::CorePrintJob>(machine_.printer_name(), error);
+  std::unique_ptr<qvhost::CorePdev> pdev = qvhost::CorePdev::Enable(driver, job, nullptr, error);
+  ASSERT_TRUE(pdev) << error;
+  IPrintOemDriverUni& services = driver->services();
+  char bytes[] = "abc";
+  DWORD written = 99;
+  EXPECT_EQ(services.DrvWriteSpoolBuf(&pdev->devobj(), bytes, 3, &written), E_FAIL) << "outside a document";
+  EXPECT_EQ(written, 0u);
+
+  const DWORD id = job->Start(u"Writes", error);
+  ASSERT_NE(id, 0u) << error;
+  DEVOBJ copy = pdev->devobj();
+  EXPECT_EQ(services.DrvWriteSpoolBuf(&copy, bytes, 3, &written), E_INVALIDARG) << "not a device object of the core";
+  EXPECT_EQ(services.DrvWriteSpoolBuf(&pdev->devobj(), nullptr, 3, &written), E_INVALIDARG);
+  EXPECT_EQ(services.DrvWriteSpoolBuf(&pdev->devobj(), bytes, 3, &written), S_OK);
+  EXPECT_EQ(written, 3u);
+  EXPECT_EQ(services.DrvWriteAbortBuf(&pdev->devobj(), bytes + 1, 2, 0), S_OK);
+  ASSERT_TRUE(job->End(error)) << error;
+  EXPECT_EQ(qvtest::ReadJobBytes(machine_.printer_name(), id), (std::vector<unsigned char>{'a', 'b', 'c', 'b', 'c'}));
 }
 
 // Through the core driver's own objects: a reset is no call of a DC here.

@@ -217,23 +217,37 @@ TEST_F(CoreDriverTest, ExtEscapeReachesDrvEscapeUnchanged) {
   DeleteDC(dc);
 }
 
-TEST_F(CoreDriverTest, DeviceCapsAreThoseThePluginDescribed) {
-  HDC dc = Open();
-  ASSERT_TRUE(dc) << qvhost::LastCoreDriverError();
-  const std::pair<int, int> caps[] = {
-      {HORZRES, recording_plugin::kPageWidth},
-      {VERTRES, recording_plugin::kPageHeight},
-      {LOGPIXELSX, recording_plugin::kResolution},
-      {LOGPIXELSY, recording_plugin::kResolution},
-      {PHYSICALWIDTH, recording_plugin::kPaperWidth},
-      {PHYSICALHEIGHT, recording_plugin::kPaperHeight},
-      {PHYSICALOFFSETX, 100},
-      {PHYSICALOFFSETY, 101},
-      {BITSPIXEL, 24},
-      {TECHNOLOGY, DT_RASPRINTER},
+TEST_F(CoreDriverTest, DeviceCapsAreThoseThePluginDescribedAndAdjusted) {
+  using namespace recording_plugin;
+  struct Case {
+    bool adjusted;
+    std::vector<std::pair<int, int>> caps;
   };
-  for (const auto& [index, value] : caps) EXPECT_EQ(GetDeviceCaps(dc, index), value) << index;
-  DeleteDC(dc);
+  const Case cases[] = {
+      {false,
+       {{HORZRES, kPageWidth},
+        {VERTRES, kPageHeight},
+        {LOGPIXELSX, kResolution},
+        {LOGPIXELSY, kResolution},
+        {PHYSICALWIDTH, kPaperWidth},
+        {PHYSICALHEIGHT, kPaperHeight},
+        {PHYSICALOFFSETX, 100},
+        {PHYSICALOFFSETY, 101},
+        {BITSPIXEL, 24},
+        {TECHNOLOGY, DT_RASPRINTER}}},
+      {true,
+       {{HORZRES, kAdjustedPageWidth},
+        {VERTRES, kAdjustedPageHeight},
+        {PHYSICALWIDTH, kAdjustedPaperWidth},
+        {PHYSICALHEIGHT, kAdjustedPaperHeight}}},
+  };
+  for (const Case& c : cases) {
+    setenv(kAdjustVariable, c.adjusted ? "1" : "0", 1);
+    HDC dc = Open();
+    ASSERT_TRUE(dc) << qvhost::LastCoreDriverError();
+    for (const auto& [index, value] : c.caps) EXPECT_EQ(GetDeviceCaps(dc, index), value) << index << " " << c.adjusted;
+    DeleteDC(dc);
+  }
 }
 
 struct OpenFailure {

@@ -486,8 +486,23 @@ class RecordingUni3 final : public IPrintOemUni3 {
   }
   HRESULT STDMETHODCALLTYPE WritePrinter(PDEVOBJ, PVOID, DWORD, PDWORD) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE DownloadPattern(PDEVOBJ, SURFOBJ*, DWORD, DWORD*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetPDEVAdjustment(PDEVOBJ devobj, DWORD type, PVOID, DWORD size, BOOL*) override {
+  HRESULT STDMETHODCALLTYPE GetPDEVAdjustment(PDEVOBJ devobj, DWORD type, PVOID buffer, DWORD size,
+                                              BOOL* done) override {
     Line("GetPDEVAdjustment").Add("pdev", IdOf(PdevOf(devobj))).Add("type", type).Add("size", size);
+    const char* adjust = std::getenv(recording_plugin::kAdjustVariable);
+    if (!buffer || !done || size < 4 * sizeof(DWORD) || !adjust || std::string_view(adjust) != "1") return S_OK;
+    auto* sizes = static_cast<DWORD*>(buffer);
+    const bool printable = type == PDEV_ADJUST_PAPER_MARGIN_TYPE;
+    if (!printable && type != PDEV_ADJUST_PHYSICAL_PAPER_SIZE_TYPE) return S_FALSE;
+    const DWORD wanted[2] = {
+        printable ? recording_plugin::kAdjustedPageWidth : recording_plugin::kAdjustedPaperWidth,
+        printable ? recording_plugin::kAdjustedPageHeight : recording_plugin::kAdjustedPaperHeight};
+    DWORD* at = sizes + (printable ? 2 : 0);
+    if (at[0] != wanted[0] || at[1] != wanted[1]) {
+      at[0] = wanted[0];
+      at[1] = wanted[1];
+      *done = TRUE;
+    }
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE DownloadPatternEx(PDEVOBJ, SURFOBJ*, DWORD, DWORD, DWORD*) override { return E_NOTIMPL; }

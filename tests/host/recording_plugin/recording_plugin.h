@@ -10,6 +10,8 @@
 //                               "DrvStartDoc", "DrvSendPage", "ResetPDEV";
 //                               "Signature" answers a GetInfo signature other
 //                               than the one of its private DEVMODE part
+//   QV_RECORDING_PLUGIN_ADJUST  "1": GetPDEVAdjustment corrects the surface
+//                               to kAdjusted* (see below)
 // A second build, recording_plugin_noentry, lacks the DllGetClassObject
 // export.
 //
@@ -64,6 +66,7 @@ inline std::string GuidText(const GUID& guid) {
 
 inline constexpr char kRecordVariable[] = "QV_RECORDING_PLUGIN_RECORD";
 inline constexpr char kFailVariable[] = "QV_RECORDING_PLUGIN_FAIL";
+inline constexpr char kAdjustVariable[] = "QV_RECORDING_PLUGIN_ADJUST";
 
 // The signature of GetInfo and of the private DEVMODE part's header ("QVRC"),
 // the part's version and size.
@@ -78,6 +81,13 @@ inline constexpr unsigned kPageWidth = 4760;
 inline constexpr unsigned kPageHeight = 6814;
 inline constexpr unsigned kPaperWidth = 4960;
 inline constexpr unsigned kPaperHeight = 7016;
+// With the adjustment switched on: the printable size that type 8 and the
+// paper size that type 16 of GetPDEVAdjustment answer when the buffer
+// (paper width and height, printable width and height) holds other values.
+inline constexpr unsigned kAdjustedPageWidth = 4700;
+inline constexpr unsigned kAdjustedPageHeight = 6800;
+inline constexpr unsigned kAdjustedPaperWidth = 5100;
+inline constexpr unsigned kAdjustedPaperHeight = 7200;
 
 // DrvEscape answers kEscapeResult and fills the output buffer with the
 // input's bytes, each one's complement, as far as both go.

@@ -78,12 +78,14 @@ class PrinterTest : public ::testing::Test {
     record_ = machine_.root().path() + "/record.txt";
     setenv(kRecordVariable, record_.c_str(), 1);
     unsetenv(kFailVariable);
+    unsetenv(kAdjustVariable);
     qvhost::InstallCoreDriver();
   }
   void TearDown() override {
     qvhost::UninstallCoreDriver();
     unsetenv(kRecordVariable);
     unsetenv(kFailVariable);
+    unsetenv(kAdjustVariable);
   }
 
   std::vector<Call> Record() const { return ReadRecord(record_); }
