@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +53,7 @@ struct BrokenDocument {
   int ending;
   const char* message;  // of the first failure, empty when nothing fails
 };
+void PrintTo(const BrokenDocument& broken, std::ostream* out) { *out << broken.name; }
 
 class CoreDriverBrokenDocumentTest : public CoreDriverJobTest, public ::testing::WithParamInterface<BrokenDocument> {};
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -258,6 +259,7 @@ struct OpenFailure {
   bool remove_value;       // no RenderPlugin value at all
   const char* message;     // a part of the message
 };
+void PrintTo(const OpenFailure& failure, std::ostream* out) { *out << failure.name; }
 
 class CoreDriverOpenFailureTest : public CoreDriverTest, public ::testing::WithParamInterface<OpenFailure> {};
 
