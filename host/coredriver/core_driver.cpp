@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/base/driver_info.h"
 #include "framework/base/printer_data.h"
 #include "framework/base/printer_module.h"
 #include "framework/base/text_convert.h"
@@ -43,17 +42,6 @@ class OpenedPrinter {
  private:
   HANDLE handle_ = nullptr;
 };
-
-// The folder of the driver's files, with its trailing backslash; empty when
-// the spooler does not know the driver.
-std::u16string DriverFolder(HANDLE printer) {
-  const Qvpf::CDriverInfo3 info(printer);
-  if (!info.GetBuffer()) return {};
-  const std::u16string_view units = info.UnitsFrom(info.GetBuffer()->pDriverPath);
-  const std::u16string path(units.substr(0, units.find(u'\0')));
-  const size_t slash = path.rfind(u'\\');
-  return slash == std::u16string::npos ? std::u16string{} : path.substr(0, slash + 1);
-}
 
 const CoreFeatureTable* SampleTable(std::string& error) {
   static const std::optional<CoreFeatureTable> table = [] {
@@ -100,7 +88,7 @@ bool CoreDriver::Start(std::string& error) {
         "The render plug-in \"" + Utf8(name) + "\" of printer " + quoted + " is not a file name of the driver folder";
     return false;
   }
-  const std::u16string folder = DriverFolder(printer.get());
+  const std::u16string folder = DriverFolderOf(printer.get());
   if (folder.empty()) {
     error = "The driver folder of printer " + quoted + " is not known to the spooler";
     return false;

@@ -40,6 +40,17 @@ void SetCoreDriverError(std::string message);
 // render plug-in: a file name of the printer's driver folder.
 inline constexpr char16_t kRenderPluginValue[] = u"RenderPlugin";
 
+// The folder of the printer's driver files, with its trailing backslash;
+// empty when the spooler does not know the driver.
+std::u16string DriverFolderOf(HANDLE printer);
+// Copies a render plug-in library (a Windows path) into the printer's driver
+// folder and names it in the printer's data, so that the printer's DCs load
+// it. `printer` needs administrator access. False with `error` set.
+bool InstallRenderPlugin(HANDLE printer, const std::u16string& library, std::string& error);
+// The render plug-in library this build makes, as a Windows path; empty
+// while the build makes none or has not made it yet.
+std::u16string BuiltRenderPlugin();
+
 // One loaded render plug-in with its plug-in object and the hook table it
 // gave at EnableDriver. Shared by the PDEVs of its printer; the last owner's
 // release disables the driver, releases the object and unloads the library.

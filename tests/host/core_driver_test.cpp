@@ -251,6 +251,18 @@ TEST_F(CoreDriverTest, DeviceCapsAreThoseThePluginDescribedAndAdjusted) {
   }
 }
 
+TEST_F(CoreDriverTest, InstallingAMissingPluginFailsAndKeepsTheInstalledOne) {
+  std::string error;
+  EXPECT_FALSE(qvhost::InstallRenderPlugin(machine_.printer(), u"Z:\\nowhere\\libnone.so", error));
+  EXPECT_NE(error.find("cannot be copied"), std::string::npos) << error;
+  std::u16string named;
+  EXPECT_TRUE(Qvpf::GetPrinterDataString(machine_.printer(), u"", qvhost::kRenderPluginValue, named));
+  EXPECT_EQ(named, u"librecording_plugin.so");
+  HDC dc = Open();
+  EXPECT_TRUE(dc) << qvhost::LastCoreDriverError();
+  DeleteDC(dc);
+}
+
 struct OpenFailure {
   const char* name;
   const char* fail;        // the plug-in's failing call, or null

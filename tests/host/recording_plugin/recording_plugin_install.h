@@ -14,8 +14,6 @@
 
 #include <win/windows.h>
 
-#include "framework/base/driver_info.h"
-#include "framework/base/printer_data.h"
 #include "host/coredriver/core_driver.h"
 #include "host/machine/machine_paths.h"
 #include "recording_plugin.h"
@@ -27,15 +25,10 @@ namespace recording_plugin {
 // names it as the printer's render plug-in. `printer` needs administrator
 // access.
 inline bool Install(HANDLE printer, const std::string& library) {
-  const Qvpf::CDriverInfo3 info(printer);
-  if (!info.GetBuffer()) return false;
-  const std::u16string_view path = info.UnitsFrom(info.GetBuffer()->pDriverPath);
-  std::u16string folder(path.substr(0, path.find(u'\0')));
-  folder.erase(folder.rfind(u'\\') + 1);
-  const std::u16string source = qvhost::HostPathToWindows(library);
-  const std::u16string name = source.substr(source.rfind(u'\\') + 1);
-  return CopyFileW(source.c_str(), (folder + name).c_str(), FALSE) &&
-         Qvpf::SetPrinterDataString(printer, u"", qvhost::kRenderPluginValue, name);
+  std::string error;
+  const bool installed = qvhost::InstallRenderPlugin(printer, qvhost::HostPathToWindows(library), error);
+  EXPECT_TRUE(installed) << error;
+  return installed;
 }
 
 struct Call {
