@@ -9,6 +9,7 @@ namespace Qvpf {
 
 class CDeviceDescription_PlugIn;
 class COemPDEVUni;
+class IDeviceModelMgr;
 struct RenderContext;
 
 // The plug-in's own module, whose folder holds its configuration; set by the
@@ -97,36 +98,46 @@ LPBYTE GetPrinterDriverInfo(HANDLE printer, DWORD level);
 // scramble's or encoder's status.
 int ScrambleAndEncode(const BYTE* bytes, char* text, int capacity);
 
-// Device-description keywords read through the context's PDEV object; a
-// missing object or value is a failed read. Values are compared exactly.
+// Device-description keywords and feature attributes read through a device
+// model manager (a missing manager or value is a failed read), and the same
+// through a render context's PDEV object. Values are compared exactly.
 // "*RMColorDevice:": "BW" 1, "COLOR" 2, "COLORONLY" 18. 0 on success, 1 on
 // failure.
+int GetColorDeviceKind(IDeviceModelMgr* manager, BYTE* kind);
 int GetColorDeviceKind(RenderContext* context, BYTE* kind);
 // "*RMDeviceMode:": "PRINTER" 0, "DIRECTFAX" 1, "PRINTER_MN" 2, "MF_MN" 3.
+int GetDeviceMode(IDeviceModelMgr* manager, BYTE* mode);
 int GetDeviceMode(RenderContext* context, BYTE* mode);
 // 1 + the device mode; 0 for no context or a failed read.
 int GetDeviceModeCode(RenderContext* context);
 // "*RMFontStream:" as a decimal number.
+int GetFontStreamSetting(IDeviceModelMgr* manager, DWORD* value);
 int GetFontStreamSetting(RenderContext* context, DWORD* value);
-// Whether the description supports the capability (its keyword is "True");
-// 0 for an unknown code or a failed read.
+// 1 when the description supports the capability (its keyword is "True"),
+// else 0, also for an unknown code or a failed read.
+int QueryCapSupport(IDeviceModelMgr* manager, DWORD capability);
 int QueryCapSupport(RenderContext* context, DWORD capability);
 // The file name of a render module by kind (1 "*RMTzoDLL:", 4 "*RMTzoIFDLL:",
 // 5 "*RMMMRDLL:"); only a bare file name is taken. 0 on success, 1 on
 // failure (and for other kinds).
+int GetRenderModuleDllName(IDeviceModelMgr* manager, DWORD kind, LPWSTR name, DWORD size);
 int GetRenderModuleDllName(RenderContext* context, DWORD kind, LPWSTR name, DWORD size);
 // The printer driver's folder and the module's name, GlobalAlloc'ed; null
 // when either cannot be had.
+LPWSTR GetRenderModuleDllPath(IDeviceModelMgr* manager, HANDLE printer, DWORD kind);
 LPWSTR GetRenderModuleDllPath(RenderContext* context, HANDLE printer, DWORD kind);
 // "*RegSubKey:" with a backslash appended, at most 512 characters, cut to
 // the buffer. 0 on success; 1 for a failed read or an empty value (the text,
 // then empty, is still written).
+int GetDriverRegistryKey(IDeviceModelMgr* manager, LPWSTR key, DWORD size);
 int GetDriverRegistryKey(RenderContext* context, LPWSTR key, DWORD size);
 // The "DefaultOption" of the feature "FormFolder" with a backslash appended
 // (at most 259 characters before it), GlobalAlloc'ed; null when unknown.
+LPWSTR GetFormFolder(IDeviceModelMgr* manager);
 LPWSTR GetFormFolder(RenderContext* context);
 // The feature's "*MinValue:" and "*MaxValue:" as decimal numbers. 1 on
 // success.
+int GetFeatureValueRange(IDeviceModelMgr* manager, const char* feature, LONG* minimum, LONG* maximum);
 int GetFeatureValueRange(COemPDEVUni* pdev, const char* feature, LONG* minimum, LONG* maximum);
 
 }  // namespace Qvpf
