@@ -1,0 +1,183 @@
+#include "render/entry/pdev_setup.h"
+
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <win/wcsicmp.h>
+
+#include "framework/base/devmode_dump.h"
+#include "framework/base/framework_log.h"
+#include "framework/description/cdxd_singleton.h"
+#include "framework/devmode/modify_devmode.h"
+#include "framework/model/process_environment.h"
+#include "render/entry/oem_pdev.h"
+#include "render/entry/oem_uni3.h"
+#include "render/entry/render_context.h"
+#include "render/entry/render_helpers.h"
+#include "render/entry/render_trace.h"
+
+namespace Qvpf {
+
+namespace {
+
+// The spooler's attribute of a printer that takes RAW data only.
+constexpr DWORD kPrinterAttributeRawOnly = 0x00001000;
+
+// Settings one application needs whatever the job asks.
+struct AppOverride {
+  const char16_t* application;
+  const char* feature;
+  const char* option;
+};
+constexpr AppOverride kAppOverrides[] = {
+    {u"FrameMaker.exe", "TrueTypeFont", "UseTrueTypeFont"},
+    {u"FrameMaker.exe", "TTOption", "Bitmap"},
+};
+
+constexpr const char* kHeaderFooterItems[] = {"HFUserNameToPrint",   "HFUserIDToPrint", "HFDocNameToPrint",
+                                              "HFPageNumberToPrint", "HFDateToPrint",   "HFTimeToPrint"};
+
+bool OptionIs(IDeviceModelMgr& manager, const char* feature, const char* expected) {
+  std::string option;
+  return manager.GetCurrentOptionA(feature, option) == S_OK && option == expected;
+}
+
+bool HasWatermarkName(IDeviceModelMgr& manager) {
+  std::u16string name;
+  return manager.GetCurrentOptionW("wmName", name) == S_OK && !name.empty();
+}
+
+bool HasHeaderFooterItem(IDeviceModelMgr& manager) {
+  for (const char* item : kHeaderFooterItems) {
+    if (OptionIs(manager, item, "On")) return true;
+  }
+  return false;
+}
+
+// The secure-marking module is asked for only through the job-control
+// bindings; until a printer registers one, the interaction is unavailable.
+bool IsSecureMarkingAvailable(HANDLE) { return false; }
+
+void LogPdevSettings(const char* title, COemPDEVUni& pdev) {
+  if ((CLog::GetFlags() & kLogRenderPdev) == 0) return;
+  CLog log;
+  log << title << "\n";
+  DumpPublicDevmode(log, pdev.GetPublicDevmode());
+  DumpPrivateDevmodeEx(log, pdev.GetDeviceModel());
+  log.flush();
+}
+
+CDeviceDescription_PlugIn* DescriptionFor(HANDLE printer) {
+  try {
+    return CDXDSingleton::GetInstance()->GetDescription(printer);
+  } catch (const std::exception&) {
+    return nullptr;  // a description that does not load leaves the PDEV without one
+  }
+}
+
+}  // namespace
+
+COemPDEVUni* PreparePdevObject(DEVOBJ* devobj, IPrintCoreHelperUni* helper) {
+  if (!devobj) return nullptr;
+  auto* pdev = new (std::nothrow) COemPDEVUni;
+  if (!pdev) return nullptr;
+  pdev->printer = devobj->hPrinter;
+  pdev->description = DescriptionFor(devobj->hPrinter);
+  pdev->StoreOemDevmode(static_cast<const BYTE*>(devobj->pOEMDM));
+  if (!pdev->PrepareDeviceModel(devobj->pPublicDM, helper)) {
+    delete pdev;
+    return nullptr;
+  }
+  return pdev;
+}
+
+void ApplyHostRules(IDeviceModelMgr& manager, HANDLE printer) {
+  if (!IsSplWow64Host() || IsPrinterRawOnly(printer)) return;
+  if (HasWatermarkName(manager) || HasHeaderFooterItem(manager)) {
+    manager.SetCurrentOptionA("MetafileSpool", "True");
+    return;
+  }
+  if (!OptionIs(manager, "PDLKind", "MRQ") || !OptionIs(manager, "Sealwise", "On")) return;
+  if (IsSecureMarkingAvailable(printer))
+    manager.SetCurrentOptionA("MetafileSpool", "True");
+  else
+    manager.SetCurrentOptionA("Sealwise", "Off");
+}
+
+void ApplyAppColorRule(IDeviceModelMgr& manager, std::string& savedOutputColor) {
+  if (!OptionIs(manager, "ApplicationSpecifyDmColor", "On")) return;
+  std::string color;
+  if (manager.GetCurrentOptionA("OutputColor", color) == S_OK) savedOutputColor = color;
+}
+
+bool CheckDevmodeConsistency(CModifyDevmode& modify, bool unidrvCore) {
+  bool consistent = SyncTrueTypeFont(modify, "TrueTypeFont");
+  consistent = SyncPaperSource(modify, "InputBin") && consistent;
+  consistent = SyncGraphicsMode(modify) && consistent;
+  consistent = SyncColorMode(modify) && consistent;
+  consistent = SyncApplyZoom(modify) && consistent;
+  if (unidrvCore) consistent = ApplyTableOverrides(modify) && consistent;
+  return consistent;
+}
+
+bool ApplyTableOverrides(CModifyDevmode& modify) {
+  std::u16string process;
+  IDeviceModelMgr* manager = modify.GetManager();
+  if (!manager || !GetProcessFileName(process)) return true;
+  for (const AppOverride& row : kAppOverrides) {
+    if (_wcsicmp(process.c_str(), row.application) == 0) manager->SetCurrentOptionA(row.feature, row.option);
+  }
+  return true;
+}
+
+bool IsPrinterRawOnly(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  if (needed < sizeof(PRINTER_INFO_2W)) return false;
+  std::vector<BYTE> buffer(needed);
+  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return false;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  return (info->Attributes & kPrinterAttributeRawOnly) != 0;
+}
+
+COemPDEVUni* EnableOemPDEV(DEVOBJ* devobj, LPWSTR printerName, ULONG patternCount, HSURF* patterns, ULONG gdiInfoSize,
+                           GDIINFO* gdiInfo, ULONG devInfoSize, DEVINFO* devInfo, IPrintCoreHelperUni* helper,
+                           SurfaceSizeCache& cache) {
+  COemPDEVUni* pdev = PreparePdevObject(devobj, helper);
+  if (!pdev) return nullptr;
+  LogPdevSettings("<COemUni3::EnablePDEV> in", *pdev);
+  CDeviceModelMgrDdm& manager = *pdev->GetDeviceModel();
+  ApplyHostRules(manager, pdev->printer);
+  CModifyDevmode modify(&manager, nullptr);
+  CheckDevmodeConsistency(modify, GetCoreDriverKind() == kCoreDriverUnidrv);
+  ApplyAppColorRule(manager, pdev->savedOutputColor);
+  TraceInit();
+  TraceOut(u"DrvEnablePDEV");
+  pdev->renderContext =
+      EnablePDEVCore(devobj->pPublicDM, patternCount, patterns, gdiInfoSize, gdiInfo, devInfoSize, devInfo,
+                     static_cast<HDEV>(devobj->hEngine), printerName, devobj->hPrinter, pdev);
+  TracePrintf(u"DrvEnablePDEV RetValue = 0x%08X",
+              static_cast<unsigned>(reinterpret_cast<UINT_PTR>(pdev->renderContext)));
+  LogPdevSettings("<COemUni3::EnablePDEV> out", *pdev);
+  if (cache.valid) cache = {};
+  return pdev;
+}
+
+int GetSurfaceSize(DEVOBJ* devobj, HDEV engine, HANDLE printer, IPrintCoreHelperUni* helper, LONG* printableWidth,
+                   LONG* printableHeight, SIZEL* paperSize, SurfaceSizeCache& cache) {
+  COemPDEVUni* pdev = PreparePdevObject(devobj, helper);
+  if (!pdev) return 0;
+  if (CLog::GetFlags() & kLogRenderPdev) LogPdevSettings("<COemUni3::GetPDEVAdjustment> in", *pdev);
+  TraceOut(u"GetSurfaceSize");
+  const int result = GetSurfaceSizeCore(engine, printer, pdev, printableWidth, printableHeight, paperSize);
+  TracePrintf(u"GetSurfaceSize RetValue = %d", result);
+  delete pdev;
+  if (result && printableWidth && printableHeight && paperSize) {
+    cache = {1, *printableWidth, *printableHeight, paperSize->cx, paperSize->cy};
+  }
+  return result;
+}
+
+}  // namespace Qvpf
