@@ -646,6 +646,7 @@ static_assert(sizeof(NONCLIENTMETRICSW) == 504);
 #define SS_ETCHEDVERT 0x00000011L
 #define SS_ETCHEDFRAME 0x00000012L
 #define SS_TYPEMASK 0x0000001FL
+#define SS_REALSIZECONTROL 0x00000040L
 #define SS_NOPREFIX 0x00000080L
 #define SS_NOTIFY 0x00000100L
 #define SS_CENTERIMAGE 0x00000200L
@@ -1203,3 +1204,53 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const vo
 // default button's, and each box is logged (testing.h).
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 int MessageBoxExW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, WORD language);
+
+// ---- icons and images ----
+
+#define IMAGE_CURSOR 2
+
+#define IDI_APPLICATION MAKEINTRESOURCEW(32512)
+#define IDI_HAND MAKEINTRESOURCEW(32513)
+#define IDI_QUESTION MAKEINTRESOURCEW(32514)
+#define IDI_EXCLAMATION MAKEINTRESOURCEW(32515)
+#define IDI_ASTERISK MAKEINTRESOURCEW(32516)
+#define IDI_WINLOGO MAKEINTRESOURCEW(32517)
+#define IDI_SHIELD MAKEINTRESOURCEW(32518)
+#define IDI_WARNING IDI_EXCLAMATION
+#define IDI_ERROR IDI_HAND
+#define IDI_INFORMATION IDI_ASTERISK
+
+#define LR_DEFAULTCOLOR 0x00000000
+#define LR_MONOCHROME 0x00000001
+#define LR_LOADFROMFILE 0x00000010
+#define LR_LOADTRANSPARENT 0x00000020
+#define LR_DEFAULTSIZE 0x00000040
+#define LR_CREATEDIBSECTION 0x00002000
+#define LR_SHARED 0x00008000
+
+#define DI_MASK 0x0001
+#define DI_IMAGE 0x0002
+#define DI_NORMAL 0x0003
+#define DI_COMPAT 0x0004
+#define DI_DEFAULTSIZE 0x0008
+
+// The standard icons (IDI_, with a null instance) are drawn here at any size;
+// a module's icons are its RT_GROUP_ICON resources, the image of the size
+// nearest the one asked for with the most colours taken (DIB images only).
+// LoadIconW gives the SM_CXICON size, shared: the same handle each time.
+HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
+// IMAGE_ICON or IMAGE_BITMAP from the module's resources or, with
+// LR_LOADFROMFILE, from a file (.ico, .bmp) named by `name`; cx or cy 0 is
+// the image's own size (SM_CXICON for an icon with LR_DEFAULTSIZE). A
+// bitmap is a DIB section (32 bits a pixel); LR_SHARED hands out the same
+// handle for the same request, which DestroyIcon and DeleteObject keep.
+// Null with ERROR_RESOURCE_NAME_NOT_FOUND, ERROR_FILE_NOT_FOUND or
+// ERROR_BAD_FORMAT (data that is no well-formed image) and the like.
+HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
+// Draws the icon blended over what is there (DI_NORMAL), its colours alone
+// (DI_IMAGE) or its black shape (DI_MASK), stretched to cx x cy (0: its own
+// size, or SM_CXICON with DI_DEFAULTSIZE), after filling the area with the
+// brush when one is given.
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH background, UINT flags);
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+BOOL DestroyIcon(HICON icon);

@@ -8,6 +8,7 @@
 #include <win/resourceapi.h>
 #include <win/wingdiapi.h>
 
+#include "base/case_fold.h"
 #include "base/fail.h"
 #include "base/string_out.h"
 #include "ui/message_queue.h"
@@ -50,6 +51,17 @@ RECT ToPixels(SIZE base, short x, short y, short cx, short cy) {
   const int left = MulDiv(x, base.cx, 4);
   const int top = MulDiv(y, base.cy, 8);
   return RECT{left, top, left + MulDiv(cx, base.cx, 4), top + MulDiv(cy, base.cy, 8)};
+}
+
+// A picture control of a template names its icon or bitmap by number.
+void LoadItemImage(HWND control, HINSTANCE instance, const DialogItemTemplate& item) {
+  if (!item.title.is_ordinal || CompareNoCase(item.class_name, u"Static") != 0) return;
+  const LPCWSTR name = MAKEINTRESOURCEW(item.title.ordinal);
+  const DWORD kind = item.style & SS_TYPEMASK;
+  if (kind == SS_ICON) SendMessageW(control, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(instance, name)), 0);
+  if (kind == SS_BITMAP)
+    SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP,
+                 reinterpret_cast<LPARAM>(LoadImageW(instance, name, IMAGE_BITMAP, 0, 0, LR_SHARED)));
 }
 
 bool IsSpecialDialogResult(UINT message) {
@@ -221,6 +233,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
       return Fail(error, HWND{nullptr});
     }
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    LoadItemImage(control, instance, item);
   }
   HWND first = FirstTabStop(dialog);
   if (SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && IsWindow(dialog) && first &&

@@ -1,13 +1,12 @@
 // Image lists: images of one size kept side by side in one bitmap, drawn by
 // index.
-#include <map>
 #include <memory>
-#include <mutex>
 
 #include <win/commctrl.h>
 #include <win/wingdiapi.h>
 
 #include "base/fail.h"
+#include "ui/user_objects.h"
 
 namespace {
 
@@ -20,23 +19,12 @@ struct ImageList {
   COLORREF background = CLR_NONE;
 };
 
-struct ImageLists {
-  std::mutex lock;
-  std::map<HIMAGELIST, std::unique_ptr<ImageList>> table;
-  std::uintptr_t next = 0x50010;
-};
-
-ImageLists& State() {
-  static ImageLists* lists = new ImageLists;
+qvplat::ui::UserObjects<HIMAGELIST, ImageList>& Lists() {
+  static auto* lists = new qvplat::ui::UserObjects<HIMAGELIST, ImageList>(0x50010);
   return *lists;
 }
 
-ImageList* Find(HIMAGELIST list) {
-  ImageLists& s = State();
-  std::lock_guard guard(s.lock);
-  auto it = s.table.find(list);
-  return it == s.table.end() ? nullptr : it->second.get();
-}
+ImageList* Find(HIMAGELIST list) { return Lists().Find(list); }
 
 // Makes room for `count` images, keeping the ones there.
 void Grow(ImageList& list, int count) {
@@ -62,22 +50,14 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT, int, int) {
   list->cx = cx;
   list->cy = cy;
   Grow(*list, 1);
-  ImageLists& s = State();
-  std::lock_guard guard(s.lock);
-  auto handle = reinterpret_cast<HIMAGELIST>(s.next);
-  s.next += 4;
-  s.table[handle] = std::move(list);
-  return handle;
+  return Lists().Add(std::move(list));
 }
 
 BOOL ImageList_Destroy(HIMAGELIST handle) {
-  ImageLists& s = State();
-  std::lock_guard guard(s.lock);
-  auto it = s.table.find(handle);
-  if (it == s.table.end()) return FALSE;
-  DeleteDC(it->second->dc);
-  DeleteObject(it->second->strip);
-  s.table.erase(it);
+  const std::unique_ptr<ImageList> list = Lists().Take(handle);
+  if (!list) return FALSE;
+  DeleteDC(list->dc);
+  DeleteObject(list->strip);
   return TRUE;
 }
 

@@ -1,5 +1,6 @@
 // The "Static" class: labels, rectangles, frames, etched lines and pictures.
 #include "ui/controls.h"
+#include "ui/icon.h"
 #include "ui/paint.h"
 #include "ui/window.h"
 
@@ -12,20 +13,44 @@ class StaticState : public ControlState {
   UINT image_type = IMAGE_BITMAP;
 };
 
-void PaintImage(HDC dc, HANDLE image, const RECT& client, bool centered) {
+// A picture at the top left, or centred: a bitmap as it is, an icon
+// blended over the background at its own size.
+std::optional<SIZE> ImageSize(const StaticState& state) {
+  if (state.image_type == IMAGE_ICON) return IconSize(static_cast<HICON>(state.image));
   BITMAP info{};
-  if (!image || GetObjectType(image) != OBJ_BITMAP || !GetObjectW(image, sizeof(info), &info)) return;
-  HDC source = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(source, image);
+  if (!state.image || GetObjectType(state.image) != OBJ_BITMAP || !GetObjectW(state.image, sizeof(info), &info))
+    return std::nullopt;
+  return SIZE{info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight};
+}
+
+void PaintImage(HDC dc, const StaticState& state, const RECT& client, bool centered) {
+  const auto image = ImageSize(state);
+  if (!image) return;
+  const SIZE size = *image;
+  const bool icon = state.image_type == IMAGE_ICON;
   LONG x = client.left;
   LONG y = client.top;
   if (centered) {
-    x += (client.right - client.left - info.bmWidth) / 2;
-    y += (client.bottom - client.top - info.bmHeight) / 2;
+    x += (client.right - client.left - size.cx) / 2;
+    y += (client.bottom - client.top - size.cy) / 2;
   }
-  BitBlt(dc, x, y, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+  if (icon) {
+    DrawIconEx(dc, x, y, static_cast<HICON>(state.image), 0, 0, 0, nullptr, DI_NORMAL);
+    return;
+  }
+  HDC source = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(source, state.image);
+  BitBlt(dc, x, y, size.cx, size.cy, source, 0, 0, SRCCOPY);
   SelectObject(source, old);
   DeleteDC(source);
+}
+
+// A picture control takes the size of its picture unless it centres it or
+// keeps its own size.
+void FitToImage(HWND control, const StaticState& state) {
+  if (StyleOf(control) & (SS_CENTERIMAGE | SS_REALSIZECONTROL)) return;
+  const auto size = ImageSize(state);
+  if (size) SetWindowPos(control, nullptr, 0, 0, size->cx, size->cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 UINT TextFormat(DWORD style) {
@@ -84,7 +109,7 @@ void Paint(HWND control) {
   }
   FillRect(dc, &client, background);
   if (kind == SS_BITMAP || kind == SS_ICON) {
-    PaintImage(dc, state.image, client, (style & SS_CENTERIMAGE) != 0);
+    PaintImage(dc, state, client, (style & SS_CENTERIMAGE) != 0);
   } else {
     const COLORREF ink = IsWindowEnabled(control) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
     DrawControlText(dc, control, w->text, client, TextFormat(style), ink);
@@ -105,6 +130,7 @@ LRESULT CALLBACK StaticProc(HWND control, UINT message, WPARAM wparam, LPARAM lp
       HANDLE old = state.image;
       state.image = reinterpret_cast<HANDLE>(message == STM_SETICON ? wparam : lparam);
       state.image_type = message == STM_SETICON ? IMAGE_ICON : static_cast<UINT>(wparam);
+      FitToImage(control, state);
       return reinterpret_cast<LRESULT>(old);
     }
     case STM_GETIMAGE:
