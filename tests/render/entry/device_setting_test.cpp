@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/devmode/ddm_adapter.h"
+#include "render/entry/render_helpers.h"
 #include "tests/framework/devmode/ddm_test_support.h"
 
 namespace Qvpf {
@@ -196,6 +197,33 @@ TEST_F(DeviceSettings, ManagerThenDefaultsThenFallbackForBothVariants) {
     scope_.colorDeviceKind = kind;
     for (const auto& c : cases)
       EXPECT_EQ(Value(c.id, c.type), kind == 1 ? c.mono : c.colour) << c.what << ", kind " << int{kind};
+  }
+}
+
+constexpr char kMonoModel[] = R"(*DXDSpecVersion: 1.0
+*ModelName: "Mono"
+*ModelID: 0x0805
+*RMColorDevice: BW
+)";
+
+// The variant follows the model: the colour device kind its description
+// gives, as the PDEV set-up reads it, selects the defaults.
+TEST(DeviceSettingModels, ColourSampleAndBlackAndWhiteDescription) {
+  const struct {
+    const char* description;  // null: the sample printer
+    BYTE kind;
+    ULONGLONG colour, version;
+  } models[] = {{nullptr, 0, 2, 0x01020008}, {kMonoModel, 1, 1, 0x01010104}};
+  for (const auto& m : models) {
+    auto ddm =
+        m.description ? std::make_unique<qvtest::DdmManager>(m.description) : std::make_unique<qvtest::DdmManager>();
+    ddm->Build();
+    DeviceSettingScope scope;
+    scope.manager = &ddm->manager();
+    GetColorDeviceKind(scope.manager, &scope.colorDeviceKind);
+    EXPECT_EQ(scope.colorDeviceKind, m.kind);
+    EXPECT_EQ(GetDeviceSettingValue(scope, 15, kTypeShort), m.colour);
+    EXPECT_EQ(GetDeviceSettingValue(scope, 8205, kTypeDword), m.version);
   }
 }
 
