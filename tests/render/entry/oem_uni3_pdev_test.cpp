@@ -155,6 +155,26 @@ TEST_F(OemUni3PdevTest, ResetCarriesTheRunningJobAndTheOldPdevLeavesItsOutput) {
   fixture_.Disable(*next);
 }
 
+// The colour an application asked for at enable is set again on the new
+// PDEV, unless a page of the document has started.
+TEST_F(OemUni3PdevTest, ResetAppliesTheSavedOutputColourOnlyBeforeTheFirstPage) {
+  for (const bool pageStarted : {false, true}) {
+    SCOPED_TRACE(pageStarted ? "page started" : "no page yet");
+    auto old = fixture_.Enable();
+    ASSERT_EQ(old->result, S_OK);
+    Pdev(*old)->DocumentInfo = std::make_unique<DocumentInfoBase>();
+    Pdev(*old)->DocumentInfo->pageStarted = pageStarted;
+    auto next = fixture_.Enable(old->devmode);
+    Pdev(*next)->savedOutputColor = "Gray";
+    ASSERT_EQ(fixture_.plugin().ResetPDEV(&old->devobj, &next->devobj), S_OK);
+    std::string color;
+    ASSERT_EQ(Pdev(*next)->GetDeviceModel()->GetCurrentOptionA("OutputColor", color), S_OK);
+    EXPECT_EQ(color, pageStarted ? "Auto" : "Gray");
+    fixture_.Disable(*old);
+    fixture_.Disable(*next);
+  }
+}
+
 TEST_F(OemUni3PdevTest, DisableAndResetWithoutAPdevObjectDoNothing) {
   DEVOBJ empty{};
   EXPECT_EQ(fixture_.plugin().DisablePDEV(&empty), S_OK);
