@@ -20,7 +20,7 @@ namespace {
 void CheckPicture(const qvhost::DibImage& image) {
   if (image.info.size() < sizeof(BITMAPINFOHEADER)) std::abort();
   const BITMAPINFOHEADER& h = image.Info()->bmiHeader;
-  const size_t row_bytes = (static_cast<size_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
+  const size_t row_bytes = qvhost::DibRowBytes(h.biWidth, h.biBitCount);
   const size_t masks = h.biCompression == BI_BITFIELDS ? 12 : 0;
   if (image.info.size() != sizeof h + masks + size_t{4} * h.biClrUsed) std::abort();
   if (image.bits.size() != row_bytes * static_cast<size_t>(image.Height())) std::abort();

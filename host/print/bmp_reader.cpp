@@ -82,7 +82,7 @@ std::optional<DibImage> ReadBmp(std::span<const BYTE> file, std::string& error) 
   if (!CompressionOk(h, error)) return std::nullopt;
 
   const unsigned long long rows = h.biHeight < 0 ? -static_cast<long long>(h.biHeight) : h.biHeight;
-  const unsigned long long row_bytes = (static_cast<unsigned long long>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
+  const unsigned long long row_bytes = DibRowBytes(h.biWidth, h.biBitCount);
   if (row_bytes * rows > kMaxDibImageBytes)
     return Refuse(error, "the bitmap is too large to print (" + std::to_string(h.biWidth) + " x " +
                              std::to_string(rows) + " pixels)");

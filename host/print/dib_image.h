@@ -21,6 +21,13 @@ struct DibImage {
   }
 };
 
+// The bytes of one packed row: whole 32-bit words.
+constexpr size_t DibRowBytes(LONG width, WORD bpp) { return (static_cast<size_t>(width) * bpp + 31) / 32 * 4; }
+
+// Draws the whole picture stretched onto the rectangle of the DC; false
+// when the DC refuses it.
+bool StretchDibImage(HDC dc, const RECT& to, const DibImage& image);
+
 // The largest picture the print command takes (bytes of pixels), far above
 // any page's worth, so a crafted size cannot claim the memory.
 constexpr size_t kMaxDibImageBytes = size_t{256} << 20;

@@ -1,6 +1,6 @@
 // Ownership of GDI handles for the printing code: an object deleted with
 // its owner, a DC deleted with its owner, and a selection or a saved DC
-// state undone when the scope ends.
+// state undone when the scope ends; and what a call's answer tells.
 #pragma once
 
 #include <utility>
@@ -8,6 +8,9 @@
 #include <win/wingdiapi.h>
 
 namespace qvhost {
+
+// A drawing call's answer: 0 (FALSE) and GDI_ERROR tell a failure.
+inline bool GdiSucceeded(int result) { return result != 0 && result != static_cast<int>(GDI_ERROR); }
 
 template <typename Handle>
 class GdiObject {

@@ -21,10 +21,8 @@ bool ImageDocument::DrawPage(HDC dc, int page) const {
   const SavedDc saved(dc);
   SetMapMode(dc, MM_TEXT);
   SetStretchBltMode(dc, COLORONCOLOR);
-  const RECT to = FitInto({GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)}, image_.Width(), image_.Height());
-  const int rows = StretchDIBits(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, 0, 0, image_.Width(),
-                                 image_.Height(), image_.bits.data(), image_.Info(), DIB_RGB_COLORS, SRCCOPY);
-  return rows != 0 && rows != static_cast<int>(GDI_ERROR);
+  return StretchDibImage(
+      dc, FitInto({GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)}, image_.Width(), image_.Height()), image_);
 }
 
 }  // namespace qvhost

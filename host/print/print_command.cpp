@@ -1,7 +1,6 @@
 #include "host/print/print_command.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>

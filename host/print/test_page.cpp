@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/print/dib_image.h"
 #include "host/print/gdi_guards.h"
 
 namespace qvhost {
@@ -31,8 +32,6 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 // The mask blit's rop: the source where the mask is 1, the page where it is 0.
 constexpr DWORD kKeepDestination = 0x00AA0029;
-
-bool Drew(int result) { return result != 0 && result != static_cast<int>(GDI_ERROR); }
 
 LONG Lerp(LONG from, LONG to, double f) { return from + static_cast<LONG>(std::lround((to - from) * f)); }
 POINT At(const RECT& r, double fx, double fy) { return {Lerp(r.left, r.right, fx), Lerp(r.top, r.bottom, fy)}; }
@@ -136,35 +135,19 @@ class MemoryPicture {
 
 bool FillWith(HDC dc, const RECT& r, COLORREF color) {
   const GdiObject<HBRUSH> brush(CreateSolidBrush(color));
-  return Drew(FillRect(dc, &r, brush.get()));
+  return GdiSucceeded(FillRect(dc, &r, brush.get()));
 }
 
-// A DIB in memory: its header and palette, then packed rows.
-struct MemoryDib {
-  std::vector<BYTE> info;
-  std::vector<BYTE> bits;
-  const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(info.data()); }
-};
-
-MemoryDib MakeDib(LONG width, LONG height, WORD bpp, const std::vector<RGBQUAD>& palette) {
-  MemoryDib dib;
+// A picture of the size and depth with its palette, its rows zero.
+DibImage MakeDib(LONG width, LONG height, WORD bpp, const std::vector<RGBQUAD>& palette) {
+  DibImage dib;
   const BITMAPINFOHEADER header{
       sizeof header, width, height, 1, bpp, BI_RGB, 0, 0, 0, static_cast<DWORD>(palette.size()), 0};
   dib.info.resize(sizeof header + palette.size() * sizeof(RGBQUAD));
   std::memcpy(dib.info.data(), &header, sizeof header);
   if (!palette.empty()) std::memcpy(dib.info.data() + sizeof header, palette.data(), palette.size() * sizeof(RGBQUAD));
-  const LONG rows = height < 0 ? -height : height;
-  dib.bits.assign(static_cast<size_t>((width * bpp + 31) / 32 * 4 * rows), 0);
+  dib.bits.assign(DibRowBytes(width, bpp) * dib.Height(), 0);
   return dib;
-}
-
-size_t RowBytes(LONG width, WORD bpp) { return static_cast<size_t>((width * bpp + 31) / 32 * 4); }
-
-bool StretchDib(HDC dc, const RECT& to, const MemoryDib& dib) {
-  const BITMAPINFOHEADER& h = dib.Info()->bmiHeader;
-  const LONG rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-  return Drew(StretchDIBits(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, 0, 0, h.biWidth, rows,
-                            dib.bits.data(), dib.Info(), DIB_RGB_COLORS, SRCCOPY));
 }
 
 // ---- the samples ----
@@ -189,7 +172,7 @@ bool CosmeticPens(HDC dc, const RECT& a) {
     ok &= Caption(dc, At(a, 0, y - 0.06), kStyles[i].name);
 
     const POINT from = At(a, 0.4, y), to = At(a, 1, y);
-    ok &= Drew(MoveToEx(dc, from.x, from.y, nullptr) && LineTo(dc, to.x, to.y));
+    ok &= GdiSucceeded(MoveToEx(dc, from.x, from.y, nullptr) && LineTo(dc, to.x, to.y));
   }
   return ok;
 }
@@ -208,7 +191,7 @@ bool GeometricPens(HDC dc, const RECT& a) {
     const GdiObject<HPEN> pen = GeometricPen(PS_SOLID | kShapes[i].ends, 22, RGB(0, 100, 180));
     const Selection selected(dc, pen.get());
     const POINT v[3] = {At(a, left + 0.06, 0.1), At(a, left + 0.165, 0.55), At(a, left + 0.27, 0.1)};
-    ok &= Drew(Polyline(dc, v, 3));
+    ok &= GdiSucceeded(Polyline(dc, v, 3));
     ok &= Caption(dc, At(a, left + 0.02, 0.6), kShapes[i].name);
   }
   constexpr DWORD kDashes[] = {4, 1, 1, 1};
@@ -243,12 +226,12 @@ bool Rectangles(HDC dc, const RECT& a) {
   {
     const Selection brush(dc, fill.get()), pen(dc, black.get());
     const RECT r = Part(a, 0, 0.1, 0.3, 0.9);
-    ok &= Drew(Rectangle(dc, r.left, r.top, r.right, r.bottom));
+    ok &= GdiSucceeded(Rectangle(dc, r.left, r.top, r.right, r.bottom));
   }
   {
     const Selection brush(dc, GetStockObject(NULL_BRUSH)), pen(dc, red.get());
     const RECT r = Part(a, 0.35, 0.1, 0.65, 0.9);
-    ok &= Drew(Rectangle(dc, r.left, r.top, r.right, r.bottom));
+    ok &= GdiSucceeded(Rectangle(dc, r.left, r.top, r.right, r.bottom));
   }
   return ok && FillWith(dc, Part(a, 0.7, 0.1, 1, 0.9), kGreen);
 }
@@ -323,7 +306,7 @@ bool HatchBrushes(HDC dc, const RECT& a) {
   for (size_t i = 0; i < std::size(kHatches); ++i) {
     const GdiObject<HBRUSH> hatch(CreateHatchBrush(kHatches[i], RGB(0, 0, 160)));
     const RECT r = Part(a, i / 6.0 + 0.01, 0.05, (i + 1) / 6.0 - 0.01, 0.95);
-    ok &= Drew(FillRect(dc, &r, hatch.get()));
+    ok &= GdiSucceeded(FillRect(dc, &r, hatch.get()));
   }
   return ok;
 }
@@ -336,7 +319,7 @@ bool PatternAndSolidBrushes(HDC dc, const RECT& a) {
   SetTextColor(dc, RGB(200, 0, 100));
   SetBkColor(dc, RGB(255, 220, 240));
   const RECT patterned = Part(a, 0, 0.05, 0.4, 0.95);
-  bool ok = Drew(FillRect(dc, &patterned, pattern.get()));
+  bool ok = GdiSucceeded(FillRect(dc, &patterned, pattern.get()));
   constexpr COLORREF kSolids[] = {kRed, kGreen, kBlue};
   for (size_t i = 0; i < std::size(kSolids); ++i)
     ok &= FillWith(dc, Part(a, 0.45 + i * 0.19, 0.05, 0.62 + i * 0.19, 0.95), kSolids[i]);
@@ -396,8 +379,8 @@ bool TextSizes(HDC dc, const RECT& a) {
     const GdiObject<HFONT> font = MakeFont(spec);
     const Selection selected(dc, font.get());
     SIZE extent{};
-    ok &= Drew(TextOutW(dc, x, At(a, 0, 0.7).y, text.data(), static_cast<int>(text.size())) &&
-               GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent));
+    ok &= GdiSucceeded(TextOutW(dc, x, At(a, 0, 0.7).y, text.data(), static_cast<int>(text.size())) &&
+                       GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent));
     x += extent.cx + 20;
   }
   return ok;
@@ -454,28 +437,28 @@ bool OpaqueText(HDC dc, const RECT& a) {
 
 bool IndexedBitmaps(HDC dc, const RECT& a) {
   // 1 bpp: a checker of 4-pixel squares in black and orange.
-  MemoryDib mono = MakeDib(16, 16, 1, {{0, 0, 0, 0}, {0, 140, 255, 0}});
+  DibImage mono = MakeDib(16, 16, 1, {{0, 0, 0, 0}, {0, 140, 255, 0}});
   for (int y = 0; y < 16; ++y)
-    mono.bits[y * RowBytes(16, 1)] = mono.bits[y * RowBytes(16, 1) + 1] = (y / 4) % 2 ? 0x0F : 0xF0;
+    mono.bits[y * DibRowBytes(16, 1)] = mono.bits[y * DibRowBytes(16, 1) + 1] = (y / 4) % 2 ? 0x0F : 0xF0;
   // 4 bpp: sixteen bars, one per colour of the palette.
   std::vector<RGBQUAD> sixteen;
   for (int i = 0; i < 16; ++i)
     sixteen.push_back({static_cast<BYTE>(i & 1 ? 255 : 0), static_cast<BYTE>(i & 2 ? 200 : 0),
                        static_cast<BYTE>(i & 4 ? 255 : 60), 0});
-  MemoryDib nibbles = MakeDib(16, 16, 4, sixteen);
+  DibImage nibbles = MakeDib(16, 16, 4, sixteen);
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; x += 2) nibbles.bits[y * RowBytes(16, 4) + x / 2] = static_cast<BYTE>(x << 4 | (x + 1));
+    for (int x = 0; x < 16; x += 2) nibbles.bits[y * DibRowBytes(16, 4) + x / 2] = static_cast<BYTE>(x << 4 | (x + 1));
   // 8 bpp: every palette entry once, red across and green down.
   std::vector<RGBQUAD> ramp;
   for (int i = 0; i < 256; ++i)
     ramp.push_back({128, static_cast<BYTE>((i >> 4) * 17), static_cast<BYTE>((i & 15) * 17), 0});
-  MemoryDib bytes = MakeDib(16, -16, 8, ramp);
-  for (int i = 0; i < 256; ++i) bytes.bits[(i >> 4) * RowBytes(16, 8) + (i & 15)] = static_cast<BYTE>(i);
-  const MemoryDib* dibs[] = {&mono, &nibbles, &bytes};
+  DibImage bytes = MakeDib(16, -16, 8, ramp);
+  for (int i = 0; i < 256; ++i) bytes.bits[(i >> 4) * DibRowBytes(16, 8) + (i & 15)] = static_cast<BYTE>(i);
+  const DibImage* dibs[] = {&mono, &nibbles, &bytes};
   constexpr std::u16string_view kNames[] = {u"1 bpp", u"4 bpp", u"8 bpp (top-down)"};
   bool ok = true;
   for (int i = 0; i < 3; ++i) {
-    ok &= StretchDib(dc, Part(a, i / 3.0, 0, i / 3.0 + 0.28, 0.78), *dibs[i]);
+    ok &= StretchDibImage(dc, Part(a, i / 3.0, 0, i / 3.0 + 0.28, 0.78), *dibs[i]);
 
     ok &= Caption(dc, At(a, i / 3.0, 0.8), kNames[i]);
   }
@@ -483,24 +466,24 @@ bool IndexedBitmaps(HDC dc, const RECT& a) {
 }
 
 bool TrueColourBitmaps(HDC dc, const RECT& a) {
-  MemoryDib rgb = MakeDib(32, 32, 24, {});
+  DibImage rgb = MakeDib(32, 32, 24, {});
   for (int row = 0; row < 32; ++row)
     for (int x = 0; x < 32; ++x) {
-      BYTE* p = &rgb.bits[row * RowBytes(32, 24) + x * 3];
+      BYTE* p = &rgb.bits[row * DibRowBytes(32, 24) + x * 3];
       p[0] = 128;
       p[1] = static_cast<BYTE>(row * 8);
       p[2] = static_cast<BYTE>(x * 8);
     }
-  MemoryDib rgbx = MakeDib(32, -32, 32, {});
+  DibImage rgbx = MakeDib(32, -32, 32, {});
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
-      BYTE* p = &rgbx.bits[y * RowBytes(32, 32) + x * 4];
+      BYTE* p = &rgbx.bits[y * DibRowBytes(32, 32) + x * 4];
       p[0] = static_cast<BYTE>(x * 8);
       p[1] = static_cast<BYTE>(255 - y * 8);
       p[2] = 64;
     }
-  return StretchDib(dc, Part(a, 0, 0, 0.45, 0.78), rgb) && Caption(dc, At(a, 0, 0.8), u"24 bpp") &&
-         StretchDib(dc, Part(a, 0.5, 0, 1, 0.78), rgbx) && Caption(dc, At(a, 0.5, 0.8), u"32 bpp (top-down)");
+  return StretchDibImage(dc, Part(a, 0, 0, 0.45, 0.78), rgb) && Caption(dc, At(a, 0, 0.8), u"24 bpp") &&
+         StretchDibImage(dc, Part(a, 0.5, 0, 1, 0.78), rgbx) && Caption(dc, At(a, 0.5, 0.8), u"32 bpp (top-down)");
 }
 
 bool RasterOperations(HDC dc, const RECT& a) {
@@ -530,8 +513,8 @@ bool RasterOperations(HDC dc, const RECT& a) {
 
     ok &= Caption(dc, At(a, left + 0.01, top), kOperations[i].name);
 
-    ok &= Drew(StretchBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, source.dc(), 0, 0, 32, 32,
-                          kOperations[i].rop));
+    ok &= GdiSucceeded(StretchBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, source.dc(), 0, 0,
+                                  32, 32, kOperations[i].rop));
   }
   return ok;
 }
@@ -541,7 +524,7 @@ bool MaskedBlit(HDC dc, const RECT& a) {
   SetBkMode(dc, OPAQUE);
   SetBkColor(dc, kWhite);
   const RECT page = Part(a, 0, 0, 1, 1);
-  if (!Drew(FillRect(dc, &page, cross.get()))) return false;
+  if (!GdiSucceeded(FillRect(dc, &page, cross.get()))) return false;
   // In device pixels: a mask blit does not stretch.
   const RECT box = ToDevice(dc, Part(a, 0.3, 0.02, 0.7, 0.98));
   const LONG width = box.right - box.left, height = box.bottom - box.top;
@@ -593,8 +576,8 @@ bool AlphaBlends(HDC dc, const RECT& a) {
   ok &= FillWith(red.dc(), RECT{0, 0, 8, 8}, kRed);
 
   const RECT left = Part(a, 0.02, 0.1, 0.46, 0.9);
-  ok &= Drew(AlphaBlend(dc, left.left, left.top, left.right - left.left, left.bottom - left.top, red.dc(), 0, 0, 8, 8,
-                        BLENDFUNCTION{AC_SRC_OVER, 0, 128, 0}));
+  ok &= GdiSucceeded(AlphaBlend(dc, left.left, left.top, left.right - left.left, left.bottom - left.top, red.dc(), 0, 0,
+                                8, 8, BLENDFUNCTION{AC_SRC_OVER, 0, 128, 0}));
   // Blue whose own alpha rises from left to right (premultiplied, as blending takes it).
   const MemoryPicture ramp(dc, 32, 8, 32);
   if (!ramp) return false;
@@ -615,7 +598,7 @@ bool TransparentBlit(HDC dc, const RECT& a) {
   SetBkMode(dc, OPAQUE);
   SetBkColor(dc, kWhite);
   const RECT page = Part(a, 0, 0, 1, 1);
-  bool ok = Drew(FillRect(dc, &page, grey.get()));
+  bool ok = GdiSucceeded(FillRect(dc, &page, grey.get()));
   // A green disc on magenta; the magenta stays off the page.
   const MemoryPicture source(dc, 32, 32);
   if (!source) return false;
@@ -624,7 +607,7 @@ bool TransparentBlit(HDC dc, const RECT& a) {
   const GdiObject<HBRUSH> green(CreateSolidBrush(kGreen));
   {
     const Selection brush(source.dc(), green.get()), pen(source.dc(), GetStockObject(NULL_PEN));
-    ok &= Drew(Ellipse(source.dc(), 2, 2, 30, 30));
+    ok &= GdiSucceeded(Ellipse(source.dc(), 2, 2, 30, 30));
   }
   const RECT box = Part(a, 0.25, 0.02, 0.75, 0.98);
   return ok && TransparentBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, source.dc(), 0, 0, 32,
