@@ -69,6 +69,29 @@ CoreDriver::~CoreDriver() {
   if (library_) FreeLibrary(library_);
 }
 
+namespace {
+
+// The absolute path of the printer's render plug-in; empty with `error` set.
+std::u16string PluginPath(HANDLE printer, const std::string& quoted, std::string& error) {
+  std::u16string name;
+  if (!Qvpf::GetPrinterDataString(printer, u"", kRenderPluginValue, name) || name.empty()) {
+    error = "The driver of printer " + quoted + " names no render plug-in (printer data \"RenderPlugin\" is not set)";
+    return {};
+  }
+  // The name comes from printer data anyone with access may change: it may
+  // pick a file of the driver folder, never a path elsewhere.
+  if (!Qvpf::IsBareFileName(name)) {
+    error =
+        "The render plug-in \"" + Utf8(name) + "\" of printer " + quoted + " is not a file name of the driver folder";
+    return {};
+  }
+  const std::u16string folder = DriverFolderOf(printer);
+  if (folder.empty()) error = "The driver folder of printer " + quoted + " is not known to the spooler";
+  return folder.empty() ? std::u16string{} : folder + name;
+}
+
+}  // namespace
+
 bool CoreDriver::Start(std::string& error) {
   const OpenedPrinter printer(printer_);
   const std::string quoted = "\"" + Utf8(printer_) + "\"";
@@ -76,24 +99,18 @@ bool CoreDriver::Start(std::string& error) {
     error = "The printer " + quoted + " cannot be opened (error " + std::to_string(GetLastError()) + ")";
     return false;
   }
-  std::u16string name;
-  if (!Qvpf::GetPrinterDataString(printer.get(), u"", kRenderPluginValue, name) || name.empty()) {
-    error = "The driver of printer " + quoted + " names no render plug-in (printer data \"RenderPlugin\" is not set)";
+  const std::u16string path = PluginPath(printer.get(), quoted, error);
+  if (path.empty() || !LoadPlugin(path, error)) return false;
+  services_ = CoreDriverServices::Create();
+  if (const HRESULT result = plugin_->PublishDriverInterface(services_); FAILED(result)) {
+    error = "The render plug-in refused the core driver's services (PublishDriverInterface " +
+            Hex(static_cast<DWORD>(result)) + ")";
     return false;
   }
-  // The name comes from printer data anyone with access may change: it may
-  // pick a file of the driver folder, never a path elsewhere.
-  if (!Qvpf::IsBareFileName(name)) {
-    error =
-        "The render plug-in \"" + Utf8(name) + "\" of printer " + quoted + " is not a file name of the driver folder";
-    return false;
-  }
-  const std::u16string folder = DriverFolderOf(printer.get());
-  if (folder.empty()) {
-    error = "The driver folder of printer " + quoted + " is not known to the spooler";
-    return false;
-  }
-  const std::u16string path = folder + name;
+  return QueryInfo(error) && CheckPrivatePart(printer.get(), error) && Enable(error);
+}
+
+bool CoreDriver::LoadPlugin(const std::u16string& path, std::string& error) {
   library_path_ = Utf8(path);
   library_ = LoadLibraryW(path.c_str());
   if (!library_) {
@@ -121,13 +138,7 @@ bool CoreDriver::Start(std::string& error) {
             Hex(static_cast<DWORD>(created)) + ")";
     return false;
   }
-  services_ = CoreDriverServices::Create();
-  if (const HRESULT result = plugin_->PublishDriverInterface(services_); FAILED(result)) {
-    error = "The render plug-in refused the core driver's services (PublishDriverInterface " +
-            Hex(static_cast<DWORD>(result)) + ")";
-    return false;
-  }
-  return QueryInfo(error) && CheckPrivatePart(printer.get(), error) && Enable(error);
+  return true;
 }
 
 bool CoreDriver::QueryInfo(std::string& error) {

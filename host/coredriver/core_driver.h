@@ -82,6 +82,7 @@ class CoreDriver {
  private:
   CoreDriver() = default;
   bool Start(std::string& error);
+  bool LoadPlugin(const std::u16string& path, std::string& error);
   bool QueryInfo(std::string& error);
   bool CheckPrivatePart(HANDLE printer, std::string& error);
   bool Enable(std::string& error);
