@@ -24,15 +24,20 @@ std::u16string PrinterDataKey(const std::u16string& subkey) {
 // reported.
 constexpr DWORD kCommonValueBytes = 2048;
 
-// The value's type and bytes; a value of no bytes is not one we read.
+// The value's type and bytes; a value of no bytes is not one we read. The
+// first call reads into room on the stack, so a common value costs no
+// buffer of that size.
 bool ReadWholeValue(HANDLE printer, const std::u16string& key, LPCWSTR value, DWORD& type, std::vector<BYTE>& bytes) {
-  bytes.resize(kCommonValueBytes);
+  BYTE common[kCommonValueBytes];
   DWORD needed = 0;
-  DWORD status = GetPrinterDataExW(printer, key.c_str(), value, &type, bytes.data(), kCommonValueBytes, &needed);
-  if (status == ERROR_MORE_DATA && needed > kCommonValueBytes) {
-    bytes.resize(needed);
-    status = GetPrinterDataExW(printer, key.c_str(), value, &type, bytes.data(), needed, &needed);
+  DWORD status = GetPrinterDataExW(printer, key.c_str(), value, &type, common, kCommonValueBytes, &needed);
+  if (status == ERROR_SUCCESS) {
+    bytes.assign(common, common + std::min(needed, kCommonValueBytes));
+    return !bytes.empty();
   }
+  if (status != ERROR_MORE_DATA || needed <= kCommonValueBytes) return false;
+  bytes.resize(needed);
+  status = GetPrinterDataExW(printer, key.c_str(), value, &type, bytes.data(), needed, &needed);
   if (status != ERROR_SUCCESS) return false;
   bytes.resize(std::min<std::size_t>(needed, bytes.size()));
   return !bytes.empty();

@@ -113,9 +113,8 @@ void CDMLiteAccess::ListFeatures(const std::vector<DDNodeRef>& features, bool wi
   CDXDAccess access(m_pDescription);
   for (const DDNodeRef& feature : features) {
     std::string storage;
-    std::string keyword;
-    if (!access.GetKeywordValue(&feature, "*OEMDataType:", 0, storage) || !access.GetNodeValue(&feature, keyword))
-      continue;
+    const LPCSTR keyword = m_pDescription->GetValueAt(feature.index);
+    if (!keyword || !access.GetKeywordValue(&feature, "*OEMDataType:", 0, storage)) continue;
     if (storage == "PUBDM")
       m_PublicFeatures.push_back(FeatureEntry{{}, keyword, feature});
     else if (withStoredValues && storage == "OEMDM_MUST")
@@ -143,16 +142,17 @@ bool CDMLiteAccess::ReadStoredCache(LPCWSTR value, const std::vector<DDNodeRef>&
   if (header > size) return false;
   const DWORD count = (size - header) / sizeof(FeatureDataCacheEntry);
   list.reserve(count);
-  CDXDAccess access(m_pDescription);
   for (DWORD i = 0; i < count; ++i) {
     FeatureDataCacheEntry stored;
     std::memcpy(&stored, blob.get() + header + i * sizeof stored, sizeof stored);
-    FeatureEntry entry;
-    entry.node = DDNodeRef{nullptr, stored.featureIndex};
-    if (!IsUsableStoredEntry(stored, features, inPrivatePart) || !access.GetNodeValue(&entry.node, entry.keyword)) {
+    const LPCSTR keyword = UsableStoredKeyword(stored, features, inPrivatePart);
+    if (!keyword) {
       list.clear();
       return false;
     }
+    FeatureEntry entry;
+    entry.keyword = keyword;
+    entry.node = DDNodeRef{nullptr, stored.featureIndex};
     entry.size = stored.GetSize();
     entry.offset = stored.offset;
     list.push_back(std::move(entry));
@@ -160,17 +160,19 @@ bool CDMLiteAccess::ReadStoredCache(LPCWSTR value, const std::vector<DDNodeRef>&
   return true;
 }
 
-bool CDMLiteAccess::IsUsableStoredEntry(const FeatureDataCacheEntry& stored, const std::vector<DDNodeRef>& features,
-                                        bool inPrivatePart) const {
+LPCSTR CDMLiteAccess::UsableStoredKeyword(const FeatureDataCacheEntry& stored, const std::vector<DDNodeRef>& features,
+                                          bool inPrivatePart) const {
   // The outermost feature statements come in ascending index order.
   const bool isFeature = std::binary_search(features.begin(), features.end(), DDNodeRef{nullptr, stored.featureIndex},
                                             [](const DDNodeRef& a, const DDNodeRef& b) { return a.index < b.index; });
-  if (!isFeature) return false;
-  if (!inPrivatePart || !m_pPrivatePart) return true;
-  return std::uint64_t{kPrivateHeaderSize} + stored.offset + stored.GetSize() <= PrivatePartSize();
+  if (!isFeature) return nullptr;
+  if (inPrivatePart && m_pPrivatePart &&
+      std::uint64_t{kPrivateHeaderSize} + stored.offset + stored.GetSize() > PrivatePartSize())
+    return nullptr;
+  return m_pDescription->GetValueAt(stored.featureIndex);
 }
 
-CDMLiteAccess::FeatureEntry CDMLiteAccess::BuildEntry(const DDNodeRef& feature, const std::string& keyword) {
+CDMLiteAccess::FeatureEntry CDMLiteAccess::BuildEntry(const DDNodeRef& feature, std::string_view keyword) {
   CDXDAccess access(m_pDescription);
   FeatureEntry entry{{}, keyword, feature};
   std::string dataType = "DWORD";
@@ -269,7 +271,7 @@ HRESULT CDMLiteAccess::GetPrivatePartText(const FeatureEntry& entry, std::string
 
 HRESULT CDMLiteAccess::GetPrinterDataText(const FeatureEntry& entry, std::string& value) {
   std::u16string text;
-  if (GetPrinterDataString(m_hPrinter, kDriverSettingsKey, Utf8ToWide(entry.keyword), text)) {
+  if (GetPrinterDataString(m_hPrinter, kDriverSettingsKey, Utf8ToWide(std::string(entry.keyword)), text)) {
     value = WideToUtf8(text);
     return S_OK;
   }

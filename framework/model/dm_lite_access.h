@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <win/prcomoem.h>
@@ -51,8 +52,8 @@ class CDMLiteAccess {
 
  private:
   struct FeatureEntry {
-    std::string dmOrder;  // empty for entries of a stored cache
-    std::string keyword;
+    std::string dmOrder;       // empty for entries of a stored cache
+    std::string_view keyword;  // the description's own text
     DDNodeRef node;
     DWORD size = 0;
     DWORD offset = 0;  // in the private part's value area
@@ -62,13 +63,15 @@ class CDMLiteAccess {
   // One stored cache into `list`; false when it is missing or does not fit
   // the description and the private part (the caller checks it is current).
   bool ReadStoredCache(LPCWSTR value, const std::vector<DDNodeRef>& features, bool inPrivatePart, FeatureList& list);
-  bool IsUsableStoredEntry(const FeatureDataCacheEntry& stored, const std::vector<DDNodeRef>& features,
-                           bool inPrivatePart) const;
+  // The keyword of the outermost "*Feature:" statement the entry names, or
+  // null when it names none or does not fit the private part.
+  LPCSTR UsableStoredKeyword(const FeatureDataCacheEntry& stored, const std::vector<DDNodeRef>& features,
+                             bool inPrivatePart) const;
   // The public features, and with `withStoredValues` the entries of the
   // private part and of printer data, from the feature statements.
   void ListFeatures(const std::vector<DDNodeRef>& features, bool withStoredValues);
   const FeatureList& PublicFeatures();
-  FeatureEntry BuildEntry(const DDNodeRef& feature, const std::string& keyword);
+  FeatureEntry BuildEntry(const DDNodeRef& feature, std::string_view keyword);
   static const FeatureEntry* FindIn(const FeatureList& list, const std::string& feature);
   // The entry's bytes in the private part, or null when the part does not
   // hold them.

@@ -11,6 +11,8 @@ namespace {
 constexpr ULONG_PTR kKeyHandleTag = 1;
 constexpr REGSAM kMaximumAllowed = 0x02000000;
 constexpr REGSAM kViewFlags = KEY_WOW64_32KEY | KEY_WOW64_64KEY;
+// Room for the names of most key paths, a printer's data keys among them.
+constexpr std::size_t kCommonKeyDepth = 12;
 
 HandleTable<OpenKey>& Handles() {
   static HandleTable<OpenKey> table(kKeyHandleTag);
@@ -76,15 +78,19 @@ LONG SplitKeyPath(LPCWSTR path, KeyPath& names) {
   std::u16string_view rest(path);
   if (rest.front() == u'\\') return ERROR_BAD_PATHNAME;
   if (rest.back() == u'\\') rest.remove_suffix(1);
-  while (true) {
-    const std::size_t cut = rest.find(u'\\');
-    const std::u16string_view name = rest.substr(0, cut);
-    if (name.empty()) return ERROR_BAD_PATHNAME;
-    if (name.size() > kMaxKeyNameLength) return ERROR_INVALID_PARAMETER;
-    names.emplace_back(name);
-    if (cut == std::u16string_view::npos) return ERROR_SUCCESS;
-    rest.remove_prefix(cut + 1);
+  // One pass over the text: the printer-data calls split a path of the
+  // printer's key each time.
+  names.reserve(kCommonKeyDepth);
+  std::size_t start = 0;
+  for (std::size_t at = 0; at <= rest.size(); ++at) {
+    if (at < rest.size() && rest[at] != u'\\') continue;
+    const std::size_t length = at - start;
+    if (length == 0) return ERROR_BAD_PATHNAME;
+    if (length > kMaxKeyNameLength) return ERROR_INVALID_PARAMETER;
+    names.emplace_back(rest.data() + start, length);
+    start = at + 1;
   }
+  return ERROR_SUCCESS;
 }
 
 LONG ValueNameArg(LPCWSTR name, std::u16string_view& out) {

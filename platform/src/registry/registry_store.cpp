@@ -82,28 +82,23 @@ void ViewMemo::Enter(std::uint64_t view) {
 
 namespace {
 
-std::u16string MemoName(RegKeyId key, std::size_t names_length) {
+// Starts the name with the key's number; the text keeps its room from one
+// look-up to the next.
+void MemoName(RegKeyId key, std::u16string& name) {
   constexpr std::size_t kKeyUnits = sizeof key / sizeof(char16_t);
-  std::u16string name;
-  name.reserve(kKeyUnits + names_length);
-  name.append(reinterpret_cast<const char16_t*>(&key), kKeyUnits);
-  return name;
+  name.assign(reinterpret_cast<const char16_t*>(&key), kKeyUnits);
 }
 
 }  // namespace
 
-std::u16string ViewMemo::Name(RegKeyId key, const KeyPath& path) {
-  std::size_t length = 0;
-  for (std::u16string_view part : path) length += 1 + part.size();
-  std::u16string name = MemoName(key, length);
+void ViewMemo::Name(RegKeyId key, const KeyPath& path, std::u16string& name) {
+  MemoName(key, name);
   for (std::u16string_view part : path) name.append(1, u'\\').append(part);
-  return name;
 }
 
-std::u16string ViewMemo::Name(RegKeyId key, std::u16string_view value_name) {
-  std::u16string name = MemoName(key, 1 + value_name.size());
+void ViewMemo::Name(RegKeyId key, std::u16string_view value_name, std::u16string& name) {
+  MemoName(key, name);
   name.append(1, u'\\').append(value_name);
-  return name;
 }
 
 const ViewMemo::Walked* ViewMemo::FindWalk(const std::u16string& name) const {
@@ -170,9 +165,9 @@ std::shared_ptr<RegistryStore> RegistryStore::Current(LONG& error) {
     error = ERROR_CANTOPEN;
     return nullptr;
   }
-  const std::string path = root + "/registry.db";
   std::lock_guard<std::mutex> guard(slot.lock);
   if (slot.Fits(root)) return slot.store;
+  const std::string path = root + "/registry.db";
   try {
     auto db = std::make_unique<SqlDb>(path, kBusyTimeoutMs);
     auto changes = std::make_unique<ChangeCounter>(path + "-changes");
@@ -365,14 +360,14 @@ LONG RegistryStore::Walk(RegKeyId base, const KeyPath& path, RegKeyId& key, std:
 
 LONG RegistryStore::WalkInView(RegKeyId base, const KeyPath& path, RegKeyId& key, std::size_t& resolved) {
   memo_.Enter(snapshot_.view());
-  std::u16string name = ViewMemo::Name(base, path);
-  if (const ViewMemo::Walked* walked = memo_.FindWalk(name)) {
+  ViewMemo::Name(base, path, memo_name_);
+  if (const ViewMemo::Walked* walked = memo_.FindWalk(memo_name_)) {
     key = walked->key;
     resolved = walked->resolved;
     return walked->rc;
   }
   const LONG rc = Walk(base, path, key, resolved);
-  memo_.AddWalk(std::move(name), {rc, rc == ERROR_SUCCESS ? key : 0, resolved});
+  memo_.AddWalk(memo_name_, {rc, rc == ERROR_SUCCESS ? key : 0, resolved});
   return rc;
 }
 
@@ -497,13 +492,13 @@ LONG RegistryStore::ReadValue(RegKeyId key, std::u16string_view name, RegValueDa
 
 LONG RegistryStore::ReadValueInView(RegKeyId key, std::u16string_view name, RegValueData& value) {
   memo_.Enter(snapshot_.view());
-  std::u16string memo_name = ViewMemo::Name(key, name);
-  if (const ViewMemo::Read* read = memo_.FindRead(memo_name)) {
+  ViewMemo::Name(key, name, memo_name_);
+  if (const ViewMemo::Read* read = memo_.FindRead(memo_name_)) {
     if (read->rc == ERROR_SUCCESS) value = read->value;
     return read->rc;
   }
   const LONG rc = ReadValue(key, name, value);
-  memo_.AddRead(std::move(memo_name), {rc, rc == ERROR_SUCCESS ? value : RegValueData{}});
+  memo_.AddRead(memo_name_, {rc, rc == ERROR_SUCCESS ? value : RegValueData{}});
   return rc;
 }
 

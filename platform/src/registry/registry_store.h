@@ -70,11 +70,12 @@ class ViewMemo {
 
   // Forgets what another view found.
   void Enter(std::uint64_t view);
-  // The key's number, then each name after a backslash, which no key name
-  // holds (a value name may: it comes last, alone). Names are taken as they
-  // are spelt: another spelling of the same name is looked up once more.
-  static std::u16string Name(RegKeyId key, const KeyPath& path);
-  static std::u16string Name(RegKeyId key, std::u16string_view value_name);
+  // Into `name`: the key's number, then each name after a backslash, which
+  // no key name holds (a value name may: it comes last, alone). Names are
+  // taken as they are spelt: another spelling of the same name is looked up
+  // once more.
+  static void Name(RegKeyId key, const KeyPath& path, std::u16string& name);
+  static void Name(RegKeyId key, std::u16string_view value_name, std::u16string& name);
 
   const Walked* FindWalk(const std::u16string& name) const;
   void AddWalk(std::u16string name, const Walked& walked);
@@ -170,6 +171,7 @@ class RegistryStore {
   std::atomic<bool> retired_{false};  // the file lost its name: no more writes
   RegKeyId hives_[2] = {};            // by RegHive; fixed once the schema is made
   ViewMemo memo_;
+  std::u16string memo_name_;  // the memo name of the look-up at hand, under lock_
   std::mutex lock_;
 
   friend struct StoreSlot;

@@ -52,12 +52,12 @@ DWORD GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, L
   if (DWORD rc = qvplat::FindPrinterHandle(hPrinter, 0, handle); rc != ERROR_SUCCESS) return rc;
   // The printer's key, the data key and the value in one registry read: a
   // driver reads its settings this way many times per job.
-  const std::u16string printer_path = qvplat::PrinterKeyPath(handle.printer);
-  const std::u16string path = printer_path + u"\\" + pKeyName;
+  std::u16string path = qvplat::PrinterKeyPath(handle.printer);
+  const auto printer_depth = static_cast<std::size_t>(std::count(path.begin(), path.end(), u'\\') + 1);
+  path.append(1, u'\\').append(pKeyName);
   qvplat::RegValueData value;
   std::size_t resolved = 0;
   const LONG rc = qvplat::ReadValueAt(HKEY_LOCAL_MACHINE, path.c_str(), pValueName, value, resolved);
-  const auto printer_depth = static_cast<std::size_t>(std::count(printer_path.begin(), printer_path.end(), u'\\') + 1);
   if (rc == ERROR_FILE_NOT_FOUND && resolved < printer_depth) return ERROR_INVALID_PRINTER_NAME;
   if (rc != ERROR_SUCCESS) return static_cast<DWORD>(rc);
   if (pType) *pType = value.type;

@@ -8,13 +8,19 @@ namespace qvplat {
 namespace {
 
 constexpr char16_t kPrintKey[] = u"SYSTEM\\CurrentControlSet\\Control\\Print";
+constexpr std::u16string_view kPrintersSubKey = u"\\Printers";
 
 }  // namespace
 
-std::u16string PrintersKeyPath() { return std::u16string(kPrintKey) + u"\\Printers"; }
+std::u16string PrintersKeyPath() { return kPrintKey + std::u16string(kPrintersSubKey); }
 
+// Built in one piece: the printer-data calls ask for it each time.
 std::u16string PrinterKeyPath(std::u16string_view printer) {
-  return PrintersKeyPath() + u"\\" + std::u16string(printer);
+  const std::u16string_view print = kPrintKey;
+  std::u16string path;
+  path.reserve(print.size() + kPrintersSubKey.size() + 1 + printer.size());
+  path.append(print).append(kPrintersSubKey).append(1, u'\\').append(printer);
+  return path;
 }
 
 std::u16string DriversKeyPath() {
