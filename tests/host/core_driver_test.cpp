@@ -186,6 +186,30 @@ TEST_F(CoreDriverTest, SpoolBufferBytesArriveWholeInTheJob) {
   EXPECT_EQ(*bytes, recording_plugin::JobBytes(static_cast<unsigned>(job), 2));
 }
 
+// An application's DEVMODE is converted and merged into the job's through
+// the plug-in before its PDEV sees it.
+TEST_F(CoreDriverTest, ApplicationDevmodeReachesThePdev) {
+  DEVMODEW settings{};
+  settings.dmSize = sizeof settings;
+  settings.dmFields = DM_ORIENTATION;
+  settings.dmOrientation = 2;  // landscape
+  HDC dc = CreateDCW(nullptr, machine_.printer_name().c_str(), nullptr, &settings);
+  ASSERT_TRUE(dc) << qvhost::LastCoreDriverError();
+  DeleteDC(dc);
+  const std::vector<Call> calls = Record();
+  std::vector<std::string> devmode_modes;
+  for (const Call& call : calls) {
+    if (call.name == "DevMode") devmode_modes.push_back(call["mode"]);
+    if (call.name == "EnablePDEV") break;
+  }
+  // The start's default, then the PDEV's default and the merge over the
+  // application's DEVMODE converted (which, without a plug-in part of its
+  // own, takes the plug-in's default part and needs no conversion request).
+  const std::vector<std::string> expected = {"1", "2", "1", "2", "1", "2", "4"};
+  EXPECT_EQ(devmode_modes, expected);
+  EXPECT_EQ((*Find(calls, "EnablePDEV"))["orientation"], "2");
+}
+
 TEST_F(CoreDriverTest, ExtEscapeReachesDrvEscapeUnchanged) {
   HDC dc = Open();
   ASSERT_TRUE(dc) << qvhost::LastCoreDriverError();

@@ -385,6 +385,7 @@ class RecordingUni3 final : public IPrintOemUni3 {
         .Add("engine", devobj && devobj->hEngine ? 1 : 0)
         .Add("hprinter", devobj && devobj->hPrinter ? 1 : 0)
         .Add("public_dm", devobj && devobj->pPublicDM ? devobj->pPublicDM->dmSize : 0)
+        .Add("orientation", devobj && devobj->pPublicDM ? devobj->pPublicDM->dmOrientation : 0)
         .Add("oem_dm_signature", Hex(part.dwSignature));
     if (!pdev_oem) return E_INVALIDARG;
     *pdev_oem = nullptr;

@@ -32,6 +32,7 @@
 //                       printer patterns gdiinfo_size devinfo_size
 //                       core_hooks (the count of the core's table)
 //                       engine=1|0 hprinter=1|0 public_dm (its dmSize)
+//                       orientation (its dmOrientation)
 //                       oem_dm_signature (of the private part's header)
 //   GetPDEVAdjustment   pdev type size
 //   DriverDMS           pdev size
