@@ -6,6 +6,7 @@
 
 #include <win/commctrl.h>
 #include <win/prsht.h>
+#include <win/resourceapi.h>
 
 #include "base/fail.h"
 #include "base/string_out.h"
@@ -54,7 +55,18 @@ std::vector<BYTE> PageTemplate() {
   return bytes;
 }
 
-std::u16string TextOf(LPCWSTR text) { return text ? std::u16string(WideArg(text)) : std::u16string(); }
+// A text of the caller's structures: the text itself, or the number of a
+// string of the caller's module. The sheet's own standard strings (from
+// IDS_CPSUI_STRID_FIRST) have no text here.
+std::u16string TextOf(LPCWSTR text, HINSTANCE module) {
+  if (!text) return {};
+  if (!IS_INTRESOURCE(text)) return std::u16string(WideArg(text));
+  const auto id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(text));
+  if (id >= IDS_CPSUI_STRID_FIRST || !module) return {};
+  WCHAR buffer[256] = {};
+  LoadStringW(module, id, buffer, 256);
+  return buffer;
+}
 
 bool HasChoices(BYTE type) { return type != TVOT_UDARROW && type != TVOT_PUSHBUTTON && type != TVOT_EDITBOX; }
 
@@ -82,12 +94,12 @@ LONG TreeViewPage::Check(const COMPROPSHEETUI& ui) {
 
 TreeViewPage::TreeViewPage(const COMPROPSHEETUI& ui, ResultSink sink)
     : ui_(ui),
-      tab_name_(TextOf(ui.pDlgPage->pTabName)),
-      top_name_(TextOf(ui.pOptItemName)),
+      tab_name_(TextOf(ui.pDlgPage->pTabName, ui.hInstCaller)),
+      top_name_(TextOf(ui.pOptItemName, ui.hInstCaller)),
       template_(PageTemplate()),
       sink_(std::move(sink)) {
   ui_.pDlgPage = nullptr;  // the caller's may go; its texts are kept above
-  if (top_name_.empty()) top_name_ = TextOf(ui.pCallerName);
+  if (top_name_.empty()) top_name_ = TextOf(ui.pCallerName, ui.hInstCaller);
 }
 
 namespace {
@@ -126,18 +138,18 @@ const OPTPARAM* TreeViewPage::Param(const OPTITEM& item, int index) const {
 }
 
 std::u16string TreeViewPage::ItemText(const OPTITEM& item) const {
-  std::u16string text = TextOf(item.pName);
+  std::u16string text = TextOf(item.pName, ui_.hInstCaller);
   const OPTTYPE* type = item.pOptType;
   if (!type || type->Type == TVOT_PUSHBUTTON) return text;
   if (type->Type == TVOT_UDARROW) {
     const OPTPARAM* unit = Param(item, 0);
-    const std::u16string postfix = unit ? TextOf(unit->pData) : u"";
+    const std::u16string postfix = unit ? TextOf(unit->pData, ui_.hInstCaller) : u"";
     text += u": " + Utf8ToUtf16(std::to_string(item.Sel));
     if (!postfix.empty()) text += ((type->Flags & OPTTF_NOSPACE_BEFORE_POSTFIX) ? u"" : u" ") + postfix;
     return text;
   }
-  if (type->Type == TVOT_EDITBOX) return text + u": " + TextOf(item.pSel);
-  if (const OPTPARAM* chosen = Param(item, item.Sel)) text += u": " + TextOf(chosen->pData);
+  if (type->Type == TVOT_EDITBOX) return text + u": " + TextOf(item.pSel, ui_.hInstCaller);
+  if (const OPTPARAM* chosen = Param(item, item.Sel)) text += u": " + TextOf(chosen->pData, ui_.hInstCaller);
   return text;
 }
 
@@ -233,7 +245,7 @@ void TreeViewPage::ShowChoices(const OPTITEM& item, bool enabled) {
   for (int i = 0; i < item.pOptType->Count; ++i) {
     const OPTPARAM& param = item.pOptType->pOptParam[i];
     if (param.Flags & OPTPF_HIDE) continue;
-    const std::u16string text = TextOf(param.pData);
+    const std::u16string text = TextOf(param.pData, ui_.hInstCaller);
     SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     choices_.push_back(i);
   }
@@ -250,7 +262,7 @@ void TreeViewPage::ShowNumber(const OPTITEM& item, bool enabled) {
   SendMessageW(spin, UDM_SETRANGE32, range ? range->IconID : 0, range ? range->lParam : 0);
   SendMessageW(spin, UDM_SETPOS32, 0, item.Sel);
   SetDlgItemTextW(page_, kNumberId, Utf8ToUtf16(std::to_string(item.Sel)).c_str());
-  SetDlgItemTextW(page_, kUnitId, unit ? TextOf(unit->pData).c_str() : u"");
+  SetDlgItemTextW(page_, kUnitId, unit ? TextOf(unit->pData, ui_.hInstCaller).c_str() : u"");
   for (const int id : {kNumberId, kSpinId, kUnitId}) {
     EnableWindow(GetDlgItem(page_, id), enabled);
     ShowWindow(GetDlgItem(page_, id), SW_SHOW);
@@ -261,7 +273,7 @@ void TreeViewPage::ShowExtension(const OPTITEM& item) {
   if (!item.pExtChkBox || (item.Flags & OPTIF_EXT_HIDE)) return;
   const bool push = (item.Flags & OPTIF_EXT_IS_EXTPUSH) != 0;
   HWND control = GetDlgItem(page_, push ? kExtPushId : kCheckId);
-  std::u16string title = TextOf(push ? item.pExtPush->pTitle : item.pExtChkBox->pTitle);
+  std::u16string title = TextOf(push ? item.pExtPush->pTitle : item.pExtChkBox->pTitle, ui_.hInstCaller);
   if (push && !(item.pExtPush->Flags & EPF_NO_DOT_DOT_DOT)) title += u"...";
   SetWindowTextW(control, title.c_str());
   if (!push) SendMessageW(control, BM_SETCHECK, (item.Flags & OPTIF_ECB_CHECKED) ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -280,12 +292,13 @@ void TreeViewPage::ShowValue() {
   if (item) {
     const OPTTYPE* type = item->pOptType;
     // A button carries the item's name itself.
-    SetDlgItemTextW(page_, kNameId, type && type->Type == TVOT_PUSHBUTTON ? u"" : TextOf(item->pName).c_str());
+    SetDlgItemTextW(page_, kNameId,
+                    type && type->Type == TVOT_PUSHBUTTON ? u"" : TextOf(item->pName, ui_.hInstCaller).c_str());
     ShowWindow(GetDlgItem(page_, kNameId), SW_SHOW);
     const bool enabled = !(item->Flags & OPTIF_DISABLED) && type && !(type->Flags & OPTTF_TYPE_DISABLED);
     if (type && type->Type == TVOT_PUSHBUTTON) {
       HWND push = GetDlgItem(page_, kPushId);
-      SetWindowTextW(push, TextOf(item->pName).c_str());
+      SetWindowTextW(push, TextOf(item->pName, ui_.hInstCaller).c_str());
       EnableWindow(push, enabled);
       SetWindowPos(push, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
     } else if (type && type->Type == TVOT_UDARROW) {

@@ -357,6 +357,22 @@ TEST_F(CommonPropertySheetTest, WithoutPermissionOnlyButtonsStayUsable) {
   EXPECT_EQ(result, static_cast<DWORD>(CPSUI_CANCEL));
 }
 
+TEST_F(CommonPropertySheetTest, TextsMayBeNumbersOfTheCallersStrings) {
+  plugin_.options.ui.hInstCaller = qvtest::TestDialogs();
+  plugin_.options.items[0].pName = MAKEINTRESOURCEW(500);
+  plugin_.options.items[3].pName = MAKEINTRESOURCEW(IDS_CPSUI_STRID_FIRST + 10);  // the sheet's own
+  plugin_.options.check.pSeparator = MAKEINTRESOURCEW(IDS_CPSUI_STRID_FIRST + 10);
+  qvtest::ui::AnswerNextDialog([](HWND sheet) {
+    ASSERT_TRUE(qvtest::ui::SelectItem(qvtest::ui::FindByClass(sheet, WC_TABCONTROLW), 2));
+    EXPECT_THAT(
+        TreeTexts(qvtest::ui::FindByClass(sheet, WC_TREEVIEWW)),
+        ElementsAre(u"QV Options", u"Finishing Options", u"Paper Size: A4", u"Copies: 1 copies", u"", u"Staple: None"));
+    EXPECT_TRUE(qvtest::ui::Click(GetDlgItem(sheet, IDCANCEL)));
+  });
+  DWORD result = 99;
+  EXPECT_GT(CommonPropertySheetUIW(nullptr, CoreFunction, 5, &result), 0);
+}
+
 LONG CALLBACK FailingFunction(PPROPSHEETUI_INFO info, LPARAM) {
   Events().push_back(std::string("failing ") + ReasonName(info->Reason));
   return info->Reason == PROPSHEETUI_REASON_INIT ? -1 : 1;
