@@ -1,5 +1,7 @@
 #include "devlink/api/device_info.h"
 
+#include "devlink/api/nqe_dev_comm_option.h"
+
 #include <cstring>
 
 #include "devlink/api/table_row.h"
@@ -71,7 +73,7 @@ int DeviceInfo::init(const char* address, int protocol, int timeout_ms, int retr
   if (strlen(address) >= sizeof address_) return kErrInvalidArg;
   switch (protocol) {
     case IPmcNetworkAddress::kProtocolUdpIpv4:
-    case IPmcNetworkAddress::kProtocolUdpIpv6: port_ = kSnmpPortUdp; break;
+    case IPmcNetworkAddress::kProtocolUdpIpv6: port_ = CNQEDevCommOption::snmp_udp_port(); break;
     case IPmcNetworkAddress::kProtocolIpx: port_ = kSnmpPortIpx; break;
     default: return kErrInvalidArg;
   }

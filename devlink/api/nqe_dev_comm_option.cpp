@@ -145,6 +145,8 @@ void CNQEDevCommOption::destroy() { delete this; }
 
 void CNQEDevCommOption::set_udp_port_for_test(uint16_t port) { udp_port_for_test = port; }
 
+uint16_t CNQEDevCommOption::snmp_udp_port() { return udp_port_for_test ? udp_port_for_test.load() : kPortUdp; }
+
 void CNQEDevCommOption::SetCommunityStr(const char* community) {
   copy_bounded_text(community_, sizeof community_, community);
   community_set_ = true;
@@ -162,7 +164,7 @@ int32_t CNQEDevCommOption::Init(IPmcNetworkAddress::EProtocol protocol, const ch
   if (!fits) return kErrInvalidArg;
   switch (protocol) {
     case IPmcNetworkAddress::kProtocolUdpIpv4:
-    case IPmcNetworkAddress::kProtocolUdpIpv6: port_ = udp_port_for_test ? udp_port_for_test.load() : kPortUdp; break;
+    case IPmcNetworkAddress::kProtocolUdpIpv6: port_ = snmp_udp_port(); break;
     case IPmcNetworkAddress::kProtocolIpx: port_ = kPortIpx; break;
     default: return kErrInvalidArg;
   }

@@ -78,6 +78,9 @@ class CNQEDevCommOption {
   // Test seam: the agents of the tests listen on ports of their own; a
   // port other than 0 replaces 161 in every later Init over UDP.
   static void set_udp_port_for_test(uint16_t port);
+  // The SNMP port over UDP of every binding and search: 161 unless a test
+  // set another.
+  static uint16_t snmp_udp_port();
 
  protected:
   int32_t refresh_system_attributes();

@@ -86,10 +86,10 @@ TEST(GetDataRequestInitTest, VersionCodeChoosesTheTarget) {
   EXPECT_EQ(v3->get_security_level(), 2);
   EXPECT_STREQ(v3->get_auth_pass_phrase(), "authphrase");
   EXPECT_STREQ(v3->get_context_name(), "ctx");
-  // Until the SNMPv3 session exists, an exchange answers as with no engine.
+  // The exchange goes to the SNMPv3 session; nothing answers on port 161.
   ASSERT_EQ(request->add_oid_string("1.3.6.1.2.1.1.5", true), 0);
   int32_t number = 0;
-  EXPECT_EQ(request->get_integer(&number), kErrNotSupported);
+  EXPECT_EQ(request->get_integer(&number), -203);
 }
 
 TEST(GetDataRequestInitTest, RequestWithoutInitRefuses) {

@@ -89,9 +89,7 @@ bool write_file(const fs::path& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
-// The agent keeps its persistent state (engine boots, users) in its own
-// folder, never in the system's.
-std::string snmpd_config(uint16_t port, const fs::path& folder) {
+std::string snmpd_config(uint16_t port) {
   std::string p = std::to_string(port);
   std::ostringstream conf;
   conf << "agentaddress udp:127.0.0.1:" << p << ",udp6:[::1]:" << p << "\n"
@@ -102,8 +100,7 @@ std::string snmpd_config(uint16_t port, const fs::path& folder) {
        << "override 1.3.6.1.2.1.1.2.0 object_id " << kPrinterObjectId << "\n"
        << "createUser " << kV3User << " SHA " << kV3AuthPass << " AES " << kV3PrivPass << "\n"
        << "rouser " << kV3User << " priv\n"
-       << "sysName " << kSnmpdSysName << "\n"
-       << "[snmp] persistentDir " << folder.string() << "\n";
+       << "sysName " << kSnmpdSysName << "\n";
   for (size_t i = 0; i < std::size(kLongTextOids); ++i) {
     conf << "override " << kLongTextOids[i] << " octet_str " << long_text(i) << "\n";
   }
@@ -116,7 +113,7 @@ std::string snmpd_config(uint16_t port, const fs::path& folder) {
 // Argument vector of the agent; empty when its files cannot be prepared.
 std::vector<std::string> snmpd_arguments(const fs::path& folder, uint16_t port) {
   fs::path conf = folder / "snmpd.conf";
-  if (!write_file(conf, snmpd_config(port, folder))) return {};
+  if (!write_file(conf, snmpd_config(port))) return {};
   return {find_program("snmpd"), "-f", "-Lo", "-C", "-c", conf.string()};
 }
 
@@ -225,7 +222,7 @@ const char* SnmpAgent::program(Kind kind) { return kind == Kind::kSnmpd ? "snmpd
 
 bool SnmpAgent::installed(Kind kind) { return !find_program(program(kind)).empty(); }
 
-std::unique_ptr<SnmpAgent> SnmpAgent::start(Kind kind, std::string* error) {
+std::unique_ptr<SnmpAgent> SnmpAgent::start(Kind kind, std::string* error, uint16_t port) {
   if (!installed(kind)) {
     *error = std::string(program(kind)) + " is not installed";
     return nullptr;
@@ -233,12 +230,12 @@ std::unique_ptr<SnmpAgent> SnmpAgent::start(Kind kind, std::string* error) {
   // The port is free when chosen but may be taken before the agent binds it.
   for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
     std::unique_ptr<SnmpAgent> agent(new SnmpAgent);
-    if (agent->launch(kind, error)) return agent;
+    if (agent->launch(kind, error, port)) return agent;
   }
   return nullptr;
 }
 
-bool SnmpAgent::launch(Kind kind, std::string* error) {
+bool SnmpAgent::launch(Kind kind, std::string* error, uint16_t port) {
   std::string folder = (fs::temp_directory_path() / "devlink-agent-XXXXXX").string();
   if (!mkdtemp(folder.data())) {
     *error = "cannot create the agent's folder";
@@ -249,7 +246,7 @@ bool SnmpAgent::launch(Kind kind, std::string* error) {
   chmod(folder_.c_str(), 0755);
   std::error_code ignored;
   fs::create_directories(fs::path(folder_) / "state", ignored);
-  port_ = free_loopback_port();
+  port_ = port ? port : free_loopback_port();
   if (port_ == 0) {
     *error = "no free loopback port";
     return false;

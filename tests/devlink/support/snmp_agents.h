@@ -50,8 +50,9 @@ class SnmpAgent {
   static bool installed(Kind kind);
 
   // Starts the agent and waits until it answers a GET over IPv4 and IPv6;
-  // nullptr with the reason (and the agent's own output) in error.
-  static std::unique_ptr<SnmpAgent> start(Kind kind, std::string* error);
+  // nullptr with the reason (and the agent's own output) in error. Port 0
+  // is a free port of the agent's choosing.
+  static std::unique_ptr<SnmpAgent> start(Kind kind, std::string* error, uint16_t port = 0);
 
   ~SnmpAgent();
   SnmpAgent(const SnmpAgent&) = delete;
@@ -63,7 +64,7 @@ class SnmpAgent {
 
  private:
   SnmpAgent() = default;
-  bool launch(Kind kind, std::string* error);
+  bool launch(Kind kind, std::string* error, uint16_t port);
   void stop();
 
   std::string folder_;

@@ -131,7 +131,9 @@ TEST_F(PluginUsmTest, NothingOfAnEarlierCallSurvives) {
   // phrase is left behind its end.
   EXPECT_EQ(pass, usm->get_auth_pass_phrase());
   EXPECT_STREQ(pass, "short");
-  EXPECT_EQ(std::string(pass, 64), std::string("short") + std::string(59, '\0'));
+  std::string expected(64, '\0');
+  expected.replace(0, 5, "short");
+  EXPECT_EQ(std::string(pass, 64), expected);
   EXPECT_EQ(std::string(usm->get_context_name(), 512), std::string(512, '\0'));
 }
 

@@ -1,0 +1,51 @@
+// LibraryInstance: what one handle of the exported API holds: the option
+// object and status collector of the bound device, the discovery context,
+// the three community texts and the SNMPv3 credential object shared by
+// discovery and binding. Used by one thread at a time.
+#pragma once
+
+#include <memory>
+
+#include "devlink/api/device_info.h"
+#include "devlink/api/discovery_context.h"
+#include "devlink/api/nqe_kisyu_qrnwt_option.h"
+#include "devlink/snmp/session/nqe_plugin_usm.h"
+
+namespace devlink {
+
+struct OptionDestroy {
+  void operator()(CNQEDevCommOption* option) const { option->destroy(); }
+};
+struct UsmRelease {
+  void operator()(INQEPluginUSM* usm) const { usm->release(); }
+};
+
+class LibraryInstance {
+ public:
+  static constexpr size_t kCommunitySize = 256;
+
+  LibraryInstance() = default;
+  LibraryInstance(const LibraryInstance&) = delete;
+  LibraryInstance& operator=(const LibraryInstance&) = delete;
+  // Option object, discovery context, status collector, credential object.
+  virtual ~LibraryInstance();
+
+  std::unique_ptr<CNQEKisyuQRNWTOption, OptionDestroy> option;
+  std::unique_ptr<DiscoveryContext> discovery;
+  char find_community[kCommunitySize] = {};
+  char read_community[kCommunitySize] = {};
+  char write_community[kCommunitySize] = {};
+  std::unique_ptr<DeviceInfo> status;
+  std::unique_ptr<INQEPluginUSM, UsmRelease> usm;
+};
+
+// A new instance with its discovery context and credential object.
+int init_library_instance(LibraryInstance** out);
+// Binds the instance to a device: a new option object checks the model, then
+// a new status collector takes the device (internal protocol codes).
+int init_device(LibraryInstance* instance, const char* address, int protocol, int version,
+                const NQEUsmInfo* credentials, int timeout_ms, int retries, size_t max_message_size);
+// The internal protocol of a public code, 0 for a code without one.
+int map_public_protocol(int code);
+
+}  // namespace devlink
