@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
 
 #include <win/commctrl.h>
 #include <win/testing.h>
@@ -61,71 +60,20 @@ std::optional<int> Number(const std::string& text) {
   return value;
 }
 
-// A window's text as it shows, without the access-key marks.
-std::u16string ShownText(HWND window) {
-  WCHAR text[256] = {};
-  GetWindowTextW(window, text, 256);
-  std::u16string shown;
-  for (const WCHAR* c = text; *c; ++c)
-    if (*c != u'&' || c[1] == u'&') shown.push_back(*c == u'&' ? *++c : *c);
-  return shown;
-}
-
-// The first shown window below `root` (any depth) that the test accepts.
-HWND FindShown(HWND root, const std::function<bool(HWND)>& test) {
-  struct Search {
-    const std::function<bool(HWND)>& test;
-    HWND found = nullptr;
-  } search{test};
-  EnumChildWindows(
-      root,
-      [](HWND window, LPARAM data) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(data);
-        if (!IsWindowVisible(window) || !s.test(window)) return TRUE;
-        s.found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 HWND CurrentPage(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
 
 // A control by id or text: on the page shown first, then on the sheet.
 HWND FindControl(HWND sheet, const std::string& name) {
-  const std::optional<int> id = Number(name);
-  const std::u16string text = Qvpf::Utf8ToWide(name);
-  const auto test = [&](HWND window) { return id ? GetDlgCtrlID(window) == *id : ShownText(window) == text; };
+  const std::u16string wide = Qvpf::Utf8ToWide(name);
   if (HWND page = CurrentPage(sheet))
-    if (HWND found = FindShown(page, test)) return found;
-  return FindShown(sheet, test);
+    if (HWND found = ui::FindShown(page, wide)) return found;
+  return ui::FindShown(sheet, wide);
 }
 
 HWND FindShownClass(HWND root, const std::u16string& class_name) {
-  return FindShown(root, [&](HWND window) {
-    WCHAR name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name == class_name;
-  });
-}
-
-HTREEITEM NextTreeItem(HWND tree, HTREEITEM item, UINT relation) {
-  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
-}
-
-// Every item of the tree, depth first, as the automation counts them.
-void TreeItems(HWND tree, HTREEITEM item, std::vector<std::u16string>& texts) {
-  for (; item; item = NextTreeItem(tree, item, TVGN_NEXT)) {
-    WCHAR text[256] = {};
-    TVITEMW get{};
-    get.mask = TVIF_TEXT;
-    get.hItem = item;
-    get.pszText = text;
-    get.cchTextMax = 256;
-    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&get));
-    texts.emplace_back(text);
-    TreeItems(tree, NextTreeItem(tree, item, TVGN_CHILD), texts);
-  }
+  for (int i = 0; HWND window = ui::FindByClass(root, class_name, i); ++i)
+    if (IsWindowVisible(window)) return window;
+  return nullptr;
 }
 
 // ID names a tree item ("Paper Size" for "Paper Size: A4"): focus it, then
@@ -133,8 +81,7 @@ void TreeItems(HWND tree, HTREEITEM item, std::vector<std::u16string>& texts) {
 bool SelectTreeValue(HWND page, const std::u16string& name, const std::u16string& value) {
   HWND tree = page ? FindShownClass(page, WC_TREEVIEWW) : nullptr;
   if (!tree) return false;
-  std::vector<std::u16string> texts;
-  TreeItems(tree, NextTreeItem(tree, nullptr, TVGN_ROOT), texts);
+  const std::vector<std::u16string> texts = ui::TreeItemTexts(tree);
   const auto at = std::find_if(texts.begin(), texts.end(), [&](const std::u16string& text) {
     return text == name || text.starts_with(name + u": ");
   });

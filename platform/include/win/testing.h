@@ -81,6 +81,13 @@ namespace qvtest::ui {
 HWND FindById(HWND root, int id);
 HWND FindByClass(HWND root, const std::u16string& class_name, int index = 0);
 HWND FindByText(HWND root, const std::u16string& text);
+// The first shown window under `root` that a person would name `name`: its
+// id when the name is a decimal number, else its text as it shows (the "&"
+// access-key marks left out); null for none.
+HWND FindShown(HWND root, const std::u16string& name);
+// The texts of a tree view's items in depth-first order, the order in which
+// SelectItem counts them.
+std::vector<std::u16string> TreeItemTexts(HWND tree);
 
 // A mouse click: buttons of every style, and any window's own handling.
 bool Click(HWND control);

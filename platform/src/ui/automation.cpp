@@ -2,18 +2,21 @@
 // messages a person's input makes, scripted answers and their log.
 #include "ui/automation.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <mutex>
 
+#include <win/commctrl.h>
 #include <win/testing.h>
 
 #include "base/case_fold.h"
 #include "text/utf.h"
 #include "ui/controls.h"
 #include "ui/message_queue.h"
+#include "ui/paint.h"
 #include "ui/window.h"
 
 namespace qvplat::ui {
@@ -163,6 +166,42 @@ HWND FindByText(HWND root, const std::u16string& text) {
   for (HWND window : Descendants(root))
     if (auto w = PeekWindow(window); w && w->text == text) return window;
   return nullptr;
+}
+
+HWND FindShown(HWND root, const std::u16string& name) {
+  const bool digits =
+      !name.empty() && std::all_of(name.begin(), name.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+  const int id = digits && name.size() < 10 ? std::stoi(Utf16ToUtf8(name)) : -1;
+  for (HWND window : Descendants(root)) {
+    auto w = PeekWindow(window);
+    if (!w || !IsWindowVisible(window)) continue;
+    if (digits ? ControlId(window) == id : WithoutPrefixes(w->text) == name) return window;
+  }
+  return nullptr;
+}
+
+std::vector<std::u16string> TreeItemTexts(HWND tree) {
+  std::vector<std::u16string> texts;
+  auto next = [&](HTREEITEM item, UINT relation) {
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+  };
+  std::vector<HTREEITEM> pending{next(nullptr, TVGN_ROOT)};
+  while (!pending.empty()) {
+    const HTREEITEM item = pending.back();
+    pending.pop_back();
+    if (!item) continue;
+    WCHAR text[256] = {};
+    TVITEMW get{};
+    get.mask = TVIF_TEXT;
+    get.hItem = item;
+    get.pszText = text;
+    get.cchTextMax = 256;
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&get));
+    texts.emplace_back(text);
+    pending.push_back(next(item, TVGN_NEXT));
+    pending.push_back(next(item, TVGN_CHILD));
+  }
+  return texts;
 }
 
 bool Click(HWND control) {

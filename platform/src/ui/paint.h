@@ -47,5 +47,7 @@ void DrawArrow(HDC dc, const RECT& rect, Arrow direction, COLORREF color);
 void DrawScrollBar(HDC dc, const RECT& rect, bool vertical, int min, int max, UINT page, int pos, bool enabled);
 // The brush and colours the parent chooses through WM_CTLCOLOR*.
 HBRUSH ControlColors(HWND control, HDC dc, UINT message);
+// Text as it shows: '&' access-key marks removed ("&&" stays one '&').
+std::u16string WithoutPrefixes(std::u16string_view text);
 
 }  // namespace qvplat::ui

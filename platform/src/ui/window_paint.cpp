@@ -100,19 +100,6 @@ void PaintFrame(HWND window, HDC dc) {
   }
 }
 
-// Text with '&' prefixes removed ("&&" stays one '&').
-std::u16string WithoutPrefixes(std::u16string_view text) {
-  std::u16string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'&' && i + 1 < text.size())
-      ++i;
-    else if (text[i] == u'&')
-      continue;
-    out.push_back(text[i]);
-  }
-  return out;
-}
-
 LONG TextWidth(HDC dc, std::u16string_view text) {
   SIZE size{};
   GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
@@ -162,6 +149,18 @@ std::vector<std::u16string> BreakLines(HDC dc, const std::u16string& text, LONG 
 }
 
 }  // namespace
+
+std::u16string WithoutPrefixes(std::u16string_view text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size())
+      ++i;
+    else if (text[i] == u'&')
+      continue;
+    out.push_back(text[i]);
+  }
+  return out;
+}
 
 PaintTarget::PaintTarget(HWND window, HDC dc, bool whole_window)
     : previous_window_(target_window), previous_dc_(target_dc), previous_whole_(target_whole) {

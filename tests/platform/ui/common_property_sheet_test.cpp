@@ -242,23 +242,6 @@ class CommonPropertySheetTest : public qvtest::UiTest {
   PlugIn plugin_;
 };
 
-std::vector<std::u16string> TreeTexts(HWND tree) {
-  std::vector<std::u16string> texts;
-  for (auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item;
-       item = reinterpret_cast<HTREEITEM>(
-           SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(item)))) {
-    WCHAR text[64] = {};
-    TVITEMW get{};
-    get.mask = TVIF_TEXT;
-    get.hItem = item;
-    get.pszText = text;
-    get.cchTextMax = 64;
-    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&get));
-    texts.emplace_back(text);
-  }
-  return texts;
-}
-
 // The shown control of the class on the sheet's current page.
 HWND PageControl(HWND sheet, const std::u16string& class_name) {
   HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
@@ -278,8 +261,8 @@ TEST_F(CommonPropertySheetTest, ShowsEveryPageAndRoutesCallbacksAndResultsInOrde
     ASSERT_TRUE(qvtest::ui::SelectItem(tabs, 2));
     HWND tree = qvtest::ui::FindByClass(sheet, WC_TREEVIEWW);
     ASSERT_NE(tree, nullptr);
-    EXPECT_THAT(TreeTexts(tree), ElementsAre(u"QV Options", u"Document Options", u"Paper Size: A4", u"Copies: 1 copies",
-                                             u"Setup", u"Staple: None"));
+    EXPECT_THAT(qvtest::ui::TreeItemTexts(tree), ElementsAre(u"QV Options", u"Document Options", u"Paper Size: A4",
+                                                             u"Copies: 1 copies", u"Setup", u"Staple: None"));
     ASSERT_TRUE(qvtest::ui::SelectItemByText(tree, u"Paper Size: A4"));
     HWND list = PageControl(sheet, u"ComboBox");
     ASSERT_NE(list, nullptr);
@@ -292,9 +275,12 @@ TEST_F(CommonPropertySheetTest, ShowsEveryPageAndRoutesCallbacksAndResultsInOrde
     ASSERT_TRUE(qvtest::ui::Click(PageControl(sheet, u"Button")));
     ASSERT_TRUE(qvtest::ui::SelectItemByText(tree, u"Staple: None"));
     ASSERT_TRUE(qvtest::ui::Click(PageControl(sheet, u"Button")));
-    EXPECT_THAT(TreeTexts(tree), ElementsAre(u"QV Options", u"Document Options", u"Paper Size: Letter",
-                                             u"Copies: 2 copies", u"Setup", u"Staple: None"));
+    EXPECT_THAT(qvtest::ui::TreeItemTexts(tree), ElementsAre(u"QV Options", u"Document Options", u"Paper Size: Letter",
+                                                             u"Copies: 2 copies", u"Setup", u"Staple: None"));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(sheet, ID_APPLY_NOW)));
+    EXPECT_EQ(qvtest::ui::FindShown(sheet, u"Apply"), GetDlgItem(sheet, ID_APPLY_NOW));  // "&Apply" as it shows
+    EXPECT_EQ(qvtest::ui::FindShown(sheet, u"1"), GetDlgItem(sheet, IDOK));
+    EXPECT_EQ(qvtest::ui::FindShown(sheet, u"Copies"), nullptr);  // the label shows another item's name now
     Events().push_back("-- OK");
     EXPECT_TRUE(qvtest::ui::Click(GetDlgItem(sheet, IDOK)));
   });
@@ -322,7 +308,7 @@ TEST_F(CommonPropertySheetTest, ACallbackThatChangesItemsIsShownAndARefusedApply
     HWND tree = qvtest::ui::FindByClass(sheet, WC_TREEVIEWW);
     ASSERT_TRUE(qvtest::ui::SelectItemByText(tree, u"Paper Size: A4"));
     ASSERT_TRUE(qvtest::ui::SelectItemByText(PageControl(sheet, u"ComboBox"), u"Letter"));
-    EXPECT_THAT(TreeTexts(tree),
+    EXPECT_THAT(qvtest::ui::TreeItemTexts(tree),
                 ElementsAre(u"QV Options", u"Document Options", u"Paper Size: Letter", u"Copies: 1 copies", u"Setup"));
     EXPECT_EQ(g_plugin->options.items[4].Flags & OPTIF_CHANGED, 0u);  // taken as read
     Events().push_back("-- OK, refused");
@@ -365,7 +351,7 @@ TEST_F(CommonPropertySheetTest, TextsMayBeNumbersOfTheCallersStrings) {
   qvtest::ui::AnswerNextDialog([](HWND sheet) {
     ASSERT_TRUE(qvtest::ui::SelectItem(qvtest::ui::FindByClass(sheet, WC_TABCONTROLW), 2));
     EXPECT_THAT(
-        TreeTexts(qvtest::ui::FindByClass(sheet, WC_TREEVIEWW)),
+        qvtest::ui::TreeItemTexts(qvtest::ui::FindByClass(sheet, WC_TREEVIEWW)),
         ElementsAre(u"QV Options", u"Finishing Options", u"Paper Size: A4", u"Copies: 1 copies", u"", u"Staple: None"));
     EXPECT_TRUE(qvtest::ui::Click(GetDlgItem(sheet, IDCANCEL)));
   });
