@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/devices/devices_command.h"
 #include "host/machine/describe.h"
 #include "host/machine/machine_paths.h"
 #include "host/machine/options.h"
@@ -57,6 +58,10 @@ int Print(Arguments arguments) {
   return qvhost::Print(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
 }
 
+int Devices(Arguments arguments) {
+  return qvhost::Devices(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
+}
+
 int Jobs(Arguments arguments) {
   return qvhost::Jobs(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
 }
@@ -88,6 +93,10 @@ constexpr Command kCommands[] = {
      "through the printer's driver into a spooler job, and writes the job's bytes to the file",
      false, true, Print},
     {"jobs", "[--printer <name>]: the spooler's jobs of every printer, or of one", false, true, Jobs},
+    {"devices",
+     "[--community C | --user U --auth SHA --priv AES] [--json] [ADDRESS...]: identity, status, options and jobs of "
+     "the devices found or named (pass phrases from QVHOST_AUTH_PASS_PHRASE, QVHOST_PRIV_PASS_PHRASE)",
+     false, true, Devices},
 };
 
 int Usage() {

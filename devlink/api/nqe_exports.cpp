@@ -98,6 +98,7 @@ using namespace devlink;
 extern "C" {
 
 int NQEInit(NQEHANDLE* handle) {
+  if (!handle) return kErrInvalidArg;
   return guarded(kErrNoMemory, [&] {
     LibraryInstance* instance = nullptr;
     const int status = init_library_instance(&instance);
