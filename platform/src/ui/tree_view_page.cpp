@@ -68,10 +68,15 @@ std::u16string TextOf(LPCWSTR text, HINSTANCE module) {
   return buffer;
 }
 
-bool HasChoices(BYTE type) { return type != TVOT_UDARROW && type != TVOT_PUSHBUTTON && type != TVOT_EDITBOX; }
+// The types whose choices are the texts of their parameters, one picked.
+bool HasChoices(BYTE type) {
+  return type == TVOT_COMBOBOX || type == TVOT_LISTBOX || type == TVOT_2STATES || type == TVOT_3STATES;
+}
 
 LONG CheckItem(const OPTITEM& item) {
   if (item.cbSize != sizeof(OPTITEM)) return ERR_CPSUI_INVALID_OPTITEM;
+  // Both kinds of extension are 64 bytes.
+  if (item.pExtChkBox && item.pExtChkBox->cbSize != sizeof(EXTCHKBOX)) return ERR_CPSUI_INVALID_OPTITEM;
   const OPTTYPE* type = item.pOptType;
   if (!type) return 1;
   if (type->cbSize != sizeof(OPTTYPE) || (type->Count && !type->pOptParam)) return ERR_CPSUI_INVALID_OPTTYPE;
@@ -149,7 +154,8 @@ std::u16string TreeViewPage::ItemText(const OPTITEM& item) const {
     return text;
   }
   if (type->Type == TVOT_EDITBOX) return text + u": " + TextOf(item.pSel, ui_.hInstCaller);
-  if (const OPTPARAM* chosen = Param(item, item.Sel)) text += u": " + TextOf(chosen->pData, ui_.hInstCaller);
+  const OPTPARAM* chosen = HasChoices(type->Type) ? Param(item, item.Sel) : nullptr;
+  if (chosen) text += u": " + TextOf(chosen->pData, ui_.hInstCaller);
   return text;
 }
 

@@ -380,6 +380,11 @@ LONG CALLBACK CarelessCoreFunction(PPROPSHEETUI_INFO info, LPARAM lparam) {
             0);
   EXPECT_EQ(added, ERR_CPSUI_INVALID_OPTITEM);
   bad.items[2].cbSize = sizeof(OPTITEM);
+  bad.check.cbSize = 20;
+  EXPECT_EQ(f(sheet, CPSFUNC_ADD_PCOMPROPSHEETUIW, reinterpret_cast<LPARAM>(&bad.ui), reinterpret_cast<LPARAM>(&added)),
+            0);
+  EXPECT_EQ(added, ERR_CPSUI_INVALID_OPTITEM);
+  bad.check.cbSize = sizeof(EXTCHKBOX);
   bad.types[0].Type = 40;
   EXPECT_EQ(f(sheet, CPSFUNC_ADD_PCOMPROPSHEETUIW, reinterpret_cast<LPARAM>(&bad.ui), reinterpret_cast<LPARAM>(&added)),
             0);
