@@ -119,6 +119,23 @@ TEST(PmsSnmpTarget, CopyFromTheOtherClassCopiesOnlyTheCommonPart) {
   EXPECT_EQ(v3->copy_from(target.get()), kErrInvalidArg);
 }
 
+// A pass phrase that is replaced leaves none of its bytes behind the new
+// one's end.
+TEST(PmsSnmpTarget, ReplacedPassPhrasesAreWiped) {
+  PmsPtr<CPmsV3Target> target(create_v3_target());
+  for (auto set : {&CPmsV3Target::set_auth_pass_phrase, &CPmsV3Target::set_priv_pass_phrase}) {
+    auto get = set == &CPmsV3Target::set_auth_pass_phrase ? &CPmsV3Target::get_auth_pass_phrase
+                                                          : &CPmsV3Target::get_priv_pass_phrase;
+    ASSERT_EQ(((*target).*set)("a-long-secret-pass-phrase"), 0);
+    const char* field = ((*target).*get)();
+    ASSERT_EQ(((*target).*set)("new"), 0);
+    EXPECT_EQ(((*target).*get)(), field);
+    std::string expected(26, '\0');
+    expected.replace(0, 3, "new");
+    EXPECT_EQ(std::string(field, 26), expected);
+  }
+}
+
 TEST(PmsSnmpTarget, V3CredentialsAndQueries) {
   PmsPtr<CPmsV3Target> v3(create_v3_target());
   EXPECT_EQ(v3->get_security_kind(), kSecurityUsm);

@@ -163,6 +163,29 @@ TEST_F(V3SessionTest, BroadcastListsTheEngineAtTheAddress) {
   EXPECT_EQ(answers->count(), 0u);
 }
 
+// With every category and level switched on, the log shows the failed steps
+// but none of the pass phrases or communities the exchanges carried.
+TEST_F(V3SessionTest, SecretsNeverReachTheLog) {
+  LogCapture log;
+  constexpr char kWrongPhrase[] = "wrong-phrase-4711";
+  constexpr char kCommunity[] = "community-4711";
+  PmsPtr<IPmsPdu> pdu;
+  ASSERT_EQ(get(kGood, &pdu), 0);
+  EXPECT_EQ(get({kV3User, 2, 2, 2, kWrongPhrase, kV3PrivPass}, &pdu), -214);
+  PmsPtr<IPmsPdu> community_pdu = make_pdu(kPduGetRequest);
+  add_varbind(community_pdu.get(), "1.3.6.1.2.1.1.5.0", kPmsNull, nullptr);
+  PmsPtr<IPmsSnmpTarget> target = community_target(kSnmpVersion1, kCommunity);
+  target->set_address(PmcAddressPtr(create_network_address_from_text("127.0.0.1", agent_->port())).get());
+  target->set_timeout(200);
+  PmsPtr<SessionDispatcher> dispatcher(create_session_dispatcher());
+  EXPECT_EQ(dispatcher->send_sync(community_pdu.get(), target.get()), kErrSocketTimeout);
+
+  EXPECT_TRUE(log.has_message("snmp_synch_response(): "));
+  for (const char* secret : {kV3AuthPass, kV3PrivPass, kWrongPhrase, kCommunity}) {
+    EXPECT_FALSE(log.has_message(secret)) << secret;
+  }
+}
+
 TEST(V3EngineErrors, MapToLibraryCodes) {
   const std::pair<int, int> cases[] = {{0, 0},      {-66, -10},  {-64, -250}, {-62, -3},   {-45, -2},
                                        {-46, -214}, {-35, -214}, {-32, -204}, {-24, -203}, {-14, -2},
