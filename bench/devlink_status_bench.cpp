@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "devlink/api/device_info.h"
+#include "devlink/api/nqe_api.h"
+#include "devlink/api/nqe_dev_comm_option.h"
 #include "tests/devlink/support/snmp_agents.h"
 
 extern char** environ;
@@ -50,6 +52,32 @@ const char* const kColumns[] = {
 
 constexpr int kTimeoutMs = 2000;
 
+// The program run once per column with the given security arguments
+// against the peer, its output thrown away.
+bool run_tool_per_column(const char* program, const std::vector<std::string>& security, const std::string& peer) {
+  const std::string timeout = std::to_string(kTimeoutMs / 1000);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  bool ok = true;
+  for (const char* column : kColumns) {
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), security.begin(), security.end());
+    words.insert(words.end(), {"-On", "-Oq", "-t", timeout, "-r", "0", peer, column});
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    int status = -1;
+    ok = ok && posix_spawnp(&pid, program, &actions, nullptr, argv.data(), environ) == 0 &&
+         waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return ok;
+}
+
+const std::vector<std::string> kCommunityArguments = {"-v2c", "-c", devlink_test::kReadCommunity};
+
 class Fixture {
  public:
   Fixture() : usm_(create_plugin_usm()) {
@@ -67,6 +95,10 @@ class Fixture {
 
   const std::string& error() const { return error_; }
 
+  bool tool_read(const char* program) const {
+    return run_tool_per_column(program, kCommunityArguments, "udp:127.0.0.1:" + std::to_string(agent_->port()));
+  }
+
   bool devlink_read() {
     using Count = int (DeviceInfo::*)(uint32_t*);
     const Count counts[] = {&DeviceInfo::get_number_of_storage_info,    &DeviceInfo::get_number_of_device_info,
@@ -78,29 +110,6 @@ class Fixture {
     }
     NQEPrinterInfo printer{};
     return info_.get_printer_info(&printer) == kOk;
-  }
-
-  // The program run once per column, its output thrown away.
-  bool tool_read(const char* program) {
-    const std::string peer = "udp:127.0.0.1:" + std::to_string(agent_->port());
-    const std::string timeout = std::to_string(kTimeoutMs / 1000);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    bool ok = true;
-    for (const char* column : kColumns) {
-      std::vector<std::string> words = {
-          program, "-v2c", "-c", devlink_test::kReadCommunity, "-On", "-Oq", "-t", timeout, "-r", "0", peer, column};
-      std::vector<char*> argv;
-      for (std::string& word : words) argv.push_back(word.data());
-      argv.push_back(nullptr);
-      pid_t pid = -1;
-      int status = -1;
-      ok = ok && posix_spawnp(&pid, program, &actions, nullptr, argv.data(), environ) == 0 &&
-           waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return ok;
   }
 
  private:
@@ -143,5 +152,97 @@ void BM_DevlinkStatusRead_Ratio(benchmark::State& state) {
   state.counters["devlink/snmpbulkwalk"] = ms(devlink_time) / ms(bulk_time);
 }
 BENCHMARK(BM_DevlinkStatusRead_Ratio)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The exported status read over SNMPv3 (authPriv, HMAC-SHA1 and AES-128)
+// against snmpd, beside snmpbulkwalk -v3 of the same columns with the same
+// user; each exchange of both starts with the engine's discovery of the
+// agent's engine id.
+class V3Fixture {
+ public:
+  V3Fixture() {
+    agent_ = SnmpAgent::start(SnmpAgent::Kind::kSnmpd, &error_);
+    if (!agent_) return;
+    NQEUsmInfo usm{};
+    snprintf(usm.user_name, sizeof usm.user_name, "%s", devlink_test::kV3User);
+    usm.security_level = 2;
+    usm.auth_protocol = 2;
+    usm.priv_protocol = 2;
+    snprintf(usm.auth_pass_phrase, sizeof usm.auth_pass_phrase, "%s", devlink_test::kV3AuthPass);
+    snprintf(usm.priv_pass_phrase, sizeof usm.priv_pass_phrase, "%s", devlink_test::kV3PrivPass);
+    CNQEDevCommOption::set_udp_port_for_test(agent_->port());
+    if (NQEInit(&handle_) != 0 || NQEInitDeviceEx(handle_, "127.0.0.1", 1, 2, &usm, kTimeoutMs, 0) != 0) {
+      error_ = "devlink cannot bind to snmpd over SNMPv3";
+    } else if (!devlink_read()) {
+      error_ = "devlink's status read of snmpd failed";
+    } else if (!tool_read()) {
+      error_ = "snmpbulkwalk -v3 failed (apt-get install snmp)";
+    }
+  }
+  ~V3Fixture() { NQEUnInit(handle_); }
+
+  const std::string& error() const { return error_; }
+
+  // The status exports; snmpd holds the host tables and none of the
+  // printer's, whose walks end at once.
+  bool devlink_read() {
+    int (*const counts[])(NQEHANDLE, int*) = {NQEGetNumberOfStorageInfo,   NQEGetNumberOfDeviceInfo,
+                                              NQEGetNumberOfInputTrayInfo, NQEGetNumberOfOutputTrayInfo,
+                                              NQEGetNumberOfTonerInfo,     NQEGetNumberOfAlertInfo};
+    bool ok = true;
+    for (auto count : counts) {
+      int rows = 0;
+      ok = ok && count(handle_, &rows) == 0;
+    }
+    int storage = 0;
+    return ok && NQEGetNumberOfStorageInfo(handle_, &storage) == 0 && storage > 0;
+  }
+
+  bool tool_read() const {
+    const std::vector<std::string> security = {"-v3",
+                                               "-l",
+                                               "authPriv",
+                                               "-u",
+                                               devlink_test::kV3User,
+                                               "-a",
+                                               "SHA",
+                                               "-A",
+                                               devlink_test::kV3AuthPass,
+                                               "-x",
+                                               "AES",
+                                               "-X",
+                                               devlink_test::kV3PrivPass};
+    return run_tool_per_column("snmpbulkwalk", security, "udp:127.0.0.1:" + std::to_string(agent_->port()));
+  }
+
+ private:
+  std::string error_;
+  std::unique_ptr<SnmpAgent> agent_;
+  NQEHANDLE handle_ = nullptr;
+};
+
+void BM_DevlinkV3StatusRead_Ratio(benchmark::State& state) {
+  static V3Fixture fixture;
+  if (!fixture.error().empty()) {
+    state.SkipWithError(fixture.error().c_str());
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration devlink_time{}, bulk_time{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(fixture.devlink_read());
+    const auto read = Clock::now();
+    benchmark::DoNotOptimize(fixture.tool_read());
+    bulk_time += Clock::now() - read;
+    devlink_time += read - start;
+  }
+  const auto ms = [&](Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(state.iterations());
+  };
+  state.counters["devlink_ms"] = ms(devlink_time);
+  state.counters["snmpbulkwalk_v3_ms"] = ms(bulk_time);
+  state.counters["devlink/snmpbulkwalk_v3"] = ms(devlink_time) / ms(bulk_time);
+}
+BENCHMARK(BM_DevlinkV3StatusRead_Ratio)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
