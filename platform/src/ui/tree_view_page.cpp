@@ -159,6 +159,36 @@ std::u16string TreeViewPage::ItemText(const OPTITEM& item) const {
   return text;
 }
 
+namespace {
+
+// The controls that show the focused item's value, placed in dialog units
+// from the value area's corner (the tree's left edge, under the tree); the
+// ones marked reach to the tree's right edge.
+struct ValueControl {
+  int id;
+  const char16_t* class_name;
+  DWORD style;
+  RECT place;
+  bool to_tree_edge;
+};
+constexpr LONG kValueAreaHeight = 48;
+constexpr ValueControl kValueControls[] = {
+    {kNameId, u"Static", SS_LEFT | SS_NOPREFIX, {0, 4, 0, 14}, true},
+    {kChoiceId, u"ComboBox", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, {0, 16, 160, 96}, false},
+    {kNumberId, u"Edit", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_NUMBER, {0, 16, 50, 28}, false},
+    {kSpinId,
+     UPDOWN_CLASSW,
+     UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT | UDS_ARROWKEYS,
+     {50, 16, 60, 28},
+     false},
+    {kUnitId, u"Static", SS_LEFT | SS_NOPREFIX, {63, 18, 0, 28}, true},
+    {kPushId, u"Button", WS_TABSTOP | BS_PUSHBUTTON, {0, 16, 100, 30}, false},
+    {kCheckId, u"Button", WS_TABSTOP | BS_AUTOCHECKBOX, {0, 34, 0, 44}, true},
+    {kExtPushId, u"Button", WS_TABSTOP | BS_PUSHBUTTON, {0, 33, 100, 47}, false},
+};
+
+}  // namespace
+
 HWND TreeViewPage::AddControl(const char16_t* class_name, DWORD style, int id, RECT dialog_units) {
   MapDialogRect(page_, &dialog_units);
   HWND control = CreateWindowExW(0, class_name, u"", WS_CHILD | style, dialog_units.left, dialog_units.top,
@@ -173,19 +203,34 @@ void TreeViewPage::Attach(HWND page) {
   tree_ = AddControl(
       WC_TREEVIEWW,
       WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
-      kTreeId, RECT{7, 7, 245, 140});
-  AddControl(u"Static", SS_LEFT | SS_NOPREFIX, kNameId, RECT{7, 145, 245, 155});
-  AddControl(u"ComboBox", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kChoiceId, RECT{7, 157, 167, 237});
-  HWND number =
-      AddControl(u"Edit", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_NUMBER, kNumberId, RECT{7, 157, 57, 169});
-  HWND spin = AddControl(UPDOWN_CLASSW, UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT | UDS_ARROWKEYS, kSpinId,
-                         RECT{57, 157, 67, 169});
-  SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(number), 0);
-  AddControl(u"Static", SS_LEFT | SS_NOPREFIX, kUnitId, RECT{70, 159, 245, 169});
-  AddControl(u"Button", WS_TABSTOP | BS_PUSHBUTTON, kPushId, RECT{7, 157, 107, 171});
-  AddControl(u"Button", WS_TABSTOP | BS_AUTOCHECKBOX, kCheckId, RECT{7, 176, 245, 186});
-  AddControl(u"Button", WS_TABSTOP | BS_PUSHBUTTON, kExtPushId, RECT{7, 176, 107, 190});
+      kTreeId, RECT{7, 7, kPageWidth - 7, kPageHeight - 7});
+  for (const ValueControl& control : kValueControls) AddControl(control.class_name, control.style, control.id, {});
+  Layout();
   Rebuild();
+}
+
+// The tree keeps the place its caller gives it (a caller may move it when
+// the page shows), less the value area carved from its bottom.
+void TreeViewPage::Layout() {
+  RECT tree{};
+  GetWindowRect(tree_, &tree);
+  MapWindowPoints(nullptr, page_, reinterpret_cast<POINT*>(&tree), 2);
+  if (tree.left == laid_out_.left && tree.top == laid_out_.top && tree.right == laid_out_.right &&
+      tree.bottom == laid_out_.bottom)
+    return;
+  RECT area{0, 0, 0, kValueAreaHeight};
+  MapDialogRect(page_, &area);
+  tree.bottom = std::max(tree.top, tree.bottom - area.bottom);
+  MoveWindow(tree_, tree.left, tree.top, tree.right - tree.left, tree.bottom - tree.top, TRUE);
+  laid_out_ = tree;
+  for (const ValueControl& control : kValueControls) {
+    RECT place = control.place;
+    MapDialogRect(page_, &place);
+    const LONG right = control.to_tree_edge ? tree.right - tree.left : place.right;
+    MoveWindow(GetDlgItem(page_, control.id), tree.left + place.left, tree.bottom + place.top, right - place.left,
+               place.bottom - place.top, TRUE);
+  }
+  SendDlgItemMessageW(page_, kSpinId, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(page_, kNumberId)), 0);
 }
 
 // The tree anew from the items: the top item holds them, each item goes
@@ -460,7 +505,10 @@ INT_PTR TreeViewPage::Answer(HWND page, UINT message, WPARAM wparam, LPARAM lpar
           if (!quiet_ && header->hwndFrom == tree_)
             OnTreeSelection(reinterpret_cast<const NMTREEVIEWW*>(lparam)->itemNew.lParam);
           return TRUE;
-        case PSN_SETACTIVE: Act(Call(CPSUICB_REASON_SETACTIVE, Item(focus_), 0)); return answer(0);
+        case PSN_SETACTIVE:
+          Act(Call(CPSUICB_REASON_SETACTIVE, Item(focus_), 0));
+          Layout();
+          return answer(0);
         case PSN_KILLACTIVE: Call(CPSUICB_REASON_KILLACTIVE, Item(focus_), 0); return answer(FALSE);
         case PSN_APPLY: return answer(OnApply());
       }

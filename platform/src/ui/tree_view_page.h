@@ -38,6 +38,7 @@ class TreeViewPage {
   bool Editable() const { return (ui_.Flags & CPSUIF_UPDATE_PERMISSION) != 0; }
 
   void Attach(HWND page);
+  void Layout();
   HWND AddControl(const char16_t* class_name, DWORD style, int id, RECT dialog_units);
   void Rebuild();
   void ShowValue();
@@ -62,6 +63,7 @@ class TreeViewPage {
   ResultSink sink_;
   HWND page_ = nullptr;
   HWND tree_ = nullptr;
+  RECT laid_out_{};           // where the page last put the tree
   int focus_ = -1;            // the item whose value controls show; -1 for none
   std::vector<int> choices_;  // the option of each line of the choice list
   bool quiet_ = false;        // the page is filling its own controls

@@ -143,6 +143,7 @@ struct PlugIn {
   PFNCOMPROPSHEET function = nullptr;
   LONG apply_action = CPSUICB_ACTION_ITEMS_APPLIED;
   bool hide_staple_on_letter = false;
+  RECT move_tree{};  // where the tree goes when the page shows, when set
 };
 PlugIn* g_plugin = nullptr;
 
@@ -161,6 +162,11 @@ LONG CALLBACK TreeCallback(PCPSUICBPARAM param) {
     if (plugin.apply_action == CPSUICB_ACTION_ITEMS_APPLIED)
       plugin.function(plugin.sheet, CPSFUNC_SET_RESULT, reinterpret_cast<LPARAM>(plugin.tree), CPSUI_OK);
     return plugin.apply_action;
+  }
+  if (param->Reason == CPSUICB_REASON_SETACTIVE && plugin.move_tree.right) {
+    const RECT& to = plugin.move_tree;
+    MoveWindow(qvtest::ui::FindByClass(param->hDlg, WC_TREEVIEWW), to.left, to.top, to.right - to.left,
+               to.bottom - to.top, TRUE);
   }
   OPTITEM& staple = plugin.options.items[4];
   if (param->Reason == CPSUICB_REASON_SEL_CHANGED && plugin.hide_staple_on_letter && param->pCurItem->Sel == 0) {
@@ -341,6 +347,36 @@ TEST_F(CommonPropertySheetTest, WithoutPermissionOnlyButtonsStayUsable) {
   DWORD result = 99;
   EXPECT_GT(CommonPropertySheetUIW(nullptr, CoreFunction, 5, &result), 0);
   EXPECT_EQ(result, static_cast<DWORD>(CPSUI_CANCEL));
+}
+
+// A caller may move the tree when its page shows; the value controls
+// follow under it, within the place the caller gave the tree.
+TEST_F(CommonPropertySheetTest, TheValueControlsFollowATreeTheCallerMoved) {
+  plugin_.move_tree = RECT{20, 30, 300, 300};
+  qvtest::ui::AnswerNextDialog([](HWND sheet) {
+    ASSERT_TRUE(qvtest::ui::SelectItem(qvtest::ui::FindByClass(sheet, WC_TABCONTROLW), 2));
+    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    HWND tree = qvtest::ui::FindByClass(page, WC_TREEVIEWW);
+    ASSERT_TRUE(qvtest::ui::SelectItemByText(tree, u"Paper Size: A4"));
+    auto place = [&](HWND window) {
+      RECT r{};
+      GetWindowRect(window, &r);
+      MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+      return r;
+    };
+    const RECT moved = place(tree), list = place(PageControl(sheet, u"ComboBox"));
+    EXPECT_EQ(moved.left, 20);
+    EXPECT_EQ(moved.top, 30);
+    EXPECT_EQ(moved.right, 300);
+    EXPECT_LT(moved.bottom, list.top);
+    EXPECT_EQ(list.left, 20);
+    RECT area{0, 0, 0, 48};
+    MapDialogRect(page, &area);
+    EXPECT_EQ(moved.bottom, 300 - area.bottom);
+    EXPECT_TRUE(qvtest::ui::Click(GetDlgItem(sheet, IDCANCEL)));
+  });
+  DWORD result = 99;
+  EXPECT_GT(CommonPropertySheetUIW(nullptr, CoreFunction, 5, &result), 0);
 }
 
 TEST_F(CommonPropertySheetTest, TextsMayBeNumbersOfTheCallersStrings) {
