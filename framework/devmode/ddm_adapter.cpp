@@ -98,9 +98,10 @@ HRESULT CDdmAdapter::SetFromText(DEVMODEW* devmode, DWORD devmodeSize, DdmItemId
   DWORD bytes = 0;
   if (!GetTrayValueType(id, keyword, kind, bytes) || kind != kDdmText) return E_FAIL;
   const DWORD capacity = bytes / 2;
-  // Neither the caller's length nor the text itself may pass the capacity;
-  // the shorter of the two is what is set.
-  if (!text || length > capacity || strnlen(text, capacity + 1) > capacity) return E_FAIL;
+  // The capacity counts the terminating zero, as a text value keeps it: a
+  // text that leaves no room for it would be stored cut. Neither the
+  // caller's length nor the text may pass it; the shorter is what is set.
+  if (!text || length > capacity || strnlen(text, capacity) >= capacity) return E_FAIL;
   const std::string narrow(text, strnlen(text, length));
   return SetText(devmode, devmodeSize, id, AnsiToWide(narrow));
 }

@@ -255,11 +255,8 @@ HRESULT CDMLiteAccess::GetPrivatePartText(const FeatureEntry& entry, std::string
   std::vector<std::string> options;
   access.GetValueVector(&entry.node, kOption, options, false);
   for (const std::string& option : options) {
-    DDNodeRef node;
     std::string number;
-    if (!access.FindConstruct(&entry.node, kOption, option.c_str(), &node) ||
-        !access.GetKeywordValue(&node, "*Value:", 0, number))
-      return E_FAIL;
+    if (!OptionValueText(entry, option, number)) return E_FAIL;
     LONG parsed = 0;
     if (ParseSignedDecimal(number.c_str(), parsed) && static_cast<DWORD>(parsed) == stored) {
       value = option;
@@ -267,6 +264,28 @@ HRESULT CDMLiteAccess::GetPrivatePartText(const FeatureEntry& entry, std::string
     }
   }
   return E_FAIL;
+}
+
+HRESULT CDMLiteAccess::SetPrivatePartText(const FeatureEntry& entry, const std::string& option) {
+  std::string text;
+  LONG number = 0;
+  if (!OptionValueText(entry, option, text) || !ParseSignedDecimal(text.c_str(), number)) return E_FAIL;
+  return WritePrivateNumber(entry, static_cast<std::uint32_t>(number)) ? S_OK : E_FAIL;
+}
+
+bool CDMLiteAccess::OptionValueText(const FeatureEntry& entry, const std::string& option, std::string& text) {
+  CDXDAccess access(m_pDescription);
+  DDNodeRef node;
+  return access.FindConstruct(&entry.node, kOption, option.c_str(), &node) &&
+         access.GetKeywordValue(&node, "*Value:", 0, text);
+}
+
+bool CDMLiteAccess::WritePrivateNumber(const FeatureEntry& entry, std::uint32_t number) {
+  BYTE* bytes = PrivateValue(entry);
+  // The low bytes of the number, little-endian, in the value's own width.
+  if (!bytes || (entry.size != 1 && entry.size != 2 && entry.size != 4)) return false;
+  std::memcpy(bytes, &number, entry.size);
+  return true;
 }
 
 HRESULT CDMLiteAccess::GetPrinterDataText(const FeatureEntry& entry, std::string& value) {
@@ -338,6 +357,7 @@ bool CDMLiteAccess::IsChangeAllowed(const std::string& feature, const std::strin
 
 HRESULT CDMLiteAccess::SetValueText(const std::string& feature, const std::string& value) {
   if (!IsChangeAllowed(feature, value)) return 1;
+  if (const FeatureEntry* entry = FindIn(m_PrivateFeatures, feature)) return SetPrivatePartText(*entry, value);
   CDeviceModel_public model(m_pPublicDevmode, !IsPostScriptCore());
   const PRINT_FEATURE_OPTION pair{feature.c_str(), value.c_str()};
   DWORD code = 0;
@@ -365,11 +385,7 @@ HRESULT CDMLiteAccess::SetValueInt(const std::string& feature, int value) {
   const HRESULT result = SetValueText(feature, text);
   if (result == S_OK) return S_OK;
   const FeatureEntry* entry = FindIn(m_PrivateFeatures, feature);
-  BYTE* bytes = entry ? PrivateValue(*entry) : nullptr;
-  if (!bytes) return result;
-  // The low bytes of the number, little-endian, in the value's own width.
-  const auto number = static_cast<std::uint32_t>(value);
-  if (entry->size == 1 || entry->size == 2 || entry->size == 4) std::memcpy(bytes, &number, entry->size);
+  if (!entry || !WritePrivateNumber(*entry, static_cast<std::uint32_t>(value))) return result;
   return S_OK;
 }
 

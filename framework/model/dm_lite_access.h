@@ -9,6 +9,7 @@
 // part lies there.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,13 @@ class CDMLiteAccess {
   bool IsLockedHere(const std::string& feature);
   bool IsChangeAllowed(const std::string& feature, const std::string& text);
   HRESULT GetPrivatePartText(const FeatureEntry& entry, std::string& value);
+  // The option's "*Value:" number into the part; E_FAIL for an option
+  // without one.
+  HRESULT SetPrivatePartText(const FeatureEntry& entry, const std::string& option);
+  // The "*Value:" text of the feature's option.
+  bool OptionValueText(const FeatureEntry& entry, const std::string& option, std::string& text);
+  // The low bytes of the number in the value's width (1, 2 or 4 bytes).
+  bool WritePrivateNumber(const FeatureEntry& entry, std::uint32_t number);
   HRESULT GetPrinterDataText(const FeatureEntry& entry, std::string& value);
   HRESULT GetCoreText(const std::string& feature, std::string& value);
   HRESULT SetCoreText(const std::string& feature, const std::string& text);

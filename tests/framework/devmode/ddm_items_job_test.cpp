@@ -94,9 +94,16 @@ TEST(DdmJobItems, TextsOfAddressModelAndMailbox) {
   EXPECT_EQ(manager.GetItemValueType(435, nullptr), 9u);
   EXPECT_EQ(manager.SetItemText(nullptr, 0, 435, "1234567", 7), S_OK);
   EXPECT_EQ(ddm.Option("MailboxNumber"), "1234567");
+  // The capacity counts the terminating zero, as the STR(9) value keeps it:
+  // nine characters are refused whole rather than stored cut.
+  EXPECT_EQ(manager.SetItemText(nullptr, 0, 435, "123456789", 9), E_FAIL);
+  EXPECT_EQ(ddm.Option("MailboxNumber"), "1234567");
+  EXPECT_EQ(manager.SetItemText(nullptr, 0, 435, "12345678", 8), S_OK);
+  EXPECT_EQ(ddm.Option("MailboxNumber"), "12345678");
   Qvpf::CDdmAdpt_KnowledgeBoxNo mailbox(&manager);
   EXPECT_EQ(mailbox.GetValueType(435, nullptr), 5u);
   EXPECT_EQ(mailbox.SetFromText(nullptr, 0, 435, "123456", 6), E_FAIL);
+  EXPECT_EQ(mailbox.SetFromText(nullptr, 0, 435, "12345", 5), E_FAIL);
   EXPECT_EQ(mailbox.SetFromText(nullptr, 0, 435, "42", 2), S_OK);
   EXPECT_EQ(ddm.Option("MailboxNumber"), "42");
 }

@@ -328,6 +328,31 @@ TEST_F(DMLiteAccessTest, LayoutFollowsTheTextOfDmOrder) {
   EXPECT_EQ(m_Job.Values()[2], 7);
 }
 
+TEST_F(DMLiteAccessTest, TextOptionsOfThePrivatePartAreWrittenAsTheirValues) {
+  // In the description's layout JobType is the part's second byte and
+  // StapleInMenu, whose options carry no "*Value:", its 21st.
+  const struct {
+    const char* feature;
+    const char* option;
+    HRESULT result;
+    BYTE stored;  // the feature's byte afterwards
+    int at;
+  } cases[] = {
+      {"JobType", "SaveToMailBox", S_OK, 3, 1},
+      {"JobType", "NormalPrint", S_OK, 0, 1},
+      {"JobType", "NoSuchJob", E_FAIL, 5, 1},
+      {"StapleInMenu", "Staple1", E_FAIL, 5, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.feature) + "=" + c.option);
+    m_Job.Values()[c.at] = 5;
+    auto access = Load();
+    EXPECT_EQ(access->SetValueText(c.feature, c.option), c.result);
+    EXPECT_EQ(m_Job.Values()[c.at], c.stored);
+    EXPECT_EQ(Text(*access, c.feature), c.result == S_OK ? c.option : "(failed)");
+  }
+}
+
 TEST_F(DMLiteAccessTest, WithoutAPrivatePartItsFeaturesAreNotThere) {
   auto access = Load(nullptr, false);
   EXPECT_EQ(Text(*access, "JobType"), "(failed)");
