@@ -133,14 +133,16 @@ bool DriverLink::StrokeAndFillPath(const gdi::DevicePath& path, const gdi::Devic
                               FillOptions(state));
 }
 
-bool DriverLink::Blt(const gdi::DeviceBlt& blt, const gdi::DeviceClip& clip, const gdi::DeviceState&) {
+bool DriverLink::Blt(const gdi::DeviceBlt& blt, const gdi::DeviceClip& clip, const gdi::DeviceState& state) {
   if (!surface_) return false;
   ClipObject co = ClipOf(clip);
   BrushObject bo(blt.brush, surface_);
   std::unique_ptr<EngineSurface> source, mask;
   if (blt.source) source = std::make_unique<EngineSurface>(std::const_pointer_cast<gdi::Surface>(blt.source));
   if (blt.mask) mask = std::make_unique<EngineSurface>(std::const_pointer_cast<gdi::Surface>(blt.mask));
-  XlateObject xlate(source ? source->Format() : surface_->Format(), surface_->Format());
+  ColorFormat source_format = source ? source->Format() : surface_->Format();
+  if (blt.source && blt.source->MonochromeDevice()) source_format.colors = {state.text_color, state.back_color};
+  XlateObject xlate(source_format, surface_->Format());
   RECTL dest = blt.dest;
   RECTL from = blt.source_rect;
   POINTL source_origin{from.left, from.top};

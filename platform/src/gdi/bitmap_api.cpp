@@ -16,6 +16,7 @@ namespace {
 
 HBITMAP AddBitmap(std::shared_ptr<Surface> surface, bool dib, DWORD compression = BI_RGB) {
   if (!surface) return Fail(ERROR_NOT_ENOUGH_MEMORY, HBITMAP{nullptr});
+  if (!dib) surface->MarkMonochromeDevice();
   auto bitmap = std::make_shared<BitmapObject>();
   bitmap->surface = std::move(surface);
   bitmap->dib = dib;

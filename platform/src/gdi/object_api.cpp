@@ -29,6 +29,7 @@ std::shared_ptr<const qvplat::gdi::Surface> CopyOf(const qvplat::gdi::Surface& s
   auto copy = qvplat::gdi::Surface::Create(source.Width(), source.Height(), source.Bpp(), true, source.Palette(),
                                            &source.ColorMasks());
   if (!copy) return nullptr;
+  if (source.MonochromeDevice()) copy->MarkMonochromeDevice();
   for (LONG y = 0; y < source.Height(); ++y)
     for (LONG x = 0; x < source.Width(); ++x) copy->SetPixelAt(x, y, source.PixelAt(x, y));
   return copy;

@@ -101,6 +101,7 @@ HGDIOBJ DefaultBitmap() {
   static const HGDIOBJ handle = [] {
     auto bitmap = std::make_shared<BitmapObject>();
     bitmap->surface = Surface::Create(1, 1, 1, true);
+    bitmap->surface->MarkMonochromeDevice();
     bitmap->stock = true;
     return AddGdiObject(std::move(bitmap));
   }();

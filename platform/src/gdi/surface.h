@@ -45,6 +45,11 @@ class Surface {
   size_t ByteSize() const { return static_cast<size_t>(delta_ < 0 ? -delta_ : delta_) * height_; }
   const std::vector<COLORREF>& Palette() const { return palette_; }
   void SetPalette(std::vector<COLORREF> palette);
+  // A monochrome device bitmap has no colour table of its own: drawn onto a
+  // colour surface, its 0 bits take the DC's text colour and its 1 bits the
+  // background colour. A 1 bpp DIB keeps the colours of its table.
+  bool MonochromeDevice() const { return monochrome_device_; }
+  void MarkMonochromeDevice() { monochrome_device_ = bpp_ == 1; }
   const Masks& ColorMasks() const { return masks_; }
   // A unique number, changed whenever the pixels are written through this object.
   ULONG Uniq() const { return uniq_; }
@@ -80,6 +85,7 @@ class Surface {
   std::vector<COLORREF> palette_;
   Masks masks_{};
   ULONG uniq_ = 0;
+  bool monochrome_device_ = false;
 };
 
 // The default palettes of the small depths: black and white at 1 bpp, the 16

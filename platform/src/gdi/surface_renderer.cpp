@@ -303,7 +303,7 @@ class SourcePixels {
   DWORD At(LONG x, LONG y) const {
     const DWORD raw = source_.PixelAt(x, y);
     if (same_) return raw;
-    if (source_.Bpp() == 1 && target_.Bpp() > 1) return raw ? back_ : text_;
+    if (source_.MonochromeDevice() && target_.Bpp() > 1) return raw ? back_ : text_;
     return target_.PixelOf(source_.ColorOf(raw));
   }
 

@@ -83,6 +83,19 @@ TEST(BitmapTest, MonochromeSourceTakesTextAndBackgroundColours) {
   DeleteObject(mono);
 }
 
+// Unlike a monochrome device bitmap, a 1 bpp DIB draws in the colours of its
+// own table, whatever the DC's text and background colours.
+TEST(BitmapTest, MonochromeDibSourceKeepsItsColourTable) {
+  qvtest::DibDc source(8, 1, 1, {RGBQUAD{0, 0x80, 0xFF, 0}, RGBQUAD{0x40, 0, 0, 0}});
+  source.bits()[0] = 0xF0;
+  qvtest::DibDc dest(8, 1, 32);
+  SetTextColor(dest.dc(), RGB(255, 0, 0));
+  SetBkColor(dest.dc(), RGB(0, 0, 255));
+  ASSERT_TRUE(BitBlt(dest.dc(), 0, 0, 8, 1, source.dc(), 0, 0, SRCCOPY));
+  EXPECT_EQ(GetPixel(dest.dc(), 0, 0), RGB(0, 0, 0x40));
+  EXPECT_EQ(GetPixel(dest.dc(), 7, 0), RGB(0xFF, 0x80, 0));
+}
+
 TEST(BitmapTest, StretchAlphaAndTransparentBlits) {
   qvtest::DibDc source(2, -2, 32), dest(8, -8, 32);
   PatBlt(dest.dc(), 0, 0, 8, 8, WHITENESS);
