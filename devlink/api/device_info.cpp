@@ -1,9 +1,9 @@
 #include "devlink/api/device_info.h"
 
-#include "devlink/api/nqe_dev_comm_option.h"
-
+#include <cstdlib>
 #include <cstring>
 
+#include "devlink/api/nqe_dev_comm_option.h"
 #include "devlink/api/table_row.h"
 
 namespace devlink {
@@ -65,6 +65,11 @@ void store_tray(TableRow& row, NQEInputTrayInfo* tray) {
 }
 
 }  // namespace
+
+DeviceInfo::DeviceInfo() {
+  const char* setting = getenv(kDefaultWriteCommunityVariable);
+  copy_bounded_text(write_community_, sizeof write_community_, setting && *setting ? setting : "private");
+}
 
 int DeviceInfo::init(const char* address, int protocol, int timeout_ms, int retries, int max_message_size,
                      const INQEPluginUSM& usm) {

@@ -25,9 +25,14 @@ enum JobKind : int { kJobsAll = 0, kJobsOther = 1, kJobsMarked = 2 };
 // Sources of collect_charset.
 enum CharsetSource : int { kCharsetPrinterMib = 0, kCharsetMaker = 1 };
 
+// The write community a collector uses until the caller sets one is a
+// setting of the library: the environment variable named here, "private"
+// when it is unset or empty.
+inline constexpr const char* kDefaultWriteCommunityVariable = "DEVLINK_DEFAULT_WRITE_COMMUNITY";
+
 class DeviceInfo {
  public:
-  DeviceInfo() = default;
+  DeviceInfo();
   DeviceInfo(const DeviceInfo&) = delete;
   DeviceInfo& operator=(const DeviceInfo&) = delete;
   virtual ~DeviceInfo() = default;
@@ -107,7 +112,7 @@ class DeviceInfo {
   int max_message_size_ = 0;
   char read_community_[256] = {};
   bool read_community_set_ = false;
-  char write_community_[256] = "private";
+  char write_community_[256] = {};
   std::vector<NQEStorageInfo> storage_;
   std::vector<NQEDeviceInfo> devices_;
   int32_t printer_status_ = 0;

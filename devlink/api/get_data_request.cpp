@@ -17,6 +17,8 @@ namespace {
 
 constexpr int32_t kErrorStatusNoSuchName = 2;
 constexpr int32_t kErrorStatusNoAccess = 6;
+constexpr int32_t kErrorStatusNoCreation = 11;
+constexpr int32_t kErrorStatusNotWritable = 17;
 
 size_t message_limit(int protocol) {
   const bool udp = protocol == IPmcNetworkAddress::kProtocolUdpIpv4 || protocol == IPmcNetworkAddress::kProtocolUdpIpv6;
@@ -160,10 +162,18 @@ int GetDataRequest::exchange(int type) {
   return dispatcher->send_sync(pdu_.get(), target());
 }
 
+// A refused SET is never a success: the error statuses that say the object
+// cannot be written give kErrNoData, every other one a general failure.
 int GetDataRequest::set_data() {
   if (int status = exchange(kPduSetRequest)) return status;
+  static constexpr int32_t kNoData[] = {kErrorStatusNoSuchName, kErrorStatusNoAccess, kErrorStatusNoCreation,
+                                        kErrorStatusNotWritable};
   const int32_t error = pdu_->get_error_status();
-  return error == kErrorStatusNoSuchName || error == kErrorStatusNoAccess ? kErrNoData : kOk;
+  if (error == 0) return kOk;
+  for (int32_t status : kNoData) {
+    if (error == status) return kErrNoData;
+  }
+  return kErrSystem;
 }
 
 int GetDataRequest::get_integer(int32_t* value) {

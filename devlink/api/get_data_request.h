@@ -53,8 +53,8 @@ class GetDataRequest {
   virtual int add_oid_string(const char* oid, bool add_instance);
   // Adds oid.suffix with an INTEGER value, for a SET.
   virtual int add_oid_value(const char* oid, const char* suffix, int32_t value);
-  // SET: noSuchName or noAccess in the answer give kErrNoData, every other
-  // error status 0.
+  // SET: noSuchName, noAccess, noCreation or notWritable in the answer give
+  // kErrNoData, every other error status kErrSystem.
   virtual int set_data();
   // GETNEXT walk below root: one clone of each answer per row, appended to
   // rows. Ends with 0 when the first column leaves the subtree, does not

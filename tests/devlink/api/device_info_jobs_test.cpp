@@ -243,12 +243,12 @@ TEST(JobServedTest, MissingMakerCharsetIsLookedForAgain) {
   EXPECT_EQ(charset_walks, 2u);
 }
 
-TEST(JobServedTest, CancelSendsTheSetAndReportsAnUnknownJob) {
+TEST(JobServedTest, CancelSendsTheSetAndReportsAnUnknownJobOrARefusal) {
   struct Case {
     int32_t error_status;
     int result;
   };
-  for (const Case& c : {Case{0, 0}, Case{2, kErrNoData}, Case{4, 0}}) {
+  for (const Case& c : {Case{0, 0}, Case{2, kErrNoData}, Case{4, kErrSystem}}) {
     SCOPED_TRACE(c.error_status);
     ScriptedAgent peer(false,
                        in_turn({{{"1.3.6.1.4.1.253.8.76.3.2.1.1.101.8.49.50.51.52.53.54.55.56", kPmsInteger, "1414"}}},
@@ -264,6 +264,18 @@ TEST(JobServedTest, CancelSendsTheSetAndReportsAnUnknownJob) {
     EXPECT_EQ(varbind->get_value()->get_type(), kPmsInteger);
     EXPECT_EQ(text_of(varbind->get_value()), "1414");
   }
+}
+
+// The write community used until the caller sets one is a setting.
+TEST(JobServedTest, TheDefaultWriteCommunityIsASetting) {
+  setenv(kDefaultWriteCommunityVariable, "site-write", 1);
+  ScriptedAgent peer(false,
+                     in_turn({{{"1.3.6.1.4.1.253.8.76.3.2.1.1.101.8.49.50.51.52.53.54.55.56", kPmsInteger, "1414"}}}));
+  ASSERT_TRUE(peer.ok());
+  BoundDevice jobs(peer.port());
+  unsetenv(kDefaultWriteCommunityVariable);
+  EXPECT_EQ(jobs.info.cancel_job("12345678"), 0);
+  EXPECT_STREQ(community_of(decode(peer.requests().at(0)).target()), "site-write");
 }
 
 }  // namespace

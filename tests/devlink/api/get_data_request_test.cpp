@@ -265,12 +265,14 @@ TEST(GetDataRequestScriptedTest, RowWithMissingColumnsIsMalformed) {
   EXPECT_EQ(rows->count(), 0u);
 }
 
-TEST(GetDataRequestScriptedTest, SetReportsOnlyNoSuchNameAndNoAccess) {
+// A refused SET is never reported as done.
+TEST(GetDataRequestScriptedTest, SetReportsEveryRefusal) {
   struct Case {
     int32_t error_status;
     int result;
   };
-  for (const Case& c : {Case{0, 0}, Case{2, kErrNoData}, Case{4, 0}, Case{5, 0}, Case{6, kErrNoData}}) {
+  for (const Case& c : {Case{0, 0}, Case{2, kErrNoData}, Case{4, kErrSystem}, Case{5, kErrSystem}, Case{6, kErrNoData},
+                        Case{11, kErrNoData}, Case{17, kErrNoData}}) {
     SCOPED_TRACE(c.error_status);
     ScriptedAgent peer(false, in_turn({{{"1.3.6.1.4.1.253.8.76.3.2.1.1.1", kPmsInteger, "1414"}}}, c.error_status));
     ASSERT_TRUE(peer.ok());
