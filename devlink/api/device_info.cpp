@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string.h>
+
 #include "devlink/api/nqe_dev_comm_option.h"
 #include "devlink/api/table_row.h"
 
@@ -71,6 +73,8 @@ DeviceInfo::DeviceInfo() {
   copy_bounded_text(write_community_, sizeof write_community_, setting && *setting ? setting : "private");
 }
 
+DeviceInfo::~DeviceInfo() { explicit_bzero(&texts_, sizeof texts_); }
+
 int DeviceInfo::init(const char* address, int protocol, int timeout_ms, int retries, int max_message_size,
                      const INQEPluginUSM& usm) {
   if (!address) return kErrInvalidArg;
@@ -89,7 +93,14 @@ int DeviceInfo::init(const char* address, int protocol, int timeout_ms, int retr
   retries_ = retries;
   max_message_size_ = max_message_size;
   version_ = usm.get_version();
-  credentials_ = credentials_of(usm);
+  explicit_bzero(&texts_, sizeof texts_);
+  const UsmCredentials given = credentials_of(usm);
+  copy_bounded_text(texts_.user_name, sizeof texts_.user_name, given.user_name);
+  copy_bounded_text(texts_.auth_pass_phrase, sizeof texts_.auth_pass_phrase, given.auth_pass_phrase);
+  copy_bounded_text(texts_.priv_pass_phrase, sizeof texts_.priv_pass_phrase, given.priv_pass_phrase);
+  copy_bounded_text(texts_.context_name, sizeof texts_.context_name, given.context_name);
+  credentials_ = {texts_.user_name,        given.security_level,    given.auth_protocol, given.priv_protocol,
+                  texts_.auth_pass_phrase, texts_.priv_pass_phrase, texts_.context_name};
   return kOk;
 }
 

@@ -35,11 +35,10 @@ class DeviceInfo {
   DeviceInfo();
   DeviceInfo(const DeviceInfo&) = delete;
   DeviceInfo& operator=(const DeviceInfo&) = delete;
-  virtual ~DeviceInfo() = default;
+  virtual ~DeviceInfo();
 
   // Takes the address, chooses the port of the protocol (kErrInvalidArg
-  // for a protocol without one) and takes the credentials: the version,
-  // level and protocols by value, the texts as the object's own.
+  // for a protocol without one) and copies the credentials, texts included.
   int init(const char* address, int protocol, int timeout_ms, int retries, int max_message_size,
            const INQEPluginUSM& usm);
   void set_read_community(const char* community);
@@ -126,6 +125,16 @@ class DeviceInfo {
   int32_t printer_charset_ = 0;
   int32_t maker_charset_ = 0;
   int version_ = kSnmpVersionCodeUnset;
+  // The binding's own copies of the credential texts, so that a later
+  // search or binding of the instance cannot change them; wiped when the
+  // collector goes or is bound again.
+  struct CredentialTexts {
+    char user_name[64];
+    char auth_pass_phrase[64];
+    char priv_pass_phrase[64];
+    char context_name[512];
+  };
+  CredentialTexts texts_ = {};
   UsmCredentials credentials_;
 };
 

@@ -3,6 +3,7 @@
 // printer recording.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -156,6 +157,38 @@ TEST_F(NqeApiRecording, BoundRecordsAndTheirLimits) {
   EXPECT_GT(count, 0);
   int charset = 0;
   EXPECT_EQ(NQEGetCharSet(h.value, 2, &charset), -2);
+}
+
+NQEUsmInfo v3_block(const char* auth_pass_phrase) {
+  NQEUsmInfo usm{};
+  snprintf(usm.user_name, sizeof usm.user_name, "%s", kV3User);
+  usm.security_level = 2;
+  usm.auth_protocol = 2;
+  usm.priv_protocol = 2;
+  snprintf(usm.auth_pass_phrase, sizeof usm.auth_pass_phrase, "%s", auth_pass_phrase);
+  snprintf(usm.priv_pass_phrase, sizeof usm.priv_pass_phrase, "%s", kV3PrivPass);
+  return usm;
+}
+
+// A binding keeps its own credentials: a later search of the instance with
+// other ones leaves the bound device readable.
+TEST(NqeApiSnmpd, ABindingKeepsItsCredentials) {
+  if (!SnmpAgent::installed(SnmpAgent::Kind::kSnmpd)) GTEST_SKIP() << "snmpd is not installed";
+  std::string error;
+  auto agent = SnmpAgent::start(SnmpAgent::Kind::kSnmpd, &error);
+  ASSERT_TRUE(agent) << error;
+  devlink::CNQEDevCommOption::set_udp_port_for_test(agent->port());
+  Handle h;
+  const NQEUsmInfo good = v3_block(kV3AuthPass);
+  const NQEUsmInfo wrong = v3_block("wrong-pass-phrase");
+  ASSERT_EQ(NQEInitDeviceEx(h.value, "127.0.0.1", 1, 2, &good, 1000, 1), 0);
+  int count = -1;
+  ASSERT_EQ(NQEFindDeviceSNMPEx(h.value, "127.0.0.1", 1, 2, &wrong, 500, 0, &count), 0);
+  EXPECT_EQ(count, 0);
+  ASSERT_EQ(NQEGetNumberOfStorageInfo(h.value, &count), 0);
+  EXPECT_GT(count, 0);
+  EXPECT_EQ(NQEInitDeviceEx(h.value, "127.0.0.1", 1, 2, &wrong, 500, 0), -214);
+  devlink::CNQEDevCommOption::set_udp_port_for_test(0);
 }
 
 }  // namespace
