@@ -13,6 +13,7 @@
 #include "host/machine/options.h"
 #include "host/machine/printer_list.h"
 #include "host/machine/sample_printer.h"
+#include "host/pclxl/decode_command.h"
 #include "host/print/jobs_command.h"
 #include "host/print/print_command.h"
 #include "host/sheet/sheet_command.h"
@@ -66,6 +67,10 @@ int Jobs(Arguments arguments) {
   return qvhost::Jobs(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
 }
 
+int Decode(Arguments arguments) {
+  return qvhost::Decode(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
+}
+
 struct Command {
   std::string_view name;
   const char* help;
@@ -97,6 +102,8 @@ constexpr Command kCommands[] = {
      "[--community C | --user U --auth SHA --priv AES] [--json] [ADDRESS...]: identity, status, options and jobs of "
      "the devices found or named (pass phrases from QVHOST_AUTH_PASS_PHRASE, QVHOST_PRIV_PASS_PHRASE)",
      false, true, Devices},
+    {"decode", "FILE: a job file's PJL lines and PCL XL operators with their attributes, one a line", false, true,
+     Decode},
 };
 
 int Usage() {
