@@ -83,9 +83,13 @@ class PrinterTest : public ::testing::Test {
 
   std::vector<Call> Record() const { return ReadRecord(record_); }
   // The jobs the spooler keeps for the printer.
+  // The printer's jobs: the first call asks for the size, the second lists them.
   DWORD JobCount() const {
     DWORD needed = 0, count = 0;
     EnumJobsW(machine_.printer(), 0, 100, 1, nullptr, 0, &needed, &count);
+    if (needed == 0) return 0;
+    std::vector<BYTE> buffer(needed);
+    EXPECT_TRUE(EnumJobsW(machine_.printer(), 0, 100, 1, buffer.data(), needed, &needed, &count));
     return count;
   }
 
