@@ -161,8 +161,8 @@ class Reader {
     Record record = MakeRecord(RecordKind::kStreamHeader, pos_);
     record.binding = static_cast<char>(bytes_[pos_]);
     if (record.binding == '\'') return Fail(pos_, "the ASCII binding of PCL XL cannot be read");
-    ++pos_;
     if (!ReadLine(record.text, "the stream header")) return false;
+    record.text.erase(0, 1);
     if (!record.text.starts_with(kStreamSignature))
       return Fail(record.offset, "the stream header does not begin with \"" + std::string(kStreamSignature) + "\"");
     int consumed = 0;

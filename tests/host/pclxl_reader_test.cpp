@@ -93,6 +93,8 @@ const ValueCase kValueCases[] = {
      {0, 1, 2, 3}},
 };
 
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.label; }
+
 class PclxlValueTest : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(PclxlValueTest, ReadsTheTypedValueOfItsAttribute) {
