@@ -17,10 +17,16 @@ qv_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
+# The build of these scripts optimizes as a release does, with line tables
+# for a failing test's backtrace; full debug information, a fifth of the
+# compile time, is for a developer's own build folder.
+QV_BUILD_FLAGS="-O2 -g1 -DNDEBUG"
+
 # qv_build <build-dir> [cmake options...]
 qv_build() {
   local dir=$1; shift
-  cmake -S "$QV_TOP" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S "$QV_TOP" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$QV_BUILD_FLAGS" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$QV_BUILD_FLAGS" "$@" >/dev/null
   cmake --build "$dir" --parallel "$(nproc)"
 }
 
