@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "framework/constraints/constraint_action.h"
 #include "framework/constraints/constraint_macro.h"
 #include "framework/constraints/constraints_array.h"
 #include "framework/constraints/cst_dmm.h"
+#include "framework/constraints/cst_handler_override.h"
 #include "framework/constraints/macro_switch_map.h"
 #include "framework/description/dxd_access.h"
 
@@ -166,6 +168,12 @@ bool CCstHandler::PropagateChange(DWORD_PTR context1, DWORD_PTR context2, const 
 
 bool CCstHandler::IsAutoChangeAction(DWORD level) { return level >= kCstSilentChange && level <= kCstSelection; }
 
+std::unique_ptr<CConstraintAction> ICstHandler::CreateActionFor(const std::string& feature, const std::string& value,
+                                                                CWhyCstInfo& why) {
+  CheckChangeDefault(0, 0, feature, value, why);
+  return CreateConstraintAction(why.GetLevel());
+}
+
 std::unique_ptr<ICstHandler> CreateCstHandler(CDeviceDescription_PlugIn* description, IDeviceModelMgr* manager) {
   if (g_maker) return g_maker(description, manager);
   auto handler = std::make_unique<CCstHandler>(description);
@@ -176,7 +184,8 @@ std::unique_ptr<ICstHandler> CreateCstHandler(CDeviceDescription_PlugIn* descrip
 void SetCstHandlerMaker(CstHandlerMaker maker) { g_maker = maker; }
 
 std::unique_ptr<ICstHandler> CreateOutputBinHandler(ICstHandler* engine, IDeviceModelMgr* manager) {
-  return g_outputBinMaker ? g_outputBinMaker(engine, manager) : nullptr;
+  if (g_outputBinMaker) return g_outputBinMaker(engine, manager);
+  return std::make_unique<CCstHandler_OutputBin>(engine, manager);
 }
 
 void SetOutputBinHandlerMaker(OutputBinHandlerMaker maker) { g_outputBinMaker = maker; }

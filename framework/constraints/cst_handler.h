@@ -21,6 +21,7 @@
 
 namespace Qvpf {
 
+class CConstraintAction;
 class CCstDMM;
 class CConstraintsArray;
 class CDXDAccess;
@@ -61,6 +62,10 @@ class ICstHandler {
   virtual CCstDMM* GetEngineView() = 0;
   // False for the blocking levels (NOTALLOW, DIMOUT, HIDE).
   virtual bool IsSelectableAction(DWORD level) = 0;
+  // Checks the change (this handler's CheckChangeDefault, so that a wrapper's
+  // rules take part) and makes the action for the level found.
+  virtual std::unique_ptr<CConstraintAction> CreateActionFor(const std::string& feature, const std::string& value,
+                                                             CWhyCstInfo& why);
 };
 
 class CCstHandler : public ICstHandler {
@@ -132,10 +137,10 @@ using OutputBinHandlerMaker = std::unique_ptr<ICstHandler> (*)(ICstHandler* engi
 
 // The output-bin rule over the engine for the manager (both borrowed): its
 // ResolveChange, asked with no feature and no option, proposes the changes the
-// output bins need before printing starts. Null while no maker is set: the
-// rule then proposes nothing.
+// output bins need before printing starts (CCstHandler_OutputBin unless a
+// maker is set).
 std::unique_ptr<ICstHandler> CreateOutputBinHandler(ICstHandler* engine, IDeviceModelMgr* manager);
-// Makes CreateOutputBinHandler hand out this rule; null removes it.
+// Makes CreateOutputBinHandler hand out this rule; null restores the real one.
 void SetOutputBinHandlerMaker(OutputBinHandlerMaker maker);
 
 }  // namespace Qvpf

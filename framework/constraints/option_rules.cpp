@@ -1,0 +1,214 @@
+#include "framework/constraints/option_rules.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "framework/description/data_mgr.h"
+#include "framework/model/device_model_mgr.h"
+
+namespace Qvpf {
+namespace {
+
+std::string Current(IDeviceModelMgr& manager, const std::string& feature) {
+  std::string option;
+  if (FAILED(manager.GetCurrentOptionA(feature, option))) option.clear();
+  return option;
+}
+
+bool Read(IDeviceModelMgr& manager, const std::string& feature, std::string& option) {
+  return SUCCEEDED(manager.GetCurrentOptionA(feature, option));
+}
+
+// A code for a text, by the first row that names it, else the fallback.
+struct TextCode {
+  const char* text;
+  WORD portrait;
+  WORD landscape;
+};
+
+template <size_t N>
+WORD CodeOf(const std::array<TextCode, N>& rows, const std::string& text, bool portrait, WORD portraitElse,
+            WORD landscapeElse) {
+  for (const TextCode& row : rows) {
+    if (text == row.text) return portrait ? row.portrait : row.landscape;
+  }
+  return portrait ? portraitElse : landscapeElse;
+}
+
+constexpr std::array<TextCode, 4> kOneStaple = {
+    {{"P_TL_L_TL", 2, 2}, {"P_TL_L_TR", 2, 4}, {"P_BL_L_TL", 8, 2}, {"P_TR_L_BR", 4, 6}}};
+constexpr std::array<TextCode, 3> kTwoStaples = {{{"P_L_L_T", 1, 3}, {"P_T_L_R", 3, 5}, {"P_B_L_L", 7, 1}}};
+constexpr std::array<TextCode, 3> kOtherStaples = {{{"P_L_L_T", 12, 13}, {"P_T_L_R", 13, 14}, {"P_B_L_L", 15, 12}}};
+constexpr std::array<TextCode, 3> kPunches = {{{"P_L_L_T", 1, 2}, {"P_T_L_R", 2, 3}, {"P_B_L_L", 4, 1}}};
+
+struct FoldCode {
+  const char* type;
+  WORD code;
+};
+constexpr std::array<FoldCode, 8> kFolds = {{{"BiFoldSingleInside", 4},
+                                             {"BiFoldSingleOutside", 4},
+                                             {"BiFoldMutiple", 5},
+                                             {"BiFoldAndStapleMultiple", 5},
+                                             {"CTriFoldSingleInside", 3},
+                                             {"CTriFoldSingleOutside", 3},
+                                             {"ZTriFoldSingleInside", 2},
+                                             {"ZTriFoldSingleOutside", 2}}};
+
+struct TypeSize {
+  const char* name;
+  DWORD size;
+};
+constexpr std::array<TypeSize, 10> kTypeSizes = {{{"BOOL", 1},
+                                                  {"BYTE", 1},
+                                                  {"WORD", 2},
+                                                  {"DWORD", 4},
+                                                  {"CHAR", 1},
+                                                  {"SHORT", 2},
+                                                  {"LONG", 4},
+                                                  {"FLOAT", 4},
+                                                  {"DOUBLE", 8},
+                                                  {"STR", 2}}};
+
+constexpr std::array<const char*, 6> kHeaderFooterItems = {"HFUserNameToPrint",   "HFUserIDToPrint", "HFDocNameToPrint",
+                                                           "HFPageNumberToPrint", "HFDateToPrint",   "HFTimeToPrint"};
+
+}  // namespace
+
+std::string GetNupOptions(IDeviceModelMgr& manager) {
+  static constexpr std::array<const char*, 4> kKeeping = {"None", "4Up", "9Up", "16Up"};
+  const std::string layout = Current(manager, "MultipleUp");
+  const bool keeps = std::find(kKeeping.begin(), kKeeping.end(), layout) != kKeeping.end();
+  const bool portrait = Current(manager, "Orientation") == "Portrait";
+  return portrait == keeps ? "Portrait" : "Landscape";
+}
+
+WORD GetMixSizeStaplePositions(IDeviceModelMgr& manager) {
+  std::string staple;
+  if (!Read(manager, "StapleInMenu", staple)) return 0;
+  if (Current(manager, "FoldingType") == "BiFoldAndStapleMultiple") return 11;
+  if (staple == "Off") return 0;
+  if (Current(manager, "EnableMixSizePrint") != "False") return staple == "Staple1" ? 9 : 10;
+  const bool portrait = GetNupOptions(manager) == "Portrait";
+  if (staple == "Staple1") return CodeOf(kOneStaple, Current(manager, "1Staple"), portrait, 6, 8);
+  const std::string two = Current(manager, "2Staple");
+  if (staple == "Staple2") return CodeOf(kTwoStaples, two, portrait, 5, 7);
+  return CodeOf(kOtherStaples, two, portrait, 14, 15);
+}
+
+WORD GetMixSizePunchPositions(IDeviceModelMgr& manager) {
+  std::string punch;
+  if (!Read(manager, "PunchHoleInMenu", punch)) return 0;
+  if (Current(manager, "EnableMixSizePrint") == "True" && punch != "None") return 5;
+  if (punch == "None") return 0;
+  return CodeOf(kPunches, Current(manager, "2Staple"), GetNupOptions(manager) == "Portrait", 3, 4);
+}
+
+WORD GetFoldingOptions(IDeviceModelMgr& manager) {
+  if (Current(manager, "ZFoldHalfSheet") == "On") return Current(manager, "EnableMixSizePrint") == "True" ? 6 : 1;
+  const std::string type = Current(manager, "FoldingType");
+  for (const FoldCode& fold : kFolds) {
+    if (type == fold.type) return fold.code;
+  }
+  return 0;
+}
+
+// Texts of 64 characters or more are refused: the type names are short.
+DWORD GetDataTypeSize(const std::string& type) {
+  if (type.size() >= 64) return 0;
+  DWORD count = 1;
+  const size_t open = type.find('(');
+  if (open != std::string::npos && type.find(')', open + 1) != std::string::npos) {
+    count = static_cast<DWORD>(std::strtoul(type.c_str() + open + 1, nullptr, 10));
+    if (!std::isdigit(static_cast<unsigned char>(type[open + 1]))) count = 0;
+  }
+  for (const TypeSize& entry : kTypeSizes) {
+    if (type.compare(0, std::strlen(entry.name), entry.name) == 0) return count * entry.size;
+  }
+  return 0;
+}
+
+void SetOptionsFromMultiString(IDeviceModelMgr& manager, DWORD size, const char* buffer) {
+  if (!buffer) return;
+  DWORD position = 0;
+  // Every string read must end inside the buffer.
+  const auto next = [&](std::string& text) {
+    const void* end = std::memchr(buffer + position, '\0', size - position);
+    if (!end) return false;
+    text.assign(buffer + position, static_cast<const char*>(end));
+    position = static_cast<DWORD>(static_cast<const char*>(end) - buffer) + 1;
+    return true;
+  };
+  std::string feature, option;
+  while (position < size && next(feature) && !feature.empty() && position < size && next(option)) {
+    manager.SetCurrentOptionA(feature, option);
+  }
+}
+
+bool ResolveMailboxOutputBin(IDeviceModelMgr& manager, const std::string& method) {
+  std::string choice;
+  if (!Read(manager, "SpecifyMailboxBin", choice) || choice != "System") return false;
+  const std::string current = Current(manager, "OutputMethod");
+  const std::string bin = Current(manager, "OutputBin");
+  const bool mailbox = method.find("MailBin") != std::string::npos;
+  const bool fromMailboxOrCenter =
+      current.find("MailBin") != std::string::npos || bin == "TopTray" || bin == "CenterTray";
+  if (method == current || !mailbox || !fromMailboxOrCenter) return false;
+  if (FAILED(manager.SetCurrentOptionA("OutputMethod", method))) return false;
+  std::string newBin = method;
+  newBin[3] = 'n';  // "MailBinN" names the bin "MainBinN"
+  return SUCCEEDED(manager.SetCurrentOptionA("OutputBin", newBin));
+}
+
+bool IsCenterDefaultOutBinSupported(IDeviceModelMgr& manager) {
+  std::string text;
+  return SUCCEEDED(manager.GetGlobalAttributeText("*CapSupport_CFIN_DEFAULTOUTBIN_CENTER:", text)) && text == "True";
+}
+
+bool HasWatermarkName(IDeviceModelMgr& manager) {
+  std::u16string name;
+  return SUCCEEDED(manager.GetCurrentOptionW("wmName", name)) && !name.empty();
+}
+
+bool IsAnyHeaderFooterItemOn(IDeviceModelMgr& manager) {
+  return std::any_of(kHeaderFooterItems.begin(), kHeaderFooterItems.end(),
+                     [&](const char* item) { return Current(manager, item) == "On"; });
+}
+
+bool IsOptionSelected(IDataMgr& data, const std::string& feature, const std::string& option) {
+  std::string current;
+  return data.GetCurrentOptionA(feature, current) == S_OK && current == option;
+}
+
+bool IsWarningDisplayEnabled(IDeviceModelMgr& manager) {
+  std::string option;
+  return Read(manager, "WarningDisplaying", option) && option == "Show";
+}
+
+int MapTrayIndex(IDataMgr& data, unsigned index) {
+  std::string composition;
+  if (data.GetCurrentOptionA("TrayComposition", composition) != S_OK) return static_cast<int>(index);
+  static constexpr std::array<int, 6> kHighCapacity = {1, 1, 2, 5, 6, 6};
+  static constexpr std::array<int, 6> kOther = {1, 1, 2, 3, 4, 6};
+  if (index >= kOther.size()) return static_cast<int>(index) + 1;
+  return composition == "4TrayHC" ? kHighCapacity[index] : kOther[index];
+}
+
+HRESULT GetTrayInfoFeatureName(IDataMgr& data, std::string& feature) {
+  std::string set;
+  if (data.GetCurrentOptionA("pfsst_FeatureSet", set) != S_OK) return E_FAIL;
+  if (set == "QV" || set == "ZRT") {
+    feature = "GetTrayInfomation";
+    return S_OK;
+  }
+  if (set == "MN") {
+    feature = "BiDirectionalCommunication";
+    return S_OK;
+  }
+  return E_FAIL;
+}
+
+}  // namespace Qvpf

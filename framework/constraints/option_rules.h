@@ -1,0 +1,49 @@
+// Answers that several subsystems need from the current settings of a few
+// well-known features: finishing position codes, the orientation of an N-up
+// sheet, whether warnings are shown, the mailbox output bin and more. They
+// hold no state and read the settings afresh on every call; a setting that
+// cannot be read counts as an empty text unless said otherwise.
+#pragma once
+
+#include <string>
+
+#include <win/windows.h>
+
+namespace Qvpf {
+
+class IDataMgr;
+class IDeviceModelMgr;
+
+// "Portrait" or "Landscape": the orientation of the printed sheet, turned by
+// every "MultipleUp" layout but "None", "4Up", "9Up" and "16Up".
+std::string GetNupOptions(IDeviceModelMgr& manager);
+// 0 no stapling, 1 to 15 a staple position; 11 multiple bi-fold with staples.
+WORD GetMixSizeStaplePositions(IDeviceModelMgr& manager);
+// 0 no punching, 1 to 5 a punch position.
+WORD GetMixSizePunchPositions(IDeviceModelMgr& manager);
+// 0 none, 1 Z-fold of half sheets, 2 Z tri-fold, 3 C tri-fold, 4 single
+// bi-fold, 5 multiple bi-fold, 6 Z-fold of half sheets in mixed-size printing.
+WORD GetFoldingOptions(IDeviceModelMgr& manager);
+// The byte size of a "*DataType:" text such as "DWORD" or "STR(64)"; 0 for an
+// unknown type.
+DWORD GetDataTypeSize(const std::string& type);
+// Sets the (feature, option) pairs of a buffer of NUL-terminated strings, up
+// to the first empty feature or the byte count.
+void SetOptionsFromMultiString(IDeviceModelMgr& manager, DWORD size, const char* buffer);
+// A mailbox "OutputMethod" picked while the system chooses the mailbox bin:
+// sets the method and its bin; false when nothing was to be done or a write
+// failed.
+bool ResolveMailboxOutputBin(IDeviceModelMgr& manager, const std::string& method);
+bool IsCenterDefaultOutBinSupported(IDeviceModelMgr& manager);
+bool HasWatermarkName(IDeviceModelMgr& manager);
+bool IsAnyHeaderFooterItemOn(IDeviceModelMgr& manager);
+bool IsOptionSelected(IDataMgr& data, const std::string& feature, const std::string& option);
+// "WarningDisplaying" is "Show".
+bool IsWarningDisplayEnabled(IDeviceModelMgr& manager);
+// The tray number behind a tray position index.
+int MapTrayIndex(IDataMgr& data, unsigned index);
+// The feature that holds the tray information of the feature set; E_FAIL
+// leaves `feature` unchanged.
+HRESULT GetTrayInfoFeatureName(IDataMgr& data, std::string& feature);
+
+}  // namespace Qvpf
