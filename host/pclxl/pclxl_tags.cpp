@@ -93,7 +93,7 @@ constexpr OperatorInfo kOperators[] = {
     {0xB5, "EndRastPattern", N},
     {0xB6, "BeginScan", N},
     {0xB8, "EndScan", N},
-    {0xB9, "ScanLineRel", N},
+    {0xB9, "ScanLineRel", D},
     {0xBF, "PassThrough", D},
 };
 
