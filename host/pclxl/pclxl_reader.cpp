@@ -144,6 +144,9 @@ class Reader {
     const uint8_t first = bytes_[pos_];
     if (first == ')' || first == '(' || first == '\'') return ReadStreamHeader();
     if (!StartsWith(kPjlPrefix)) return Fail(pos_, "byte " + Hex(first) + " is neither a PJL line nor a PCL XL stream");
+    const char after = Left() > kPjlPrefix.size() ? static_cast<char>(bytes_[pos_ + kPjlPrefix.size()]) : '\n';
+    if (std::string_view(" \t\r\n").find(after) == std::string_view::npos)
+      return Fail(pos_, "the PJL prefix is followed by " + Hex(static_cast<uint8_t>(after)) + " instead of a blank");
     Record record = MakeRecord(RecordKind::kPjl, pos_);
     if (!ReadLine(record.text, "the PJL line")) return false;
     if (record.text.find(static_cast<char>(kEscape)) != std::string::npos)

@@ -102,6 +102,7 @@ struct MalformedJobCase {
 
 const MalformedJobCase kJobCases[] = {
     {"stray_byte", Cat({B(kUel), B("@PJL\r\nX")}), 15, "byte 0x58 is neither a PJL line nor a PCL XL stream"},
+    {"pjl_prefix_run_on", Cat({B(kUel), B("@PJLSET A=1\r\n")}), 9, "the PJL prefix is followed by 0x53"},
     {"pjl_line_without_end", Cat({B(kUel), B("@PJL EOJ")}), 9, "the PJL line runs past the end"},
     {"escape_in_pjl_line", Cat({B(kUel), B("@PJL SET A=1\x1B%-12345X\n")}), 9, "holds an escape byte"},
     {"other_language", Cat({B(kUel), B("@PJL ENTER LANGUAGE=PCL\r\n")}), 9, "enters language PCL"},
