@@ -1,0 +1,124 @@
+// The option rules over a manager of a small description: position codes of
+// finishing, the N-up sheet orientation, data type sizes, settings from a
+// multi-string buffer and the mailbox output bin.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/constraints/option_rules.h"
+#include "support/model_managers.h"
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+std::string Feature(const std::string& name, const std::vector<std::string>& options) {
+  std::string text = "*Feature: " + name + "\n{\n    *DefaultOption: " + options.front() + "\n";
+  for (const std::string& option : options) text += "    *Option: " + option + "\n    {\n    }\n";
+  return text + "}\n";
+}
+
+const std::string kSettings =
+    Feature("Orientation", {"Portrait", "Landscape"}) + Feature("MultipleUp", {"None", "2Up", "4Up"}) +
+    Feature("EnableMixSizePrint", {"False", "True"}) +
+    Feature("StapleInMenu", {"Off", "Staple1", "Staple2", "Staple4"}) +
+    Feature("FoldingType", {"Off", "BiFoldAndStapleMultiple", "CTriFoldSingleInside"}) +
+    Feature("1Staple", {"P_TL_L_TL", "P_TL_L_TR", "Other"}) + Feature("2Staple", {"P_L_L_T", "P_B_L_L", "Other"}) +
+    Feature("PunchHoleInMenu", {"None", "2Holes"}) + Feature("ZFoldHalfSheet", {"Off", "On"}) +
+    Feature("SpecifyMailboxBin", {"System", "User"}) + Feature("OutputMethod", {"None", "MailBin2", "MailBin3"}) +
+    Feature("OutputBin", {"CenterTray", "TopTray", "MainBin2", "MainBin3", "SideTray"});
+
+class OptionRules : public testing::Test {
+ protected:
+  OptionRules() {
+    Set({{"MultipleUp", "None"},
+         {"SpecifyMailboxBin", "System"},
+         {"OutputMethod", "None"},
+         {"OutputBin", "CenterTray"}});
+  }
+  void Set(const Pairs& settings) {
+    for (const auto& [feature, option] : settings)
+      ASSERT_EQ(model_.manager().SetCurrentOptionA(feature, option), S_OK) << feature << "=" << option;
+  }
+  std::string Current(const std::string& feature) {
+    std::string option;
+    model_.manager().GetCurrentOptionA(feature, option);
+    return option;
+  }
+
+  qvtest::TextModelManager model_{kSettings};
+};
+
+TEST_F(OptionRules, PositionCodesFollowTheFinishingAndTheSheet) {
+  const Pairs kOff = {{"Orientation", "Portrait"}, {"MultipleUp", "None"},      {"EnableMixSizePrint", "False"},
+                      {"StapleInMenu", "Off"},     {"FoldingType", "Off"},      {"1Staple", "P_TL_L_TL"},
+                      {"2Staple", "P_L_L_T"},      {"PunchHoleInMenu", "None"}, {"ZFoldHalfSheet", "Off"}};
+  const struct {
+    Pairs settings;
+    const char* sheet;
+    WORD staple, punch, fold;
+  } cases[] = {
+      {{}, "Portrait", 0, 0, 0},
+      {{{"Orientation", "Landscape"}, {"MultipleUp", "2Up"}}, "Portrait", 0, 0, 0},
+      {{{"Orientation", "Landscape"}, {"MultipleUp", "4Up"}}, "Landscape", 0, 0, 0},
+      {{{"FoldingType", "BiFoldAndStapleMultiple"}}, "Portrait", 11, 0, 5},
+      {{{"StapleInMenu", "Staple1"}, {"1Staple", "P_TL_L_TR"}, {"Orientation", "Landscape"}}, "Landscape", 4, 0, 0},
+      {{{"StapleInMenu", "Staple1"}, {"1Staple", "Other"}}, "Portrait", 6, 0, 0},
+      {{{"StapleInMenu", "Staple2"}, {"2Staple", "P_B_L_L"}}, "Portrait", 7, 0, 0},
+      {{{"StapleInMenu", "Staple4"}, {"2Staple", "Other"}, {"Orientation", "Landscape"}}, "Landscape", 15, 0, 0},
+      {{{"StapleInMenu", "Staple1"}, {"EnableMixSizePrint", "True"}}, "Portrait", 9, 0, 0},
+      {{{"PunchHoleInMenu", "2Holes"}, {"2Staple", "P_B_L_L"}}, "Portrait", 0, 4, 0},
+      {{{"PunchHoleInMenu", "2Holes"}, {"EnableMixSizePrint", "True"}}, "Portrait", 0, 5, 0},
+      {{{"FoldingType", "CTriFoldSingleInside"}}, "Portrait", 0, 0, 3},
+      {{{"ZFoldHalfSheet", "On"}, {"FoldingType", "CTriFoldSingleInside"}}, "Portrait", 0, 0, 1},
+      {{{"ZFoldHalfSheet", "On"}, {"EnableMixSizePrint", "True"}}, "Portrait", 0, 0, 6},
+  };
+  for (const auto& c : cases) {
+    Set(kOff);
+    Set(c.settings);
+    SCOPED_TRACE(testing::PrintToString(c.settings));
+    EXPECT_EQ(Qvpf::GetNupOptions(model_.manager()), c.sheet);
+    EXPECT_EQ(Qvpf::GetMixSizeStaplePositions(model_.manager()), c.staple);
+    EXPECT_EQ(Qvpf::GetMixSizePunchPositions(model_.manager()), c.punch);
+    EXPECT_EQ(Qvpf::GetFoldingOptions(model_.manager()), c.fold);
+  }
+}
+
+TEST(OptionRulesText, DataTypeSizes) {
+  const struct {
+    const char* type;
+    DWORD size;
+  } cases[] = {{"DWORD", 4},      {"STR(64)", 128},
+               {"SHORT(8)", 16},  {"BOOLEAN", 1},
+               {"Unknown", 0},    {"BYTE(x)", 0},
+               {"LONG(", 4},      {"", 0},
+               {"DOUBLE(2)", 16}, {"STR(1234567890123456789012345678901234567890123456789012345678901234)", 0}};
+  for (const auto& c : cases) EXPECT_EQ(Qvpf::GetDataTypeSize(c.type), c.size) << c.type;
+}
+
+TEST_F(OptionRules, MultiStringSettingsStopAtAnEmptyKeywordOrTheirEnd) {
+  const char kBuffer[] = "Orientation\0Landscape\0\0MultipleUp\0002Up\0";
+  Qvpf::SetOptionsFromMultiString(model_.manager(), sizeof kBuffer, kBuffer);
+  EXPECT_EQ(Current("Orientation"), "Landscape");
+  EXPECT_EQ(Current("MultipleUp"), "None");
+
+  // A pair cut off by the byte count is not read beyond it.
+  const char kCut[] = {'M', 'u', 'l', 't', 'i', 'p', 'l', 'e', 'U', 'p', '\0', '4', 'U', 'p'};
+  Qvpf::SetOptionsFromMultiString(model_.manager(), sizeof kCut, kCut);
+  EXPECT_EQ(Current("MultipleUp"), "None");
+}
+
+TEST_F(OptionRules, AMailboxMethodPicksItsBinOnlyWhenTheSystemChooses) {
+  EXPECT_TRUE(Qvpf::ResolveMailboxOutputBin(model_.manager(), "MailBin3"));
+  EXPECT_EQ(Current("OutputMethod"), "MailBin3");
+  EXPECT_EQ(Current("OutputBin"), "MainBin3");
+  EXPECT_FALSE(Qvpf::ResolveMailboxOutputBin(model_.manager(), "MailBin3"));
+
+  Set({{"SpecifyMailboxBin", "User"}});
+  EXPECT_FALSE(Qvpf::ResolveMailboxOutputBin(model_.manager(), "MailBin2"));
+  EXPECT_EQ(Current("OutputMethod"), "MailBin3");
+}
+
+}  // namespace
