@@ -15,6 +15,7 @@
 
 #include "render/entry/device_setting.h"
 #include "render/entry/page_geometry.h"
+#include "render/pclxl/pclxl_context.h"
 
 namespace Qvpf {
 
@@ -97,6 +98,7 @@ struct RenderContext {
   LPCWSTR defaultFaceName;
   SetValueTable setValues;
   BYTE colorDeviceKind;
+  PclxlContextState pclxl;
   DWORD endMagic;
 };
 static_assert(offsetof(RenderContext, magic) == 0);
