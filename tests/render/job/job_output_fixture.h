@@ -11,6 +11,7 @@
 
 #include "render/entry/render_context.h"
 #include "render/job/output_state.h"
+#include "render/pclxl/graphics_state.h"
 #include "support/sample_printer.h"
 
 namespace qvtest {

@@ -1,0 +1,266 @@
+#include "render/pclxl/page_operators.h"
+
+#include <cstring>
+
+#include "render/entry/render_context.h"
+#include "render/job/output_state.h"
+#include "render/pclxl/pclxl_codes.h"
+#include "render/pclxl/pclxl_encoders.h"
+
+namespace Qvpf {
+namespace {
+
+using namespace pclxl;
+
+constexpr int kMaxRun = 127;
+constexpr int kMaxLiteral = 128;
+
+DownloadedFont* FindFont(DownloadedFont* from, const char* name) {
+  for (DownloadedFont* node = from; node; node = node->next)
+    if (std::strncmp(node->name, name, kFontNameChars) == 0) return node;
+  return nullptr;
+}
+
+void FreeFont(DownloadedFont* node) {
+  if (node->externalTable) GlobalFree(node->externalGlyphs);
+  GlobalFree(node);
+}
+
+void Emit(BYTE* out, WORD& length, BYTE value) {
+  if (out) out[length] = value;
+  ++length;
+}
+
+}  // namespace
+
+int EmitComment(RenderContext* context, const char* text) {
+  if (!text) return -1;
+  const size_t length = std::strlen(text);
+  if (length > 0xFFFF) return -1;
+  return PclxlOperatorWriter(context)
+      .UbyteArray(kCommentData, WORD(length), reinterpret_cast<const BYTE*>(text))
+      .Op(kComment);
+}
+
+int EmitBeginPage(RenderContext* context, WORD mediaSource, WORD mediaSize, float customWidth, float customHeight) {
+  PclxlOperatorWriter writer(context);
+  writer.Ubyte(kOrientation, 0);
+  if (!(mediaSource & 0x8000)) writer.Ubyte(kMediaSource, BYTE(mediaSource));
+  if (!(mediaSize & 0x8000))
+    writer.Ubyte(kMediaSize, BYTE(mediaSize));
+  else
+    writer.Real32Xy(kCustomMediaSize, customWidth, customHeight).Ubyte(kCustomMediaSizeUnits, 1);
+  return writer.Op(kBeginPage);
+}
+
+int EmitPassThrough(RenderContext* context, DWORD blockSize, const BYTE* block) {
+  if (!context || !block || blockSize < 2) return -1;
+  WORD count = 0;
+  std::memcpy(&count, block, 2);
+  if (count == 0 || count > blockSize - 2) return -1;
+  const BYTE header[] = {kPassThrough, kDataLength, BYTE(count), BYTE(count >> 8), 0, 0};
+  auto* state = static_cast<OutputState*>(context->outputState);
+  if (OutBytes(state, sizeof header, header) != int(sizeof header)) return -1;
+  return OutBytes(state, count, block + 2) == count ? count : -1;
+}
+
+int EmitBeginImage(RenderContext* context, BYTE colorMapping, BYTE colorDepth, WORD sourceWidth, WORD sourceHeight,
+                   WORD destinationWidth, WORD destinationHeight) {
+  return PclxlOperatorWriter(context)
+      .Ubyte(kColorMapping, colorMapping)
+      .Ubyte(kColorDepth, colorDepth)
+      .Uint16(kSourceWidth, sourceWidth)
+      .Uint16(kSourceHeight, sourceHeight)
+      .Uint16Xy(kDestinationSize, destinationWidth, destinationHeight)
+      .Op(kBeginImage);
+}
+
+int EmitReadImage(RenderContext* context, WORD startLine, WORD blockHeight, BYTE compressMode, BYTE padBytesMultiple,
+                  DWORD dataLength) {
+  PclxlOperatorWriter writer(context);
+  writer.Uint16(kStartLine, startLine).Uint16(kBlockHeight, blockHeight).Ubyte(kCompressMode, compressMode);
+  if (padBytesMultiple != 4) writer.Ubyte(kPadBytesMultiple, padBytesMultiple);
+  if (writer.Op(kReadImage) != 0) return -1;
+  return PutDataLength(context, dataLength);
+}
+
+int EmitBeginFontHeader(RenderContext* context, WORD nameLength, const BYTE* name) {
+  return PclxlOperatorWriter(context)
+      .UbyteArray(kFontName, nameLength, name)
+      .Ubyte(kFontFormat, 0)
+      .Op(kBeginFontHeader);
+}
+
+int EmitReadFontHeader(RenderContext* context, WORD length, const BYTE* data) {
+  return PclxlOperatorWriter(context).Uint16(kFontHeaderLength, length).OpWithData(kReadFontHeader, length, data);
+}
+
+int EmitReadChar(RenderContext* context, WORD charCode, DWORD dataSize, const BYTE* data) {
+  return PclxlOperatorWriter(context)
+      .Uint16(kCharCode, charCode)
+      .Uint32(kCharDataSize, dataSize)
+      .OpWithData(kReadChar, dataSize, data);
+}
+
+int EmitRemoveFont(RenderContext* context, WORD nameLength, const BYTE* name) {
+  return PclxlOperatorWriter(context).UbyteArray(kFontName, nameLength, name).Op(kRemoveFont);
+}
+
+int EmitSetFont(RenderContext* context, WORD nameLength, const BYTE* name, float charSize, WORD symbolSet) {
+  if (!context || !name) return -1;
+  TextStateCache& text = context->pclxl.graphics.text;
+  const size_t stored = nameLength < sizeof text.fontName ? nameLength : sizeof text.fontName - 1;
+  const bool sameName = std::strlen(text.fontName) == stored && std::memcmp(text.fontName, name, stored) == 0;
+  if (!text.unknown && text.charSize == charSize && text.symbolSet == symbolSet && sameName) return 0;
+  text.charSize = charSize;
+  text.symbolSet = symbolSet;
+  std::memcpy(text.fontName, name, stored);
+  text.fontName[stored] = 0;
+  return PclxlOperatorWriter(context)
+      .UbyteArray(kFontName, nameLength, name)
+      .Real32(kCharSize, charSize)
+      .Uint16(kSymbolSet, symbolSet)
+      .Op(kSetFont);
+}
+
+WORD RleCompressRow(BYTE* out, const BYTE* row, DWORD count) {
+  WORD length = 0;
+  if (!row || count == 0) return 0;
+  DWORD i = 0;
+  while (i < count) {
+    if (i + 1 == count) {  // a last single byte
+      Emit(out, length, 0);
+      Emit(out, length, row[i]);
+      break;
+    }
+    if (row[i] == row[i + 1]) {
+      DWORD run = 2;
+      while (i + run < count && run < kMaxRun && row[i + run] == row[i]) ++run;
+      Emit(out, length, BYTE(1 - int(run)));
+      Emit(out, length, row[i]);
+      i += run;
+      continue;
+    }
+    DWORD literal = 1;
+    while (i + literal < count && literal < kMaxRun) {
+      if (i + literal + 1 < count && row[i + literal] == row[i + literal + 1]) break;
+      ++literal;
+    }
+    if (i + literal + 1 == count && literal < kMaxLiteral) ++literal;  // the row's last byte joins the literal
+    Emit(out, length, BYTE(literal - 1));
+    for (DWORD k = 0; k < literal; ++k) Emit(out, length, row[i + k]);
+    i += literal;
+  }
+  return length;
+}
+
+void SwapRedBlue(BYTE* pixels, DWORD pixelsPerRow, DWORD rows) {
+  if (!pixels) return;
+  const size_t total = size_t(pixelsPerRow) * rows;
+  for (size_t i = 0; i < total; ++i) std::swap(pixels[i * 3], pixels[i * 3 + 2]);
+}
+
+bool ChooseImageCompression(const ImageBlockInfo& b, const BYTE*, BYTE* method) {
+  const BYTE requested = b.requestedMethod;
+  const bool special = requested == 4 || requested == 6 || requested == 7 || requested == 8;
+  const bool rgb24 = b.pixelFormat == 4 && b.bitsPerPixel == 24;
+  const bool eightBit = b.bitsPerPixel == 8 && (b.pixelFormat == 3 || b.pixelFormat == 10 || b.pixelFormat == 11);
+  const bool jpegFormat = rgb24 || (b.bitsPerPixel == 8 && (b.pixelFormat == 3 || b.pixelFormat == 10));
+  const bool oneBitIndexed = b.bitsPerPixel == 1 && (b.pixelFormat == 10 || b.pixelFormat == 11);
+  BYTE chosen = 1;
+  if (!b.hasSource || !special || b.dataSize < 1024)
+    chosen = 1;
+  else if (requested == 6)
+    chosen = oneBitIndexed ? 6 : 1;
+  else if (requested == 4 && jpegFormat && b.paintMode == 2 && b.rop == 0xCC)
+    chosen = 4;
+  else if ((requested == 4 || requested == 8) && (rgb24 || eightBit))
+    chosen = 8;
+  else
+    chosen = oneBitIndexed ? 7 : 1;
+  if (method) *method = chosen;
+  return chosen == 1;
+}
+
+int FindOrAddDownloadedFont(RenderContext* context, BYTE kind, bool externalTable, WORD tableSize, const char* name,
+                            bool* alreadyPresent) {
+  if (!context || !name) return -1;
+  PclxlContextState& fonts = context->pclxl;
+  DownloadedFont* previous = nullptr;
+  for (DownloadedFont* node = fonts.downloadedFonts; node; previous = node, node = node->next) {
+    if (std::strncmp(node->name, name, kFontNameChars) != 0) continue;
+    if (previous) {
+      previous->next = node->next;
+      node->next = fonts.downloadedFonts;
+      fonts.downloadedFonts = node;
+    }
+    if (alreadyPresent) *alreadyPresent = true;
+    return 0;
+  }
+  auto* node = static_cast<DownloadedFont*>(GlobalAlloc(GPTR, sizeof(DownloadedFont)));
+  if (!node) return -1;
+  if (externalTable) {
+    node->externalGlyphs = static_cast<WORD*>(GlobalAlloc(GPTR, size_t(tableSize) * sizeof(WORD)));
+    if (!node->externalGlyphs) {
+      GlobalFree(node);
+      return -1;
+    }
+    node->externalTable = 1;
+    node->capacity = tableSize;
+  } else {
+    node->capacity = kInlineGlyphSlots;
+  }
+  std::strncpy(node->name, name, kFontNameChars);
+  node->kind = kind;
+  node->next = fonts.downloadedFonts;
+  fonts.downloadedFonts = node;
+  ++fonts.downloadedFontCount;
+  if (alreadyPresent) *alreadyPresent = false;
+  return 0;
+}
+
+int RemoveDownloadedFont(RenderContext* context, const char* name) {
+  if (!context || !name) return -1;
+  PclxlContextState& fonts = context->pclxl;
+  DownloadedFont** link = &fonts.downloadedFonts;
+  while (*link && std::strncmp((*link)->name, name, kFontNameChars) != 0) link = &(*link)->next;
+  DownloadedFont* node = *link;
+  if (!node) return -1;
+  *link = node->next;
+  const auto length = WORD(std::strlen(node->name));
+  const int written = EmitRemoveFont(context, length, reinterpret_cast<const BYTE*>(node->name));
+  --fonts.downloadedFontCount;
+  fonts.downloadedFontBytes -= node->bytes;
+  FreeFont(node);  // unlinked either way: the printer's copy goes with the page or the job
+  return written;
+}
+
+int GlyphSlotFor(WORD glyphId, WORD* slot, const char* name, bool* alreadyDownloaded, DownloadedFont* first) {
+  *alreadyDownloaded = false;
+  DownloadedFont* node = name ? FindFont(first, name) : nullptr;
+  if (!node) return 0;
+  WORD* table = node->externalTable ? node->externalGlyphs : node->inlineGlyphs;
+  for (WORD i = 0; i < node->glyphCount; ++i) {
+    if (table[i] != glyphId) continue;
+    *slot = i;
+    *alreadyDownloaded = true;
+    return 0;
+  }
+  if (node->glyphCount >= node->capacity) return 0;  // full: no slot
+  table[node->glyphCount] = glyphId;
+  *slot = node->glyphCount++;
+  return 0;
+}
+
+void FreeDownloadedFonts(RenderContext* context) {
+  if (!context) return;
+  PclxlContextState& fonts = context->pclxl;
+  while (DownloadedFont* node = fonts.downloadedFonts) {
+    fonts.downloadedFonts = node->next;
+    FreeFont(node);
+  }
+  fonts.downloadedFontCount = 0;
+  fonts.downloadedFontBytes = 0;
+}
+
+}  // namespace Qvpf

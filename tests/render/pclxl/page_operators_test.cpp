@@ -1,0 +1,168 @@
+#include "render/pclxl/page_operators.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "decoded_job.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using Bytes = std::vector<BYTE>;
+
+Bytes Packed(const Bytes& row) {
+  Bytes out(row.size() * 2 + 2);
+  const WORD length = Qvpf::RleCompressRow(out.data(), row.data(), DWORD(row.size()));
+  EXPECT_EQ(Qvpf::RleCompressRow(nullptr, row.data(), DWORD(row.size())), length);
+  out.resize(length);
+  return out;
+}
+
+Bytes Join(Bytes head, const Bytes& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+TEST(PageOperators, RowsPackAsPackBits) {
+  Bytes distinct129(129), distinct128(128);
+  std::iota(distinct129.begin(), distinct129.end(), 0);
+  std::iota(distinct128.begin(), distinct128.end(), 0);
+  const struct {
+    Bytes row;
+    Bytes packed;
+  } cases[] = {
+      {{}, {}},
+      {{9}, {0, 9}},
+      {{5, 5, 5, 7}, {0xFE, 5, 0, 7}},
+      {{1, 2, 3}, {2, 1, 2, 3}},
+      {{1, 1, 2}, {0xFF, 1, 0, 2}},
+      {Bytes(128, 4), {0x82, 4, 0, 4}},
+      {distinct129, Join(Join({0x7E}, Bytes(distinct129.begin(), distinct129.begin() + 127)), {1, 127, 128})},
+      {distinct128, Join({0x7F}, distinct128)},
+      {{1, 2, 2, 2}, {0, 1, 0xFE, 2}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Packed(c.row), c.packed) << c.row.size();
+}
+
+TEST(PageOperators, BeginPageAndImageOperators) {
+  qvtest::PclxlJob job;
+  EXPECT_EQ(Qvpf::EmitBeginPage(job.context(), 0x8000, 0x8000, 210.0f, 297.0f), 0);
+  EXPECT_EQ(Qvpf::EmitBeginPage(job.context(), 4, 2, 0, 0), 0);
+  EXPECT_EQ(Qvpf::EmitBeginImage(job.context(), 0, 2, 300, 20, 600, 40), 0);
+  EXPECT_EQ(Qvpf::EmitReadImage(job.context(), 0, 1, 1, 4, 3), 0);
+  EXPECT_EQ(Qvpf::OutBytes(job.state(), 3, "abc"), 3);
+  EXPECT_EQ(Qvpf::EmitReadImage(job.context(), 1, 1, 0, 1, 2), 0);
+  EXPECT_EQ(Qvpf::OutBytes(job.state(), 2, "ab"), 2);
+  EXPECT_THAT(job.Operators(),
+              ElementsAre("BeginPage Orientation=ubyte(0) CustomMediaSize=real32_xy(210, 297) "
+                          "CustomMediaSizeUnits=ubyte(1)",
+                          "BeginPage Orientation=ubyte(0) MediaSource=ubyte(4) MediaSize=ubyte(2)",
+                          "BeginImage ColorMapping=ubyte(0) ColorDepth=ubyte(2) SourceWidth=uint16(300) "
+                          "SourceHeight=uint16(20) DestinationSize=uint16_xy(600, 40)",
+                          "ReadImage StartLine=uint16(0) BlockHeight=uint16(1) CompressMode=ubyte(1) data=FB[3]",
+                          "ReadImage StartLine=uint16(1) BlockHeight=uint16(1) CompressMode=ubyte(0) "
+                          "PadBytesMultiple=ubyte(1) data=FB[2]"));
+}
+
+TEST(PageOperators, PassThroughChecksItsCountAgainstTheBlock) {
+  qvtest::PclxlJob job;
+  Bytes block = {9, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(Qvpf::EmitPassThrough(job.context(), DWORD(block.size()), block.data()), -1);
+  block[0] = 8;
+  EXPECT_EQ(Qvpf::EmitPassThrough(job.context(), DWORD(block.size()), block.data()), 8);
+  block[0] = 0;
+  EXPECT_EQ(Qvpf::EmitPassThrough(job.context(), DWORD(block.size()), block.data()), -1);
+  EXPECT_EQ(Qvpf::EmitPassThrough(job.context(), 1, block.data()), -1);
+  EXPECT_EQ(job.Finish(), Join({0xBF, 0xFA, 8, 0, 0, 0}, {1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST(PageOperators, FontOperatorsAndTheSetFontCache) {
+  qvtest::PclxlJob job;
+  const BYTE name[] = {'F', '1'};
+  const BYTE data[] = {1, 2, 3};
+  EXPECT_EQ(Qvpf::EmitBeginFontHeader(job.context(), 2, name), 0);
+  EXPECT_EQ(Qvpf::EmitReadFontHeader(job.context(), 3, data), 0);
+  EXPECT_EQ(Qvpf::EmitReadChar(job.context(), 65, 3, data), 0);
+  EXPECT_EQ(Qvpf::EmitSetFont(job.context(), 2, name, 12.0f, 590), 0);
+  job.context()->pclxl.graphics.text.unknown = 0;  // the text output clears it once its state is written
+  EXPECT_EQ(Qvpf::EmitSetFont(job.context(), 2, name, 12.0f, 590), 0);
+  EXPECT_EQ(Qvpf::EmitSetFont(job.context(), 2, name, 10.0f, 590), 0);
+  EXPECT_EQ(Qvpf::EmitRemoveFont(job.context(), 2, name), 0);
+  const std::string setFont = "SetFont FontName=ubyte_array(\"F1\") CharSize=real32(";
+  EXPECT_THAT(job.Operators(), ElementsAre("BeginFontHeader FontName=ubyte_array(\"F1\") FontFormat=ubyte(0)",
+                                           "ReadFontHeader FontHeaderLength=uint16(3) data=FB[3]",
+                                           "ReadChar CharCode=uint16(65) CharDataSize=uint32(3) data=FB[3]",
+                                           setFont + "12) SymbolSet=uint16(590)", setFont + "10) SymbolSet=uint16(590)",
+                                           "RemoveFont FontName=ubyte_array(\"F1\")"));
+}
+
+std::vector<std::string> FontNames(Qvpf::RenderContext* context) {
+  std::vector<std::string> names;
+  for (auto* node = context->pclxl.downloadedFonts; node; node = node->next) names.push_back(node->name);
+  return names;
+}
+
+TEST(PageOperators, DownloadedFontListKeepsTheLastUsedFirst) {
+  qvtest::PclxlJob job;
+  bool present = true;
+  for (const char* name : {"C", "B", "A"}) {
+    ASSERT_EQ(Qvpf::FindOrAddDownloadedFont(job.context(), 1, false, 0, name, &present), 0);
+    EXPECT_FALSE(present);
+  }
+  ASSERT_EQ(Qvpf::FindOrAddDownloadedFont(job.context(), 1, false, 0, "B", &present), 0);
+  EXPECT_TRUE(present);
+  EXPECT_THAT(FontNames(job.context()), ElementsAre("B", "A", "C"));
+  EXPECT_EQ(Qvpf::RemoveDownloadedFont(job.context(), "C"), 0);
+  EXPECT_EQ(Qvpf::RemoveDownloadedFont(job.context(), "Z"), -1);
+  EXPECT_THAT(FontNames(job.context()), ElementsAre("B", "A"));
+  EXPECT_EQ(job.context()->pclxl.downloadedFontCount, 2);
+
+  ASSERT_EQ(Qvpf::FindOrAddDownloadedFont(job.context(), 2, true, 2, "E", &present), 0);
+  WORD slot = 0;
+  bool downloaded = true;
+  const struct {
+    WORD glyph;
+    WORD slot;
+    bool downloaded;
+  } glyphs[] = {{40, 0, false}, {41, 1, false}, {40, 0, true}};
+  for (const auto& g : glyphs) {
+    Qvpf::GlyphSlotFor(g.glyph, &slot, "E", &downloaded, job.context()->pclxl.downloadedFonts);
+    EXPECT_EQ(slot, g.slot);
+    EXPECT_EQ(downloaded, g.downloaded);
+  }
+  slot = 77;
+  Qvpf::GlyphSlotFor(42, &slot, "E", &downloaded, job.context()->pclxl.downloadedFonts);  // table full
+  EXPECT_EQ(slot, 77);
+  EXPECT_FALSE(downloaded);
+  Qvpf::FreeDownloadedFonts(job.context());
+  EXPECT_THAT(job.Operators(), ElementsAre("RemoveFont FontName=ubyte_array(\"C\")"));
+}
+
+TEST(PageOperators, ImageCompressionChoice) {
+  const struct {
+    Qvpf::ImageBlockInfo block;
+    BYTE method;
+  } cases[] = {
+      {{true, 24, 4, 4, 1000, 2, 0xCC}, 1},  {{true, 24, 4, 4, 5000, 2, 0xCC}, 4}, {{true, 24, 4, 4, 5000, 2, 0x66}, 8},
+      {{false, 24, 4, 4, 5000, 2, 0xCC}, 1}, {{true, 8, 11, 8, 5000, 2, 0xCC}, 8}, {{true, 1, 10, 7, 5000, 2, 0xCC}, 7},
+      {{true, 1, 11, 4, 5000, 2, 0xCC}, 7},  {{true, 1, 10, 6, 5000, 2, 0xCC}, 6}, {{true, 8, 3, 6, 5000, 2, 0xCC}, 1},
+      {{true, 24, 4, 2, 5000, 2, 0xCC}, 1},
+  };
+  for (const auto& c : cases) {
+    BYTE method = 0;
+    EXPECT_EQ(Qvpf::ChooseImageCompression(c.block, nullptr, &method), c.method == 1);
+    EXPECT_EQ(method, c.method) << int(c.block.requestedMethod) << " " << int(c.block.pixelFormat);
+  }
+}
+
+TEST(PageOperators, SwapRedBlueExchangesTheOuterBytesOfEachPixel) {
+  Bytes pixels = {1, 2, 3, 4, 5, 6};
+  Qvpf::SwapRedBlue(pixels.data(), 1, 2);
+  EXPECT_EQ(pixels, (Bytes{3, 2, 1, 6, 5, 4}));
+}
+
+}  // namespace
