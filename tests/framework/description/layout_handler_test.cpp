@@ -1,0 +1,94 @@
+// The layout of the sample printer's property sheets by name and keyword,
+// and the rules of switches, duplicate names and resource references over
+// small descriptions.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "framework/description/layout_handler.h"
+#include "support/model_managers.h"
+
+namespace {
+
+using Qvpf::LayoutNames;
+
+class SampleLayout : public testing::Test {
+ protected:
+  SampleLayout() { EXPECT_TRUE(layout_.Initialize(model_.description(), &model_.manager())); }
+
+  qvtest::SampleModelManager model_;
+  Qvpf::CLayoutHandler layout_;
+};
+
+TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
+  LayoutNames tabs;
+  ASSERT_TRUE(layout_.EnumTabs("DOCPROP", tabs));
+  EXPECT_EQ(tabs, (LayoutNames{"TAB_T002_Basic", "TAB_T003_Paper", "TAB_T004_Finishing", "TAB_T005_Quality"}));
+  LayoutNames top;
+  ASSERT_TRUE(layout_.EnumTopLevels("DEVPROP", top));
+  EXPECT_EQ(top, (LayoutNames{"DLG_D031_PrinterInformation", "TAB_T001_Configuration", "TAB_T006_Administration"}));
+  LayoutNames below;
+  ASSERT_TRUE(layout_.EnumDescendants("TAB_T005_Quality", below, false));
+  EXPECT_EQ(below, (LayoutNames{"DLG_D022_ColorAdjustment"}));
+  LayoutNames all;
+  ASSERT_TRUE(layout_.EnumDescendants("Root", all, true));
+  EXPECT_EQ(all.size(), 9u);
+  EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
+  EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
+}
+
+TEST_F(SampleLayout, ControlsAnswerTheirTypeLevelFeatureAndResources) {
+  LayoutNames ordered, grouped;
+  ASSERT_TRUE(layout_.EnumLayout("TAB_T002_Basic", ordered, true));
+  EXPECT_EQ(ordered, (LayoutNames{"GRP_T002_Document", "RBG_T002_Orientation", "ICB_T002_Duplex", "CMB_T002_JobType"}));
+  ASSERT_TRUE(layout_.EnumLayout("TAB_T002_Basic", grouped, false));
+  EXPECT_EQ(grouped, (LayoutNames{"RBG_T002_Orientation", "GRP_T002_Document", "CMB_T002_JobType", "ICB_T002_Duplex"}));
+
+  const struct {
+    const char* name;
+    int type, level;
+    const char* feature;
+  } entries[] = {{"TAB_T002_Basic", 1, 1, ""},
+                 {"DLG_D002_SecurePrint", 2, 1, ""},
+                 {"ICB_T002_Duplex", 10, 2, "Duplex"},
+                 {"CMB_T002_PaperSize", 9, 3, "PaperSize"},
+                 {"CHK_T006_WarningDisplaying", 18, 2, "WarningDisplaying"}};
+  for (const auto& e : entries) {
+    EXPECT_EQ(layout_.GetLayoutTypeID(e.name), e.type) << e.name;
+    EXPECT_EQ(layout_.GetLayoutLevel(e.name), e.level) << e.name;
+    std::string feature;
+    EXPECT_EQ(layout_.GetFeature(e.name, feature), *e.feature != '\0') << e.name;
+    EXPECT_EQ(feature, e.feature);
+  }
+  std::u16string module;
+  UINT id = 99;
+  ASSERT_TRUE(layout_.GetResource("TAB_T002_Basic", "Title", module, id));
+  EXPECT_EQ(module, u"qvstr.dll");
+  EXPECT_EQ(id, 30002u);
+  EXPECT_FALSE(layout_.GetResource("CMB_T002_PaperSize", "Title", module, id));
+  EXPECT_EQ(id, 0u);
+  EXPECT_THROW(layout_.GetResource("TAB_T002_Basic", "Icon", module, id), std::invalid_argument);
+  EXPECT_THROW(layout_.GetLayoutTypeID("NoSuchEntry"), std::invalid_argument);
+  EXPECT_THROW(layout_.GetLayoutLevel("NoSuchEntry"), std::invalid_argument);
+  LayoutNames modules;
+  ASSERT_TRUE(layout_.EnumResourceModules(modules));
+  EXPECT_EQ(modules, (LayoutNames{"qvstr.dll"}));
+}
+
+TEST_F(SampleLayout, SwitchesFollowTheCurrentSettings) {
+  std::string feature;
+  ASSERT_EQ(model_.manager().SetCurrentOptionA("HolePunchingSettings", "None"), S_OK);
+  ASSERT_TRUE(layout_.GetFeature("STC_T004_PunchUnit", feature));
+  EXPECT_EQ(feature, "HolePunchingSettings");
+  LayoutNames features;
+  ASSERT_TRUE(layout_.GetFeatures("STC_T004_PunchUnit", features));
+  EXPECT_EQ(features, (LayoutNames{"HolePunchingSettings", "PunchHoleInMenu"}));
+  ASSERT_EQ(model_.manager().SetCurrentOptionA("HolePunchingSettings", "2_4_Holes"), S_OK);
+  ASSERT_TRUE(layout_.GetFeature("STC_T004_PunchUnit", feature));
+  EXPECT_EQ(feature, "PunchHoleInMenu");
+  std::string text = "stale";
+  EXPECT_EQ(layout_.GetLayoutAttrID(text, "*NoSuchAttribute:", "STC_T004_PunchUnit"), "");
+}
+
+}  // namespace
