@@ -92,3 +92,40 @@ TEST_F(SampleLayout, SwitchesFollowTheCurrentSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextLayout, TheFirstBlockOfANameWinsAndSwitchesWithoutABranchGiveNothing) {
+  qvtest::TextModelManager model(
+      "*Feature: Duplex\n{\n    *DefaultOption: None\n    *Option: None\n    {\n    }\n"
+      "    *Option: Long\n    {\n    }\n}\n"
+      "*Feature: RESDLL\n{\n    *Option: Texts\n    {\n        *Name: texts.dll\n    }\n}\n"
+      "*LayoutHierarchy: DOCPROP\n{\n    *Tab: TAB_A\n    *Tab: TAB_B\n}\n"
+      "*Tab: TAB_A\n{\n    *Title: RESDLL.Texts.12x\n    *ComboBox: CMB_First\n    {\n        *Feature: Duplex\n"
+      "        *Switch: Duplex\n        {\n            *Case: None\n            {\n"
+      "                *Feature: Other\n            }\n        }\n    }\n"
+      "    *StaticText: STC_Switched\n    {\n        *Switch: Duplex\n        {\n"
+      "            *Case: Long\n            {\n                *Feature: Staple\n            }\n        }\n    }\n}\n"
+      "*Dialog: TAB_A\n{\n    *CheckBox: CHK_Held\n    {\n    }\n}\n");
+  ASSERT_EQ(model.manager().SetCurrentOptionA("Duplex", "None"), S_OK);
+  Qvpf::CLayoutHandler layout;
+  ASSERT_TRUE(layout.Initialize(model.description(), &model.manager()));
+  EXPECT_EQ(layout.GetLayoutTypeID("TAB_A"), 1);
+  // A control of the block that lost its name still answers.
+  EXPECT_EQ(layout.GetLayoutLevel("CHK_Held"), 2);
+  std::string feature;
+  ASSERT_TRUE(layout.GetFeature("CMB_First", feature));
+  EXPECT_EQ(feature, "Duplex");
+  LayoutNames features;
+  ASSERT_TRUE(layout.GetFeatures("CMB_First", features));
+  EXPECT_EQ(features, (LayoutNames{"Duplex"}));
+  EXPECT_FALSE(layout.GetFeature("STC_Switched", feature));
+  std::u16string module;
+  UINT id = 7;
+  EXPECT_FALSE(layout.GetResource("TAB_A", "Title", module, id));
+  EXPECT_EQ(id, 0u);
+  LayoutNames tabs;
+  EXPECT_FALSE(layout.EnumTabs("DEVPROP", tabs));
+}
+
+}  // namespace
