@@ -313,6 +313,39 @@ uint16_t ResolveReferences(DeviceDataReader* ddd, DeviceDataReader* cdd, DeviceD
   return kDeviceDataDone;
 }
 
+struct SettingRoute {
+  uint16_t first, last, kind;
+  int key;  // -1: the id itself; -2: the given value
+};
+// First match wins: 4129 and 4363-4365 stay with kind 4 ahead of the range
+// of kind 3.
+constexpr SettingRoute kSettingRoutes[] = {
+    {4129, 4129, 4, -1},     {4363, 4365, 4, -1},     {1, 1, 1, 0},
+    {259, 259, 1, 0},        {274, 277, 4, 274},      {278, 281, 4, 278},
+    {282, 285, 4, 282},      {4097, 4371, 3, -1},     {0x8001, 0x8001, 10, -2},
+    {0x8002, 0x8002, 5, -2}, {0x8003, 0x8003, 6, -2}, {0x800B, 0x800B, 19, -2},
+};
+
+bool SameValue(const DeviceDataValue& option, const DeviceDataValue& wanted) {
+  switch (option.type) {
+    case 1:
+    case 4:
+    case 5:
+    case 10: return option.number == wanted.number;
+    case 2:
+    case 3: return (option.number & 0xFFFF) == (wanted.number & 0xFFFF);
+    case 8: return (option.number & 0xFF) == (wanted.number & 0xFF);
+    case 6: return option.text == wanted.text;
+    case 7: {
+      float a = 0, b = 0;
+      std::memcpy(&a, &option.number, sizeof a);
+      std::memcpy(&b, &wanted.number, sizeof b);
+      return a == b;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 DeviceDataReader::DeviceDataReader(std::vector<uint8_t> bytes, uint8_t file, std::u16string file_name)
@@ -487,6 +520,63 @@ uint16_t FindDeviceDataObject(int mode, DeviceDataReader* ddd, DeviceDataReader*
 uint16_t LoadDeviceDataSection(int mode, DeviceDataReader* ddd, DeviceDataReader* cdd, uint16_t kind, uint16_t key,
                                std::unique_ptr<DeviceDataRecord>& out) {
   return ReadFound(mode, ddd, cdd, kind, 0, key, out);
+}
+
+uint16_t CreateDeviceDataRecord(int mode, DeviceDataReader* ddd, DeviceDataReader* cdd, uint16_t setting_id,
+                                const DeviceDataValue* value, uint16_t& kind, std::unique_ptr<DeviceDataRecord>& out) {
+  out.reset();
+  if (!ddd || !ddd->IsOpen()) return kDeviceDataBad;
+  SettingRoute route{0, 0, 4, -1};
+  for (const SettingRoute& r : kSettingRoutes)
+    if (setting_id >= r.first && setting_id <= r.last) {
+      route = r;
+      break;
+    }
+  kind = route.kind;
+  if (route.kind == 1) {
+    DeviceDataHeader header;
+    if (uint16_t status = ddd->ReadHeader(header); status != kDeviceDataDone) return status;
+    auto record = std::make_unique<DeviceDataRecord>();
+    record->type = 1;
+    record->reader = ddd;
+    record->file = ddd->file();
+    record->fields.emplace_back().text = header.product;
+    out = std::move(record);
+    return kDeviceDataDone;
+  }
+  const int key = route.key == -1   ? setting_id
+                  : route.key == -2 ? (value ? static_cast<int>(value->number) : 0)
+                                    : route.key;
+  std::unique_ptr<DeviceDataRecord> found;
+  if (uint16_t status = LoadDeviceDataSection(mode, ddd, cdd, route.kind, static_cast<uint16_t>(key), found);
+      status != kDeviceDataDone || route.key == -2 || (route.kind != 3 && route.kind != 4) || !value) {
+    out = std::move(found);
+    return status;
+  }
+  const uint16_t option_kind = route.kind == 3 ? 13 : 14;
+  for (const auto& element : found->fields[4].elements) {
+    std::unique_ptr<DeviceDataRecord> option;
+    if (uint16_t status =
+            LoadDeviceDataSection(mode, ddd, cdd, option_kind, static_cast<uint16_t>(element[0].number), option);
+        status != kDeviceDataDone)
+      return status;
+    if (SameValue(option->fields[6].value, *value)) {
+      kind = option_kind;
+      out = std::move(option);
+      return kDeviceDataDone;
+    }
+  }
+  return kDeviceDataNotFound;
+}
+
+const DeviceDataValue* GetRecordListEntry(const DeviceDataRecord* record, int n) {
+  if (!record || n < 1 || (record->type != 11 && record->type != 22) || record->fields.empty()) return nullptr;
+  if (record->type == 22) {
+    const auto& values = record->fields[8].elements;
+    return static_cast<size_t>(n) <= values.size() ? &values[n - 1][0].value : nullptr;
+  }
+  const auto& entries = record->fields.back().entries;
+  return record->fields.size() == 8 && static_cast<size_t>(n) <= entries.size() ? &entries[n - 1].second : nullptr;
 }
 
 uint16_t GetPaperRecordAreas(const DeviceDataRecord* paper, uint16_t size[2], uint16_t offset[2]) {

@@ -106,6 +106,15 @@ uint16_t LoadDeviceDataSection(int mode, DeviceDataReader* ddd, DeviceDataReader
                                std::unique_ptr<DeviceDataRecord>& out);
 uint16_t ReadDeviceDataObject(int mode, DeviceDataReader* reader, DeviceDataReader* ddd, DeviceDataReader* cdd,
                               uint16_t kind, std::unique_ptr<DeviceDataRecord>& out);
+// The record that describes a device setting (a setting definition, a paper,
+// source, media or kind-19 record named by value, or the header's product
+// name for ids 1 and 259), or with value the option of the setting that holds
+// that value. kind receives the record's kind.
+uint16_t CreateDeviceDataRecord(int mode, DeviceDataReader* ddd, DeviceDataReader* cdd, uint16_t setting_id,
+                                const DeviceDataValue* value, uint16_t& kind, std::unique_ptr<DeviceDataRecord>& out);
+// Entry n (1-based) of a font record's or kind-22 record's typed list; null
+// for n = 0, n past the count or another record.
+const DeviceDataValue* GetRecordListEntry(const DeviceDataRecord* record, int n);
 // Area B of a paper record: size and offset pairs.
 uint16_t GetPaperRecordAreas(const DeviceDataRecord* paper, uint16_t size[2], uint16_t offset[2]);
 

@@ -300,6 +300,99 @@ TEST(DeviceDataReaderTest, ModeZeroLeavesBulkyPartsOut) {
   EXPECT_EQ(image->fields[4].number, 1u);
 }
 
+DeviceDataBytes SettingBody(std::initializer_list<uint16_t> options) {
+  DeviceDataBytes keys;
+  for (uint16_t key : options) keys.U16(key);
+  return DeviceDataBytes()
+      .Text("setting")
+      .U8(0)
+      .U16(0)
+      .U16(0)
+      .Array(static_cast<uint16_t>(options.size()), keys)
+      .Array(0, {})
+      .Array(0, {})
+      .U16(0)
+      .Text("");
+}
+
+DeviceDataBytes OptionBody(const std::string& name, const std::function<void(DeviceDataBytes&)>& value) {
+  DeviceDataBytes option;
+  option.Text(name).U16(0).U16(0).U16(0).Array(0, {}).Array(0, {});
+  value(option);
+  return option.U16(0);
+}
+
+TEST(DeviceDataReaderTest, SettingsFindTheirRecordsAndOptionsByValue) {
+  DeviceDataWriter writer({});
+  AddPairs(writer);
+  writer.AddRecord(10, 9, PaperBody(false));
+  writer.AddRecord(3, 4200, SettingBody({31, 32, 33}));
+  for (uint16_t v : {1, 2, 3})
+    writer.AddRecord(13, static_cast<uint16_t>(30 + v),
+                     OptionBody("n" + std::to_string(v), [v](auto& b) { b.NumberValue(5, 4, v); }));
+  writer.AddRecord(4, 274, SettingBody({41, 42}));
+  writer.AddRecord(14, 41, OptionBody("off", [](auto& b) { b.TextValue("Off"); }));
+  writer.AddRecord(14, 42, OptionBody("on", [](auto& b) { b.TextValue("On"); }));
+  writer.AddRecord(4, 4129, SettingBody({}));
+  Pair pair(writer);
+  auto number = [](uint32_t n) {
+    DeviceDataValue v;
+    v.type = 5;
+    v.number = n;
+    return v;
+  };
+  DeviceDataValue on;
+  on.type = 6;
+  on.text = u"On";
+  const DeviceDataValue two = number(2), four = number(4), nine = number(9);
+  struct Case {
+    uint16_t id;
+    const DeviceDataValue* value;
+    uint16_t status, kind, key;
+  } cases[] = {
+      {4200, &two, kDeviceDataDone, 13, 32},     {4200, &four, kDeviceDataNotFound, 13, 0},
+      {4200, nullptr, kDeviceDataDone, 3, 4200}, {276, nullptr, kDeviceDataDone, 4, 274},
+      {277, &on, kDeviceDataDone, 14, 42},       {0x8001, &nine, kDeviceDataDone, 10, 9},
+      {4129, nullptr, kDeviceDataDone, 4, 4129}, {275, &four, kDeviceDataNotFound, 14, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    uint16_t kind = 0;
+    std::unique_ptr<DeviceDataRecord> record;
+    ASSERT_EQ(CreateDeviceDataRecord(1, &pair.ddd, &pair.cdd, c.id, c.value, kind, record), c.status);
+    if (c.status != kDeviceDataDone) continue;
+    EXPECT_EQ(kind, c.kind);
+    EXPECT_EQ(record->type, c.kind);
+    EXPECT_EQ(record->key, c.key);
+  }
+  uint16_t kind = 0;
+  std::unique_ptr<DeviceDataRecord> header;
+  ASSERT_EQ(CreateDeviceDataRecord(1, &pair.ddd, &pair.cdd, 259, nullptr, kind, header), kDeviceDataDone);
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(header->fields[0].text, u"QV sample printer");
+}
+
+TEST(DeviceDataReaderTest, ListEntriesOfFontsAndKind22) {
+  DeviceDataWriter writer({});
+  DeviceDataBytes font;
+  font.Text("F").Text("G").U16(0).U16(0).U16(0).U32(65535).Raw(std::vector<uint8_t>(65535, 1)).U16(0);
+  font.U16(2).U16(1).NumberValue(10, 4, 11).U16(2).TextValue("two");
+  writer.AddRecord(11, 1, font);
+  writer.AddRecord(22, 1,
+                   DeviceDataBytes().U16(0).U16(0).U8(1).U16(4).U8(0).U16(0).U16(0).Array(0, {}).Array(
+                       1, DeviceDataBytes().NumberValue(4, 4, 77)));
+  Pair pair(writer);
+  auto read = pair.Load(11, 1);  // font data of exactly the limit is taken
+  ASSERT_TRUE(read);
+  EXPECT_EQ(GetRecordListEntry(read.get(), 0), nullptr);
+  EXPECT_EQ(GetRecordListEntry(read.get(), 1)->number, 11u);
+  EXPECT_EQ(GetRecordListEntry(read.get(), 2)->text, u"two");
+  EXPECT_EQ(GetRecordListEntry(read.get(), 3), nullptr);
+  auto list = pair.Load(22, 1);
+  EXPECT_EQ(GetRecordListEntry(list.get(), 1)->number, 77u);
+  EXPECT_EQ(GetRecordListEntry(list.get(), 2), nullptr);
+}
+
 // Records that break a limit or name bytes the file does not have.
 TEST(DeviceDataReaderTest, RecordsPastTheirLimitsAreRefused) {
   DeviceDataBytes big_font;
