@@ -195,3 +195,20 @@ TEST_F(OutputStateTest, FileHelpersRefuseNullsAndTheInvalidHandle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OutputStateRawJob, OpensASecondRawJobOnTheSamePrinter) {
+  qvtest::SamplePrinterMachine machine;
+  HANDLE job = Qvpf::OpenRawPrinterJob(machine.printer(), u"second");
+  ASSERT_NE(job, nullptr);
+  EXPECT_NE(job, machine.printer());
+  DWORD written = 0;
+  EXPECT_TRUE(Qvpf::WritePrinterAll(job, "abc", 3, &written));
+  EXPECT_EQ(written, 3u);
+  EXPECT_TRUE(EndPagePrinter(job));
+  EXPECT_TRUE(EndDocPrinter(job));
+  EXPECT_TRUE(ClosePrinter(job));
+}
+
+}  // namespace

@@ -200,3 +200,28 @@ TEST(GraphicsState, FarClipRectangleIsWrittenAgainstAMovedOrigin) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GraphicsState, RasterPatternBrushIsDefinedOnceAndSelected) {
+  qvtest::PclxlJob job;
+  const BYTE data[] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+  const BYTE palette[] = {0, 255};
+  Qvpf::RasterPatternSource pattern{1, 2, 2, palette, 1, 0, 8, 8, 16, 16, 1, sizeof data, data, 3, 4};
+  EXPECT_EQ(Qvpf::SetBrushPattern(job.context(), pattern), 0);
+  EXPECT_EQ(Qvpf::SetBrushPattern(job.context(), pattern), 0);
+  pattern.originX = pattern.originY = 0;
+  pattern.padBytesMultiple = 4;
+  EXPECT_EQ(Qvpf::SetPenPattern(job.context(), pattern), 0);
+  const std::string begin =
+      "BeginRastPattern ColorMapping=ubyte(1) ColorDepth=ubyte(0) SourceWidth=uint16(8) SourceHeight=uint16(8) "
+      "DestinationSize=uint16_xy(16, 16) PatternDefineID=sint16(0) PatternPersistence=ubyte(0)";
+  const std::string read = "ReadRastPattern StartLine=uint16(0) BlockHeight=uint16(8) CompressMode=ubyte(0)";
+  EXPECT_THAT(job.Operators(),
+              ElementsAre("SetColorSpace ColorSpace=ubyte(1) PaletteDepth=ubyte(2) PaletteData=ubyte_array(0, 255)",
+                          begin, read + " PadBytesMultiple=ubyte(1) data=FB[8]", "EndRastPattern",
+                          "SetBrushSource PatternSelectID=sint16(0) PatternOrigin=sint16_xy(3, 4)", begin,
+                          read + " data=FB[8]", "EndRastPattern", "SetPenSource PatternSelectID=sint16(0)"));
+}
+
+}  // namespace

@@ -122,3 +122,18 @@ TEST(PathWriter, BezierRecordOfFourPointsAfterTheStartFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PathWriter, FarBezierCurvesAreWrittenAgainstTheirOwnOrigin) {
+  qvtest::PclxlJob job;
+  const POINTL points[] = {{300000, 300000}, {300010, 300020}, {300030, 300000}};
+  EXPECT_EQ(Qvpf::EmitBezierPath(job.context(), 3, points, {0, 0}), 0);
+  const auto lines = job.Operators();
+  const auto curve = std::find_if(lines.begin(), lines.end(), [](auto& l) { return l.rfind("Bezier", 0) == 0; });
+  ASSERT_NE(curve, lines.end());
+  EXPECT_EQ(*curve, "BezierPath NumberOfPoints=uint16(3) PointType=ubyte(1) data=FB[6]");
+  EXPECT_EQ(Qvpf::EmitBezierPath(job.context(), 2, points, {0, 0}), -1);
+}
+
+}  // namespace
