@@ -6,6 +6,9 @@
 #include <cstring>
 #include <span>
 
+#include "framework/base/printer_module.h"
+#include "render/entry/render_helpers.h"
+
 namespace Qvpf {
 namespace {
 
@@ -351,6 +354,10 @@ bool SameValue(const DeviceDataValue& option, const DeviceDataValue& wanted) {
 DeviceDataReader::DeviceDataReader(std::vector<uint8_t> bytes, uint8_t file, std::u16string file_name)
     : bytes_(std::move(bytes)), file_(file), file_name_(std::move(file_name)) {}
 
+DeviceDataReader::~DeviceDataReader() {
+  if (strings_) FreeLibrary(strings_);
+}
+
 bool DeviceDataReader::Open() {
   open_ = true;
   DeviceDataHeader header;
@@ -425,8 +432,7 @@ uint16_t DeviceDataReader::ReadString(uint32_t n, std::u16string& text) {
   std::vector<uint8_t> raw;
   Cursor in(*this);
   if (!in.Data(n, raw)) return kDeviceDataBad;
-  // Resource references are resolved through the store's string modules;
-  // until one is found the bytes stand as plain text.
+  if (Owner().ResolveResource(raw, text)) return kDeviceDataDone;
   std::string plain(raw.size(), '\0');
   std::transform(raw.begin(), raw.end(), plain.begin(), [](uint8_t byte) { return static_cast<char>(~byte); });
   plain.resize(strnlen(plain.data(), plain.size()));
@@ -437,6 +443,42 @@ uint16_t DeviceDataReader::ReadString(uint32_t n, std::u16string& text) {
   if (units <= 0) return kDeviceDataBad;
   text.resize(static_cast<size_t>(units));
   return kDeviceDataDone;
+}
+
+// The module named by element selector - 1 of header field 35, loaded as
+// data from the plug-in's folder and only by a bare file name: the name comes
+// from the file.
+HMODULE DeviceDataReader::LoadStringModule(uint16_t selector) {
+  const uint32_t at = position_;
+  resource_strings_ = false;  // the names themselves are plain text
+  const std::u16string name = GetDeviceDataFieldObject(this, 35, selector - 1);
+  resource_strings_ = true;
+  position_ = at;
+  WCHAR folder[MAX_PATH] = {};
+  if (name.empty() || !IsBareFileName(name) || !GetDriverDirectory(folder, MAX_PATH)) return nullptr;
+  const std::u16string path = folder + name;
+  if (path.size() >= MAX_PATH) return nullptr;
+  return LoadLibraryExW(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES | LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+bool DeviceDataReader::ResolveResource(const std::vector<uint8_t>& raw, std::u16string& text) {
+  const size_t n = raw.size();
+  if (!resource_strings_ || n <= 5 || raw[n - 1] != 0) return false;
+  const uint16_t selector = static_cast<uint16_t>(raw[n - 5] | raw[n - 4] << 8);
+  const uint16_t id = static_cast<uint16_t>(raw[n - 3] | raw[n - 2] << 8);
+  if (selector == 0 || id == 0) return false;
+  HMODULE module = selector == 1 ? strings_ : nullptr;
+  if (selector == 1 && !module && !(module = strings_ = LoadStringModule(1))) {
+    resource_strings_ = false;
+    return false;
+  }
+  if (selector > 1) module = LoadStringModule(selector);
+  WCHAR buffer[512] = {};
+  const int units = module ? LoadStringW(module, id, buffer, 512) : 0;
+  if (selector > 1 && module) FreeLibrary(module);
+  if (units <= 0) return false;
+  text.assign(buffer, static_cast<size_t>(units));
+  return true;
 }
 
 uint16_t DeviceDataReader::SeekField(int id) {

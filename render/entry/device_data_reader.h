@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <win/windows.h>
+
 #include "render/entry/device_data_file.h"
 
 namespace Qvpf {
@@ -64,6 +66,11 @@ class DeviceDataReader {
   // Takes the file's bytes; file is kFileDdd or kFileCdd. Open() fails
   // (false) when the header cannot be read.
   DeviceDataReader(std::vector<uint8_t> bytes, uint8_t file, std::u16string file_name);
+  ~DeviceDataReader();
+  DeviceDataReader(const DeviceDataReader&) = delete;
+  DeviceDataReader& operator=(const DeviceDataReader&) = delete;
+  // The ".cdd" reader shares the string modules of its ".ddd" partner.
+  void SetPartner(DeviceDataReader* ddd) { partner_ = ddd; }
   bool Open();
   bool IsOpen() const { return open_; }
   uint8_t file() const { return file_; }
@@ -84,6 +91,11 @@ class DeviceDataReader {
   uint16_t ReadString(uint32_t n, std::u16string& text);
 
  private:
+  // The reader that keeps the string modules: the partner, else this one.
+  DeviceDataReader& Owner() { return partner_ ? *partner_ : *this; }
+  bool ResolveResource(const std::vector<uint8_t>& raw, std::u16string& text);
+  HMODULE LoadStringModule(uint16_t selector);
+
   std::vector<uint8_t> bytes_;
   uint8_t file_;
   std::u16string file_name_;
@@ -91,6 +103,11 @@ class DeviceDataReader {
   uint32_t position_ = 0;
   uint32_t version_ = 0;
   uint32_t level_ = 0;
+  DeviceDataReader* partner_ = nullptr;
+  // Module of selector 1, kept while the reader lives; resource strings stop
+  // when it cannot be loaded.
+  HMODULE strings_ = nullptr;
+  bool resource_strings_ = true;
 };
 
 // Parses "<any>:a.b.c"; false when malformed or a number is too large.

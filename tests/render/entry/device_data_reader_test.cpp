@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "host/devdata/device_data_writer.h"
+#include "tests/render/entry/plugin_folder.h"
 
 namespace Qvpf {
 namespace {
@@ -391,6 +392,44 @@ TEST(DeviceDataReaderTest, ListEntriesOfFontsAndKind22) {
   auto list = pair.Load(22, 1);
   EXPECT_EQ(GetRecordListEntry(list.get(), 1)->number, 77u);
   EXPECT_EQ(GetRecordListEntry(list.get(), 2), nullptr);
+}
+
+// Strings that name a resource string are read from the modules of header
+// field 35 beside the plug-in; what cannot be resolved stands as plain text.
+TEST(DeviceDataReaderTest, ResourceReferencesReadTheirModulesStrings) {
+  qvtest::PluginFolder plugin;
+  for (const char16_t* name : {u"qvrstr.dll", u"qvrstr2.dll"})
+    std::filesystem::copy_file(QV_RESOURCE_FIXTURE_DIR "/render_strings.res", plugin.Posix(plugin.folder() + name));
+  DeviceDataWriter writer({});
+  writer.SetFieldTexts(35, {"qvrstr.dll", "qvrstr2.dll", "..\\qvrstr.dll"});
+  struct Case {
+    uint16_t selector, id;
+    bool resolved;
+    const char16_t* text;
+  } cases[] = {{1, 26102, true, u"Eigene"}, {2, 8308, true, u"81"},   {3, 26102, false, nullptr},
+               {4, 26102, false, nullptr},  {1, 999, false, nullptr}, {1, 0, false, nullptr}};
+  uint16_t key = 1;
+  for (const Case& c : cases)
+    writer.AddRecord(25, key++, DeviceDataBytes().ResourceRef(c.selector, c.id).Text("v"), false);
+  writer.AddRecord(25, key, DeviceDataBytes().Text("plain").Text("v"));
+  DeviceDataReader ddd(writer.Ddd(), DeviceDataLayout::kFileDdd, u"qv.ddd");
+  DeviceDataReader cdd(writer.Cdd(), DeviceDataLayout::kFileCdd, u"qv.cdd");
+  cdd.SetPartner(&ddd);
+  ASSERT_TRUE(ddd.Open() && cdd.Open());
+  key = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(key);
+    std::unique_ptr<DeviceDataRecord> record;
+    ASSERT_EQ(LoadDeviceDataSection(1, &ddd, &cdd, 25, key++, record), kDeviceDataDone);
+    if (c.resolved)
+      EXPECT_EQ(record->fields[0].text, c.text);
+    else
+      EXPECT_NE(record->fields[0].text, u"Eigene");
+    EXPECT_EQ(record->fields[1].text, u"v");
+  }
+  std::unique_ptr<DeviceDataRecord> plain;
+  ASSERT_EQ(LoadDeviceDataSection(1, &ddd, &cdd, 25, key, plain), kDeviceDataDone);
+  EXPECT_EQ(plain->fields[0].text, u"plain");
 }
 
 // Records that break a limit or name bytes the file does not have.
