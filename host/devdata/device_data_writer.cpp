@@ -14,6 +14,10 @@ void PutText(std::vector<uint8_t>& out, uint32_t at, const std::string& text, ui
   std::copy_n(text.begin(), std::min<size_t>(text.size(), size - 1), out.begin() + at);
 }
 
+void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
+  for (int b = 0; b < 4; ++b) out[at + b] = static_cast<uint8_t>(value >> (8 * b));
+}
+
 }  // namespace
 
 DeviceDataBytes& DeviceDataBytes::U8(uint8_t v) {
@@ -112,7 +116,7 @@ std::vector<uint8_t> DeviceDataWriter::Build(bool ddd, std::vector<uint32_t>* of
   PutText(out, L::kVersionOffset, header_.version, L::kVersionSize);
   for (int i = 0; i < 4; ++i) out[L::kLevelOffset + i] = static_cast<uint8_t>(header_.level >> (24 - 8 * i));
   PutText(out, L::kProductOffset, header_.product, L::kProductSize);
-  for (int i = 0; i < 4; ++i) out[L::kFieldsLengthOffset + i] = static_cast<uint8_t>(fields.size() >> (8 * i));
+  PutU32(out, L::kFieldsLengthOffset, static_cast<uint32_t>(fields.size()));
   out.insert(out.end(), fields.begin(), fields.end());
   out.resize(out.size() + L::kKindTableGap, 0);
 
@@ -127,9 +131,7 @@ std::vector<uint8_t> DeviceDataWriter::Build(bool ddd, std::vector<uint32_t>* of
     for (size_t i = 0; i < records_.size(); ++i)
       if (listed(records_[i])) lists.U8(records_[i].file_byte).U16(records_[i].key).U32((*offsets)[i]);
   }
-  for (size_t k = 0; k < list_at.size(); ++k)
-    for (int b = 0; b < 4; ++b)
-      out[table + k * L::kKindEntrySize + 3 + b] = static_cast<uint8_t>(list_at[k] >> (8 * b));
+  for (size_t k = 0; k < list_at.size(); ++k) PutU32(out, table + k * L::kKindEntrySize + 3, list_at[k]);
   out.insert(out.end(), lists.bytes().begin(), lists.bytes().end());
   for (size_t i = 0; i < records_.size(); ++i) {
     if (records_[i].in_ddd != ddd) continue;
