@@ -1,0 +1,21 @@
+# The sanitizer runtimes are linked into the executables only, so a shared
+# library of the sanitizer build leaves their symbols to the program that
+# loads it. qv_sanitized_shared_libraries_allow_undefined(<folder>...): the
+# shared libraries of each folder undo a -Wl,--no-undefined of their own in
+# the sanitizer build (the last of the two options holds), and keep it in
+# every other build.
+function(qv_sanitized_shared_libraries_allow_undefined)
+  get_property(added DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
+  foreach(folder IN LISTS ARGN)
+    if(NOT ${CMAKE_SOURCE_DIR}/${folder} IN_LIST added)
+      continue()
+    endif()
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "SHARED_LIBRARY")
+        target_link_options(${target} PRIVATE -Wl,-z,undefs)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
