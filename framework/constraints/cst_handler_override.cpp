@@ -59,14 +59,8 @@ bool CCstHandler_Override::IsSelectableAction(DWORD level) { return m_pInner->Is
 
 namespace {
 
-std::string Current(IDeviceModelMgr& manager, const std::string& feature) {
-  std::string option;
-  if (FAILED(manager.GetCurrentOptionA(feature, option))) option.clear();
-  return option;
-}
-
 bool Is(IDeviceModelMgr& manager, const std::string& feature, const char* option) {
-  return Current(manager, feature) == option;
+  return CurrentOptionOf(manager, feature) == option;
 }
 
 struct NamedCode {
@@ -127,9 +121,9 @@ constexpr WORD kBiFoldWithStaples = 11;
 // The settings the rule decides by, read once.
 struct OutputBinState {
   explicit OutputBinState(IDeviceModelMgr& manager)
-      : finisher(CodeOf(kFinishers, Current(manager, "Finisher"), 15)),
+      : finisher(CodeOf(kFinishers, CurrentOptionOf(manager, "Finisher"), 15)),
         stacker(!Is(manager, "Stacker", "False")),
-        method(CodeOf(kMethods, Current(manager, "OutputMethod"), kMethodNone)),
+        method(CodeOf(kMethods, CurrentOptionOf(manager, "OutputMethod"), kMethodNone)),
         offsetCatchTray(Is(manager, "OffsetCatchTray", "True")),
         offsetStacking(!Is(manager, "OffsetStacking", "None")),
         staple(GetMixSizeStaplePositions(manager)),
@@ -171,7 +165,7 @@ struct OutputBinState {
 // Finisher A: its side tray takes only the paper sizes the macro lists.
 std::string AFinisherBin(IDeviceModelMgr& manager, ICstHandler& handler) {
   if (Is(manager, "SideOutputTray", "False")) return "FinisherTray";
-  const std::string language = Current(manager, "PDLKind");
+  const std::string language = CurrentOptionOf(manager, "PDLKind");
   std::string paper;
   if (language == "PCL") paper = Is(manager, "FitToNewPage", "On") ? "OutputPaperSize" : "PaperSize";
   if (language == "MRQ") paper = Is(manager, "OutputPaperSize", "SameAsPaperSize") ? "PaperSize" : "OutputPaperSize";
@@ -235,7 +229,7 @@ std::string SelectOutputBin(IDeviceModelMgr& manager, ICstHandler& handler) {
 bool CCstHandler_OutputBin::ResolveChange(DWORD_PTR, DWORD_PTR, const std::string&, const std::string&,
                                           CFinalSolutionsInfo& solutions) {
   const std::string bin = SelectOutputBin(*m_pManager, *this);
-  if (bin != Current(*m_pManager, "OutputBin")) solutions.SetSolution("OutputBin", bin);
+  if (bin != CurrentOptionOf(*m_pManager, "OutputBin")) solutions.SetSolution("OutputBin", bin);
   return true;
 }
 

@@ -13,12 +13,6 @@
 namespace Qvpf {
 namespace {
 
-std::string Current(IDeviceModelMgr& manager, const std::string& feature) {
-  std::string option;
-  if (FAILED(manager.GetCurrentOptionA(feature, option))) option.clear();
-  return option;
-}
-
 bool Read(IDeviceModelMgr& manager, const std::string& feature, std::string& option) {
   return SUCCEEDED(manager.GetCurrentOptionA(feature, option));
 }
@@ -78,23 +72,29 @@ constexpr std::array<const char*, 6> kHeaderFooterItems = {"HFUserNameToPrint", 
 
 }  // namespace
 
+std::string CurrentOptionOf(IDeviceModelMgr& manager, const std::string& feature) {
+  std::string option;
+  if (FAILED(manager.GetCurrentOptionA(feature, option))) option.clear();
+  return option;
+}
+
 std::string GetNupOptions(IDeviceModelMgr& manager) {
   static constexpr std::array<const char*, 4> kKeeping = {"None", "4Up", "9Up", "16Up"};
-  const std::string layout = Current(manager, "MultipleUp");
+  const std::string layout = CurrentOptionOf(manager, "MultipleUp");
   const bool keeps = std::find(kKeeping.begin(), kKeeping.end(), layout) != kKeeping.end();
-  const bool portrait = Current(manager, "Orientation") == "Portrait";
+  const bool portrait = CurrentOptionOf(manager, "Orientation") == "Portrait";
   return portrait == keeps ? "Portrait" : "Landscape";
 }
 
 WORD GetMixSizeStaplePositions(IDeviceModelMgr& manager) {
   std::string staple;
   if (!Read(manager, "StapleInMenu", staple)) return 0;
-  if (Current(manager, "FoldingType") == "BiFoldAndStapleMultiple") return 11;
+  if (CurrentOptionOf(manager, "FoldingType") == "BiFoldAndStapleMultiple") return 11;
   if (staple == "Off") return 0;
-  if (Current(manager, "EnableMixSizePrint") != "False") return staple == "Staple1" ? 9 : 10;
+  if (CurrentOptionOf(manager, "EnableMixSizePrint") != "False") return staple == "Staple1" ? 9 : 10;
   const bool portrait = GetNupOptions(manager) == "Portrait";
-  if (staple == "Staple1") return CodeOf(kOneStaple, Current(manager, "1Staple"), portrait, 6, 8);
-  const std::string two = Current(manager, "2Staple");
+  if (staple == "Staple1") return CodeOf(kOneStaple, CurrentOptionOf(manager, "1Staple"), portrait, 6, 8);
+  const std::string two = CurrentOptionOf(manager, "2Staple");
   if (staple == "Staple2") return CodeOf(kTwoStaples, two, portrait, 5, 7);
   return CodeOf(kOtherStaples, two, portrait, 14, 15);
 }
@@ -102,14 +102,15 @@ WORD GetMixSizeStaplePositions(IDeviceModelMgr& manager) {
 WORD GetMixSizePunchPositions(IDeviceModelMgr& manager) {
   std::string punch;
   if (!Read(manager, "PunchHoleInMenu", punch)) return 0;
-  if (Current(manager, "EnableMixSizePrint") == "True" && punch != "None") return 5;
+  if (CurrentOptionOf(manager, "EnableMixSizePrint") == "True" && punch != "None") return 5;
   if (punch == "None") return 0;
-  return CodeOf(kPunches, Current(manager, "2Staple"), GetNupOptions(manager) == "Portrait", 3, 4);
+  return CodeOf(kPunches, CurrentOptionOf(manager, "2Staple"), GetNupOptions(manager) == "Portrait", 3, 4);
 }
 
 WORD GetFoldingOptions(IDeviceModelMgr& manager) {
-  if (Current(manager, "ZFoldHalfSheet") == "On") return Current(manager, "EnableMixSizePrint") == "True" ? 6 : 1;
-  const std::string type = Current(manager, "FoldingType");
+  if (CurrentOptionOf(manager, "ZFoldHalfSheet") == "On")
+    return CurrentOptionOf(manager, "EnableMixSizePrint") == "True" ? 6 : 1;
+  const std::string type = CurrentOptionOf(manager, "FoldingType");
   for (const FoldCode& fold : kFolds) {
     if (type == fold.type) return fold.code;
   }
@@ -151,8 +152,8 @@ void SetOptionsFromMultiString(IDeviceModelMgr& manager, DWORD size, const char*
 bool ResolveMailboxOutputBin(IDeviceModelMgr& manager, const std::string& method) {
   std::string choice;
   if (!Read(manager, "SpecifyMailboxBin", choice) || choice != "System") return false;
-  const std::string current = Current(manager, "OutputMethod");
-  const std::string bin = Current(manager, "OutputBin");
+  const std::string current = CurrentOptionOf(manager, "OutputMethod");
+  const std::string bin = CurrentOptionOf(manager, "OutputBin");
   const bool mailbox = method.find("MailBin") != std::string::npos;
   const bool fromMailboxOrCenter =
       current.find("MailBin") != std::string::npos || bin == "TopTray" || bin == "CenterTray";
@@ -175,7 +176,7 @@ bool HasWatermarkName(IDeviceModelMgr& manager) {
 
 bool IsAnyHeaderFooterItemOn(IDeviceModelMgr& manager) {
   return std::any_of(kHeaderFooterItems.begin(), kHeaderFooterItems.end(),
-                     [&](const char* item) { return Current(manager, item) == "On"; });
+                     [&](const char* item) { return CurrentOptionOf(manager, item) == "On"; });
 }
 
 bool IsOptionSelected(IDataMgr& data, const std::string& feature, const std::string& option) {

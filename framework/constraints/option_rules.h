@@ -14,6 +14,8 @@ namespace Qvpf {
 class IDataMgr;
 class IDeviceModelMgr;
 
+// The feature's current option; empty when it cannot be read.
+std::string CurrentOptionOf(IDeviceModelMgr& manager, const std::string& feature);
 // "Portrait" or "Landscape": the orientation of the printed sheet, turned by
 // every "MultipleUp" layout but "None", "4Up", "9Up" and "16Up".
 std::string GetNupOptions(IDeviceModelMgr& manager);
