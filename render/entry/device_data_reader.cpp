@@ -119,6 +119,9 @@ class Cursor {
  public:
   explicit Cursor(DeviceDataReader& reader) : reader_(reader) {}
   bool Bytes(void* out, uint32_t n) { return n == 0 || reader_.ReadBytes(out, n) == kDeviceDataDone; }
+  // Whether n more bytes are left: counts are checked against it before
+  // anything is allocated for them.
+  bool Holds(uint64_t n) const { return n <= reader_.size() - reader_.position(); }
   bool Skip(uint32_t n) {
     if (n > reader_.size() - reader_.position()) return false;
     return reader_.Seek(reader_.position() + n) == kDeviceDataDone;
@@ -161,7 +164,8 @@ bool ReadValue(Cursor& in, DeviceDataValue& value) {
 
 bool ReadEntries(Cursor& in, DeviceDataField& field) {
   uint16_t count = 0;
-  if (!in.Number(count)) return false;
+  // An entry takes at least its id and a value's type and length.
+  if (!in.Number(count) || !in.Holds(uint64_t{count} * 5)) return false;
   field.entries.resize(count);
   for (auto& [id, value] : field.entries)
     if (!in.Number(id) || !ReadValue(in, value)) return false;
@@ -170,7 +174,7 @@ bool ReadEntries(Cursor& in, DeviceDataField& field) {
 
 bool ReadNames(Cursor& in, DeviceDataField& field) {
   uint16_t count = 0;
-  if (!in.Number(count) || count > L::kMaxFontNames) return false;
+  if (!in.Number(count) || count > L::kMaxFontNames || !in.Holds(uint64_t{count} * 2)) return false;
   std::vector<uint16_t> lengths(count);
   for (auto& length : lengths)
     if (!in.Number(length)) return false;
@@ -188,7 +192,7 @@ bool ReadArray(Cursor& in, uint16_t element, bool keep, int mode, DeviceDataFiel
   if (!keep) return in.Skip(length);
   uint16_t count = 0;
   const ElementSchema* schema = ElementFor(element);
-  if (!schema || !in.Number(count)) return false;
+  if (!schema || !in.Number(count) || !in.Holds(count)) return false;
   field.element_type = element;
   field.elements.resize(count);
   for (auto& fields : field.elements)
