@@ -564,8 +564,13 @@ uint16_t FindDeviceDataObject(int mode, DeviceDataReader* ddd, DeviceDataReader*
 }
 
 uint16_t LoadDeviceDataSection(int mode, DeviceDataReader* ddd, DeviceDataReader* cdd, uint16_t kind, uint16_t key,
-                               std::unique_ptr<DeviceDataRecord>& out) {
-  return ReadFound(mode, ddd, cdd, kind, 0, key, out);
+                               std::unique_ptr<DeviceDataRecord>& out, int option) {
+  uint16_t status = ReadFound(mode, ddd, cdd, kind, 0, key, out);
+  if (status != kDeviceDataDone || option <= 0 || (kind != 3 && kind != 4)) return status;
+  std::unique_ptr<DeviceDataRecord> definition = std::move(out);
+  const auto& options = definition->fields[4].elements;
+  if (static_cast<size_t>(option) > options.size()) return kDeviceDataNotFound;
+  return ReadFound(mode, ddd, cdd, kind == 3 ? 13 : 14, 0, static_cast<int>(options[option - 1][0].number), out);
 }
 
 uint16_t CreateDeviceDataRecord(int mode, DeviceDataReader* ddd, DeviceDataReader* cdd, uint16_t setting_id,

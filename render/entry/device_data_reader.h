@@ -119,8 +119,10 @@ uint32_t GetDeviceDataFieldValue(DeviceDataReader* reader, int field_id, int ele
 std::u16string GetDeviceDataFieldObject(DeviceDataReader* reader, int field_id, int index);
 uint16_t FindDeviceDataObject(int mode, DeviceDataReader* ddd, DeviceDataReader* cdd, uint16_t kind, int index,
                               std::unique_ptr<DeviceDataRecord>& out);
+// The record of a kind with a key; for a setting definition (kind 3 or 4) an
+// option n above 0 gives its n-th option record instead (kind 13 or 14).
 uint16_t LoadDeviceDataSection(int mode, DeviceDataReader* ddd, DeviceDataReader* cdd, uint16_t kind, uint16_t key,
-                               std::unique_ptr<DeviceDataRecord>& out);
+                               std::unique_ptr<DeviceDataRecord>& out, int option = 0);
 uint16_t ReadDeviceDataObject(int mode, DeviceDataReader* reader, DeviceDataReader* ddd, DeviceDataReader* cdd,
                               uint16_t kind, std::unique_ptr<DeviceDataRecord>& out);
 // The record that describes a device setting (a setting definition, a paper,

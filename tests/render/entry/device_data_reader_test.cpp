@@ -366,6 +366,21 @@ TEST(DeviceDataReaderTest, SettingsFindTheirRecordsAndOptionsByValue) {
     EXPECT_EQ(record->type, c.kind);
     EXPECT_EQ(record->key, c.key);
   }
+  struct OptionCase {
+    uint16_t kind, key;
+    int n;
+    uint16_t status, option_key;
+  } options[] = {{3, 4200, 3, kDeviceDataDone, 33},
+                 {3, 4200, 4, kDeviceDataNotFound, 0},
+                 {4, 274, 1, kDeviceDataDone, 41},
+                 {4, 4129, 1, kDeviceDataNotFound, 0}};
+  for (const OptionCase& c : options) {
+    std::unique_ptr<DeviceDataRecord> option;
+    ASSERT_EQ(LoadDeviceDataSection(1, &pair.ddd, &pair.cdd, c.kind, c.key, option, c.n), c.status) << c.key;
+    if (c.status == kDeviceDataDone) {
+      EXPECT_EQ(option->key, c.option_key);
+    }
+  }
   uint16_t kind = 0;
   std::unique_ptr<DeviceDataRecord> header;
   ASSERT_EQ(CreateDeviceDataRecord(1, &pair.ddd, &pair.cdd, 259, nullptr, kind, header), kDeviceDataDone);
