@@ -5,9 +5,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "framework/base/number_text.h"
 #include "framework/description/data_mgr.h"
+#include "framework/description/dxd_access.h"
 #include "framework/model/device_model_mgr.h"
 
 namespace Qvpf {
@@ -71,6 +74,30 @@ constexpr std::array<const char*, 6> kHeaderFooterItems = {"HFUserNameToPrint", 
                                                            "HFPageNumberToPrint", "HFDateToPrint",   "HFTimeToPrint"};
 
 }  // namespace
+
+bool IsLetterPaperRegion() {
+  WCHAR buffer[64] = {};
+  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, buffer, 64) == 0) return false;
+  const std::u16string text(reinterpret_cast<const char16_t*>(buffer));
+  if (text.empty() || text.find_first_not_of(u"0123456789") != std::u16string::npos) return false;
+  const unsigned long country = std::stoul(std::string(text.begin(), text.end()));
+  return country == 1 || country == 2 || (country >= 50 && country <= 59 && country != 55) ||
+         (country >= 500 && country <= 599 && country != 593);
+}
+
+WORD GetModelId(CDeviceDescription_PlugIn* description) {
+  CDXDAccess access(description);
+  DDNodeRef node{};
+  std::string value;
+  if (!access.FindNode(nullptr, "*ModelID:", 0, &node) || !access.GetNodeValue(&node, value)) return 0;
+  return static_cast<WORD>(ParseNumber(value) & 0xFFF0);
+}
+
+bool IsListedModeCode(WORD modelId) {
+  static constexpr std::array<WORD, 10> kListed = {0x7B0, 0x7C0, 0x7D0, 0x800, 0x810,
+                                                   0x820, 0x830, 0x840, 0x850, 0x860};
+  return std::find(kListed.begin(), kListed.end(), modelId) != kListed.end();
+}
 
 std::string CurrentOptionOf(IDeviceModelMgr& manager, const std::string& feature) {
   std::string option;

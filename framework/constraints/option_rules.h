@@ -11,8 +11,17 @@
 
 namespace Qvpf {
 
+class CDeviceDescription_PlugIn;
 class IDataMgr;
 class IDeviceModelMgr;
+
+// The user's country uses Letter paper (the Americas and a few others); false
+// when the locale cannot be read.
+bool IsLetterPaperRegion();
+// The description's "*ModelID:" without its low four bits; 0 without one.
+WORD GetModelId(CDeviceDescription_PlugIn* description);
+// The models whose gradation correction is reported the other way round.
+bool IsListedModeCode(WORD modelId);
 
 // The feature's current option; empty when it cannot be read.
 std::string CurrentOptionOf(IDeviceModelMgr& manager, const std::string& feature);

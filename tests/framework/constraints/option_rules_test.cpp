@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <win/testing.h>
+
 #include "framework/constraints/option_rules.h"
 #include "support/model_managers.h"
 
@@ -119,6 +121,33 @@ TEST_F(OptionRules, AMailboxMethodPicksItsBinOnlyWhenTheSystemChooses) {
   Set({{"SpecifyMailboxBin", "User"}});
   EXPECT_FALSE(Qvpf::ResolveMailboxOutputBin(model_.manager(), "MailBin2"));
   EXPECT_EQ(Current("OutputMethod"), "MailBin3");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OptionRulesMachine, LetterRegionsFollowTheUsersCountry) {
+  const struct {
+    LCID locale;
+    bool letter;
+  } cases[] = {{0x0409, true}, {0x1009, true}, {0x0809, false}, {0x0416, false}, {0x0411, false}};
+  for (const auto& c : cases) {
+    qvtest::SetLocale(c.locale);
+    EXPECT_EQ(Qvpf::IsLetterPaperRegion(), c.letter) << std::hex << c.locale;
+  }
+  qvtest::Reset();
+}
+
+TEST(OptionRulesMachine, TheModelIdDropsItsLowBitsAndNamesTheListedModels) {
+  qvtest::TextModelManager model("*ModelID: 0x7B5\n" + Feature("Orientation", {"Portrait"}));
+  EXPECT_EQ(Qvpf::GetModelId(model.description()), 0x7B0);
+  EXPECT_TRUE(Qvpf::IsListedModeCode(0x7B0));
+  EXPECT_TRUE(Qvpf::IsListedModeCode(0x860));
+  EXPECT_FALSE(Qvpf::IsListedModeCode(0x7B5));
+  EXPECT_FALSE(Qvpf::IsListedModeCode(0x870));
+  qvtest::TextModelManager without(Feature("Orientation", {"Portrait"}));
+  EXPECT_EQ(Qvpf::GetModelId(without.description()), 0);
 }
 
 }  // namespace
