@@ -73,7 +73,76 @@ constexpr std::array<TypeSize, 10> kTypeSizes = {{{"BOOL", 1},
 constexpr std::array<const char*, 6> kHeaderFooterItems = {"HFUserNameToPrint",   "HFUserIDToPrint", "HFDocNameToPrint",
                                                            "HFPageNumberToPrint", "HFDateToPrint",   "HFTimeToPrint"};
 
+struct SignaturePair {
+  const char* paper;
+  const char* output;
+};
+constexpr std::array<SignaturePair, 14> kA3Signatures = {{{"A3", "A3"},
+                                                          {"A3", "A4"},
+                                                          {"A4", "A3"},
+                                                          {"A4", "A4"},
+                                                          {"A5", "A4"},
+                                                          {"A5", "A3"},
+                                                          {"B4", "B4"},
+                                                          {"B5", "B4"},
+                                                          {"Tabloid", "Tabloid"},
+                                                          {"Tabloid", "Letter"},
+                                                          {"Letter", "Tabloid"},
+                                                          {"Letter", "Letter"},
+                                                          {"Statement", "Letter"},
+                                                          {"Statement", "Tabloid"}}};
+constexpr std::array<SignaturePair, 4> kOtherSignatures = {
+    {{"A4", "A4"}, {"A5", "A4"}, {"Letter", "Letter"}, {"Statement", "Letter"}}};
+
+template <typename Match>
+bool AnySignature(IDeviceModelMgr& manager, Match match) {
+  if (IsA3Device(manager)) return std::any_of(kA3Signatures.begin(), kA3Signatures.end(), match);
+  return std::any_of(kOtherSignatures.begin(), kOtherSignatures.end(), match);
+}
+
+bool GlobalIsFalse(IDeviceModelMgr& manager, const char* keyword) {
+  std::string text;
+  return SUCCEEDED(manager.GetGlobalAttributeText(keyword, text)) && text == "False";
+}
+
 }  // namespace
+
+bool IsA3Device(IDeviceModelMgr& manager) {
+  std::string option;
+  return FAILED(manager.GetCurrentOptionA("pfsst_A3Device", option)) || option != "False";
+}
+
+bool IsSignaturePairListed(IDeviceModelMgr& manager, const std::string& paper, const std::string& output) {
+  return AnySignature(manager, [&](const SignaturePair& pair) { return paper == pair.paper && output == pair.output; });
+}
+
+bool SelectSignatureSize(IDeviceModelMgr& manager, const std::string& paper, const std::string& output,
+                         std::string& size) {
+  if (CurrentOptionOf(manager, "BookletFitToNewPage") != "Off" && output.find("PaperFromTray") == std::string::npos) {
+    size = IsSignaturePairListed(manager, paper, output) ? paper : output;
+    return true;
+  }
+  if (AnySignature(manager, [&](const SignaturePair& pair) { return paper == pair.paper; })) {
+    size = paper;
+    return true;
+  }
+  const bool a3 = IsA3Device(manager);
+  if (IsLetterPaperRegion())
+    size = a3 ? "Tabloid" : "Letter";
+  else
+    size = a3 ? "A3" : "A4";
+  return true;
+}
+
+bool GetSignatureSizeSupport(IDeviceModelMgr& manager, const std::string& paper, const std::string& output,
+                             std::string& size) {
+  SelectSignatureSize(manager, paper, output, size);
+  if ((size == "Tabloid" || size == "Letter") && GlobalIsFalse(manager, "*CapSupport_PSSignatureSizeTabloid:"))
+    size = "A4";
+  else if (size == "Statement" && GlobalIsFalse(manager, "*CapSupport_PSSignatureSizeLetter:"))
+    size = "A4";
+  return true;
+}
 
 bool IsLetterPaperRegion() {
   WCHAR buffer[64] = {};

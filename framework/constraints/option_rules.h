@@ -23,6 +23,16 @@ WORD GetModelId(CDeviceDescription_PlugIn* description);
 // The models whose gradation correction is reported the other way round.
 bool IsListedModeCode(WORD modelId);
 
+// "pfsst_A3Device" is anything but "False" (unreadable counts as A3).
+bool IsA3Device(IDeviceModelMgr& manager);
+// The (paper, output) pair is a booklet signature of the device's table.
+bool IsSignaturePairListed(IDeviceModelMgr& manager, const std::string& paper, const std::string& output);
+// The sheet size of a booklet of the paper printed on the output size.
+bool SelectSignatureSize(IDeviceModelMgr& manager, const std::string& paper, const std::string& output,
+                         std::string& size);
+// The same, limited by the sizes the description says the device supports.
+bool GetSignatureSizeSupport(IDeviceModelMgr& manager, const std::string& paper, const std::string& output,
+                             std::string& size);
 // The feature's current option; empty when it cannot be read.
 std::string CurrentOptionOf(IDeviceModelMgr& manager, const std::string& feature);
 // "Portrait" or "Landscape": the orientation of the printed sheet, turned by

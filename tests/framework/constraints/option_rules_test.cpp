@@ -151,3 +151,44 @@ TEST(OptionRulesMachine, TheModelIdDropsItsLowBitsAndNamesTheListedModels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OptionRulesBooklet, TheSignatureSizeFollowsTheTableOfTheDevice) {
+  qvtest::TextModelManager model("*CapSupport_PSSignatureSizeTabloid: False\n" +
+                                 Feature("pfsst_A3Device", {"True", "False"}) +
+                                 Feature("BookletFitToNewPage", {"Off", "On"}));
+  Qvpf::IDeviceModelMgr& manager = model.manager();
+  qvtest::SetLocale(0x0809);  // an A4 country
+  const struct {
+    const char* device;
+    const char* fit;
+    const char* paper;
+    const char* output;
+    const char* size;
+    const char* supported;
+  } cases[] = {
+      {"True", "Off", "B5", "A4", "B5", "B5"},          {"True", "Off", "Legal", "A4", "A3", "A3"},
+      {"False", "Off", "Legal", "A4", "A4", "A4"},      {"True", "On", "A4", "A3", "A4", "A4"},
+      {"True", "On", "B5", "A3", "A3", "A3"},           {"True", "On", "B5", "A3PaperFromTray", "B5", "B5"},
+      {"False", "Off", "Letter", "A4", "Letter", "A4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.device) + c.fit + c.paper + c.output);
+    ASSERT_EQ(manager.SetCurrentOptionA("pfsst_A3Device", c.device), S_OK);
+    ASSERT_EQ(manager.SetCurrentOptionA("BookletFitToNewPage", c.fit), S_OK);
+    std::string size;
+    EXPECT_TRUE(Qvpf::SelectSignatureSize(manager, c.paper, c.output, size));
+    EXPECT_EQ(size, c.size);
+    EXPECT_TRUE(Qvpf::GetSignatureSizeSupport(manager, c.paper, c.output, size));
+    EXPECT_EQ(size, c.supported);
+  }
+  qvtest::SetLocale(0x0409);
+  ASSERT_EQ(manager.SetCurrentOptionA("BookletFitToNewPage", "Off"), S_OK);
+  std::string size;
+  Qvpf::SelectSignatureSize(manager, "Legal", "A4", size);
+  EXPECT_EQ(size, "Letter");
+  qvtest::Reset();
+}
+
+}  // namespace
