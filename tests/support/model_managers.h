@@ -1,15 +1,18 @@
 // Device model managers for tests of what builds on the manager: one over a
-// small description written as text, whose settings owners are fakes, and
-// one over the installed sample printer, whose settings live in the real
-// stores. Both run under the Unidrv core.
+// small description written as text and one over the installed sample
+// printer. Both run under the Unidrv core, and both keep their settings in
+// the printer's real stores.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <win/windows.h>
 
 #include "framework/description/device_description_plugin_bin.h"
+#include "framework/devmode/printer_driver_settings.h"
 #include "framework/model/device_model_mgr.h"
 #include "support/core_helpers.h"
 #include "support/fake_printer_driver_settings.h"
@@ -28,15 +31,78 @@ void BindManager(Qvpf::CDeviceModelMgr& manager, HANDLE printer, DEVMODEW& devmo
 std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> CompileDescriptionText(const TempMachineRoot& root,
                                                                             const std::string& text);
 
-// The manager over a description text, initialised, bound to the sample
-// printer for the spooler's services (its forms); a description that does
-// not compile or a manager that does not start fails the test.
+// The description text with a storage class for every outermost feature
+// that names none, so that the stores hold its value: a feature without an
+// input type is a pick-one feature (its value the option's number), a
+// "Text" feature keeps up to 127 characters and an "Integer" feature a
+// signed number unless the feature gives its own "*DataType:". Features
+// that act ("*Action:") keep no value.
+std::string WithStorageClass(const std::string& text, const std::string& storageClass = "OEMDM_MUST");
+
+// A private DEVMODE part whose header records its size, large enough for
+// every value a description can place in it.
+class PrivatePart {
+ public:
+  PrivatePart();
+  BYTE* data() { return bytes_.data(); }
+  // Every value of the part back to zero; the header stays.
+  void ClearValues();
+
+ private:
+  std::vector<BYTE> bytes_;
+};
+
+// A second store set over a printer, its description and a private part: it
+// writes values where a manager over the same part reads them, and reads
+// back what that manager wrote. A value the stores refuse fails the test.
+class StoredValues {
+ public:
+  StoredValues(Qvpf::CDeviceDescription_PlugIn* description, HANDLE printer, PrivatePart& part);
+
+  void Set(const std::string& feature, const std::string& value);
+  void Set(const std::map<std::string, std::string>& values);
+  // Only these values: every other value of the part is cleared first.
+  void Assign(const std::map<std::string, std::string>& values);
+  // The stored text; "(none)" when no store answers for the feature.
+  std::string Get(const std::string& feature);
+
+ private:
+  PrivatePart& part_;
+  Qvpf::CPrinterDriverSettings settings_;
+};
+
+// The manager over a description text (given storage classes as
+// WithStorageClass does), initialised, bound to the sample printer for the
+// spooler's services (its forms); a description that does not compile or a
+// manager that does not start fails the test.
 class TextModelManager {
  public:
   explicit TextModelManager(const std::string& text);
 
   Qvpf::CDeviceModelMgr& manager() { return manager_; }
   Qvpf::CDeviceDescription_PlugIn* description() { return description_.get(); }
+  HANDLE printer() const { return machine_.printer(); }
+  // The manager's current values as the stores keep them.
+  StoredValues& values() { return values_; }
+
+ private:
+  SamplePrinterMachine machine_;
+  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
+  UniHelper uni_{MakeUniHelper()};
+  DEVMODEW devmode_{};
+  PrivatePart part_;
+  Qvpf::CDeviceModelMgr manager_;
+  StoredValues values_;
+};
+
+// The manager over a description text (taken as it stands) whose settings
+// owner is the in-memory double: for tests that need a feature whose value
+// cannot be read, which no store of a described feature gives.
+class FakeSettingsTextModelManager {
+ public:
+  explicit FakeSettingsTextModelManager(const std::string& text);
+
+  Qvpf::CDeviceModelMgr& manager() { return manager_; }
   FakeSettingsRecord& record() { return settings_.record(); }
 
  private:

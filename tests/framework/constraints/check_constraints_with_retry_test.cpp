@@ -68,7 +68,7 @@ const Pairs kStored{
 Outcome Resolve(const std::string& text, const std::string& feature, const std::string& value,
                 const Pairs& settings = kStored) {
   qvtest::TextModelManager model(text);
-  for (const auto& [f, option] : settings) model.record().values[f] = option;
+  for (const auto& [f, option] : settings) model.values().Set(f, option);
   const std::unique_ptr<Qvpf::ICstHandler> handler = Qvpf::CreateCstHandler(model.description(), &model.manager());
   Qvpf::CFinalSolutionsInfo solutions;
   Outcome outcome{Qvpf::CheckConstraintsWithRetry(*handler, 0, 0, feature, value, solutions),

@@ -62,7 +62,7 @@ class Engine {
   }
 
   void Set(const Pairs& settings) {
-    for (const auto& [feature, option] : settings) model_.record().values[feature] = option;
+    for (const auto& [feature, option] : settings) model_.values().Set(feature, option);
   }
   CWhyCstInfo Check(const std::string& feature, const std::string& value) {
     CWhyCstInfo why;
@@ -77,7 +77,7 @@ class Engine {
     return {resolved, PairsOf(solutions.GetSolutions())};
   }
   Qvpf::ICstHandler& handler() { return *handler_; }
-  qvtest::FakeSettingsRecord& record() { return model_.record(); }
+  qvtest::StoredValues& values() { return model_.values(); }
 
  private:
   qvtest::TextModelManager model_;
@@ -113,7 +113,7 @@ TEST(CstHandler, ResolvesAutomaticFollowUpsUnlessOneIsBlocked) {
   EXPECT_EQ(why.GetLevel(), Qvpf::kCstChange);
   EXPECT_EQ(PairsOf(why.GetSolutions()), (Pairs{{"Staple", "Off"}}));
   EXPECT_EQ(engine.Resolve("PaperSize", "A5"), std::make_pair(true, Pairs{{"PaperSize", "A5"}, {"Staple", "Off"}}));
-  EXPECT_EQ(engine.record().values["Staple"], "On");  // the handler never writes a setting
+  EXPECT_EQ(engine.values().Get("Staple"), "On");  // the handler never writes a setting
 
   Engine blocked(kBase + change + Normal({"LIST(Staple.Off,NOTALLOW,NONE)"}));
   blocked.Set({{"Staple", "On"}});

@@ -373,14 +373,14 @@ TEST(TargetCompare, TextLengths) {
 class TargetOnManager : public testing::Test {
  protected:
   TargetOnManager() {
-    record().values = {{"PaperSize", "A3"},
-                       {"OutputPaperSize", "A4"},
-                       {"Finisher", "None"},
-                       {"StapleInMenu", "Off"},
-                       {"Tone", "Light"}};
+    values().Assign({{"PaperSize", "A3"},
+                     {"OutputPaperSize", "A4"},
+                     {"Finisher", "None"},
+                     {"StapleInMenu", "Off"},
+                     {"Tone", "Light"}});
   }
 
-  qvtest::FakeSettingsRecord& record() { return model_.record(); }
+  qvtest::StoredValues& values() { return model_.values(); }
   std::unique_ptr<CTarget> Parse(const std::string& feature, const std::string& text) {
     return Qvpf::ParseTarget(feature, text, &access_, &view_);
   }
@@ -399,7 +399,7 @@ class TargetOnManager : public testing::Test {
 };
 
 TEST_F(TargetOnManager, OptionSetsAndTheirOrder) {
-  record().values["Tone"] = "Dark";
+  values().Set("Tone", "Dark");
   view_.SetPendingOption("Tone", "Light");  // the stored value counts for "CURRENT"
   const struct {
     const char* feature;
@@ -480,7 +480,7 @@ TEST_F(TargetOnManager, OptionsCombinationsAndEvents) {
 }
 
 TEST_F(TargetOnManager, PreviousValueTargetsTestTheStoredOption) {
-  record().values["Tone"] = "Dark";
+  values().Set("Tone", "Dark");
   view_.SetPendingOption("Tone", "Light");
   const struct {
     const char* text;
@@ -535,7 +535,7 @@ TEST_F(TargetOnManager, MacrosSwitchOnSettingsAndDescriptionValues) {
     EXPECT_EQ(target->CollectOptions(options), c.result);
     EXPECT_EQ(options, c.options);
   }
-  EXPECT_EQ(record().values["Finisher"], "None");
+  EXPECT_EQ(values().Get("Finisher"), "None");
 }
 
 TEST_F(TargetOnManager, MacroEvaluationAndSwitchSubjects) {
@@ -618,7 +618,7 @@ TEST_F(TargetOnManager, LoopingTextsAreCutOffAtTheNestingLimit) {
 
 TEST_F(TargetOnManager, EvaluateConstraintMacroYieldsOnlyForMacroTexts) {
   view_.SetPendingOption("Finisher", "BFinisher");  // not seen: the function has a view of its own
-  record().values["Finisher"] = "CFinisher";
+  values().Set("Finisher", "CFinisher");
   const struct {
     const char* text;
     const char* feature;

@@ -74,7 +74,7 @@ constexpr char kDescription[] = R"(*Feature: PJLInfo
 class CheckStringCode : public testing::Test {
  protected:
   void TearDown() override { qvtest::Reset(); }
-  void UseJapanese() { model_.record().values["pfsst_FeatureSet"] = "Japan"; }
+  void UseJapanese() { model_.values().Set("pfsst_FeatureSet", "Japan"); }
   CCheckStringCode Option(const char* option) { return CCheckStringCode(&model_.manager(), "PJLInfo", option); }
 
   qvtest::TextModelManager model_{kDescription};

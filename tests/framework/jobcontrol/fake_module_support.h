@@ -71,7 +71,7 @@ class ModelsWithModule {
   bool installed() const { return installed_; }
   Qvpf::IDeviceModelMgr& manager() { return models_.manager(); }
   // The current value of a feature, as the settings owner keeps it.
-  void Set(const std::string& feature, const std::string& value) { models_.record().values[feature] = value; }
+  void Set(const std::string& feature, const std::string& value) { models_.values().Set(feature, value); }
 
  private:
   qvtest::TextModelManager models_;

@@ -78,7 +78,7 @@ class JobInfoFill : public testing::Test {
     return record;
   }
 
-  qvtest::TextModelManager model_{Description()};
+  qvtest::FakeSettingsTextModelManager model_{Description()};
   CJobInfoBlock block_;
 };
 

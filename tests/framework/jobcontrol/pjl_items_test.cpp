@@ -136,7 +136,7 @@ class PjlItems : public testing::Test {
     }
   }
 
-  qvtest::TextModelManager model_{Description()};
+  qvtest::FakeSettingsTextModelManager model_{Description()};
   CJobInfoBlock block_;
 };
 

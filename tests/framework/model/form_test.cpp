@@ -19,7 +19,7 @@
 #include "framework/model/form.h"
 #include "framework/model/form_local.h"
 #include "support/core_helpers.h"
-#include "support/fake_printer_driver_settings.h"
+#include "support/model_managers.h"
 #include "support/mock_device_model_mgr.h"
 #include "support/sample_printer.h"
 
@@ -468,16 +468,15 @@ TEST_F(Forms, ASecondManagerChangesOnlyThePrinterAndTheDecimalComma) {
 TEST_F(Forms, TheDescriptionsLimitsComeThroughARealManager) {
   WriteLocalKey(u"0041006c007000680061", 1000, 2000);
   WriteLocalKey(u"0042006500740061", 2000, 3000);
-  qvtest::ScopedFakePrinterDriverSettings settings;
   const auto description = Qvpf::CDXDSingleton::GetInstance()->LoadDescription(machine_.printer());
   const qvtest::UniHelper uni = qvtest::MakeUniHelper();
   DEVMODEW devmode{};
   devmode.dmSize = sizeof devmode;
-  BYTE part[64] = {};
+  qvtest::PrivatePart part;
   Qvpf::CDeviceModelMgr manager;
   manager.SetPrinter(machine_.printer());
   manager.SetPublicDevmode(&devmode);
-  manager.SetPrivateDevmode(part);
+  manager.SetPrivateDevmode(part.data());
   manager.SetCoreHelperUni(uni.get());
   manager.SetDescription(description.get());
   ASSERT_EQ(manager.Initialize(true, 0, 0), S_OK);
