@@ -144,6 +144,15 @@ bool GetSignatureSizeSupport(IDeviceModelMgr& manager, const std::string& paper,
   return true;
 }
 
+UINT GetDescriptionCodePage(IDeviceModelMgr& manager) {
+  std::string set;
+  std::vector<std::string> pages;
+  if (SUCCEEDED(manager.GetCurrentOptionA("pfsst_FeatureSet", set)) &&
+      SUCCEEDED(manager.GetOptionAttributeList("pfsst_FeatureSet", set, "*CodePage:", pages)) && !pages.empty())
+    return static_cast<UINT>(std::strtoul(pages.front().c_str(), nullptr, 10));
+  return GetACP();
+}
+
 bool IsLetterPaperRegion() {
   WCHAR buffer[64] = {};
   if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, buffer, 64) == 0) return false;

@@ -33,6 +33,9 @@ bool SelectSignatureSize(IDeviceModelMgr& manager, const std::string& paper, con
 // The same, limited by the sizes the description says the device supports.
 bool GetSignatureSizeSupport(IDeviceModelMgr& manager, const std::string& paper, const std::string& output,
                              std::string& size);
+// The code page of the description's texts: the feature set's "*CodePage:",
+// else the system's ANSI code page.
+UINT GetDescriptionCodePage(IDeviceModelMgr& manager);
 // The feature's current option; empty when it cannot be read.
 std::string CurrentOptionOf(IDeviceModelMgr& manager, const std::string& feature);
 // "Portrait" or "Landscape": the orientation of the printed sheet, turned by

@@ -10,6 +10,7 @@
 #include <win/testing.h>
 
 #include "framework/constraints/option_rules.h"
+#include "framework/description/fake_data_mgr.h"
 #include "support/model_managers.h"
 
 namespace {
@@ -188,6 +189,49 @@ TEST(OptionRulesBooklet, TheSignatureSizeFollowsTheTableOfTheDevice) {
   std::string size;
   Qvpf::SelectSignatureSize(manager, "Legal", "A4", size);
   EXPECT_EQ(size, "Letter");
+  qvtest::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OptionRulesFacade, TrayNumbersAndTheTrayInformationFeature) {
+  qvtest::FakeDataMgr data;
+  EXPECT_EQ(Qvpf::MapTrayIndex(data, 4), 4);  // no composition: unchanged
+  data.current_options = {{"TrayComposition", "4TrayHC"}};
+  for (const auto& [index, tray] :
+       std::vector<std::pair<unsigned, int>>{{0, 1}, {1, 1}, {3, 5}, {4, 6}, {5, 6}, {7, 8}})
+    EXPECT_EQ(Qvpf::MapTrayIndex(data, index), tray) << index;
+  data.current_options = {{"TrayComposition", "2Tray"}};
+  for (const auto& [index, tray] : std::vector<std::pair<unsigned, int>>{{0, 1}, {3, 3}, {4, 4}, {5, 6}, {6, 7}})
+    EXPECT_EQ(Qvpf::MapTrayIndex(data, index), tray) << index;
+
+  const struct {
+    const char* set;
+    HRESULT result;
+    const char* feature;
+  } sets[] = {{"QV", S_OK, "GetTrayInfomation"},
+              {"ZRT", S_OK, "GetTrayInfomation"},
+              {"MN", S_OK, "BiDirectionalCommunication"},
+              {"Other", E_FAIL, "kept"}};
+  for (const auto& s : sets) {
+    data.current_options = {{"pfsst_FeatureSet", s.set}};
+    std::string feature = "kept";
+    EXPECT_EQ(Qvpf::GetTrayInfoFeatureName(data, feature), s.result) << s.set;
+    EXPECT_EQ(feature, s.feature);
+  }
+}
+
+TEST(OptionRulesText, TheDescriptionCodePageIsTheFeatureSetsOrTheSystems) {
+  qvtest::SetAnsiCodePage(1252);
+  qvtest::TextModelManager model(
+      "*Feature: pfsst_FeatureSet\n{\n    *DefaultOption: QV\n    *Option: QV\n    {\n        *CodePage: 932\n    }\n"
+      "    *Option: MN\n    {\n    }\n}\n");
+  ASSERT_EQ(model.manager().SetCurrentOptionA("pfsst_FeatureSet", "QV"), S_OK);
+  EXPECT_EQ(Qvpf::GetDescriptionCodePage(model.manager()), 932u);
+  ASSERT_EQ(model.manager().SetCurrentOptionA("pfsst_FeatureSet", "MN"), S_OK);
+  EXPECT_EQ(Qvpf::GetDescriptionCodePage(model.manager()), 1252u);
   qvtest::Reset();
 }
 
