@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,7 +33,7 @@
 #include "host/coredriver/core_helper_ps.h"
 #include "host/coredriver/core_helper_uni.h"
 #include "support/core_helpers.h"
-#include "support/fake_printer_driver_settings.h"
+#include "support/model_managers.h"
 #include "support/sample_printer.h"
 
 namespace {
@@ -224,7 +225,7 @@ class EmulatedPapers : public testing::TestWithParam<CoreKind> {
     CForm::DestroyFormCollection();
     std::filesystem::create_directories(machine_.root().c_drive("desc"));
     std::filesystem::copy_file(std::string(QV_RESOURCE_DIR) + "/qvstr.res", machine_.root().c_drive("desc/qvstr.dll"));
-    std::ofstream(machine_.root().c_drive("desc/paper.dxd"), std::ios::binary) << kPaperText;
+    std::ofstream(machine_.root().c_drive("desc/paper.dxd"), std::ios::binary) << qvtest::WithStorageClass(kPaperText);
     description_ = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(
         Qvpf::CompileDescription(Qvpf::CDxdTree(u"C:\\desc\\paper.dxd")));
     description_->SetFolderFromPath(u"C:\\desc\\paper.dxd");
@@ -254,7 +255,8 @@ class EmulatedPapers : public testing::TestWithParam<CoreKind> {
     manager_ = std::make_unique<CDeviceModelMgr>();
     manager_->SetPrinter(machine_.printer());
     manager_->SetPublicDevmode(&devmode_);
-    manager_->SetPrivateDevmode(part_);
+    manager_->SetPrivateDevmode(part_.data());
+    values_.emplace(description_.get(), machine_.printer(), part_);
     if (postscript())
       manager_->SetCoreHelperPS(ps_.get());
     else
@@ -265,7 +267,7 @@ class EmulatedPapers : public testing::TestWithParam<CoreKind> {
                                           {"DevmodeEmulation", "On"},
                                           {"CustomPageWidth", "2100"},
                                           {"CustomPageLength", "2970"}})
-      value(feature) = option;
+      values_->Set(feature, option);
     ASSERT_NE(dynamic_cast<Qvpf::CFeature_PaperSize*>(manager_->FindFeature("PaperSize")), nullptr);
   }
 
@@ -318,15 +320,14 @@ class EmulatedPapers : public testing::TestWithParam<CoreKind> {
     return options;
   }
 
-  std::string& value(const std::string& feature) { return settings_.record().values[feature]; }
-
   qvtest::SamplePrinterMachine machine_;
-  qvtest::ScopedFakePrinterDriverSettings settings_;
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
   qvtest::UniHelper uni_{qvhost::CoreHelperUni::Create(PaperCoreTable())};
   qvtest::PsHelper ps_{qvhost::CoreHelperPS::Create(PaperCoreTable())};
   DEVMODEW devmode_{};
-  BYTE part_[64] = {};
+  qvtest::PrivatePart part_;
+  // The manager's values as its stores keep them.
+  std::optional<qvtest::StoredValues> values_;
   std::unique_ptr<CDeviceModelMgr> manager_;
   std::string common_;
   std::vector<BYTE> buffer_;
@@ -350,7 +351,7 @@ TEST_P(EmulatedPapers, OtherFormsNeedTheSwitchAndTheFormDatabaseMode) {
       ASSERT_NO_FATAL_FAILURE(SetFormDbMode(c.mode));
     }
     ASSERT_NO_FATAL_FAILURE(Start());
-    value("DevmodeEmulation") = c.emulation;
+    values_->Set("DevmodeEmulation", c.emulation);
     EXPECT_EQ(manager_->IsDevmodeEmulation(), c.emulated);
     EXPECT_EQ(Lists(Options(*manager_), "QVC_8"), c.emulated);
     EXPECT_EQ(Wide(*manager_, "QVC_8", "FormName"), c.emulated ? u"A3" : u"(failed)");
@@ -374,14 +375,14 @@ TEST_P(EmulatedPapers, OtherFormsComeLastAndOnlyWithTheirFlag) {
 
   // Without the user sizes neither the driver's common forms nor the
   // database's other ones are offered.
-  value("pfsst_DisplayUserSize") = "Off";
+  values_->Set("pfsst_DisplayUserSize", "Off");
   std::vector<std::string> shown = own;
   shown.erase(std::find(shown.begin(), shown.end(), common_));
   EXPECT_EQ(Options(*manager_), shown);
 
   // Switched off, the next list drops the other forms and their records.
-  value("pfsst_DisplayUserSize") = "On";
-  value("DevmodeEmulation") = "Off";
+  values_->Set("pfsst_DisplayUserSize", "On");
+  values_->Set("DevmodeEmulation", "Off");
   EXPECT_EQ(Options(*manager_), own);
   EXPECT_EQ(Number(*manager_, "QVC_8", "FormID"), -1);
 }
@@ -423,7 +424,7 @@ TEST_P(EmulatedPapers, DatabaseFormsShowTheirDatabaseNames) {
       {"SpecifySize", u"Custom Size", u"Custom Size"},
   };
   for (const auto& c : cases) EXPECT_EQ(Wide(*manager_, c.option, "DisplayName"), c.emulated) << c.option;
-  value("DevmodeEmulation") = "Off";
+  values_->Set("DevmodeEmulation", "Off");
   Options(*manager_);
   for (const auto& c : cases) EXPECT_EQ(Wide(*manager_, c.option, "DisplayName"), c.plain) << c.option;
 }
@@ -448,7 +449,7 @@ TEST_P(EmulatedPapers, ChoosingADatabaseFormWritesItsPosition) {
     SCOPED_TRACE(c.option);
     devmode_.dmFields = DM_FORMNAME | DM_PAPERLENGTH | DM_PAPERWIDTH;
     ASSERT_EQ(manager_->SetCurrentOptionA("PaperSize", c.option), S_OK);
-    EXPECT_EQ(value("SelectedFormName"), c.formName);
+    EXPECT_EQ(values_->Get("SelectedFormName"), c.formName);
     EXPECT_EQ(Current(*manager_, "SelectedFormType"), c.formType);
     EXPECT_EQ(Current(*manager_, "dmPaperSize"), c.paper);
     EXPECT_EQ(devmode_.dmFields & c.fieldsSet, c.fieldsSet);
@@ -468,7 +469,7 @@ TEST_P(EmulatedPapers, ChoosingADatabaseFormWritesItsPosition) {
   ASSERT_EQ(manager_->GetCurrentOptionEx(&devmode, sizeof devmode, "PaperSize", &option), S_OK);
   EXPECT_STREQ(option, "QVC_8");
 
-  value("DevmodeEmulation") = "Off";
+  values_->Set("DevmodeEmulation", "Off");
   Options(*manager_);
   ASSERT_EQ(manager_->GetCurrentOptionEx(&devmode, sizeof devmode, "PaperSize", &option), S_OK);
   EXPECT_STREQ(option, "Letter");  // the option stored last
