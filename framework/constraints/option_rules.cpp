@@ -144,6 +144,71 @@ bool GetSignatureSizeSupport(IDeviceModelMgr& manager, const std::string& paper,
   return true;
 }
 
+namespace {
+
+constexpr int kDescriptionSizes = 1, kSharedForms = 20, kLocalForms = 8;
+constexpr DWORD kSharedBase = 20000, kLocalBase = 10000, kNoDdmMap = 256;
+constexpr char kNotDefined[] = "NotDefined";
+
+bool PaperOptions(IDeviceModelMgr& manager, int selection, std::vector<std::string>& options) {
+  return SUCCEEDED(manager.GetOptionKeywords("PaperSize", options, selection));
+}
+
+bool FirstDdmMap(IDeviceModelMgr& manager, const std::string& option, std::string& value) {
+  std::vector<std::string> values;
+  if (FAILED(manager.GetOptionAttributeList("PaperSize", option, "*DdmMap:", values)) || values.empty()) return false;
+  value = values.front();
+  return true;
+}
+
+std::string DdmMapNumber(IDeviceModelMgr& manager, const std::string& option) {
+  std::string value;
+  return std::to_string(FirstDdmMap(manager, option, value) ? ParseNumber(value) : kNoDdmMap);
+}
+
+}  // namespace
+
+std::string GetDmPaperSizeOfOption(IDeviceModelMgr& manager, const std::string& option) {
+  if (option == kNotDefined) return "0";
+  const struct {
+    int selection;
+    DWORD base;
+  } lists[] = {{kSharedForms, kSharedBase}, {kLocalForms, kLocalBase}};
+  std::vector<std::string> options;
+  if (!PaperOptions(manager, kDescriptionSizes, options)) return "0";
+  if (std::find(options.begin(), options.end(), option) != options.end()) return DdmMapNumber(manager, option);
+  for (const auto& list : lists) {
+    options.clear();
+    if (!PaperOptions(manager, list.selection, options)) return "0";
+    const auto found = std::find(options.begin(), options.end(), option);
+    if (found != options.end()) return std::to_string(list.base + (found - options.begin()));
+  }
+  return DdmMapNumber(manager, option);
+}
+
+std::string GetPaperSizeOptionOfDmPaperSize(IDeviceModelMgr& manager, const std::string& number) {
+  DWORD n = 0;
+  if (!ParseUnsignedDecimal(number.c_str(), n) || n == 0) return kNotDefined;
+  std::vector<std::string> options;
+  if (n >= kLocalBase) {
+    const bool shared = n >= kSharedBase;
+    if (!PaperOptions(manager, shared ? kSharedForms : kLocalForms, options)) return kNotDefined;
+    const DWORD position = n - (shared ? kSharedBase : kLocalBase);
+    if (position < options.size()) return options[position];
+    options.clear();
+  }
+  if (!PaperOptions(manager, kDescriptionSizes, options)) return kNotDefined;
+  for (const std::string& option : options) {
+    std::string value;
+    DWORD mapped = 0;
+    if (!FirstDdmMap(manager, option, value)) continue;
+    const bool hex = value.size() > 2 && (value.compare(0, 2, "0x") == 0 || value.compare(0, 2, "0X") == 0);
+    if (!(hex ? ParseHexDword(value.c_str() + 2, mapped) : ParseUnsignedDecimal(value.c_str(), mapped))) continue;
+    if (mapped == n) return option;
+  }
+  return kNotDefined;
+}
+
 UINT GetDescriptionCodePage(IDeviceModelMgr& manager) {
   std::string set;
   std::vector<std::string> pages;

@@ -36,6 +36,13 @@ bool GetSignatureSizeSupport(IDeviceModelMgr& manager, const std::string& paper,
 // The code page of the description's texts: the feature set's "*CodePage:",
 // else the system's ANSI code page.
 UINT GetDescriptionCodePage(IDeviceModelMgr& manager);
+// The DEVMODE paper number of a "PaperSize" option as decimal text: its
+// "*DdmMap:" for the description's sizes, 20000 + the position among the
+// shared forms, 10000 + the position among the local forms; "0" for
+// "NotDefined" and an unreadable list.
+std::string GetDmPaperSizeOfOption(IDeviceModelMgr& manager, const std::string& option);
+// The "PaperSize" option of a DEVMODE paper number; "NotDefined" for none.
+std::string GetPaperSizeOptionOfDmPaperSize(IDeviceModelMgr& manager, const std::string& number);
 // The feature's current option; empty when it cannot be read.
 std::string CurrentOptionOf(IDeviceModelMgr& manager, const std::string& feature);
 // "Portrait" or "Landscape": the orientation of the printed sheet, turned by

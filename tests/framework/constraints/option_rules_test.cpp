@@ -236,3 +236,22 @@ TEST(OptionRulesText, TheDescriptionCodePageIsTheFeatureSetsOrTheSystems) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OptionRulesPaper, PaperNumbersAndTheirOptionsGoBothWays) {
+  qvtest::SampleModelManager model;
+  Qvpf::IDeviceModelMgr& manager = model.manager();
+  EXPECT_EQ(Qvpf::GetDmPaperSizeOfOption(manager, "NotDefined"), "0");
+  EXPECT_EQ(Qvpf::GetDmPaperSizeOfOption(manager, "A4"), "9");
+  EXPECT_EQ(Qvpf::GetDmPaperSizeOfOption(manager, "NoSuchPaper"), "256");
+  const struct {
+    const char* number;
+    const char* option;
+  } numbers[] = {
+      {"9", "A4"}, {"0", "NotDefined"}, {"x", "NotDefined"}, {"7777", "NotDefined"}, {"29999", "NotDefined"}};
+  for (const auto& n : numbers)
+    EXPECT_EQ(Qvpf::GetPaperSizeOptionOfDmPaperSize(manager, n.number), n.option) << n.number;
+}
+
+}  // namespace
