@@ -14,6 +14,7 @@
 #include <fstream>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,7 +36,7 @@
 #include "host/coredriver/core_helper_ps.h"
 #include "host/coredriver/core_helper_uni.h"
 #include "support/core_helpers.h"
-#include "support/fake_printer_driver_settings.h"
+#include "support/model_managers.h"
 #include "support/sample_printer.h"
 
 namespace {
@@ -291,7 +292,7 @@ class PaperFeatures : public testing::TestWithParam<CoreKind> {
     CForm::DestroyFormCollection();
     std::filesystem::create_directories(machine_.root().c_drive("desc"));
     std::filesystem::copy_file(std::string(QV_RESOURCE_DIR) + "/qvstr.res", machine_.root().c_drive("desc/qvstr.dll"));
-    std::ofstream(machine_.root().c_drive("desc/paper.dxd"), std::ios::binary) << kPaperText;
+    std::ofstream(machine_.root().c_drive("desc/paper.dxd"), std::ios::binary) << qvtest::WithStorageClass(kPaperText);
     description_ = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(
         Qvpf::CompileDescription(Qvpf::CDxdTree(u"C:\\desc\\paper.dxd")));
     description_->SetFolderFromPath(u"C:\\desc\\paper.dxd");
@@ -306,7 +307,8 @@ class PaperFeatures : public testing::TestWithParam<CoreKind> {
   void Start() {
     manager_.SetPrinter(machine_.printer());
     manager_.SetPublicDevmode(&devmode_);
-    manager_.SetPrivateDevmode(part_);
+    manager_.SetPrivateDevmode(part_.data());
+    values_.emplace(description_.get(), machine_.printer(), part_);
     if (postscript())
       manager_.SetCoreHelperPS(ps_.get());
     else
@@ -320,7 +322,7 @@ class PaperFeatures : public testing::TestWithParam<CoreKind> {
                                           {"Margins", "Standard"},
                                           {"SpecifyMargins", "Off"},
                                           {"SelectedOutputFormCRC", "0"}})
-      value(feature) = option;
+      values_->Set(feature, option);
     ASSERT_NE(dynamic_cast<Qvpf::CFeature_PaperSize*>(manager_.FindFeature("PaperSize")), nullptr);
   }
 
@@ -350,15 +352,14 @@ class PaperFeatures : public testing::TestWithParam<CoreKind> {
     return "(none)";
   }
 
-  std::string& value(const std::string& feature) { return settings_.record().values[feature]; }
-
   qvtest::SamplePrinterMachine machine_;
-  qvtest::ScopedFakePrinterDriverSettings settings_;
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
   qvtest::UniHelper uni_{qvhost::CoreHelperUni::Create(PaperCoreTable())};
   qvtest::PsHelper ps_{qvhost::CoreHelperPS::Create(PaperCoreTable())};
   DEVMODEW devmode_{};
-  BYTE part_[64] = {};
+  qvtest::PrivatePart part_;
+  // The manager's values as its stores keep them.
+  std::optional<qvtest::StoredValues> values_;
   CDeviceModelMgr manager_;
 };
 
@@ -402,7 +403,7 @@ TEST_P(PaperFeatures, ListJoinsDescriptionSizesUserFormsAndTheCustomSize) {
     EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.end()), c.options) << c.variant;
   }
 
-  value("pfsst_DisplayUserSize") = "Off";
+  values_->Set("pfsst_DisplayUserSize", "Off");
   all.erase(std::find(all.begin(), all.end(), common));
   EXPECT_EQ(Options(manager_, "PaperSize"), all);
 }
@@ -445,7 +446,7 @@ TEST_P(PaperFeatures, EachKindOfFormIsWrittenItsOwnWay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
     ASSERT_EQ(manager_.SetCurrentOptionA("PaperSize", c.option), S_OK);
-    EXPECT_EQ(value("SelectedFormName"), c.formName);
+    EXPECT_EQ(values_->Get("SelectedFormName"), c.formName);
     EXPECT_EQ(Current(manager_, "SelectedFormType"), c.formType);
     EXPECT_EQ(Current(manager_, "dmPaperSize"), c.paper);
     EXPECT_EQ(devmode_.dmPaperLength, c.length);
@@ -557,11 +558,11 @@ TEST_P(PaperFeatures, GeometryOfEachKindAgreesWithThePaperInformation) {
 
 TEST_P(PaperFeatures, SpecifiedMarginsKeepTopAndBottomOnTheirEdges) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  value("SpecifyMargins") = "On";
-  value("Margins_Left") = "40";
-  value("Margins_Right") = "60";
-  value("Margins_Top") = "50";
-  value("Margins_Bottom") = "100";
+  values_->Set("SpecifyMargins", "On");
+  values_->Set("Margins_Left", "40");
+  values_->Set("Margins_Right", "60");
+  values_->Set("Margins_Top", "50");
+  values_->Set("Margins_Bottom", "100");
   const auto area = Longs<4>(manager_, "PaperSize", "Letter", "ImageableArea");
   const auto info = Qvpf::CPaperInfo::Create(&manager_, "Letter");
   if (postscript()) {
@@ -573,8 +574,8 @@ TEST_P(PaperFeatures, SpecifiedMarginsKeepTopAndBottomOnTheirEdges) {
   EXPECT_EQ(info->bottomMargin, 10000);
   EXPECT_EQ(info->imageableLength, 279400 - 15000);
 
-  value("Margins") = "None";
-  value("SpecifyMargins") = "Off";
+  values_->Set("Margins", "None");
+  values_->Set("SpecifyMargins", "Off");
   EXPECT_EQ(Longs<4>(manager_, "PaperSize", "Letter", "ImageableArea"), (std::array<LONG, 4>{0, 279400, 215900, 0}));
 }
 
@@ -700,14 +701,14 @@ TEST_P(PaperFeatures, OutputPaperIsTheDocumentsOrOneThatCanBeOutput) {
   // The form chosen is checked by its name: a change of the name behind the
   // option resets the choice to the factory default.
   ASSERT_EQ(manager_.SetCurrentOptionA("OutputPaperSize", "QVL_1"), S_OK);
-  EXPECT_NE(value("SelectedOutputFormCRC"), "0");
-  EXPECT_EQ(value("SelectedLocalFormWidth"), "100000");
+  EXPECT_NE(values_->Get("SelectedOutputFormCRC"), "0");
+  EXPECT_EQ(values_->Get("SelectedLocalFormWidth"), "100000");
   EXPECT_EQ(Current(manager_, "OutputPaperSize"), "QVL_1");
   // Without "@CM_OutputPaperSize" the factory default is the regional paper.
-  value("SelectedOutputFormCRC") = "1";
+  values_->Set("SelectedOutputFormCRC", "1");
   EXPECT_EQ(Current(manager_, "OutputPaperSize"), "A4");
-  value("SelectedOutputFormCRC") = "0";
-  value("OutputPaperSize") = "A4";
+  values_->Set("SelectedOutputFormCRC", "0");
+  values_->Set("OutputPaperSize", "A4");
   EXPECT_EQ(Current(manager_, "OutputPaperSize"), "A4");
 }
 
@@ -732,23 +733,23 @@ TEST_P(PaperFeatures, MarginsEntriesKeepPaperNumbers) {
   EXPECT_EQ(WideAttribute(manager_, entry, "NotDefined", "DisplayName"), u"Not Defined");
 
   ASSERT_EQ(manager_.SetCurrentOptionA(entry, "A4"), S_OK);
-  EXPECT_EQ(value(entry), "9");
+  EXPECT_EQ(values_->Get(entry), "9");
   EXPECT_EQ(Current(manager_, entry), "A4");
   ASSERT_EQ(manager_.SetCurrentOptionA(entry, "QVL_1"), S_OK);
-  EXPECT_GE(std::stoul(value(entry)), 20000u);
+  EXPECT_GE(std::stoul(values_->Get(entry)), 20000u);
   EXPECT_EQ(Current(manager_, entry), "QVL_1");
   for (const char* stored : {"0", "", "9a", "12345"}) {
-    value(entry) = stored;
+    values_->Set(entry, stored);
     EXPECT_EQ(Current(manager_, entry), "NotDefined") << stored;
   }
 
   // The Unidrv core applies the entry's margins to its paper.
   if (postscript()) return;
-  value(entry) = "9";
-  value("SpecifyMargins") = "On";
-  value("SpecifyMarginsPaperSize") = "On";
-  value("MarginsEntry1_PaperSize") = "1";
-  value("MarginsEntry2_Top") = "70";
+  values_->Set(entry, "9");
+  values_->Set("SpecifyMargins", "On");
+  values_->Set("SpecifyMarginsPaperSize", "On");
+  values_->Set("MarginsEntry1_PaperSize", "1");
+  values_->Set("MarginsEntry2_Top", "70");
   EXPECT_EQ(Longs<4>(manager_, "PaperSize", "A4", "ImageableArea")[3], 7000);
   EXPECT_EQ(Longs<4>(manager_, "PaperSize", "Letter", "ImageableArea")[3], 0);
 }
