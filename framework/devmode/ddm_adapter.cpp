@@ -19,11 +19,6 @@ static_assert(kLogFontSharedBytes == 28 && offsetof(LOGFONTA, lfFaceName) == 28)
 
 }  // namespace
 
-bool IsListedModeCode(WORD family) {
-  constexpr WORD kListed[] = {0x7B0, 0x7C0, 0x7D0, 0x800, 0x810, 0x820, 0x830, 0x840, 0x850, 0x860};
-  return std::find(std::begin(kListed), std::end(kListed), family) != std::end(kListed);
-}
-
 HRESULT ReadDdmFeature(CDeviceModelMgr* manager, DEVMODEW* devmode, DWORD devmodeSize, const char* feature,
                        std::string& option) {
   LPCSTR text = nullptr;

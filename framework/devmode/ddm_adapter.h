@@ -36,9 +36,6 @@ constexpr DWORD kDdmTypeFont = 2;
 using DdmIdList = std::vector<DdmItemId>;
 using DdmValueList = std::list<LONG>;
 
-// Model families whose items follow the listed rules of some adapters.
-bool IsListedModeCode(WORD family);
-
 // The feature's current option in `devmode` (null: the bound DEVMODE), as
 // the manager's GetCurrentOptionEx gives it.
 HRESULT ReadDdmFeature(CDeviceModelMgr* manager, DEVMODEW* devmode, DWORD devmodeSize, const char* feature,

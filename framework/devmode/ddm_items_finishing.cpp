@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/constraints/option_rules.h"
+
 namespace Qvpf {
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "framework/base/number_text.h"
 #include "framework/base/text_convert.h"
+#include "framework/constraints/option_rules.h"
 
 namespace Qvpf {
 
