@@ -32,6 +32,10 @@ int Install(Arguments) {
     std::fprintf(stderr, "qvhost: install failed: error %lu\n", static_cast<unsigned long>(rc));
     return 1;
   }
+  if (std::string error; !qvhost::InstallBuiltRenderPlugin(qvhost::kSamplePrinterName, error)) {
+    std::fprintf(stderr, "qvhost: install: the render plug-in cannot be installed: %s\n", error.c_str());
+    return 1;
+  }
   std::printf("installed the sample printer\n");
   return 0;
 }

@@ -65,7 +65,7 @@ class CoreDriver {
   CoreDriver& operator=(const CoreDriver&) = delete;
 
   const std::u16string& printer_name() const { return printer_; }
-  // The absolute POSIX path of the loaded library.
+  // The Windows path of the loaded library, in the driver folder.
   const std::string& library_path() const { return library_path_; }
   IPrintOemUni3& plugin() const { return *plugin_; }
   CoreDriverServices& services() const { return *services_; }

@@ -1,8 +1,10 @@
 #include "host/machine/sample_printer.h"
 
+#include <memory>
 #include <vector>
 
 #include "framework/base/text_convert.h"
+#include "host/coredriver/core_driver.h"
 #include "host/machine/install_manifest.h"
 #include "host/machine/machine_paths.h"
 
@@ -79,6 +81,19 @@ DWORD InstallSamplePrinter(const std::u16string& printer_name) {
   if (rc != ERROR_SUCCESS) DeletePrinter(printer);
   ClosePrinter(printer);
   return rc;
+}
+
+bool InstallBuiltRenderPlugin(const std::u16string& printer_name, std::string& error) {
+  const std::u16string library = BuiltRenderPlugin();
+  if (library.empty()) return true;
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(printer_name.c_str(), &handle, &defaults)) {
+    error = "the printer cannot be opened (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  const std::unique_ptr<void, decltype(&ClosePrinter)> printer(handle, &ClosePrinter);
+  return InstallRenderPlugin(printer.get(), library, error);
 }
 
 }  // namespace qvhost

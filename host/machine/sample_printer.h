@@ -21,4 +21,9 @@ std::u16string SampleModelFolder();
 // spooler replaces a driver of the same name).
 DWORD InstallSamplePrinter(const std::u16string& printer_name);
 
+// Copies the render plug-in this build made into the printer's driver folder
+// and names it in the printer's data, as `qvhost install` does; true with
+// nothing done when the build made none. False with `error` set.
+bool InstallBuiltRenderPlugin(const std::u16string& printer_name, std::string& error);
+
 }  // namespace qvhost

@@ -5,6 +5,7 @@
 
 #include <win/windows.h>
 
+#include "host/coredriver/core_driver.h"
 #include "host/machine/printer_list.h"
 #include "host/machine/sample_printer.h"
 #include "support/sample_printer.h"
@@ -32,6 +33,19 @@ TEST(SamplePrinter, InstallsDriverFilesPrinterAndPrinterData) {
   EXPECT_EQ(std::u16string(driver->pName), u"QV Color MFP 5500");
   EXPECT_EQ(std::u16string(driver->pDependentFiles), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500.cfg");
   EXPECT_EQ(std::u16string(driver->pConfigFile), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvui.so");
+}
+
+// What `qvhost install` does after the printer: the printer's DCs then load
+// the render plug-in of this build from the driver folder.
+TEST(SamplePrinter, InstallNamesTheBuiltRenderPlugin) {
+  qvtest::SamplePrinterMachine machine;
+  ASSERT_FALSE(qvhost::BuiltRenderPlugin().empty());
+  std::string error;
+  ASSERT_TRUE(qvhost::InstallBuiltRenderPlugin(qvhost::kSamplePrinterName, error)) << error;
+  const std::shared_ptr<qvhost::CoreDriver> driver = qvhost::CoreDriver::Load(qvhost::kSamplePrinterName, error);
+  ASSERT_NE(driver, nullptr) << error;
+  EXPECT_EQ(driver->signature(), 0x51565046u);
+  EXPECT_EQ(driver->library_path(), "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\librendplug.so");
 }
 
 TEST(SamplePrinter, InstallingTwiceIsRefused) {
