@@ -11,8 +11,12 @@
 
 #include "devlink/api/nqe_api.h"
 
+/* The instance, ended on every way out, as a caller must. */
+static NQEHANDLE handle = NULL;
+
 static int fail(const char* step, int code) {
   printf("FAIL %s %d\n", step, code);
+  if (handle) NQEUnInit(handle);
   return 1;
 }
 
@@ -35,7 +39,6 @@ int main(int argc, char** argv) {
     snprintf(usm.priv_pass_phrase, sizeof usm.priv_pass_phrase, "%s", argv[5]);
     next = 6;
   }
-  NQEHANDLE handle = NULL;
   int status = NQEInit(&handle);
   if (status != 0) return fail("NQEInit", status);
   if (next + 1 < argc && strcmp(argv[next], "community") == 0) {
