@@ -1,5 +1,7 @@
 #include "devlink/snmp/session/thread_globals.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -23,10 +25,12 @@ ThreadGlobals& ThreadGlobals::instance() {
 }
 
 long ThreadGlobals::reserve(size_t size) {
+  // Every global starts where any object may, as the block itself does.
+  constexpr size_t kAlign = alignof(std::max_align_t);
   std::lock_guard<std::mutex> guard(lock_);
   if (size >= kBlockSize - next_offset_) return -1;
   const size_t offset = next_offset_;
-  next_offset_ += size;
+  next_offset_ = std::min(kBlockSize, (next_offset_ + size + kAlign - 1) / kAlign * kAlign);
   return static_cast<long>(offset);
 }
 

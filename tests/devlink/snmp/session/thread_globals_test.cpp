@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <thread>
 
@@ -46,6 +47,9 @@ TEST(ThreadGlobals, AReservationThatReachesTheEndIsRefused) {
   ASSERT_GE(first, 0);
   EXPECT_EQ(globals.reserve(ThreadGlobals::kBlockSize), -1);
   EXPECT_EQ(globals.reserve(16), first + 16);
+  // An odd size still leaves the next global aligned for any object.
+  ASSERT_GE(globals.reserve(3), 0);
+  EXPECT_EQ(globals.reserve(sizeof(int)) % static_cast<long>(alignof(std::max_align_t)), 0);
 }
 
 }  // namespace
