@@ -19,8 +19,8 @@
 #include "framework/model/form.h"
 #include "framework/model/form_local.h"
 #include "support/core_helpers.h"
-#include "support/model_managers.h"
 #include "support/mock_device_model_mgr.h"
+#include "support/model_managers.h"
 #include "support/sample_printer.h"
 
 namespace {
