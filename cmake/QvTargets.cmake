@@ -16,3 +16,17 @@ function(qv_glob_sources out)
   endforeach()
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
+
+# qv_folder_targets(<out> <folder>...): the targets defined in each of the
+# folders that the build has added; folders it has not added are skipped.
+function(qv_folder_targets out)
+  get_property(added DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
+  set(found)
+  foreach(folder IN LISTS ARGN)
+    if(${CMAKE_SOURCE_DIR}/${folder} IN_LIST added)
+      get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+      list(APPEND found ${targets})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
