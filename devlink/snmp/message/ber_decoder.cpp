@@ -1,6 +1,8 @@
 #include "devlink/snmp/message/ber_decoder.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include "devlink/snmp/base/pms_ptr.h"
@@ -66,6 +68,25 @@ int integer_content(const uint8_t* bytes, size_t count, IntegerRule rule, uint32
   *value = result;
   return kOk;
 }
+
+// The dotted form of every one-byte arc: a dot and up to three digits. Most
+// arcs of a device's answer are such, and copying four bytes beats
+// formatting them.
+struct ArcText {
+  char text[4];
+  uint8_t length;
+};
+constexpr auto kArcTexts = [] {
+  std::array<ArcText, 0x80> texts{};
+  for (uint8_t arc = 0; arc < 0x80; ++arc) {
+    ArcText& entry = texts[arc];
+    entry.text[entry.length++] = '.';
+    if (arc >= 100) entry.text[entry.length++] = static_cast<char>('0' + arc / 100);
+    if (arc >= 10) entry.text[entry.length++] = static_cast<char>('0' + arc / 10 % 10);
+    entry.text[entry.length++] = static_cast<char>('0' + arc % 10);
+  }
+  return texts;
+}();
 
 }  // namespace
 
@@ -296,7 +317,8 @@ int BerDecoder::visit_oid(IPmsOid* oid) {
   size_t length = 0;
   if (int status = read_element(kTagObjectId, &content, &length)) return status;
   // Each content byte adds at most four characters ("127."), the first one
-  // five ("2.47.").
+  // five ("2.47."); the slack lets a one-byte arc be copied as four bytes
+  // whatever its length.
   const size_t room = 4 * length + 8;
   char local[1024];
   char* begin = local;
@@ -317,6 +339,12 @@ int BerDecoder::visit_oid(IPmsOid* oid) {
     out = std::to_chars(out, limit, static_cast<uint32_t>(arc)).ptr;
   };
   for (size_t i = 0; i < length;) {
+    if (out != begin && content[i] < 0x80) {
+      const ArcText& arc = kArcTexts[content[i++]];
+      std::memcpy(out, arc.text, sizeof arc.text);
+      out += arc.length;
+      continue;
+    }
     uint64_t subid = 0;
     size_t bytes = 0;
     uint8_t byte = 0;
