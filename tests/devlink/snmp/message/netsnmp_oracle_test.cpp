@@ -29,6 +29,9 @@ const Sample kEveryType[] = {
     {"1.3.6.1.2.1.1.5.0", kPmsNull, nullptr},
     {"1.3.6.1.2.1.1.4.0", kPmsOctetString, ""},
     {"2.999.4294967295.0", kPmsInteger, "0"},
+    // Arcs of one, two and three digits in one byte, and the first ones that
+    // take two and three bytes.
+    {"1.3.0.9.10.99.100.101.119.127.128.255.16383.16384", kPmsObjectId, "1.39.100.127.0"},
 };
 
 const Sample kV2Only[] = {
