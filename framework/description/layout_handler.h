@@ -5,7 +5,6 @@
 // "*Switch:" block follow the current settings at every query.
 #pragma once
 
-#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,34 +13,18 @@
 #include <win/windows.h>
 
 #include "framework/description/dd_node_ref.h"
+#include "framework/description/layout_info.h"
+#include "framework/description/layout_type.h"
 
 namespace Qvpf {
 
-class CDXDAccess;
+class CCtrlInterpreter;
 class CDeviceDescription_PlugIn;
+class CDlgInterpreter;
+class CDXDInterpreter;
+class CDXDLayoutAccess;
+class CRootInterpreter;
 class IDeviceModelMgr;
-
-// One named entry: its block, the entry that holds it and its layout type.
-class CLayoutInfo {
- public:
-  CLayoutInfo(const DDNodeRef& node, const CLayoutInfo* parent, int row, const std::string& name)
-      : m_node(node), m_pParent(parent), m_row(row), m_name(name) {}
-  virtual ~CLayoutInfo() = default;
-
-  // The type id and the level of the entry's keyword.
-  virtual void GetTypeInfo(int& typeId, int& level) const;
-  virtual const std::string& GetName() const { return m_name; }
-  const DDNodeRef& GetNode() const { return m_node; }
-  const CLayoutInfo* GetParent() const { return m_pParent; }
-
- private:
-  DDNodeRef m_node;
-  const CLayoutInfo* m_pParent;
-  int m_row;
-  std::string m_name;
-};
-
-using LayoutNames = std::list<std::string>;
 
 class ILayoutHandler {
  public:
@@ -96,18 +79,21 @@ class CLayoutHandler : public ILayoutHandler {
     int sheet;
   };
 
-  std::vector<DDNodeRef> Statements(const DDNodeRef* node, const char* keyword);
-  // Appends entries for the statements of the rows [first, last] in `block`.
-  void AddEntries(std::vector<std::unique_ptr<CLayoutInfo>>& list, const CLayoutInfo* parent, int first, int last);
+  // Appends an entry for every statement of the level directly in the
+  // parent's block (the outermost statements without a parent).
+  void AddEntries(std::vector<std::unique_ptr<CLayoutInfo>>& list, const CLayoutInfo* parent, int level);
   void AddHierarchy(const DDNodeRef& node, const std::string& parent, int sheet);
-  bool FindHierarchy(const std::string& sheet, const char* operation, DDNodeRef& node);
+  void EnumChildrenByParent(const std::string& name, LayoutNames& names, std::vector<std::string>& chain);
   const CLayoutInfo& Entry(const std::string& name, const char* operation) const;
-  bool LookUp(const DDNodeRef& block, const char* keyword, std::string& value);
-  bool SelectBranch(const DDNodeRef& switchNode, DDNodeRef& branch);
-  void CollectFeatures(const DDNodeRef& block, std::vector<std::string>& features);
+  // The first interpreter that accepts the entry.
+  CDXDInterpreter& GetInterpreter(const CLayoutInfo& entry);
+  template <typename Question>
+  decltype(auto) Interpret(const std::string& name, Question question);
 
-  std::unique_ptr<CDXDAccess> m_pAccess;
-  IDeviceModelMgr* m_pManager = nullptr;
+  std::unique_ptr<CDXDLayoutAccess> m_pAccess;
+  std::unique_ptr<CRootInterpreter> m_pRoot;
+  std::unique_ptr<CDlgInterpreter> m_pDialogs;
+  std::unique_ptr<CCtrlInterpreter> m_pControls;
   std::map<std::string, std::unique_ptr<CLayoutInfo>> m_entries;
   // Entries whose name an earlier one took; kept while entries they hold
   // name them as their owner.
