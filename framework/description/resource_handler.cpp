@@ -1,5 +1,6 @@
 #include "framework/description/resource_handler.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <vector>
@@ -12,8 +13,8 @@ namespace Qvpf {
 
 namespace {
 
-// Strings longer than this come back cut to it, with room for the NUL.
-constexpr int kStringBufferSize = 8192;
+// Strings longer than this come back cut to it.
+constexpr size_t kMaxStringLength = 8191;
 
 struct DefaultDll {
   const char* kind;
@@ -84,13 +85,15 @@ bool CResourceHandler::GetString(CDeviceDescription_PlugIn* description, UINT id
 }
 
 bool CResourceHandler::LoadString(const std::u16string& modules, UINT id, std::u16string& text) {
-  std::u16string buffer(kStringBufferSize, u'\0');
   for (const std::u16string& name : SplitModuleList(modules)) {
     HMODULE module = FindResource(name, 0, RT_STRING);
     if (!module) continue;
-    const int length = LoadStringW(module, id, buffer.data(), kStringBufferSize);
-    if (length > 0) {
-      text.assign(buffer.data(), static_cast<size_t>(length));
+    // A buffer size of 0 answers the string where the module holds it, so
+    // only the characters kept are copied.
+    const WCHAR* inPlace = nullptr;
+    const int length = LoadStringW(module, id, reinterpret_cast<LPWSTR>(&inPlace), 0);
+    if (length > 0 && inPlace) {
+      text.assign(inPlace, std::min(static_cast<size_t>(length), kMaxStringLength));
       return true;
     }
   }

@@ -15,6 +15,7 @@
 #include "framework/description/dxd_tree.h"
 #include "framework/description/resource_access.h"
 #include "framework/description/resource_handler.h"
+#include "platform/modules/resource_test_util.h"
 
 namespace {
 
@@ -114,6 +115,31 @@ TEST_F(ResourceHandler, ModulesAreLoadedOnceAndFailuresRemembered) {
   std::filesystem::remove(files_.PosixPathOf("Twice.dll"));
   EXPECT_NE(handler_.FindResource(u"TWICE.DLL", 0, RT_STRING), nullptr);
   EXPECT_EQ(handler_.FindResource(u"twice.dll", 0, RT_STRING), nullptr);
+}
+
+TEST_F(ResourceHandler, StringsReplaceTheTextAndLongOnesAreCut) {
+  // Block 1 holds ids 0-15: an empty string, one of one unit, one exactly
+  // as long as a string may be, and one longer.
+  const std::u16string longest(8191, u'a');
+  files_.Write("long.dll", qvtest::ResourceFileBytes({{qvtest::OrdinalId(6), qvtest::OrdinalId(1),
+                                                       qvtest::StringBlock({u"", u"x", longest, longest + u"bc"})}}));
+  const struct {
+    UINT id;
+    bool found;
+    std::u16string text;
+  } cases[] = {
+      {0, false, u"(none)"}, {1, true, u"x"}, {2, true, longest}, {3, true, longest}, {4, false, u"(none)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::u16string text = u"(none)";
+    EXPECT_EQ(handler_.LoadString(u"long.dll", c.id, text), c.found);
+    EXPECT_EQ(text, c.text);
+  }
+  // The text is replaced, never appended to.
+  std::u16string text = u"earlier text";
+  ASSERT_TRUE(handler_.LoadString(u"long.dll", 1, text));
+  EXPECT_EQ(text, u"x");
 }
 
 TEST_F(ResourceHandler, DefaultModulesComeFromTheDescription) {
