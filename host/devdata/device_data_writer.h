@@ -59,6 +59,7 @@ class DeviceDataWriter {
   void AddRecord(uint16_t kind, uint16_t key, const DeviceDataBytes& body, bool in_ddd = true);
   void AddRecordWithFileByte(uint16_t kind, uint16_t key, const DeviceDataBytes& body, bool in_ddd, uint8_t file_byte);
 
+  uint32_t level() const { return header_.level; }
   std::vector<uint8_t> Ddd() const;
   std::vector<uint8_t> Cdd() const;
   // Writes <base>.ddd and <base>.cdd; false when a file cannot be written.

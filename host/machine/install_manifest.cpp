@@ -89,7 +89,7 @@ bool ParsePrinterData(const std::u16string& entry, PrinterDataEntry& data) {
 }  // namespace
 
 bool ReadInstallManifest(const std::u16string& model_folder, const std::u16string& resource_folder,
-                         InstallManifest& manifest) {
+                         const std::u16string& built_folder, InstallManifest& manifest) {
   const std::u16string file = model_folder + u"\\install.ini";
   const auto in_folder = [&](const std::u16string& name) { return model_folder + u"\\" + name; };
   manifest = InstallManifest{};
@@ -106,6 +106,8 @@ bool ReadInstallManifest(const std::u16string& model_folder, const std::u16strin
     manifest.dependent_files.push_back(in_folder(name));
   for (const std::u16string& name : SplitList(ReadValue(file, u"Driver", u"ResourceModules")))
     manifest.dependent_files.push_back(resource_folder + u"\\" + name);
+  for (const std::u16string& name : SplitList(ReadValue(file, u"Driver", u"BuiltFiles")))
+    manifest.dependent_files.push_back(built_folder + u"\\" + name);
   for (const std::u16string& entry : ReadSection(file, u"PrinterData")) {
     PrinterDataEntry data;
     if (!ParsePrinterData(entry, data)) return false;

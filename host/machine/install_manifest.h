@@ -26,9 +26,11 @@ struct InstallManifest {
 };
 
 // Reads the manifest of the model folder (a Windows path); the resource
-// modules it names are files of the resource folder. False when the
+// modules it names are files of the resource folder, and those the build
+// compiles from the model's sources ("BuiltFiles") files of the built
+// folder. False when the
 // manifest is missing or incomplete, or a printer-data entry does not parse.
 bool ReadInstallManifest(const std::u16string& model_folder, const std::u16string& resource_folder,
-                         InstallManifest& manifest);
+                         const std::u16string& built_folder, InstallManifest& manifest);
 
 }  // namespace qvhost

@@ -69,11 +69,14 @@ std::u16string SampleModelFolder() { return HostPathToWindows(QV_SOURCE_DIR "/mo
 namespace {
 // The resource modules as the build names them for installing.
 std::u16string ResourceModuleFolder() { return HostPathToWindows(QV_RESOURCE_DIR "/modules"); }
+// The sample model's files the build compiles.
+std::u16string BuiltModelFolder() { return HostPathToWindows(QV_MODEL_BUILD_DIR "/sample"); }
 }  // namespace
 
 DWORD InstallSamplePrinter(const std::u16string& printer_name) {
   InstallManifest manifest;
-  if (!ReadInstallManifest(SampleModelFolder(), ResourceModuleFolder(), manifest)) return ERROR_FILE_NOT_FOUND;
+  if (!ReadInstallManifest(SampleModelFolder(), ResourceModuleFolder(), BuiltModelFolder(), manifest))
+    return ERROR_FILE_NOT_FOUND;
   if (DWORD rc = InstallDriver(manifest); rc != ERROR_SUCCESS) return rc;
   HANDLE printer = nullptr;
   if (DWORD rc = AddPrinter(printer_name, manifest, printer); rc != ERROR_SUCCESS) return rc;

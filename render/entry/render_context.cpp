@@ -159,7 +159,10 @@ RenderContext* CreateContext(HDEV engine, HANDLE printer, COemPDEVUni* pdev) {
 bool LoadContextDeviceData(RenderContext& context) {
   CriticalSectionGuard guard(DeviceDataLock());
   context.deviceData = LoadDeviceData(context.printer);
-  return context.deviceData != nullptr;
+  if (!context.deviceData) return false;
+  context.primaryReader = context.deviceData->ddd.get();
+  context.companionReader = context.deviceData->cdd.get();
+  return true;
 }
 
 bool IsOutputColorFixed(HANDLE printer) {

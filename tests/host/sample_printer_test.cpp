@@ -70,7 +70,9 @@ TEST(SamplePrinter, PrinterListShowsDriverAndDependentFiles) {
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500_job.dxdi\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500.dxdt\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500.dxds\n"
-            "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvstr.dll\n");
+            "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvstr.dll\n"
+            "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500.ddd\n"
+            "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500.cdd\n");
 }
 
 TEST(SamplePrinter, InstalledStringModuleAnswersItsStrings) {
