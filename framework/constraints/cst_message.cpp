@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <new>
 #include <set>
+
+#include <win/shlwapi.h>
 
 #include "framework/base/local_memory.h"
 #include "framework/base/printer_data.h"
@@ -55,6 +58,10 @@ std::string DisplayFeatureOf(const std::string& feature) {
 
 bool IsAccepted(int answer) { return answer == IDOK || answer == IDYES; }
 
+LONGLONG DecimalOf(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
+
+std::u16string DecimalText(LONGLONG number) { return Utf8ToWide(std::to_string(number)); }
+
 // ---------------------------------------------------------------------------
 // CMessage
 
@@ -85,13 +92,11 @@ int CMessage::Show() {
                      m_style);
 }
 
-// The platform offers no box with a suppression check box: the box is shown
-// every time, which is what a user who never ticks it sees.
-int CMessage::ShowWithCheck(int, const std::u16string&) {
-  AddText(u"\n", {});
-  const int answer = Show();
-  m_parts.pop_back();
-  return answer;
+int CMessage::ShowWithCheck(int defaultAnswer, const std::u16string& valueName) {
+  const std::u16string text = FullText() + u"\n";
+  return SHMessageBoxCheckW(m_hOwner, reinterpret_cast<LPCWSTR>(text.c_str()),
+                            reinterpret_cast<LPCWSTR>(m_caption.c_str()), m_style, defaultAnswer,
+                            reinterpret_cast<LPCWSTR>(valueName.c_str()));
 }
 
 // ---------------------------------------------------------------------------
@@ -103,6 +108,41 @@ CCstMessage::CCstMessage(IDataMgr* data, const std::u16string& module, HWND owne
 CMessage CCstMessage::MakeBox(UINT style, UINT caption) {
   CMessage box(GetDataMgr(), GetModuleName(), GetOwnerWindow(), style);
   box.LoadCaption(caption);
+  return box;
+}
+
+std::u16string CCstMessage::LoadText(UINT id) {
+  std::u16string text;
+  if (IDataMgr* data = GetDataMgr()) data->LoadResourceString(GetModuleName(), id, text);
+  return text;
+}
+
+std::u16string CCstMessage::InsertText(CstInsert insert, const std::string& feature, const std::u16string& value,
+                                       LONG number) {
+  std::u16string text, minimum, maximum;
+  switch (insert) {
+    case kInsertName: GetFeatureDisplayName(feature, text); return text;
+    case kInsertMinimum: GetTextLengthLimits(feature, text, maximum); return text;
+    case kInsertMaximum: GetTextLengthLimits(feature, minimum, text); return text;
+    case kInsertHalfMaximum:
+      GetTextLengthLimits(feature, minimum, maximum);
+      return DecimalText(DecimalOf(WideToUtf8(maximum)) / 2);
+    case kInsertNumber: return DecimalText(number);
+    case kInsertValue: return value;
+    case kInsertNone: break;
+  }
+  return text;
+}
+
+CMessage CCstMessage::MakeBox(const CstBoxSpec& spec, const std::string& feature, const std::u16string& value,
+                              LONG number) {
+  CstInserts inserts;
+  for (const CstInsert insert : spec.inserts) {
+    if (insert == kInsertNone) break;
+    inserts.push_back(InsertText(insert, feature, value, number));
+  }
+  CMessage box = MakeBox(spec.style, spec.caption);
+  box.AddTextById(spec.body, inserts);
   return box;
 }
 

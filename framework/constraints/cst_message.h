@@ -6,7 +6,9 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <win/windows.h>
@@ -35,6 +37,12 @@ enum CstMessageString : UINT {
 // IDOK or IDYES; a failed box (0) is not an acceptance.
 bool IsAccepted(int answer);
 
+// A number of a message as the C library reads it (leading blanks, an
+// optional sign and the digits that follow; 0 without digits), and its
+// decimal text.
+LONGLONG DecimalOf(const std::string& text);
+std::u16string DecimalText(LONGLONG number);
+
 using CstInserts = std::vector<std::u16string>;
 
 // One box: a caption and text parts, each formatted with its own inserts.
@@ -48,8 +56,9 @@ class CMessage {
   virtual void AddText(const std::u16string& text, const CstInserts& values);
   virtual void AddTextById(UINT id, const CstInserts& values);
   virtual int Show();
-  // The box with a check box that suppresses it for the value name; once
-  // suppressed it answers the default without showing.
+  // The shell's box with a check box that suppresses it for the value name
+  // (SHMessageBoxCheckW); once suppressed it answers the default without
+  // showing. -1 when the box cannot be shown.
   virtual int ShowWithCheck(int defaultAnswer, const std::u16string& valueName);
 
  private:
@@ -69,6 +78,28 @@ class CMessage {
 };
 
 using CstEntries = std::vector<CstFeatureOption>;
+
+// Where one insert of a kind's body comes from: the display name or the
+// text-length limits of the kind's feature (half the maximum, for entries
+// of double-byte characters), its number or its value text.
+enum CstInsert : UINT {
+  kInsertNone,
+  kInsertName,
+  kInsertMinimum,
+  kInsertMaximum,
+  kInsertHalfMaximum,
+  kInsertNumber,
+  kInsertValue,
+};
+
+// The caption, body and style of a kind's box, and its body's inserts in
+// order (up to the first kInsertNone).
+struct CstBoxSpec {
+  UINT caption;
+  UINT body;
+  UINT style;
+  CstInsert inserts[4];
+};
 
 // The base of every kind: it shows nothing, and makes the setting lines.
 class CCstMessage {
@@ -93,10 +124,20 @@ class CCstMessage {
 
  protected:
   CMessage MakeBox(UINT style, UINT caption);
+  // The box of the spec with its caption and its body, the inserts taken
+  // from the feature, the value text and the number.
+  CMessage MakeBox(const CstBoxSpec& spec, const std::string& feature, const std::u16string& value = {},
+                   LONG number = 0);
+  int ShowBox(const CstBoxSpec& spec, const std::string& feature, const std::u16string& value = {}, LONG number = 0) {
+    return MakeBox(spec, feature, value, number).Show();
+  }
   // One setting line for the entry, when BuildText lets it appear.
   void AddSettingLine(CMessage& box, const std::string& feature, const std::string& option);
+  // A string of the module; empty when it holds none of that id.
+  std::u16string LoadText(UINT id);
 
  private:
+  std::u16string InsertText(CstInsert insert, const std::string& feature, const std::u16string& value, LONG number);
   bool IsExcludedFromMessages(const std::string& feature);
   std::u16string OptionDisplayName(const std::string& feature, const std::string& option);
 
@@ -232,11 +273,11 @@ class CCstMessageCreator {
   virtual std::unique_ptr<CCstMessage> CreateWarning(const std::string& name);
   // The base creator chooses by the level alone.
   virtual std::unique_ptr<CCstMessage> Create(DWORD kind, const std::string& name);
-
- protected:
-  template <typename Kind>
-  std::unique_ptr<CCstMessage> Make() {
-    return std::unique_ptr<CCstMessage>(new (std::nothrow) Kind(m_pData, m_module, m_hOwner));
+  // Any kind with the creator's facade, module name and owner window, and
+  // the kind's own further arguments; null when memory runs out.
+  template <typename Kind, typename... Fields>
+  std::unique_ptr<Kind> Make(Fields&&... fields) {
+    return std::unique_ptr<Kind>(new (std::nothrow) Kind(m_pData, m_module, m_hOwner, std::forward<Fields>(fields)...));
   }
 
  private:

@@ -116,8 +116,9 @@ bool ContextMenu(HWND control);
 std::u16string TooltipText(HWND tool_window);
 
 // Scripted answers, taken in order as the questions come.
-// The button a message box answers with (IDOK, IDYES, ...).
-void AnswerNextMessageBox(int answer);
+// The button a message box answers with (IDOK, IDYES, ...), and whether its
+// check box is ticked first when it has one (SHMessageBoxCheckW).
+void AnswerNextMessageBox(int answer, bool tick_check_box = false);
 // Runs when the next modal dialog or property sheet has shown and waits for
 // input; the window stays open if the script leaves it so, and then gets
 // the default answer (Escape, then closing).
@@ -134,6 +135,8 @@ struct MessageBoxRecord {
   UINT type;
   int answer;
   bool by_default;
+  bool check_box = false;  // the box offered the check box of SHMessageBoxCheckW
+  bool checked = false;    // and it was ticked
 };
 // Every message box since the last ResetUi, in order.
 std::vector<MessageBoxRecord> MessageBoxLog();

@@ -135,10 +135,11 @@ void LogDefaultAnswer(const std::string& what) {
 }
 
 void RecordMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type, int answer,
-                      bool by_default) {
+                      bool by_default, bool check_box, bool checked) {
   Script& s = State();
   std::lock_guard guard(s.lock);
-  s.message_boxes.push_back(qvtest::ui::MessageBoxRecord{owner, text, caption, type, answer, by_default});
+  s.message_boxes.push_back(
+      qvtest::ui::MessageBoxRecord{owner, text, caption, type, answer, by_default, check_box, checked});
 }
 
 }  // namespace qvplat::ui
@@ -324,10 +325,10 @@ std::u16string TooltipText(HWND tool_window) {
   return u"";
 }
 
-void AnswerNextMessageBox(int answer) {
+void AnswerNextMessageBox(int answer, bool tick_check_box) {
   Script& s = State();
   std::lock_guard guard(s.lock);
-  s.answers[AnswerKind::kMessageBox].push_back(ScriptedAnswer{answer, u""});
+  s.answers[AnswerKind::kMessageBox].push_back(ScriptedAnswer{answer, u"", tick_check_box});
 }
 
 void AnswerNextDialog(std::function<void(HWND)> script) {

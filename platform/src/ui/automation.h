@@ -22,6 +22,7 @@ enum class AnswerKind { kMessageBox, kMenu, kFileDialog };
 struct ScriptedAnswer {
   int value = 0;
   std::u16string text;
+  bool tick = false;  // a message box's check box, when it has one
 };
 // The next answer a script gave for this kind of question, if any.
 std::optional<ScriptedAnswer> TakeAnswer(AnswerKind kind);
@@ -30,6 +31,6 @@ void LogDefaultAnswer(const std::string& what);
 
 // A message box's question and answer, for the automation's log.
 void RecordMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type, int answer,
-                      bool by_default);
+                      bool by_default, bool check_box, bool checked);
 
 }  // namespace qvplat::ui

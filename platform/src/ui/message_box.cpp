@@ -1,5 +1,7 @@
 // Message boxes: answered at once by the script or by the default button,
 // and logged either way; nothing waits for a person.
+#include "ui/message_box.h"
+
 #include <win/winuser.h>
 
 #include "base/string_out.h"
@@ -38,12 +40,8 @@ bool Offers(const ButtonSet& set, int answer) {
 }
 
 }  // namespace
-}  // namespace qvplat::ui
 
-using namespace qvplat;
-using namespace qvplat::ui;
-
-int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+int ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, bool* checked) {
   const ButtonSet* set = ButtonsOf(type);
   if (!set) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -58,12 +56,14 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   const int default_index = std::min(static_cast<int>((type & MB_DEFMASK) >> 8), set->count - 1);
   int answer = set->buttons[default_index];
   bool by_default = true;
+  bool ticked = false;
   if (auto scripted = TakeAnswer(AnswerKind::kMessageBox)) {
     // An answer the box does not offer is a script's mistake: the box
     // still closes the way a person could close it.
     if (Offers(*set, scripted->value)) {
       answer = scripted->value;
       by_default = false;
+      ticked = checked && scripted->tick;
     } else {
       LogDefaultAnswer("message box \"" + Utf16ToUtf8(title) + "\" offers no button " +
                        std::to_string(scripted->value));
@@ -72,8 +72,18 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   if (by_default)
     LogDefaultAnswer("message box \"" + Utf16ToUtf8(title) + "\": " + Utf16ToUtf8(body) + " -> button " +
                      std::to_string(answer));
-  RecordMessageBox(owner, body, title, type, answer, by_default);
+  RecordMessageBox(owner, body, title, type, answer, by_default, checked != nullptr, ticked);
+  if (checked) *checked = ticked;
   return answer;
+}
+
+}  // namespace qvplat::ui
+
+using namespace qvplat;
+using namespace qvplat::ui;
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+  return ShowMessageBox(owner, text, caption, type, nullptr);
 }
 
 int MessageBoxExW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, WORD) {

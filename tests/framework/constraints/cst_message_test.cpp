@@ -1,67 +1,24 @@
 // The message boxes of the constraint messages: how parts are formatted,
 // how settings are named, which entries a kind lists, and what the creator
-// makes. The facade is a table: the user interface's own is not built yet.
+// makes, and the box the user may suppress. The facade is a table: the user
+// interface's own is not built yet.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <win/testing.h>
 #include <win/winuser.h>
 
+#include "cst_message_data_mgr.h"
 #include "framework/constraints/cst_message.h"
-#include "framework/description/fake_data_mgr.h"
+#include "support/machine_root.h"
 
 namespace {
 
 using Qvpf::CstEntries;
 using Qvpf::CstInserts;
-
-class TableDataMgr : public qvtest::FakeDataMgr {
- public:
-  std::map<std::string, std::u16string> features;
-  std::map<std::pair<std::string, std::string>, std::u16string> options;
-  std::map<UINT, std::u16string> strings;
-  std::vector<std::string> excluded;
-  bool has_exclusion_macro = false;
-  std::u16string watermark;
-
-  bool GetFeatureDisplayNameW(const std::string& feature, std::u16string& name) override {
-    const auto found = features.find(feature);
-    if (found == features.end()) return false;
-    name = found->second;
-    return true;
-  }
-  bool GetOptionDisplayNameW(const std::string& feature, const std::string& option, std::u16string& name) override {
-    const auto found = options.find({feature, option});
-    if (found == options.end()) return false;
-    name = found->second;
-    return true;
-  }
-  HRESULT GetCurrentOptionW(const std::string& feature, std::u16string& option) override {
-    if (feature != "wmName") return E_FAIL;
-    option = watermark;
-    return S_OK;
-  }
-  bool EvaluateMacro(const std::string& macro, const std::string&, std::vector<std::string>& values) override {
-    if (macro != "@CM_NoConstraintMessageFeatures" || !has_exclusion_macro) return false;
-    values.insert(values.end(), excluded.begin(), excluded.end());
-    return true;
-  }
-  void LoadResourceString(const std::u16string& module, UINT id, std::u16string& text) override {
-    const auto found = strings.find(id);
-    text = module == u"strings.dll" && found != strings.end() ? found->second : std::u16string();
-  }
-  HRESULT GetFeatureAttributeList(const std::string& feature, const std::string& attribute,
-                                  std::vector<std::string>& values) override {
-    if (feature != "UserName") return E_FAIL;
-    if (attribute == "*MaxLength:") values.push_back("63");
-    return S_OK;
-  }
-};
 
 class CstMessages : public testing::Test {
  protected:
@@ -82,6 +39,7 @@ class CstMessages : public testing::Test {
                      {4015, u"Changes:\n"},  {4106, u" %1=%2\n"},
                      {4127, u"Changed"},     {4128, u"Changed to avoid a conflict:\n"},
                      {4158, u"Locked"},      {4159, u"Locked by the administrator."}};
+    data_.attributes = {{{"UserName", "*MaxLength:"}, {"63"}}};
   }
   ~CstMessages() override { qvtest::ui::ResetUi(); }
 
@@ -98,7 +56,7 @@ class CstMessages : public testing::Test {
     return boxes.empty() ? qvtest::ui::MessageBoxRecord{} : boxes.front();
   }
 
-  TableDataMgr data_;
+  qvtest::MessageDataMgr data_;
 };
 
 TEST_F(CstMessages, PartsWithValuesAreFormattedAndPartsWithoutKeepTheirMarks) {
@@ -116,7 +74,7 @@ TEST_F(CstMessages, PartsWithValuesAreFormattedAndPartsWithoutKeepTheirMarks) {
 }
 
 TEST_F(CstMessages, SettingsAreNamedByTheirDefaultPartWithoutAccessKeys) {
-  data_.watermark = u"Draft";
+  data_.wide_options["wmName"] = u"Draft";
   const struct {
     std::string feature, option;
     CstInserts names;
@@ -207,6 +165,33 @@ TEST_F(CstMessages, TheCreatorMakesTheKindOfTheLevelAndOfTheWarningName) {
   const auto shown = OnlyBox();
   EXPECT_EQ(shown.caption, u"Locked");
   EXPECT_EQ(shown.text, u"Locked by the administrator.");
+}
+
+TEST_F(CstMessages, TheSuppressibleBoxShowsUntilTickedThenAnswersTheDefaultOfTheLaterCall) {
+  qvtest::TempMachineRoot root;  // the user's registry keeps the choice
+  Qvpf::CMessage box(&data_, u"strings.dll", nullptr, MB_YESNO | MB_ICONINFORMATION);
+  box.LoadCaption(4013);
+  box.AddTextById(4015, {});
+  qvtest::ui::AnswerNextMessageBox(IDYES, true);
+  EXPECT_EQ(box.ShowWithCheck(IDOK, u"{printer-1}"), IDYES);
+  const auto shown = OnlyBox();
+  EXPECT_EQ(shown.caption, u"Will Change");
+  EXPECT_EQ(shown.text, u"Changes:\n\n");
+  EXPECT_EQ(shown.type, static_cast<UINT>(MB_YESNO | MB_ICONINFORMATION));
+  EXPECT_TRUE(shown.check_box);
+
+  EXPECT_EQ(box.ShowWithCheck(IDOK, u"{printer-1}"), IDOK);
+  EXPECT_EQ(box.ShowWithCheck(IDNO, u"{printer-1}"), IDNO);
+  EXPECT_EQ(qvtest::ui::MessageBoxLog().size(), 1u);
+  // Another name, and the plain box, still show; the plain box has no
+  // line end of its own.
+  qvtest::ui::AnswerNextMessageBox(IDNO);
+  EXPECT_EQ(box.ShowWithCheck(IDOK, u"{printer-2}"), IDNO);
+  EXPECT_EQ(box.Show(), IDYES);
+  const auto boxes = qvtest::ui::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_FALSE(boxes[2].check_box);
+  EXPECT_EQ(boxes[2].text, u"Changes:\n");
 }
 
 }  // namespace
