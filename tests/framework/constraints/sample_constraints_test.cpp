@@ -107,7 +107,7 @@ TEST_F(SampleConstraints, ChangesExplainTheirConflicts) {
        Qvpf::kCstSelectionChange,
        {{"Duplex", "DuplexLongEdge"}},
        {{"Duplex", "None"}},
-       ""},
+       "MSG_OneSidedMedia"},
       // Two arrays act; the strongest level counts and the last one names
       // the message.
       {{{"InputBin", "Tray1"}},
@@ -116,7 +116,7 @@ TEST_F(SampleConstraints, ChangesExplainTheirConflicts) {
        Qvpf::kCstSelection,
        {{"InputBin", "Tray1"}, {"MediaType", "Plain"}},
        {{"InputBin", "BypassTray"}, {"MediaType", "Envelope"}},
-       ""},
+       "MSG_EnvelopeMediaType"},
       {{{"TonerSave", "On"}},
        "RGBColorCorrection",
        "Photo",
@@ -131,7 +131,13 @@ TEST_F(SampleConstraints, ChangesExplainTheirConflicts) {
        {{"JobPassword", "12"}},
        {},
        "MSG_PasswordTooShort"},
-      {{{"TrayComposition", "2Tray"}}, "InputBin", "Tray3", Qvpf::kCstNotAllow, {{"TrayComposition", "2Tray"}}, {}, ""},
+      {{{"TrayComposition", "2Tray"}},
+       "InputBin",
+       "Tray3",
+       Qvpf::kCstNotAllow,
+       {{"TrayComposition", "2Tray"}},
+       {},
+       "MSG_TrayNotInstalled"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.feature + "=" + c.value);
