@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "framework/base/number_text.h"
+#include "framework/constraints/cst_infos.h"
 #include "framework/description/data_mgr.h"
 #include "framework/description/dxd_access.h"
+#include "framework/model/customize_info.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/driver_customize_info.h"
 
 namespace Qvpf {
 namespace {
@@ -352,6 +355,35 @@ bool IsAnyHeaderFooterItemOn(IDeviceModelMgr& manager) {
 bool IsOptionSelected(IDataMgr& data, const std::string& feature, const std::string& option) {
   std::string current;
   return data.GetCurrentOptionA(feature, current) == S_OK && current == option;
+}
+
+namespace {
+
+bool IsBlockingLevel(DWORD level) { return level == kCstNotAllow || level == kCstDimout || level == kCstHide; }
+
+bool AnyLockedToItsOption(CCustomizeInfo& customize, const std::vector<CstFeatureOption>& entries) {
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const CstFeatureOption& e) { return customize.IsLockedToOption(e.feature, e.option); });
+}
+
+}  // namespace
+
+bool IsChangeAllowedByCustomization(IDataMgr& data, const std::string& feature, const std::string& option) {
+  IDeviceModelMgr* manager = data.GetDeviceModelMgr();
+  if (!CDriverCustomizeInfo(manager, data.GetPrinter()).IsCustomizedDriver()) return true;
+  std::string current;
+  data.GetCurrentOptionA(feature, current);
+  if (option == current) return true;
+  CCustomizeInfo customize(manager);
+  if (customize.IsLocked(feature) && !customize.IsLockedToOption(feature, option)) return false;
+  CWhyCstInfo why;
+  data.CheckChangeDefault(0, 0, feature.c_str(), option.c_str(), why);
+  if (IsBlockingLevel(why.GetLevel()) && AnyLockedToItsOption(customize, why.GetConditions())) return false;
+  CFinalSolutionsInfo solutions;
+  data.CheckConstraintsWithRetry(0, 0, feature.c_str(), option.c_str(), solutions);
+  // The warning says the locks refused the resolution, also where its
+  // entries no longer name the locked feature (a substitute paper size).
+  return !solutions.GetWarning() && !AnyLockedToItsOption(customize, solutions.GetSolutions());
 }
 
 bool IsWarningDisplayEnabled(IDeviceModelMgr& manager) {

@@ -69,6 +69,12 @@ bool IsCenterDefaultOutBinSupported(IDeviceModelMgr& manager);
 bool HasWatermarkName(IDeviceModelMgr& manager);
 bool IsAnyHeaderFooterItemOn(IDeviceModelMgr& manager);
 bool IsOptionSelected(IDataMgr& data, const std::string& feature, const std::string& option);
+// Whether a customized driver lets the feature take the option: a locked
+// feature keeps its option, a change the constraints block for a setting
+// locked where it is cannot be made, nor one whose resolution the locks
+// refuse or that sets a locked feature. Always true without customization
+// and for the current option.
+bool IsChangeAllowedByCustomization(IDataMgr& data, const std::string& feature, const std::string& option);
 // "WarningDisplaying" is "Show".
 bool IsWarningDisplayEnabled(IDeviceModelMgr& manager);
 // The tray number behind a tray position index.

@@ -1,16 +1,20 @@
 // The option rules over a manager of a small description: position codes of
 // finishing, the N-up sheet orientation, data type sizes, settings from a
-// multi-string buffer and the mailbox output bin.
+// multi-string buffer, the mailbox output bin and the changes a customized
+// driver allows.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <win/testing.h>
 
+#include "framework/constraints/cst_handler.h"
 #include "framework/constraints/option_rules.h"
 #include "framework/description/fake_data_mgr.h"
+#include "sample_data_mgr.h"
 #include "support/model_managers.h"
 
 namespace {
@@ -252,6 +256,76 @@ TEST(OptionRulesPaper, PaperNumbersAndTheirOptionsGoBothWays) {
       {"9", "A4"}, {"0", "NotDefined"}, {"x", "NotDefined"}, {"7777", "NotDefined"}, {"29999", "NotDefined"}};
   for (const auto& n : numbers)
     EXPECT_EQ(Qvpf::GetPaperSizeOptionOfDmPaperSize(manager, n.number), n.option) << n.number;
+}
+
+}  // namespace
+
+namespace {
+
+// A customized driver whose "Staple" is locked to "Off" and whose
+// "MarginShiftPosition" follows the orientation although locked.
+std::string Customizable(const std::string& name, const std::vector<std::string>& options,
+                         const std::string& lockedTo = "") {
+  std::string text = "*Feature: " + name + "\n{\n    *DefaultOption: " + options.front() + "\n";
+  if (!lockedTo.empty()) text += "    *CustomizeFlag: NotChange\n    *CustomizedDefault: " + lockedTo + "\n";
+  for (const std::string& option : options) text += "    *Option: " + option + "\n    {\n    }\n";
+  return text + "}\n";
+}
+
+std::string Constraints(const std::vector<std::string>& arrays) {
+  std::string text;
+  for (size_t i = 0; i < arrays.size(); ++i)
+    text += "*ConstraintsArray: A" + std::to_string(i) + "\n{\n" + arrays[i] + "}\n";
+  return text;
+}
+
+std::string CustomizedModel(bool customized) {
+  return std::string("*CustomizedDriver: ") + (customized ? "True" : "False") + "\n" +
+         Customizable("Staple", {"Off", "On"}, "Off") + Customizable("Punch", {"Off", "On"}) +
+         Customizable("Duplex", {"None", "Long", "Short"}) + Customizable("Fold", {"Off", "On"}) +
+         Customizable("Booklet", {"Off", "On"}) + Customizable("Orientation", {"Portrait", "Landscape"}) +
+         Customizable("MarginShiftPosition", {"NoShift", "Left"}, "NoShift") +
+         Constraints({"    *Constraint: LIST(Staple.Off,NORMAL,NONE)\n    *Constraint: LIST(Punch.On,NOTALLOW,NONE)\n",
+                      "    *Constraint: LIST(Staple.Off,NORMAL,NONE)\n    *Constraint: LIST(Fold.On,DIMOUT,NONE)\n",
+                      "    *Constraint: LIST(Punch.Off,NORMAL,NONE)\n    *Constraint: LIST(Duplex.Short,HIDE,NONE)\n",
+                      "    *Constraint: LIST(Duplex.Long,CHANGE,Staple.On)\n",
+                      "    *Constraint: LIST(Booklet.On,CHANGE,Duplex.Long)\n",
+                      "    *Constraint: LIST(Booklet.Off,CHANGE,Punch.Off)\n",
+                      "    *Constraint: LIST(Orientation.Landscape,CHANGE,MarginShiftPosition.Left)\n"});
+}
+
+TEST(OptionRulesCustomization, LockedSettingsRefuseTheChangesThatNeedThem) {
+  const struct {
+    bool customized;
+    Pairs current;
+    const char* feature;
+    const char* option;
+    bool allowed;
+  } cases[] = {
+      {false, {}, "Staple", "On", true},  // no customization: no lock holds
+      {false, {}, "Punch", "On", true},
+      {false, {}, "Duplex", "Long", true},
+      {true, {}, "Staple", "Off", true},                    // the current option
+      {true, {}, "Staple", "On", false},                    // locked to another option
+      {true, {}, "Punch", "On", false},                     // NOTALLOW by the locked "Staple"
+      {true, {}, "Fold", "On", false},                      // DIMOUT by the locked "Staple"
+      {true, {{"Punch", "Off"}}, "Duplex", "Short", true},  // HIDE by "Punch", which is free
+      {true, {}, "Duplex", "Long", false},                  // the resolution would move the locked "Staple"
+      {true, {}, "Booklet", "On", false},                   // and so would its follow-up
+      {true, {{"Booklet", "On"}, {"Punch", "On"}}, "Booklet", "Off", true},  // a free follow-up
+      {true, {}, "Orientation", "Landscape", true},                          // the margin shift follows the orientation
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.customized ? "customized " : "") + c.feature + "=" + c.option + " over " +
+                 testing::PrintToString(c.current));
+    qvtest::TextModelManager model(CustomizedModel(c.customized));
+    model.values().Set("Staple", "Off");
+    model.values().Set("MarginShiftPosition", "NoShift");
+    for (const auto& [feature, option] : c.current) model.values().Set(feature, option);
+    const std::unique_ptr<Qvpf::ICstHandler> handler = Qvpf::CreateCstHandler(model.description(), &model.manager());
+    qvtest::SampleDataMgr data(model.manager(), *handler);
+    EXPECT_EQ(Qvpf::IsChangeAllowedByCustomization(data, c.feature, c.option), c.allowed);
+  }
 }
 
 }  // namespace
