@@ -46,9 +46,12 @@ constexpr const char* kSettings[] = {
     "Sealwise",
 };
 
-std::string Description() {
+// Every setting as a text feature, but the one left out: a setting the
+// description does not carry cannot be read.
+std::string Description(const std::string& leftOut = "") {
   std::string text;
-  for (const char* feature : kSettings) text += std::string("*Feature: ") + feature + "\n{\n    *InputType: Text\n}\n";
+  for (const char* feature : kSettings)
+    if (feature != leftOut) text += std::string("*Feature: ") + feature + "\n{\n    *InputType: Text\n}\n";
   return text;
 }
 
@@ -62,9 +65,7 @@ class JobInfoFill : public testing::Test {
   JobInfoFill() { block_.SetDeviceModelMgr(&model_.manager()); }
   void TearDown() override { qvtest::Reset(); }
 
-  void Set(const std::map<std::string, std::string>& settings) {
-    for (const auto& [feature, value] : settings) model_.record().values[feature] = value;
-  }
+  void Set(const std::map<std::string, std::string>& settings) { model_.values().Set(settings); }
   HANDLE printer() { return model_.manager().GetPrinter(); }
   DWORD StartJob(const char16_t* document) {
     DOC_INFO_1W info{const_cast<LPWSTR>(document), nullptr, nullptr};
@@ -78,7 +79,7 @@ class JobInfoFill : public testing::Test {
     return record;
   }
 
-  qvtest::FakeSettingsTextModelManager model_{Description()};
+  qvtest::TextModelManager model_{Description()};
   CJobInfoBlock block_;
 };
 
@@ -179,20 +180,28 @@ TEST_F(JobInfoFill, PagesPerSide) {
     const char *nup, *layout, *perSheet;
     DWORD pages;
   } cases[] = {
-      {"None", "Normal", "Off", 1},   {"2Up", "Normal", "Off", 2},  {"32Up", "Normal", "Off", 32},
-      {"5Up", "Normal", "Off", 1},    {"4Up", "Booklet", "Off", 8}, {"4Up", "Booklet", "On", 4},
-      {"4Up", "Booklet", nullptr, 8},
+      {"None", "Normal", "Off", 1}, {"2Up", "Normal", "Off", 2},  {"32Up", "Normal", "Off", 32},
+      {"5Up", "Normal", "Off", 1},  {"4Up", "Booklet", "Off", 8}, {"4Up", "Booklet", "On", 4},
+      {"4Up", "Booklet", "", 4},  // read, and not "Off"
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.nup << " " << c.layout << " " << (c.perSheet ? c.perSheet : "-"));
-    model_.record().values.erase("pfsst_Set_N_toNlpp");
-    Set({{"MultipleUp", c.nup}, {"PageLayout", c.layout}});
-    if (c.perSheet) Set({{"pfsst_Set_N_toNlpp", c.perSheet}});
+    SCOPED_TRACE(testing::Message() << c.nup << " " << c.layout << " " << c.perSheet);
+    Set({{"MultipleUp", c.nup}, {"PageLayout", c.layout}, {"pfsst_Set_N_toNlpp", c.perSheet}});
     block_.FillFromSettings(printer());
     DWORD pages = 0;
     ASSERT_TRUE(block_.GetFieldNumber(kJobInfoPagesPerSide, pages));
     EXPECT_EQ(pages, c.pages);
   }
+
+  // A booklet whose per-sheet setting cannot be read doubles the pages.
+  qvtest::TextModelManager unread{Description("pfsst_Set_N_toNlpp")};
+  unread.values().Set({{"MultipleUp", "4Up"}, {"PageLayout", "Booklet"}});
+  CJobInfoBlock block;
+  block.SetDeviceModelMgr(&unread.manager());
+  block.FillFromSettings(unread.printer());
+  DWORD pages = 0;
+  ASSERT_TRUE(block.GetFieldNumber(kJobInfoPagesPerSide, pages));
+  EXPECT_EQ(pages, 8u);
 }
 
 TEST_F(JobInfoFill, JobTypeOwnerSecurePrintAndMail) {

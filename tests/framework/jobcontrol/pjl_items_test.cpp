@@ -1,6 +1,6 @@
 // The rules of the header's items, each made alone over a small description
-// whose every feature is a text with no value until a case sets one, so a
-// feature a case leaves out cannot be read.
+// that carries only the features a case sets, so a feature a case leaves
+// out cannot be read.
 #include <gtest/gtest.h>
 #include <win/testing.h>
 #include <win/windows.h>
@@ -25,81 +25,33 @@ using namespace Qvpf;
 using Values = std::map<std::string, std::string>;
 using Fields = std::vector<std::pair<int, std::string>>;
 
-constexpr const char* kFeatures[] = {"PageLayout",
-                                     "Duplex",
-                                     "EnableMixSizePrint",
-                                     "StapleInMenu",
-                                     "1Staple",
-                                     "2Staple",
-                                     "Orientation",
-                                     "MultipleUp",
-                                     "FoldingType",
-                                     "pfsst_MixSizeSettingPattern",
-                                     "FitToOrientation",
-                                     "BindPosition",
-                                     "MixPageSize_RM",
-                                     "Copies",
-                                     "PJLCollate",
-                                     "DeviceCollate",
-                                     "Finisher",
-                                     "InputBin",
-                                     "PaperType",
-                                     "BookletFinishing",
-                                     "OffsetStacking",
-                                     "PageOffset",
-                                     "CollateOffset",
-                                     "pfsst_ImagerType",
-                                     "BarcodeMode",
-                                     "ImageAdjustmentMode",
-                                     "GraphicsMode",
-                                     "OutputColor",
-                                     "ImageQuality",
-                                     "ImageType",
-                                     "Screen",
-                                     "LeafwisePrint",
-                                     "GuaranteePrint",
-                                     "HalftonePrint",
-                                     "AdjustColorBalance",
-                                     "ColorSwitch",
-                                     "HighDensity_Cyan",
-                                     "MiddleDensity_Cyan",
-                                     "HighDensity_Black",
-                                     "pfsst_FeedDirection",
-                                     "BypassFeedOrientation",
-                                     "OHPInsertEnabled",
-                                     "OHPInsertPrint",
-                                     "SeparatorOptions",
-                                     "OHPPaperTray",
-                                     "SubstituteTray",
-                                     "TabMarginShift",
-                                     "PaperColor",
-                                     "Divide",
-                                     "SheetsPerSubsets",
-                                     "MaxBookletNumber",
-                                     "pfsst_Set_N_toNlpp",
-                                     "PosterMode",
-                                     "AccountingSystem",
-                                     "AccountIDSelection",
-                                     "DelayedPrintTime",
-                                     "BitmapSmoothing",
-                                     "FaxResolution",
-                                     "PunchHoleInMenu",
-                                     "NumberInSequence",
-                                     "UseJobscope"};
-
-std::string Description() {
+// The PJL information and exactly the features of the values, each a text
+// holding its value: a feature a case leaves out cannot be read, as on a
+// model whose description does not carry it.
+std::string Description(const Values& values) {
   std::string text =
       "*Feature: PJLInfo\n{\n    *Option: JOAU\n    {\n        *MaxLength: 8\n    }\n"
       "    *Option: ACNA\n    {\n        *MaxLength: 0\n    }\n}\n"
       "*ConstraintMacro: CM_PaperType_CanOutput_OutputMethod_LargeStack\n{\n    *Return: LIST(Plain,Recycled)\n}\n";
-  for (const char* feature : kFeatures)
-    text += std::string("*Feature: ") + feature + "\n{\n    *InputType: Text\n    *DataType: STR(64)\n}\n";
+  for (const auto& [feature, value] : values)
+    text += "*Feature: " + feature + "\n{\n    *InputType: Text\n    *DataType: STR(64)\n}\n";
   return text;
 }
 
+// A model that holds these values and no other setting.
+class ModelWith {
+ public:
+  explicit ModelWith(const Values& values) : model_(Description(values)) { model_.values().Set(values); }
+  CDeviceModelMgr& manager() { return model_.manager(); }
+
+ private:
+  qvtest::TextModelManager model_;
+};
+
 class PjlItems : public testing::Test {
  protected:
-  PjlItems() {
+  // The clock of a machine made for the case.
+  static void SetClock() {
     SYSTEMTIME utc{};
     utc.wYear = 2026;
     utc.wMonth = 12;
@@ -129,14 +81,14 @@ class PjlItems : public testing::Test {
   void Check(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
-      model_.record().values = c.values;
+      ModelWith model(c.values);
+      SetClock();
       block_.Reset();
       for (const auto& [field, text] : c.fields) ASSERT_TRUE(block_.SetFieldText(field, text));
-      EXPECT_EQ(c.run(model_.manager(), block_, c.kind), c.lines);
+      EXPECT_EQ(c.run(model.manager(), block_, c.kind), c.lines);
     }
   }
 
-  qvtest::FakeSettingsTextModelManager model_{Description()};
   CJobInfoBlock block_;
 };
 
@@ -393,13 +345,14 @@ TEST_F(PjlItems, UnsafeSettingTextsDropTheirLine) {
     for (const std::string c : {"", "\"", "\r", "\n", "\x1B", "\x01", "\x7F"}) {
       SCOPED_TRACE(c.empty() ? 0 : static_cast<int>(c[0]));
       const std::string text = carrier.prefix + "ok" + c + "@PJL INJECT";
-      model_.record().values = carrier.values;
+      Values values = carrier.values;
       block_.Reset();
       if (carrier.feature)
-        model_.record().values[carrier.feature] = text;
+        values[carrier.feature] = text;
       else
         ASSERT_TRUE(block_.SetFieldText(kJobInfoMonitorJobId, text));
-      const std::string lines = carrier.run(model_.manager(), block_, kPcl);
+      ModelWith model(values);
+      const std::string lines = carrier.run(model.manager(), block_, kPcl);
       if (c.empty())
         EXPECT_NE(lines.find("=ok@PJL INJECT\"\n"), std::string::npos) << lines;
       else
@@ -418,11 +371,11 @@ TEST_F(PjlItems, AccountRecordSlots) {
   // A full protected slot has no terminator; the next slot follows at once.
   fill(record.popupJobOwnerPassword, u"ABCDEFGHIJKLMNOPQ");
   fill(record.popupBillingId, u"XYZ");
-  model_.record().values = {{"AccountingSystem", "Standard"}};
+  ModelWith model(Values{{"AccountingSystem", "Standard"}});
   ASSERT_TRUE(block_.SetFieldData(kJobInfoAccountRecord, &record, sizeof(record)));
-  EXPECT_EQ(Of<CPjlJobAuthentication>()(model_.manager(), block_, kPcl), "@PJL SET JOBATTR=\"@JOAU=popup\"\n");
-  EXPECT_EQ(Of<CPjlJoepAttr>()(model_.manager(), block_, kPcl), "@PJL SET JOBATTR=\"@JOEP=ABCDEFGHIJKLMNOPQ\"\n");
-  EXPECT_EQ(Of<CPjlDaidAttr>()(model_.manager(), block_, kPcl), "@PJL SET JOBATTR=\"@DAID=D-9\"\n");
+  EXPECT_EQ(Of<CPjlJobAuthentication>()(model.manager(), block_, kPcl), "@PJL SET JOBATTR=\"@JOAU=popup\"\n");
+  EXPECT_EQ(Of<CPjlJoepAttr>()(model.manager(), block_, kPcl), "@PJL SET JOBATTR=\"@JOEP=ABCDEFGHIJKLMNOPQ\"\n");
+  EXPECT_EQ(Of<CPjlDaidAttr>()(model.manager(), block_, kPcl), "@PJL SET JOBATTR=\"@DAID=D-9\"\n");
 }
 
 TEST_F(PjlItems, ImageQuality) {
