@@ -194,4 +194,19 @@ TEST_F(CstMessages, TheSuppressibleBoxShowsUntilTickedThenAnswersTheDefaultOfThe
   EXPECT_EQ(boxes[2].text, u"Changes:\n");
 }
 
+TEST_F(CstMessages, ASuppressibleQuestionOnAPrinterWithoutIdentityIsThePlainBoxEveryTime) {
+  // The facade answers no printer, so no identity names the choice.
+  Qvpf::CCstMessage_08_WithCheck question(&data_, u"strings.dll", nullptr);
+  for (int round = 0; round < 2; ++round) {
+    qvtest::ui::AnswerNextMessageBox(IDYES, true);
+    EXPECT_TRUE(question.ShowWithValues("Duplex", "Long", {}, {}));
+  }
+  const auto boxes = qvtest::ui::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const auto& box : boxes) {
+    EXPECT_FALSE(box.check_box);
+    EXPECT_EQ(box.text, u"2-Sided: Long Edge conflicts with:\nChanges:\n");
+  }
+}
+
 }  // namespace
