@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "devlink/snmp/base/pms_ptr.h"
 #include "devlink/snmp/log/log_category.h"
 #include "devlink/snmp/message/ber_tags.h"
 #include "devlink/snmp/message/pms_decimal.h"
@@ -253,34 +254,49 @@ int BerEncoder::visit_oid(IPmsOid* oid) {
 }
 
 // Walks the dotted text from its end, so the sub-identifiers come out in the
-// order the backward writer needs without being collected first.
+// order the backward writer needs without being collected first. They go to
+// a block of their own, at most five bytes an arc, and on to the message at
+// once: a byte at a time through the writer costs its bounds check each.
 int BerEncoder::put_oid_text(const char* text, size_t length, size_t count) {
   if (count == 1) {
     snmp_log.get_logger()->log(kLogError, "%s", "encode error:oid size is 1.");
     return kErrInvalidArg;
   }
-  const size_t before = writer_->written();
-  auto put_subid = [this](uint32_t subid) {
-    writer_->put_byte(static_cast<uint8_t>(subid & 0x7F));
-    for (subid >>= 7; subid != 0; subid >>= 7) writer_->put_byte(static_cast<uint8_t>(0x80 | (subid & 0x7F)));
+  const size_t room = 5 * count;
+  uint8_t local[640];
+  uint8_t* block = local;
+  if (room > sizeof local) {
+    if (int status = guard_alloc([&] {
+          oid_bytes_.resize(room);
+          return kOk;
+        })) {
+      return status;
+    }
+    block = oid_bytes_.data();
+  }
+  uint8_t* const block_end = block + room;
+  uint8_t* out = block_end;
+  auto put_subid = [&out](uint32_t subid) {
+    *--out = static_cast<uint8_t>(subid & 0x7F);
+    for (subid >>= 7; subid != 0; subid >>= 7) *--out = static_cast<uint8_t>(0x80 | (subid & 0x7F));
   };
   // One backward pass per arc: digits summed from the last one give the
   // same value modulo 2^32 as reading forward; an arc with any other
   // character is read the forward way.
-  size_t end = length;
+  const char* end = text + length;
   for (size_t arc = count; arc > 2; --arc) {
-    size_t start = end;
+    const char* start = end;
     uint32_t value = 0;
     uint32_t scale = 1;
     bool digits_only = true;
-    for (; start > 0 && text[start - 1] != '.'; --start) {
-      const unsigned digit = static_cast<unsigned char>(text[start - 1]) - '0';
+    for (; start != text && start[-1] != '.'; --start) {
+      const unsigned digit = static_cast<unsigned char>(start[-1]) - '0';
       digits_only &= digit <= 9;
       value += digit * scale;
       scale *= 10;
     }
-    put_subid(digits_only ? value : read_decimal(text + start));
-    end = start > 0 ? start - 1 : 0;
+    put_subid(digits_only ? value : read_decimal(start));
+    end = start != text ? start - 1 : text;
   }
   if (count >= 2) {
     const char* after = nullptr;
@@ -288,7 +304,9 @@ int BerEncoder::put_oid_text(const char* text, size_t length, size_t count) {
     const uint32_t second = after < text + length ? leading_arc(after + 1, text + length, &after) : 0;
     put_subid(40u * first + second);
   }
-  last_size_ = writer_->put_header(kTagObjectId, writer_->written() - before);
+  const size_t size = static_cast<size_t>(block_end - out);
+  writer_->put_bytes(out, size);
+  last_size_ = writer_->put_header(kTagObjectId, size);
   return kOk;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "devlink/snmp/base/status_codes.h"
 #include "devlink/snmp/message/ber_writer.h"
@@ -59,6 +60,7 @@ class BerEncoder final : public IPmsStreamEncoder, public IPmsTargetVisitor, pub
   uint32_t varbinds_written_ = 0;
   std::optional<BerWriter> writer_;
   size_t last_size_ = 0;
+  std::vector<uint8_t> oid_bytes_;  // the content of an OID too long for the stack
 };
 
 }  // namespace devlink

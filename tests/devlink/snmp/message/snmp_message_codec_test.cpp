@@ -37,6 +37,13 @@ TEST(SnmpMessageCodec, ValueEncodings) {
     return value;
   };
   const std::string long_text(300, 'x');
+  // Arcs of five bytes each, more than an OID of usual length holds.
+  std::string long_oid = "1.3";
+  std::string long_oid_content = "2b";
+  for (int i = 0; i < 200; ++i) {
+    long_oid += ".4294967295";
+    long_oid_content += " 8f ff ff ff 7f";
+  }
   struct Case {
     PmsPtr<IPmsValue> value;
     std::string tail;
@@ -66,6 +73,7 @@ TEST(SnmpMessageCodec, ValueEncodings) {
       {value_of(kPmsIpv6Address, "fe80:0:0:0:0:0:0:1"), "48 10 fe 80 00 00 00 00 00 00 00 00 00 00 00 00 00 01"},
       {value_of(kPmsOctetString, long_text.c_str()),
        "04 82 01 2c " + to_hex(Bytes(long_text.begin(), long_text.end()))},
+      {value_of(kPmsObjectId, long_oid.c_str()), "06 82 03 e9 " + long_oid_content},
   };
   for (Case& c : cases) {
     int status = -1;
