@@ -10,6 +10,7 @@
 #include "devlink/snmp/message/ber_tags.h"
 #include "devlink/snmp/message/pms_oid.h"
 #include "devlink/snmp/message/pms_value_factory.h"
+#include "devlink/snmp/message/scratch_block.h"
 
 namespace devlink {
 
@@ -321,16 +322,8 @@ int BerDecoder::visit_oid(IPmsOid* oid) {
   // whatever its length.
   const size_t room = 4 * length + 8;
   char local[1024];
-  char* begin = local;
-  if (room > sizeof local) {
-    if (int status = guard_alloc([&] {
-          oid_text_.resize(room);
-          return kOk;
-        })) {
-      return status;
-    }
-    begin = oid_text_.data();
-  }
+  char* const begin = scratch_block(local, oid_text_, room);
+  if (!begin) return kErrNoMemory;
   char* out = begin;
   char* const limit = begin + room;
   // Arcs are at most 32 bits, whose formatting is the faster one.

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "devlink/snmp/base/pms_ptr.h"
 #include "devlink/snmp/log/log_category.h"
 #include "devlink/snmp/message/ber_tags.h"
 #include "devlink/snmp/message/pms_decimal.h"
 #include "devlink/snmp/message/pms_oid.h"
 #include "devlink/snmp/message/pms_value_factory.h"
+#include "devlink/snmp/message/scratch_block.h"
 
 namespace devlink {
 
@@ -264,16 +264,8 @@ int BerEncoder::put_oid_text(const char* text, size_t length, size_t count) {
   }
   const size_t room = 5 * count;
   uint8_t local[640];
-  uint8_t* block = local;
-  if (room > sizeof local) {
-    if (int status = guard_alloc([&] {
-          oid_bytes_.resize(room);
-          return kOk;
-        })) {
-      return status;
-    }
-    block = oid_bytes_.data();
-  }
+  uint8_t* const block = scratch_block(local, oid_bytes_, room);
+  if (!block) return kErrNoMemory;
   uint8_t* const block_end = block + room;
   uint8_t* out = block_end;
   auto put_subid = [&out](uint32_t subid) {

@@ -201,6 +201,23 @@ TEST(SnmpMessageCodec, RoundTripsEveryPduTypeAndValueKind) {
   }
 }
 
+// Names and values longer than the codec's working room on the stack.
+TEST(SnmpMessageCodec, LongOidsRoundTrip) {
+  std::string name = "1.3.6.1.4.1";
+  for (int i = 0; i < 150; ++i) name += i % 2 ? ".4294967295" : ".127";
+  auto pdu = make_pdu(kPduResponse, 7);
+  add_varbind(pdu.get(), name.c_str(), kPmsObjectId, name.c_str());
+  auto target = community_target(kSnmpVersion2c, "public");
+  int status = -1;
+  Bytes bytes = encode(pdu.get(), target.get(), &status);
+  ASSERT_EQ(status, 0);
+  Decoded decoded = decode(bytes);
+  ASSERT_EQ(decoded.status, 0);
+  const IPmsVarBind* varbind = decoded.pdu()->get_varbinds()->at(0);
+  EXPECT_EQ(oid_string(varbind->get_name()), name);
+  EXPECT_EQ(text_of(varbind->get_value()), name);
+}
+
 TEST(SnmpMessageCodec, ErrorStatusMarksTheFailingVarbind) {
   Bytes three =
       cat({varbind(kSysName, tlv(0x05, {})), varbind(kSysName, tlv(0x05, {})), varbind(kSysName, tlv(0x05, {}))});
