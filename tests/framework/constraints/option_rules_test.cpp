@@ -227,6 +227,45 @@ TEST(OptionRulesFacade, TrayNumbersAndTheTrayInformationFeature) {
   }
 }
 
+TEST(OptionRulesText, YesOrNoAnswersReadTheirSettings) {
+  const std::string kHeaderFooter[] = {"HFUserNameToPrint",   "HFUserIDToPrint", "HFDocNameToPrint",
+                                       "HFPageNumberToPrint", "HFDateToPrint",   "HFTimeToPrint"};
+  std::string features = "*Feature: wmName\n{\n    *InputType: Text\n}\n";
+  for (const std::string& item : kHeaderFooter) features += Feature(item, {"Off", "On"});
+  const struct {
+    const char* center;  // "*CapSupport_CFIN_DEFAULTOUTBIN_CENTER:"; null: none
+    Pairs settings;
+    bool centerBin, watermark, headerFooter, warnings;
+  } cases[] = {
+      {nullptr, {}, false, false, false, false},
+      {"True", {{"wmName", "Draft"}}, true, true, false, true},
+      {"False", {{"HFTimeToPrint", "On"}}, false, false, true, false},
+      {"true", {{"HFUserNameToPrint", "On"}, {"HFDateToPrint", "On"}}, false, false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.center ? c.center : "no center bin") + " " + testing::PrintToString(c.settings));
+    // Before the user chooses, warnings are shown as the default option says.
+    const std::string warnings = Feature("WarningDisplaying", c.warnings ? std::vector<std::string>{"Show", "NotShow"}
+                                                                         : std::vector<std::string>{"NotShow", "Show"});
+    qvtest::TextModelManager model(
+        (c.center ? "*CapSupport_CFIN_DEFAULTOUTBIN_CENTER: " + std::string(c.center) + "\n" : std::string()) +
+        features + warnings);
+    for (const auto& [feature, option] : c.settings)
+      ASSERT_EQ(model.manager().SetCurrentOptionA(feature, option), S_OK) << feature;
+    EXPECT_EQ(Qvpf::IsCenterDefaultOutBinSupported(model.manager()), c.centerBin);
+    EXPECT_EQ(Qvpf::HasWatermarkName(model.manager()), c.watermark);
+    EXPECT_EQ(Qvpf::IsAnyHeaderFooterItemOn(model.manager()), c.headerFooter);
+    EXPECT_EQ(Qvpf::IsWarningDisplayEnabled(model.manager()), c.warnings);
+  }
+
+  qvtest::FakeDataMgr data;
+  data.current_options = {{"Duplex", "Long"}};
+  EXPECT_TRUE(Qvpf::IsOptionSelected(data, "Duplex", "Long"));
+  EXPECT_FALSE(Qvpf::IsOptionSelected(data, "Duplex", "None"));
+  // An unreadable feature selects nothing, not even the empty option.
+  EXPECT_FALSE(Qvpf::IsOptionSelected(data, "Staple", ""));
+}
+
 TEST(OptionRulesText, TheDescriptionCodePageIsTheFeatureSetsOrTheSystems) {
   qvtest::SetAnsiCodePage(1252);
   qvtest::TextModelManager model(
