@@ -180,6 +180,15 @@ TEST(LayoutReader, MalformedHierarchiesAndUnknownNamesEndCleanly) {
   ASSERT_TRUE(layout.EnumDescendants("Root", sorted, true));
   EXPECT_EQ(sorted, (LayoutNames{"DLG_B", "TAB_A"}));
 
+  LayoutNames top;
+  ASSERT_TRUE(layout.EnumTopLevels("DOCPROP", top));
+  EXPECT_EQ(top, (LayoutNames{"DLG_B", "TAB_A"}));
+  // Without "RESDLL" there are no modules; only two kinds of default module.
+  LayoutNames modules;
+  EXPECT_FALSE(layout.EnumResourceModules(modules));
+  std::u16string defaultModule = u"kept";
+  EXPECT_FALSE(layout.GetDefaultResourceModule("Other", defaultModule));
+
   // A second start keeps the entries the first one built valid.
   ASSERT_TRUE(layout.Initialize(model.description(), &model.manager()));
   EXPECT_EQ(layout.GetLayoutLevel("CHK_Held"), 2);
