@@ -27,6 +27,12 @@ class BerWriter {
   // Writes the length and the tag of an element of content bytes; answers
   // the whole element's size.
   size_t put_header(uint8_t tag, size_t content) {
+    // Most elements have a one-byte length and room before them.
+    if (content < 0x80 && position_ >= 2) {
+      block_[--position_] = static_cast<uint8_t>(content);
+      block_[--position_] = tag;
+      return 2 + content;
+    }
     const size_t length_size = put_length(content);
     put_byte(tag);
     return 1 + length_size + content;
