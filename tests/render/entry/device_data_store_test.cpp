@@ -163,7 +163,7 @@ TEST(DeviceDataStoreTest, SamplePapersReadBackTheirSource) {
        9,
        0,
        0},
-      {256,
+      {262,
        u"Custom Paper 1",
        DeviceDataLayout::kFileDdd,
        {2100, 2970, 0, 0},
@@ -186,7 +186,9 @@ TEST(DeviceDataStoreTest, SamplePapersReadBackTheirSource) {
     EXPECT_EQ(paper->areas[3], c.back) << c.key;
     const std::array<uint32_t, 5> numbers = {paper->fields[1].number, paper->fields[5].number, paper->fields[6].number,
                                              paper->fields[7].number, paper->fields[9].number};
-    EXPECT_EQ(numbers, (std::array<uint32_t, 5>{c.custom, c.key, c.mediasize, c.duplex, c.feed})) << c.key;
+    // The custom paper names itself 0xFFFF.
+    const uint32_t dmpaper = c.custom ? 0xFFFFu : c.key;
+    EXPECT_EQ(numbers, (std::array<uint32_t, 5>{c.custom, dmpaper, c.mediasize, c.duplex, c.feed})) << c.key;
   }
 }
 
@@ -203,9 +205,9 @@ TEST(DeviceDataStoreTest, SampleSourcesMediaAndSettingsReadBackTheirSource) {
     uint32_t duplex;
     const char16_t* language;
   } cases[] = {
-      {5, 1, u"Tray 1", {2159, 3556, 1480, 2100}, 4, {9, 1, 5, 11}, {20, 27, 256}, 1, u"TRAY1"},
-      {5, 4, u"Bypass Tray", {3200, 4800, 900, 1480}, 3, {9, 1, 5, 11, 20, 27, 256}, {}, 0, u"MPTRAY"},
-      {6, 3, u"Envelope", {1100, 2413, 1048, 2200}, 3, {20, 27}, {9, 1, 5, 11, 256}, 0, u"ENVELOPE"},
+      {5, 1, u"Tray 1", {2159, 3556, 1480, 2100}, 4, {9, 1, 5, 11}, {20, 27, 262}, 1, u"TRAY1"},
+      {5, 4, u"Bypass Tray", {3200, 4800, 900, 1480}, 3, {9, 1, 5, 11, 20, 27, 262}, {}, 0, u"MPTRAY"},
+      {6, 3, u"Envelope", {1100, 2413, 1048, 2200}, 3, {20, 27}, {9, 1, 5, 11, 262}, 0, u"ENVELOPE"},
   };
   const auto keys = [](const DeviceDataField& field) {
     std::vector<uint32_t> out;
