@@ -11,6 +11,7 @@
 #include "framework/base/text_convert.h"
 #include "host/devdata/device_data_source.h"
 #include "host/devdata/device_data_writer.h"
+#include "render/entry/render_trace.h"
 #include "support/test_driver.h"
 #include "tests/render/entry/plugin_folder.h"
 
@@ -334,6 +335,26 @@ TEST(DeviceDataStoreTest, BrokenPairsLoadNothingAndCutRecordsAreRefused) {
     ASSERT_EQ(store != nullptr, c.loads);
     if (store) Load(*store, 10, 9, c.paper);
   }
+}
+
+// The trace takes its configuration when a store's special-settings file is
+// found, and only then.
+TEST(DeviceDataStoreTest, OnlyAStoreWithItsSpecialSettingsSetsUpTheTrace) {
+  qvtest::PluginFolder plugin;
+  std::ofstream(plugin.Posix(plugin.folder() + u"QVTRACE.CFG")) << "[LOG]\nLog=0x10\n";
+  ForgetRenderTraceForTest();
+  const DeviceDataWriter writer = PaperWriter();
+  qvtest::ScopedPrinter printer(
+      InstallDataPrinter(plugin, u"Plain", {{u"plain.ddd", writer.Ddd()}, {u"plain.cdd", writer.Cdd()}}));
+  StorePtr plain(LoadDeviceData(printer.get()));
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->special, nullptr);
+  EXPECT_EQ(GetTraceWord(), 0u);
+  StorePtr sample(LoadDeviceData(plugin.printer()));
+  ASSERT_TRUE(sample);
+  EXPECT_NE(sample->special, nullptr);
+  EXPECT_EQ(GetTraceWord(), 0x10u);
+  ForgetRenderTraceForTest();
 }
 
 TEST(DeviceDataStoreTest, OpenRefusesAnotherExtensionAndUnloadTellsWhetherReadersWereOpen) {
