@@ -12,6 +12,7 @@
 
 #include "framework/base/qv_file.h"
 #include "framework/devmode/device_model_mgr_ddm.h"
+#include "framework/jobcontrol/job_info_block.h"
 
 namespace Qvpf {
 
@@ -32,6 +33,10 @@ class DocumentInfoBase {
   // The device-option pairs received for the document (NUL-terminated
   // keyword and option texts, ended by an empty keyword); empty when none.
   std::vector<BYTE> deviceOptions;
+  // Set when the render data carried the job's information block; the
+  // header then does not fill it from the settings again.
+  bool JobInfoReceived = false;
+  CJobInfoBlock JobInfo;
 };
 
 class COemPDEVBase {

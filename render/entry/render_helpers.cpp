@@ -116,20 +116,6 @@ std::u16string ResourceString(UINT id, int limit) {
   return text;
 }
 
-// The printer's data names the module; else the description's default
-// "String" module (the text after its first comma), kept then in the
-// printer's data for the next lookup.
-std::u16string ResourceStringModuleName(HANDLE printer, CDeviceDescription_PlugIn* description) {
-  std::u16string name;
-  if (GetPrinterDataString(printer, u"", kResourceStringValue, name) && !name.empty()) return name;
-  std::u16string modules;
-  if (!description || !LookupDefaultResourceDll(description, "String", modules)) return {};
-  const size_t comma = modules.find(u',');
-  name = comma == std::u16string::npos ? std::u16string() : modules.substr(comma + 1);
-  if (!name.empty()) SetPrinterDataString(printer, u"", kResourceStringValue, name);
-  return name;
-}
-
 template <typename T>
 T* GlobalBlock(size_t count) {
   return static_cast<T*>(GlobalAlloc(GPTR, count * sizeof(T)));
@@ -188,22 +174,6 @@ constexpr size_t kCapabilityBuffer = 32;
 constexpr size_t kAttributeBuffer = 64;
 constexpr size_t kMaxRegistryKey = 512;
 constexpr size_t kMaxFormFolder = 259;
-
-// A description keyword's value as a buffer of `room` bytes holds it.
-bool ReadKeyword(IDeviceModelMgr* manager, const char* keyword, size_t room, std::string& value) {
-  if (!manager || FAILED(manager->GetGlobalAttributeText(keyword, value))) return false;
-  if (value.size() >= room) value.resize(room - 1);
-  return true;
-}
-
-bool ReadFeatureAttribute(IDeviceModelMgr* manager, const char* feature, const char* attribute, size_t room,
-                          std::string& value) {
-  std::vector<std::string> values;
-  if (!manager || FAILED(manager->GetFeatureAttributeList(feature, attribute, values)) || values.empty()) return false;
-  value = values.front();
-  if (value.size() >= room) value.resize(room - 1);
-  return true;
-}
 
 struct KeywordValue {
   std::string_view text;
@@ -278,12 +248,38 @@ bool ReadVersion(OSVERSIONINFOW& info) {
 
 }  // namespace
 
+bool ReadKeyword(IDeviceModelMgr* manager, const char* keyword, size_t room, std::string& value) {
+  if (!manager || FAILED(manager->GetGlobalAttributeText(keyword, value))) return false;
+  if (value.size() >= room) value.resize(room - 1);
+  return true;
+}
+
+bool ReadFeatureAttribute(IDeviceModelMgr* manager, const char* feature, const char* attribute, size_t room,
+                          std::string& value) {
+  std::vector<std::string> values;
+  if (!manager || FAILED(manager->GetFeatureAttributeList(feature, attribute, values)) || values.empty()) return false;
+  value = values.front();
+  if (value.size() >= room) value.resize(room - 1);
+  return true;
+}
+
+std::u16string GetResourceStringModuleName(HANDLE printer, CDeviceDescription_PlugIn* description) {
+  std::u16string name;
+  if (GetPrinterDataString(printer, u"", kResourceStringValue, name) && !name.empty()) return name;
+  std::u16string modules;
+  if (!description || !LookupDefaultResourceDll(description, "String", modules)) return {};
+  const size_t comma = modules.find(u',');
+  name = comma == std::u16string::npos ? std::u16string() : modules.substr(comma + 1);
+  if (!name.empty()) SetPrinterDataString(printer, u"", kResourceStringValue, name);
+  return name;
+}
+
 void LoadResourceDllFor(HANDLE printer, CDeviceDescription_PlugIn* description) {
   ResourceState& state = Resources();
   std::lock_guard guard(state.lock);
   if (state.uses == 0 && !state.module) {
     WCHAR folder[MAX_PATH] = {};
-    const std::u16string name = ResourceStringModuleName(printer, description);
+    const std::u16string name = GetResourceStringModuleName(printer, description);
     if (IsBareFileName(name) && GetDriverDirectory(folder, MAX_PATH)) {
       const std::u16string path = folder + name;
       if (path.size() < MAX_PATH)

@@ -3,6 +3,9 @@
 // GlobalFree unless it says otherwise. None sets the last error.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include <win/windows.h>
 
 namespace Qvpf {
@@ -36,6 +39,9 @@ void LoadResourceDllFor(HANDLE printer, CDeviceDescription_PlugIn* description);
 void ReleaseResourceDll();
 // The module's handle, null while none is loaded.
 HMODULE GetResourceModule();
+// The resource-string module's name as LoadResourceDll finds it (and keeps
+// it in the printer's data); empty when neither source names one.
+std::u16string GetResourceStringModuleName(HANDLE printer, CDeviceDescription_PlugIn* description);
 
 // "%s%d" of resource string 26102 (at most 32 characters; "Custom" without
 // it) and index + 1, cut to the buffer's size. 0 for a null buffer.
@@ -97,6 +103,13 @@ LPBYTE GetPrinterDriverInfo(HANDLE printer, DWORD level);
 // with the terminator). 0 on success, -10 when no block can be had, else the
 // scramble's or encoder's status.
 int ScrambleAndEncode(const BYTE* bytes, char* text, int capacity);
+
+// A description keyword's value, or a feature attribute's first value, cut
+// to what a buffer of `room` bytes holds with its terminator. False without
+// a manager or value.
+bool ReadKeyword(IDeviceModelMgr* manager, const char* keyword, size_t room, std::string& value);
+bool ReadFeatureAttribute(IDeviceModelMgr* manager, const char* feature, const char* attribute, size_t room,
+                          std::string& value);
 
 // Device-description keywords and feature attributes read through a device
 // model manager (a missing manager or value is a failed read), and the same
