@@ -108,14 +108,41 @@ PrivatePart::PrivatePart() : bytes_(Qvpf::kPrivateDevmodeHeaderSize + Qvpf::CPre
 
 void PrivatePart::ClearValues() { std::fill(bytes_.begin() + Qvpf::kPrivateDevmodeHeaderSize, bytes_.end(), BYTE{0}); }
 
+namespace {
+
+constexpr WORD kPostScriptCorePart = 120;
+constexpr WORD kPostScriptCoreLengthAt = 114;
+constexpr DWORD kJobPartSize = 8192;
+
+}  // namespace
+
+JobDevmode::JobDevmode(bool postscript) {
+  const WORD core = postscript ? kPostScriptCorePart : 0;
+  bytes_.resize(sizeof(DEVMODEW) + core + kJobPartSize);
+  DEVMODEW* devmode = get();
+  devmode->dmSize = sizeof(DEVMODEW);
+  devmode->dmDriverExtra = static_cast<WORD>(core + kJobPartSize);
+  BYTE* extra = bytes_.data() + sizeof(DEVMODEW);
+  if (postscript) std::memcpy(extra + kPostScriptCoreLengthAt, &core, sizeof core);
+  Qvpf::StampPrivateDevmodePart(extra + core, kJobPartSize, kJobPartSize, Qvpf::PrivateDevmodeStamp::kFull);
+}
+
 StoredValues::StoredValues(Qvpf::CDeviceDescription_PlugIn* description, HANDLE printer, PrivatePart& part)
     : part_(part), settings_(description, printer, part.data()) {
   EXPECT_EQ(settings_.GetBindError(), "");
 }
 
-void StoredValues::Set(const std::string& feature, const std::string& value) {
-  EXPECT_EQ(settings_.SetValueText(nullptr, 0, feature.c_str(), value.c_str()), S_OK) << feature << "=" << value;
+void StoredValues::Write(DEVMODEW* devmode, DWORD size, const std::string& feature, const std::string& value) {
+  EXPECT_EQ(settings_.SetValueText(devmode, size, feature.c_str(), value.c_str()), S_OK) << feature << "=" << value;
 }
+
+std::string StoredValues::Read(const DEVMODEW* devmode, DWORD size, const std::string& feature) {
+  LPCSTR text = nullptr;
+  if (FAILED(settings_.GetValueText(devmode, size, feature.c_str(), &text)) || !text) return "(none)";
+  return text;
+}
+
+void StoredValues::Set(const std::string& feature, const std::string& value) { Write(nullptr, 0, feature, value); }
 
 void StoredValues::Set(const std::map<std::string, std::string>& values) {
   for (const auto& [feature, value] : values) Set(feature, value);
@@ -126,21 +153,20 @@ void StoredValues::Assign(const std::map<std::string, std::string>& values) {
   Set(values);
 }
 
-std::string StoredValues::Get(const std::string& feature) {
-  LPCSTR text = nullptr;
-  if (FAILED(settings_.GetValueText(nullptr, 0, feature.c_str(), &text)) || !text) return "(none)";
-  return text;
+std::string StoredValues::Get(const std::string& feature) { return Read(nullptr, 0, feature); }
+
+void StoredValues::Set(JobDevmode& devmode, const std::string& feature, const std::string& value) {
+  Write(devmode.get(), devmode.size(), feature, value);
+}
+
+std::string StoredValues::Get(JobDevmode& devmode, const std::string& feature) {
+  return Read(devmode.get(), devmode.size(), feature);
 }
 
 TextModelManager::TextModelManager(const std::string& text)
     : description_(CompileDescriptionText(machine_.root(), WithStorageClass(text))),
       values_(description_.get(), machine_.printer(), part_) {
   BindManager(manager_, machine_.printer(), devmode_, part_.data(), uni_.get(), description_.get());
-}
-
-FakeSettingsTextModelManager::FakeSettingsTextModelManager(const std::string& text)
-    : description_(CompileDescriptionText(machine_.root(), text)) {
-  BindManager(manager_, machine_.printer(), devmode_, part_, uni_.get(), description_.get());
 }
 
 SampleModelManager::SampleModelManager()

@@ -15,7 +15,6 @@
 #include "framework/devmode/printer_driver_settings.h"
 #include "framework/model/device_model_mgr.h"
 #include "support/core_helpers.h"
-#include "support/fake_printer_driver_settings.h"
 #include "support/machine_root.h"
 #include "support/sample_printer.h"
 
@@ -52,6 +51,19 @@ class PrivatePart {
   std::vector<BYTE> bytes_;
 };
 
+// A job's DEVMODE: the public part, the core driver's part (only under the
+// PostScript core, whose part records its length) and this driver's private
+// part, stamped, with room for every value of a small description.
+class JobDevmode {
+ public:
+  explicit JobDevmode(bool postscript);
+  DEVMODEW* get() { return reinterpret_cast<DEVMODEW*>(bytes_.data()); }
+  DWORD size() const { return static_cast<DWORD>(bytes_.size()); }
+
+ private:
+  std::vector<BYTE> bytes_;
+};
+
 // A second store set over a printer, its description and a private part: it
 // writes values where a manager over the same part reads them, and reads
 // back what that manager wrote. A value the stores refuse fails the test.
@@ -65,8 +77,14 @@ class StoredValues {
   void Assign(const std::map<std::string, std::string>& values);
   // The stored text; "(none)" when no store answers for the feature.
   std::string Get(const std::string& feature);
+  // The same in the private part of the job's DEVMODE.
+  void Set(JobDevmode& devmode, const std::string& feature, const std::string& value);
+  std::string Get(JobDevmode& devmode, const std::string& feature);
 
  private:
+  void Write(DEVMODEW* devmode, DWORD size, const std::string& feature, const std::string& value);
+  std::string Read(const DEVMODEW* devmode, DWORD size, const std::string& feature);
+
   PrivatePart& part_;
   Qvpf::CPrinterDriverSettings settings_;
 };
@@ -93,26 +111,6 @@ class TextModelManager {
   PrivatePart part_;
   Qvpf::CDeviceModelMgr manager_;
   StoredValues values_;
-};
-
-// The manager over a description text (taken as it stands) whose settings
-// owner is the in-memory double: for tests that need a feature whose value
-// cannot be read, which no store of a described feature gives.
-class FakeSettingsTextModelManager {
- public:
-  explicit FakeSettingsTextModelManager(const std::string& text);
-
-  Qvpf::CDeviceModelMgr& manager() { return manager_; }
-  FakeSettingsRecord& record() { return settings_.record(); }
-
- private:
-  SamplePrinterMachine machine_;
-  ScopedFakePrinterDriverSettings settings_;
-  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
-  UniHelper uni_{MakeUniHelper()};
-  DEVMODEW devmode_{};
-  BYTE part_[64] = {};
-  Qvpf::CDeviceModelMgr manager_;
 };
 
 // The manager of the sample printer, initialised, over a private part that

@@ -34,7 +34,7 @@
 #include "host/coredriver/core_helper_ps.h"
 #include "host/coredriver/core_helper_uni.h"
 #include "support/core_helpers.h"
-#include "support/fake_printer_driver_settings.h"
+#include "support/model_managers.h"
 #include "support/sample_printer.h"
 
 namespace {
@@ -109,6 +109,7 @@ constexpr char kKindsText[] = R"(*CustomizedDriver: True
 *Feature: wmLogfont
 {
     *InputType: Text
+    *DataType: STR(256)
 }
 *Feature: SpecialPagesSummary
 {
@@ -307,17 +308,18 @@ class FeatureKinds : public testing::Test {
   FeatureKinds() {
     std::filesystem::create_directories(machine_.root().c_drive("desc"));
     std::filesystem::copy_file(std::string(QV_RESOURCE_DIR) + "/qvstr.res", machine_.root().c_drive("desc/qvstr.dll"));
-    std::ofstream(machine_.root().c_drive("desc/kinds.dxd"), std::ios::binary) << kKindsText;
+    std::ofstream(machine_.root().c_drive("desc/kinds.dxd"), std::ios::binary) << qvtest::WithStorageClass(kKindsText);
     const Qvpf::CDxdTree tree(u"C:\\desc\\kinds.dxd");
     description_ = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(Qvpf::CompileDescription(tree));
     description_->SetFolderFromPath(u"C:\\desc\\kinds.dxd");
     devmode_.dmSize = sizeof devmode_;
+    values_ = std::make_unique<qvtest::StoredValues>(description_.get(), machine_.printer(), part_);
   }
 
   void Start(bool postscript = false) {
     manager_.SetPrinter(machine_.printer());
     manager_.SetPublicDevmode(&devmode_);
-    manager_.SetPrivateDevmode(part_);
+    manager_.SetPrivateDevmode(part_.data());
     if (postscript)
       manager_.SetCoreHelperPS(ps_.get());
     else
@@ -333,15 +335,47 @@ class FeatureKinds : public testing::Test {
     ASSERT_TRUE(WritePrivateProfileStringW(u"DEFAULT", entry, value, cfg.c_str()));
   }
 
-  std::map<std::string, std::string>& values() { return settings_.record().values; }
+  // A manager over the kinds without these features, which it cannot read;
+  // its values lie in a private part of its own.
+  struct Without {
+    std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description;
+    qvtest::PrivatePart part;
+    std::unique_ptr<qvtest::StoredValues> values;
+    KindsManager manager;
+  };
+  std::unique_ptr<Without> StartWithout(const std::vector<std::string>& features) {
+    std::string text = qvtest::WithStorageClass(kKindsText);
+    for (const std::string& feature : features) {
+      const size_t block = text.find("*Feature: " + feature + "\n{\n");
+      text.erase(block, text.find("\n}\n", block) + 3 - block);
+    }
+    std::ofstream(machine_.root().c_drive("desc/without.dxd"), std::ios::binary | std::ios::trunc) << text;
+    auto without = std::make_unique<Without>();
+    without->description = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(
+        Qvpf::CompileDescription(Qvpf::CDxdTree(u"C:\\desc\\without.dxd")));
+    without->description->SetFolderFromPath(u"C:\\desc\\without.dxd");
+    without->values =
+        std::make_unique<qvtest::StoredValues>(without->description.get(), machine_.printer(), without->part);
+    KindsManager& manager = without->manager;
+    manager.SetPrinter(machine_.printer());
+    manager.SetPublicDevmode(&devmode_);
+    manager.SetPrivateDevmode(without->part.data());
+    manager.SetCoreHelperUni(uni_.get());
+    manager.SetDescription(without->description.get());
+    EXPECT_EQ(manager.Initialize(true, 0, 0), S_OK);
+    return without;
+  }
+
+  // The manager's values as the stores over its private part keep them.
+  qvtest::StoredValues& values() { return *values_; }
 
   qvtest::SamplePrinterMachine machine_;
-  qvtest::ScopedFakePrinterDriverSettings settings_;
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
   qvtest::UniHelper uni_{qvhost::CoreHelperUni::Create(qvtest::SampleCoreTable())};
   qvtest::PsHelper ps_{qvhost::CoreHelperPS::Create(qvtest::SampleCoreTable())};
   DEVMODEW devmode_{};
-  BYTE part_[64] = {};
+  qvtest::PrivatePart part_;
+  std::unique_ptr<qvtest::StoredValues> values_;
   KindsManager manager_;
 };
 
@@ -351,21 +385,21 @@ class FeatureKinds : public testing::Test {
 TEST_F(FeatureKinds, EachKeywordAnswersAsItsOwnKind) {
   std::filesystem::create_directories(machine_.root().c_drive("Users/Public/Documents"));
   Start();
-  values() = {{"PDLKind", "PCL"},
-              {"pfsst_FeatureSet", "ZRT"},
-              {"InputBin", "Upper"},
-              {"DefaultSource", "Auto"},
-              {"wmLogfont", "000"},
-              {"WarningDisplaying", "NotShow"},
-              {"FunctionSettings", "FS_Default"},
-              {"Stacker", "True"},
-              {"ApplicationZoom", "Off"},
-              {"PaperSize", "A4"},
-              {"OutputPaperSize", "A3"},
-              {"SpecifyZoomValue", "100"},
-              {"IndependentScaling", "On"},
-              {"ColorSwitch", "Mono"},
-              {"MarginShiftPosition", "Portrait_Left"}};
+  values().Assign({{"PDLKind", "PCL"},
+                   {"pfsst_FeatureSet", "ZRT"},
+                   {"InputBin", "Upper"},
+                   {"DefaultSource", "Auto"},
+                   {"wmLogfont", "000"},
+                   {"WarningDisplaying", "NotShow"},
+                   {"FunctionSettings", "FS_Default"},
+                   {"Stacker", "True"},
+                   {"ApplicationZoom", "Off"},
+                   {"PaperSize", "A4"},
+                   {"OutputPaperSize", "A3"},
+                   {"SpecifyZoomValue", "100"},
+                   {"IndependentScaling", "On"},
+                   {"ColorSwitch", "Mono"},
+                   {"MarginShiftPosition", "Portrait_Left"}});
   devmode_.dmDefaultSource = 15;  // DMBIN_FORMSOURCE
 
   const std::string defaultFont = Current(manager_, "wmLogfont");
@@ -456,14 +490,14 @@ TEST_F(FeatureKinds, ComputedKindsAreKnownOnlyToTheManagerAndRefuseWrites) {
 TEST_F(FeatureKinds, BinAndSlotStayInStepUnderThePostScriptCore) {
   Start(true);
   ASSERT_EQ(manager_.SetCurrentOptionA("InputBin", "Lower"), S_OK);
-  EXPECT_EQ(values()["InputBin"], "Lower");
+  EXPECT_EQ(values().Get("InputBin"), "Lower");
   EXPECT_EQ(Current(manager_, "InputSlot"), "Tray2");
 
   // A slot changed behind the bin's back: the first bin of that slot, in
   // key order, that the macro does not exclude ("Main" is).
   ASSERT_EQ(manager_.SetCurrentOptionA("InputSlot", "Tray1"), S_OK);
   EXPECT_EQ(Current(manager_, "InputBin"), "Upper");
-  EXPECT_EQ(values()["InputBin"], "Upper");
+  EXPECT_EQ(values().Get("InputBin"), "Upper");
   EXPECT_EQ(Current(manager_, "InputSlot"), "Tray1");
 
   // A slot no bin maps to follows the bin instead.
@@ -472,17 +506,19 @@ TEST_F(FeatureKinds, BinAndSlotStayInStepUnderThePostScriptCore) {
   EXPECT_EQ(Current(manager_, "InputSlot"), "Tray1");
 
   // A bin without a slot of its own is consistent with any slot.
-  values()["InputBin"] = "Manual";
+  values().Set("InputBin", "Manual");
   EXPECT_EQ(Current(manager_, "InputBin"), "Manual");
   EXPECT_EQ(Current(manager_, "InputSlot"), "Tray1");
 
-  // The same for a given DEVMODE, into which the correction is written.
-  values()["InputBin"] = "Lower";
+  // The same for a job's DEVMODE, into whose private part the correction is
+  // written.
+  qvtest::JobDevmode job(true);
+  values().Set(job, "InputBin", "Lower");
   LPCSTR option = nullptr;
-  ASSERT_EQ(manager_.GetCurrentOptionEx(&devmode_, sizeof devmode_, "InputBin", &option), S_OK);
+  ASSERT_EQ(manager_.GetCurrentOptionEx(job.get(), job.size(), "InputBin", &option), S_OK);
   EXPECT_STREQ(option, "Upper");
-  EXPECT_EQ(values()["InputBin"], "Upper");
-  EXPECT_EQ(settings_.record().devmode, &devmode_);
+  EXPECT_EQ(values().Get(job, "InputBin"), "Upper");
+  EXPECT_EQ(values().Get("InputBin"), "Manual");
   const PRINT_FEATURE_OPTION pair{"InputBin", "Auto"};
   DWORD written = 0, result = 0;
   ASSERT_EQ(manager_.ChangeOption(&devmode_, sizeof devmode_, FALSE, &pair, 1, &written, &result), S_OK);
@@ -520,8 +556,8 @@ TEST_F(FeatureKinds, AnEmptyOrZeroFontStandsForTheDefaultFont) {
   for (const char* zero : {"", "0", "0000"}) {
     SCOPED_TRACE(zero);
     ASSERT_EQ(manager_.SetCurrentOptionA("wmLogfont", zero), S_OK);
-    EXPECT_EQ(values()["wmLogfont"], defaultText);
-    values()["wmLogfont"] = zero;
+    EXPECT_EQ(values().Get("wmLogfont"), defaultText);
+    values().Set("wmLogfont", zero);
     EXPECT_EQ(Current(manager_, "wmLogfont"), defaultText);
   }
   ASSERT_EQ(manager_.SetCurrentOptionA("wmLogfont", "0a"), S_OK);
@@ -530,14 +566,14 @@ TEST_F(FeatureKinds, AnEmptyOrZeroFontStandsForTheDefaultFont) {
   // Bytes: all zero is stored as the default and reads back as it.
   const BYTE zeros[sizeof(LOGFONTW)] = {};
   ASSERT_EQ(manager_.SetFeatureProperty("wmLogfont", zeros, sizeof zeros), S_OK);
-  EXPECT_EQ(values()["wmLogfont"], defaultText);
-  values()["wmLogfont"] = std::string(2 * sizeof(LOGFONTW), '0');
+  EXPECT_EQ(values().Get("wmLogfont"), defaultText);
+  values().Set("wmLogfont", std::string(2 * sizeof(LOGFONTW), '0'));
   BYTE buffer[sizeof(LOGFONTW)] = {};
   DWORD bufferSize = sizeof buffer;
   ASSERT_EQ(manager_.GetFeatureProperty("wmLogfont", buffer, &bufferSize), S_OK);
   EXPECT_EQ(Qvpf::HexEncodeBytes(buffer, bufferSize), defaultText);
   // A short zero value in a short buffer is answered as stored, never past it.
-  values()["wmLogfont"] = "0000";
+  values().Set("wmLogfont", "0000");
   BYTE small[2] = {9, 9};
   DWORD smallSize = sizeof small;
   ASSERT_EQ(manager_.GetFeatureProperty("wmLogfont", small, &smallSize), S_OK);
@@ -557,7 +593,7 @@ TEST_F(FeatureKinds, WarningChoiceIsKeptUnderThePrintersIdentity) {
 
   // Without the printer's own key only the models take the option.
   ASSERT_EQ(manager_.SetCurrentOptionA("WarningDisplaying", "NotShow"), S_OK);
-  EXPECT_EQ(values()["WarningDisplaying"], "NotShow");
+  EXPECT_EQ(values().Get("WarningDisplaying"), "NotShow");
   EXPECT_FALSE(answers.GetString(id + u"IsInitialized", text));
   EXPECT_EQ(Current(manager_, "WarningDisplaying"), "Show");
 
@@ -568,9 +604,9 @@ TEST_F(FeatureKinds, WarningChoiceIsKeptUnderThePrintersIdentity) {
   EXPECT_EQ(text, u"no");
   ASSERT_TRUE(answers.GetString(id + u"IsInitialized", text));
   EXPECT_EQ(text, u"On");
-  values()["WarningDisplaying"] = "Show";  // the registry is what counts
+  values().Set("WarningDisplaying", "Show");  // the registry is what counts
   EXPECT_EQ(Current(manager_, "WarningDisplaying"), "NotShow");
-  EXPECT_EQ(values()["WarningDisplaying"], "NotShow");
+  EXPECT_EQ(values().Get("WarningDisplaying"), "NotShow");
 
   const PRINT_FEATURE_OPTION pair{"WarningDisplaying", "Show"};
   DWORD written = 0, result = 0;
@@ -581,13 +617,14 @@ TEST_F(FeatureKinds, WarningChoiceIsKeptUnderThePrintersIdentity) {
 
 TEST_F(FeatureKinds, WarningsNeedAPrinterIdentity) {
   manager_.SetPublicDevmode(&devmode_);
+  manager_.SetPrivateDevmode(part_.data());
   manager_.SetCoreHelperUni(uni_.get());
   manager_.SetDescription(description_.get());
   ASSERT_EQ(manager_.Initialize(true, 0, 0), S_OK);
   EXPECT_EQ(manager_.SetCurrentOption("WarningDisplaying", "NotShow", 0), E_FAIL);
   LPCSTR option = nullptr;
   EXPECT_EQ(manager_.GetCurrentOption("WarningDisplaying", &option), E_FAIL);
-  EXPECT_EQ(values().count("WarningDisplaying"), 0u);
+  EXPECT_NE(values().Get("WarningDisplaying"), "NotShow");  // nothing stored
 }
 
 // ---------------------------------------------------------------------------
@@ -618,48 +655,71 @@ TEST_F(FeatureKinds, FinishingFunctionFollowsTheFirstRuleThatHolds) {
       {{{"InsertSeparators", "True"}, {"SeparatorTray", "Interposer"}}, "FS_Interposer"},
       {{{"InsertSeparators", "On"}, {"SeparatorTray", "Interposer"}}, "FS_Default"},
   };
+  // A job without finishing, as a model that has these features starts.
+  const std::map<std::string, std::string> plain = {
+      {"Stacker", "False"}, {"OffsetStacking", "None"}, {"PunchHoleInMenu", "None"}, {"StapleInMenu", "Off"}};
   for (const auto& c : cases) {
-    values() = c.settings;
+    std::map<std::string, std::string> settings = plain;
+    for (const auto& [feature, value] : c.settings) settings[feature] = value;
+    values().Assign(settings);
     EXPECT_EQ(Current(manager_, "FunctionSettings"), c.function) << c.function << " after " << c.settings.size();
   }
+
+  // Settings that cannot be read never hold.
+  const auto unread = StartWithout({"Stacker", "OffsetStacking", "PunchHoleInMenu", "StapleInMenu"});
+  EXPECT_EQ(Current(unread->manager, "FunctionSettings"), "FS_Default");
+  unread->values->Set("FoldingType", "BiFoldSingleOutside");
+  EXPECT_EQ(Current(unread->manager, "FunctionSettings"), "FS_BiFold");
 }
 
 TEST_F(FeatureKinds, FittedZoomAndFormSourceNeedTheirSettings) {
   Start();
-  values() = {{"ApplicationZoom", "On"}, {"PaperSize", "A4"}, {"OutputPaperSize", "A3"}, {"SpecifyZoomValue", "75"}};
+  values().Assign(
+      {{"ApplicationZoom", "On"}, {"PaperSize", "A4"}, {"OutputPaperSize", "A3"}, {"SpecifyZoomValue", "75"}});
   EXPECT_EQ(Current(manager_, "SpecifyZoomValue"), "75");
-  values()["ApplicationZoom"] = "Off";
+  values().Set("ApplicationZoom", "Off");
   EXPECT_EQ(Current(manager_, "SpecifyZoomValue"), "141");
   LPCSTR option = nullptr;
   ASSERT_EQ(manager_.GetCurrentOptionEx(&devmode_, sizeof devmode_, "SpecifyZoomValue", &option), S_OK);
   EXPECT_STREQ(option, "141");
-  values()["OutputPaperSize"] = "A4";
+  values().Set("OutputPaperSize", "A4");
   EXPECT_EQ(Current(manager_, "SpecifyZoomValue"), "100");
-  values()["OutputPaperSize"] = "Postcard";  // no geometry: nothing fits
+  values().Set("OutputPaperSize", "Postcard");  // no geometry: nothing fits
   EXPECT_EQ(Current(manager_, "SpecifyZoomValue"), "0");
-  values().erase("OutputPaperSize");
-  EXPECT_EQ(Current(manager_, "SpecifyZoomValue"), "(failed)");
 
-  // The form source by the DEVMODE given, never read past the size it holds.
-  values()["DefaultSource"] = "Auto";
-  DEVMODEW given{};
-  given.dmSize = sizeof given;
-  given.dmDefaultSource = 15;
+  // Without an output paper size to read nothing is fitted.
+  const auto unread = StartWithout({"OutputPaperSize"});
+  unread->values->Set({{"ApplicationZoom", "Off"}, {"PaperSize", "A4"}});
+  EXPECT_EQ(Current(unread->manager, "SpecifyZoomValue"), "(failed)");
+
+  // The form source by the DEVMODE given, never read past the size it holds:
+  // a DEVMODE cut before its source cannot hold the value either.
+  values().Set("DefaultSource", "Auto");
+  qvtest::JobDevmode given(false);
+  values().Set(given, "DefaultSource", "Auto");
+  given.get()->dmDefaultSource = 15;
   const struct {
     const DEVMODEW* devmode;
     DWORD size;
-    const char* source;
-  } cases[] = {{&given, sizeof given, "FormSource"},
-               {&given, offsetof(DEVMODEW, dmDefaultSource) + 1, "Auto"},
-               {&given, 4, "Auto"},
+    const char* source;  // null: the read fails
+  } cases[] = {{given.get(), given.size(), "FormSource"},
+               {given.get(), offsetof(DEVMODEW, dmDefaultSource) + 1, nullptr},
+               {given.get(), 4, nullptr},
                {nullptr, 0, "Auto"}};  // the manager's DEVMODE, whose source is not the form's
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    if (!c.source) {
+      EXPECT_EQ(manager_.GetCurrentOptionEx(c.devmode, c.size, "DefaultSource", &option), E_FAIL);
+      continue;
+    }
     ASSERT_EQ(manager_.GetCurrentOptionEx(c.devmode, c.size, "DefaultSource", &option), S_OK);
-    EXPECT_STREQ(option, c.source) << c.size;
+    EXPECT_STREQ(option, c.source);
   }
-  given.dmSize = offsetof(DEVMODEW, dmDefaultSource);
-  ASSERT_EQ(manager_.GetCurrentOptionEx(&given, sizeof given, "DefaultSource", &option), S_OK);
-  EXPECT_STREQ(option, "Auto");
+  // A public part that ends before the source holds no form source.
+  const WORD publicSize = given.get()->dmSize;
+  given.get()->dmSize = offsetof(DEVMODEW, dmDefaultSource);
+  EXPECT_NE(manager_.GetCurrentOptionEx(given.get(), given.size(), "DefaultSource", &option), S_OK);
+  given.get()->dmSize = publicSize;
 }
 
 // ---------------------------------------------------------------------------
@@ -683,10 +743,11 @@ TEST_F(FeatureKinds, LocaleDefaultsFollowTheUsersCountry) {
     qvtest::SetLocale(c.locale);
     KindsManager manager;
     manager.SetPrinter(machine_.printer());
+    manager.SetPrivateDevmode(part_.data());
     manager.SetCoreHelperUni(uni_.get());
     manager.SetDescription(description_.get());
     ASSERT_EQ(manager.Initialize(true, 0, 0), S_OK);
-    values()["PDLKind"] = "PCL";
+    values().Set("PDLKind", "PCL");
     EXPECT_EQ(Default(manager, "Units"), c.units);
     EXPECT_EQ(Default(manager, "RegionalPaperSetting"), c.regional);
     EXPECT_EQ(Default(manager, "SwitchPaperSize"), c.switchPaper);
@@ -700,10 +761,10 @@ TEST_F(FeatureKinds, LocaleDefaultsFollowTheUsersCountry) {
 TEST_F(FeatureKinds, TrueTypeDefaultsNeedPclAndTheUnidrvCoreForTrueTypeFont) {
   qvtest::SetLocale(0x0408);
   Start(true);
-  values()["PDLKind"] = "PCL";
+  values().Set("PDLKind", "PCL");
   EXPECT_EQ(Default(manager_, "TrueTypeFont"), "UsePrinterFont");  // a plain feature here
   EXPECT_EQ(Default(manager_, "TTOption"), "Bitmap");
-  values()["PDLKind"] = "PS";
+  values().Set("PDLKind", "PS");
   EXPECT_EQ(Default(manager_, "TTOption"), "Download");
 }
 
@@ -713,7 +774,7 @@ TEST_F(FeatureKinds, PreConfiguredOptionsComeBeforeTheLocale) {
   PreConfigure(u"Paper_Switch_8K16K.default", u"1");
   PreConfigure(u"IndependentScaling.display", u"show");
   Start();
-  values() = {{"PDLKind", "PCL"}, {"IndependentScaling", "On"}};
+  values().Assign({{"PDLKind", "PCL"}, {"IndependentScaling", "On"}});
   EXPECT_EQ(Default(manager_, "TrueTypeFont"), "UsePrinterFont");
   EXPECT_EQ(Default(manager_, "TTOption"), "UsePrinterFont");  // the choice made for TrueTypeFont
   EXPECT_EQ(Default(manager_, "RegionalPaperSetting"), "Kai");
@@ -725,12 +786,12 @@ TEST_F(FeatureKinds, AccountingDefaultKeepsTheDescriptionsOnlyWithItsComponent) 
   constexpr CLSID kAccountingClass = {0xF2A5AEC9, 0x686E, 0x4C95, {0xBD, 0x6D, 0xDD, 0x58, 0xDD, 0x40, 0xE3, 0xA7}};
   constexpr IID kAccountingInterface = {0xF8CEAD2F, 0xBF3E, 0x4DA0, {0xA9, 0x61, 0x29, 0x74, 0x14, 0xCF, 0xCA, 0x4C}};
   Start();
-  EXPECT_EQ(Default(manager_, "AccountingSystem"), "Off");  // no feature set to read
-  values()["pfsst_FeatureSet"] = "QV";
+  EXPECT_EQ(Default(StartWithout({"pfsst_FeatureSet"})->manager, "AccountingSystem"), "Off");  // no feature set
+  values().Set("pfsst_FeatureSet", "QV");
   EXPECT_EQ(Default(manager_, "AccountingSystem"), "Standard");  // the component is missing
   qvtest::RegisterComClass(kAccountingClass, kAccountingInterface);
   EXPECT_EQ(Default(manager_, "AccountingSystem"), "Off");
-  values()["pfsst_FeatureSet"] = "ZRT";
+  values().Set("pfsst_FeatureSet", "ZRT");
   EXPECT_EQ(Default(manager_, "AccountingSystem"), "Standard");
 }
 
