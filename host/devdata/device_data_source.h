@@ -29,7 +29,9 @@
 //   [setting key]  name, type, default, option = key value text
 //                  (repeatable, in option order), label (text)
 // Every block also takes file = ddd or cdd (default ddd): the file that
-// holds its record. The pair records that papers, sources and media name are
+// holds its record. Fields the header's level leaves out of a record are
+// accepted and not written: duplex and back up to level 511, feed up to
+// 1279, language, label and the font entries up to 1023. The pair records that papers, sources and media name are
 // made by the compiler, one per distinct pair, in the ".ddd" file.
 #pragma once
 

@@ -47,7 +47,8 @@ uint16_t OpenDeviceDataFile(const std::u16string& path, std::unique_ptr<DeviceDa
                             std::unique_ptr<DeviceDataReader>& cdd);
 
 // Loads the printer's device data; null when there is none or it cannot be
-// read. The load at PDEV enable runs under DeviceDataLock.
+// read. The load at PDEV enable runs under DeviceDataLock; a store shares no
+// state with another, so the private loads of other operations need not.
 DeviceDataStore* LoadDeviceData(HANDLE printer);
 // Closes both readers and frees the store: 1 when both readers were open,
 // else 0 (also for null).
