@@ -73,7 +73,7 @@ int integer_content(const uint8_t* bytes, size_t count, IntegerRule rule, uint32
 // The dotted form of every one-byte arc: a dot and up to three digits. Most
 // arcs of a device's answer are such, and copying four bytes beats
 // formatting them.
-struct ArcText {
+struct alignas(8) ArcText {
   char text[4];
   uint8_t length;
 };
@@ -89,11 +89,60 @@ constexpr auto kArcTexts = [] {
   return texts;
 }();
 
-}  // namespace
+// Each content byte adds at most four characters ("127."), the first one
+// five ("2.47."); the slack lets a one-byte arc be copied as four bytes
+// whatever its length.
+size_t oid_text_room(size_t content_length) { return 4 * content_length + 8; }
 
-int BerDecoder::read_length(size_t* length) {
-  const uint8_t first = reader_->read_byte();
-  if (reader_->exhausted() || first == kLengthLongForm) return kErrMalformed;
+// The dotted text of an OID's content, written to text, which has
+// oid_text_room of the content's length.
+int oid_content_text(const uint8_t* content, size_t length, char* text, size_t* text_length) {
+  char* out = text;
+  char* const limit = text + oid_text_room(length);
+  size_t i = 0;
+  // A sub-identifier of at most five bytes and 32 bits.
+  auto read_subid = [&](uint32_t* subid) {
+    uint64_t value = 0;
+    for (size_t bytes = 1;; ++bytes) {
+      if (i >= length) return kErrMalformed;
+      const uint8_t byte = content[i++];
+      value = value << 7 | (byte & 0x7F);
+      if (bytes > 5 || value > 0xFFFFFFFFu) return fail("decode error. oid format is wrong.");
+      if (!(byte & 0x80)) break;
+    }
+    *subid = static_cast<uint32_t>(value);
+    return kOk;
+  };
+  auto append_arc = [&](uint32_t arc) {
+    *out++ = '.';
+    out = std::to_chars(out, limit, arc).ptr;
+  };
+  if (length > 0) {
+    uint32_t subid = 0;
+    if (int status = read_subid(&subid)) return status;
+    const uint32_t first = subid < 40 ? 0 : subid < 80 ? 1 : 2;
+    out = std::to_chars(out, limit, first).ptr;
+    append_arc(subid - 40 * first);
+  }
+  while (i < length) {
+    if (content[i] < 0x80) {
+      const ArcText& arc = kArcTexts[content[i++]];
+      std::memcpy(out, arc.text, sizeof arc.text);
+      out += arc.length;
+      continue;
+    }
+    uint32_t subid = 0;
+    if (int status = read_subid(&subid)) return status;
+    append_arc(subid);
+  }
+  *text_length = static_cast<size_t>(out - text);
+  return kOk;
+}
+
+// A definite length, short or long form.
+int read_length(BerReader& reader, size_t* length) {
+  const uint8_t first = reader.read_byte();
+  if (reader.exhausted() || first == kLengthLongForm) return kErrMalformed;
   if (first < kLengthLongForm) {
     *length = first;
     return kOk;
@@ -103,16 +152,32 @@ int BerDecoder::read_length(size_t* length) {
   uint32_t value = 0;
   for (size_t i = 0; i < count; ++i) {
     if (value > 0xFFFFFF) return kErrMalformed;
-    value = value << 8 | reader_->read_byte();
+    value = value << 8 | reader.read_byte();
   }
-  if (reader_->exhausted()) return kErrMalformed;
+  if (reader.exhausted()) return kErrMalformed;
   *length = value;
   return kOk;
 }
 
+// The number of elements from the reader's position to its end, counted by
+// their headers alone, up to the first that does not fit.
+size_t count_elements(BerReader reader) {
+  size_t count = 0;
+  size_t length = 0;
+  while (reader.left() > 0) {
+    reader.read_byte();
+    if (read_length(reader, &length) != kOk || !reader.take(length)) break;
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
 int BerDecoder::read_element(uint8_t tag, const uint8_t** content, size_t* length) {
+  if ((*content = reader_->take_short(tag, length))) return kOk;
   if (reader_->read_byte() != tag || reader_->exhausted()) return kErrMalformed;
-  if (int status = read_length(length)) return status;
+  if (int status = read_length(*reader_, length)) return status;
   *content = reader_->take(*length);
   return *content ? kOk : kErrMalformed;
 }
@@ -130,7 +195,7 @@ int BerDecoder::decode_message(IPmsSnmpPacket* packet) {
   reader_.emplace(buffer_->base(), start, buffer_->length());
   size_t length = 0;
   if (reader_->read_byte() != kTagSequence || reader_->exhausted()) return kErrMalformed;
-  if (int status = read_length(&length)) return status;
+  if (int status = read_length(*reader_, &length)) return status;
   // Both terms fit 64 bits: the length has at most 4 bytes.
   const uint64_t total = static_cast<uint64_t>(reader_->position() - start) + length;
   const uint64_t remaining = buffer_->remaining();
@@ -184,7 +249,7 @@ int BerDecoder::decode_pdu(IPmsPdu* pdu) {
   if (!known) return fail("decode error: unknown pdu type.");
   pdu->set_type(known->type);
   size_t length = 0;
-  if (int status = read_length(&length)) return status;
+  if (int status = read_length(*reader_, &length)) return status;
   if (length != reader_->left()) return fail("decode error: pdu length is wrong.");
   if (known->type != kPduTrap) {
     if (int status = decode_request_fields(pdu)) return status;
@@ -263,8 +328,9 @@ int BerDecoder::decode_trap_fields(IPmsPdu* pdu) {
 int BerDecoder::decode_varbind_list(IPmsVarBindList* list) {
   if (reader_->read_byte() != kTagSequence || reader_->exhausted()) return kErrMalformed;
   size_t length = 0;
-  if (int status = read_length(&length)) return status;
+  if (int status = read_length(*reader_, &length)) return status;
   if (length != reader_->left()) return fail("decode error: length of var bind list is wrong.");
+  if (int status = list->reserve(count_elements(*reader_))) return status;
   size_t position = 0;
   for (; reader_->left() > 0; ++position) {
     IPmsVarBind* varbind = list->at(position);
@@ -285,7 +351,7 @@ int BerDecoder::decode_varbind_list(IPmsVarBindList* list) {
 int BerDecoder::decode_varbind(IPmsVarBind* varbind) {
   if (reader_->read_byte() != kTagSequence || reader_->exhausted()) return kErrMalformed;
   size_t length = 0;
-  if (int status = read_length(&length)) return status;
+  if (int status = read_length(*reader_, &length)) return status;
   if (length > reader_->left()) return kErrMalformed;
   const size_t outer_end = reader_->end();
   const size_t varbind_end = reader_->position() + length;
@@ -317,45 +383,13 @@ int BerDecoder::visit_oid(IPmsOid* oid) {
   const uint8_t* content = nullptr;
   size_t length = 0;
   if (int status = read_element(kTagObjectId, &content, &length)) return status;
-  // Each content byte adds at most four characters ("127."), the first one
-  // five ("2.47."); the slack lets a one-byte arc be copied as four bytes
-  // whatever its length.
-  const size_t room = 4 * length + 8;
+  const size_t room = oid_text_room(length);
   char local[1024];
   char* const begin = scratch_block(local, oid_text_, room);
   if (!begin) return kErrNoMemory;
-  char* out = begin;
-  char* const limit = begin + room;
-  // Arcs are at most 32 bits, whose formatting is the faster one.
-  auto append_arc = [&](uint64_t arc) {
-    if (out != begin) *out++ = '.';
-    out = std::to_chars(out, limit, static_cast<uint32_t>(arc)).ptr;
-  };
-  for (size_t i = 0; i < length;) {
-    if (out != begin && content[i] < 0x80) {
-      const ArcText& arc = kArcTexts[content[i++]];
-      std::memcpy(out, arc.text, sizeof arc.text);
-      out += arc.length;
-      continue;
-    }
-    uint64_t subid = 0;
-    size_t bytes = 0;
-    uint8_t byte = 0;
-    do {
-      if (i >= length) return kErrMalformed;
-      byte = content[i++];
-      subid = subid << 7 | (byte & 0x7F);
-      if (++bytes > 5 || subid > 0xFFFFFFFFu) return fail("decode error. oid format is wrong.");
-    } while (byte & 0x80);
-    if (out == begin) {
-      const uint64_t first = subid < 40 ? 0 : subid < 80 ? 1 : 2;
-      append_arc(first);
-      append_arc(subid - 40 * first);
-    } else {
-      append_arc(subid);
-    }
-  }
-  return oid->set_bytes(begin, static_cast<size_t>(out - begin));
+  size_t text_length = 0;
+  if (int status = oid_content_text(content, length, begin, &text_length)) return status;
+  return oid->set_bytes(begin, text_length);
 }
 
 int BerDecoder::visit_octets(IPmsValue* value) {

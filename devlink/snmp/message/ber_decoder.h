@@ -54,7 +54,6 @@ class BerDecoder final : public IPmsStreamDecoder, public IPmsTargetVisitor, pub
   int decode_request_fields(IPmsPdu* pdu);
   int decode_trap_fields(IPmsPdu* pdu);
 
-  int read_length(size_t* length);
   // Tag, length and content of one element lying wholly before the end.
   int read_element(uint8_t tag, const uint8_t** content, size_t* length);
   // An INTEGER-like element as 32 bits.

@@ -23,6 +23,18 @@ class BerReader {
   uint8_t peek_byte() const { return position_ < end_ ? data_[position_] : 0; }
   // The next count bytes, or nullptr (exhausted) when fewer are left.
   const uint8_t* take(size_t count);
+  // The content of the next element when it has this tag and a one-byte
+  // length and lies wholly before the end, which most elements do; else
+  // nullptr, nothing read, and the element is left to the general reading.
+  const uint8_t* take_short(uint8_t tag, size_t* length) {
+    if (left() < 2 || data_[position_] != tag || data_[position_ + 1] >= 0x80) return nullptr;
+    const size_t count = data_[position_ + 1];
+    if (count > left() - 2) return nullptr;
+    const uint8_t* content = data_ + position_ + 2;
+    position_ += 2 + count;
+    *length = count;
+    return content;
+  }
 
   size_t start() const { return start_; }
   size_t position() const { return position_; }

@@ -14,7 +14,8 @@ class CPmsText {
   static constexpr size_t npos = std::string::npos;
   static constexpr size_t kInlineLength = 63;
 
-  CPmsText() = default;
+  // Only the terminator is set: an OID is made for every decoded varbind.
+  CPmsText() { inline_[0] = '\0'; }
   CPmsText(const CPmsText&) = delete;
   CPmsText& operator=(const CPmsText&) = delete;
   ~CPmsText() { release_heap(); }
@@ -48,7 +49,7 @@ class CPmsText {
   void release_heap();
   void clear();
 
-  char inline_[kInlineLength + 1] = {};
+  char inline_[kInlineLength + 1];
   char* data_ = inline_;
   size_t size_ = 0;
   size_t capacity_ = kInlineLength;

@@ -17,6 +17,7 @@ class CPmsVarBindList final : public IPmsVarBindList {
   IPmsVarBindList* clone(int* status) const override { return copy_range_of(0, items_.size(), status); }
   bool equals(const IPmsVarBindList* other) const override;
   size_t count() const override { return items_.size(); }
+  int reserve(size_t count) override;
   int add(IPmsOid* name, IPmsValue* value) override { return add_at(items_.size(), name, value); }
   int push_back(IPmsVarBind* varbind) override { return insert(items_.size(), varbind); }
   int add_front(IPmsOid* name, IPmsValue* value) override { return add_at(0, name, value); }
@@ -46,14 +47,24 @@ bool CPmsVarBindList::equals(const IPmsVarBindList* other) const {
   return true;
 }
 
+int CPmsVarBindList::reserve(size_t count) {
+  return guard_alloc([&] {
+    items_.reserve(count);
+    return kOk;
+  });
+}
+
 int CPmsVarBindList::insert(size_t position, IPmsVarBind* varbind) {
   if (!varbind) return kErrInvalidArg;
   return guard_alloc([&] {
-    // A decoded answer appends its varbinds one by one: room for a table
-    // row's at once, rather than growing at every power of two.
+    // Varbinds are mostly added one by one: room for a table row's at
+    // once, rather than growing at every power of two.
     if (items_.capacity() == 0) items_.reserve(kFirstCapacity);
-    items_.emplace(items_.begin() + static_cast<std::ptrdiff_t>(position));
-    items_[position].reset(varbind);
+    if (position == items_.size()) {
+      items_.emplace_back(varbind);
+    } else {
+      items_.emplace(items_.begin() + static_cast<std::ptrdiff_t>(position), varbind);
+    }
     return kOk;
   });
 }

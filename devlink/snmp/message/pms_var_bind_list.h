@@ -16,6 +16,8 @@ class IPmsVarBindList {
   virtual IPmsVarBindList* clone(int* status = nullptr) const = 0;
   virtual bool equals(const IPmsVarBindList* other) const = 0;
   virtual size_t count() const = 0;
+  // Room for count varbinds in all, so that adding them allocates no more.
+  virtual int reserve(size_t count) = 0;
   // A new varbind of name and value (no value: NULL) at the end.
   virtual int add(IPmsOid* name, IPmsValue* value) = 0;
   virtual int push_back(IPmsVarBind* varbind) = 0;
