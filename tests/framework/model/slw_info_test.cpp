@@ -1,7 +1,6 @@
 // The secure-marking block in its four stores: printer data, the printer's
 // per-user key and the document-property file, with the fall-back from the
 // file to the per-user key to printer data.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,20 +13,15 @@
 #include "framework/base/encodings.h"
 #include "framework/base/file_query.h"
 #include "framework/base/printer_data.h"
+#include "framework/base/text_convert.h"
 #include "framework/devmode/printer_user_registry.h"
 #include "framework/model/doc_prop_file.h"
 #include "framework/model/slw_info.h"
-#include "support/mock_device_model_mgr.h"
-#include "support/sample_printer.h"
+#include "support/model_managers.h"
 
 namespace {
 
 using Qvpf::CSlwInfo;
-using testing::_;
-using testing::DoAll;
-using testing::NiceMock;
-using testing::Return;
-using testing::SetArgReferee;
 
 const std::vector<BYTE> kFileBlock = {0x01, 0x02, 0x03, 0xFE, 0x10};
 const std::vector<BYTE> kUserBlock = {0x55, 0x00, 0xAA};
@@ -39,19 +33,18 @@ constexpr char16_t kBlockKey[] = u"0053004c00570049006e0066006f";
 
 class SlwInfo : public testing::Test {
  protected:
-  SlwInfo() {
-    ON_CALL(settings_, GetCurrentOptionW("DocPropFileName", _))
-        .WillByDefault([this](const std::string&, std::u16string& option) {
-          option = docPropFile_;
-          return S_OK;
-        });
-  }
-
   ~SlwInfo() override {
     if (sheet_) DestroyWindow(sheet_);
   }
 
-  HANDLE printer() const { return machine_.printer(); }
+  HANDLE printer() const { return model_.printer(); }
+  Qvpf::IDeviceModelMgr* settings() { return &model_.manager(); }
+
+  // The file the sample printer's settings name, as a property sheet sets it.
+  void NameDocPropFile(const std::u16string& name) {
+    docPropFile_ = name;
+    ASSERT_EQ(model_.manager().SetCurrentOptionA("DocPropFileName", Qvpf::WideToUtf8(name)), S_OK);
+  }
 
   // An empty document-property file made and indexed by the driver for a
   // property sheet.
@@ -59,8 +52,9 @@ class SlwInfo : public testing::Test {
     // The sheet's module differs from its page's, as the driver finds a sheet.
     sheet_ = qvtest::CreateTestWindow(nullptr, reinterpret_cast<HINSTANCE>(0x5A0000), u"Sheet");
     const HWND page = qvtest::CreateTestWindow(sheet_, reinterpret_cast<HINSTANCE>(0x7B0000), u"Page");
-    docPropFile_ = Qvpf::CDocPropFile(printer()).Create(page);
-    ASSERT_FALSE(docPropFile_.empty());
+    const std::u16string name = Qvpf::CDocPropFile(printer()).Create(page);
+    ASSERT_FALSE(name.empty());
+    NameDocPropFile(name);
   }
 
   // An empty file of the same kind that the driver did not make.
@@ -68,7 +62,7 @@ class SlwInfo : public testing::Test {
     WCHAR folder[MAX_PATH] = {}, name[MAX_PATH] = {};
     ASSERT_NE(GetTempPathW(MAX_PATH, folder), 0u);
     ASSERT_NE(GetTempFileNameW(folder, u"tst", 0, name), 0u);
-    docPropFile_ = name;
+    NameDocPropFile(name);
   }
 
   void WriteFileValue(const char16_t* key, const std::u16string& value) {
@@ -96,19 +90,18 @@ class SlwInfo : public testing::Test {
   }
 
   std::vector<BYTE> Loaded(DWORD kind, bool expected = true) {
-    CSlwInfo info(&settings_);
+    CSlwInfo info(settings());
     EXPECT_EQ(info.Load(printer(), kind), expected);
     return info.GetData();
   }
 
-  qvtest::SamplePrinterMachine machine_;
-  NiceMock<qvtest::MockDeviceModelMgr> settings_;
+  qvtest::SampleModelManager model_;
   std::u16string docPropFile_;
   HWND sheet_ = nullptr;
 };
 
 TEST_F(SlwInfo, PrinterDataRoundTrip) {
-  CSlwInfo info(&settings_);
+  CSlwInfo info(settings());
   info.SetData(kPrinterBlock);
   EXPECT_TRUE(info.Save(printer(), 1));
   DWORD size = 0;
@@ -119,7 +112,7 @@ TEST_F(SlwInfo, PrinterDataRoundTrip) {
 }
 
 TEST_F(SlwInfo, UserKeyRoundTripLeavesPrinterDataAlone) {
-  CSlwInfo info(&settings_);
+  CSlwInfo info(settings());
   info.SetData(kUserBlock);
   EXPECT_TRUE(info.Save(printer(), 2));
   DWORD size = 0;
@@ -131,7 +124,7 @@ TEST_F(SlwInfo, UserKeyRoundTripLeavesPrinterDataAlone) {
 
 TEST_F(SlwInfo, DocPropFileRoundTripInItsOwnFormat) {
   MakeDocPropFile();
-  CSlwInfo info(&settings_);
+  CSlwInfo info(settings());
   info.SetData(kFileBlock);
   EXPECT_TRUE(info.Save(printer(), 3));
   EXPECT_EQ(ReadFileValue(kSizeKey), u"0035");           // "5"
@@ -143,7 +136,7 @@ TEST_F(SlwInfo, DocPropFileRoundTripInItsOwnFormat) {
 
 TEST_F(SlwInfo, KindFourAndOthersWriteNothing) {
   MakeDocPropFile();
-  CSlwInfo info(&settings_);
+  CSlwInfo info(settings());
   info.SetData(kFileBlock);
   for (DWORD kind : {0u, 4u, 5u}) EXPECT_TRUE(info.Save(printer(), kind)) << kind;
   EXPECT_EQ(Qvpf::GetFileSizeByName(docPropFile_), 0u);
@@ -152,7 +145,7 @@ TEST_F(SlwInfo, KindFourAndOthersWriteNothing) {
 
 TEST_F(SlwInfo, OtherKindsLoadNothing) {
   StoreInPrinterData(kPrinterBlock, 1);
-  CSlwInfo info(&settings_);
+  CSlwInfo info(settings());
   info.SetData(kFileBlock);
   EXPECT_TRUE(info.Load(printer(), 0));
   EXPECT_TRUE(info.GetData().empty());
@@ -162,7 +155,7 @@ TEST_F(SlwInfo, OtherKindsLoadNothing) {
 
 TEST_F(SlwInfo, SaveWithoutABlockWritesNothingAnywhere) {
   MakeDocPropFile();
-  CSlwInfo info(&settings_);
+  CSlwInfo info(settings());
   for (DWORD kind : {1u, 2u, 3u, 4u}) EXPECT_TRUE(info.Save(printer(), kind)) << kind;
   EXPECT_EQ(Qvpf::GetFileSizeByName(docPropFile_), 0u);
   DWORD size = 0;
@@ -171,14 +164,14 @@ TEST_F(SlwInfo, SaveWithoutABlockWritesNothingAnywhere) {
 }
 
 TEST_F(SlwInfo, SaveToTheFileNeedsItsName) {
-  CSlwInfo info(&settings_);
+  CSlwInfo info(settings());
   info.SetData(kFileBlock);
   EXPECT_FALSE(info.Save(printer(), 3));
 }
 
 TEST_F(SlwInfo, AFailedLoadLeavesNoBlock) {
   StoreInPrinterData(kPrinterBlock, 1);
-  CSlwInfo info(&settings_);
+  CSlwInfo info(settings());
   ASSERT_TRUE(info.Load(printer(), 1));
   ASSERT_TRUE(Qvpf::DeletePrinterDataValue(printer(), u"SLWInfo", u"SLWInfo"));
   EXPECT_FALSE(info.Load(printer(), 1));
@@ -256,7 +249,7 @@ TEST_F(SlwInfo, ABlockWithAWrongCheckByteFallsBack) {
 // The file's name can come from an application's DEVMODE.
 TEST_F(SlwInfo, AFileTheDriverDidNotMakeIsNeitherWrittenNorRead) {
   MakeForeignFile();
-  CSlwInfo info(&settings_);
+  CSlwInfo info(settings());
   info.SetData(kFileBlock);
   EXPECT_FALSE(info.Save(printer(), 3));
   EXPECT_EQ(ReadFileValue(kSizeKey), u"NoData");
