@@ -1,72 +1,64 @@
 // An administrator's customization of a feature, read through the device
 // model manager; and numbers in wide text.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "framework/model/customize_info.h"
-#include "support/mock_device_model_mgr.h"
+#include "support/model_managers.h"
 
 namespace {
 
 using Qvpf::CCustomizeInfo;
-using ::testing::_;
-using ::testing::DoAll;
-using ::testing::NiceMock;
-using ::testing::Return;
-using ::testing::SetArgReferee;
 
 using Values = std::vector<std::string>;
 
-// A manager whose "*CustomizeFlag:" and "DefaultOption" of "Duplex" are as
-// given (an empty list: the attribute is missing) and whose current option
-// is `current`.
-class CustomizedManager {
- public:
-  CustomizedManager(const Values& flags, const Values& defaults, const std::string& current = "None") {
-    Answer("*CustomizeFlag:", flags);
-    Answer("DefaultOption", defaults);
-    ON_CALL(manager, GetCurrentOptionA("Duplex", _)).WillByDefault(DoAll(SetArgReferee<1>(current), Return(S_OK)));
-  }
-
-  NiceMock<qvtest::MockDeviceModelMgr> manager;
-
- private:
-  void Answer(const std::string& attribute, const Values& values) {
-    ON_CALL(manager, GetFeatureAttributeList("Duplex", attribute, _))
-        .WillByDefault(DoAll(SetArgReferee<2>(values), Return(values.empty() ? E_FAIL : S_OK)));
-  }
-};
+// A customized driver whose "Duplex" carries these "*CustomizeFlag:"
+// statements (none: the feature has no such statement), and the customized
+// default "DuplexLongEdge" over the description's default "None".
+std::string DuplexText(const Values& flags) {
+  std::string text = "*CustomizedDriver: True\n*Feature: Duplex\n{\n";
+  for (const std::string& flag : flags) text += "    *CustomizeFlag: " + flag + "\n";
+  return text +
+         "    *CustomizedDefault: DuplexLongEdge\n"
+         "    *DefaultOption: None\n"
+         "    *Option: None\n    {\n    }\n"
+         "    *Option: DuplexLongEdge\n    {\n    }\n"
+         "}\n";
+}
 
 TEST(CustomizeInfo, FlagsOfTheFeature) {
   const struct {
     Values flags;
+    const char* feature;
     bool locked;
     bool customized;
+    bool found;
   } cases[] = {
-      {{"NotChange"}, true, true},
-      {{"DefaultOption"}, false, true},
-      {{"None"}, false, false},
-      {{"Other"}, false, false},
-      {{"DefaultOption", "NotChange"}, false, true},  // only the first value counts
-      {{}, false, false},
+      {{"NotChange"}, "Duplex", true, true, true},
+      {{"DefaultOption"}, "Duplex", false, true, true},
+      {{"None"}, "Duplex", false, false, true},
+      {{"Other"}, "Duplex", false, false, true},
+      {{"DefaultOption", "NotChange"}, "Duplex", false, true, true},  // only the first statement counts
+      {{}, "Duplex", false, false, true},                             // no statement reads as "None"
+      {{"NotChange"}, "Simplex", false, false, false},                // a feature the description lacks
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.flags.empty() ? "(missing)" : c.flags.front());
-    CustomizedManager source(c.flags, {"DuplexLongEdge"});
-    CCustomizeInfo info(&source.manager);
-    EXPECT_EQ(info.IsLocked("Duplex"), c.locked);
-    EXPECT_EQ(info.HasCustomizedDefault("Duplex"), c.customized);
+    SCOPED_TRACE(std::string(c.feature) + " " + (c.flags.empty() ? "(no flag)" : c.flags.front()));
+    qvtest::TextModelManager source(DuplexText(c.flags));
+    CCustomizeInfo info(&source.manager());
+    EXPECT_EQ(info.IsLocked(c.feature), c.locked);
+    EXPECT_EQ(info.HasCustomizedDefault(c.feature), c.customized);
     Qvpf::CCustomizeState state;
-    EXPECT_EQ(info.GetCustomizeFlags("Duplex", state), !c.flags.empty());
+    EXPECT_EQ(info.GetCustomizeFlags(c.feature, state), c.found);
   }
 }
 
 TEST(CustomizeInfo, DefaultAndCurrentOptions) {
-  CustomizedManager source({"NotChange"}, {"DuplexLongEdge", "None"}, "DuplexLongEdge");
-  CCustomizeInfo info(&source.manager);
+  // Locked: the current option is the customized default.
+  qvtest::TextModelManager locked(DuplexText({"NotChange"}));
+  CCustomizeInfo info(&locked.manager());
   std::string option;
   ASSERT_TRUE(info.GetDefaultOption("Duplex", option));
   EXPECT_EQ(option, "DuplexLongEdge");
@@ -76,18 +68,18 @@ TEST(CustomizeInfo, DefaultAndCurrentOptions) {
   EXPECT_FALSE(info.IsCurrentDefaultOption("Duplex", "None"));
 
   // The current option must be the default too.
-  CustomizedManager moved({"DefaultOption"}, {"DuplexLongEdge"}, "None");
-  CCustomizeInfo other(&moved.manager);
+  qvtest::TextModelManager moved(DuplexText({"DefaultOption"}));
+  ASSERT_EQ(moved.manager().SetCurrentOptionA("Duplex", "None"), S_OK);
+  CCustomizeInfo other(&moved.manager());
   EXPECT_FALSE(other.IsLockedToOption("Duplex", "DuplexLongEdge"));
   EXPECT_FALSE(other.IsCurrentDefaultOption("Duplex", "DuplexLongEdge"));
   EXPECT_FALSE(other.IsCurrentDefaultOption("Duplex", "None"));
 
-  CustomizedManager missing({"NotChange"}, {});
-  CCustomizeInfo none(&missing.manager);
+  // A feature without a default leaves the option as it was.
   option = "kept";
-  EXPECT_FALSE(none.GetDefaultOption("Duplex", option));
+  EXPECT_FALSE(info.GetDefaultOption("Simplex", option));
   EXPECT_EQ(option, "kept");
-  EXPECT_FALSE(none.IsLockedToOption("Duplex", "None"));
+  EXPECT_FALSE(info.IsLockedToOption("Simplex", "None"));
 }
 
 TEST(CustomizeInfo, WithoutASourceNothingIsCustomized) {
