@@ -1,7 +1,6 @@
 // The customized-driver state: worked out once from the description, kept in
 // printer data for code without a description, and the words of
 // "*CustomizeFlag:".
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -12,18 +11,13 @@
 #include "framework/base/printer_data.h"
 #include "framework/model/customize_info.h"
 #include "framework/model/driver_customize_info.h"
-#include "support/mock_device_model_mgr.h"
+#include "support/model_managers.h"
 #include "support/sample_printer.h"
 
 namespace {
 
 using Qvpf::CCustomizeState;
 using Qvpf::CDriverCustomizeInfo;
-using testing::_;
-using testing::DoAll;
-using testing::NiceMock;
-using testing::Return;
-using testing::SetArgReferee;
 
 constexpr char16_t kValue[] = u"CustomizedDriver";
 
@@ -33,15 +27,14 @@ std::optional<DWORD> StoredState(HANDLE printer) {
   return state;
 }
 
-// A description statement: its text, or missing. The state is worked out
-// once, so each statement is asked for once at most.
-void Answer(NiceMock<qvtest::MockDeviceModelMgr>& settings, const std::string& keyword,
-            const std::optional<std::string>& text) {
-  auto& call = EXPECT_CALL(settings, GetGlobalAttributeText(keyword, _)).Times(testing::AtMost(1));
-  if (text)
-    call.WillOnce(DoAll(SetArgReferee<1>(*text), Return(S_OK)));
-  else
-    call.WillOnce(Return(E_INVALIDARG));
+// The description's two statements, each given as the text of its value
+// (quoted where a blank belongs to it) or left out.
+std::string CustomizationText(const std::optional<std::string>& productId,
+                              const std::optional<std::string>& customizedDriver) {
+  std::string text;
+  if (productId) text += "*PDCTID: " + *productId + "\n";
+  if (customizedDriver) text += "*CustomizedDriver: " + *customizedDriver + "\n";
+  return text;
 }
 
 struct DescriptionCase {
@@ -53,32 +46,29 @@ struct DescriptionCase {
 class CustomizedDriverFromDescription : public testing::TestWithParam<DescriptionCase> {};
 
 TEST_P(CustomizedDriverFromDescription, DetectedOnceStoredAndReadBackWithoutDescription) {
-  qvtest::SamplePrinterMachine machine;
-  NiceMock<qvtest::MockDeviceModelMgr> settings;
-  Answer(settings, "*PDCTID:", GetParam().productId);
-  Answer(settings, "*CustomizedDriver:", GetParam().customizedDriver);
+  qvtest::TextModelManager settings(CustomizationText(GetParam().productId, GetParam().customizedDriver));
 
-  CDriverCustomizeInfo info(&settings, machine.printer());
+  CDriverCustomizeInfo info(&settings.manager(), settings.printer());
   bool known = false;
   EXPECT_EQ(info.IsCustomizedDriver(&known), GetParam().state != 0);
   EXPECT_TRUE(known);
   EXPECT_EQ(info.IsCustomizedDriver(), GetParam().state != 0);
   info.StoreCustomizedDriverFlag();
-  EXPECT_EQ(StoredState(machine.printer()), GetParam().state);
+  EXPECT_EQ(StoredState(settings.printer()), GetParam().state);
 
-  CDriverCustomizeInfo stored(machine.printer());
+  CDriverCustomizeInfo stored(settings.printer());
   known = false;
   EXPECT_EQ(stored.IsCustomizedDriver(&known), GetParam().state != 0);
   EXPECT_TRUE(known);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, CustomizedDriverFromDescription,
-                         testing::Values(DescriptionCase{"ABC-01", "False", 1},      // any product id wins
-                                         DescriptionCase{"0", std::nullopt, 1},      //
-                                         DescriptionCase{std::nullopt, "True", 2},   //
-                                         DescriptionCase{"", "True", 2},             // an empty id is none
-                                         DescriptionCase{std::nullopt, "true", 0},   // the word is exact
-                                         DescriptionCase{std::nullopt, "True ", 0},  //
+                         testing::Values(DescriptionCase{"ABC-01", "False", 1},          // any product id wins
+                                         DescriptionCase{"0", std::nullopt, 1},          //
+                                         DescriptionCase{std::nullopt, "True", 2},       //
+                                         DescriptionCase{"\"\"", "True", 2},             // an empty id is none
+                                         DescriptionCase{std::nullopt, "true", 0},       // the word is exact
+                                         DescriptionCase{std::nullopt, "\"True \"", 0},  //
                                          DescriptionCase{std::nullopt, std::nullopt, 0}));
 
 TEST(CustomizedDriverWithoutSource, UnknownWithoutTheStoredValueAndNothingIsWritten) {
