@@ -139,26 +139,6 @@ int oid_content_text(const uint8_t* content, size_t length, char* text, size_t* 
   return kOk;
 }
 
-// A definite length, short or long form.
-int read_length(BerReader& reader, size_t* length) {
-  const uint8_t first = reader.read_byte();
-  if (reader.exhausted() || first == kLengthLongForm) return kErrMalformed;
-  if (first < kLengthLongForm) {
-    *length = first;
-    return kOk;
-  }
-  // Leading zero bytes are read; a length beyond 32 bits is refused.
-  const size_t count = first & ~kLengthLongForm;
-  uint32_t value = 0;
-  for (size_t i = 0; i < count; ++i) {
-    if (value > 0xFFFFFF) return kErrMalformed;
-    value = value << 8 | reader.read_byte();
-  }
-  if (reader.exhausted()) return kErrMalformed;
-  *length = value;
-  return kOk;
-}
-
 // The number of elements from the reader's position to its end, counted by
 // their headers alone, up to the first that does not fit.
 size_t count_elements(BerReader reader) {
@@ -166,7 +146,7 @@ size_t count_elements(BerReader reader) {
   size_t length = 0;
   while (reader.left() > 0) {
     reader.read_byte();
-    if (read_length(reader, &length) != kOk || !reader.take(length)) break;
+    if (reader.read_length(&length) != kOk || !reader.take(length)) break;
     ++count;
   }
   return count;
@@ -177,7 +157,7 @@ size_t count_elements(BerReader reader) {
 int BerDecoder::read_element(uint8_t tag, const uint8_t** content, size_t* length) {
   if ((*content = reader_->take_short(tag, length))) return kOk;
   if (reader_->read_byte() != tag || reader_->exhausted()) return kErrMalformed;
-  if (int status = read_length(*reader_, length)) return status;
+  if (int status = reader_->read_length(length)) return status;
   *content = reader_->take(*length);
   return *content ? kOk : kErrMalformed;
 }
@@ -195,7 +175,7 @@ int BerDecoder::decode_message(IPmsSnmpPacket* packet) {
   reader_.emplace(buffer_->base(), start, buffer_->length());
   size_t length = 0;
   if (reader_->read_byte() != kTagSequence || reader_->exhausted()) return kErrMalformed;
-  if (int status = read_length(*reader_, &length)) return status;
+  if (int status = reader_->read_length(&length)) return status;
   // Both terms fit 64 bits: the length has at most 4 bytes.
   const uint64_t total = static_cast<uint64_t>(reader_->position() - start) + length;
   const uint64_t remaining = buffer_->remaining();
@@ -249,7 +229,7 @@ int BerDecoder::decode_pdu(IPmsPdu* pdu) {
   if (!known) return fail("decode error: unknown pdu type.");
   pdu->set_type(known->type);
   size_t length = 0;
-  if (int status = read_length(*reader_, &length)) return status;
+  if (int status = reader_->read_length(&length)) return status;
   if (length != reader_->left()) return fail("decode error: pdu length is wrong.");
   if (known->type != kPduTrap) {
     if (int status = decode_request_fields(pdu)) return status;
@@ -328,7 +308,7 @@ int BerDecoder::decode_trap_fields(IPmsPdu* pdu) {
 int BerDecoder::decode_varbind_list(IPmsVarBindList* list) {
   if (reader_->read_byte() != kTagSequence || reader_->exhausted()) return kErrMalformed;
   size_t length = 0;
-  if (int status = read_length(*reader_, &length)) return status;
+  if (int status = reader_->read_length(&length)) return status;
   if (length != reader_->left()) return fail("decode error: length of var bind list is wrong.");
   if (int status = list->reserve(count_elements(*reader_))) return status;
   size_t position = 0;
@@ -351,7 +331,7 @@ int BerDecoder::decode_varbind_list(IPmsVarBindList* list) {
 int BerDecoder::decode_varbind(IPmsVarBind* varbind) {
   if (reader_->read_byte() != kTagSequence || reader_->exhausted()) return kErrMalformed;
   size_t length = 0;
-  if (int status = read_length(*reader_, &length)) return status;
+  if (int status = reader_->read_length(&length)) return status;
   if (length > reader_->left()) return kErrMalformed;
   const size_t outer_end = reader_->end();
   const size_t varbind_end = reader_->position() + length;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "devlink/snmp/base/status_codes.h"
+
 namespace devlink {
 
 class BerReader {
@@ -19,6 +21,15 @@ class BerReader {
       return 0;
     }
     return data_[position_++];
+  }
+  // A definite length, short or long form; kErrMalformed when it is
+  // missing, indefinite or beyond 32 bits.
+  int read_length(size_t* length) {
+    if (position_ < end_ && data_[position_] < 0x80) {
+      *length = data_[position_++];
+      return kOk;
+    }
+    return read_long_length(length);
   }
   uint8_t peek_byte() const { return position_ < end_ ? data_[position_] : 0; }
   // The next count bytes, or nullptr (exhausted) when fewer are left.
@@ -45,6 +56,8 @@ class BerReader {
   bool exhausted() const { return exhausted_; }
 
  private:
+  int read_long_length(size_t* length);
+
   const uint8_t* data_;
   size_t start_;
   size_t position_;
