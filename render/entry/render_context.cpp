@@ -7,6 +7,9 @@
 #include "framework/description/pre_config_info.h"
 #include "render/entry/device_data_store.h"
 #include "render/entry/oem_pdev.h"
+#include "render/entry/paper_forms.h"
+#include "render/entry/paper_records.h"
+#include "render/entry/paper_utility.h"
 #include "render/entry/render_helpers.h"
 #include "render/entry/render_locks.h"
 #include "render/entry/render_trace.h"
@@ -107,6 +110,36 @@ PaperTenths ReadLogicalPaper(const PageGeometry& page) {
   return paper;
 }
 
+// The spooler's form of the logical page's paper with the printable size of
+// its paper record, kept on the form within the record's margins; false
+// when the paper names no form or the page holds no record.
+bool ReadFormPaper(RenderContext& context, PaperTenths& paper) {
+  const PageGeometry& page = context.LogicalPageGeometry;
+  CLmPaperUtility utility(context.pdev ? context.pdev->GetDeviceModel() : nullptr);
+  WCHAR name[kFormNameLength];
+  FormRecord form;
+  PaperPair first, second;
+  if (!page.paperRecord || !utility.GetFormName(page.paperKeyword, name) ||
+      GetFormInfo(context.printer, name, form) != kFormFound ||
+      !GetPaperRecordMargins(page.paperRecord, false, first, second))
+    return false;
+  const PaperPair printable = GetPaperRecordPrintableSize(*page.paperRecord);
+  paper.paperWidth = form.width;
+  paper.paperHeight = form.height;
+  paper.printableWidth =
+      std::max<LONG>(0, std::min<LONG>(printable.width, paper.paperWidth - first.width - second.width));
+  paper.printableHeight =
+      std::max<LONG>(0, std::min<LONG>(printable.height, paper.paperHeight - first.height - second.height));
+  paper.left = first.width;
+  paper.top = first.height;
+  if (page.landscape) {
+    std::swap(paper.paperWidth, paper.paperHeight);
+    std::swap(paper.printableWidth, paper.printableHeight);
+    std::swap(paper.left, paper.top);
+  }
+  return true;
+}
+
 void ApplyNoMargins(RenderContext& context, PaperTenths& paper) {
   const bool noMargins = ReadDeviceSetting(context, 383, kTypeWord) == 1;
   const bool borderless = (ReadDeviceSetting(context, 473, kTypeByte) & 0xFF) != 0;
@@ -134,7 +167,8 @@ void ApplyUserMargins(RenderContext& context, const MarginSpec* margins, PaperTe
 
 // Steps shared by the enable and the surface computation.
 PaperTenths ComputePaperTenths(RenderContext& context, const MarginSpec* margins) {
-  PaperTenths paper = ReadLogicalPaper(context.LogicalPageGeometry);
+  PaperTenths paper;
+  if (!ReadFormPaper(context, paper)) paper = ReadLogicalPaper(context.LogicalPageGeometry);
   ApplyNoMargins(context, paper);
   ApplyUserMargins(context, margins, paper);
   return paper;

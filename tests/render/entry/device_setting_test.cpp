@@ -404,10 +404,10 @@ TEST_F(DeviceSettings, AccessorsRefuseWhatIsNoSetting) {
 
 TEST_F(DeviceSettings, ManagerRefusalIsReported) {
   const LONG value = 3;
-  EXPECT_EQ(SetDeviceSetting(7, scope_, &value), kSettingNotAvailable) << "no adapter serves the orientation";
-  Serve({{7, 1}});
-  EXPECT_EQ(SetDeviceSetting(7, scope_, &value), kSettingDelivered);
-  EXPECT_EQ(Value(7, kTypeShort), 3u);
+  EXPECT_EQ(SetDeviceSetting(16, scope_, &value), kSettingNotAvailable) << "no adapter serves the duplex setting";
+  Serve({{16, 1}});
+  EXPECT_EQ(SetDeviceSetting(16, scope_, &value), kSettingDelivered);
+  EXPECT_EQ(Value(16, kTypeShort), 3u);
 }
 
 }  // namespace

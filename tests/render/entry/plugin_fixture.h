@@ -41,6 +41,8 @@ class RenderPluginFixture {
   IPrintOemUni3& plugin() { return *plugin_; }
   HANDLE printer() const { return machine_.printer(); }
   const SamplePrinterMachine& machine() const { return machine_; }
+  // The core helper the plug-in was given: its options are the core's.
+  qvhost::CoreHelperUni& helper() { return *helper_; }
   // The core's default job DEVMODE, made through the plug-in's DevMode.
   std::vector<BYTE> DefaultDevmode();
   // Enables a PDEV on the DEVMODE (the default one when empty).
