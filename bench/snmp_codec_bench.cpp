@@ -1,12 +1,14 @@
 // devlink's SNMP message codec beside net-snmp's snmp_build and snmp_parse,
 // on the same GetResponse of 20 varbinds in the same run. The Ratio
 // benchmarks time both in alternating batches and report devlink's time
-// over net-snmp's ("devlink/netsnmp" below 1 means devlink is faster).
+// over net-snmp's ("devlink/netsnmp" below 1 means devlink is faster), in
+// the CPU time each side took.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -195,18 +197,26 @@ void BM_SnmpDecode_NetSnmp(benchmark::State& state) {
 }
 BENCHMARK(BM_SnmpDecode_NetSnmp);
 
+// The CPU time of the calling thread. On a loaded machine the thread is
+// often descheduled, and wall time would charge those pauses to whichever
+// side happened to be running.
+std::chrono::nanoseconds thread_cpu_time() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 // Alternating batches of both, so both see the same machine state.
 template <class Ours, class Theirs>
 void run_ratio(benchmark::State& state, Ours ours, Theirs theirs) {
-  using Clock = std::chrono::steady_clock;
   constexpr int kBatch = 32;
-  Clock::duration devlink_time{}, netsnmp_time{};
+  std::chrono::nanoseconds devlink_time{}, netsnmp_time{};
   for (auto _ : state) {
-    auto start = Clock::now();
+    const auto start = thread_cpu_time();
     for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(ours());
-    auto middle = Clock::now();
+    const auto middle = thread_cpu_time();
     for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(theirs());
-    netsnmp_time += Clock::now() - middle;
+    netsnmp_time += thread_cpu_time() - middle;
     devlink_time += middle - start;
   }
   state.counters["devlink/netsnmp"] =
