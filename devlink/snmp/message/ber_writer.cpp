@@ -4,7 +4,7 @@
 
 namespace devlink {
 
-void BerWriter::put_bytes(const uint8_t* bytes, size_t count) {
+void BerWriter::put_long_bytes(const uint8_t* bytes, size_t count) {
   if (position_ >= static_cast<int64_t>(count)) {
     position_ -= static_cast<int64_t>(count);
     if (count > 0) std::memcpy(block_ + position_, bytes, count);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace devlink {
 
@@ -21,7 +22,14 @@ class BerWriter {
       overflowed_ = true;
     }
   }
-  void put_bytes(const uint8_t* bytes, size_t count);
+  void put_bytes(const uint8_t* bytes, size_t count) {
+    if (count <= 16 && position_ >= static_cast<int64_t>(count)) {
+      position_ -= static_cast<int64_t>(count);
+      copy_short(block_ + position_, bytes, count);
+      return;
+    }
+    put_long_bytes(bytes, count);
+  }
   // Writes a definite length; answers the bytes it took.
   size_t put_length(size_t length);
   // Writes the length and the tag of an element of content bytes; answers
@@ -44,6 +52,24 @@ class BerWriter {
   size_t position() const { return static_cast<size_t>(position_); }
 
  private:
+  // Up to 16 bytes in at most two moves of a fixed size each, which most
+  // contents of a message are: integers, short names and texts. A call of
+  // memcpy per element would cost more than the copy.
+  static void copy_short(uint8_t* to, const uint8_t* from, size_t count) {
+    if (count >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + count - 4, from + count - 4, 4);
+    } else if (count > 0) {
+      to[0] = from[0];
+      to[count / 2] = from[count / 2];
+      to[count - 1] = from[count - 1];
+    }
+  }
+  void put_long_bytes(const uint8_t* bytes, size_t count);
+
   uint8_t* block_;
   size_t size_;
   int64_t position_;
