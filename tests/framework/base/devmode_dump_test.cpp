@@ -2,7 +2,6 @@
 // the private settings through a device model or a device model manager.
 #include "framework/base/devmode_dump.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <win/windows.h>
 
@@ -13,19 +12,15 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/model/device_model.h"
-#include "support/mock_device_model_mgr.h"
+#include "support/model_managers.h"
 
 namespace {
 
 using namespace Qvpf;
-using ::testing::_;
-using ::testing::DoAll;
-using ::testing::Return;
-using ::testing::SetArgPointee;
-using ::testing::StrEq;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -203,18 +198,24 @@ TEST(DumpPrivateDevmode, AnUnreadSettingIsNamed) {
   EXPECT_EQ(DumpText(DumpPrivateDevmode, static_cast<CDeviceModel*>(nullptr)), "");
 }
 
-TEST(DumpPrivateDevmodeEx, TheSettingsThroughTheManager) {
-  qvtest::MockDeviceModelMgr manager;
-  static const char kPs[] = "PS";
-  EXPECT_CALL(manager, GetFeatureAttribute(StrEq("PDLKind"), StrEq("DefaultOption"), _, _, _))
-      .WillOnce(DoAll(SetArgPointee<2>(kADT_ASCII), SetArgPointee<3>(kPs), SetArgPointee<4>(DWORD{3}), Return(S_OK)));
-  EXPECT_CALL(manager, GetCurrentOption(StrEq("OutputBin"), _)).WillOnce(DoAll(SetArgPointee<1>("Auto"), Return(S_OK)));
-  EXPECT_CALL(manager, GetCurrentOption(StrEq("OutputMethod"), _))
-      .WillOnce(DoAll(SetArgPointee<1>("None"), Return(S_OK)));
-  EXPECT_CALL(manager, GetCurrentOption(StrEq("OutputColor"), _)).WillOnce(Return(E_FAIL));
-  EXPECT_CALL(manager, GetCurrentOption(StrEq("BypassPaperType"), _)).Times(0);
+// A pick-one feature of the description text with these options, the first
+// its default.
+std::string PickOneText(const std::string& feature, const std::vector<std::string>& options) {
+  std::string text = "*Feature: " + feature + "\n{\n    *DefaultOption: " + options.front() + "\n";
+  for (const std::string& option : options) text += "    *Option: " + option + "\n    {\n    }\n";
+  return text + "}\n";
+}
 
-  EXPECT_EQ(DumpText(DumpPrivateDevmodeEx, &manager),
+TEST(DumpPrivateDevmodeEx, TheSettingsThroughTheManager) {
+  // "OutputColor" is not described, so its setting cannot be read; under PS
+  // "BypassPaperType" is not asked for.
+  qvtest::TextModelManager source(PickOneText("PDLKind", {"PS", "PCL"}) + PickOneText("OutputBin", {"Tray1", "Auto"}) +
+                                  PickOneText("OutputMethod", {"None", "Sort"}) +
+                                  PickOneText("BypassPaperType", {"Plain"}));
+  for (const auto& [feature, option] : {std::pair{"OutputBin", "Auto"}, std::pair{"OutputMethod", "None"}})
+    ASSERT_EQ(source.manager().SetCurrentOptionA(feature, option), S_OK) << feature;
+
+  EXPECT_EQ(DumpText(DumpPrivateDevmodeEx, &source.manager()),
             "<PrivateDevmode>\n"
             "OutputBin                =  Auto\n"
             "OutputMethod             =  None\n"
@@ -222,15 +223,21 @@ TEST(DumpPrivateDevmodeEx, TheSettingsThroughTheManager) {
 }
 
 TEST(DumpPrivateDevmodeEx, APdlKindOtherThanPsKeepsTheBypassLine) {
-  qvtest::MockDeviceModelMgr manager;
-  // "PSX" within its size is not "PS"; nor is a read that fails.
-  static const char kPsx[] = "PSX";
-  EXPECT_CALL(manager, GetFeatureAttribute(StrEq("PDLKind"), StrEq("DefaultOption"), _, _, _))
-      .WillOnce(DoAll(SetArgPointee<3>(kPsx), SetArgPointee<4>(DWORD{4}), Return(S_OK)))
-      .WillOnce(Return(E_FAIL));
-  EXPECT_CALL(manager, GetCurrentOption(_, _)).WillRepeatedly(DoAll(SetArgPointee<1>("x"), Return(S_OK)));
-  EXPECT_EQ(Lines(DumpText(DumpPrivateDevmodeEx, &manager)).size(), 5u);
-  EXPECT_EQ(Lines(DumpText(DumpPrivateDevmodeEx, &manager)).size(), 5u);
+  // "PSX" is not "PS"; nor is a language that cannot be read.
+  const std::string settings = PickOneText("OutputBin", {"x"}) + PickOneText("OutputMethod", {"x"}) +
+                               PickOneText("OutputColor", {"x"}) + PickOneText("BypassPaperType", {"x"});
+  for (const std::string& language : {PickOneText("PDLKind", {"PSX", "PS"}), std::string()}) {
+    SCOPED_TRACE(language);
+    qvtest::TextModelManager source(language + settings);
+    for (const char* feature : {"OutputBin", "OutputMethod", "OutputColor", "BypassPaperType"})
+      ASSERT_EQ(source.manager().SetCurrentOptionA(feature, "x"), S_OK) << feature;
+    EXPECT_EQ(DumpText(DumpPrivateDevmodeEx, &source.manager()),
+              "<PrivateDevmode>\n"
+              "OutputBin                =  x\n"
+              "OutputMethod             =  x\n"
+              "OutputColor              =  x\n"
+              "BypassPaperType          =  x\n");
+  }
   EXPECT_EQ(DumpText(DumpPrivateDevmodeEx, static_cast<IDeviceModelMgr*>(nullptr)), "");
 }
 
