@@ -4,6 +4,7 @@
 // carries all of it over when the device context is reset.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ class DocumentInfoBase {
   // header then does not fill it from the settings again.
   bool JobInfoReceived = false;
   CJobInfoBlock JobInfo;
+  // The two secure-marking values of the render data; the first is not 0
+  // when the job's output goes through secure marking.
+  std::array<DWORD, 2> SecureMarkParams{};
 };
 
 class COemPDEVBase {

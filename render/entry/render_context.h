@@ -15,11 +15,13 @@
 
 #include "render/entry/device_setting.h"
 #include "render/entry/page_geometry.h"
+#include "render/job/job_settings_block.h"
 #include "render/pclxl/pclxl_context.h"
 
 namespace Qvpf {
 
 class COemPDEVUni;
+struct JobInfoCommentState;
 struct DeviceDataStore;
 
 inline constexpr DWORD kRenderContextMark = 0x51564C44;  // "QVLD"
@@ -99,6 +101,8 @@ struct RenderContext {
   SetValueTable setValues;
   BYTE colorDeviceKind;
   PclxlContextState pclxl;
+  JobSettings jobSettings;
+  JobInfoCommentState* jobInfoComment;
   DWORD endMagic;
 };
 static_assert(offsetof(RenderContext, magic) == 0);

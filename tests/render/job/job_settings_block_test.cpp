@@ -1,0 +1,129 @@
+// The job settings block read from a PDEV of the installed sample printer:
+// settings written by id through the printer's real
+// stores, and the job type of the document's information.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "plugin_fixture.h"
+#include "render/entry/device_setting.h"
+#include "render/entry/oem_pdev.h"
+#include "render/entry/render_context.h"
+#include "render/job/job_settings_block.h"
+
+namespace Qvpf {
+namespace {
+
+class JobSettingsBlock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pdev_ = fixture_.Enable();
+    object_ = static_cast<COemPDEVUni*>(pdev_->devobj.pdevOEM);
+    ASSERT_NE(object_, nullptr);
+    ASSERT_NE(object_->renderContext, nullptr);
+    object_->DocumentInfo = std::make_unique<DocumentInfoBase>();
+  }
+  void TearDown() override { fixture_.Disable(*pdev_); }
+
+  RenderContext& context() { return *object_->renderContext; }
+  void Write(std::initializer_list<std::pair<DeviceSettingId, LONG>> settings) {
+    for (const auto& [id, value] : settings)
+      ASSERT_EQ(SetDeviceSetting(id, SettingScopeOf(context()), &value), kSettingDelivered) << "setting " << id;
+  }
+  int Apply(DWORD version = kProtocolVersion21, bool withDevmode = true) {
+    block_ = {};
+    return ApplyFinishingCapabilities(&block_, &context(), version, &pdev_->devobj,
+                                      withDevmode ? object_->GetPublicDevmode() : nullptr);
+  }
+
+  qvtest::RenderPluginFixture fixture_;
+  std::unique_ptr<qvtest::TestPdev> pdev_;
+  COemPDEVUni* object_ = nullptr;
+  JobSettings block_{};
+};
+
+TEST_F(JobSettingsBlock, StraightJobOfTheSampleDefaults) {
+  ASSERT_EQ(Apply(), 0);
+  EXPECT_EQ(block_.ProtocolVersion, kProtocolVersion21);
+  EXPECT_EQ(block_.Sides, 1);
+  EXPECT_EQ(block_.PagesPerSheet, 1) << "a model without N-up prints one page per sheet";
+  EXPECT_EQ(block_.Copies, 1);
+  EXPECT_EQ(block_.CollateOn, 1u);
+  EXPECT_FALSE(block_.Poster || block_.Booklet || block_.DriverCollate || block_.StoreWholeJob);
+  EXPECT_EQ(block_.FollowPageSource, 1u);
+  EXPECT_EQ(block_.ImageRotationTest, 1u);
+  EXPECT_EQ(block_.JobInfoComment, 1u);
+  EXPECT_EQ(block_.DeferJobHeader, 0);
+  EXPECT_EQ(block_.JobKind, kJobKindNormal);
+  EXPECT_EQ(block_.SlipSheetKind, kNoSlipSheet);
+  for (SHORT value : block_.HeaderFooterValues) EXPECT_EQ(value, -1);
+}
+
+TEST_F(JobSettingsBlock, BookletTakesTheFollowSwitchesOff) {
+  Write({{321, 2}});
+  ASSERT_EQ(Apply(), 0);
+  EXPECT_EQ(block_.Booklet, 1u);
+  EXPECT_EQ(block_.Poster, 0u);
+  EXPECT_EQ(block_.BookletMethod, 0u);
+  EXPECT_EQ(block_.BookletSubsetSheets, 0);
+  EXPECT_EQ(block_.FollowPageSize, 0u);
+  EXPECT_EQ(block_.FollowPageSource, 0u);
+}
+
+TEST_F(JobSettingsBlock, PosterWithoutAKnownGridRefusesTheJob) {
+  ASSERT_EQ(object_->GetDeviceModel()->SetCurrentOptionA("PDLKind", "MRQ"), S_OK);
+  Write({{321, 1}});
+  EXPECT_EQ(Apply(), -1);
+  EXPECT_EQ(block_.Poster, 1u) << "the fields before the failing one stay filled";
+  EXPECT_EQ(block_.PosterColumns, 0);
+}
+
+TEST_F(JobSettingsBlock, SlipSheetsAndTonerSaving) {
+  const struct {
+    LONG slipSheets, copySheets;
+    DWORD kind;
+  } cases[] = {{0, 1, kNoSlipSheet}, {1, 0, kEmptySlipSheet}, {1, 1, kCopySlipSheet}};
+  for (const auto& c : cases) {
+    Write({{441, c.copySheets}, {1313, c.slipSheets}, {1320, c.slipSheets}});
+    ASSERT_EQ(Apply(), 0);
+    EXPECT_EQ(block_.SlipSheetKind, c.kind) << c.slipSheets << "/" << c.copySheets;
+    EXPECT_EQ(block_.TonerSave, static_cast<DWORD>(c.slipSheets));
+  }
+}
+
+TEST_F(JobSettingsBlock, JobKindOfTheWholeJobTypeText) {
+  const struct {
+    const char* text;
+    DWORD kind;
+  } cases[] = {
+      {"SecurePrint", kJobKindSecurePrint},     {"SamplePrint", kJobKindSamplePrint},
+      {"SaveToMailBox", kJobKindSaveToMailBox}, {"Fax", kJobKindFax},
+      {"DelayedPrint", kJobKindDelayedPrint},   {"SecurePrintX", kJobKindNormal},
+      {"secureprint", kJobKindNormal},          {"", kJobKindNormal},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(object_->DocumentInfo->JobInfo.SetFieldText(kJobInfoJobType, c.text));
+    ASSERT_EQ(Apply(), 0);
+    EXPECT_EQ(block_.JobKind, c.kind) << c.text;
+  }
+  object_->DocumentInfo.reset();
+  ASSERT_EQ(Apply(), 0);
+  EXPECT_EQ(block_.JobKind, kJobKindNormal) << "without the document's information";
+}
+
+TEST_F(JobSettingsBlock, RefusesAVersionOutsideTheProtocolAndAMissingDevice) {
+  for (DWORD version : {0x01000000u, kProtocolVersion20 - 1, kProtocolVersion21 + 1}) {
+    EXPECT_EQ(Apply(version), -1) << std::hex << version;
+    EXPECT_EQ(block_.ProtocolVersion, version);
+  }
+  EXPECT_EQ(Apply(kProtocolVersion20), 0);
+  EXPECT_EQ(ApplyFinishingCapabilities(&block_, &context(), kProtocolVersion21, nullptr, nullptr), -1);
+  EXPECT_EQ(ApplyFinishingCapabilities(nullptr, &context(), kProtocolVersion21, &pdev_->devobj, nullptr), -1);
+  EXPECT_EQ(ApplyFinishingCapabilities(&block_, nullptr, kProtocolVersion21, &pdev_->devobj, nullptr), -1);
+}
+
+}  // namespace
+}  // namespace Qvpf
