@@ -88,6 +88,21 @@ TEST(SnmpMessageCodec, ValueEncodings) {
   EXPECT_EQ(status, kErrNotSupported);
 }
 
+// Contents of every length the writer copies in fixed-size moves, and past
+// them, each byte distinct so that a misplaced one shows.
+TEST(SnmpMessageCodec, ContentsOfEveryShortLengthAreWrittenWhole) {
+  for (size_t count = 0; count <= 20; ++count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += static_cast<char>('a' + i);
+    Bytes expected = {0x04, static_cast<uint8_t>(count)};
+    expected.insert(expected.end(), text.begin(), text.end());
+    int status = -1;
+    Bytes message = encode_value(value_of(kPmsOctetString, text.c_str()).release(), &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(ends_with(message, expected)) << count << ": " << to_hex(message);
+  }
+}
+
 TEST(SnmpMessageCodec, OneArcOidIsRefused) {
   LogCapture log;
   int status = 0;
