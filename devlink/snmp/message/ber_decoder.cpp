@@ -31,12 +31,14 @@ constexpr PduTag kPduTags[] = {
 
 constexpr uint8_t kValueTags[] = {0x02, 0x04, 0x05, 0x06, 0x40, 0x41, 0x42, 0x43, 0x44, 0x46, 0x80, 0x81, 0x82};
 
-bool is_value_tag(uint8_t tag) {
-  for (uint8_t known : kValueTags) {
-    if (known == tag) return true;
-  }
-  return false;
-}
+// Looked up for every varbind: one entry a tag.
+constexpr auto kIsValueTag = [] {
+  std::array<bool, 256> known{};
+  for (uint8_t tag : kValueTags) known[tag] = true;
+  return known;
+}();
+
+bool is_value_tag(uint8_t tag) { return kIsValueTag[tag]; }
 
 int fail(const char* message) {
   snmp_log.get_logger()->log(kLogError, "%s", message);
@@ -337,12 +339,13 @@ int BerDecoder::decode_varbind(IPmsVarBind* varbind) {
   const size_t varbind_end = reader_->position() + length;
   reader_->set_end(varbind_end);
   int status = kOk;
-  if (!varbind->get_name()) {
-    IPmsOid* name = create_oid(&status);
+  IPmsOid* name = varbind->get_name();
+  if (!name) {
+    name = create_oid(&status);
     if (!name) return status;
     varbind->set_name(name);
   }
-  if ((status = visit_oid(varbind->get_name())) != kOk) return status;
+  if ((status = visit_oid(name)) != kOk) return status;
   const uint8_t tag = reader_->peek_byte();
   if (reader_->left() == 0 || !is_value_tag(tag)) return fail("decode error: unknown asn type.");
   IPmsValue* value = varbind->get_value();
