@@ -1,5 +1,6 @@
 #include "devlink/snmp/message/ber_encoder.h"
 
+#include <bit>
 #include <cstring>
 
 #include "devlink/snmp/log/log_category.h"
@@ -14,19 +15,6 @@ namespace devlink {
 namespace {
 
 constexpr char kStandardTraps[] = "1.3.6.1.6.3.1.1.5";
-
-// The fewest big-endian bytes of a two's complement (signed) or
-// non-negative (unsigned) number of `count` bytes.
-size_t trim_integer(const uint8_t* bytes, size_t count, bool is_signed) {
-  size_t first = 0;
-  while (first + 1 < count) {
-    const bool next_top = bytes[first + 1] & 0x80;
-    const bool redundant = (bytes[first] == 0x00 && !next_top) || (is_signed && bytes[first] == 0xFF && next_top);
-    if (!redundant) break;
-    ++first;
-  }
-  return first;
-}
 
 // The arc that starts at text and ends before end or the next dot, valued as
 // read_decimal values it; *after is where it ended.
@@ -52,8 +40,10 @@ size_t length_size(size_t length) {
   return count;
 }
 
-void big_endian(uint32_t value, uint8_t* out) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+// The low bytes of value, big-endian, filling out.
+template <size_t N>
+void big_endian(uint64_t value, uint8_t (&out)[N]) {
+  for (size_t i = N; i > 0; --i, value >>= 8) out[i - 1] = static_cast<uint8_t>(value);
 }
 
 }  // namespace
@@ -191,18 +181,23 @@ int BerEncoder::encode_trap_fields(const IPmsPdu* pdu) {
   return put_oid_text(text, enterprise_length, arcs - 2);
 }
 
+// The fewest bytes of two's complement: those beyond the leading bits that
+// only repeat the sign.
 void BerEncoder::put_signed(uint8_t tag, int32_t value) {
+  const size_t count = 4 - static_cast<size_t>(__builtin_clrsb(value)) / 8;
   uint8_t bytes[4];
   big_endian(static_cast<uint32_t>(value), bytes);
-  const size_t first = trim_integer(bytes, 4, true);
-  put_octets(tag, bytes + first, 4 - first);
+  put_octets(tag, bytes + sizeof bytes - count, count);
 }
 
-void BerEncoder::put_unsigned(uint8_t tag, uint32_t value) {
-  uint8_t bytes[5] = {0};
-  big_endian(value, bytes + 1);
-  const size_t first = trim_integer(bytes, 5, false);
-  put_octets(tag, bytes + first, 5 - first);
+// The fewest bytes of a non-negative number: its significant bits and a
+// leading zero bit.
+void BerEncoder::put_unsigned(uint8_t tag, uint64_t value) {
+  const size_t bits = 64 - static_cast<size_t>(std::countl_zero(value));
+  const size_t count = bits / 8 + 1;
+  uint8_t bytes[9];
+  big_endian(value, bytes);
+  put_octets(tag, bytes + sizeof bytes - count, count);
 }
 
 void BerEncoder::put_octets(uint8_t tag, const uint8_t* bytes, size_t count) {
@@ -233,17 +228,8 @@ int BerEncoder::visit_unsigned(IPmsValue* value) {
 }
 
 int BerEncoder::visit_counter64(IPmsValue* value) {
-  const uint32_t high = value->get_high32();
-  const uint32_t low = value->get_low32();
-  if (high == 0) {
-    put_unsigned(static_cast<uint8_t>(value->get_type()), low);
-    return kOk;
-  }
-  uint8_t bytes[9] = {0};
-  big_endian(high, bytes + 1);
-  big_endian(low, bytes + 5);
-  const size_t first = trim_integer(bytes, 9, false);
-  put_octets(static_cast<uint8_t>(value->get_type()), bytes + first, 9 - first);
+  const uint64_t number = static_cast<uint64_t>(value->get_high32()) << 32 | value->get_low32();
+  put_unsigned(static_cast<uint8_t>(value->get_type()), number);
   return kOk;
 }
 

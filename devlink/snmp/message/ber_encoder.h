@@ -50,7 +50,7 @@ class BerEncoder final : public IPmsStreamEncoder, public IPmsTargetVisitor, pub
 
   // Each element writer leaves its whole size in last_size_.
   void put_signed(uint8_t tag, int32_t value);
-  void put_unsigned(uint8_t tag, uint32_t value);
+  void put_unsigned(uint8_t tag, uint64_t value);
   void put_octets(uint8_t tag, const uint8_t* bytes, size_t count);
   int put_empty(IPmsValue* value);
   int put_oid_text(const char* text, size_t length, size_t count);
