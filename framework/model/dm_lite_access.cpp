@@ -251,15 +251,18 @@ HRESULT CDMLiteAccess::GetPrivatePartText(const FeatureEntry& entry, std::string
   DWORD stored = 0;
   if (entry.size == 1 || entry.size == 2 || entry.size == 4) std::memcpy(&stored, bytes, entry.size);
 
+  // Each option block in turn, its value read where it stands: no look-up
+  // of the option by its name.
+  std::vector<DDNodeRef> options;
+  m_pDescription->FindChildren(&entry.node, kOption, options);
   CDXDAccess access(m_pDescription);
-  std::vector<std::string> options;
-  access.GetValueVector(&entry.node, kOption, options, false);
-  for (const std::string& option : options) {
+  for (const DDNodeRef& option : options) {
     std::string number;
-    if (!OptionValueText(entry, option, number)) return E_FAIL;
+    const LPCSTR name = m_pDescription->GetValueAt(option.index);
+    if (!name || !access.GetKeywordValue(&option, "*Value:", 0, number)) return E_FAIL;
     LONG parsed = 0;
     if (ParseSignedDecimal(number.c_str(), parsed) && static_cast<DWORD>(parsed) == stored) {
-      value = option;
+      value = name;
       return S_OK;
     }
   }

@@ -33,6 +33,17 @@ class HandleTable {
     return found->second;
   }
 
+  // Calls use(object) under the table's lock, with no copy of the object;
+  // false, without a call, for a handle that is not open.
+  template <typename Use>
+  bool Visit(ULONG_PTR handle, Use use) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto found = objects_.find(handle);
+    if (found == objects_.end()) return false;
+    use(found->second);
+    return true;
+  }
+
   bool Remove(ULONG_PTR handle) {
     std::lock_guard<std::mutex> guard(lock_);
     return objects_.erase(handle) > 0;

@@ -113,7 +113,9 @@ LONG WriteValue(HKEY handle, LPCWSTR name, DWORD type, const BYTE* data, DWORD s
 
 LONG ReadValueAt(HKEY handle, LPCWSTR sub_path, LPCWSTR name, RegValueData& value, std::size_t& resolved) {
   resolved = 0;
-  KeyPath names;
+  // Its room is kept between calls: the printer-data reads come here many
+  // times per job.
+  thread_local KeyPath names;
   if (LONG rc = SplitKeyPath(sub_path, names); rc != ERROR_SUCCESS) return rc;
   std::u16string_view value_name;
   if (LONG rc = ValueNameArg(name, value_name); rc != ERROR_SUCCESS) return rc;

@@ -48,11 +48,11 @@ DWORD AnswerData(const qvplat::InfoPacker& packer, LPBYTE buffer, DWORD size, LP
 DWORD GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
                         LPDWORD pcbNeeded) {
   if (!pValueName || !pcbNeeded || (!pData && nSize) || !pKeyName || !*pKeyName) return ERROR_INVALID_PARAMETER;
-  qvplat::PrinterHandle handle;
-  if (DWORD rc = qvplat::FindPrinterHandle(hPrinter, 0, handle); rc != ERROR_SUCCESS) return rc;
+  std::u16string printer;
+  if (DWORD rc = qvplat::FindPrinterName(hPrinter, 0, printer); rc != ERROR_SUCCESS) return rc;
   // The printer's key, the data key and the value in one registry read: a
   // driver reads its settings this way many times per job.
-  std::u16string path = qvplat::PrinterKeyPath(handle.printer);
+  std::u16string path = qvplat::PrinterKeyPath(printer);
   const auto printer_depth = static_cast<std::size_t>(std::count(path.begin(), path.end(), u'\\') + 1);
   path.append(1, u'\\').append(pKeyName);
   qvplat::RegValueData value;

@@ -42,12 +42,29 @@ ACCESS_MASK GrantedPrinterAccess(ACCESS_MASK desired) {
   return granted;
 }
 
+namespace {
+
+// Calls use(printer) for a handle of this machine root with all of `needed`.
+template <typename Use>
+DWORD UsePrinterHandle(HANDLE handle, ACCESS_MASK needed, Use use) {
+  const std::string root = MachineRoot();
+  DWORD rc = ERROR_INVALID_HANDLE;
+  Handles().Visit(reinterpret_cast<ULONG_PTR>(handle), [&](const PrinterHandle& found) {
+    if (found.machine_root != root) return;
+    rc = (found.access & needed) == needed ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+    if (rc == ERROR_SUCCESS) use(found);
+  });
+  return rc;
+}
+
+}  // namespace
+
 DWORD FindPrinterHandle(HANDLE handle, ACCESS_MASK needed, PrinterHandle& printer) {
-  const auto found = Handles().Find(reinterpret_cast<ULONG_PTR>(handle));
-  if (!found || found->machine_root != MachineRoot()) return ERROR_INVALID_HANDLE;
-  if ((found->access & needed) != needed) return ERROR_ACCESS_DENIED;
-  printer = *found;
-  return ERROR_SUCCESS;
+  return UsePrinterHandle(handle, needed, [&](const PrinterHandle& found) { printer = found; });
+}
+
+DWORD FindPrinterName(HANDLE handle, ACCESS_MASK needed, std::u16string& name) {
+  return UsePrinterHandle(handle, needed, [&](const PrinterHandle& found) { name = found.printer; });
 }
 
 DWORD OpenPrinterKey(HANDLE handle, ACCESS_MASK needed, REGSAM key_access, PrinterHandle& printer, RegKey& key) {

@@ -27,6 +27,8 @@ ACCESS_MASK GrantedPrinterAccess(ACCESS_MASK desired);
 // open or belongs to another machine root, ERROR_ACCESS_DENIED without all of
 // `needed`.
 DWORD FindPrinterHandle(HANDLE handle, ACCESS_MASK needed, PrinterHandle& printer);
+// The same, giving only the printer's name: what a printer-data read needs.
+DWORD FindPrinterName(HANDLE handle, ACCESS_MASK needed, std::u16string& name);
 
 // The printer behind a handle and its registry key opened with `key_access`:
 // ERROR_INVALID_HANDLE for a handle that is not open or belongs to another
