@@ -1,7 +1,7 @@
 // The device model over the description: over the installed sample printer
 // (its features, options, attributes, resource-module names, device fonts
 // and predefined watermarks), over small descriptions of their own for the
-// edge cases, and its value operations forwarded to a fake settings owner.
+// edge cases, and its value operations forwarded to the printer's stores.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,14 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/settings_kind.h"
+#include "framework/base/value_state.h"
 #include "framework/description/cdxd_singleton.h"
 #include "framework/description/compile_description.h"
 #include "framework/description/dd_attribute.h"
 #include "framework/description/device_description_plugin_bin.h"
 #include "framework/description/dxd_tree.h"
 #include "framework/model/device_model_plugin.h"
-#include "support/fake_printer_driver_settings.h"
 #include "support/machine_root.h"
+#include "support/model_managers.h"
 #include "support/sample_printer.h"
 
 namespace {
@@ -99,8 +101,7 @@ class CountingModel : public CDeviceModel_PlugIn {
   int feature_names = 0;
 };
 
-// The sample printer installed, its description loaded and a model over it
-// whose settings owner is the fake.
+// The sample printer installed, its description loaded and a model over it.
 class SampleModel : public testing::Test {
  protected:
   SampleModel()
@@ -108,7 +109,6 @@ class SampleModel : public testing::Test {
         model_(description_.get(), nullptr, machine_.printer()) {}
 
   qvtest::SamplePrinterMachine machine_;
-  qvtest::ScopedFakePrinterDriverSettings settings_;
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
   CountingModel model_;
 };
@@ -559,59 +559,119 @@ TEST(DeviceModelPlugIn, KeysAndKeptTexts) {
 }
 
 // ---------------------------------------------------------------------------
-// Current values, kept by the settings owner
+// Current values, kept by the printer's stores
 
+constexpr char kValueFeatures[] = R"(*Feature: Duplex
+{
+    *Option: None
+    {
+    }
+    *Option: DuplexLongEdge
+    {
+    }
+    *Option: DuplexShortEdge
+    {
+    }
+}
+*Feature: OutputColor
+{
+    *Option: Auto
+    {
+    }
+    *Option: Gray
+    {
+    }
+}
+*Feature: StapleInMenu
+{
+    *Option: Off
+    {
+    }
+    *Option: Staple1
+    {
+    }
+}
+*Feature: PrinterAddress
+{
+    *InputType: Text
+}
+*Feature: A
+{
+    *InputType: Text
+}
+*Feature: B
+{
+    *InputType: Text
+}
+*Feature: C
+{
+    *InputType: Text
+}
+*Feature: UserName
+{
+    *InputType: Text
+    *DataType: STR(64)
+    *DefaultOption: ""
+    *OEMDataType: EXTERNAL
+    *Featuretype: DOC_PROPERTY
+}
+)";
+
+// A model over the installed sample printer and a small description whose
+// features keep their values in the printer's stores; a second store set
+// over the same private part reads and writes what the model does.
 class ModelValues : public testing::Test {
  protected:
-  ModelValues() : description_(kStringModule), model_(description_.get(), private_part_, printer()) {}
+  ModelValues()
+      : description_(qvtest::CompileDescriptionText(machine_.root(), qvtest::WithStorageClass(kValueFeatures))),
+        model_(description_.get(), part_.data(), printer()),
+        values_(description_.get(), printer(), part_) {}
 
-  static HANDLE printer() { return reinterpret_cast<HANDLE>(0x1234); }
-  qvtest::FakeSettingsRecord& record() { return settings_.record(); }
+  HANDLE printer() const { return machine_.printer(); }
 
-  qvtest::ScopedFakePrinterDriverSettings settings_;
-  BYTE private_part_[64] = {};
-  EdgeDescription description_;
+  qvtest::SamplePrinterMachine machine_;
+  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
+  qvtest::PrivatePart part_;
   CDeviceModel_PlugIn model_;
+  qvtest::StoredValues values_;
 };
 
 TEST_F(ModelValues, ReadsAndWritesGoToTheOwner) {
-  EXPECT_EQ(record().owners_made, 1);
-  EXPECT_EQ(record().description, description_.get());
-  EXPECT_EQ(record().printer, printer());
-  EXPECT_EQ(record().private_part, private_part_);
-
-  record().values["Duplex"] = "DuplexLongEdge";
+  // The description's features, over the private part the model was given.
+  values_.Set("Duplex", "DuplexLongEdge");
   LPCSTR option = nullptr;
   ASSERT_EQ(model_.GetCurrentOption("Duplex", &option), S_OK);
   EXPECT_STREQ(option, "DuplexLongEdge");
-  EXPECT_EQ(record().devmode, nullptr);
   EXPECT_EQ(model_.GetCurrentOption("Staple", &option), E_FAIL);
 
-  DEVMODEW devmode{};
-  ASSERT_EQ(model_.GetOptionFromDevmode(&devmode, 300, "Duplex", &option), S_OK);
-  EXPECT_EQ(record().devmode, &devmode);
-  EXPECT_EQ(record().devmode_size, 300u);
+  // A DEVMODE given answers from its own private part, within the size given.
+  qvtest::JobDevmode job(false);
+  values_.Set(job, "Duplex", "DuplexShortEdge");
+  ASSERT_EQ(model_.GetOptionFromDevmode(job.get(), job.size(), "Duplex", &option), S_OK);
+  EXPECT_STREQ(option, "DuplexShortEdge");
+  EXPECT_EQ(model_.GetOptionFromDevmode(job.get(), sizeof(DEVMODEW), "Duplex", &option), E_FAIL);
 
   DWORD result = 7;
   const PRINT_FEATURE_OPTION color{"OutputColor", "Gray"};
   ASSERT_EQ(model_.SetCurrentOption(&color, &result), S_OK);
   EXPECT_EQ(result, 0u);
-  EXPECT_EQ(record().values["OutputColor"], "Gray");
-  EXPECT_EQ(record().devmode, nullptr);
+  EXPECT_EQ(values_.Get("OutputColor"), "Gray");
+  EXPECT_NE(values_.Get(job, "OutputColor"), "Gray");
 
   const PRINT_FEATURE_OPTION staple{"StapleInMenu", "Staple1"};
   result = 7;
-  ASSERT_EQ(model_.SetOptionInDevmode(&devmode, 200, &staple, &result), S_OK);
+  ASSERT_EQ(model_.SetOptionInDevmode(job.get(), job.size(), &staple, &result), S_OK);
   EXPECT_EQ(result, 0u);
-  EXPECT_EQ(record().values["StapleInMenu"], "Staple1");
-  EXPECT_EQ(record().devmode_size, 200u);
+  EXPECT_EQ(values_.Get(job, "StapleInMenu"), "Staple1");
+  EXPECT_NE(values_.Get("StapleInMenu"), "Staple1");
+  EXPECT_NE(model_.SetOptionInDevmode(job.get(), sizeof(DEVMODEW), &color, &result), S_OK);
   EXPECT_EQ(model_.SetCurrentOption(nullptr, &result), E_FAIL);
   const PRINT_FEATURE_OPTION half{"OutputColor", nullptr};
   EXPECT_EQ(model_.SetCurrentOption(&half, &result), E_FAIL);
 
   const BYTE bytes[] = {0x0A, 0xFF};
   ASSERT_EQ(model_.SetOptionBytes("PrinterAddress", bytes, 2), S_OK);
-  EXPECT_EQ(record().values["PrinterAddress"], "0aff");
+  EXPECT_EQ(values_.Get("PrinterAddress"), "0aff");
   BYTE buffer[4] = {};
   DWORD size = 1;
   EXPECT_EQ(model_.GetOptionBytes("PrinterAddress", buffer, &size), E_OUTOFMEMORY);
@@ -624,45 +684,64 @@ TEST_F(ModelValues, ReadsAndWritesGoToTheOwner) {
 
 TEST_F(ModelValues, SetOptionsSetsTheFirstPairOnly) {
   const PRINT_FEATURE_OPTION pairs[] = {{"A", "1"}, {"B", "2"}, {"C", "3"}};
-  DEVMODEW devmode{};
+  qvtest::JobDevmode job(false);
+  const auto texts = [&](qvtest::JobDevmode* devmode) {
+    std::string all;
+    for (const char* feature : {"A", "B", "C"})
+      all += (devmode ? values_.Get(*devmode, feature) : values_.Get(feature)) + ",";
+    return all;
+  };
   DWORD written = 9;
   DWORD result = 9;
-  EXPECT_EQ(model_.SetOptions(&devmode, 220, TRUE, pairs, 2, &written, &result), E_FAIL);
-  EXPECT_TRUE(record().values.empty());
+  EXPECT_EQ(model_.SetOptions(job.get(), job.size(), TRUE, pairs, 2, &written, &result), E_FAIL);
+  EXPECT_EQ(texts(&job), ",,,");
   EXPECT_EQ(written, 9u);
 
-  ASSERT_EQ(model_.SetOptions(&devmode, 220, FALSE, pairs, 3, &written, &result), S_OK);
+  ASSERT_EQ(model_.SetOptions(job.get(), job.size(), FALSE, pairs, 3, &written, &result), S_OK);
   EXPECT_EQ(written, 1u);
   EXPECT_EQ(result, 0u);
-  EXPECT_EQ(record().values, (std::map<std::string, std::string>{{"A", "1"}}));
-  EXPECT_EQ(record().devmode, &devmode);
+  EXPECT_EQ(texts(&job), "1,,,");  // into the DEVMODE given
+  EXPECT_EQ(texts(nullptr), ",,,");
 
   ASSERT_EQ(model_.SetOptions(nullptr, 0, TRUE, &pairs[1], 1, &written, &result), S_OK);
-  EXPECT_EQ(record().values["B"], "2");
+  EXPECT_EQ(texts(nullptr), ",2,,");
   // No pair at all sets nothing.
   EXPECT_EQ(model_.SetOptions(nullptr, 0, FALSE, pairs, 0, &written, &result), E_FAIL);
   EXPECT_EQ(model_.SetOptions(nullptr, 0, FALSE, nullptr, 3, &written, &result), E_FAIL);
-  EXPECT_EQ(record().values.size(), 2u);
+  EXPECT_EQ(texts(nullptr), ",2,,");
 }
 
 TEST_F(ModelValues, SettingsKindsAndStates) {
-  model_.StoreSettings(printer(), 5);
-  model_.LoadSettings(printer(), 3);
-  ASSERT_EQ(record().persistence.size(), 2u);
-  EXPECT_EQ(record().persistence[0].operation, "Save");
-  EXPECT_EQ(record().persistence[0].kind, 5u);
-  EXPECT_EQ(record().persistence[0].printer, printer());
-  EXPECT_EQ(record().persistence[1].operation, "Load");
-  EXPECT_EQ(record().persistence[1].kind, 3u);
+  // Saved as the user's default, the name lands in the user's settings of
+  // the printer, where a load of the document sheet finds it again; a
+  // DEVMODE save keeps it nowhere.
+  const auto setName = [&](const char* name) {
+    DWORD result = 0;
+    const PRINT_FEATURE_OPTION pair{"UserName", name};
+    ASSERT_EQ(model_.SetCurrentOption(&pair, &result), S_OK);
+  };
+  setName("alice");
+  EXPECT_EQ(model_.GetStoredValueState(2, "UserName"), Qvpf::ValueState::kChanged);
+  model_.StoreSettings(printer(), Qvpf::SettingsKind::kUserDefault);
+  setName("bob");
+  model_.StoreSettings(printer(), Qvpf::SettingsKind::kDevmode);
+  setName("carol");
+  model_.LoadSettings(printer(), Qvpf::SettingsKind::kDocumentSheet);
+  LPCSTR option = nullptr;
+  ASSERT_EQ(model_.GetCurrentOption("UserName", &option), S_OK);
+  EXPECT_STREQ(option, "alice");
+  EXPECT_EQ(model_.GetStoredValueState(2, "UserName"), Qvpf::ValueState::kLoaded);
+  EXPECT_EQ(model_.GetStoredValueState(9, "UserName"), Qvpf::ValueState::kNotLoaded);
 
-  BYTE other[64] = {};
-  model_.AttachPrivateDevmode(other);
-  EXPECT_EQ(record().attached_part, other);
-
-  record().value_state = 1;
-  EXPECT_EQ(model_.GetStoredValueState(2, "UserName"), 1u);
-  EXPECT_EQ(model_.GetStoredValueState(9, "UserName"), 3u);
-  EXPECT_EQ(record().state_queries.front(), (std::pair<DWORD, std::string>{2, "UserName"}));
+  // An attached part is where the values are from then on.
+  qvtest::PrivatePart other;
+  model_.AttachPrivateDevmode(other.data());
+  DWORD result = 0;
+  const PRINT_FEATURE_OPTION duplex{"Duplex", "DuplexShortEdge"};
+  ASSERT_EQ(model_.SetCurrentOption(&duplex, &result), S_OK);
+  qvtest::StoredValues attached(description_.get(), printer(), other);
+  EXPECT_EQ(attached.Get("Duplex"), "DuplexShortEdge");
+  EXPECT_NE(values_.Get("Duplex"), "DuplexShortEdge");
 }
 
 TEST(DeviceModelPlugIn, WithoutASettingsOwnerValuesFail) {
