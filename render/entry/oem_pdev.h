@@ -41,6 +41,8 @@ class DocumentInfoBase {
   // The two secure-marking values of the render data; the first is not 0
   // when the job's output goes through secure marking.
   std::array<DWORD, 2> SecureMarkParams{};
+  // The fax cover record of the render data; empty when none came.
+  std::vector<BYTE> FaxCover;
 };
 
 class COemPDEVBase {

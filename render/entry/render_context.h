@@ -103,6 +103,10 @@ struct RenderContext {
   PclxlContextState pclxl;
   JobSettings jobSettings;
   JobInfoCommentState* jobInfoComment;
+  // The fax job's send mode, cover-sheet and delayed-send switches.
+  DWORD faxSendMode;
+  DWORD faxCoverSheet;
+  DWORD faxDelayedSend;
   DWORD endMagic;
 };
 static_assert(offsetof(RenderContext, magic) == 0);
