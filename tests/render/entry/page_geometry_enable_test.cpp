@@ -10,6 +10,7 @@
 //   more; millimetres = tenths / 10 with the same rounding.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include <win/devmode_paper.h>
@@ -45,6 +46,8 @@ struct Case {
   uint16_t physicalRecord;
   DWORD physicalFromRecord;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what << " at " << c.dpi << " dpi"; }
 
 // A4: form 2100 x 2970, record printable 2016 x 2886 at 42, 42. Its logical
 // paper is the option's 9921 x 14031 master units (209995 x 296989 um).
