@@ -188,7 +188,9 @@ TEST_P(PageGeometryEnableTest, GivesThePagesOfThePaper) {
   EXPECT_EQ(logical.landscape, c.landscape ? 1u : 0u);
   EXPECT_EQ(Tuple(RectOf(logical)), Tuple(c.logical));
 
-  // The physical page is the logical one before the turn, on its sheet.
+  // The output paper is the paper itself (setting 262 reads 267): the
+  // physical page is the logical one before the turn, on its record's sheet.
+  EXPECT_EQ(ReadDeviceSetting(*oem->renderContext, 262, kTypeWord), 267u);
   const PageGeometry& physical = oem->renderContext->PhysicalPageGeometry;
   ASSERT_TRUE(physical.paperRecord);
   EXPECT_EQ(physical.paperRecord->key, c.physicalRecord);
