@@ -17,6 +17,8 @@
 #include <win/prcomoem.h>
 
 #include "host/coredriver/core_devmode.h"
+#include "host/devdata/device_data_writer.h"
+#include "paper_specs.h"
 #include "plugin_fixture.h"
 #include "render/entry/device_data_reader.h"
 #include "render/entry/oem_pdev.h"
@@ -198,6 +200,46 @@ TEST_P(PageGeometryEnableTest, GivesThePagesOfThePaper) {
   EXPECT_EQ(physical.landscape, 0u);
   const Rect portrait = c.landscape ? Rect{3047, 3047, 153624, 199704, 156672, 202752} : c.logical;
   EXPECT_EQ(Tuple(RectOf(physical)), Tuple(portrait));
+  fixture_.Disable(*pdev);
+}
+
+// A paper the device data do not hold, without a custom record either: the
+// logical page falls back to the default paper's record (A4) and keeps none,
+// and the GDIINFO describes that page instead of failing for want of a record.
+TEST_F(PageGeometryEnableTest, APaperWithoutRecordsFallsBackToTheDefaultPaper) {
+  const Case letter = {"Letter", 1, 0, 0, false, 600, {}, "Letter", 0, {}, 0, 0};
+  auto pdev = fixture_.Enable(Devmode(letter));
+  ASSERT_EQ(pdev->result, S_OK);
+  RenderContext& context = *static_cast<COemPDEVUni*>(pdev->devobj.pdevOEM)->renderContext;
+  Qvhost::DeviceDataWriter writer({});
+  qvtest::AddPaper(writer, qvtest::kA4);
+  DeviceDataReader ddd(writer.Ddd(), DeviceDataLayout::kFileDdd, u"a4.ddd");
+  DeviceDataReader cdd(writer.Cdd(), DeviceDataLayout::kFileCdd, u"a4.cdd");
+  ASSERT_TRUE(ddd.Open() && cdd.Open());
+  void* const readers[] = {context.primaryReader, context.companionReader};
+  context.primaryReader = &ddd;
+  context.companionReader = &cdd;
+
+  const bool setUp = SetupPaper(context);
+  GDIINFO gdi{};
+  const bool computed = setUp && ComputePageGeometry(context, nullptr, sizeof gdi, &gdi);
+  context.primaryReader = readers[0];
+  context.companionReader = readers[1];
+  ASSERT_TRUE(setUp);
+  EXPECT_STREQ(context.LogicalPageGeometry.paperKeyword, "Letter");
+  EXPECT_EQ(context.LogicalPageGeometry.paperRecord, nullptr);
+  EXPECT_EQ(Tuple(RectOf(context.LogicalPageGeometry)), std::tuple(3047, 3047, 149342, 212475, 152390, 215523));
+  ASSERT_TRUE(computed);
+  // A4 from its record: 2016 x 2886 printable, centred 42 in.
+  const GdiPage shown = {gdi.szlPhysSize.cx,
+                         gdi.szlPhysSize.cy,
+                         static_cast<LONG>(gdi.ulHorzRes),
+                         static_cast<LONG>(gdi.ulVertRes),
+                         gdi.ptlPhysOffset.x,
+                         gdi.ptlPhysOffset.y,
+                         gdi.ulHorzSize,
+                         gdi.ulVertSize};
+  EXPECT_EQ(Tuple(shown), Tuple(GdiPage{4961, 7016, 4762, 6817, 99, 99, 202, 289}));
   fixture_.Disable(*pdev);
 }
 
