@@ -156,8 +156,7 @@ size_t count_elements(BerReader reader) {
 
 }  // namespace
 
-int BerDecoder::read_element(uint8_t tag, const uint8_t** content, size_t* length) {
-  if ((*content = reader_->take_short(tag, length))) return kOk;
+int BerDecoder::read_long_element(uint8_t tag, const uint8_t** content, size_t* length) {
   if (reader_->read_byte() != tag || reader_->exhausted()) return kErrMalformed;
   if (int status = reader_->read_length(length)) return status;
   *content = reader_->take(*length);

@@ -54,8 +54,13 @@ class BerDecoder final : public IPmsStreamDecoder, public IPmsTargetVisitor, pub
   int decode_request_fields(IPmsPdu* pdu);
   int decode_trap_fields(IPmsPdu* pdu);
 
-  // Tag, length and content of one element lying wholly before the end.
-  int read_element(uint8_t tag, const uint8_t** content, size_t* length);
+  // Tag, length and content of one element lying wholly before the end;
+  // the common short one inline, any other by read_long_element.
+  int read_element(uint8_t tag, const uint8_t** content, size_t* length) {
+    if ((*content = reader_->take_short(tag, length))) return kOk;
+    return read_long_element(tag, content, length);
+  }
+  int read_long_element(uint8_t tag, const uint8_t** content, size_t* length);
   // An INTEGER-like element as 32 bits.
   int read_integer(uint8_t tag, uint32_t* value, IntegerRule rule = IntegerRule::kSigned);
 
