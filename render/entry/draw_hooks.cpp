@@ -9,13 +9,13 @@
 #include "framework/base/devmode_dump.h"
 #include "framework/base/framework_log.h"
 #include "framework/model/process_environment.h"
-#include "render/entry/job_state.h"
 #include "render/entry/oem_pdev.h"
 #include "render/entry/pending_cores.h"
 #include "render/entry/render_context.h"
 #include "render/entry/render_helpers.h"
 #include "render/entry/render_locks.h"
 #include "render/entry/render_trace.h"
+#include "render/job/job_lifecycle.h"
 
 namespace Qvpf {
 
@@ -290,13 +290,13 @@ ULONG DrvGetGlyphMode(DHPDEV, FONTOBJ*) {
 // ---- Documents, pages and escapes -----------------------------------------------
 
 BOOL DrvStartDoc(SURFOBJ* surface, LPWSTR documentName, DWORD jobId) {
-  (void)documentName;
   COemPDEVUni* pdev = PdevOfSurface(surface);
   LogDocument(kLogRenderStartDoc, "<UNI::OEMStartDoc> in", pdev);
   if (pdev && jobId != 0) pdev->DocumentInfo = std::make_unique<DocumentInfoBase>();
   TraceOut(u"DrvStartDoc");
   TraceDumpSettings(kTraceStartDoc, u"<INPUT  DEVMODE>", pdev ? pdev->GetPublicDevmode() : nullptr);
-  const BOOL result = StartDocumentJob(pdev ? pdev->renderContext : nullptr, jobId);
+  auto* devobj = surface ? reinterpret_cast<DEVOBJ*>(surface->dhpdev) : nullptr;
+  const BOOL result = StartDocumentJob(pdev ? pdev->renderContext : nullptr, devobj, documentName, jobId);
   TracePrintf(u"DrvStartDoc RetValue = %d", result);
   LogDocument(kLogRenderStartDoc, "<UNI::OEMStartDoc> out", pdev);
   return result;

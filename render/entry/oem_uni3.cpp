@@ -13,11 +13,11 @@
 #include "framework/devmode/devmode_handler.h"
 #include "framework/devmode/private_devmode_part.h"
 #include "render/entry/draw_hooks.h"
-#include "render/entry/job_state.h"
 #include "render/entry/oem_pdev.h"
 #include "render/entry/render_context.h"
 #include "render/entry/render_helpers.h"
 #include "render/entry/render_trace.h"
+#include "render/job/job_lifecycle.h"
 
 namespace Qvpf {
 

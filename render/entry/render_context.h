@@ -16,12 +16,14 @@
 #include "render/entry/device_setting.h"
 #include "render/entry/page_geometry.h"
 #include "render/job/job_settings_block.h"
+#include "render/job/page_sequence.h"
 #include "render/pclxl/pclxl_context.h"
 
 namespace Qvpf {
 
 class COemPDEVUni;
 struct JobInfoCommentState;
+struct PagePipeline;
 struct DeviceDataStore;
 
 inline constexpr DWORD kRenderContextMark = 0x51564C44;  // "QVLD"
@@ -43,8 +45,10 @@ inline constexpr DWORD kEndDocClearedHostState = 0x4 | 0x1000 | 0x4000 | 0x10000
 // JobState: the job's own state word.
 inline constexpr DWORD kJobStarted = 0x1;
 inline constexpr DWORD kOutputBegun = 0x2;
+inline constexpr DWORD kSheetOpen = 0x4;
 inline constexpr DWORD kPageOpen = 0x8;
 inline constexpr DWORD kLayoutPending = 0x40;
+inline constexpr DWORD kPageDrawn = 0x80;
 inline constexpr DWORD kJobAborted = 0x8000;
 
 // Margins the settings bridge reads from the user's margin settings.
@@ -67,6 +71,10 @@ struct RenderJobState {
   DWORD pagePipelineMarker = 0;
   DWORD logicalPageCount = 0;
   DWORD sheetCount = 0;
+  PagePipeline* pagePipeline = nullptr;
+  DWORD JobStartTick = 0;
+  WCHAR DocumentName[260] = {};
+  PageSequence pages = {};
 };
 
 struct RenderContext {

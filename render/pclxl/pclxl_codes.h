@@ -74,6 +74,11 @@ enum Attribute : WORD {
   kStartLine = 0x6D,
   kPadBytesMultiple = 0x6E,
   kCommentData = 0x81,
+  kDataOrg = 0x82,
+  kMeasure = 0x86,
+  kSourceType = 0x88,
+  kUnitsPerMeasure = 0x89,
+  kErrorReport = 0x8F,
   kCharCode = 0xA2,
   kCharDataSize = 0xA3,
   kCharSize = 0xA6,
@@ -84,8 +89,13 @@ enum Attribute : WORD {
 };
 
 enum Operator : BYTE {
+  kBeginSession = 0x41,
+  kEndSession = 0x42,
   kBeginPage = 0x43,
+  kEndPage = 0x44,
   kComment = 0x47,
+  kOpenDataSource = 0x48,
+  kCloseDataSource = 0x49,
   kBeginFontHeader = 0x4F,
   kReadFontHeader = 0x50,
   kReadChar = 0x53,

@@ -256,12 +256,14 @@ TEST_F(DrawHooksTest, AJobMadeByTheDocumentEventSkipsItsPagesAndIsAborted) {
 }
 
 TEST_F(DrawHooksTest, EndDocReportsAJobThatCouldNotBeEnded) {
-  ASSERT_TRUE(Hook<StartDocHook>(INDEX_DrvStartDoc)(&device_, nullptr, 9));
+  // Without a printer to write to, the job does not start; the document's
+  // information is made all the same.
+  EXPECT_FALSE(Hook<StartDocHook>(INDEX_DrvStartDoc)(&device_, nullptr, 9));
   EXPECT_NE(pdev_.GetDocumentInfo(), nullptr);
+  context_.HostState &= ~kJobFailed;
   ASSERT_TRUE(Hook<PageHook>(INDEX_DrvStartPage)(&device_));
   EXPECT_TRUE(pdev_.GetDocumentInfo()->pageStarted);
-  ASSERT_TRUE(Hook<PageHook>(INDEX_DrvSendPage)(&device_));
-  context_.job.JobState |= kJobAborted;
+  context_.job.JobState = kJobStarted | kJobAborted;
   EXPECT_FALSE(Hook<EndDocHook>(INDEX_DrvEndDoc)(&device_, 0));
   EXPECT_EQ(context_.job.JobState, 0u);
   EXPECT_EQ(pdev_.GetDocumentInfo(), nullptr);

@@ -61,13 +61,16 @@ TEST_F(RendplugCoreDriverTest, EnablesA600DpiA4PdevAndCarriesItsJobAcrossAReset)
   EXPECT_EQ(pdev->devinfo().flGraphicsCaps & 0x11Fu, 0x11Fu);
   EXPECT_EQ(pdev->surface_hooks(), 0x24EBu);
 
-  ASSERT_TRUE(pdev->StartDoc(u"Report", 5));
+  const DWORD job_id = job->Start(u"Report", error);
+  ASSERT_NE(job_id, 0u) << error;
+  ASSERT_TRUE(pdev->StartDoc(u"Report", job_id));
   ASSERT_TRUE(pdev->StartPage());
   auto next = qvhost::CorePdev::Reset(*pdev, nullptr, error);
   ASSERT_NE(next, nullptr) << error;
   pdev.reset();
   EXPECT_TRUE(next->SendPage());
   EXPECT_TRUE(next->EndDoc(0));
+  EXPECT_TRUE(job->End(error)) << error;
 }
 
 }  // namespace

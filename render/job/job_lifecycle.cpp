@@ -1,0 +1,249 @@
+#include "render/job/job_lifecycle.h"
+
+#include <cstring>
+
+#include "render/entry/render_context.h"
+#include "render/entry/render_helpers.h"
+#include "render/job/job_stream.h"
+#include "render/job/output_state.h"
+#include "render/job/page_sequence.h"
+#include "render/job/temp_file_state.h"
+#include "render/pclxl/graphics_state.h"
+#include "render/pclxl/page_operators.h"
+
+namespace Qvpf {
+
+namespace {
+
+constexpr DWORD kStartDocClearedHostState = 0x4000 | 0x8000 | 0x10000 | 0x20000 | 0x40000 | 0x80000 | 0x400000;
+constexpr DWORD kRegistryKeyChars = 512;
+
+BOOL Refuse() {
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return FALSE;
+}
+
+DWORD& State(RenderContext& context) { return context.job.JobState; }
+bool Has(RenderContext& context, DWORD bits) { return (State(context) & bits) == bits; }
+bool IsAborted(RenderContext& context) { return (State(context) & kJobAborted) != 0; }
+OutputState* Output(RenderContext& context) { return static_cast<OutputState*>(context.outputState); }
+
+void CopyDocumentName(RenderContext& context, LPCWSTR name) {
+  WCHAR* target = context.job.DocumentName;
+  size_t i = 0;
+  for (; name && name[i] != 0 && i + 1 < kDocumentNameChars; ++i) target[i] = name[i];
+  target[i] = 0;
+}
+
+PagePipeline* MakePagePipeline(RenderContext& context) {
+  auto* pipeline = static_cast<PagePipeline*>(GlobalAlloc(GPTR, sizeof(PagePipeline)));
+  if (!pipeline) return nullptr;
+  pipeline->context = &context;
+  pipeline->firstPageFlags[0] = pipeline->firstPageFlags[1] = 1;
+  pipeline->counters[0] = 1;
+  pipeline->output = Output(context);
+  return pipeline;
+}
+
+// The driver's own registry key names the key of the job's temp-file
+// records.
+void UseDriverRegistryKey(RenderContext& context) {
+  WCHAR key[kRegistryKeyChars + 2] = {};
+  if (GetDriverRegistryKey(&context, key, kRegistryKeyChars + 1) == 0) SetTempFileBaseKey(key);
+}
+
+bool IsPageOpen(RenderContext& context) { return (State(context) & kPageOpen) != 0; }
+bool IsSheetOpen(RenderContext& context) { return (State(context) & kSheetOpen) != 0; }
+
+// The open page and face of the job end, each ended with its comment.
+int FinishOpenPages(RenderContext& context) {
+  if (IsPageOpen(context)) {
+    EmitDiagnosticComment(&context, u"EndJob without EndPage", kCommentElapsed);
+    EndLogicalPage(&context);
+    if (IsPageOpen(context)) return -1;
+  }
+  if (IsSheetOpen(context)) {
+    EmitDiagnosticComment(&context, u"EndJob with left Nup", kCommentElapsed);
+    EndPhysicalPage(&context);
+    if (IsSheetOpen(context)) return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+BOOL StartDocumentJob(RenderContext* context, DEVOBJ* devobj, LPCWSTR documentName, DWORD jobId) {
+  if (!IsValidRenderContext(context)) return Refuse();
+  context->HostState |= kDocumentStarted;
+  if (jobId != 0) context->JobId = jobId;
+  if (context->HostState & kContinuedAfterReset) return TRUE;
+  const int prepared = PrepareJobSettings(context, devobj);
+  const int started = StartJob(context, documentName);
+  context->job.JobIdAtStart = context->JobId;
+  context->job.MonitorJob = 0;
+  context->HostState &= ~kStartDocClearedHostState;
+  if (prepared != 0 || started != 0) {
+    context->HostState |= kJobFailed;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL EndDocumentJob(RenderContext* context, FLONG flags) {
+  if (!IsValidRenderContext(context)) return Refuse();
+  BOOL result = TRUE;
+  if (flags == ED_ABORTDOC) {
+    AbortJob(context);
+  } else if (context->HostState & kEndJobPending) {
+    // A job whose stream end or trailer could not be written is not
+    // reported as printed.
+    if (EndJob(context) != 0) result = FALSE;
+  }
+  ReleaseJobOutput(*context);
+  context->HostState &= ~kEndDocClearedHostState;
+  return result;
+}
+
+BOOL StartRenderPage(RenderContext* context) {
+  if (!IsValidRenderContext(context)) return Refuse();
+  if (context->HostState & kJobFailed) return FALSE;
+  if (context->HostState & kInPage) return TRUE;
+  if (!Has(*context, kJobStarted | kOutputBegun)) {
+    context->HostState |= kEndJobPending;
+    context->pclxl.downloadedFontCount = 0;
+    context->pclxl.downloadedFontBytes = 0;
+  }
+  context->HostState |= kInPage;
+  context->HostState &= ~kContinuedAfterReset;
+  return TRUE;
+}
+
+BOOL SendRenderPage(RenderContext* context) {
+  if (!IsValidRenderContext(context)) return Refuse();
+  BOOL result = TRUE;
+  if (IsAborted(*context) || !context->job.pagePipeline) return FALSE;
+  if (EndLogicalPage(context) != 0) {
+    AbortJob(context);
+    return FALSE;
+  }
+  context->HostState &= ~kInPage;
+  return result;
+}
+
+int PrepareJobSettings(RenderContext* context, DEVOBJ* devobj) {
+  (void)devobj;
+  if (!context) return -1;
+  const DWORD jobIdAtStart = context->job.JobIdAtStart;
+  context->job = {};
+  context->job.JobIdAtStart = jobIdAtStart;
+  FreeOutputState(Output(*context));
+  context->outputState = AllocOutputState(GetResourceModule());
+  return context->outputState ? 0 : -1;
+}
+
+int StartJob(RenderContext* context, LPCWSTR documentName) {
+  if (!context) return -1;
+  State(*context) &= ~kJobAborted;
+  context->job.pagePipeline = MakePagePipeline(*context);
+  UseDriverRegistryKey(*context);
+  EmitDiagnosticComment(context, nullptr, kCommentStartMark);
+  State(*context) = kJobStarted;
+  CopyDocumentName(*context, documentName);
+  const int opened = OpenJobOutput(context);
+  return context->job.pagePipeline && opened == 0 ? 0 : -1;
+}
+
+int BeginJobOutput(RenderContext* context) {
+  if (!context || IsAborted(*context) || !Has(*context, kJobStarted)) return -1;
+  State(*context) |= kOutputBegun;
+  int result = PrepareJobPages(context);
+  if (result == 0) {
+    InvalidateGraphicsStateCache(context);
+    PagePipeline& pipeline = *context->job.pagePipeline;
+    pipeline.firstPageFlags[0] = 1;
+    pipeline.firstPageFlags[1] = 0;
+    result = BeginJobStream(context, 0);
+  }
+  if (result != 0) AbortJob(context);
+  return result;
+}
+
+int OpenDevicePage(RenderContext* context) {
+  if (!context || IsAborted(*context) || !context->job.pagePipeline || !Has(*context, kJobStarted) ||
+      IsPageOpen(*context))
+    return -1;
+  if (!(context->HostState & kDefaultsLoaded)) ResetPropertyDefaults(SettingScopeOf(*context), true);
+  if (!Has(*context, kOutputBegun) && BeginJobOutput(context) != 0) return -1;
+  int result = IsSheetOpen(*context) ? 0 : BeginPhysicalPage(context);
+  if (result == 0) {
+    State(*context) |= kPageOpen;
+    EmitDiagnosticComment(context, u"StartPage", kCommentElapsed);
+    result = EmitSideMarker(context);
+  }
+  if (result != 0) AbortJob(context);
+  return result;
+}
+
+int EnsurePageStarted(RenderContext* context) {
+  if (!context || IsAborted(*context)) return -1;
+  if (!Has(*context, kJobStarted)) {
+    context->HostState |= kJobFailed;
+    return -1;
+  }
+  State(*context) |= kPageDrawn;
+  if (!IsPageOpen(*context)) {
+    if (const int opened = OpenDevicePage(context); opened != 0) {
+      context->HostState |= kJobFailed;
+      return opened;
+    }
+  }
+  if (!Has(*context, kJobStarted | kOutputBegun | kSheetOpen | kPageOpen)) {
+    context->HostState |= kJobFailed;
+    return -1;
+  }
+  return 0;
+}
+
+int EndJob(RenderContext* context) {
+  if (!context || IsAborted(*context) || !Has(*context, kJobStarted)) return -1;
+  int result = FinishOpenPages(*context);
+  if (result != 0) return result;
+  ++context->job.sheetCount;
+  if (context->job.logicalPageCount != 0) result |= EndJobStream(context);
+  result |= CloseOutput(Output(*context));
+  result |= ReleaseJobResources(*context);
+  State(*context) &= ~(kJobStarted | kOutputBegun);
+  return result;
+}
+
+int AbortJob(RenderContext* context) {
+  if (!context || IsAborted(*context) || !Has(*context, kJobStarted)) return -1;
+  State(*context) |= kJobAborted;
+  // What the buffer still holds belongs to the aborted job: it is dropped,
+  // never sent.
+  if (OutputState* output = Output(*context)) output->bufferedCount = 0;
+  CloseOutput(Output(*context));
+  const int released = ReleaseJobResources(*context);
+  State(*context) &= ~(kJobStarted | kOutputBegun);
+  return released;
+}
+
+int ReleaseJobOutput(RenderContext& context) {
+  context.job.JobState = 0;
+  if (OutputState* output = Output(context)) {
+    if (output->mode != kOutputClosed) CloseOutput(output);
+    ResetTempFileState(&output->pageStoreFile, false, output->resourceModule);
+    FreeOutputState(output);
+    context.outputState = nullptr;
+  }
+  ReleaseJobResources(context);
+  return 0;
+}
+
+int ReleaseJobResources(RenderContext& context) {
+  GlobalFree(context.job.pagePipeline);
+  context.job.pagePipeline = nullptr;
+  return 0;
+}
+
+}  // namespace Qvpf

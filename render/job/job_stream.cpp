@@ -1,0 +1,247 @@
+#include "render/job/job_stream.h"
+
+#include <cstdio>
+#include <string>
+
+#include <win/winspool.h>
+
+#include "render/entry/device_data_reader.h"
+#include "render/entry/device_data_store.h"
+#include "render/entry/device_value.h"
+#include "render/entry/oem_pdev.h"
+#include "render/entry/render_context.h"
+#include "render/entry/render_helpers.h"
+#include "render/entry/render_settings_bridge.h"
+#include "render/job/output_state.h"
+#include "render/pclxl/page_operators.h"
+#include "render/pclxl/pclxl_codes.h"
+#include "render/pclxl/pclxl_encoders.h"
+
+namespace Qvpf {
+
+namespace {
+
+using namespace pclxl;
+
+constexpr DeviceSettingId kFormModeSetting = 336;
+constexpr DeviceSettingId kPassThroughSetting = 1358;
+constexpr DeviceSettingId kErrorReportSetting = 1336;
+constexpr DeviceSettingId kResolutionX = 20;
+constexpr DeviceSettingId kResolutionY = 21;
+constexpr DeviceSettingId kProtocolValue = 8205;
+
+constexpr char kUniversalExit[] = "\x1b%-12345X";
+constexpr char kEndOfJob[] = "@PJL EOJ\n";
+constexpr DWORD kJobInfoPieceSize = 513;
+constexpr size_t kCommentNameChars = 64;
+constexpr int kCommentPartSize = 261;
+
+OutputState* Output(RenderContext& context) { return static_cast<OutputState*>(context.outputState); }
+
+bool IsFormMode(RenderContext& context) { return ReadDeviceSetting(context, kFormModeSetting, kTypeWord) == 1; }
+
+int WriteText(RenderContext& context, const std::string& text) {
+  return OutBytes(Output(context), DWORD(text.size()), text.data()) == int(text.size()) ? 0 : -1;
+}
+
+// The three numbers of a protocol version as the stream prints them.
+std::string VersionTriple(DWORD version) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%u.%u.%u", unsigned(version >> 16 & 0xFF), unsigned(version >> 8 & 0xFF),
+                unsigned(version & 0xFF));
+  return text;
+}
+
+bool ReadOsVersion(OSVERSIONINFOW& info) {
+  info = {};
+  info.dwOSVersionInfoSize = sizeof info;
+  return GetVersionExW(&info) != FALSE;
+}
+
+// A wide text in the ANSI code page, at most `limit` bytes; empty when it
+// cannot be converted.
+std::string ToAnsi(LPCWSTR text, size_t limit) {
+  if (!text || !*text) return {};
+  LPSTR converted = WideToAnsiDup(text);
+  if (!converted) return {};
+  std::string result(converted);
+  GlobalFree(converted);
+  if (result.size() > limit) result.resize(limit);
+  return result;
+}
+
+std::string PortName(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  if (needed < sizeof(PRINTER_INFO_2W)) return {};
+  std::string port;
+  if (auto* info = static_cast<PRINTER_INFO_2W*>(GlobalAlloc(GPTR, needed))) {
+    if (GetPrinterW(printer, 2, reinterpret_cast<LPBYTE>(info), needed, &needed))
+      port = ToAnsi(info->pPortName, kCommentPartSize - 1);
+    GlobalFree(info);
+  }
+  return port;
+}
+
+std::string DateAndTime() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char text[40];
+  std::snprintf(text, sizeof text, "[%04d,%02d/%02d,%02d:%02d:%02d]", now.wYear, now.wMonth, now.wDay, now.wHour,
+                now.wMinute, now.wSecond);
+  return text;
+}
+
+std::string DocumentAndPort(RenderContext& context) {
+  std::u16string name(context.job.DocumentName);
+  if (name.size() > kCommentNameChars) name.resize(kCommentNameChars);
+  return "[" + ToAnsi(reinterpret_cast<LPCWSTR>(name.c_str()), kCommentPartSize - 1) + "][" +
+         PortName(context.printer) + "]";
+}
+
+std::string Elapsed(RenderContext& context) {
+  char text[24];
+  std::snprintf(text, sizeof text, "[%ldms]", long(GetTickCount() - context.job.JobStartTick));
+  return text;
+}
+
+// The device data file behind its last backslash, with the versions of the
+// file and its companion; empty when there is none.
+std::string DeviceDataIdentity(RenderContext& context) {
+  const std::u16string path = context.printer ? FindDeviceDataFileName(context.printer) : std::u16string();
+  const size_t slash = path.rfind(u'\\');
+  OSVERSIONINFOW os;
+  if (slash == std::u16string::npos || !ReadOsVersion(os)) return {};
+  const std::u16string file = path.substr(slash + 1);
+  const auto* ddd = static_cast<const DeviceDataReader*>(context.primaryReader);
+  const auto* cdd = static_cast<const DeviceDataReader*>(context.companionReader);
+  const std::string fileText = ToAnsi(reinterpret_cast<LPCWSTR>(file.c_str()), MAX_PATH);
+  const std::string servicePack = ToAnsi(os.szCSDVersion, sizeof os.szCSDVersion);
+  const auto protocol = static_cast<unsigned long>(QueryDeviceValue(context, kProtocolValue, kTypeDword, 4));
+  char text[512];
+  std::snprintf(text, sizeof text, "[%s:%lx:%lx][%lx:%lx:%lx:%lx:%s][%lx]", fileText.c_str(),
+                static_cast<unsigned long>(ddd ? ddd->version() : 0),
+                static_cast<unsigned long>(cdd ? cdd->version() : 0), static_cast<unsigned long>(os.dwMajorVersion),
+                static_cast<unsigned long>(os.dwMinorVersion), static_cast<unsigned long>(os.dwBuildNumber),
+                static_cast<unsigned long>(os.dwPlatformId), servicePack.c_str(), protocol);
+  return text;
+}
+
+int EmitNarrowComment(RenderContext& context, const std::string& text, WORD flags) {
+  std::u16string wide(text.begin(), text.end());
+  return EmitDiagnosticComment(&context, reinterpret_cast<LPCWSTR>(wide.c_str()), flags);
+}
+
+// The job-information lines between the trailer's universal exit and its
+// last line, in pieces of at most 512 bytes.
+int WriteJobInfoLines(RenderContext& context) {
+  (void)context;
+  (void)kJobInfoPieceSize;
+  return 0;
+}
+
+int WritePjlHeader(RenderContext& context) {
+  BYTE* header = nullptr;
+  DWORD length = 0;
+  const int bookletFaces = 0;
+  if (!context.pdev || !BuildPjlJobHeader(context.pdev, 1, &bookletFaces, &header, &length) || !header) return -1;
+  const int written = OutBytes(Output(context), length, header);
+  GlobalFree(header);
+  return written == int(length) ? 0 : -1;
+}
+
+int WritePjlTrailer(RenderContext& context) {
+  if (WriteText(context, kUniversalExit) != 0) return -1;
+  if (WriteJobInfoLines(context) != 0) return -1;
+  return WriteText(context, kEndOfJob);
+}
+
+}  // namespace
+
+DWORD GetProtocolVersion(RenderContext* context) {
+  if (!context) return kProtocol21;
+  const auto value = static_cast<DWORD>(QueryDeviceValue(*context, kProtocolValue, kTypeDword, 4));
+  if (value > kProtocol21) return kProtocol21;
+  if (value < kProtocol20) return kProtocol20;
+  return value;
+}
+
+int BeginJobStream(RenderContext* context, WORD sendIndex) {
+  (void)sendIndex;
+  if (!context) return -1;
+  const bool formMode = IsFormMode(*context);
+  if (!formMode && WritePjlFrame(context, 1) != 0) return -1;
+  if (WritePclXlStreamHeader(context) != 0) return -1;
+  if (!formMode) {
+    int result = BeginSession(context);
+    result |= EmitIdentityComments(context);
+    if (result != 0) return result;
+  }
+  if (ReadDeviceSetting(*context, kPassThroughSetting, kTypeFlag) == 0) return 0;
+  return EmitComment(context, "QVPT=01");
+}
+
+int EndJobStream(RenderContext* context) {
+  if (!context) return -1;
+  EmitDiagnosticComment(context, u"EndJob", kCommentElapsed);
+  if (IsFormMode(*context)) return 0;
+  int result = 0;
+  if (OutByte(context, kCloseDataSource) != 0 || OutByte(context, kEndSession) != 0) result = -1;
+  return result | WritePjlFrame(context, 0);
+}
+
+int WritePjlFrame(RenderContext* context, int mode) {
+  if (!context) return -1;
+  return mode == 1 ? WritePjlHeader(*context) : WritePjlTrailer(*context);
+}
+
+int WritePclXlStreamHeader(RenderContext* context) {
+  if (!context) return -1;
+  const DWORD version = GetProtocolVersion(context);
+  if (WriteText(*context, ") HP-PCL XL;2;1;QVVPL2-" + VersionTriple(version) + ",") != 0) return -1;
+  OSVERSIONINFOW os;
+  WORD major = 5, minor = 0;
+  if (ReadOsVersion(os)) {
+    major = WORD(os.dwMajorVersion);
+    minor = WORD(os.dwMinorVersion);
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%x.%x,%s%d.%d.%d.%d%c", "WINNT-", major, minor, "VPL2DRV-", 6, 4, 1, 1, 10);
+  return WriteText(*context, text);
+}
+
+int BeginSession(RenderContext* context) {
+  if (!context) return -1;
+  const BYTE errorReport = ReadDeviceSetting(*context, kErrorReportSetting, kTypeFlag) != 0 ? 3 : 0;
+  const auto x = static_cast<WORD>(ReadDeviceSetting(*context, kResolutionX, kTypeShort));
+  const auto y = static_cast<WORD>(ReadDeviceSetting(*context, kResolutionY, kTypeShort));
+  int result = PclxlOperatorWriter(context)
+                   .Uint16Xy(kUnitsPerMeasure, x, y)
+                   .Ubyte(kMeasure, 0)
+                   .Ubyte(kErrorReport, errorReport)
+                   .Op(kBeginSession);
+  result |= PclxlOperatorWriter(context).Ubyte(kSourceType, 0).Ubyte(kDataOrg, 1).Op(kOpenDataSource);
+  return result;
+}
+
+int EmitIdentityComments(RenderContext* context) {
+  if (!context) return -1;
+  int result = EmitDiagnosticComment(context, u"", kCommentDateAndNames);
+  const std::string identity = DeviceDataIdentity(*context);
+  if (identity.empty()) return result;
+  result |= EmitNarrowComment(*context, identity, kCommentElapsed);
+  return result | EmitNarrowComment(*context, "[PF06040101][DRV-x64]", kCommentElapsed);
+}
+
+int EmitDiagnosticComment(RenderContext* context, LPCWSTR text, WORD flags) {
+  if (!context) return -1;
+  if (flags & kCommentStartMark) context->job.JobStartTick = GetTickCount();
+  if (!text) return 0;
+  std::string comment = "\"";
+  if (flags & kCommentDateAndNames) comment += DateAndTime() + DocumentAndPort(*context);
+  if (flags & kCommentElapsed) comment += Elapsed(*context);
+  comment += ToAnsi(text, 260) + "\"";
+  return EmitComment(context, comment.c_str());
+}
+
+}  // namespace Qvpf

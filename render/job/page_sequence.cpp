@@ -1,0 +1,265 @@
+#include "render/job/page_sequence.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "render/entry/device_data_reader.h"
+#include "render/entry/page_geometry.h"
+#include "render/entry/paper_records.h"
+#include "render/entry/render_context.h"
+#include "render/job/job_lifecycle.h"
+#include "render/job/job_stream.h"
+#include "render/job/output_state.h"
+#include "render/job/page_start.h"
+#include "render/pclxl/graphics_state.h"
+#include "render/pclxl/page_operators.h"
+#include "render/pclxl/pclxl_codes.h"
+
+namespace Qvpf {
+
+namespace {
+
+constexpr DeviceSettingId kOrientationSetting = 7;
+constexpr DeviceSettingId kDefaultSourceSetting = 13;
+constexpr DeviceSettingId kDuplexSetting = 16;
+constexpr DeviceSettingId kSourceOverrideSetting = 265;
+constexpr DeviceSettingId kColorModeSetting = 270;
+constexpr DeviceSettingId kFormModeSetting = 336;
+constexpr DeviceSettingId kSourceChoiceSetting = 457;
+constexpr DeviceSettingId kColorDetectSetting = 1289;
+constexpr DeviceSettingId kSideSwitchOne = 1293;
+constexpr DeviceSettingId kSideSwitchTwo = 1294;
+constexpr DeviceSettingId kSkipBlankSetting = 1334;
+constexpr uint16_t kSourceRecordKind = 0x8002;
+constexpr size_t kMediaSourceField = 2;
+constexpr size_t kMediaSizeField = 6;
+constexpr WORD kCountLimit = 0xFFFF;
+constexpr WORD kAutoSource = 7;
+constexpr WORD kFormSource = 15;
+constexpr WORD kDevmodeSourceMark = 258;
+constexpr LONG kA4Width = 2100, kA4Height = 2970;
+constexpr BYTE kA4MediaSize = 2;
+
+PageSequence& Pages(RenderContext& context) { return context.job.pages; }
+DWORD& State(RenderContext& context) { return context.job.JobState; }
+
+WORD Bump(WORD count) { return count == kCountLimit ? count : WORD(count + 1); }
+
+bool IsFormMode(RenderContext& context) { return ReadDeviceSetting(context, kFormModeSetting, kTypeWord) == 1; }
+
+// The logical paper source of the next face: the job's default source, or
+// the source the device answers in its place; automatic selection when
+// neither names one.
+WORD ChoosePaperSource(RenderContext& context) {
+  const bool preferOverride = (ReadDeviceSetting(context, kSourceChoiceSetting, kTypeByte) & 0xFF) == 2;
+  const auto fromDevmode = WORD(ReadDeviceSetting(context, kDefaultSourceSetting, kTypeShort));
+  const auto fromOverride = WORD(ReadDeviceSetting(context, kSourceOverrideSetting, kTypeWord));
+  WORD code = fromDevmode == kFormSource ? fromOverride : fromDevmode;
+  if (preferOverride) code = fromOverride == kDevmodeSourceMark ? fromDevmode : fromOverride;
+  return code != 0 ? code : kAutoSource;
+}
+
+// The paper of the physical page, in tenths of a millimetre.
+FacePaperInfo ReadPhysicalPaper(RenderContext& context) {
+  const PageGeometry& page = context.PhysicalPageGeometry;
+  FacePaperInfo paper{};
+  paper.paperId = page.paperRecord ? GetPaperRecordId(*page.paperRecord) : 0;
+  paper.width = GeometryToTenthsMm(page.paperWidth);
+  paper.height = GeometryToTenthsMm(page.paperHeight);
+  paper.frame[0] = GeometryToTenthsMm(page.printableLeft);
+  paper.frame[1] = GeometryToTenthsMm(page.printableRight - page.printableLeft);
+  paper.frame[2] = GeometryToTenthsMm(page.printableTop);
+  paper.frame[3] = GeometryToTenthsMm(page.printableBottom - page.printableTop);
+  return paper;
+}
+
+bool ReadJobColorMode(RenderContext& context, DWORD& mode) {
+  switch (ReadDeviceSetting(context, kColorModeSetting, kTypeWord)) {
+    case 0: mode = 0; return true;
+    case 1: mode = 1; return true;
+    case 2: mode = 2; return true;
+    case 3: mode = ReadDeviceSetting(context, kColorDetectSetting, kTypeFlag) ? 0 : 2; return true;
+    default: return false;
+  }
+}
+
+bool ReadSides(RenderContext& context, WORD& sides) {
+  const auto duplex = ReadDeviceSetting(context, kDuplexSetting, kTypeShort);
+  if (duplex < 1 || duplex > 3) return false;
+  sides = duplex == 1 ? 1 : 2;
+  return true;
+}
+
+bool ReadLandscape(RenderContext& context, DWORD& landscape) {
+  const auto orientation = ReadDeviceSetting(context, kOrientationSetting, kTypeShort);
+  if (orientation != 1 && orientation != 2) return false;
+  landscape = orientation == 2 ? 1 : 0;
+  return true;
+}
+
+// One logical page per face: upright for portrait, a quarter turn for
+// landscape.
+DWORD RotationCode(DWORD landscape) { return landscape ? 3 : 1; }
+
+// The colour class of the face's page start.
+bool ColorClass(const PageSequence& pages, BYTE& colorClass) {
+  if (pages.JobColorMode != 0) {
+    colorClass = pages.JobColorMode == 1 ? 1 : pages.JobColorMode == 2 ? 2 : 3;
+    return true;
+  }
+  if (pages.PageColorMode > 2) return false;
+  colorClass = pages.PageColorMode == 2 ? 2 : 1;
+  return true;
+}
+
+int EndFace(RenderContext& context) {
+  PageSequence& pages = Pages(context);
+  pages.CellIndex = 0;
+  pages.FaceCount = Bump(pages.FaceCount);
+  ++pages.SideIndex;
+  return 0;
+}
+
+}  // namespace
+
+int PrepareJobPages(RenderContext* context) {
+  if (!context) return -1;
+  PageSequence& pages = Pages(*context);
+  pages = {};
+  if (!ReadSides(*context, pages.Sides) || !ReadJobColorMode(*context, pages.JobColorMode) ||
+      !ReadLandscape(*context, pages.Landscape))
+    return -1;
+  context->job.sheetCount = 0;
+  context->job.logicalPageCount = 0;
+  pages.PhysicalPageNumber = 1;
+  pages.LogicalCountValid = 1;
+  pages.FacePaper = ReadPhysicalPaper(*context);
+  pages.FaceSource = ChoosePaperSource(*context);
+  pages.PageRotationCode = RotationCode(pages.Landscape);
+  return 0;
+}
+
+int BeginPhysicalPage(RenderContext* context) {
+  if (!context || (State(*context) & (kSheetOpen | kPageOpen))) return -1;
+  PageSequence& pages = Pages(*context);
+  State(*context) |= kSheetOpen;
+  pages.PageColorMode = pages.JobColorMode;
+  pages.PageRotationCode = RotationCode(pages.Landscape);
+  pages.FaceSource = ChoosePaperSource(*context);
+  const bool changed = pages.FaceSource != pages.MediaSourceCode;
+  int result = 0;
+  // A new paper cannot go on the back of the sheet in hand: that back is
+  // passed over and the device starts a new sheet.
+  if (changed && pages.Sides == 2) result |= SkipBackFace(context);
+  const bool full = pages.SideIndex >= pages.Sides;
+  if (pages.FaceCount != 0 && (changed || full)) {
+    ++context->job.sheetCount;
+    if (full) pages.SideIndex = 0;
+  }
+  return result | StartFace(context);
+}
+
+int StartFace(RenderContext* context) {
+  if (!context || !(State(*context) & kOutputBegun)) return -1;
+  PageSequence& pages = Pages(*context);
+  BYTE colorClass = 0, source = 0, size = 0;
+  float custom[2] = {};
+  if (!ColorClass(pages, colorClass)) return -1;
+  int result = SelectMediaSource(context, pages.FaceSource, &source);
+  result |= SelectMediaSize(context, pages.FacePaper, &size, custom);
+  if (result != 0) return -1;
+  return BeginPageWithOverlay(context, colorClass, source, size, custom);
+}
+
+int EndLogicalPage(RenderContext* context) {
+  if (!context) return -1;
+  DWORD& state = State(*context);
+  if (!(state & kPageOpen)) {
+    if (ReadDeviceSetting(*context, kSkipBlankSetting, kTypeFlag)) return 0;
+    const DWORD drawn = state & kPageDrawn;
+    if (EnsurePageStarted(context) != 0) return -1;
+    state = (state & ~kPageDrawn) | drawn;
+  }
+  EmitDiagnosticComment(context, u"EndPage of Logical", kCommentElapsed);
+  state &= ~(kPageOpen | kLayoutPending);
+  PageSequence& pages = Pages(*context);
+  if (context->job.logicalPageCount >= kCountLimit) {
+    pages.LogicalCountValid = 0;
+  } else {
+    ++context->job.logicalPageCount;
+  }
+  ++pages.CellIndex;
+  EndPhysicalPage(context);
+  return 0;
+}
+
+int EndPhysicalPage(RenderContext* context) {
+  if (!context || (State(*context) & kPageOpen)) return -1;
+  int result = 0;
+  if (!IsFormMode(*context)) result = OutByte(context, pclxl::kEndPage);
+  EmitDiagnosticComment(context, u"EndPage of Physical", kCommentElapsed);
+  PageSequence& pages = Pages(*context);
+  EndFace(*context);
+  pages.PhysicalPageNumber = Bump(pages.PhysicalPageNumber);
+  State(*context) &= ~(kSheetOpen | kPageDrawn);
+  return result;
+}
+
+int SkipBackFace(RenderContext* context) {
+  if (!context) return -1;
+  if (Pages(*context).SideIndex != 1) return 0;
+  EmitDiagnosticComment(context, u"skip backface of duplex", kCommentElapsed);
+  return EndFace(*context);
+}
+
+int EmitSideMarker(RenderContext* context) {
+  if (!context) return -1;
+  const bool one = ReadDeviceSetting(*context, kSideSwitchOne, kTypeFlag) == 1;
+  const bool two = ReadDeviceSetting(*context, kSideSwitchTwo, kTypeFlag) == 1;
+  char text[16];
+  std::snprintf(text, sizeof text, "QVSR=%02d", (two ? 4 : 0) + (one ? 1 : 0));
+  return EmitComment(context, text);
+}
+
+int SelectMediaSource(RenderContext* context, WORD source, BYTE* mediaSource) {
+  if (!context || !mediaSource) return -1;
+  Pages(*context).MediaSourceCode = source;
+  DeviceDataValue value;
+  value.type = kTypeWord;
+  value.length = sizeof(WORD);
+  value.number = source;
+  uint16_t kind = 0;
+  std::unique_ptr<DeviceDataRecord> record;
+  if (CreateDeviceDataRecord(0, static_cast<DeviceDataReader*>(context->primaryReader),
+                             static_cast<DeviceDataReader*>(context->companionReader), kSourceRecordKind, &value, kind,
+                             record) != kDeviceDataDone ||
+      !record || record->type != 5 || record->fields.size() <= kMediaSourceField)
+    return -1;
+  *mediaSource = BYTE(record->fields[kMediaSourceField].number);
+  return 0;
+}
+
+int SelectMediaSize(RenderContext* context, const FacePaperInfo& paper, BYTE* mediaSize, float custom[2]) {
+  if (!context || !mediaSize || !custom) return -1;
+  const DeviceDataRecord* record = context->PhysicalPageGeometry.paperRecord;
+  const bool isPaper = record && record->type == kPaperKind && record->fields.size() > kMediaSizeField;
+  BYTE code = isPaper ? BYTE(record->fields[kMediaSizeField].number) : 0;
+  // The user-defined paper names itself 0xFFFF; its size goes as a custom one.
+  if (isPaper && GetPaperRecordId(*record) == kCustomSizeRecordId) code = kCustomMediaSizeCode;
+  custom[0] = custom[1] = 0;
+  const PaperPair nominal = isPaper ? GetPaperRecordSheet(*record) : PaperPair{};
+  const bool sameSize = std::abs(nominal.width - paper.width) <= 1 && std::abs(nominal.height - paper.height) <= 1;
+  if (!sameSize && code != kCustomMediaSizeCode) return -1;
+  if (code == kCustomMediaSizeCode) {
+    if (paper.width == kA4Width && paper.height == kA4Height) {
+      code = kA4MediaSize;
+    } else {
+      custom[0] = float(paper.width) / 10;
+      custom[1] = float(paper.height) / 10;
+    }
+  }
+  *mediaSize = code;
+  return 0;
+}
+
+}  // namespace Qvpf

@@ -1,0 +1,66 @@
+// How the logical pages the application draws become the faces of the
+// sheets the printer is given, on the straight path: one logical page per
+// face, simplex or duplex, each face opened with its paper source and size
+// and ended with its page end, and the counters the job end and the job
+// information read.
+//
+// All answer 0, or -1 on failure or refusal; a null context is -1.
+#pragma once
+
+#include <win/windows.h>
+
+namespace Qvpf {
+
+struct RenderContext;
+
+// The physical paper of a face (tenths of a millimetre).
+struct FacePaperInfo {
+  DWORD paperId;
+  LONG width;
+  LONG height;
+  LONG frame[4];  // left, width, top, height of the printable area
+  DWORD duplexCapable;
+};
+static_assert(sizeof(FacePaperInfo) == 32);
+
+// The page counters and the face in hand. The logical page and sheet
+// counts are the job group's own (RenderJobState).
+struct PageSequence {
+  WORD FaceCount;           // faces ended; stops at 65535
+  WORD CellIndex;           // logical pages already on the open face
+  WORD SideIndex;           // faces printed on the current sheet
+  WORD PhysicalPageNumber;  // 1 at job start
+  DWORD LogicalCountValid;  // cleared when the logical count overflows
+  DWORD PageColorMode;      // 0 automatic, 1 black and white, 2 colour
+  DWORD PageRotationCode;   // 1 = 0 degrees, 2 = 180, 3 = 90, 4 = 270
+  WORD MediaSourceCode;     // the paper source last given to the printer
+  WORD FaceSource;          // the paper source the next face takes
+  DWORD Landscape;
+  WORD Sides;          // 1 simplex, 2 duplex
+  DWORD JobColorMode;  // 0 automatic, 1 black and white, 2 colour
+  FacePaperInfo FacePaper;
+};
+
+// At the job's first output: counters, the face's paper and source, the
+// rotation.
+int PrepareJobPages(RenderContext* context);
+// Opens a face: colour mode, paper change, sheet counting, page start.
+int BeginPhysicalPage(RenderContext* context);
+// The media source and size of the face, then its page start.
+int StartFace(RenderContext* context);
+// Ends a logical page (opening the device page first when nothing was
+// drawn, so a blank page still prints) and the face it filled.
+int EndLogicalPage(RenderContext* context);
+int EndPhysicalPage(RenderContext* context);
+// Passes over the back face of a duplex sheet: counted, nothing written.
+int SkipBackFace(RenderContext* context);
+// "QVSR=nn" from the two side switches.
+int EmitSideMarker(RenderContext* context);
+// The MediaSource byte of a paper source's device-data record; the source
+// becomes MediaSourceCode even when its record is missing (a failure).
+int SelectMediaSource(RenderContext* context, WORD source, BYTE* mediaSource);
+// The MediaSize code of the face's paper, or the custom code with its size
+// in millimetres.
+int SelectMediaSize(RenderContext* context, const FacePaperInfo& paper, BYTE* mediaSize, float custom[2]);
+
+}  // namespace Qvpf

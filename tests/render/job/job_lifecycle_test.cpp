@@ -1,0 +1,118 @@
+// The job's life through the render plug-in's document and page hooks: a
+// job of copies and duplex, an aborted job, a job whose end cannot be
+// written, and documents without pages.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <win/winddi.h>
+
+#include "rendplug_job.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::Not;
+
+std::vector<std::string> Read(const std::vector<unsigned char>& bytes, bool whole = true) {
+  const auto read = qvhost::pclxl::ReadJob(bytes);
+  if (whole) {
+    EXPECT_TRUE(read.ok) << read.error;
+  }
+  return qvtest::DescribeRecords(read.records);
+}
+
+long Count(const std::vector<std::string>& lines, const std::string& prefix) {
+  return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+}
+
+// dmDuplex of two-sided printing bound on the long edge.
+constexpr short kDuplexLongEdge = 2;
+
+DEVMODEW CopiesAndDuplex(short copies, short duplex) {
+  DEVMODEW devmode{};
+  devmode.dmSize = sizeof devmode;
+  devmode.dmFields = DM_COPIES | DM_DUPLEX;
+  devmode.dmCopies = copies;
+  devmode.dmDuplex = duplex;
+  return devmode;
+}
+
+TEST(JobLifecycle, CopiesAndDuplexReachThePjlAndThePages) {
+  qvtest::RendplugJob job;
+  const DEVMODEW devmode = CopiesAndDuplex(3, kDuplexLongEdge);
+  ASSERT_TRUE(job.Enable(&devmode));
+  ASSERT_TRUE(job.PrintBlankPages(3));
+  const auto lines = Read(job.Finish());
+  EXPECT_THAT(lines, Contains("@PJL SET DUPLEX=ON"));
+  EXPECT_THAT(lines, Contains("@PJL SET QTY=3"));
+  EXPECT_EQ(Count(lines, "BeginPage "), 3);
+  EXPECT_EQ(Count(lines, "EndPage"), 3);
+}
+
+// An abort drops what the job still held: the session is never closed and
+// no trailer follows.
+TEST(JobLifecycle, AbortedJobWritesNoTrailer) {
+  qvtest::RendplugJob job;
+  ASSERT_TRUE(job.Enable());
+  ASSERT_TRUE(job.PrintBlankPages(2, ED_ABORTDOC));
+  const auto lines = Read(job.Finish());
+  EXPECT_THAT(lines, Not(Contains("EndSession")));
+  EXPECT_THAT(lines, Not(Contains("@PJL EOJ")));
+  EXPECT_LE(Count(lines, "UEL"), 1);
+}
+
+// The end of the job cannot be written once the spooler job is gone: the
+// document end says so, and the job's resources are still released, so the
+// next document on the same device context prints whole.
+TEST(JobLifecycle, FailedJobEndAnswersFalseAndStillReleases) {
+  qvtest::RendplugJob job;
+  ASSERT_TRUE(job.Enable());
+  ASSERT_TRUE(job.pdev().StartDoc(u"Report", job.job_id()));
+  ASSERT_TRUE(job.pdev().StartPage());
+  ASSERT_TRUE(job.pdev().SendPage());
+  job.EndSpoolerJob();
+  EXPECT_FALSE(job.pdev().EndDoc(0));
+
+  ASSERT_TRUE(job.StartSpoolerJob());
+  ASSERT_TRUE(job.PrintBlankPages(1));
+  const auto lines = Read(job.Finish());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "UEL");
+  EXPECT_EQ(Count(lines, "BeginSession"), 1);
+  EXPECT_EQ(Count(lines, "BeginPage "), 1);
+  EXPECT_EQ(lines.back(), "@PJL EOJ");
+}
+
+// What reaches the device for documents that start pages oddly.
+TEST(JobLifecycle, PagesAsTheDocumentStartsThem) {
+  const struct {
+    const char* name;
+    int startsPerPage;
+    int pages;
+    long beginPages;
+  } cases[] = {
+      {"no page at all: nothing is written", 1, 0, 0},
+      {"a page started twice is one page", 2, 1, 1},
+  };
+  for (const auto& c : cases) {
+    qvtest::RendplugJob job;
+    ASSERT_TRUE(job.Enable());
+    ASSERT_TRUE(job.pdev().StartDoc(u"Report", job.job_id()));
+    for (int page = 0; page < c.pages; ++page) {
+      for (int start = 0; start < c.startsPerPage; ++start) EXPECT_TRUE(job.pdev().StartPage()) << c.name;
+      EXPECT_TRUE(job.pdev().SendPage()) << c.name;
+    }
+    EXPECT_TRUE(job.pdev().EndDoc(0)) << c.name;
+    const auto bytes = job.Finish();
+    EXPECT_EQ(Count(Read(bytes), "BeginPage "), c.beginPages) << c.name;
+    if (c.pages == 0) {
+      EXPECT_TRUE(bytes.empty()) << c.name;
+    }
+  }
+}
+
+}  // namespace
