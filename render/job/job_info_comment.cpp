@@ -35,11 +35,8 @@ constexpr int kConversionFailed = -340;
 enum Item : int {
   kItemVersion = 1,
   kItemBegin = 2,
-  kItemPdlType = 3,
   kItemPhysicalPages = 19,
   kItemLogicalPages = 20,
-  kItemEstimatedSheets = 21,
-  kItemPassThrough = 22,
   kItemPageInfoBegin = 23,
   kItemPageInfo = 24,
   kItemPageInfoEnd = 25,

@@ -366,9 +366,31 @@ TEST_F(JobInfoComment, EachJobOfAContextStartsAfresh) {
   EXPECT_TRUE(Has(lines, "PHYSICALPAGES=1"));
 }
 
+TEST_F(JobInfoComment, RecordsAndItemsFromTheContextsJob) {
+  context().jobSettings = Settings();
+  PageSequence& pages = context().job.pages;
+  pages.FacePaper.width = 2159;
+  pages.FacePaper.height = 2794;
+  pages.MediaSourceCode = 3;
+  pages.PageColorMode = 1;
+  ASSERT_EQ(AddPageInfoRecord(&context(), FALSE), 0);
+  ASSERT_EQ(AddPageInfoRecord(&context(), FALSE), 0);
+  context().job.sheetCount = 2;
+  context().job.logicalPageCount = 2;
+  pages.FaceCount = 2;
+  pages.LogicalCountValid = 1;
+  CollectJobInfoItems(&context());
+  const std::vector<std::string> lines = Trailer();
+  for (const char* item : {"PHYSICALPAGES=2", "LOGICALPAGES=2", "ESTIMATEDSHEETS=2", "NUP=1", "DUPLEXTYPE=SIMPLEX",
+                           "PAGEINFO=SIZE[215.9X279.4]:MODE[MONOCHROME]:INTRAY[2]:DUPLEX[SIMPLEX]"})
+    EXPECT_TRUE(Has(lines, item)) << item;
+}
+
 TEST(JobInfoCommentWithoutState, NothingIsRecordedOrWritten) {
   RenderContext context{};
+  EXPECT_EQ(AddPageInfoRecord(&context, FALSE), -1);
   EXPECT_EQ(AddCoverSheetPageInfo(&context), -1);
+  CollectJobInfoItems(&context);
   int more = 7;
   char buffer[kJobInfoPieceSize];
   EXPECT_EQ(WriteJobInfoComment(nullptr, buffer, sizeof buffer, &more), 0);
