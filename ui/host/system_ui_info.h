@@ -1,0 +1,75 @@
+// What every page, dialog and control of a sheet knows of the sheet: its
+// printer, whether the user may change settings, how the sheet was opened
+// (the host kind, which decides where applied settings are stored), and the
+// core driver's sheet handle and function through which pages are added.
+#pragma once
+
+#include <string>
+
+#include <win/compstui.h>
+#include <win/prcomoem.h>
+#include <win/windows.h>
+
+namespace Qvpf {
+
+// The sheet kinds.
+inline constexpr DWORD kSheetDocument = 1;
+inline constexpr DWORD kSheetDevice = 2;
+
+// How a sheet was opened.
+inline constexpr DWORD kHostDeviceProperties = 0;
+inline constexpr DWORD kHostPrintingPreferences = 1;
+inline constexpr DWORD kHostPrintingDefaults = 2;
+inline constexpr DWORD kHostApplication = 3;
+inline constexpr DWORD kHostNoParameters = 4;
+inline constexpr DWORD kHostUnknown = 10;
+
+// Flags of the sheet parameters.
+inline constexpr DWORD kDocumentNoPermission = 0x20;
+inline constexpr DWORD kDocumentUserDefault = 0x40;
+inline constexpr DWORD kDeviceNoPermission = 0x01;
+
+class CSystemUIInfo {
+ public:
+  // `params` (may be null) is copied; the printer and its name come from it.
+  CSystemUIInfo(HANDLE comPropSheet, const OEMUIPSPARAM* params, PFNCOMPROPSHEET comPropSheetFunction, DWORD sheetKind);
+  virtual ~CSystemUIInfo() = default;
+
+  // The driver's help file; false when the driver has none.
+  virtual bool GetHelpFile(std::u16string& path) const;
+  // Worked out once from the sheet's parameters and its window chain.
+  DWORD GetUIHostKind(HWND owner, DWORD* extra);
+
+  HANDLE GetPrinter() const { return m_hPrinter; }
+  const std::u16string& GetPrinterName() const { return m_printerName; }
+  bool IsEditable() const { return m_editable; }
+  DWORD GetSheetKind() const { return m_sheetKind; }
+  HANDLE GetComPropSheet() const { return m_hComPropSheet; }
+  PFNCOMPROPSHEET GetComPropSheetFunction() const { return m_pfnComPropSheet; }
+  // Null without sheet parameters.
+  const OEMUIPSPARAM* GetParams() const { return m_hasParams ? &m_params : nullptr; }
+
+ protected:
+  // A sheet without parameters, for a print-time dialog of the printer.
+  CSystemUIInfo(HANDLE printer, std::u16string printerName);
+
+ private:
+  HANDLE m_hPrinter = nullptr;
+  std::u16string m_printerName;
+  bool m_editable = true;
+  DWORD m_hostKind = kHostUnknown;
+  DWORD m_hostKindExtra = 0;
+  DWORD m_sheetKind = kSheetDocument;
+  HANDLE m_hComPropSheet = nullptr;
+  PFNCOMPROPSHEET m_pfnComPropSheet = nullptr;
+  OEMUIPSPARAM m_params{};
+  bool m_hasParams = false;
+};
+
+// The UI information of a print-time dialog, from the printer alone.
+class CPrintingUIInfo : public CSystemUIInfo {
+ public:
+  explicit CPrintingUIInfo(HANDLE printer);
+};
+
+}  // namespace Qvpf
