@@ -40,9 +40,9 @@ TEST(CustomizeInfo, FlagsOfTheFeature) {
       {{"DefaultOption"}, "Duplex", false, true, true},
       {{"None"}, "Duplex", false, false, true},
       {{"Other"}, "Duplex", false, false, true},
-      {{"DefaultOption", "NotChange"}, "Duplex", false, true, true},  // only the first statement counts
-      {{}, "Duplex", false, false, true},                             // no statement reads as "None"
-      {{"NotChange"}, "Simplex", false, false, false},                // a feature the description lacks
+      {{"DefaultOption NotChange"}, "Duplex", false, true, true},  // only the first value counts
+      {{}, "Duplex", false, false, true},                          // no statement reads as "None"
+      {{"NotChange"}, "Simplex", false, false, false},             // a feature the description lacks
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.feature) + " " + (c.flags.empty() ? "(no flag)" : c.flags.front()));
