@@ -4,11 +4,14 @@
 // the PostScript core, the typed attributes of that description), the
 // rendering plug-in's interface the core calls (IPrintOemUni3 and its
 // bases, in one slot order shared by both sides), the driver services the
-// core publishes to it, and the device object that names a PDEV.
+// core publishes to it, the device object that names a PDEV, and the
+// user-interface plug-in's interface (IPrintOemUI2) with the core's UI
+// services (IPrintCoreUI2) and the blocks the sheet calls hand over.
 #pragma once
 
 #include <cstddef>
 
+#include "compstui.h"
 #include "types.h"
 #include "unknwn.h"
 #include "winddi.h"
@@ -317,4 +320,162 @@ struct IPrintOemDriverUni : IUnknown {
 
  protected:
   ~IPrintOemDriverUni() = default;
+};
+
+// ---- The user-interface plug-in's interface --------------------------------
+
+// The classes a user-interface plug-in's DllGetClassObject serves: the plug-in
+// object and the print-ticket provider.
+// {ABCE80D7-9F46-11D1-882A-00C04FB961EC}
+inline constexpr CLSID CLSID_OEMUI = {0xABCE80D7, 0x9F46, 0x11D1, {0x88, 0x2A, 0x00, 0xC0, 0x4F, 0xB9, 0x61, 0xEC}};
+// {91723892-45D2-48E2-9EC6-562379DAF992}
+inline constexpr CLSID CLSID_OEMPTPROVIDER = {
+    0x91723892, 0x45D2, 0x48E2, {0x9E, 0xC6, 0x56, 0x23, 0x79, 0xDA, 0xF9, 0x92}};
+// {C6A7A9D0-774C-11D1-947F-00A0C90640B8}
+inline constexpr IID IID_IPrintOemUI = {0xC6A7A9D0, 0x774C, 0x11D1, {0x94, 0x7F, 0x00, 0xA0, 0xC9, 0x06, 0x40, 0xB8}};
+// {292515F9-B54B-489B-9275-BAB56821395E}
+inline constexpr IID IID_IPrintOemUI2 = {0x292515F9, 0xB54B, 0x489B, {0x92, 0x75, 0xBA, 0xB5, 0x68, 0x21, 0x39, 0x5E}};
+// {085CCFCA-3ADF-4C9E-B491-D851A6EDC997}
+inline constexpr IID IID_IPrintCoreUI2 = {0x085CCFCA, 0x3ADF, 0x4C9E, {0xB4, 0x91, 0xD8, 0x51, 0xA6, 0xED, 0xC9, 0x97}};
+
+// CommonUIProp modes: the document or the printer property pages.
+#define OEMCUIP_DOCPROP 1u
+#define OEMCUIP_PRNPROP 2u
+
+// IPrintCoreUI2::SetOptions flags.
+#define SETOPTIONS_FLAG_RESOLVE_CONFLICT 1u
+#define SETOPTIONS_FLAG_KEEP_CONFLICT 2u
+
+// The core driver's UI object of one sheet; the plug-in hands it back to
+// the core's UI services.
+struct OEMUIPROCS;
+struct OEMUIOBJ {
+  DWORD cbSize;
+  OEMUIPROCS* pOemUIProcs;
+};
+using POEMUIOBJ = OEMUIOBJ*;
+static_assert(sizeof(OEMUIOBJ) == 16 && offsetof(OEMUIOBJ, pOemUIProcs) == 8);
+
+struct OEMCUIPPARAM;
+using POEMCUIPPARAM = OEMCUIPPARAM*;
+using OEMCUIPCALLBACK = LONG(CALLBACK*)(PCPSUICBPARAM, POEMCUIPPARAM);
+
+// The block of CommonUIProp: the core's own items and the plug-in's.
+struct OEMCUIPPARAM {
+  DWORD cbSize;
+  POEMUIOBJ poemuiobj;
+  HANDLE hPrinter;
+  PWSTR pPrinterName;
+  HANDLE hModule;
+  HANDLE hOEMHeap;
+  PDEVMODEW pPublicDM;
+  PVOID pOEMDM;
+  DWORD dwFlags;
+  POPTITEM pDrvOptItems;
+  DWORD cDrvOptItems;
+  POPTITEM pOEMOptItems;
+  DWORD cOEMOptItems;
+  PVOID pOEMUserData;
+  OEMCUIPCALLBACK OEMCUIPCallback;
+};
+static_assert(sizeof(OEMCUIPPARAM) == 120 && offsetof(OEMCUIPPARAM, pPublicDM) == 48 &&
+              offsetof(OEMCUIPPARAM, dwFlags) == 64 && offsetof(OEMCUIPPARAM, pOEMOptItems) == 88 &&
+              offsetof(OEMCUIPPARAM, cOEMOptItems) == 96 && offsetof(OEMCUIPPARAM, OEMCUIPCallback) == 112);
+
+// The init parameter of the sheet calls' PROPSHEETUI_INFO.
+struct OEMUIPSPARAM {
+  DWORD cbSize;
+  POEMUIOBJ poemuiobj;
+  HANDLE hPrinter;
+  PWSTR pPrinterName;
+  HANDLE hModule;
+  HANDLE hOEMHeap;
+  PDEVMODEW pPublicDM;
+  PVOID pOEMDM;
+  PVOID pOEMUserData;
+  DWORD dwFlags;
+  PVOID pOemEntry;
+};
+using POEMUIPSPARAM = OEMUIPSPARAM*;
+static_assert(sizeof(OEMUIPSPARAM) == 88 && offsetof(OEMUIPSPARAM, hPrinter) == 16 &&
+              offsetof(OEMUIPSPARAM, pPublicDM) == 48 && offsetof(OEMUIPSPARAM, pOEMDM) == 56 &&
+              offsetof(OEMUIPSPARAM, dwFlags) == 72 && offsetof(OEMUIPSPARAM, pOemEntry) == 80);
+
+struct DEVQUERYPRINT_INFO;
+using PDEVQUERYPRINT_INFO = DEVQUERYPRINT_INFO*;
+
+// Slots 4-18 of the plug-in's table (slots 4-5 are IPrintOemCommon's).
+struct IPrintOemUI : IPrintOemCommon {
+  // The core's helper (IPrintCoreHelperPS or IPrintCoreHelperUni), then its
+  // UI services (IPrintCoreUI2).
+  virtual HRESULT STDMETHODCALLTYPE PublishDriverInterface(IUnknown* unknown) = 0;
+  virtual HRESULT STDMETHODCALLTYPE CommonUIProp(DWORD mode, POEMCUIPPARAM param) = 0;
+  virtual LRESULT STDMETHODCALLTYPE DocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lparam) = 0;
+  virtual LRESULT STDMETHODCALLTYPE DevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lparam) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DevQueryPrintEx(POEMUIOBJ uiobj, PDEVQUERYPRINT_INFO info, PDEVMODEW public_dm,
+                                                    PVOID oem_dm) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DeviceCapabilities(POEMUIOBJ uiobj, HANDLE printer, PWSTR device_name,
+                                                       WORD capability, PVOID output, PDEVMODEW public_dm, PVOID oem_dm,
+                                                       DWORD old_result, DWORD* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE UpgradePrinter(DWORD level, PBYTE driver_upgrade_info) = 0;
+  virtual HRESULT STDMETHODCALLTYPE PrinterEvent(PWSTR printer_name, INT driver_event, DWORD flags, LPARAM lparam) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DriverEvent(DWORD driver_event, DWORD level, LPBYTE driver_info, LPARAM lparam) = 0;
+  virtual HRESULT STDMETHODCALLTYPE QueryColorProfile(HANDLE printer, POEMUIOBJ uiobj, PDEVMODEW public_dm,
+                                                      PVOID oem_dm, ULONG query_mode, VOID* profile_data,
+                                                      ULONG* profile_size, FLONG* profile_flags) = 0;
+  virtual HRESULT STDMETHODCALLTYPE FontInstallerDlgProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) = 0;
+  virtual HRESULT STDMETHODCALLTYPE UpdateExternalFonts(HANDLE printer, HANDLE heap, PWSTR cartridges) = 0;
+
+ protected:
+  ~IPrintOemUI() = default;
+};
+
+// Slots 19-21: the last.
+struct IPrintOemUI2 : IPrintOemUI {
+  // `attribute_info` is the spooler's ATTRIBUTE_INFO_ block of `level`.
+  virtual HRESULT STDMETHODCALLTYPE QueryJobAttributes(HANDLE printer, PDEVMODEW devmode, DWORD level,
+                                                       LPBYTE attribute_info) = 0;
+  virtual HRESULT STDMETHODCALLTYPE HideStandardUI(DWORD mode) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DocumentEvent(HANDLE printer, HDC hdc, INT escape, ULONG in_size, PVOID in,
+                                                  ULONG out_size, PVOID out, INT* result) = 0;
+
+ protected:
+  ~IPrintOemUI2() = default;
+};
+
+// ---- The core driver's services to the user-interface plug-in ---------------
+
+// Option lists cross as multi-strings of feature and option keywords; the
+// sizes are in bytes and count the closing zero bytes.
+struct IPrintCoreUI2 : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE DrvGetDriverSetting(PVOID driver_object, PCSTR feature, PVOID output, DWORD size,
+                                                        PDWORD needed, PDWORD options_returned) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DrvUpgradeRegistrySetting(HANDLE printer, PCSTR feature, PCSTR option) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DrvUpdateUISetting(PVOID driver_object, PVOID opt_item, DWORD prev_selection,
+                                                       DWORD mode) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetOptions(POEMUIOBJ uiobj, DWORD flags, PCSTR features_requested,
+                                               DWORD requested_size, PSTR output, DWORD size, PDWORD needed) = 0;
+  // `options` holds feature/option pairs; *result a SETOPTIONS_RESULT_ code.
+  virtual HRESULT STDMETHODCALLTYPE SetOptions(POEMUIOBJ uiobj, DWORD flags, PCSTR options, DWORD size,
+                                               PDWORD result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE EnumConstrainedOptions(POEMUIOBJ uiobj, DWORD flags, PCSTR feature, PSTR output,
+                                                           DWORD size, PDWORD needed) = 0;
+  virtual HRESULT STDMETHODCALLTYPE WhyConstrained(POEMUIOBJ uiobj, DWORD flags, PCSTR feature, PCSTR option,
+                                                   PSTR output, DWORD size, PDWORD needed) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetGlobalAttribute(POEMUIOBJ uiobj, DWORD flags, PCSTR attribute, PDWORD type,
+                                                       PBYTE data, DWORD size, PDWORD needed) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetFeatureAttribute(POEMUIOBJ uiobj, DWORD flags, PCSTR feature, PCSTR attribute,
+                                                        PDWORD type, PBYTE data, DWORD size, PDWORD needed) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetOptionAttribute(POEMUIOBJ uiobj, DWORD flags, PCSTR feature, PCSTR option,
+                                                       PCSTR attribute, PDWORD type, PBYTE data, DWORD size,
+                                                       PDWORD needed) = 0;
+  virtual HRESULT STDMETHODCALLTYPE EnumFeatures(POEMUIOBJ uiobj, DWORD flags, PSTR output, DWORD size,
+                                                 PDWORD needed) = 0;
+  virtual HRESULT STDMETHODCALLTYPE EnumOptions(POEMUIOBJ uiobj, DWORD flags, PCSTR feature, PSTR output, DWORD size,
+                                                PDWORD needed) = 0;
+  virtual HRESULT STDMETHODCALLTYPE QuerySimulationSupport(HANDLE printer, DWORD mode, PBYTE caps, DWORD size,
+                                                           PDWORD needed) = 0;
+
+ protected:
+  ~IPrintCoreUI2() = default;
 };

@@ -1,0 +1,125 @@
+// The one object through which the user interface and the print-time steps
+// reach the settings and the layout: it forwards to the device model
+// manager, the layout, constraint and resource handlers it is bound to (and
+// never owns), routes "UsedPSMemory" to the PostScript core's UI services,
+// resolves tray and option pictures, and changes settings through the
+// constraint messages.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <win/prcomoem.h>
+#include <win/windows.h>
+
+#include "framework/description/data_mgr.h"
+#include "framework/model/device_model_mgr.h"
+
+namespace Qvpf {
+
+class ILayoutHandler;
+class IResourceHandler;
+
+class CDataMgr : public IDataMgr {
+ public:
+  CDataMgr() = default;
+  ~CDataMgr() override = default;
+  CDataMgr(const CDataMgr&) = delete;
+  CDataMgr& operator=(const CDataMgr&) = delete;
+
+  void SetDeviceModelMgr(IDeviceModelMgr* manager) { m_pDeviceModelMgr = manager; }
+  void SetLayoutHandler(ILayoutHandler* handler) { m_pLayoutHandler = handler; }
+  void SetCstHandler(ICstHandler* handler) { m_pCstHandler = handler; }
+  void SetResourceHandler(IResourceHandler* handler) { m_pResourceHandler = handler; }
+  // Only the device property sheet hands the core's UI services over.
+  void SetCoreUI(IPrintCoreUI2* coreUI, POEMUIOBJ uiObject) {
+    m_pCoreUI = coreUI;
+    m_pCoreUIObject = uiObject;
+  }
+  IDeviceModelMgr* GetDeviceModelMgr() override { return m_pDeviceModelMgr; }
+  ILayoutHandler* GetLayoutHandler() { return m_pLayoutHandler; }
+  ICstHandler* GetCstHandler() { return m_pCstHandler; }
+  IResourceHandler* GetResourceHandler() { return m_pResourceHandler; }
+
+  // Settings by feature keyword.
+  HRESULT GetCurrentOptionA(const std::string& feature, std::string& option) override;
+  HRESULT GetCurrentOptionW(const std::string& feature, std::u16string& option) override;
+  HRESULT GetCurrentOptionInt(const std::string& feature, int& value);
+  HRESULT SetCurrentOptionA(const std::string& feature, const std::string& option);
+  HRESULT SetCurrentOptionW(const std::string& feature, const std::u16string& option);
+  HRESULT SetCurrentOptionInt(const std::string& feature, int value);
+  HRESULT SetCurrentOptionPair(const PRINT_FEATURE_OPTION& pair, DWORD_PTR context);
+  HRESULT SetCurrentOption(LPCSTR feature, LPCSTR option, DWORD_PTR context);
+  HRESULT ChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts, const PRINT_FEATURE_OPTION* pairs,
+                       DWORD pairCount, DWORD* pairsWritten, DWORD* result);
+  HRESULT StoreSettings(HANDLE printer, DWORD kind);
+  void LoadSettings(HANDLE printer, DWORD kind, bool mark, bool resetPaperFeatures);
+  bool IsSettingsLoaded();
+  HANDLE GetPrinter() override;
+
+  // Description values.
+  HRESULT GetGlobalAttributeText(const std::string& keyword, std::string& text) override;
+  HRESULT GetFeatureAttributeList(const std::string& feature, const std::string& attribute,
+                                  std::vector<std::string>& values) override;
+  // "*Bitmap:" is the tray picture (GetTrayBitmap).
+  HRESULT GetTextEntryAttributes(const std::string& feature, const std::string& attribute,
+                                 std::vector<std::string>& values);
+  // "*Bitmap:" and "*Icon:" are the option's picture (GetOptionImage).
+  HRESULT GetOptionAttributeList(const std::string& feature, const std::string& option, const std::string& attribute,
+                                 std::vector<std::string>& values) override;
+  bool GetFeatureDisplayNameW(const std::string& feature, std::u16string& name) override;
+  bool GetOptionDisplayNameW(const std::string& feature, const std::string& option, std::u16string& name) override;
+
+  // Layout and resources.
+  HRESULT GetDefaultResourceDllName(const std::string& kind, std::u16string& module);
+  HRESULT GetDescriptionList(const std::string& name, std::u16string& text) override;
+  void LoadResourceString(const std::u16string& module, UINT id, std::u16string& text) override;
+
+  // Constraints.
+  bool CheckChangeDefault(DWORD context1, DWORD context2, const char* feature, const char* option,
+                          CWhyCstInfo& why) override;
+  bool CheckConstraintsWithRetry(DWORD context1, DWORD context2, const char* feature, const char* option,
+                                 CFinalSolutionsInfo& solutions) override;
+  bool EvaluateMacro(const std::string& macro, const std::string& feature, std::vector<std::string>& values) override;
+
+  // A user's change: true when the setting now holds the option (other
+  // settings may have changed to solve conflicts); false leaves it as it
+  // was, any message already shown.
+  bool ChangeOptionWithCstMessage(const std::string& feature, const std::string& option, ICstHandler* handler,
+                                  CCstMessageCreator* creator) override;
+  bool ChangeOptionWithMessageCreator(const std::string& feature, const std::string& option, ICstHandler* handler,
+                                      HWND owner) override;
+  bool ChangeOptionWithDefaultCstMessage(const std::string& feature, const std::string& option, ICstHandler* handler,
+                                         HWND owner);
+  bool ChangeOptionNumberWithCstMessage(const std::string& feature, int number, ICstHandler* handler,
+                                        CCstMessageCreator* creator);
+  bool ChangeOptionNumberWithDefaultCstMessage(const std::string& feature, int number, ICstHandler* handler,
+                                               HWND owner);
+  // The same resolution without any message.
+  bool ChangeOptionWithCstMessageEx(const std::string& feature, const std::string& option, ICstHandler* handler);
+
+  // The tray picture: its module and picture name, a leading "@" macro
+  // replaced by its first result.
+  HRESULT GetTrayBitmap(const std::string& feature, std::vector<std::string>& values);
+  // An option picture "module=name": both parts, a leading "@" macro on
+  // the right replaced by its first result.
+  HRESULT GetOptionImage(const std::string& feature, const std::string& option, const std::string& attribute,
+                         std::vector<std::string>& values);
+  // Tells the PostScript core, as its "%PSMemory" feature, how much printer
+  // memory the installed options leave.
+  HRESULT SetPSMemory(const std::string& option, DWORD* result);
+
+ private:
+  // The first result of an "@" macro in place of the text; the text itself
+  // when it is no macro or the macro yields nothing.
+  std::string ResolvePictureMacro(const std::string& text);
+
+  IDeviceModelMgr* m_pDeviceModelMgr = nullptr;
+  ICstHandler* m_pCstHandler = nullptr;
+  ILayoutHandler* m_pLayoutHandler = nullptr;
+  IResourceHandler* m_pResourceHandler = nullptr;
+  IPrintCoreUI2* m_pCoreUI = nullptr;
+  POEMUIOBJ m_pCoreUIObject = nullptr;
+};
+
+}  // namespace Qvpf

@@ -1,0 +1,268 @@
+#include "ui/host/oem_ui.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+
+#include <win/devmode_paper.h>
+
+#include "framework/base/devmode_dump.h"
+#include "framework/base/framework_log.h"
+#include "framework/base/settings_kind.h"
+#include "framework/constraints/cst_handler.h"
+#include "framework/description/cdxd_singleton.h"
+#include "framework/description/critical_section2.h"
+#include "framework/description/device_description_plugin.h"
+#include "framework/description/layout_handler.h"
+#include "framework/description/resource_handler.h"
+#include "framework/devmode/devmode_handler.h"
+#include "framework/devmode/private_devmode_part.h"
+#include "framework/model/core_kind.h"
+
+namespace Qvpf {
+
+namespace {
+
+std::atomic<LONG> g_liveObjects{0};
+std::atomic<DWORD> g_coreKind{kUiCoreUnknown};
+// Serialises every DEVMODE request of the process, whatever its printer.
+CCriticalSection2 g_devModeLock;
+
+template <typename Interface>
+void ReleaseInterface(Interface*& pointer) {
+  if (pointer) pointer->Release();
+  pointer = nullptr;
+}
+
+// Holds the interface `riid` of `unknown` in `held`; false when it has none.
+template <typename Interface>
+bool TakeInterface(IUnknown* unknown, REFIID riid, Interface*& held) {
+  void* object = nullptr;
+  if (FAILED(unknown->QueryInterface(riid, &object)) || !object) return false;
+  held = static_cast<Interface*>(object);
+  return true;
+}
+
+void LogDevmode(DWORD bit, const char* title, const DEVMODEW* devmode) {
+  if ((CLog::GetFlags() & bit) == 0) return;
+  CLog log;
+  log << title << "\n";
+  DumpPublicDevmode(log, devmode);
+  log.flush();
+}
+
+}  // namespace
+
+DWORD GetUiCoreKind() { return g_coreKind.load(); }
+LONG UiLiveObjectCount() { return g_liveObjects.load(); }
+
+IOemUI::IOemUI() { ++g_liveObjects; }
+
+IOemUI::~IOemUI() {
+  ReleaseInterface(m_pCoreHelper);
+  ReleaseInterface(m_pCoreUI);
+  m_pDevmodeHandler.reset();
+  m_pLayoutHandler.reset();
+  m_pCstHandler.reset();
+  m_pResourceHandler.reset();
+  --g_liveObjects;
+}
+
+HRESULT IOemUI::QueryInterface(REFIID riid, void** object) {
+  if (!object) return E_POINTER;
+  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IPrintOemUI) || IsEqualIID(riid, IID_IPrintOemUI2)) {
+    *object = static_cast<IPrintOemUI2*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG IOemUI::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
+
+ULONG IOemUI::Release() {
+  const LONG count = InterlockedDecrement(&m_cRef);
+  if (count == 0) delete this;
+  return static_cast<ULONG>(count);
+}
+
+HRESULT IOemUI::GetInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) {
+  if (!needed) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return E_FAIL;
+  }
+  DWORD value = 0;
+  switch (mode) {
+    case OEMGI_GETSIGNATURE: value = kUiPluginSignature; break;
+    case OEMGI_GETVERSION: value = GetPrivateDevmodeVersion(); break;
+    case OEMGI_GETREQUESTEDHELPERINTERFACES: value = OEMPUBLISH_IPRINTCOREHELPER; break;
+    case OEMGI_GETPUBLISHERINFO: break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return E_FAIL;
+  }
+  *needed = sizeof(DWORD);
+  if (!buffer || size < sizeof(DWORD)) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return E_FAIL;
+  }
+  if (mode == OEMGI_GETPUBLISHERINFO) {
+    *needed = 0;
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return E_FAIL;
+  }
+  std::memcpy(buffer, &value, sizeof(value));
+  return S_OK;
+}
+
+void IOemUI::BindDescription(HANDLE printer) {
+  if (m_pDescription) return;
+  try {
+    m_pDescription = CDXDSingleton::GetInstance()->GetDescription(printer);
+  } catch (const std::exception&) {
+    m_pDescription = nullptr;  // the next call tries again
+  }
+}
+
+HRESULT IOemUI::BindDeviceModel(BYTE* privatePart) {
+  if (!m_pDescription) return E_FAIL;
+  m_DeviceModelMgr.SetPrivateDevmode(privatePart);
+  m_DeviceModelMgr.SetDescription(m_pDescription);
+  return m_DeviceModelMgr.Initialize(true, 0, 0);
+}
+
+void IOemUI::BindHelpers() {
+  if (!m_pLayoutHandler) {
+    m_pLayoutHandler = std::make_unique<CLayoutHandler>();
+    m_pLayoutHandler->Initialize(m_pDescription, &m_DeviceModelMgr);
+  }
+  if (!m_pCstHandler) m_pCstHandler = CreateCstHandler(m_pDescription, &m_DeviceModelMgr);
+  if (!m_pResourceHandler) m_pResourceHandler = std::make_unique<CResourceHandler>(m_pDescription->GetFolder());
+  m_DataMgr.SetDeviceModelMgr(&m_DeviceModelMgr);
+  m_DataMgr.SetLayoutHandler(m_pLayoutHandler.get());
+  m_DataMgr.SetCstHandler(m_pCstHandler.get());
+  m_DataMgr.SetResourceHandler(m_pResourceHandler.get());
+}
+
+HRESULT IOemUI::DefaultDevmode(POEMDMPARAM param) {
+  if (m_pDevmodeHandler->CopyStoredDefault(param, true) == S_OK) return S_OK;
+  BindDescription(param->hPrinter);
+  m_DeviceModelMgr.SetPrinter(param->hPrinter);
+  BindDeviceModel(nullptr);
+  m_DeviceModelMgr.LoadSettings(param->hPrinter, SettingsKind::kDevmode, false, false);
+  return m_pDevmodeHandler->BuildDefault(param, &m_DeviceModelMgr);
+}
+
+HRESULT IOemUI::DevMode(DWORD mode, POEMDMPARAM param) {
+  std::lock_guard<CCriticalSection2> guard(g_devModeLock);
+  // Every request reads the printer and the buffers from the block.
+  if (!param) return E_FAIL;
+  if (!m_pDevmodeHandler) {
+    m_pDevmodeHandler.reset(new (std::nothrow) CDevmodeHandler(param->hPrinter));
+    if (!m_pDevmodeHandler) return S_OK;
+  }
+  switch (mode) {
+    case OEMDM_DEFAULT: return DefaultDevmode(param);
+    case OEMDM_CONVERT:
+      LogDevmode(kLogUiDevmodeConvert, "<IOemUI::DevMode OEMDM_CONVERT> in", param->pPublicDMIn);
+      break;
+    default: break;
+  }
+  const HRESULT result =
+      HandleDevmodeRequest(*m_pDevmodeHandler, DevmodeCaller::kUserInterface, mode, param, nullptr, m_pCoreHelper);
+  if (mode != OEMDM_MERGE) return result;
+  if (const DEVMODEW* out = param->pPublicDMOut)
+    m_DeviceModelMgr.SetPublicPaperSize(out->dmPaperSize, (out->dmFields & DM_PAPERSIZE) != 0);
+  LogDevmode(kLogUiDevmodeMerge, "<IOemUI::DevMode OEMDM_MERGE> out", param->pPublicDMOut);
+  return result;
+}
+
+HRESULT IOemUI::PublishDriverInterface(IUnknown* unknown) {
+  if (!unknown) return E_FAIL;
+  if (!m_pCoreHelper) {
+    IPrintCoreHelperPS* ps = nullptr;
+    if (TakeInterface(unknown, IID_IPrintCoreHelperPS, ps)) {
+      m_pCoreHelper = ps;
+      g_coreKind = kUiCorePostScript;
+      m_DeviceModelMgr.SetCoreHelperPS(ps);
+      SetPostScriptCore(true);
+      m_bPostScriptCore = true;
+      return S_OK;
+    }
+    IPrintCoreHelperUni* uni = nullptr;
+    if (TakeInterface(unknown, IID_IPrintCoreHelperUni, uni)) {
+      m_pCoreHelper = uni;
+      g_coreKind = kUiCoreUnidrv;
+      m_DeviceModelMgr.SetCoreHelperUni(uni);
+      m_bPostScriptCore = false;
+      return S_OK;
+    }
+  }
+  if (m_pCoreUI) return E_FAIL;
+  return TakeInterface(unknown, IID_IPrintCoreUI2, m_pCoreUI) ? S_OK : E_FAIL;
+}
+
+HRESULT IOemUI::CommonUIProp(DWORD mode, POEMCUIPPARAM param) {
+  if (mode != OEMCUIP_DOCPROP && mode != OEMCUIP_PRNPROP) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return E_FAIL;
+  }
+  if (param && !param->pOEMOptItems) param->cOEMOptItems = 0;
+  return S_OK;
+}
+
+bool IOemUI::BindSheet(const OEMUIPSPARAM& param, bool withPublicDevmode) {
+  BindDescription(param.hPrinter);
+  if (withPublicDevmode) m_DeviceModelMgr.SetPublicDevmode(param.pPublicDM);
+  m_DeviceModelMgr.SetPrinter(param.hPrinter);
+  if (BindDeviceModel(static_cast<BYTE*>(param.pOEMDM)) != S_OK) return false;
+  BindHelpers();
+  return true;
+}
+
+LRESULT IOemUI::DocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM) {
+  const auto* param = info ? reinterpret_cast<const OEMUIPSPARAM*>(info->lParamInit) : nullptr;
+  if (!param) return 0;
+  BindSheet(*param, true);
+  return 0;
+}
+
+LRESULT IOemUI::DevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM) {
+  const auto* param = info ? reinterpret_cast<const OEMUIPSPARAM*>(info->lParamInit) : nullptr;
+  if (!param) return 0;
+  if (m_pCoreUI) m_DataMgr.SetCoreUI(m_pCoreUI, param->poemuiobj);
+  BindSheet(*param, false);
+  return 0;
+}
+
+HRESULT IOemUI::DevQueryPrintEx(POEMUIOBJ, PDEVQUERYPRINT_INFO, PDEVMODEW, PVOID) { return E_NOTIMPL; }
+
+HRESULT IOemUI::DeviceCapabilities(POEMUIOBJ, HANDLE, PWSTR, WORD, PVOID, PDEVMODEW, PVOID, DWORD, DWORD*) {
+  return E_NOTIMPL;
+}
+
+HRESULT IOemUI::UpgradePrinter(DWORD, PBYTE) { return E_NOTIMPL; }
+
+HRESULT IOemUI::PrinterEvent(PWSTR, INT, DWORD, LPARAM) { return E_NOTIMPL; }
+
+HRESULT IOemUI::DriverEvent(DWORD, DWORD, LPBYTE, LPARAM) { return E_NOTIMPL; }
+
+HRESULT IOemUI::QueryColorProfile(HANDLE, POEMUIOBJ, PDEVMODEW, PVOID, ULONG, VOID*, ULONG*, FLONG*) {
+  return E_NOTIMPL;
+}
+
+HRESULT IOemUI::FontInstallerDlgProc(HWND, UINT, WPARAM, LPARAM) { return E_NOTIMPL; }
+
+HRESULT IOemUI::UpdateExternalFonts(HANDLE, HANDLE, PWSTR) { return E_NOTIMPL; }
+
+HRESULT IOemUI::QueryJobAttributes(HANDLE, PDEVMODEW, DWORD, LPBYTE) { return E_NOTIMPL; }
+
+HRESULT IOemUI::HideStandardUI(DWORD) { return S_OK; }
+
+HRESULT IOemUI::DocumentEvent(HANDLE, HDC, INT, ULONG, PVOID, ULONG, PVOID, INT* result) {
+  if (result) *result = 0;
+  return S_OK;
+}
+
+}  // namespace Qvpf
