@@ -11,6 +11,8 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +62,13 @@ std::vector<std::string> Keywords(CDeviceModelMgr& manager) {
   return keywords;
 }
 
+// The sample's features whose value nothing keeps: no storage class (or
+// "NODATA") and no counterpart in a core driver.
+bool KeepsNoValue(const std::string& feature) {
+  static const std::set<std::string> kNone = {"RESDLL", "UpdatePrinterInformation", "WaterMarkDefaultList", "PJLInfo"};
+  return kNone.count(feature) > 0;
+}
+
 std::string Current(CDeviceModelMgr& manager, const std::string& feature) {
   std::string option;
   return SUCCEEDED(manager.GetCurrentOptionA(feature, option)) ? option : "(failed)";
@@ -93,7 +102,7 @@ class SampleManager : public testing::TestWithParam<CoreKind> {
   SampleManager() : description_(Qvpf::CDXDSingleton::GetInstance()->LoadDescription(machine_.printer())) {
     devmode_.dmSize = sizeof devmode_;
     devmode_.dmScale = 150;
-    binding_ = {machine_.printer(), &devmode_, part_, nullptr, nullptr, description_.get()};
+    binding_ = {machine_.printer(), &devmode_, part_.data(), nullptr, nullptr, description_.get()};
     if (GetParam() == CoreKind::kUnidrv)
       binding_.uni = uni_.get();
     else
@@ -104,12 +113,12 @@ class SampleManager : public testing::TestWithParam<CoreKind> {
   bool postscript() const { return GetParam() == CoreKind::kPostScript; }
 
   qvtest::SamplePrinterMachine machine_;
-  qvtest::ScopedFakePrinterDriverSettings settings_;
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
   UniHelper uni_{qvhost::CoreHelperUni::Create(SampleCoreTable())};
   PsHelper ps_{qvhost::CoreHelperPS::Create(SampleCoreTable())};
   DEVMODEW devmode_{};
-  BYTE part_[64] = {};
+  qvtest::PrivatePart part_;
+  qvtest::StoredValues values_{description_.get(), machine_.printer(), part_};
   Binding binding_;
   CDeviceModelMgr manager_;
 };
@@ -123,6 +132,19 @@ TEST_P(SampleManager, EveryFeatureIsReadAndWrittenAsNarrowWideAndInteger) {
   std::u16string keyPath;
   ASSERT_TRUE(Qvpf::GetPrinterUserKeyPath(machine_.printer(), keyPath));
   ASSERT_TRUE(Qvpf::EnsurePrinterUserKey(machine_.printer(), keyPath));
+  // What the stores keep of a text, in the form of the feature's data type,
+  // as a store set of its own keeps it; the text itself for a feature no
+  // store holds, none for a text the stores refuse.
+  qvtest::PrivatePart scratchPart;
+  Qvpf::CPrinterDriverSettings scratch(description_.get(), machine_.printer(), scratchPart.data());
+  const auto keptFor = [&](const std::string& feature, const std::string& text) -> std::optional<std::string> {
+    LPCSTR kept = nullptr;
+    if (FAILED(scratch.GetValueText(nullptr, 0, feature.c_str(), &kept))) return text;
+    if (FAILED(scratch.SetValueText(nullptr, 0, feature.c_str(), text.c_str())) ||
+        FAILED(scratch.GetValueText(nullptr, 0, feature.c_str(), &kept)) || !kept)
+      return std::nullopt;
+    return std::string(kept);
+  };
   for (const std::string& feature : keywords) {
     // The paper sizes answer from forms and their own rules (their tests
     // cover both cores).
@@ -130,21 +152,32 @@ TEST_P(SampleManager, EveryFeatureIsReadAndWrittenAsNarrowWideAndInteger) {
     if (dynamic_cast<const Qvpf::CFeature_PaperSize_Common*>(object) ||
         dynamic_cast<const Qvpf::CFeature_CustomSize*>(object))
       continue;
+    // A BIT value has no bytes of its own in its store; the stores' own
+    // tests cover it.
+    if (feature == "RememberSheetPosition") continue;
     SCOPED_TRACE(feature);
     std::vector<std::string> options;
     ASSERT_EQ(manager_.GetOptionKeywords(feature, options, 0), S_OK);
     const std::string first = options.empty() ? "12" : options.front();
     const std::string last = options.empty() ? "7" : options.back();
+    const std::optional<std::string> firstKept = keptFor(feature, first);
+    const std::optional<std::string> lastKept = keptFor(feature, last);
+    if (KeepsNoValue(feature)) {
+      EXPECT_EQ(manager_.SetCurrentOptionA(feature, first), E_FAIL);
+      continue;
+    }
+    // A feature of a kind of its own keeps the text as it is.
+    const std::string firstExpected = firstKept.value_or(first), lastExpected = lastKept.value_or(last);
 
     ASSERT_EQ(manager_.SetCurrentOptionA(feature, first), S_OK);
-    EXPECT_EQ(Current(manager_, feature), first);
+    EXPECT_EQ(Current(manager_, feature), firstExpected);
     ASSERT_EQ(manager_.SetCurrentOptionW(feature, Qvpf::Utf8ToWide(last)), S_OK);
     std::u16string wide;
     ASSERT_EQ(manager_.GetCurrentOptionW(feature, wide), S_OK);
-    EXPECT_EQ(wide, Qvpf::Utf8ToWide(last));
+    EXPECT_EQ(wide, Qvpf::Utf8ToWide(lastExpected));
     int number = -1;
     ASSERT_EQ(manager_.GetCurrentOptionInt(feature, number), S_OK);
-    EXPECT_EQ(number, std::atoi(last.c_str()));
+    EXPECT_EQ(number, static_cast<int>(std::strtoll(lastExpected.c_str(), nullptr, 10)));
     if (manager_.GetInputTypeA(feature) == InputType::kInteger) {
       ASSERT_EQ(manager_.SetCurrentOptionInt(feature, -5), S_OK);
       EXPECT_EQ(Current(manager_, feature), "-5");
@@ -152,9 +185,9 @@ TEST_P(SampleManager, EveryFeatureIsReadAndWrittenAsNarrowWideAndInteger) {
       EXPECT_EQ(number, -5);
     }
   }
-  // Description features land in the settings owner, mapped ones in the core.
-  EXPECT_EQ(settings_.record().values["OutputColor"], "Color");
-  EXPECT_EQ(settings_.record().values.count("Duplex"), 0u);
+  // Description features land in the stores, mapped ones in the core.
+  EXPECT_EQ(values_.Get("OutputColor"), "Color");
+  EXPECT_EQ(values_.Get("Duplex"), "(none)");
   LPCSTR core = nullptr;
   ASSERT_EQ(postscript() ? ps_->GetOption(nullptr, 0, "Duplex", &core) : uni_->GetOption(nullptr, 0, "Duplex", &core),
             S_OK);
@@ -238,8 +271,11 @@ TEST_P(SampleManager, ActivateRebindsAndKeepsTheFeatures) {
   EXPECT_EQ(manager_.Activate(true, 0, 0), E_FAIL);  // nothing built yet
   ASSERT_EQ(manager_.Initialize(false, 0, 0), S_OK);
   EXPECT_FALSE(manager_.IsUserContext());
-  EXPECT_EQ(settings_.record().printer, machine_.printer());
-  EXPECT_EQ(settings_.record().private_part, part_);
+  // The stores work on the private part given; a temporary value lies in
+  // a block of the store set's own.
+  ASSERT_EQ(manager_.SetCurrentOptionA("OutputColor", "Gray"), S_OK);
+  EXPECT_EQ(values_.Get("OutputColor"), "Gray");
+  ASSERT_EQ(manager_.SetCurrentOptionA("ShowSettingsSummary", "On"), S_OK);
   Qvpf::CFeature* color = manager_.FindFeature("OutputColor");
   ASSERT_NE(color, nullptr);
   EXPECT_EQ(Current(manager_, "AppZoomValue"), "150");  // a public-DEVMODE field
@@ -248,12 +284,12 @@ TEST_P(SampleManager, ActivateRebindsAndKeepsTheFeatures) {
 
   DEVMODEW other = devmode_;
   other.dmScale = 75;
-  BYTE otherPart[64] = {};
+  qvtest::PrivatePart otherPart;
   UniHelper uni(qvhost::CoreHelperUni::Create(SampleCoreTable()));
   PsHelper ps(qvhost::CoreHelperPS::Create(SampleCoreTable()));
   Binding again = binding_;
   again.devmode = &other;
-  again.part = otherPart;
+  again.part = otherPart.data();
   again.uni = binding_.uni ? uni.get() : nullptr;
   again.ps = binding_.ps ? ps.get() : nullptr;
   Bind(manager_, again);
@@ -261,8 +297,11 @@ TEST_P(SampleManager, ActivateRebindsAndKeepsTheFeatures) {
   EXPECT_TRUE(manager_.IsUserContext());
   EXPECT_EQ(manager_.FindFeature("OutputColor"), color);
   EXPECT_EQ(Current(manager_, "AppZoomValue"), "75");
-  EXPECT_EQ(settings_.record().attached_part, otherPart);
-  EXPECT_EQ(settings_.record().owners_made, 1);
+  // The same store set, now over the other part.
+  EXPECT_EQ(Current(manager_, "ShowSettingsSummary"), "On");
+  ASSERT_EQ(manager_.SetCurrentOptionA("OutputColor", "Auto"), S_OK);
+  EXPECT_EQ(qvtest::StoredValues(description_.get(), machine_.printer(), otherPart).Get("OutputColor"), "Auto");
+  EXPECT_EQ(values_.Get("OutputColor"), "Gray");
   // The new helper answers: it starts from the table's default.
   EXPECT_EQ(Current(manager_, "Duplex"), "None");
   ASSERT_EQ(manager_.Initialize(true, 0, 0), S_OK);
@@ -291,19 +330,25 @@ TEST_P(SampleManager, PaperGeometryOfAKeywordWithoutObjectComesFromTheCore) {
 TEST_P(SampleManager, StoreAndLoadReachTheSettingsOwnerWithTheKind) {
   ASSERT_EQ(manager_.Initialize(true, 0, 0), S_OK);
   EXPECT_EQ(manager_.GetSettingsKind(), SettingsKind::kNone);
+  // A document-sheet save keeps the user name in the user's settings of the
+  // printer; the loads of the DEVMODE and of the job pop-up read it again.
+  std::u16string keyPath;
+  ASSERT_TRUE(Qvpf::GetPrinterUserKeyPath(machine_.printer(), keyPath));
+  ASSERT_TRUE(Qvpf::EnsurePrinterUserKey(machine_.printer(), keyPath));
+  ASSERT_EQ(manager_.SetCurrentOptionA("UserName", "alice"), S_OK);
   EXPECT_EQ(manager_.StoreSettings(machine_.printer(), SettingsKind::kDocumentSheet), S_OK);
+  ASSERT_EQ(manager_.SetCurrentOptionA("UserName", "bob"), S_OK);
   manager_.LoadSettings(machine_.printer(), SettingsKind::kDevmode, true, false);
+  EXPECT_EQ(Current(manager_, "UserName"), "alice");
   EXPECT_EQ(manager_.GetSettingsKind(), SettingsKind::kDevmode);
   EXPECT_TRUE(manager_.IsLoadMarked());
+  // The job pop-up's load goes the same way to the user's settings, where a
+  // value changed since the last load stays as it is.
+  ASSERT_EQ(manager_.SetCurrentOptionA("UserName", "bob"), S_OK);
   manager_.LoadSettings(machine_.printer(), SettingsKind::kJobPopup, false, false);
   EXPECT_TRUE(manager_.IsLoadMarked());  // never cleared
-  const auto& persistence = settings_.record().persistence;
-  ASSERT_EQ(persistence.size(), 3u);
-  EXPECT_EQ(persistence[0].operation, "Save");
-  EXPECT_EQ(persistence[0].kind, 3u);
-  EXPECT_EQ(persistence[2].operation, "Load");
-  EXPECT_EQ(persistence[2].kind, 4u);
-  EXPECT_EQ(persistence[2].printer, machine_.printer());
+  EXPECT_EQ(manager_.GetSettingsKind(), SettingsKind::kJobPopup);
+  EXPECT_EQ(Current(manager_, "UserName"), "bob");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cores, SampleManager, testing::Values(CoreKind::kUnidrv, CoreKind::kPostScript),
@@ -555,26 +600,35 @@ TEST_F(EdgeManager, ReadsAndWritesInEveryForm) {
 
 TEST(DeviceModelMgrNamedSettings, KindFiveCarriesTheCoreFeaturesOfTheNamedSetting) {
   qvtest::SamplePrinterMachine machine;
-  qvtest::ScopedFakePrinterDriverSettings settings;
   std::filesystem::create_directories(machine.root().c_drive("desc"));
-  auto description = qvtest::CompileDescriptionText(machine.root(), EdgeText(false));
+  // The setting's name is a temporary value, which the stores hand on to
+  // the stores of the named setting.
+  std::string text = EdgeText(false);
+  const std::string name = "*Feature: SettingName\n{\n";
+  text.insert(text.find(name) + name.size(),
+              "    *OEMDataType: TEMPORARY\n    *DataType: STR(64)\n    *DefaultOption: \"\"\n");
+  auto description = qvtest::CompileDescriptionText(machine.root(), qvtest::WithStorageClass(text));
   DEVMODEW devmode{};
   devmode.dmSize = sizeof devmode;
-  settings.record().values["SettingName"] = "Fav1";
 
   UniHelper first(qvhost::CoreHelperUni::Create(SampleCoreTable()));
+  qvtest::PrivatePart firstPart;
   CDeviceModelMgr storing;
-  Bind(storing, {machine.printer(), &devmode, nullptr, first.get(), nullptr, description.get()});
+  Bind(storing, {machine.printer(), &devmode, firstPart.data(), first.get(), nullptr, description.get()});
   ASSERT_EQ(storing.Initialize(true, 0, 0), S_OK);
+  ASSERT_EQ(storing.SetCurrentOptionA("SettingName", "Fav1"), S_OK);
+  ASSERT_EQ(storing.SetCurrentOptionA("Units", "inch"), S_OK);
   const PRINT_FEATURE_OPTION resolution{"Resolution", "1200dpi"};
   DWORD written = 0, result = 0;
   ASSERT_EQ(first->SetOptions(nullptr, 0, TRUE, &resolution, 1, &written, &result), S_OK);
   EXPECT_EQ(storing.StoreSettings(machine.printer(), SettingsKind::kSavedSetting), S_OK);
 
   UniHelper second(qvhost::CoreHelperUni::Create(SampleCoreTable()));
+  qvtest::PrivatePart secondPart;
   CDeviceModelMgr loading;
-  Bind(loading, {machine.printer(), &devmode, nullptr, second.get(), nullptr, description.get()});
+  Bind(loading, {machine.printer(), &devmode, secondPart.data(), second.get(), nullptr, description.get()});
   ASSERT_EQ(loading.Initialize(true, 0, 0), S_OK);
+  ASSERT_EQ(loading.SetCurrentOptionA("SettingName", "Fav1"), S_OK);
   LPCSTR option = nullptr;
   ASSERT_EQ(second->GetOption(nullptr, 0, "Resolution", &option), S_OK);
   EXPECT_STREQ(option, "600dpi");
@@ -582,11 +636,8 @@ TEST(DeviceModelMgrNamedSettings, KindFiveCarriesTheCoreFeaturesOfTheNamedSettin
   ASSERT_EQ(second->GetOption(nullptr, 0, "Resolution", &option), S_OK);
   EXPECT_STREQ(option, "1200dpi");
   EXPECT_EQ(loading.GetSettingsKind(), SettingsKind::kSavedSetting);
-  const auto& persistence = settings.record().persistence;
-  ASSERT_EQ(persistence.size(), 2u);
-  EXPECT_EQ(persistence[0].operation, "Save");
-  EXPECT_EQ(persistence[1].operation, "Load");
-  EXPECT_EQ(persistence[1].kind, 5u);
+  // The description's values come with the named setting too.
+  EXPECT_EQ(Current(loading, "Units"), "inch");
 }
 
 // ---------------------------------------------------------------------------
@@ -772,7 +823,7 @@ std::unique_ptr<Qvpf::ICstHandler> HandOutOutputBinRule(Qvpf::ICstHandler* engin
 class ConstraintHooks : public testing::Test {
  protected:
   ConstraintHooks() : description_(Qvpf::CDXDSingleton::GetInstance()->LoadDescription(machine_.printer())) {
-    Bind(manager_, {machine_.printer(), nullptr, nullptr, uni_.get(), nullptr, description_.get()});
+    Bind(manager_, {machine_.printer(), nullptr, part_.data(), uni_.get(), nullptr, description_.get()});
     EXPECT_EQ(manager_.Initialize(true, 0, 0), S_OK);
   }
   ~ConstraintHooks() override {
@@ -799,9 +850,10 @@ class ConstraintHooks : public testing::Test {
   }
 
   qvtest::SamplePrinterMachine machine_;
-  qvtest::ScopedFakePrinterDriverSettings settings_;
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
   UniHelper uni_{qvhost::CoreHelperUni::Create(SampleCoreTable())};
+  qvtest::PrivatePart part_;
+  qvtest::StoredValues values_{description_.get(), machine_.printer(), part_};
   CDeviceModelMgr manager_;
 };
 
@@ -809,13 +861,18 @@ TEST_F(ConstraintHooks, WithoutAnEngineEverythingIsSelectableAndNothingIsApplied
   // As for a printer whose description does not load.
   Qvpf::SetCstHandlerMaker(
       [](Qvpf::CDeviceDescription_PlugIn*, Qvpf::IDeviceModelMgr*) { return std::unique_ptr<Qvpf::ICstHandler>(); });
+  // A choice kept with the job pop-up's settings.
+  ASSERT_EQ(manager_.SetCurrentOptionA("ConfirmBeforePrinting", "On"), S_OK);
+  ASSERT_EQ(manager_.StoreSettings(machine_.printer(), SettingsKind::kJobPopup), S_OK);
+  ASSERT_EQ(manager_.SetCurrentOptionA("ConfirmBeforePrinting", "Off"), S_OK);
   EXPECT_FALSE(manager_.UpdateConstraints());
   EXPECT_TRUE(manager_.IsFeatureSelectable("OutputColor"));
   Qvpf::CFinalSolutionsInfo solutions;
   EXPECT_FALSE(manager_.ApplyPrintingStartConstraints(solutions));
   EXPECT_FALSE(manager_.ApplyStartupRules());
-  ASSERT_FALSE(settings_.record().persistence.empty());
-  EXPECT_EQ(settings_.record().persistence.back().kind, 4u);  // loaded before the rules
+  // The job pop-up's settings were loaded before the rules.
+  EXPECT_EQ(manager_.GetSettingsKind(), SettingsKind::kJobPopup);
+  EXPECT_EQ(Current(manager_, "ConfirmBeforePrinting"), "On");
 }
 
 TEST_F(ConstraintHooks, DimmedAndHiddenFeaturesAreNotSelectable) {
@@ -846,7 +903,7 @@ TEST_F(ConstraintHooks, StartupRulesApplyWhatThePrintingStartProposes) {
       });
   EXPECT_TRUE(manager_.ApplyStartupRules());
   EXPECT_EQ(manager_.GetSettingsKind(), SettingsKind::kJobPopup);
-  EXPECT_EQ(settings_.record().values["OutputColor"], "Color");
+  EXPECT_EQ(values_.Get("OutputColor"), "Color");
   EXPECT_EQ(Current(manager_, "Duplex"), "DuplexLongEdge");
   LPCSTR core = nullptr;
   ASSERT_EQ(uni_->GetOption(nullptr, 0, "Duplex", &core), S_OK);
@@ -859,7 +916,7 @@ TEST_F(ConstraintHooks, OutputBinRuleRunsBeforeThePrintingStart) {
   InstallOutputBinRule({{"OutputColor", "Gray"}});
   EXPECT_CALL(engine, ResolveChange(0, 0, std::string("Printing"), std::string("START"), _))
       .WillOnce([&](DWORD_PTR, DWORD_PTR, const std::string&, const std::string&, Qvpf::CFinalSolutionsInfo&) {
-        EXPECT_EQ(settings_.record().values["OutputColor"], "Gray");
+        EXPECT_EQ(values_.Get("OutputColor"), "Gray");
         return true;
       });
   Qvpf::CFinalSolutionsInfo solutions;
@@ -870,10 +927,10 @@ TEST_F(ConstraintHooks, OutputBinRuleWithSeveralChangesRefusesTheStart) {
   MockCstHandler& engine = InstallEngine();
   EXPECT_CALL(engine, ResolveChange(_, _, _, _, _)).Times(0);
   InstallOutputBinRule({{"OutputColor", "Gray"}, {"Duplex", "DuplexLongEdge"}});
-  settings_.record().values["OutputColor"] = "Color";
+  values_.Set("OutputColor", "Color");
   const std::string duplex = Current(manager_, "Duplex");
   EXPECT_FALSE(manager_.ApplyStartupRules());
-  EXPECT_EQ(settings_.record().values["OutputColor"], "Color");
+  EXPECT_EQ(values_.Get("OutputColor"), "Color");
   EXPECT_EQ(Current(manager_, "Duplex"), duplex);
 }
 
