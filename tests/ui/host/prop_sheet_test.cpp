@@ -12,6 +12,7 @@
 #include "framework/constraints/cst_handler.h"
 #include "framework/description/layout_handler.h"
 #include "framework/model/doc_prop_file.h"
+#include "support/core_helpers.h"
 #include "support/model_managers.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/dsp_base.h"
@@ -148,6 +149,42 @@ TEST_F(SampleSheets, AnApplicationsSheetKeepsItsOwnDocumentPropertiesFileAndRepl
   const std::string replaced = Current("DocPropFileName");
   EXPECT_NE(replaced, "/etc/passwd");
   EXPECT_TRUE(files.IsOwnFile(Qvpf::Utf8ToWide(replaced)));
+}
+
+// What a second manager over the same printer finds after loading the
+// settings of a kind.
+std::string LoadedOption(qvtest::SampleModelManager& model, DWORD kind, const std::string& feature) {
+  qvtest::UniHelper uni = qvtest::MakeUniHelper();
+  qvtest::PrivatePart part;
+  DEVMODEW devmode{};
+  Qvpf::CDeviceModelMgr loading;
+  qvtest::BindManager(loading, model.printer(), devmode, part.data(), uni.get(), model.description());
+  loading.LoadSettings(model.printer(), kind, false, false);
+  std::string option;
+  loading.GetCurrentOptionA(feature, option);
+  return option;
+}
+
+TEST_F(SampleSheets, ApplyingPrintingPreferencesStoresTheSettingsWithTheHostKindAndCancelStoresNothing) {
+  Qvpf::CDocumentPropSheet sheet(&dataMgr_);
+  PROPSHEETUI_INFO init = Call(PROPSHEETUI_REASON_INIT, Qvpf::kDocumentUserDefault);
+  ASSERT_EQ(PropSheetCallback(&sheet, &init, 0), 0);
+  const DWORD hostKind = sheet.GetUIInfo()->GetUIHostKind(nullptr, nullptr);
+  ASSERT_TRUE(hostKind == Qvpf::kHostPrintingPreferences || hostKind == Qvpf::kHostPrintingDefaults) << hostKind;
+  const std::string before = LoadedOption(model_, hostKind, "UserName");
+  ASSERT_EQ(before, "");
+
+  // Cancel: the sheet goes away without a result.
+  ASSERT_EQ(dataMgr_.SetCurrentOptionA("UserName", "alice"), S_OK);
+  PROPSHEETUI_INFO destroy = Call(PROPSHEETUI_REASON_DESTROY, Qvpf::kDocumentUserDefault);
+  ASSERT_EQ(PropSheetCallback(&sheet, &destroy, 0), 0);
+  EXPECT_EQ(LoadedOption(model_, hostKind, "UserName"), before);
+
+  ASSERT_EQ(PropSheetCallback(&sheet, &init, 0), 0);
+  PROPSHEETUI_INFO apply = Call(PROPSHEETUI_REASON_SET_RESULT, Qvpf::kDocumentUserDefault);
+  ASSERT_EQ(PropSheetCallback(&sheet, &apply, 0), 0);
+  EXPECT_EQ(LoadedOption(model_, hostKind, "UserName"), "alice");
+  EXPECT_EQ(Current("PrinterPreference"), hostKind == Qvpf::kHostPrintingDefaults ? "True" : "False");
 }
 
 TEST_F(SampleSheets, ApplyingWithoutTheSettingsHelpersStoresNothing) {
