@@ -20,6 +20,7 @@
 #include "framework/devmode/devmode_handler.h"
 #include "framework/devmode/private_devmode_part.h"
 #include "framework/model/core_kind.h"
+#include "ui/host/prop_sheet.h"
 
 namespace Qvpf {
 
@@ -63,6 +64,7 @@ IOemUI::IOemUI() { ++g_liveObjects; }
 IOemUI::~IOemUI() {
   ReleaseInterface(m_pCoreHelper);
   ReleaseInterface(m_pCoreUI);
+  m_pSheet.reset();
   m_pDevmodeHandler.reset();
   m_pLayoutHandler.reset();
   m_pCstHandler.reset();
@@ -221,19 +223,27 @@ bool IOemUI::BindSheet(const OEMUIPSPARAM& param, bool withPublicDevmode) {
   return true;
 }
 
-LRESULT IOemUI::DocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM) {
+template <typename Sheet>
+LRESULT IOemUI::RunSheet(PPROPSHEETUI_INFO info, LPARAM lparam, bool withPublicDevmode) {
   const auto* param = info ? reinterpret_cast<const OEMUIPSPARAM*>(info->lParamInit) : nullptr;
-  if (!param) return 0;
-  BindSheet(*param, true);
-  return 0;
+  if (!m_pSheet && param && BindSheet(*param, withPublicDevmode)) m_pSheet = std::make_unique<Sheet>(&m_DataMgr);
+  if (!m_pSheet) return 0;
+  return PropSheetCallback(m_pSheet.get(), info, lparam);
 }
 
-LRESULT IOemUI::DevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM) {
+LRESULT IOemUI::DocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lparam) {
   const auto* param = info ? reinterpret_cast<const OEMUIPSPARAM*>(info->lParamInit) : nullptr;
-  if (!param) return 0;
-  if (m_pCoreUI) m_DataMgr.SetCoreUI(m_pCoreUI, param->poemuiobj);
-  BindSheet(*param, false);
-  return 0;
+  const DEVMODEW* devmode = param ? param->pPublicDM : nullptr;
+  LogDevmode(kLogUiDocumentPropertySheets, "<IOemUI::DocumentPropertySheets> in", devmode);
+  const LRESULT result = RunSheet<CDocumentPropSheet>(info, lparam, true);
+  LogDevmode(kLogUiDocumentPropertySheets, "<IOemUI::DocumentPropertySheets> out", devmode);
+  return result;
+}
+
+LRESULT IOemUI::DevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lparam) {
+  const auto* param = info ? reinterpret_cast<const OEMUIPSPARAM*>(info->lParamInit) : nullptr;
+  if (!m_pSheet && param && m_pCoreUI) m_DataMgr.SetCoreUI(m_pCoreUI, param->poemuiobj);
+  return RunSheet<CDevicePropSheet>(info, lparam, false);
 }
 
 HRESULT IOemUI::DevQueryPrintEx(POEMUIOBJ, PDEVQUERYPRINT_INFO, PDEVMODEW, PVOID) { return E_NOTIMPL; }

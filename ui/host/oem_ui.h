@@ -17,6 +17,7 @@ namespace Qvpf {
 class CDevmodeHandler;
 class CDeviceDescription_PlugIn;
 class CLayoutHandler;
+class CPropSheet;
 class CResourceHandler;
 class ICstHandler;
 
@@ -79,11 +80,16 @@ class IOemUI final : public IPrintOemUI2 {
   // Binds the sheet's printer, DEVMODEs and helpers; false when the device
   // model cannot be bound.
   bool BindSheet(const OEMUIPSPARAM& param, bool withPublicDevmode);
+  // Runs the sheet call on the sheet, made first when there is none; 0 when
+  // it cannot be made.
+  template <typename Sheet>
+  LRESULT RunSheet(PPROPSHEETUI_INFO info, LPARAM lparam, bool withPublicDevmode);
   HRESULT DefaultDevmode(POEMDMPARAM param);
 
   LONG m_cRef = 1;
   IPrintCoreHelper* m_pCoreHelper = nullptr;
   IPrintCoreUI2* m_pCoreUI = nullptr;
+  std::unique_ptr<CPropSheet> m_pSheet;
   CDeviceModelMgr m_DeviceModelMgr;
   std::unique_ptr<CDevmodeHandler> m_pDevmodeHandler;
   CDeviceDescription_PlugIn* m_pDescription = nullptr;  // the process's, never freed here

@@ -154,6 +154,29 @@ TEST_F(OemUiTest, DataManagerReadsAndWritesTheBoundSettings) {
   EXPECT_FALSE(module.empty());
 }
 
+TEST_F(OemUiTest, SheetCallsRunOnTheSheetMadeOnce) {
+  ASSERT_EQ(plugin_->PublishDriverInterface(helper_.get()), S_OK);
+  std::vector<BYTE> part = DefaultPart();
+  OEMUIPSPARAM ui_param{};
+  ui_param.cbSize = sizeof(ui_param);
+  ui_param.hPrinter = machine_.printer();
+  ui_param.pPublicDM = &public_in_;
+  ui_param.pOEMDM = part.data();
+  PROPSHEETUI_INFO info{};
+  info.cbSize = sizeof(info);
+  info.Version = 0x0100;
+  info.Reason = PROPSHEETUI_REASON_GET_INFO_HEADER;
+  info.lParamInit = reinterpret_cast<LPARAM>(&ui_param);
+  for (int call = 0; call < 2; ++call) {
+    PROPSHEETUI_INFO_HEADER header{};
+    plugin_->DocumentPropertySheets(&info, reinterpret_cast<LPARAM>(&header));
+    ASSERT_NE(header.pTitle, nullptr) << "call " << call;
+    EXPECT_EQ(std::u16string(header.pTitle), u"OEM UI Page");
+  }
+  PROPSHEETUI_INFO unbound{};
+  EXPECT_EQ(PluginPtr(new Qvpf::IOemUI)->DocumentPropertySheets(&unbound, 0), 0) << "no printer: no sheet";
+}
+
 TEST_F(OemUiTest, UsedPSMemoryGoesToTheCoreUIServicesOnly) {
   ASSERT_EQ(plugin_->PublishDriverInterface(helper_.get()), S_OK);
   ASSERT_EQ(plugin_->PublishDriverInterface(&core_ui_), S_OK);
