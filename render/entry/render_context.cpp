@@ -218,6 +218,9 @@ bool HandOverJob(RenderContext& old, RenderContext& next) {
   next.JobId = old.JobId;
   next.job = old.job;
   next.outputState = old.outputState;
+  next.jobSettings = old.jobSettings;
+  next.jobInfoComment = old.jobInfoComment;
+  old.jobInfoComment = nullptr;
   const DWORD begun = kJobStarted | kOutputBegun;
   if ((next.job.JobState & begun) == begun && old.job.logicalPageCount == 0 && old.job.sheetCount == 0) {
     FreePageGeometryRecord(next.PhysicalPageGeometry);

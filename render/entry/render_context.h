@@ -10,6 +10,7 @@
 
 #include <cstddef>
 
+#include <win/prcomoem.h>
 #include <win/winddi.h>
 #include <win/windows.h>
 
@@ -71,6 +72,7 @@ struct RenderJobState {
   DWORD pagePipelineMarker = 0;
   DWORD logicalPageCount = 0;
   DWORD sheetCount = 0;
+  DEVOBJ* OutputTarget = nullptr;  // the device object the job writes through
   PagePipeline* pagePipeline = nullptr;
   DWORD JobStartTick = 0;
   WCHAR DocumentName[260] = {};

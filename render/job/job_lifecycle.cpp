@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "render/entry/oem_pdev.h"
 #include "render/entry/render_context.h"
 #include "render/entry/render_helpers.h"
+#include "render/job/job_info_comment.h"
+#include "render/job/job_settings_block.h"
 #include "render/job/job_stream.h"
 #include "render/job/output_state.h"
 #include "render/job/page_sequence.h"
@@ -131,14 +134,18 @@ BOOL SendRenderPage(RenderContext* context) {
 }
 
 int PrepareJobSettings(RenderContext* context, DEVOBJ* devobj) {
-  (void)devobj;
   if (!context) return -1;
+  context->jobSettings = {};
+  const DEVMODEW* devmode = context->pdev ? context->pdev->GetPublicDevmode() : nullptr;
+  const int applied =
+      ApplyFinishingCapabilities(&context->jobSettings, context, GetProtocolVersion(context), devobj, devmode);
   const DWORD jobIdAtStart = context->job.JobIdAtStart;
   context->job = {};
   context->job.JobIdAtStart = jobIdAtStart;
+  context->job.OutputTarget = devobj;
   FreeOutputState(Output(*context));
   context->outputState = AllocOutputState(GetResourceModule());
-  return context->outputState ? 0 : -1;
+  return applied == 0 && context->outputState ? 0 : -1;
 }
 
 int StartJob(RenderContext* context, LPCWSTR documentName) {
@@ -149,8 +156,9 @@ int StartJob(RenderContext* context, LPCWSTR documentName) {
   EmitDiagnosticComment(context, nullptr, kCommentStartMark);
   State(*context) = kJobStarted;
   CopyDocumentName(*context, documentName);
+  const int collector = CreateJobInfoComment(context);
   const int opened = OpenJobOutput(context);
-  return context->job.pagePipeline && opened == 0 ? 0 : -1;
+  return context->job.pagePipeline && collector == 0 && opened == 0 ? 0 : -1;
 }
 
 int BeginJobOutput(RenderContext* context) {
@@ -230,6 +238,7 @@ int AbortJob(RenderContext* context) {
 
 int ReleaseJobOutput(RenderContext& context) {
   context.job.JobState = 0;
+  context.job.OutputTarget = nullptr;
   if (OutputState* output = Output(context)) {
     if (output->mode != kOutputClosed) CloseOutput(output);
     ResetTempFileState(&output->pageStoreFile, false, output->resourceModule);
@@ -243,6 +252,7 @@ int ReleaseJobOutput(RenderContext& context) {
 int ReleaseJobResources(RenderContext& context) {
   GlobalFree(context.job.pagePipeline);
   context.job.pagePipeline = nullptr;
+  FreeJobInfoComment(&context);
   return 0;
 }
 

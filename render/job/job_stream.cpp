@@ -12,6 +12,8 @@
 #include "render/entry/render_context.h"
 #include "render/entry/render_helpers.h"
 #include "render/entry/render_settings_bridge.h"
+#include "render/job/job_info_comment.h"
+#include "render/job/job_settings_block.h"
 #include "render/job/output_state.h"
 #include "render/pclxl/page_operators.h"
 #include "render/pclxl/pclxl_codes.h"
@@ -135,8 +137,12 @@ int EmitNarrowComment(RenderContext& context, const std::string& text, WORD flag
 // The job-information lines between the trailer's universal exit and its
 // last line, in pieces of at most 512 bytes.
 int WriteJobInfoLines(RenderContext& context) {
-  (void)context;
-  (void)kJobInfoPieceSize;
+  if (!context.jobInfoComment) return -1;
+  char piece[kJobInfoPieceSize];
+  for (int more = 1; more;) {
+    const int length = WriteJobInfoComment(context.jobInfoComment, piece, sizeof piece, &more);
+    if (length < 0 || OutBytes(Output(context), DWORD(length), piece) != length) return -1;
+  }
   return 0;
 }
 
@@ -159,10 +165,10 @@ int WritePjlTrailer(RenderContext& context) {
 }  // namespace
 
 DWORD GetProtocolVersion(RenderContext* context) {
-  if (!context) return kProtocol21;
+  if (!context) return kProtocolVersion21;
   const auto value = static_cast<DWORD>(QueryDeviceValue(*context, kProtocolValue, kTypeDword, 4));
-  if (value > kProtocol21) return kProtocol21;
-  if (value < kProtocol20) return kProtocol20;
+  if (value > kProtocolVersion21) return kProtocolVersion21;
+  if (value < kProtocolVersion20) return kProtocolVersion20;
   return value;
 }
 
@@ -187,6 +193,7 @@ int EndJobStream(RenderContext* context) {
   if (IsFormMode(*context)) return 0;
   int result = 0;
   if (OutByte(context, kCloseDataSource) != 0 || OutByte(context, kEndSession) != 0) result = -1;
+  CollectJobInfoItems(context);
   return result | WritePjlFrame(context, 0);
 }
 

@@ -14,9 +14,6 @@ namespace Qvpf {
 
 struct RenderContext;
 
-inline constexpr DWORD kProtocol20 = 0x02000000;
-inline constexpr DWORD kProtocol21 = 0x02010000;
-
 // Flags of EmitDiagnosticComment.
 inline constexpr WORD kCommentStartMark = 0x1;  // takes the tick the later ones count from
 inline constexpr WORD kCommentElapsed = 0x2;    // "[Nms]" since the start mark

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "render/entry/device_data_reader.h"
+#include "render/entry/oem_pdev.h"
 #include "render/entry/page_geometry.h"
 #include "render/entry/paper_records.h"
 #include "render/entry/render_context.h"
@@ -21,15 +22,8 @@ namespace {
 
 constexpr DeviceSettingId kOrientationSetting = 7;
 constexpr DeviceSettingId kDefaultSourceSetting = 13;
-constexpr DeviceSettingId kDuplexSetting = 16;
 constexpr DeviceSettingId kSourceOverrideSetting = 265;
-constexpr DeviceSettingId kColorModeSetting = 270;
-constexpr DeviceSettingId kFormModeSetting = 336;
 constexpr DeviceSettingId kSourceChoiceSetting = 457;
-constexpr DeviceSettingId kColorDetectSetting = 1289;
-constexpr DeviceSettingId kSideSwitchOne = 1293;
-constexpr DeviceSettingId kSideSwitchTwo = 1294;
-constexpr DeviceSettingId kSkipBlankSetting = 1334;
 constexpr uint16_t kSourceRecordKind = 0x8002;
 constexpr size_t kMediaSourceField = 2;
 constexpr size_t kMediaSizeField = 6;
@@ -44,8 +38,6 @@ PageSequence& Pages(RenderContext& context) { return context.job.pages; }
 DWORD& State(RenderContext& context) { return context.job.JobState; }
 
 WORD Bump(WORD count) { return count == kCountLimit ? count : WORD(count + 1); }
-
-bool IsFormMode(RenderContext& context) { return ReadDeviceSetting(context, kFormModeSetting, kTypeWord) == 1; }
 
 // The logical paper source of the next face: the job's default source, or
 // the source the device answers in its place; automatic selection when
@@ -73,23 +65,6 @@ FacePaperInfo ReadPhysicalPaper(RenderContext& context) {
   return paper;
 }
 
-bool ReadJobColorMode(RenderContext& context, DWORD& mode) {
-  switch (ReadDeviceSetting(context, kColorModeSetting, kTypeWord)) {
-    case 0: mode = 0; return true;
-    case 1: mode = 1; return true;
-    case 2: mode = 2; return true;
-    case 3: mode = ReadDeviceSetting(context, kColorDetectSetting, kTypeFlag) ? 0 : 2; return true;
-    default: return false;
-  }
-}
-
-bool ReadSides(RenderContext& context, WORD& sides) {
-  const auto duplex = ReadDeviceSetting(context, kDuplexSetting, kTypeShort);
-  if (duplex < 1 || duplex > 3) return false;
-  sides = duplex == 1 ? 1 : 2;
-  return true;
-}
-
 bool ReadLandscape(RenderContext& context, DWORD& landscape) {
   const auto orientation = ReadDeviceSetting(context, kOrientationSetting, kTypeShort);
   if (orientation != 1 && orientation != 2) return false;
@@ -102,9 +77,9 @@ bool ReadLandscape(RenderContext& context, DWORD& landscape) {
 DWORD RotationCode(DWORD landscape) { return landscape ? 3 : 1; }
 
 // The colour class of the face's page start.
-bool ColorClass(const PageSequence& pages, BYTE& colorClass) {
-  if (pages.JobColorMode != 0) {
-    colorClass = pages.JobColorMode == 1 ? 1 : pages.JobColorMode == 2 ? 2 : 3;
+bool ColorClass(const JobSettings& settings, const PageSequence& pages, BYTE& colorClass) {
+  if (settings.JobColorMode != 0) {
+    colorClass = settings.JobColorMode == 1 ? 1 : settings.JobColorMode == 2 ? 2 : 3;
     return true;
   }
   if (pages.PageColorMode > 2) return false;
@@ -126,7 +101,10 @@ int PrepareJobPages(RenderContext* context) {
   if (!context) return -1;
   PageSequence& pages = Pages(*context);
   pages = {};
-  if (!ReadSides(*context, pages.Sides) || !ReadJobColorMode(*context, pages.JobColorMode) ||
+  // The settings again, now that the render data of the job are known.
+  // (A context that took the job over at a reset has read none yet.)
+  if (ApplyFinishingCapabilities(&context->jobSettings, context, GetProtocolVersion(context), context->job.OutputTarget,
+                                 context->pdev ? context->pdev->GetPublicDevmode() : nullptr) != 0 ||
       !ReadLandscape(*context, pages.Landscape))
     return -1;
   context->job.sheetCount = 0;
@@ -143,15 +121,16 @@ int BeginPhysicalPage(RenderContext* context) {
   if (!context || (State(*context) & (kSheetOpen | kPageOpen))) return -1;
   PageSequence& pages = Pages(*context);
   State(*context) |= kSheetOpen;
-  pages.PageColorMode = pages.JobColorMode;
+  const WORD sides = context->jobSettings.Sides;
+  pages.PageColorMode = context->jobSettings.JobColorMode;
   pages.PageRotationCode = RotationCode(pages.Landscape);
   pages.FaceSource = ChoosePaperSource(*context);
   const bool changed = pages.FaceSource != pages.MediaSourceCode;
   int result = 0;
   // A new paper cannot go on the back of the sheet in hand: that back is
   // passed over and the device starts a new sheet.
-  if (changed && pages.Sides == 2) result |= SkipBackFace(context);
-  const bool full = pages.SideIndex >= pages.Sides;
+  if (changed && sides == 2) result |= SkipBackFace(context);
+  const bool full = pages.SideIndex >= sides;
   if (pages.FaceCount != 0 && (changed || full)) {
     ++context->job.sheetCount;
     if (full) pages.SideIndex = 0;
@@ -164,7 +143,7 @@ int StartFace(RenderContext* context) {
   PageSequence& pages = Pages(*context);
   BYTE colorClass = 0, source = 0, size = 0;
   float custom[2] = {};
-  if (!ColorClass(pages, colorClass)) return -1;
+  if (!ColorClass(context->jobSettings, pages, colorClass)) return -1;
   int result = SelectMediaSource(context, pages.FaceSource, &source);
   result |= SelectMediaSize(context, pages.FacePaper, &size, custom);
   if (result != 0) return -1;
@@ -175,7 +154,7 @@ int EndLogicalPage(RenderContext* context) {
   if (!context) return -1;
   DWORD& state = State(*context);
   if (!(state & kPageOpen)) {
-    if (ReadDeviceSetting(*context, kSkipBlankSetting, kTypeFlag)) return 0;
+    if (context->jobSettings.SkipBlankPages) return 0;
     const DWORD drawn = state & kPageDrawn;
     if (EnsurePageStarted(context) != 0) return -1;
     state = (state & ~kPageDrawn) | drawn;
@@ -196,7 +175,7 @@ int EndLogicalPage(RenderContext* context) {
 int EndPhysicalPage(RenderContext* context) {
   if (!context || (State(*context) & kPageOpen)) return -1;
   int result = 0;
-  if (!IsFormMode(*context)) result = OutByte(context, pclxl::kEndPage);
+  if (!context->jobSettings.FormMode) result = OutByte(context, pclxl::kEndPage);
   EmitDiagnosticComment(context, u"EndPage of Physical", kCommentElapsed);
   PageSequence& pages = Pages(*context);
   EndFace(*context);
@@ -214,10 +193,11 @@ int SkipBackFace(RenderContext* context) {
 
 int EmitSideMarker(RenderContext* context) {
   if (!context) return -1;
-  const bool one = ReadDeviceSetting(*context, kSideSwitchOne, kTypeFlag) == 1;
-  const bool two = ReadDeviceSetting(*context, kSideSwitchTwo, kTypeFlag) == 1;
+  const LONG one = context->jobSettings.SideSwitchOne;
+  const LONG two = context->jobSettings.SideSwitchTwo;
+  if (one == -1 || two == -1) return 0;
   char text[16];
-  std::snprintf(text, sizeof text, "QVSR=%02d", (two ? 4 : 0) + (one ? 1 : 0));
+  std::snprintf(text, sizeof text, "QVSR=%02d", (two == 1 ? 4 : 0) + (one == 1 ? 1 : 0));
   return EmitComment(context, text);
 }
 

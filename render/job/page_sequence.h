@@ -36,8 +36,6 @@ struct PageSequence {
   WORD MediaSourceCode;     // the paper source last given to the printer
   WORD FaceSource;          // the paper source the next face takes
   DWORD Landscape;
-  WORD Sides;          // 1 simplex, 2 duplex
-  DWORD JobColorMode;  // 0 automatic, 1 black and white, 2 colour
   FacePaperInfo FacePaper;
 };
 

@@ -3,13 +3,13 @@
 #include <cstdio>
 
 #include "render/entry/render_context.h"
+#include "render/job/job_info_comment.h"
 #include "render/pclxl/page_operators.h"
 
 namespace Qvpf {
 
 namespace {
 
-constexpr DeviceSettingId kFormModeSetting = 336;
 // EmitBeginPage's mark of a custom size in place of a MediaSize code.
 constexpr WORD kCustomSizeMark = 0x8000;
 
@@ -26,7 +26,7 @@ int EmitColorComment(RenderContext* context, BYTE colorClass) {
 int BeginPageWithOverlay(RenderContext* context, BYTE colorClass, BYTE mediaSource, BYTE mediaSize,
                          const float* customSize) {
   if (!context || !customSize || !(context->job.JobState & kOutputBegun)) return -1;
-  if (ReadDeviceSetting(*context, kFormModeSetting, kTypeWord) == 1) return 0;
+  if (context->jobSettings.FormMode) return 0;
   return EmitPageStart(context, colorClass, mediaSource, mediaSize, customSize);
 }
 
@@ -39,7 +39,7 @@ int EmitPageStart(RenderContext* context, BYTE colorClass, BYTE mediaSource, BYT
   EmitComment(context, text);
   const WORD size = mediaSize == kCustomMediaSizeCode ? kCustomSizeMark : mediaSize;
   result |= EmitBeginPage(context, mediaSource, size, customSize[0], customSize[1]);
-  return result;
+  return result | AddPageInfoRecord(context, mediaSize == kCustomMediaSizeCode);
 }
 
 }  // namespace Qvpf

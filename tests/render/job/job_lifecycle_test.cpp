@@ -31,11 +31,14 @@ long Count(const std::vector<std::string>& lines, const std::string& prefix) {
 
 // dmDuplex of two-sided printing bound on the long edge.
 constexpr short kDuplexLongEdge = 2;
+constexpr short kPaperA4 = 9;
+constexpr DWORD kPaperSizeField = 0x2;  // dmFields bit of dmPaperSize
 
 DEVMODEW CopiesAndDuplex(short copies, short duplex) {
   DEVMODEW devmode{};
   devmode.dmSize = sizeof devmode;
-  devmode.dmFields = DM_COPIES | DM_DUPLEX;
+  devmode.dmFields = DM_COPIES | DM_DUPLEX | kPaperSizeField;
+  devmode.dmPaperSize = kPaperA4;
   devmode.dmCopies = copies;
   devmode.dmDuplex = duplex;
   return devmode;
@@ -51,6 +54,7 @@ TEST(JobLifecycle, CopiesAndDuplexReachThePjlAndThePages) {
   EXPECT_THAT(lines, Contains("@PJL SET QTY=3"));
   EXPECT_EQ(Count(lines, "BeginPage "), 3);
   EXPECT_EQ(Count(lines, "EndPage"), 3);
+  EXPECT_THAT(lines, Contains("@PJL COMMENT QVJOBINFO PHYSICALPAGES=3"));
 }
 
 // An abort drops what the job still held: the session is never closed and

@@ -86,6 +86,11 @@ TEST_F(JobStreamTest, BlankThreePageDocumentIsFramedWholeAroundItsPages) {
   ASSERT_NE(trailer, lines.end());
   for (auto line = trailer + 1; line + 1 < lines.end(); ++line)
     EXPECT_THAT(*line, StartsWith("@PJL COMMENT QVJOBINFO "));
+  for (const char* item : {"DUPLEXTYPE=SIMPLEX", "PHYSICALPAGES=3", "LOGICALPAGES=3", "ESTIMATEDSHEETS=3"})
+    EXPECT_NE(std::find(trailer, lines.end(), std::string("@PJL COMMENT QVJOBINFO ") + item), lines.end()) << item;
+  EXPECT_EQ(std::count(trailer, lines.end(),
+                       "@PJL COMMENT QVJOBINFO PAGEINFO=SIZE[210.0X297.0]:MODE[MONOCHROME]:INTRAY[0]:DUPLEX[SIMPLEX]"),
+            3);
   EXPECT_EQ(lines.back(), "@PJL EOJ");
 }
 
