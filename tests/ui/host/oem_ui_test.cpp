@@ -154,6 +154,36 @@ TEST_F(OemUiTest, DataManagerReadsAndWritesTheBoundSettings) {
   EXPECT_FALSE(module.empty());
 }
 
+TEST_F(OemUiTest, DataManagerAnswersPicturesFromTheDescription) {
+  ASSERT_EQ(plugin_->PublishDriverInterface(helper_.get()), S_OK);
+  std::vector<BYTE> part = DefaultPart();
+  OpenDocumentSheet(part);
+  Qvpf::CDataMgr& data = plugin_->GetDataMgr();
+
+  const std::vector<std::string> picture{"qvstr.dll", "100"};
+  std::vector<std::string> icon;
+  ASSERT_EQ(data.GetOptionAttributeList("OutputColor", "Color", "*Icon:", icon), S_OK);
+  EXPECT_EQ(icon, picture) << "module and picture of the option's resource";
+  std::vector<std::string> none;
+  EXPECT_NE(data.GetOptionAttributeList("OutputColor", "Auto", "*Icon:", none), S_OK);
+  EXPECT_TRUE(none.empty());
+  std::vector<std::string> tray;
+  ASSERT_EQ(data.GetTextEntryAttributes("OutputColor", "*Bitmap:", tray), S_OK);
+  EXPECT_EQ(tray, picture);
+}
+
+TEST_F(OemUiTest, DataManagerChangesASettingThroughItsConstraints) {
+  ASSERT_EQ(plugin_->PublishDriverInterface(helper_.get()), S_OK);
+  std::vector<BYTE> part = DefaultPart();
+  OpenDocumentSheet(part);
+  Qvpf::CDataMgr& data = plugin_->GetDataMgr();
+  ASSERT_EQ(data.SetCurrentOptionA("Duplex", "None"), S_OK);
+  EXPECT_TRUE(data.ChangeOptionWithCstMessageEx("Duplex", "DuplexShortEdge", data.GetCstHandler()));
+  std::string option;
+  ASSERT_EQ(data.GetCurrentOptionA("Duplex", option), S_OK);
+  EXPECT_EQ(option, "DuplexShortEdge");
+}
+
 TEST_F(OemUiTest, SheetCallsRunOnTheSheetMadeOnce) {
   ASSERT_EQ(plugin_->PublishDriverInterface(helper_.get()), S_OK);
   std::vector<BYTE> part = DefaultPart();
