@@ -10,6 +10,7 @@
 
 #include "framework/base/devmode_dump.h"
 #include "framework/base/framework_log.h"
+#include "framework/base/printer_data.h"
 #include "framework/base/settings_kind.h"
 #include "framework/constraints/cst_handler.h"
 #include "framework/description/cdxd_singleton.h"
@@ -17,9 +18,12 @@
 #include "framework/description/device_description_plugin.h"
 #include "framework/description/layout_handler.h"
 #include "framework/description/resource_handler.h"
+#include "framework/description/user_registry_root.h"
 #include "framework/devmode/devmode_handler.h"
+#include "framework/devmode/printer_user_registry.h"
 #include "framework/devmode/private_devmode_part.h"
 #include "framework/model/core_kind.h"
+#include "framework/model/driver_customize_info.h"
 #include "ui/host/prop_sheet.h"
 
 namespace Qvpf {
@@ -30,6 +34,29 @@ std::atomic<LONG> g_liveObjects{0};
 std::atomic<DWORD> g_coreKind{kUiCoreUnknown};
 // Serialises every DEVMODE request of the process, whatever its printer.
 CCriticalSection2 g_devModeLock;
+
+// The spooler's printer events.
+constexpr INT kPrinterEventLinkRemoved = 2;
+constexpr INT kPrinterEventInitialize = 3;
+constexpr INT kPrinterEventDelete = 4;
+
+// A printer handle that closes itself.
+class ScopedPrinterHandle {
+ public:
+  ScopedPrinterHandle(LPCWSTR name, ACCESS_MASK access) {
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
+    if (!name || !OpenPrinterW(name, &m_hPrinter, access ? &defaults : nullptr)) m_hPrinter = nullptr;
+  }
+  ~ScopedPrinterHandle() {
+    if (m_hPrinter) ClosePrinter(m_hPrinter);
+  }
+  ScopedPrinterHandle(const ScopedPrinterHandle&) = delete;
+  ScopedPrinterHandle& operator=(const ScopedPrinterHandle&) = delete;
+  HANDLE get() const { return m_hPrinter; }
+
+ private:
+  HANDLE m_hPrinter = nullptr;
+};
 
 template <typename Interface>
 void ReleaseInterface(Interface*& pointer) {
@@ -254,7 +281,38 @@ HRESULT IOemUI::DeviceCapabilities(POEMUIOBJ, HANDLE, PWSTR, WORD, PVOID, PDEVMO
 
 HRESULT IOemUI::UpgradePrinter(DWORD, PBYTE) { return E_NOTIMPL; }
 
-HRESULT IOemUI::PrinterEvent(PWSTR, INT, DWORD, LPARAM) { return E_NOTIMPL; }
+HRESULT IOemUI::PrinterEvent(PWSTR printer_name, INT driver_event, DWORD, LPARAM) {
+  if (driver_event == kPrinterEventLinkRemoved || driver_event == kPrinterEventDelete) {
+    const ScopedPrinterHandle printer(printer_name, 0);
+    if (printer.get()) ResetDontShowAgainForPrinter(printer.get());
+    return S_OK;
+  }
+  if (driver_event != kPrinterEventInitialize) return E_NOTIMPL;
+  const ScopedPrinterHandle printer(printer_name, PRINTER_ALL_ACCESS);
+  if (printer.get()) InitializePrinter(printer.get());
+  return S_OK;
+}
+
+void IOemUI::InitializePrinter(HANDLE printer) {
+  std::u16string id;
+  if (GetOrCreatePrinterId(printer, &id))
+    SetPrinterDataString(printer, u"", u"UserEntrySubPath", GetUserRegistryRoot(printer) + u"\\" + id);
+  if (!m_pDevmodeHandler) m_pDevmodeHandler = std::make_unique<CDevmodeHandler>(printer);
+  m_pDevmodeHandler->RefreshStoredDefault();
+  const BYTE* defaultPart = m_pDevmodeHandler->LoadDefaultOemDevmode();
+  BindDescription(printer);
+  m_DeviceModelMgr.SetPrinter(printer);
+  // The manager reads the stored default; it never writes through it.
+  BindDeviceModel(const_cast<BYTE*>(defaultPart));
+  m_DeviceModelMgr.LoadSettings(printer, SettingsKind::kPrinterInit, false, false);
+  m_DeviceModelMgr.StoreSettings(printer, SettingsKind::kPrinterInit);
+  CDriverCustomizeInfo customize(&m_DeviceModelMgr, printer);
+  customize.StoreCustomizedDriverFlag();
+  if (m_bPostScriptCore && customize.IsCustomizedDriver()) m_pDevmodeHandler->ApplyCustomizeInfo(&m_DeviceModelMgr);
+  std::u16string modules;
+  if (m_pDescription && LookupDefaultResourceDll(m_pDescription, "String", modules))
+    SetPrinterDataString(printer, u"", u"ResourseStringdll", modules.substr(modules.find_last_of(u',') + 1));
+}
 
 HRESULT IOemUI::DriverEvent(DWORD, DWORD, LPBYTE, LPARAM) { return E_NOTIMPL; }
 

@@ -85,6 +85,9 @@ class IOemUI final : public IPrintOemUI2 {
   template <typename Sheet>
   LRESULT RunSheet(PPROPSHEETUI_INFO info, LPARAM lparam, bool withPublicDevmode);
   HRESULT DefaultDevmode(POEMDMPARAM param);
+  // The printer's per-user key, its stored settings and its resource-string
+  // module as a new printer starts with them.
+  void InitializePrinter(HANDLE printer);
 
   LONG m_cRef = 1;
   IPrintCoreHelper* m_pCoreHelper = nullptr;

@@ -12,6 +12,7 @@
 #include <win/windows.h>
 
 #include "core_ui_recorder.h"
+#include "framework/base/printer_data.h"
 #include "support/core_helpers.h"
 #include "support/sample_printer.h"
 #include "ui/host/oem_ui.h"
@@ -182,6 +183,36 @@ TEST_F(OemUiTest, DataManagerChangesASettingThroughItsConstraints) {
   std::string option;
   ASSERT_EQ(data.GetCurrentOptionA("Duplex", option), S_OK);
   EXPECT_EQ(option, "DuplexShortEdge");
+}
+
+TEST_F(OemUiTest, PrinterInitializationWritesThePerUserKeyAndStringModule) {
+  ASSERT_EQ(plugin_->PublishDriverInterface(helper_.get()), S_OK);
+  std::u16string name = machine_.printer_name();
+  EXPECT_EQ(plugin_->PrinterEvent(name.data(), 3, 0, 0), S_OK);
+  std::u16string key;
+  ASSERT_TRUE(Qvpf::GetPrinterDataString(machine_.printer(), u"", u"UserEntrySubPath", key));
+  std::u16string id;
+  ASSERT_TRUE(Qvpf::GetOrCreatePrinterId(machine_.printer(), &id));
+  EXPECT_GT(key.size(), id.size() + 1);
+  EXPECT_EQ(key.substr(key.size() - id.size() - 1), u"\\" + id);
+  std::u16string module;
+  ASSERT_TRUE(Qvpf::GetPrinterDataString(machine_.printer(), u"", u"ResourseStringdll", module));
+  EXPECT_FALSE(module.empty());
+  EXPECT_EQ(module.find(u','), std::u16string::npos);
+
+  std::u16string missing = u"No Such Printer";
+  const struct {
+    std::u16string* printer;
+    INT event;
+    HRESULT result;
+  } cases[] = {
+      {&missing, 3, S_OK}, {&name, 4, S_OK},      {&name, 2, S_OK},
+      {&missing, 4, S_OK}, {&name, 1, E_NOTIMPL}, {&name, 99, E_NOTIMPL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "event " << c.event);
+    EXPECT_EQ(plugin_->PrinterEvent(c.printer->data(), c.event, 0, 0), c.result);
+  }
 }
 
 TEST_F(OemUiTest, SheetCallsRunOnTheSheetMadeOnce) {
