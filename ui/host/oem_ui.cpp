@@ -279,7 +279,19 @@ HRESULT IOemUI::DeviceCapabilities(POEMUIOBJ, HANDLE, PWSTR, WORD, PVOID, PDEVMO
   return E_NOTIMPL;
 }
 
-HRESULT IOemUI::UpgradePrinter(DWORD, PBYTE) { return E_NOTIMPL; }
+// The core driver does the upgrade itself, so every answer is E_NOTIMPL;
+// the plug-in only carries its stored settings over.
+HRESULT IOemUI::UpgradePrinter(DWORD, PBYTE driver_upgrade_info) {
+  if (m_DeviceModelMgr.GetSettingsKind() == SettingsKind::kNone || !driver_upgrade_info) return E_NOTIMPL;
+  LPWSTR name = nullptr;  // the upgrade information's first field
+  std::memcpy(&name, driver_upgrade_info, sizeof(name));
+  const ScopedPrinterHandle printer(name, PRINTER_ALL_ACCESS);
+  if (!printer.get()) return E_NOTIMPL;
+  m_DeviceModelMgr.LoadSettings(printer.get(), SettingsKind::kDriverUpgrade, false, false);
+  m_DeviceModelMgr.StoreSettings(printer.get(), SettingsKind::kDriverUpgrade);
+  DeletePrinterDataValue(printer.get(), u"", u"DeviceFontTable");
+  return E_NOTIMPL;
+}
 
 HRESULT IOemUI::PrinterEvent(PWSTR printer_name, INT driver_event, DWORD, LPARAM) {
   if (driver_event == kPrinterEventLinkRemoved || driver_event == kPrinterEventDelete) {

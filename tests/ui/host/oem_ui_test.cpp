@@ -215,6 +215,25 @@ TEST_F(OemUiTest, PrinterInitializationWritesThePerUserKeyAndStringModule) {
   }
 }
 
+TEST_F(OemUiTest, UpgradeCarriesTheSettingsOverOnlyOnceTheyWereLoaded) {
+  ASSERT_EQ(plugin_->PublishDriverInterface(helper_.get()), S_OK);
+  std::u16string name = machine_.printer_name();
+  LPWSTR upgrade_info = name.data();  // the upgrade information's first field
+  auto* info = reinterpret_cast<PBYTE>(&upgrade_info);
+  ASSERT_TRUE(Qvpf::SetPrinterDataString(machine_.printer(), u"", u"DeviceFontTable", u"fonts"));
+  std::u16string table;
+
+  EXPECT_EQ(plugin_->UpgradePrinter(1, info), E_NOTIMPL);
+  EXPECT_TRUE(Qvpf::GetPrinterDataString(machine_.printer(), u"", u"DeviceFontTable", table))
+      << "nothing was loaded yet: nothing is done";
+
+  ASSERT_EQ(plugin_->PrinterEvent(name.data(), 3, 0, 0), S_OK);
+  EXPECT_EQ(plugin_->UpgradePrinter(1, nullptr), E_NOTIMPL);
+  EXPECT_TRUE(Qvpf::GetPrinterDataString(machine_.printer(), u"", u"DeviceFontTable", table));
+  EXPECT_EQ(plugin_->UpgradePrinter(1, info), E_NOTIMPL);
+  EXPECT_FALSE(Qvpf::GetPrinterDataString(machine_.printer(), u"", u"DeviceFontTable", table));
+}
+
 TEST_F(OemUiTest, SheetCallsRunOnTheSheetMadeOnce) {
   ASSERT_EQ(plugin_->PublishDriverInterface(helper_.get()), S_OK);
   std::vector<BYTE> part = DefaultPart();
