@@ -124,7 +124,7 @@ class CCstMessage {
 
  protected:
   CMessage MakeBox(UINT style, UINT caption);
-  // The box of the spec with its caption and its body, the inserts taken
+  // The box a CstBoxSpec row describes: its caption and body, the inserts taken
   // from the feature, the value text and the number.
   CMessage MakeBox(const CstBoxSpec& spec, const std::string& feature, const std::u16string& value = {},
                    LONG number = 0);
