@@ -26,6 +26,8 @@ class COemPDEVUni;
 struct JobInfoCommentState;
 struct PagePipeline;
 struct DeviceDataStore;
+struct RasterState;
+struct ImageBandList;
 
 inline constexpr DWORD kRenderContextMark = 0x51564C44;  // "QVLD"
 inline constexpr SIZE_T kWorkBufferSize = 6148;
@@ -111,6 +113,11 @@ struct RenderContext {
   SetValueTable setValues;
   BYTE colorDeviceKind;
   PclxlContextState pclxl;
+  // The job's raster state and held image bands, and the colour class the
+  // last image check found; made at job start, freed with the job.
+  RasterState* rasterState;
+  ImageBandList* imageBandList;
+  DWORD* imageColorClass;
   JobSettings jobSettings;
   JobInfoCommentState* jobInfoComment;
   // The fax job's send mode, cover-sheet and delayed-send switches.
