@@ -43,6 +43,12 @@ class CSystemUIInfo {
   HANDLE GetPrinter() const { return m_hPrinter; }
   const std::u16string& GetPrinterName() const { return m_printerName; }
   bool IsEditable() const { return m_editable; }
+  // For the rest of the sheet's life the user may change nothing.
+  void ClearEditable() { m_editable = false; }
+  // The window whose initialisation prepares the settings; it is told to
+  // show the queued messages once it is open.
+  void SetInitWindow(HWND window) { m_hInitWindow = window; }
+  HWND GetInitWindow() const { return m_hInitWindow; }
   DWORD GetSheetKind() const { return m_sheetKind; }
   HANDLE GetComPropSheet() const { return m_hComPropSheet; }
   PFNCOMPROPSHEET GetComPropSheetFunction() const { return m_pfnComPropSheet; }
@@ -64,6 +70,7 @@ class CSystemUIInfo {
   PFNCOMPROPSHEET m_pfnComPropSheet = nullptr;
   OEMUIPSPARAM m_params{};
   bool m_hasParams = false;
+  HWND m_hInitWindow = nullptr;
 };
 
 // The UI information of a print-time dialog, from the printer alone.
