@@ -1,0 +1,47 @@
+#include "ui/host/page_predicates.h"
+
+#include "framework/base/text_convert.h"
+#include "framework/constraints/cst_message.h"
+#include "framework/constraints/option_rules.h"
+#include "ui/host/data_mgr.h"
+
+namespace Qvpf {
+namespace {
+
+constexpr UINT kSideTrayOffsetString = 352501;
+
+// A setting that cannot be read reads as the empty text.
+std::string ReadOption(IDataMgr& dataMgr, const std::string& feature) {
+  std::string option;
+  if (dataMgr.GetCurrentOptionA(feature, option) != S_OK) option.clear();
+  return option;
+}
+
+}  // namespace
+
+bool IsFeatureValue(IDataMgr& dataMgr, const std::string& feature, const std::string& option) {
+  std::string current;
+  return dataMgr.GetCurrentOptionA(feature, current) == S_OK && current == option;
+}
+
+bool IsBidiCommunicationOn(IDataMgr& dataMgr) {
+  if (IsFeatureValue(dataMgr, "IsIEProtectedProcess", "True")) return false;
+  std::string feature;
+  if (GetTrayInfoFeatureName(dataMgr, feature) != S_OK) return false;
+  return IsFeatureValue(dataMgr, feature, "On");
+}
+
+bool ReadSideTrayOutputLimits(CDataMgr& dataMgr, std::pair<int, int>& offset) {
+  offset = {0, 0};
+  if (IsFeatureValue(dataMgr, "PDLKind", "MRQ")) return false;
+  const bool noFinisher = ReadOption(dataMgr, "Finisher") == "None";
+  const bool coilPunch = ReadOption(dataMgr, "CoilPunch") == "True";
+  const bool featureSetQv = ReadOption(dataMgr, "pfsst_FeatureSet") == "QV";
+  if (!noFinisher || featureSetQv || coilPunch) return false;
+  std::u16string text;
+  if (!dataMgr.GetModelResourceString(kSideTrayOffsetString, text)) text.clear();
+  offset.second = static_cast<int>(DecimalOf(WideToUtf8(text)));
+  return true;
+}
+
+}  // namespace Qvpf
