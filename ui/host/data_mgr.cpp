@@ -133,6 +133,32 @@ void CDataMgr::LoadResourceString(const std::u16string& module, UINT id, std::u1
   m_pResourceHandler->LoadString(module, id, text);
 }
 
+bool CDataMgr::GetResource(const std::string& name, const std::string& attribute, std::u16string& module, UINT& id) {
+  return m_pLayoutHandler->GetResource(name, attribute, module, id);
+}
+
+bool CDataMgr::GetFeature(const std::string& name, std::string& feature) {
+  return m_pLayoutHandler->GetFeature(name, feature);
+}
+
+int CDataMgr::GetLayoutTypeID(const std::string& name) { return m_pLayoutHandler->GetLayoutTypeID(name); }
+
+std::string& CDataMgr::GetLayoutAttrID(std::string& text, const std::string& attribute, const std::string& name) {
+  return m_pLayoutHandler->GetLayoutAttrID(text, attribute, name);
+}
+
+bool CDataMgr::GetModelResourceString(UINT id, std::u16string& text) {
+  return m_pResourceHandler->GetString(m_pDeviceModelMgr->GetDescription(), id, text);
+}
+
+void CDataMgr::GetFeatureKeywords(std::vector<std::string>& features) {
+  m_pDeviceModelMgr->GetFeatureKeywords(features);
+}
+
+HRESULT CDataMgr::GetOptionKeywords(const std::string& feature, std::vector<std::string>& options) {
+  return m_pDeviceModelMgr->GetOptionKeywords(feature, options, 0);
+}
+
 bool CDataMgr::CheckChangeDefault(DWORD context1, DWORD context2, const char* feature, const char* option,
                                   CWhyCstInfo& why) {
   return m_pCstHandler->CheckChangeDefault(context1, context2, feature, option, why);
@@ -145,6 +171,16 @@ bool CDataMgr::CheckConstraintsWithRetry(DWORD context1, DWORD context2, const c
 
 bool CDataMgr::EvaluateMacro(const std::string& macro, const std::string& feature, std::vector<std::string>& values) {
   return m_pCstHandler->EvaluateMacro(macro, feature, values);
+}
+
+void CDataMgr::RefreshConstrainedOptions() { m_pCstHandler->RefreshConstrainedFeatures(); }
+
+bool CDataMgr::CollectConstrainedOptionsFor(const std::string& feature, CCstOptionsInfo& options) {
+  return m_pCstHandler->CollectConstrainedOptionsFor(0, 0, feature, options);
+}
+
+DWORD CDataMgr::GetConstrainedOptionList(const std::string& feature) {
+  return m_pCstHandler->GetFeatureConstraintLevel(feature);
 }
 
 bool CDataMgr::ChangeOptionWithCstMessage(const std::string& feature, const std::string& option, ICstHandler* handler,

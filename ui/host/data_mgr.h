@@ -17,6 +17,7 @@
 
 namespace Qvpf {
 
+class CCstOptionsInfo;
 class ILayoutHandler;
 class IResourceHandler;
 
@@ -75,12 +76,27 @@ class CDataMgr : public IDataMgr {
   HRESULT GetDescriptionList(const std::string& name, std::u16string& text) override;
   void LoadResourceString(const std::u16string& module, UINT id, std::u16string& text) override;
 
+  // The layout entries of the windows and their controls; an entry the
+  // layout does not hold throws std::invalid_argument.
+  bool GetResource(const std::string& name, const std::string& attribute, std::u16string& module, UINT& id);
+  bool GetFeature(const std::string& name, std::string& feature);
+  int GetLayoutTypeID(const std::string& name);
+  std::string& GetLayoutAttrID(std::string& text, const std::string& attribute, const std::string& name);
+  // The model's string of that number from the description's string module.
+  bool GetModelResourceString(UINT id, std::u16string& text);
+  void GetFeatureKeywords(std::vector<std::string>& features);
+  HRESULT GetOptionKeywords(const std::string& feature, std::vector<std::string>& options);
+
   // Constraints.
   bool CheckChangeDefault(DWORD context1, DWORD context2, const char* feature, const char* option,
                           CWhyCstInfo& why) override;
   bool CheckConstraintsWithRetry(DWORD context1, DWORD context2, const char* feature, const char* option,
                                  CFinalSolutionsInfo& solutions) override;
   bool EvaluateMacro(const std::string& macro, const std::string& feature, std::vector<std::string>& values) override;
+  void RefreshConstrainedOptions();
+  bool CollectConstrainedOptionsFor(const std::string& feature, CCstOptionsInfo& options);
+  // The constraint level of the whole feature; 0 for none.
+  DWORD GetConstrainedOptionList(const std::string& feature);
 
   // A user's change: true when the setting now holds the option (other
   // settings may have changed to solve conflicts); false leaves it as it
