@@ -14,4 +14,31 @@
 #define LANG_ENGLISH 0x09
 #define SUBLANG_ENGLISH_US 0x01
 
+/* Dialog items */
+#define IDOK 1
+#define IDCANCEL 2
+
+/* Window and dialog styles */
+#define WS_POPUP 0x80000000L
+#define WS_CHILD 0x40000000L
+#define WS_CAPTION 0x00C00000L
+#define WS_VSCROLL 0x00200000L
+#define WS_SYSMENU 0x00080000L
+#define WS_GROUP 0x00020000L
+#define WS_TABSTOP 0x00010000L
+#define DS_SETFONT 0x40L
+#define DS_MODALFRAME 0x80L
+#define DS_CONTROL 0x0400L
+
+/* Control styles */
+#define ES_PASSWORD 0x0020L
+#define ES_AUTOHSCROLL 0x0080L
+#define ES_NUMBER 0x2000L
+#define CBS_DROPDOWNLIST 0x0003L
+#define TBS_AUTOTICKS 0x0001
+#define UDS_SETBUDDYINT 0x0002
+#define UDS_ALIGNRIGHT 0x0004
+#define UDS_AUTOBUDDY 0x0010
+#define UDS_ARROWKEYS 0x0020
+
 #endif

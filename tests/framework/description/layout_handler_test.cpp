@@ -66,7 +66,7 @@ TEST_F(SampleLayout, ControlsAnswerTheirTypeLevelFeatureAndResources) {
   ASSERT_TRUE(layout_.GetResource("TAB_T002_Basic", "Title", module, id));
   EXPECT_EQ(module, u"qvstr.dll");
   EXPECT_EQ(id, 30002u);
-  EXPECT_FALSE(layout_.GetResource("CMB_T002_PaperSize", "Title", module, id));
+  EXPECT_FALSE(layout_.GetResource("CHK_T006_WarningDisplaying", "Title", module, id));
   EXPECT_EQ(id, 0u);
   EXPECT_THROW(layout_.GetResource("TAB_T002_Basic", "Icon", module, id), std::invalid_argument);
   EXPECT_THROW(layout_.GetLayoutTypeID("NoSuchEntry"), std::invalid_argument);
