@@ -18,6 +18,7 @@
 #include "render/entry/page_geometry.h"
 #include "render/job/job_settings_block.h"
 #include "render/job/page_sequence.h"
+#include "render/pclxl/drawing_checks.h"
 #include "render/pclxl/pclxl_context.h"
 
 namespace Qvpf {
@@ -118,6 +119,8 @@ struct RenderContext {
   RasterState* rasterState;
   ImageBandList* imageBandList;
   DWORD* imageColorClass;
+  // The colour checks of the drawings and the image rotation of the page.
+  DrawingCheckState drawingChecks;
   JobSettings jobSettings;
   JobInfoCommentState* jobInfoComment;
   // The fax job's send mode, cover-sheet and delayed-send switches.
