@@ -140,6 +140,8 @@ struct MessageBoxRecord {
 };
 // Every message box since the last ResetUi, in order.
 std::vector<MessageBoxRecord> MessageBoxLog();
+// Every help topic asked for (HtmlHelpW HH_DISPLAY_TOPIC), in order.
+std::vector<std::u16string> HelpTopicLog();
 // A line for each question that got its default answer.
 std::vector<std::string> DefaultAnswerLog();
 // Dispatches what is queued for the thread, and due timers.
