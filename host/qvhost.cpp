@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/coreui/core_ui.h"
+#include "host/coreui/sheets_command.h"
 #include "host/devices/devices_command.h"
 #include "host/machine/describe.h"
 #include "host/machine/machine_paths.h"
@@ -36,6 +38,10 @@ int Install(Arguments) {
     std::fprintf(stderr, "qvhost: install: the render plug-in cannot be installed: %s\n", error.c_str());
     return 1;
   }
+  if (std::string error; !qvhost::InstallBuiltUiPlugin(qvhost::kSamplePrinterName, error)) {
+    std::fprintf(stderr, "qvhost: install: the UI plug-in cannot be installed: %s\n", error.c_str());
+    return 1;
+  }
   std::printf("installed the sample printer\n");
   return 0;
 }
@@ -57,6 +63,10 @@ int Options(Arguments arguments) {
 
 int Sheet(Arguments arguments) {
   return qvhost::Sheet(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
+}
+
+int Sheets(Arguments arguments) {
+  return qvhost::Sheets(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
 }
 
 int Print(Arguments arguments) {
@@ -97,6 +107,11 @@ constexpr Command kCommands[] = {
      "[--printer <name>] [--page N] [--click ID|TEXT] [--select ID=ITEM] [--check ID|TEXT] [--answer BUTTON] "
      "[--png FILE] ...: the printing-preferences sheet opened headless and driven by the steps in order",
      false, true, Sheet},
+    {"sheets",
+     "[--printer <name>] [--device] [--output DIR] [-o FEATURE=OPTION ...]: the driver's printing-preferences (or "
+     "printer-properties) sheet opened headless, each page saved as a PNG in DIR, the changes made through the "
+     "controls, OK pressed and what was stored printed",
+     false, true, Sheets},
     {"print",
      "[--printer <name>] [--output <file>] [<document>...]: prints the test page, or text and BMP or PNG files, "
      "through the printer's driver into a spooler job, and writes the job's bytes to the file",

@@ -74,8 +74,12 @@ LRESULT CALLBACK TooltipProc(HWND tooltip, UINT message, WPARAM wparam, LPARAM l
   if (auto font = HandleFontMessage(tooltip, message, wparam, lparam)) return *font;
   auto& state = EnsureState<TooltipState>(tooltip);
   const auto* info = reinterpret_cast<const TTTOOLINFOW*>(lparam);
-  // Older, shorter TTTOOLINFOW forms end before lParam.
-  const bool valid = info && info->cbSize >= offsetof(TTTOOLINFOW, lParam);
+  // Only the tool messages carry a TTTOOLINFOW: others (TTM_SETMAXTIPWIDTH)
+  // pass plain numbers, which are never read as one. Older, shorter
+  // TTTOOLINFOW forms end before lParam.
+  const bool carries_tool =
+      message == TTM_ADDTOOLW || message == TTM_DELTOOLW || message == TTM_UPDATETIPTEXTW || message == TTM_GETTEXTW;
+  const bool valid = carries_tool && info && info->cbSize >= offsetof(TTTOOLINFOW, lParam);
   switch (message) {
     case TTM_ADDTOOLW: {
       if (!valid) return FALSE;

@@ -1,0 +1,248 @@
+#include "host/coreui/core_ui.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <type_traits>
+#include <utility>
+
+#include "framework/base/driver_info.h"
+#include "framework/base/text_convert.h"
+#include "host/coredriver/core_devmode.h"
+#include "host/coredriver/core_feature_table.h"
+#include "host/coredriver/core_helper_uni.h"
+#include "host/coreui/core_ui_services.h"
+#include "host/machine/machine_paths.h"
+
+namespace qvhost {
+
+namespace {
+
+std::string Hex(HRESULT value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
+  return text;
+}
+
+std::string Utf8(const std::u16string& text) { return Qvpf::WideToUtf8(text); }
+
+}  // namespace
+
+// What one sheet call hands the plug-in: the plug-in reads the init
+// parameter as its OEMUIPSPARAM, so that comes first.
+struct CoreUi::SheetCall {
+  OEMUIPSPARAM param{};
+  CoreUi* core = nullptr;
+  bool document = true;
+};
+
+std::unique_ptr<CoreUi> CoreUi::Load(const std::u16string& printer, std::string& error) {
+  std::unique_ptr<CoreUi> core(new CoreUi());
+  if (!core->Start(printer, error)) return nullptr;
+  return core;
+}
+
+CoreUi::~CoreUi() {
+  if (plugin_) plugin_->Release();
+  if (services_) services_->Release();
+  if (helper_) helper_->Release();
+  if (library_) FreeLibrary(library_);
+  if (printer_) ClosePrinter(printer_);
+}
+
+bool CoreUi::Start(const std::u16string& printer, std::string& error) {
+  printer_name_ = printer;
+  const std::string quoted = "\"" + Utf8(printer) + "\"";
+  if (!OpenPrinterW(printer.c_str(), &printer_, nullptr)) {
+    printer_ = nullptr;
+    error = "The printer " + quoted + " cannot be opened (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  const std::u16string path = ConfigModuleOf(printer_);
+  if (path.empty()) {
+    error = "The driver of printer " + quoted + " names no configuration module";
+    return false;
+  }
+  if (!LoadPlugin(path, error)) return false;
+  const auto info = [this](DWORD mode, DWORD& value) {
+    DWORD needed = 0;
+    return SUCCEEDED(plugin_->GetInfo(mode, &value, sizeof value, &needed)) && needed == sizeof value;
+  };
+  if (!info(OEMGI_GETSIGNATURE, signature_) || signature_ == 0) {
+    error = "The UI plug-in gave no signature (GetInfo)";
+    return false;
+  }
+  return PublishHelpers(error);
+}
+
+bool CoreUi::LoadPlugin(const std::u16string& path, std::string& error) {
+  library_path_ = Utf8(path);
+  library_ = LoadLibraryW(path.c_str());
+  if (!library_) {
+    error = "The UI plug-in " + library_path_ + " cannot be loaded (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  const auto get_class =
+      reinterpret_cast<LPFNGETCLASSOBJECT>(reinterpret_cast<void*>(GetProcAddress(library_, "DllGetClassObject")));
+  if (!get_class) {
+    error = "The UI plug-in " + library_path_ + " has no export DllGetClassObject";
+    return false;
+  }
+  IClassFactory* factory = nullptr;
+  if (const HRESULT result = get_class(CLSID_OEMUI, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+      FAILED(result) || !factory) {
+    error = "The UI plug-in " + library_path_ + " has no class object of the UI plug-in class (" + Hex(result) + ")";
+    return false;
+  }
+  const HRESULT created = factory->CreateInstance(nullptr, IID_IPrintOemUI2, reinterpret_cast<void**>(&plugin_));
+  factory->Release();
+  if (FAILED(created) || !plugin_) {
+    plugin_ = nullptr;
+    error = "The UI plug-in " + library_path_ + " made no IPrintOemUI2 object (" + Hex(created) + ")";
+    return false;
+  }
+  return true;
+}
+
+// The core helper when the plug-in asks for it, then the UI services.
+bool CoreUi::PublishHelpers(std::string& error) {
+  const auto table = CoreFeatureTable::Load(SampleCoreTablePath(), error);
+  if (!table) return false;
+  helper_ = CoreHelperUni::Create(*table);
+  DWORD helpers = 0, needed = 0;
+  const bool requested =
+      SUCCEEDED(plugin_->GetInfo(OEMGI_GETREQUESTEDHELPERINTERFACES, &helpers, sizeof helpers, &needed)) &&
+      (helpers & OEMPUBLISH_IPRINTCOREHELPER);
+  if (requested) {
+    if (const HRESULT result = plugin_->PublishDriverInterface(helper_); FAILED(result)) {
+      error = "The UI plug-in refused the core helper (PublishDriverInterface " + Hex(result) + ")";
+      return false;
+    }
+  }
+  services_ = CoreUiServices::Create(helper_, &ui_object_);
+  if (const HRESULT result = plugin_->PublishDriverInterface(services_); FAILED(result)) {
+    error = "The UI plug-in refused the core's UI services (PublishDriverInterface " + Hex(result) + ")";
+    return false;
+  }
+  return true;
+}
+
+bool CoreUi::MakeDevmode(const DEVMODEW* input, std::vector<BYTE>& devmode, std::string& error) {
+  CoreDevmode core(printer_, 0, [this](DWORD mode, OEMDMPARAM* param) { return plugin_->DevMode(mode, param); });
+  HRESULT result = core.MakeDefault(devmode);
+  if (SUCCEEDED(result) && input)
+    result = core.Merge(reinterpret_cast<const BYTE*>(input), size_t{input->dmSize} + input->dmDriverExtra, devmode);
+  if (FAILED(result)) {
+    error = "The UI plug-in could not make the DEVMODE (DevMode " + Hex(result) + ")";
+    return false;
+  }
+  return true;
+}
+
+LONG CoreUi::DocumentPropertySheets(HWND owner, DWORD flags, std::vector<BYTE>& devmode, DWORD& result) {
+  // The sheet edits a copy: cancel leaves the caller's DEVMODE as it was.
+  std::vector<BYTE> edited = devmode;
+  CoreDevmode core(printer_, 0, [this](DWORD mode, OEMDMPARAM* param) { return plugin_->DevMode(mode, param); });
+  SheetCall call;
+  call.param.pPublicDM = reinterpret_cast<PDEVMODEW>(edited.data());
+  call.param.pOEMDM = core.PluginPart(edited);
+  call.param.dwFlags = flags;
+  sheet_title_ = printer_name_ + u" Printing Preferences";
+  const LONG shown = RunSheet(call, owner, result);
+  if (result != CPSUI_OK) return shown;
+  // The applied settings are merged into the default as the core keeps them.
+  std::vector<BYTE> merged;
+  if (SUCCEEDED(core.MakeDefault(merged)) && SUCCEEDED(core.Merge(edited.data(), edited.size(), merged)))
+    devmode = std::move(merged);
+  return shown;
+}
+
+LONG CoreUi::DevicePropertySheets(HWND owner, DWORD flags, DWORD& result) {
+  SheetCall call;
+  call.param.dwFlags = flags;
+  call.document = false;
+  sheet_title_ = printer_name_ + u" Properties";
+  return RunSheet(call, owner, result);
+}
+
+LONG CoreUi::RunSheet(SheetCall& call, HWND owner, DWORD& result) {
+  static_assert(std::is_standard_layout_v<SheetCall> && offsetof(SheetCall, param) == 0);
+  call.core = this;
+  call.param.cbSize = sizeof call.param;
+  call.param.poemuiobj = &ui_object_;
+  call.param.hPrinter = printer_;
+  call.param.pPrinterName = printer_name_.data();
+  result = CPSUI_CANCEL;
+  return CommonPropertySheetUIW(owner, CoreSheetFunction, reinterpret_cast<LPARAM>(&call), &result);
+}
+
+// The core's own sheet: its standard pages give way to the plug-in's, whose
+// sheet function it adds below itself.
+LONG CALLBACK CoreUi::CoreSheetFunction(PPROPSHEETUI_INFO info, LPARAM lparam) {
+  auto* call = info ? reinterpret_cast<SheetCall*>(info->lParamInit) : nullptr;
+  if (!call) return -1;
+  switch (info->Reason) {
+    case PROPSHEETUI_REASON_INIT: {
+      call->core->plugin().HideStandardUI(call->document ? OEMCUIP_DOCPROP : OEMCUIP_PRNPROP);
+      const LONG_PTR added =
+          info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PFNPROPSHEETUIW,
+                                reinterpret_cast<LPARAM>(&PluginSheetFunction), reinterpret_cast<LPARAM>(call));
+      return added ? 1 : -1;
+    }
+    case PROPSHEETUI_REASON_GET_INFO_HEADER:
+      if (auto* header = reinterpret_cast<PROPSHEETUI_INFO_HEADER*>(lparam))
+        header->pTitle = call->core->sheet_title_.data();
+      return 1;
+  }
+  return 1;
+}
+
+LONG CALLBACK CoreUi::PluginSheetFunction(PPROPSHEETUI_INFO info, LPARAM lparam) {
+  auto* call = info ? reinterpret_cast<SheetCall*>(info->lParamInit) : nullptr;
+  if (!call) return -1;
+  IPrintOemUI2& plugin = call->core->plugin();
+  return static_cast<LONG>(call->document ? plugin.DocumentPropertySheets(info, lparam)
+                                          : plugin.DevicePropertySheets(info, lparam));
+}
+
+std::u16string ConfigModuleOf(HANDLE printer) {
+  const Qvpf::CDriverInfo3 info(printer);
+  if (!info.GetBuffer() || !info.GetBuffer()->pConfigFile) return {};
+  const std::u16string_view units = info.UnitsFrom(info.GetBuffer()->pConfigFile);
+  return std::u16string(units.substr(0, units.find(u'\0')));
+}
+
+bool InstallUiPlugin(HANDLE printer, const std::u16string& library, std::string& error) {
+  const std::u16string target = ConfigModuleOf(printer);
+  if (target.empty()) {
+    error = "The printer's driver has no configuration module to replace";
+    return false;
+  }
+  if (!CopyFileW(library.c_str(), target.c_str(), FALSE)) {
+    error = "The UI plug-in " + Utf8(library) + " cannot be copied to " + Utf8(target) + " (error " +
+            std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  return true;
+}
+
+std::u16string BuiltUiPlugin() {
+  const std::string library = QV_UI_PLUGIN;
+  std::error_code ignored;
+  return library.empty() || !std::filesystem::exists(library, ignored) ? std::u16string{} : HostPathToWindows(library);
+}
+
+bool InstallBuiltUiPlugin(const std::u16string& printer_name, std::string& error) {
+  const std::u16string library = BuiltUiPlugin();
+  if (library.empty()) return true;
+  // Reading the driver's files needs no more than the default access.
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(printer_name.c_str(), &printer, nullptr)) {
+    error = "the printer cannot be opened (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  const bool installed = InstallUiPlugin(printer, library, error);
+  ClosePrinter(printer);
+  return installed;
+}
+
+}  // namespace qvhost

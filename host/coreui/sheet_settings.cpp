@@ -1,0 +1,104 @@
+#include "host/coreui/sheet_settings.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "framework/description/cdxd_singleton.h"
+#include "framework/devmode/private_devmode_part.h"
+#include "host/coredriver/core_feature_table.h"
+#include "host/coredriver/core_helper_uni.h"
+
+namespace qvhost {
+
+namespace {
+
+// Room for every value of the driver's part of the DEVMODE.
+constexpr DWORD kPartSize = 4096;
+
+}  // namespace
+
+SheetSettings::~SheetSettings() {
+  if (helper_) helper_->Release();
+}
+
+bool SheetSettings::Open(HANDLE printer, std::string& error) {
+  printer_ = printer;
+  const auto table = CoreFeatureTable::Load(SampleCoreTablePath(), error);
+  if (!table) return false;
+  helper_ = CoreHelperUni::Create(*table);
+  Qvpf::CDeviceDescription_PlugIn* description = nullptr;
+  try {
+    description = Qvpf::CDXDSingleton::GetInstance()->GetDescription(printer);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  // A fresh part: what the manager reports comes from the stores loaded.
+  part_.assign(kPartSize, 0);
+  Qvpf::StampPrivateDevmodePart(part_.data(), kPartSize, kPartSize, Qvpf::PrivateDevmodeStamp::kFull);
+  devmode_.dmSize = sizeof devmode_;
+  manager_.SetPrinter(printer);
+  manager_.SetPublicDevmode(&devmode_);
+  manager_.SetPrivateDevmode(part_.data());
+  manager_.SetCoreHelperUni(helper_);
+  manager_.SetDescription(description);
+  if (FAILED(manager_.Initialize(true, 0, 0)) || !layout_.Initialize(description, &manager_)) {
+    error = "the printer's settings or layout cannot be read";
+    return false;
+  }
+  return true;
+}
+
+void SheetSettings::Load(DWORD kind) { manager_.LoadSettings(printer_, kind, false, false); }
+
+std::string SheetSettings::Current(const std::string& feature) {
+  std::string option;
+  if (FAILED(manager_.GetCurrentOptionA(feature, option))) option.clear();
+  return option;
+}
+
+std::u16string SheetSettings::OptionName(const std::string& feature, const std::string& option) {
+  std::u16string name;
+  if (!manager_.GetOptionDisplayNameW(feature, option, name) || name.empty()) name.assign(option.begin(), option.end());
+  return name;
+}
+
+bool SheetSettings::IsSecret(const std::string& feature) {
+  if (feature.find("Password") != std::string::npos) return true;
+  std::vector<std::string> security;
+  return SUCCEEDED(manager_.GetFeatureAttributeList(feature, "Security", security)) &&
+         std::find(security.begin(), security.end(), "Encrypt") != security.end();
+}
+
+std::vector<std::string> SheetSettings::Options(const std::string& feature) {
+  std::vector<std::string> options;
+  if (FAILED(manager_.GetOptionKeywords(feature, options, 0))) options.clear();
+  return options;
+}
+
+std::vector<SheetControl> SheetSettings::Controls(const std::string& sheet) {
+  std::vector<SheetControl> controls;
+  Qvpf::LayoutNames tabs;
+  if (!layout_.EnumTabs(sheet, tabs)) return controls;
+  for (const std::string& tab : tabs) AddControls(tab, tab, controls);
+  return controls;
+}
+
+UINT SheetSettings::Item(const std::string& name, const std::string& kind) {
+  std::u16string module;
+  UINT id = 0;
+  return layout_.GetResource(name, kind, module, id) ? id : 0;
+}
+
+void SheetSettings::AddControls(const std::string& page, const std::string& entry,
+                                std::vector<SheetControl>& controls) {
+  Qvpf::LayoutNames children;
+  layout_.EnumLayout(entry, children, true);
+  for (const std::string& child : children) {
+    if (std::string feature; layout_.GetFeature(child, feature))
+      controls.push_back({page, child, feature, Item(child, "Resource")});
+    AddControls(page, child, controls);
+  }
+}
+
+}  // namespace qvhost

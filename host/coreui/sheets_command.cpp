@@ -1,0 +1,245 @@
+#include "host/coreui/sheets_command.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <utility>
+
+#include <win/commctrl.h>
+#include <win/testing.h>
+#include <win/windows.h>
+
+#include "framework/base/driver_info.h"
+#include "framework/base/sheet_invocation.h"
+#include "framework/base/text_convert.h"
+#include "host/coreui/core_ui.h"
+#include "host/coreui/sheet_settings.h"
+#include "host/machine/sample_printer.h"
+
+namespace qvhost {
+
+namespace {
+
+namespace ui = qvtest::ui;
+
+constexpr char kUsage[] =
+    "usage: qvhost --root <machine-root> sheets [--printer <name>] [--device] [--output DIR] "
+    "[-o FEATURE=OPTION ...]\n";
+
+struct Request {
+  std::u16string printer = kSamplePrinterName;
+  bool device = false;
+  std::string output;
+  std::vector<std::pair<std::string, std::string>> changes;
+};
+
+bool ParseArguments(const std::vector<std::string>& arguments, Request& request, std::ostream& err) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const bool has_value = i + 1 < arguments.size();
+    if (argument == "--device") {
+      request.device = true;
+    } else if (argument == "--printer" && has_value) {
+      request.printer = Qvpf::Utf8ToWide(arguments[++i]);
+    } else if (argument == "--output" && has_value) {
+      request.output = arguments[++i];
+    } else if (argument == "-o" && has_value) {
+      const std::string& change = arguments[++i];
+      const size_t equals = change.find('=');
+      if (equals == std::string::npos || equals == 0) {
+        err << "qvhost: sheets: " << change << " is not FEATURE=OPTION\n" << kUsage;
+        return false;
+      }
+      request.changes.emplace_back(change.substr(0, equals), change.substr(equals + 1));
+    } else {
+      err << "qvhost: sheets: unknown or incomplete argument " << argument << "\n" << kUsage;
+      return false;
+    }
+  }
+  return true;
+}
+
+HWND CurrentPage(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+
+std::u16string TabText(HWND tabs, int index) {
+  WCHAR text[128] = {};
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = text;
+  item.cchTextMax = static_cast<int>(std::size(text));
+  SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+// "3-Finishing.png": the page's number and its title, spaces as hyphens and
+// anything but letters and digits left out.
+std::string PictureName(int index, const std::u16string& title) {
+  std::string name = std::to_string(index + 1) + "-";
+  for (char c : Qvpf::WideToUtf8(title)) {
+    if (c == ' ') name += '-';
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) name += c;
+  }
+  return name + ".png";
+}
+
+std::u16string ClassOf(HWND window) {
+  WCHAR name[64] = {};
+  GetClassNameW(window, name, static_cast<int>(std::size(name)));
+  return name;
+}
+
+// A check box stands for its feature's "on" side unless the option is one
+// of the words of "off".
+bool IsOffWord(const std::string& option) {
+  constexpr const char* kOff[] = {"Off", "False", "None", "No"};
+  return std::find(std::begin(kOff), std::end(kOff), option) != std::end(kOff);
+}
+
+class SheetDriver {
+ public:
+  SheetDriver(SheetSettings& settings, const Request& request, std::ostream& err)
+      : settings_(settings), request_(request), err_(err) {
+    controls_ = settings.Controls(request.device ? "DEVPROP" : "DOCPROP");
+    Qvpf::LayoutNames tabs;
+    settings.layout().EnumTabs(request.device ? "DEVPROP" : "DOCPROP", tabs);
+    tabs_.assign(tabs.begin(), tabs.end());
+  }
+
+  // The script of the sheet: pictures, changes, OK; false after a step
+  // that could not be done (the sheet then gets its default answer).
+  bool Run(HWND sheet) {
+    tab_control_ = ui::FindByClass(sheet, WC_TABCONTROLW);
+    if (!tab_control_) return Fail("the sheet shows no pages");
+    if (!request_.output.empty() && !SavePages(sheet)) return false;
+    for (const auto& [feature, option] : request_.changes)
+      if (!Change(sheet, feature, option)) return false;
+    HWND ok = ui::FindById(sheet, IDOK);
+    return (ok && ui::Click(ok)) || Fail("the sheet has no OK button");
+  }
+
+  const std::vector<SheetControl>& controls() const { return controls_; }
+
+ private:
+  bool Fail(const std::string& why) {
+    err_ << "qvhost: sheets: " << why << "\n";
+    return false;
+  }
+
+  bool ShowPage(int index) {
+    return ui::SelectItem(tab_control_, index) && SendMessageW(tab_control_, TCM_GETCURSEL, 0, 0) == index;
+  }
+
+  bool SavePages(HWND sheet) {
+    std::error_code failed;
+    std::filesystem::create_directories(request_.output, failed);
+    const int count = static_cast<int>(SendMessageW(tab_control_, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      if (!ShowPage(i)) return Fail("page " + std::to_string(i + 1) + " does not show");
+      const std::string path = (std::filesystem::path(request_.output) / PictureName(i, TabText(tab_control_, i)));
+      if (!ui::SaveWindowPng(sheet, path)) return Fail("the picture " + path + " cannot be written");
+    }
+    return ShowPage(0);
+  }
+
+  bool Change(HWND sheet, const std::string& feature, const std::string& option) {
+    const std::string what = "-o " + feature + "=" + option + ": ";
+    const auto control = std::find_if(controls_.begin(), controls_.end(),
+                                      [&](const SheetControl& c) { return c.feature == feature && c.item != 0; });
+    if (control == controls_.end()) return Fail(what + "no control of the sheet shows that feature");
+    const auto tab = std::find(tabs_.begin(), tabs_.end(), control->page);
+    if (tab == tabs_.end() || !ShowPage(static_cast<int>(tab - tabs_.begin())))
+      return Fail(what + "the page of its control does not show");
+    HWND page = CurrentPage(sheet);
+    HWND window = page ? GetDlgItem(page, static_cast<int>(control->item)) : nullptr;
+    if (!window || !IsWindowEnabled(window)) return Fail(what + "its control is missing or disabled");
+    return Operate(page, *control, window, option) || Fail(what + "its control does not take that option");
+  }
+
+  bool Operate(HWND page, const SheetControl& control, HWND window, const std::string& option) {
+    const std::u16string kind = ClassOf(window);
+    if (kind == u"ComboBox" || kind == u"ListBox")
+      return ui::SelectItemByText(window, settings_.OptionName(control.feature, option)) ||
+             ui::SelectItemByText(window, Qvpf::Utf8ToWide(option));
+    if (kind == u"Edit") {
+      SetFocus(window);
+      SendMessageW(window, EM_SETSEL, 0, -1);
+      return ui::Type(window, Qvpf::Utf8ToWide(option));
+    }
+    if (kind != u"Button") return false;
+    if ((GetWindowLongW(window, GWL_STYLE) & 0x0F) != BS_GROUPBOX)
+      return ui::SetCheck(window, IsOffWord(option) ? BST_UNCHECKED : BST_CHECKED);
+    // A radio group: the n-th button of the layout stands for the n-th option.
+    const std::vector<std::string> options = settings_.Options(control.feature);
+    const auto at = std::find(options.begin(), options.end(), option);
+    Qvpf::LayoutNames buttons;
+    settings_.layout().EnumLayout(control.name, buttons, true);
+    const auto n = static_cast<size_t>(at - options.begin());
+    if (at == options.end() || n >= buttons.size()) return false;
+    HWND button = GetDlgItem(page, static_cast<int>(settings_.Item(*std::next(buttons.begin(), n), "Resource")));
+    return button && ui::Click(button);
+  }
+
+  SheetSettings& settings_;
+  const Request& request_;
+  std::ostream& err_;
+  std::vector<SheetControl> controls_;
+  std::vector<std::string> tabs_;
+  HWND tab_control_ = nullptr;
+};
+
+// The kind the plug-in stores the sheet's settings with, worked out as it
+// does for a sheet without an owner window.
+DWORD StoredKind(HANDLE printer, const Request& request) {
+  const DWORD sheet_type = request.device ? 0 : 1;
+  return Qvpf::GetSheetInvocationSource(nullptr, Qvpf::GetPrinterDriverName(printer), sheet_type, nullptr);
+}
+
+void WriteStored(SheetSettings& settings, const std::vector<SheetControl>& controls, std::ostream& out) {
+  std::set<std::string> written;
+  for (const SheetControl& control : controls) {
+    if (!written.insert(control.feature).second) continue;
+    out << "stored " << control.feature << "="
+        << (settings.IsSecret(control.feature) ? std::string("(hidden)") : settings.Current(control.feature)) << "\n";
+  }
+}
+
+}  // namespace
+
+int Sheets(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  Request request;
+  if (!ParseArguments(arguments, request, err)) return 2;
+  std::string error;
+  const std::unique_ptr<CoreUi> core = CoreUi::Load(request.printer, error);
+  if (!core) {
+    err << "qvhost: sheets: " << error << "\n";
+    return 1;
+  }
+  SheetSettings settings;
+  if (!settings.Open(core->printer(), error)) {
+    err << "qvhost: sheets: " << error << "\n";
+    return 1;
+  }
+  std::vector<BYTE> devmode;
+  if (!request.device && !core->MakeDevmode(nullptr, devmode, error)) {
+    err << "qvhost: sheets: " << error << "\n";
+    return 1;
+  }
+  SheetDriver driver(settings, request, err);
+  bool failed = false;
+  ui::AnswerNextDialog([&](HWND sheet) { failed = !driver.Run(sheet); });
+  DWORD result = CPSUI_CANCEL;
+  const LONG shown = request.device ? core->DevicePropertySheets(nullptr, 0, result)
+                                    : core->DocumentPropertySheets(nullptr, kSheetUserDefault, devmode, result);
+  if (shown < 0) {
+    err << "qvhost: sheets: the sheet cannot be shown: error " << shown << "\n";
+    return 1;
+  }
+  if (result == CPSUI_OK) {
+    settings.Load(StoredKind(core->printer(), request));
+    WriteStored(settings, driver.controls(), out);
+  }
+  out << (result == CPSUI_OK ? "result: ok\n" : "result: cancel\n");
+  return failed ? 1 : 0;
+}
+
+}  // namespace qvhost
