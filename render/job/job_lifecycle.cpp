@@ -13,6 +13,7 @@
 #include "render/job/temp_file_state.h"
 #include "render/pclxl/graphics_state.h"
 #include "render/pclxl/page_operators.h"
+#include "render/pclxl/raster_image.h"
 
 namespace Qvpf {
 
@@ -20,6 +21,7 @@ namespace {
 
 constexpr DWORD kStartDocClearedHostState = 0x4000 | 0x8000 | 0x10000 | 0x20000 | 0x40000 | 0x80000 | 0x400000;
 constexpr DWORD kRegistryKeyChars = 512;
+constexpr DeviceSettingId kRasterImageMethodSetting = 330;
 
 BOOL Refuse() {
   SetLastError(ERROR_INVALID_PARAMETER);
@@ -46,6 +48,15 @@ PagePipeline* MakePagePipeline(RenderContext& context) {
   pipeline->counters[0] = 1;
   pipeline->output = Output(context);
   return pipeline;
+}
+
+// The image colour class and the raster state of the job.
+int MakeRasterState(RenderContext& context) {
+  context.imageColorClass = static_cast<DWORD*>(GlobalAlloc(GPTR, sizeof(DWORD)));
+  const WORD method = WORD(ReadDeviceSetting(context, kRasterImageMethodSetting, kTypeWord));
+  const int made =
+      CreateRasterState(&context.rasterState, &context, &context.imageBandList, method, GetResourceModule());
+  return context.imageColorClass && made == 0 ? 0 : -1;
 }
 
 // The driver's own registry key names the key of the job's temp-file
@@ -152,13 +163,14 @@ int StartJob(RenderContext* context, LPCWSTR documentName) {
   if (!context) return -1;
   State(*context) &= ~kJobAborted;
   context->job.pagePipeline = MakePagePipeline(*context);
+  const int raster = MakeRasterState(*context);
   UseDriverRegistryKey(*context);
   EmitDiagnosticComment(context, nullptr, kCommentStartMark);
   State(*context) = kJobStarted;
   CopyDocumentName(*context, documentName);
   const int collector = CreateJobInfoComment(context);
   const int opened = OpenJobOutput(context);
-  return context->job.pagePipeline && collector == 0 && opened == 0 ? 0 : -1;
+  return context->job.pagePipeline && raster == 0 && collector == 0 && opened == 0 ? 0 : -1;
 }
 
 int BeginJobOutput(RenderContext* context) {
@@ -250,6 +262,7 @@ int ReleaseJobOutput(RenderContext& context) {
 }
 
 int ReleaseJobResources(RenderContext& context) {
+  ReleaseRasterState(context);
   GlobalFree(context.job.pagePipeline);
   context.job.pagePipeline = nullptr;
   FreeJobInfoComment(&context);

@@ -1,0 +1,367 @@
+#include "render/pclxl/raster_image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "render/entry/render_context.h"
+#include "render/job/output_state.h"
+#include "render/pclxl/drawing_checks.h"
+#include "render/pclxl/graphics_state.h"
+#include "render/pclxl/jpeg_compression.h"
+#include "render/pclxl/page_operators.h"
+#include "render/pclxl/path_writer.h"
+#include "render/pclxl/raster_pixels.h"
+
+namespace Qvpf {
+namespace {
+
+constexpr ULONG kWhite = 0xFFFFFF;
+constexpr LONG kMaxImageSide = 0xFFFF;
+constexpr BYTE kCopyRop = 0xCC;
+constexpr LONG kQuarterTurn = 90;
+constexpr LONG kQuarterTurnBack = 270;
+
+// Colour processing through the colour modules is not built yet: every
+// image keeps its colours (an RGB image, or an RGB palette), no image is
+// held back for a second pass, and held bands pass unconverted.
+bool ConvertHeldBands(RenderContext&) { return true; }
+
+BYTE ImageMethodOf(const RenderContext& context) {
+  return context.rasterState ? context.rasterState->imageMethod : BYTE(kImagesUncompressed);
+}
+
+// The record's placement from the destination rectangle: false when a side
+// passes what an image can say (16 bits).
+bool SetUpRecord(const RECTL& destination, SIZEL sourceSize, const float* scale, ImageRecord& record, BYTE& flipFlags) {
+  flipFlags = BYTE((destination.right < destination.left ? kFlipHorizontal : 0) |
+                   (destination.bottom < destination.top ? kFlipVertical : 0));
+  record.destinationLeft = float(std::min(destination.left, destination.right));
+  record.destinationTop = float(std::min(destination.top, destination.bottom));
+  const LONGLONG width = std::llabs(LONGLONG(destination.right) - destination.left);
+  const LONGLONG height = std::llabs(LONGLONG(destination.bottom) - destination.top);
+  if (width > kMaxImageSide || height > kMaxImageSide || sourceSize.cx > kMaxImageSide || sourceSize.cy > kMaxImageSide)
+    return false;
+  record.destinationWidth = LONG(width);
+  record.destinationHeight = LONG(height);
+  if (scale) std::copy_n(scale, 6, record.scale);
+  // Reduction is not done yet: the image keeps the source size.
+  record.sourceWidth = WORD(std::max<LONG>(sourceSize.cx, 0));
+  record.sourceHeight = WORD(std::max<LONG>(sourceSize.cy, 0));
+  record.sourceKind = kFromSurface;
+  record.jpegState = kJpegNone;
+  return true;
+}
+
+bool HasArea(const ImageRecord& record) {
+  return record.sourceWidth && record.sourceHeight && record.destinationWidth && record.destinationHeight;
+}
+
+bool IsIndexed(const ImageRecord& record) {
+  return record.pixelFormat == kPixelColorPalette || record.pixelFormat == kPixelGrayPalette;
+}
+bool IsGray(const ImageRecord& record) {
+  return record.pixelFormat == kPixelGray8 || record.pixelFormat == kPixelGrayPalette;
+}
+
+BYTE ColorDepthOf(BYTE bitsPerComponent) {
+  if (bitsPerComponent >= 8) return 2;
+  return bitsPerComponent == 4 ? 1 : 0;
+}
+
+int RowBitsOf(const ImageRecord& record) {
+  if (record.pixelFormat == kPixelGray8) return 8;
+  if (record.pixelFormat == kPixelRgb24) return 24;
+  return record.bitsPerComponent;
+}
+
+// The translate's colours (0x00RRGGBB) as blue-green-red triples; no more
+// entries than the pixels can index.
+bool BuildPalette(const XLATEOBJ* translate, int bits, ImageRecord& record, BYTE* palette) {
+  if (!translate || !translate->pulXlate || translate->cEntries == 0) return false;
+  const ULONG count = std::min<ULONG>(translate->cEntries, 1u << bits);
+  for (ULONG i = 0; i < count; ++i) {
+    const ULONG color = translate->pulXlate[i];
+    palette[i * 3] = BYTE(color);
+    palette[i * 3 + 1] = BYTE(color >> 8);
+    palette[i * 3 + 2] = BYTE(color >> 16);
+  }
+  record.paletteDepth = 8;
+  record.paletteEntries = WORD(count);
+  record.paletteBytes = WORD(count * 3);
+  record.palette = palette;
+  return true;
+}
+
+int EmitColorSpaceOf(RenderContext* context, const ImageRecord& record, BYTE colorSpace) {
+  if (!IsIndexed(record)) return EmitSetColorSpace(context, colorSpace);
+  if (colorSpace == kColorSpaceRgb) SwapRedBlue(record.palette, record.paletteEntries, 1);
+  return EmitSetColorSpacePalette(context, colorSpace, kPaletteDepth8, SHORT(record.paletteBytes), record.palette);
+}
+
+bool EndImage(RenderContext* context) { return OutByte(context, kEndImageOperator) == 0; }
+
+// BeginImage, the blocks and EndImage.
+bool WriteImage(RenderContext* context, const ImageRecord& record, ImageBlockState& block, const BYTE* pixels) {
+  if (EmitBeginImage(context, block.colorMapping, block.colorDepth, record.sourceWidth, record.sourceHeight,
+                     WORD(record.destinationWidth), WORD(record.destinationHeight)) != 0)
+    return false;
+  const DWORD rowBytes = RowBytesOf(record.sourceWidth, RowBitsOf(record));
+  return PrepareImageBlocks(context, rowBytes, record.sourceHeight, block, pixels) == 1 && EndImage(context);
+}
+
+// On a page whose images are turned, a large image goes out a quarter turn
+// clockwise from the cursor (-(top + height), left) of the turned page; the
+// pixels are then the rotation buffer's. False when it stays upright.
+bool TurnForPage(RenderContext* context, ImageRecord& record, BYTE*& pixels, POINTL& cursor) {
+  if (!context->drawingChecks.imageRotation || record.sourceWidth <= kRotationMinimumSide ||
+      record.sourceHeight <= kRotationMinimumSide)
+    return false;
+  const int bits = RowBitsOf(record);
+  BYTE* turned = nullptr;
+  if (RotateImageQuarter(record.sourceWidth, record.sourceHeight, LONG(RowBytesOf(record.sourceWidth, bits)), bits,
+                         pixels, &turned, ContextRotationBuffer(*context)) != 0)
+    return false;
+  pixels = turned;
+  cursor = POINTL{-(LONG(record.destinationTop) + record.destinationHeight), LONG(record.destinationLeft)};
+  std::swap(record.sourceWidth, record.sourceHeight);
+  std::swap(record.destinationWidth, record.destinationHeight);
+  return true;
+}
+
+// Sends converted pixels (blue-green-red for direct colour) as the record
+// says, through JPEG when the job allows it and the image is a plain copy.
+bool SendImage(RenderContext* context, ImageRecord& record, BYTE* pixels, bool plainCopy) {
+  POINTL cursor = {LONG(record.destinationLeft), LONG(record.destinationTop)};
+  const bool turned = TurnForPage(context, record, pixels, cursor);
+  if (turned && EmitSetPageRotation(context, kQuarterTurn) != 0) return false;
+  const BYTE colorSpace = IsGray(record) ? kColorSpaceGray : kColorSpaceRgb;
+  ImageBlockState block{};
+  block.cursorX = cursor.x;
+  block.cursorY = cursor.y;
+  block.colorMapping = IsIndexed(record) ? kColorMappingIndexed : kColorMappingDirect;
+  block.colorSpace = colorSpace;
+  block.colorDepth = ColorDepthOf(record.bitsPerComponent);
+  const BYTE method = ImageMethodOf(*context);
+  bool sent = false;
+  if (method == kImagesJpeg && plainCopy) {
+    if (SendJpegImage(context, record, block, pixels) < 0) return false;
+    sent = record.jpegState == kJpegData && EndImage(context);
+  }
+  if (record.jpegState != kJpegData) {
+    if (EmitSetCursor(context, cursor) != 0 || EmitColorSpaceOf(context, record, colorSpace) != 0) return false;
+    if (record.pixelFormat == kPixelRgb24) SwapRedBlue(pixels, record.sourceWidth, record.sourceHeight);
+    if (method == kImagesRowCoded) block.compressMode = IsGray(record) ? kBlockRunLength : kBlockDeltaRow;
+    sent = WriteImage(context, record, block, pixels);
+  }
+  return sent && (!turned || EmitSetPageRotation(context, kQuarterTurnBack) == 0);
+}
+
+void FreeBand(ImageBand* band, bool freePixels) {
+  GlobalFree(band->clip.clipPath);
+  if (freePixels && band->pixelBlock) {
+    if (band->pixels) GlobalUnlock(band->pixelBlock);
+    GlobalFree(band->pixelBlock);
+  }
+  GlobalFree(band);
+}
+
+void DropHeldBands(ImageBandList* bandList) {
+  while (bandList && bandList->first) ReleaseBandBuffer(bandList, bandList->first, true);
+}
+
+// The copied clip of a held band: the page or its bounding rectangle.
+int ApplyBandClip(RenderContext* context, const BandClipCopy& clip) {
+  if (clip.dComplexity == DC_TRIVIAL) return EmitSetClipToPage(context);
+  const POINTL corners[2] = {{clip.bounds.left, clip.bounds.top}, {clip.bounds.right, clip.bounds.bottom}};
+  return EmitSetClipRectangle(context, corners);
+}
+
+bool SendHeldBand(RenderContext* context, ImageBand& band) {
+  BYTE* pixels = nullptr;
+  HGLOBAL handle = nullptr;
+  if (LockBandPixels(&band, &pixels, &handle) != 0) return false;
+  if (EmitSetRop(context, kCopyRop) != 0 || ApplyBandClip(context, band.clip) != 0) return false;
+  band.record.pixelFormat = kPixelRgb24;
+  return SendImage(context, band.record, pixels, true);
+}
+
+}  // namespace
+
+int CreateRasterState(RasterState** rasterState, RenderContext* /*context*/, ImageBandList** imageBandList, WORD method,
+                      HMODULE module) {
+  if (!rasterState || !imageBandList) return -1;
+  *rasterState = nullptr;
+  *imageBandList = nullptr;
+  auto* state = static_cast<RasterState*>(GlobalAlloc(GPTR, sizeof(RasterState)));
+  auto* bands = static_cast<ImageBandList*>(GlobalAlloc(GPTR, sizeof(ImageBandList)));
+  if (!state || !bands) {
+    GlobalFree(state);
+    GlobalFree(bands);
+    return -2;
+  }
+  if (ResetTempFileState(&state->tempFile, false, module) != 0) {
+    GlobalFree(state);
+    GlobalFree(bands);
+    return -1;
+  }
+  state->imageMethod = method == 0 ? kImagesUncompressed : method == 2 ? kImagesJpeg : kImagesRowCoded;
+  *rasterState = state;
+  *imageBandList = bands;
+  return 0;
+}
+
+void ReleaseRasterState(RenderContext& context) {
+  GlobalFree(context.imageColorClass);
+  context.imageColorClass = nullptr;
+  if (RasterState* state = context.rasterState) {
+    if (state->tempFile.file != INVALID_HANDLE_VALUE || state->tempFile.fileName[0] != 0)
+      DeleteTempFile(&state->tempFile);
+    GlobalFree(state);
+    context.rasterState = nullptr;
+  }
+  DropHeldBands(context.imageBandList);
+  GlobalFree(context.imageBandList);
+  context.imageBandList = nullptr;
+}
+
+BOOL EmitImage(RenderContext* context, SURFOBJ* source, SIZEL sourceSize, POINTL sourcePoint,
+               const RECTL* destinationRect, XLATEOBJ* translate, const float* scale, CLIPOBJ* /*clip*/,
+               const ImageReductionInfo* reductionInfo, bool plainCopy) {
+  if (!context || !destinationRect) return FALSE;
+  if (!source) return TRUE;
+  ImageRecord record{};
+  BYTE flipFlags = 0;
+  if (!SetUpRecord(*destinationRect, sourceSize, scale, record, flipFlags)) return FALSE;
+  if (!HasArea(record)) return TRUE;
+  const int bits = SurfaceBitsPerPixel(*source);
+  record.pixelFormat = bits >= 1 && bits <= 8 ? kPixelColorPalette : kPixelRgb24;
+  record.bitsPerComponent = BYTE(std::min(bits, 8));
+  record.totalPixelBytes = RowBytesOf(record.sourceWidth, ConvertedBits(bits, kKeepColors)) * record.sourceHeight;
+  HGLOBAL handle = nullptr;
+  BYTE* converted = ConvertPixels(source, SIZEL{record.sourceWidth, record.sourceHeight}, sourcePoint, translate,
+                                  kKeepColors, &handle, reductionInfo, flipFlags);
+  if (!converted) return FALSE;
+  LockedPixels pixels(handle, converted);
+  BYTE palette[kPaletteBytes];
+  if (record.pixelFormat == kPixelColorPalette && !BuildPalette(translate, bits, record, palette)) return FALSE;
+  const int layout = record.pixelFormat == kPixelRgb24 ? kLayoutRgb : kLayoutIndexed;
+  if (CheckDrawingColors(context->imageColorClass, &context->drawingChecks.summary, context, pixels.get(),
+                         record.sourceWidth, record.sourceHeight, record.palette, record.paletteEntries, layout,
+                         RowBitsOf(record)) != 0)
+    return FALSE;
+  return SendImage(context, record, pixels.get(), plainCopy) ? TRUE : FALSE;
+}
+
+BOOL SendMonoImage(RenderContext* context, SURFOBJ* source, SIZEL sourceSize, POINTL sourcePoint,
+                   const RECTL* destinationRect, XLATEOBJ* translate, const float* scale, CLIPOBJ* /*clip*/,
+                   const ImageReductionInfo* reductionInfo) {
+  if (!context || !source || !destinationRect) return FALSE;
+  ImageRecord record{};
+  BYTE flipFlags = 0;
+  if (!SetUpRecord(*destinationRect, sourceSize, scale, record, flipFlags)) return FALSE;
+  if (!HasArea(record)) return TRUE;
+  // Index 1 is white unless a 1-bit source's translate says otherwise.
+  BYTE palette[6] = {0, 0, 0, 0xFF, 0xFF, 0xFF};
+  const bool ownColors =
+      SurfaceBitsPerPixel(*source) == 1 && translate && translate->pulXlate && translate->cEntries >= 2;
+  for (int i = 0; ownColors && i < 2; ++i) std::fill_n(palette + i * 3, 3, translate->pulXlate[i] == kWhite ? 0xFF : 0);
+  if (EmitSetColorSpacePalette(context, kColorSpaceRgb, kPaletteDepth8, sizeof palette, palette) != 0) return FALSE;
+  HGLOBAL handle = nullptr;
+  BYTE* converted = ConvertPixels(source, SIZEL{record.sourceWidth, record.sourceHeight}, sourcePoint, translate,
+                                  kBlackAndWhite, &handle, reductionInfo, flipFlags);
+  if (!converted) return FALSE;
+  LockedPixels pixels(handle, converted);
+  record.pixelFormat = kPixelColorPalette;
+  record.bitsPerComponent = 1;
+  ImageBlockState block{};
+  block.colorMapping = kColorMappingIndexed;
+  block.colorDepth = ColorDepthOf(1);
+  if (ImageMethodOf(*context) == kImagesRowCoded) block.compressMode = kBlockRunLength;
+  if (EmitSetCursor(context, POINTL{LONG(record.destinationLeft), LONG(record.destinationTop)}) != 0) return FALSE;
+  return WriteImage(context, record, block, pixels.get()) ? TRUE : FALSE;
+}
+
+int StoreImageBand(ImageBandList* bandList, CLIPOBJ* clip, const RECTL* destinationRect, const ImageRecord& record,
+                   BYTE** pixels, HGLOBAL* handle) {
+  if (!bandList || !pixels || !handle || !*handle) return -1;
+  auto* band = static_cast<ImageBand*>(GlobalAlloc(GPTR, sizeof(ImageBand)));
+  if (!band) return -2;
+  band->previous = bandList->last;
+  (bandList->last ? bandList->last->next : bandList->first) = band;
+  bandList->last = band;
+  ++bandList->count;
+  if (CopyBandClip(destinationRect, clip, &band->clip) != 0) {
+    ReleaseBandBuffer(bandList, band, false);
+    return -1;
+  }
+  band->record = record;
+  band->record.palette = nullptr;
+  band->pixelBlock = *handle;
+  band->pixels = *pixels;
+  UnlockBandPixels(band, *pixels, *handle);
+  *pixels = nullptr;
+  *handle = nullptr;
+  return 0;
+}
+
+int CopyBandClip(const RECTL* destinationRect, CLIPOBJ* clip, BandClipCopy* clipCopy) {
+  if (!destinationRect || !clip || !clipCopy) return -1;
+  clipCopy->destination[0] = destinationRect->left;
+  clipCopy->destination[1] = destinationRect->top;
+  clipCopy->destination[2] = destinationRect->right;
+  clipCopy->destination[3] = destinationRect->bottom;
+  // A complex clip would need its path flattened, which path drawing does
+  // not offer yet: such an image is not held.
+  if (clip->iDComplexity >= 2) return -1;
+  clipCopy->clipId = clip->iUniq;
+  clipCopy->bounds = clip->rclBounds;
+  clipCopy->dComplexity = clip->iDComplexity;
+  clipCopy->fComplexity = clip->iFComplexity;
+  return 0;
+}
+
+int ReleaseBandBuffer(ImageBandList* bandList, ImageBand* band, bool freePixels) {
+  if (!bandList || !band || !bandList->first || (band != bandList->first && band != bandList->last)) return -1;
+  if (band == bandList->first) bandList->first = band->next;
+  if (band == bandList->last) bandList->last = band->previous;
+  if (band->next) band->next->previous = band->previous;
+  if (band->previous) band->previous->next = band->next;
+  FreeBand(band, freePixels);
+  --bandList->count;
+  return 0;
+}
+
+int LockBandPixels(ImageBand* band, BYTE** pixels, HGLOBAL* handle) {
+  if (!band || !pixels || !handle || !band->pixelBlock) return -1;
+  if (!band->pixels) band->pixels = static_cast<BYTE*>(GlobalLock(band->pixelBlock));
+  *pixels = band->pixels;
+  *handle = band->pixelBlock;
+  return band->pixels ? 0 : -1;
+}
+
+int UnlockBandPixels(ImageBand* band, BYTE* pixels, HGLOBAL handle) {
+  if (!band || !pixels || !handle) return -1;
+  GlobalUnlock(handle);
+  band->pixels = nullptr;
+  return 0;
+}
+
+int EmitStoredBands(RenderContext* context) {
+  if (!context) return 0;
+  ImageBandList* bandList = context->imageBandList;
+  while (bandList && bandList->first) {
+    if (!SendHeldBand(context, *bandList->first)) return 0;
+    ReleaseBandBuffer(bandList, bandList->first, true);
+  }
+  return 1;
+}
+
+int FlushPendingRaster(RenderContext* context, int /*withModule*/) {
+  if (!context) return -1;
+  if (ConvertHeldBands(*context) && EmitStoredBands(context) == 1) return 0;
+  DropHeldBands(context->imageBandList);
+  return -1;
+}
+
+}  // namespace Qvpf
