@@ -25,30 +25,41 @@ RenderContext* ContextOfDevice(DHPDEV pdev) {
 
 RenderContext* ContextOfSurface(SURFOBJ* surface) { return surface ? ContextOfDevice(surface->dhpdev) : nullptr; }
 
-BOOL BitBltCore(SURFOBJ* destination, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, RECTL*, POINTL*, POINTL*,
-                BRUSHOBJ*, POINTL*, ROP4, ULONG, COLORADJUSTMENT*, ULONG) {
-  return NotDrawn(ContextOfSurface(destination));
+// Drawing whose body is not built yet goes to the graphics engine, which
+// renders it into a bitmap and hands that back through DrvCopyBits, so the
+// page still shows it (as an image).
+BOOL DrawPathCore(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* transform, BRUSHOBJ* strokeBrush,
+                  LINEATTRS* lineAttributes, BRUSHOBJ* fillBrush, POINTL* brushOrigin, MIX mix, FLONG fillOptions,
+                  ULONG kind) {
+  if (!IsValidRenderContext(ContextOfSurface(surface))) return NotDrawn(nullptr);
+  switch (kind) {
+    case kPathStroke:
+      return EngStrokePath(surface, path, clip, transform, strokeBrush, brushOrigin, lineAttributes, mix);
+    case kPathFill: return EngFillPath(surface, path, clip, fillBrush, brushOrigin, mix, fillOptions);
+    case kPathStrokeAndFill:
+      return EngStrokeAndFillPath(surface, path, clip, transform, strokeBrush, lineAttributes, fillBrush, brushOrigin,
+                                  mix, fillOptions);
+    default: return NotDrawn(nullptr);
+  }
 }
 
-BOOL DrawPathCore(SURFOBJ* surface, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*, BRUSHOBJ*, POINTL*, MIX,
-                  FLONG, ULONG) {
-  return NotDrawn(ContextOfSurface(surface));
+BOOL TextOutCore(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extraRects, RECTL* opaqueRect,
+                 BRUSHOBJ* foreBrush, BRUSHOBJ* opaqueBrush, POINTL* brushOrigin, MIX mix) {
+  if (!IsValidRenderContext(ContextOfSurface(surface))) return NotDrawn(nullptr);
+  return EngTextOut(surface, string, font, clip, extraRects, opaqueRect, foreBrush, opaqueBrush, brushOrigin, mix);
 }
 
-BOOL RealizeBrushCore(BRUSHOBJ*, SURFOBJ* target, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG) {
-  return NotDrawn(ContextOfSurface(target));
+BOOL AlphaBlendCore(SURFOBJ* destination, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* translate, RECTL* destinationRect,
+                    RECTL* sourceRect, BLENDOBJ* blend) {
+  if (!IsValidRenderContext(ContextOfSurface(destination))) return NotDrawn(nullptr);
+  return EngAlphaBlend(destination, source, clip, translate, destinationRect, sourceRect, blend);
 }
 
-BOOL TextOutCore(SURFOBJ* surface, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*, POINTL*, MIX) {
-  return NotDrawn(ContextOfSurface(surface));
-}
-
-BOOL AlphaBlendCore(SURFOBJ* destination, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, RECTL*, BLENDOBJ*) {
-  return NotDrawn(ContextOfSurface(destination));
-}
-
-BOOL TransparentBltCore(SURFOBJ* destination, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, RECTL*, ULONG, ULONG) {
-  return NotDrawn(ContextOfSurface(destination));
+BOOL TransparentBltCore(SURFOBJ* destination, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* translate,
+                        RECTL* destinationRect, RECTL* sourceRect, ULONG transparentColor, ULONG reserved) {
+  if (!IsValidRenderContext(ContextOfSurface(destination))) return NotDrawn(nullptr);
+  return EngTransparentBlt(destination, source, clip, translate, destinationRect, sourceRect, transparentColor,
+                           reserved);
 }
 
 LONG QueryFontDataCore(DHPDEV pdev, FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID, ULONG) {

@@ -1,8 +1,9 @@
 // The drawing, font and escape bodies the hooks forward to, as far as the
 // graphics output, the device fonts and the escape dispatcher are built.
-// A body not built yet draws nothing and says so: FALSE (or its own
-// failure value) with ERROR_NOT_SUPPORTED on a valid render context, and
-// the refusal of an invalid one (ERROR_INVALID_PARAMETER).
+// A drawing body not built yet hands its drawing to the graphics engine
+// (which sends it back as a bitmap through DrvCopyBits); a font or escape
+// body not built yet answers its failure value with ERROR_NOT_SUPPORTED.
+// An invalid render context is refused (ERROR_INVALID_PARAMETER).
 #pragma once
 
 #include <win/winddi.h>

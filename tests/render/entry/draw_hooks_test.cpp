@@ -149,13 +149,12 @@ TEST_F(DrawHooksTest, CopyBitsIsRefusedWithoutItsArgumentsOrBetweenBitmaps) {
   }
 }
 
-TEST_F(DrawHooksTest, DrawingNotYetRenderedIsReportedAsSuchNotAsDrawn) {
+TEST_F(DrawHooksTest, DrawingOutsideAJobIsNotReportedAsDrawn) {
   SURFOBJ* bitmap = Bitmap();
   RECTL rect{0, 0, 4, 4};
   POINTL origin{0, 0};
-  SetLastError(0);
+  // No job was started, so no page can be opened to draw on.
   EXPECT_FALSE(Hook<CopyBitsHook>(INDEX_DrvCopyBits)(&device_, bitmap, nullptr, nullptr, &rect, &origin));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
   context_.endMagic = 0;
   SetLastError(0);
   EXPECT_FALSE(Hook<CopyBitsHook>(INDEX_DrvCopyBits)(&device_, bitmap, nullptr, nullptr, &rect, &origin));
@@ -178,7 +177,7 @@ TEST_F(DrawHooksTest, StrokesNeedATransformForGeometricLines) {
   SetLastError(0);
   EXPECT_FALSE(
       Hook<StrokeHook>(INDEX_DrvStrokePath)(&device_, path, nullptr, nullptr, nullptr, nullptr, &cosmetic, 0x0D0D));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+  EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << "a cosmetic line needs no transform";
   EngDeletePath(path);
 }
 
