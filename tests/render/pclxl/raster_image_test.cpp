@@ -248,3 +248,51 @@ TEST(RasterImage, RasterStateFollowsTheImageMethod) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a page whose images turn, an image larger than 64 x 64 goes out a
+// quarter turn clockwise between the page rotations, from the turned
+// cursor; the source's top row ends up as the image's last column.
+TEST(RasterImage, LargeImagesTurnOnPagesThatTurnImages) {
+  const struct {
+    LONG width;
+    LONG height;
+    bool turned;
+  } cases[] = {{70, 66, true}, {64, 200, false}, {200, 64, false}};
+  for (const auto& c : cases) {
+    qvtest::RasterJob job(1);
+    job.context()->drawingChecks.imageRotation = 1;
+    SourceBitmap bitmap(BMF_24BPP, c.width, c.height, false, Pattern);
+    RECTL destination = {30, 40, 30 + c.width * 2, 40 + c.height * 2};
+    EXPECT_TRUE(Qvpf::EmitImage(job.context(), bitmap.surface(), SIZEL{c.width, c.height}, POINTL{0, 0}, &destination,
+                                nullptr, nullptr, nullptr, nullptr, true));
+    const auto records = job.Records();
+    std::vector<std::string> lines;
+    for (const auto& record : records)
+      if (record.name == "SetPageRotation" || record.name == "SetCursor")
+        lines.push_back(std::string(record.name) + " " + std::to_string(record.attributes[0].value.Int(0)) +
+                        (record.attributes[0].value.elements.size() > 1
+                             ? "," + std::to_string(record.attributes[0].value.Int(1))
+                             : ""));
+    const auto images = qvtest::PageImages(records);
+    ASSERT_EQ(images.size(), 1u);
+    ASSERT_TRUE(images[0].ok) << images[0].error;
+    std::vector<Rgb> expected;
+    if (c.turned) {
+      EXPECT_THAT(lines, ElementsAre("SetPageRotation 90", "SetCursor " + std::to_string(-(40 + c.height * 2)) + ",30",
+                                     "SetPageRotation 270"));
+      EXPECT_EQ(images[0].width, uint32_t(c.height));
+      for (LONG row = 0; row < c.width; ++row)
+        for (LONG column = 0; column < c.height; ++column)
+          expected.push_back(bitmap.At(row, c.height - 1 - column) & 0xFFFFFF);
+    } else {
+      EXPECT_THAT(lines, ElementsAre("SetCursor 30,40"));
+      for (LONG y = 0; y < c.height; ++y)
+        for (LONG x = 0; x < c.width; ++x) expected.push_back(bitmap.At(x, y) & 0xFFFFFF);
+    }
+    EXPECT_EQ(images[0].pixels, expected) << c.width << " x " << c.height;
+  }
+}
+
+}  // namespace

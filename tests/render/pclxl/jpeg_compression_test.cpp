@@ -1,0 +1,118 @@
+#include "render/pclxl/jpeg_compression.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "raster_fixture.h"
+
+namespace {
+
+using qvtest::Rgb;
+using qvtest::SourceBitmap;
+using ::testing::ElementsAre;
+
+// JPEG at quality 83 keeps every channel of these smooth pictures within
+// this much of the source.
+constexpr int kJpegTolerance = 12;
+
+uint32_t Smooth(LONG x, LONG y) { return uint32_t(x * 2) << 16 | uint32_t(y * 3) << 8 | uint32_t((x + y) & 0xFF); }
+uint32_t Noise(LONG x, LONG y) { return (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u * 2654435761u); }
+
+int ChannelError(Rgb a, Rgb b) {
+  int worst = 0;
+  for (int shift : {0, 8, 16}) worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+  return worst;
+}
+
+struct Sent {
+  std::vector<qvhost::pclxl::Record> records;
+  std::vector<qvtest::PageImage> images;
+};
+
+Sent SendImages(WORD method, const std::vector<const SourceBitmap*>& bitmaps, bool plainCopy = true) {
+  qvtest::RasterJob job(method);
+  for (const SourceBitmap* bitmap : bitmaps) {
+    const SIZEL size = bitmap->surface()->sizlBitmap;
+    RECTL destination = {0, 0, size.cx, size.cy};
+    EXPECT_TRUE(Qvpf::EmitImage(job.context(), bitmap->surface(), size, POINTL{0, 0}, &destination, nullptr, nullptr,
+                                nullptr, nullptr, plainCopy));
+  }
+  Sent sent;
+  sent.records = job.Records();
+  sent.images = qvtest::PageImages(sent.records);
+  return sent;
+}
+
+std::vector<Rgb> ColorsOf(const SourceBitmap& bitmap) {
+  std::vector<Rgb> colors;
+  const SIZEL size = bitmap.surface()->sizlBitmap;
+  for (LONG y = 0; y < size.cy; ++y)
+    for (LONG x = 0; x < size.cx; ++x) colors.push_back(bitmap.At(x, y) & 0xFFFFFF);
+  return colors;
+}
+
+TEST(JpegCompression, ASmoothPictureGoesOutAsOneJpegBlockWithinTolerance) {
+  SourceBitmap large(BMF_24BPP, 96, 64, true, Smooth);
+  SourceBitmap smaller(BMF_24BPP, 40, 30, false, Smooth);
+  // The second image reuses the temp file from its start.
+  const Sent sent = SendImages(2, {&large, &smaller});
+  std::vector<std::string> operators;
+  for (const auto& record : sent.records)
+    if (record.kind == qvhost::pclxl::RecordKind::kOperator) operators.push_back(std::string(record.name));
+  EXPECT_THAT(operators, ElementsAre("SetCursor", "SetColorSpace", "BeginImage", "ReadImage", "EndImage", "SetCursor",
+                                     "BeginImage", "ReadImage", "EndImage"));
+  const auto* read = sent.records[4].Find("PadBytesMultiple");
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->value.Int(), 3);
+  ASSERT_EQ(sent.images.size(), 2u);
+  const SourceBitmap* sources[] = {&large, &smaller};
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_TRUE(sent.images[i].ok) << sent.images[i].error;
+    EXPECT_THAT(sent.images[i].blocks, ElementsAre(std::string("0/") + std::to_string(sent.images[i].height) + "/2"));
+    const std::vector<Rgb> expected = ColorsOf(*sources[i]);
+    ASSERT_EQ(sent.images[i].pixels.size(), expected.size());
+    int worst = 0;
+    for (size_t p = 0; p < expected.size(); ++p)
+      worst = std::max(worst, ChannelError(sent.images[i].pixels[p], expected[p]));
+    EXPECT_LE(worst, kJpegTolerance) << i;
+  }
+}
+
+// A small image and one that is not a plain copy are never offered, and a
+// picture wider than JPEG allows fails inside the library: each goes out the
+// ordinary way, exactly.
+TEST(JpegCompression, WhatJpegCannotTakeGoesOutTheOrdinaryWay) {
+  SourceBitmap noise(BMF_24BPP, 64, 64, true, Noise);
+  SourceBitmap tiny(BMF_24BPP, 16, 16, true, Smooth);
+  SourceBitmap wide(BMF_24BPP, 65535, 2, true, Smooth);
+  const struct {
+    const char* name;
+    const SourceBitmap* bitmap;
+    bool plainCopy;
+  } cases[] = {{"tiny", &tiny, true}, {"not a plain copy", &noise, false}, {"too wide", &wide, true}};
+  for (const auto& c : cases) {
+    const Sent sent = SendImages(2, {c.bitmap}, c.plainCopy);
+    ASSERT_EQ(sent.images.size(), 1u) << c.name;
+    EXPECT_TRUE(sent.images[0].ok) << sent.images[0].error;
+    EXPECT_THAT(sent.images[0].blocks, ::testing::Each(::testing::EndsWith("/0"))) << c.name;
+    EXPECT_EQ(sent.images[0].pixels, ColorsOf(*c.bitmap)) << c.name;
+  }
+}
+
+TEST(JpegCompression, CompressingNeedsEveryArgument) {
+  Qvpf::RasterState state{};
+  BYTE format = 4;
+  BYTE jpegState = 1;
+  DWORD length = 3;
+  BYTE data[3] = {};
+  EXPECT_EQ(Qvpf::JpegCompressBand(nullptr, &format, 8, 1, 1, &jpegState, &length, data), Qvpf::kJpegArgumentMissing);
+  EXPECT_EQ(Qvpf::JpegCompressBand(&state, &format, 8, 1, 1, &jpegState, nullptr, data), Qvpf::kJpegArgumentMissing);
+  EXPECT_EQ(format, 4);
+}
+
+}  // namespace
