@@ -1,5 +1,7 @@
 #include "ui/host/page_predicates.h"
 
+#include <vector>
+
 #include "framework/base/text_convert.h"
 #include "framework/constraints/cst_message.h"
 #include "framework/constraints/option_rules.h"
@@ -9,13 +11,6 @@ namespace Qvpf {
 namespace {
 
 constexpr UINT kSideTrayOffsetString = 352501;
-
-// A setting that cannot be read reads as the empty text.
-std::string ReadOption(IDataMgr& dataMgr, const std::string& feature) {
-  std::string option;
-  if (dataMgr.GetCurrentOptionA(feature, option) != S_OK) option.clear();
-  return option;
-}
 
 }  // namespace
 
@@ -34,13 +29,27 @@ bool IsBidiCommunicationOn(IDataMgr& dataMgr) {
 bool ReadSideTrayOutputLimits(CDataMgr& dataMgr, std::pair<int, int>& offset) {
   offset = {0, 0};
   if (IsFeatureValue(dataMgr, "PDLKind", "MRQ")) return false;
-  const bool noFinisher = ReadOption(dataMgr, "Finisher") == "None";
-  const bool coilPunch = ReadOption(dataMgr, "CoilPunch") == "True";
-  const bool featureSetQv = ReadOption(dataMgr, "pfsst_FeatureSet") == "QV";
+  const bool noFinisher = ReadOptionText(dataMgr, "Finisher") == "None";
+  const bool coilPunch = ReadOptionText(dataMgr, "CoilPunch") == "True";
+  const bool featureSetQv = ReadOptionText(dataMgr, "pfsst_FeatureSet") == "QV";
   if (!noFinisher || featureSetQv || coilPunch) return false;
   std::u16string text;
   if (!dataMgr.GetModelResourceString(kSideTrayOffsetString, text)) text.clear();
   offset.second = static_cast<int>(DecimalOf(WideToUtf8(text)));
+  return true;
+}
+
+std::string ReadOptionText(IDataMgr& dataMgr, const std::string& feature) {
+  std::string option;
+  if (dataMgr.GetCurrentOptionA(feature, option) != S_OK) option.clear();
+  return option;
+}
+
+bool GetFirstAttribute(CDataMgr& dataMgr, const std::string& feature, const std::string& attribute,
+                       std::string& value) {
+  std::vector<std::string> values;
+  if (dataMgr.GetTextEntryAttributes(feature, attribute, values) != S_OK || values.empty()) return false;
+  value = values.front();
   return true;
 }
 

@@ -25,4 +25,12 @@ bool IsBidiCommunicationOn(IDataMgr& dataMgr);
 // model's string 352501; false, with (0, 0), otherwise.
 bool ReadSideTrayOutputLimits(CDataMgr& dataMgr, std::pair<int, int>& offset);
 
+// The feature's current option; a setting that cannot be read reads as the
+// empty text.
+std::string ReadOptionText(IDataMgr& dataMgr, const std::string& feature);
+
+// The first value of a feature's attribute ("DefaultOption", "*DataType:",
+// ...); false when it has none.
+bool GetFirstAttribute(CDataMgr& dataMgr, const std::string& feature, const std::string& attribute, std::string& value);
+
 }  // namespace Qvpf
