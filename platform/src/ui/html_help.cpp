@@ -26,7 +26,7 @@ HWND HtmlHelpW(HWND /*caller*/, LPCWSTR file, UINT command, DWORD_PTR /*data*/) 
   return nullptr;
 }
 
-namespace qvtest {
+namespace qvtest::ui {
 
 std::vector<std::u16string> HelpTopicLog() {
   HelpLog& log = Log();
@@ -34,4 +34,4 @@ std::vector<std::u16string> HelpTopicLog() {
   return log.topics;
 }
 
-}  // namespace qvtest
+}  // namespace qvtest::ui

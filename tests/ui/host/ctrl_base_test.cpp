@@ -1,0 +1,226 @@
+// The control base on the sample printer's Basic tab, made from its dialog
+// template: a control finds its item and caption item, binds its feature on
+// Init (hiding itself when the model has none), shows its display state on
+// both windows, and a refresh re-reads the setting and its constraint state.
+#include "ui/host/ctrl_base.h"
+
+#include <gtest/gtest.h>
+
+#include <win/commctrl.h>
+#include <win/testing.h>
+
+#include <memory>
+#include <string>
+
+#include "framework/description/resource_handler.h"
+#include "sample_sheet.h"
+#include "ui/host/disp_info.h"
+#include "ui/host/msg_info.h"
+#include "ui/host/system_ui_info.h"
+#include "ui/host/tool_tip.h"
+
+namespace {
+
+INT_PTR CALLBACK QuietDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+class ControlBase : public qvtest::SampleSheet {
+ protected:
+  ControlBase() {
+    std::u16string module;
+    UINT id = 0;
+    EXPECT_TRUE(data().GetResource("TAB_T002_Basic", "Resource", module, id));
+    HMODULE templates = data().GetResourceHandler()->FindResource(module, id, RT_DIALOG);
+    EXPECT_NE(templates, nullptr);
+    // The page template is a child window, as in a sheet.
+    HWND sheet = qvtest::CreateTestWindow(nullptr, nullptr, u"Printing Preferences");
+    ShowWindow(sheet, SW_SHOW);
+    page_ = CreateDialogParamW(templates, MAKEINTRESOURCEW(id), sheet, QuietDialogProc, 0);
+    EXPECT_NE(page_, nullptr);
+    ShowWindow(page_, SW_SHOW);
+  }
+
+  std::unique_ptr<Qvpf::CCtrlBase> Control(const std::string& name, int textId = 0) {
+    return std::make_unique<Qvpf::CCtrlBase>(&info_, &data(), page_, name, textId);
+  }
+  std::unique_ptr<Qvpf::CCtrlBase> Bound(const std::string& name, int textId = 0) {
+    auto control = Control(name, textId);
+    EXPECT_TRUE(control->Init(nullptr)) << name;
+    control->Refresh(nullptr);
+    return control;
+  }
+
+  static std::u16string TextOf(HWND window) {
+    WCHAR text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+  }
+
+  Qvpf::CSystemUIInfo info_{nullptr, nullptr, nullptr, Qvpf::kSheetDocument};
+  HWND page_ = nullptr;
+};
+
+TEST_F(ControlBase, FindsItsItemAndCaptionItemInTheTemplate) {
+  const struct {
+    const char* name;
+    int item;
+    int caption;
+  } cases[] = {
+      {"CMB_T002_PaperSize", 1203, 1202},
+      {"SPN_T002_Copies", 1205, 1204},
+      {"CHK_T002_Collate", 1207, 0},
+  };
+  for (const auto& c : cases) {
+    const auto control = Control(c.name);
+    EXPECT_EQ(control->GetResourceId(), c.item) << c.name;
+    EXPECT_EQ(control->GetHwnd(), GetDlgItem(page_, c.item)) << c.name;
+    EXPECT_NE(control->GetHwnd(), nullptr) << c.name;
+    EXPECT_EQ(control->GetTitleId(), c.caption) << c.name;
+    EXPECT_EQ(control->GetTitleHwnd(), c.caption == 0 ? nullptr : GetDlgItem(page_, c.caption)) << c.name;
+    EXPECT_TRUE(control->HasResourceId(c.item));
+    EXPECT_FALSE(control->HasResourceId(0));
+    EXPECT_TRUE(control->IsControlWindow(control->GetHwnd()));
+    EXPECT_FALSE(control->IsControlWindow(nullptr));
+    EXPECT_EQ(control->IsTitleWindow(control->GetTitleHwnd()), c.caption != 0);
+    EXPECT_FALSE(control->IsTitleWindow(nullptr));
+  }
+}
+
+TEST_F(ControlBase, InitBindsTheFeatureAndHidesAControlWithoutOne) {
+  const auto paper = Control("CMB_T002_PaperSize");
+  EXPECT_TRUE(paper->Init(nullptr));
+  ASSERT_TRUE(paper->HasDspInfo());
+  EXPECT_NE(dynamic_cast<Qvpf::CDspInfo_Select*>(paper->GetDspInfo()), nullptr);
+  EXPECT_TRUE(paper->IsAvailable());
+  // The group box binds no feature: not available, hidden and disabled.
+  const auto group = Control("GRP_T002_Document");
+  EXPECT_FALSE(group->Init(nullptr));
+  EXPECT_FALSE(group->IsAvailable());
+  EXPECT_FALSE(IsWindowVisible(group->GetHwnd()));
+  EXPECT_FALSE(IsWindowEnabled(group->GetHwnd()));
+  EXPECT_EQ(group->GetState(nullptr), Qvpf::kDspStateHidden);
+}
+
+TEST_F(ControlBase, TheStateShowsOnTheControlAndItsCaption) {
+  const auto control = Bound("CMB_T002_PaperSize");
+  const struct {
+    DWORD state;
+    bool visible;
+    bool enabled;
+  } cases[] = {{7, false, false}, {6, true, false}, {5, true, true}, {0, true, true}};
+  for (const auto& c : cases) {
+    control->SetState(c.state, nullptr);
+    for (HWND window : {control->GetHwnd(), control->GetTitleHwnd()}) {
+      EXPECT_EQ(IsWindowVisible(window) != FALSE, c.visible) << c.state;
+      EXPECT_EQ(IsWindowEnabled(window) != FALSE, c.enabled) << c.state;
+    }
+  }
+  // With a window only that window changes.
+  control->SetState(7, control->GetTitleHwnd());
+  EXPECT_TRUE(IsWindowVisible(control->GetHwnd()));
+  EXPECT_FALSE(IsWindowVisible(control->GetTitleHwnd()));
+}
+
+TEST_F(ControlBase, ARefreshReadsTheSettingItsCaptionAndItsConstraintState) {
+  Set("PaperSize", "Letter");
+  const auto paper = Bound("CMB_T002_PaperSize");
+  Qvpf::CDspInfo* info = paper->GetDspInfo();
+  EXPECT_EQ(info->GetKeyword(), "PaperSize");
+  EXPECT_EQ(info->GetOptionKeyword(info->GetSelectedIndex()), "Letter");
+  EXPECT_EQ(TextOf(paper->GetTitleHwnd()), u"Paper Size");
+  Set("PaperSize", "Legal");
+  paper->Refresh(nullptr);
+  EXPECT_EQ(info->GetOptionKeyword(info->GetSelectedIndex()), "Legal");
+
+  // Without a duplex unit the duplex setting is dimmed: shown, disabled.
+  const auto duplex = Bound("ICB_T002_Duplex");
+  EXPECT_TRUE(IsWindowEnabled(duplex->GetHwnd()));
+  Set("DuplexOption", "False");
+  data().RefreshConstrainedOptions();
+  duplex->Refresh(nullptr);
+  EXPECT_EQ(duplex->GetDspState(), Qvpf::kDspStateDisabled);
+  EXPECT_TRUE(IsWindowVisible(duplex->GetHwnd()));
+  EXPECT_FALSE(IsWindowEnabled(duplex->GetHwnd()));
+  Set("DuplexOption", "True");
+  data().RefreshConstrainedOptions();
+  duplex->Refresh(nullptr);
+  EXPECT_TRUE(IsWindowEnabled(duplex->GetHwnd()));
+}
+
+TEST_F(ControlBase, UpdateRedrawsTheCaptionOnlyWhenTheFeatureChanged) {
+  const auto paper = Bound("CMB_T002_PaperSize");
+  SetWindowTextW(paper->GetTitleHwnd(), u"stale");
+  paper->Update(Qvpf::kUpdateState, false);
+  EXPECT_EQ(TextOf(paper->GetTitleHwnd()), u"stale");
+  paper->Update(Qvpf::kUpdateKeyword, false);
+  EXPECT_EQ(TextOf(paper->GetTitleHwnd()), u"Paper Size");
+}
+
+TEST_F(ControlBase, AUserWhoMayNotChangeSettingsSeesADisabledControl) {
+  params_.dwFlags = Qvpf::kDocumentNoPermission;
+  Qvpf::CSystemUIInfo readOnly(nullptr, &params_, nullptr, Qvpf::kSheetDocument);
+  ASSERT_FALSE(readOnly.IsEditable());
+  Qvpf::CCtrlBase paper(&readOnly, &data(), page_, "CMB_T002_PaperSize", 0);
+  ASSERT_TRUE(paper.Init(nullptr));
+  paper.Refresh(nullptr);
+  EXPECT_EQ(paper.GetState(nullptr), Qvpf::kDspStateDisabled);
+  EXPECT_FALSE(IsWindowEnabled(paper.GetHwnd()));
+  // Hidden stays hidden.
+  EXPECT_EQ(paper.GetExternalDataState(Qvpf::kDspStateHidden), Qvpf::kDspStateHidden);
+}
+
+TEST_F(ControlBase, TheDisplayTextIsTheFeatureNameFollowedByTheTextIdsString) {
+  // 30002 is the Basic tab's caption in the string module.
+  EXPECT_EQ(Bound("CMB_T002_PaperSize", 30002)->BuildDisplayText(), u"Paper SizeBasic");
+  EXPECT_EQ(Bound("CMB_T002_PaperSize", 0)->BuildDisplayText(), u"Paper Size");
+  // A string the module does not hold leaves the feature's name alone.
+  const auto missing = Bound("CMB_T002_PaperSize", 29999);
+  missing->SetDisplayText(u"before");
+  EXPECT_EQ(missing->BuildDisplayText(), u"Paper Size");
+  EXPECT_EQ(missing->GetDisplayText(), u"before");
+}
+
+TEST_F(ControlBase, TheCaptionIsBoldUnlessTheDescriptionSaysOtherwise) {
+  const auto paper = Bound("CMB_T002_PaperSize");
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(paper->GetTitleHwnd(), WM_GETFONT, 0, 0));
+  ASSERT_NE(font, nullptr);
+  LOGFONTW logFont{};
+  ASSERT_NE(GetObjectW(font, sizeof(logFont), &logFont), 0);
+  EXPECT_EQ(logFont.lfWeight, 700);
+  // One font serves every caption.
+  const auto copies = Bound("SPN_T002_Copies");
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(copies->GetTitleHwnd(), WM_GETFONT, 0, 0)), font);
+}
+
+TEST_F(ControlBase, TheLiveCountFollowsTheControls) {
+  const int before = Qvpf::CCtrlBase::GetLiveCount();
+  {
+    const auto first = Control("CMB_T002_PaperSize");
+    const auto second = Control("CHK_T002_Collate");
+    EXPECT_EQ(Qvpf::CCtrlBase::GetLiveCount(), before + 2);
+  }
+  EXPECT_EQ(Qvpf::CCtrlBase::GetLiveCount(), before);
+}
+
+TEST_F(ControlBase, AToolTipAsksTheControlForItsText) {
+  Qvpf::CToolTip tip;
+  ASSERT_TRUE(tip.Create(page_, 256));
+  const auto paper = Control("CMB_T002_PaperSize");
+  ASSERT_TRUE(paper->Init(&tip));
+  paper->Refresh(nullptr);
+  EXPECT_TRUE(paper->UseToolTip());
+  NMTTDISPINFOW request{};
+  request.hdr.hwndFrom = tip.GetHwnd();
+  request.hdr.code = TTN_GETDISPINFOW;
+  Qvpf::CMsgInfo message(page_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&request));
+  EXPECT_EQ(paper->OnGetToolTipText(&message), 0);
+  ASSERT_NE(request.lpszText, nullptr);
+  EXPECT_EQ(std::u16string(request.lpszText), u"Paper Size");
+}
+
+TEST_F(ControlBase, ACustomNameIsTheSettingOfTheOptionsCustomName) {
+  std::u16string name = u"unchanged";
+  EXPECT_FALSE(Qvpf::GetCustomName(&data(), "NoSuchOption", name));
+  EXPECT_EQ(name, u"unchanged");
+}
+
+}  // namespace
