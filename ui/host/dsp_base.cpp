@@ -98,6 +98,7 @@ CDspBasic::CDspBasic(CSystemUIInfo* info, CDataMgr* dataMgr, bool editable, std:
     : CDspBase(info, dataMgr, editable, std::move(name)) {
   // A class may claim a name the layout does not hold: that window has no
   // template, help topic or title.
+  if (dataMgr == nullptr || dataMgr->GetLayoutHandler() == nullptr) return;
   try {
     UINT id = 0;
     if (LayoutResource(*dataMgr, GetName(), "Resource", m_resourceModules, id)) m_resourceId = id;

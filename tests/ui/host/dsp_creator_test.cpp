@@ -118,6 +118,22 @@ TEST_F(Factory, DialogsAreTheClaimingClassElseAPlainDialogOrASheetWithItsSubPage
     EXPECT_EQ(creator_.CreateDialog(info_, &dataMgr_, true, name), nullptr) << name;
 }
 
+TEST_F(Factory, ADialogSheetStartsOnTheNamedEntryOrPastTheLastOne) {
+  const auto made = creator_.CreateDialog(info_, &dataMgr_, true, "DLG_D901_Sheet");
+  ASSERT_TRUE(Is<Qvpf::CDspPropSheet>(made));
+  auto& sheet = static_cast<Qvpf::CDspPropSheet&>(*made);
+  // Every entry below the sheet counts, sub-page or not, in the layout's
+  // order (the tab's keyword comes before the sub-pages').
+  const struct {
+    const char* name;
+    DWORD index;
+  } cases[] = {{"CTAB_C901_Claimed", 2}, {"CTAB_C900_First", 1}, {"TAB_T902_Inner", 0}, {"CTAB_C999_None", 3}};
+  for (const auto& c : cases) {
+    sheet.SelectStartPage(c.name);
+    EXPECT_EQ(sheet.GetStartPage(), c.index) << c.name;
+  }
+}
+
 TEST_F(Factory, SubPagesAreTheClaimingClassElseAPlainSubPageForAPropPageEntry) {
   EXPECT_TRUE(Is<Qvpf::CDspPropPage>(creator_.CreateSubPage(info_, &dataMgr_, true, "CTAB_C900_First")));
   EXPECT_TRUE(Is<ClaimedSubPage>(creator_.CreateSubPage(info_, &dataMgr_, true, "CTAB_C901_Claimed")));
@@ -139,6 +155,10 @@ TEST(FactoryWithoutLayout, ADataManagerWithoutLayoutMakesOnlyClaimedWindows) {
   EXPECT_EQ(creator.CreateTab(nullptr, &dataMgr, true, "TAB_T900_Plain"), nullptr);
   EXPECT_EQ(creator.CreateDialog(nullptr, &dataMgr, true, "DLG_D900_Plain"), nullptr);
   EXPECT_EQ(creator.CreateSubPage(nullptr, nullptr, true, "CTAB_C900_First"), nullptr);
+  CDspCreator::RegisterTab("TAB_T901_Claimed", CDspCreator::Make<Qvpf::CDspBase, ClaimedTab>);
+  const auto claimed = creator.CreateTab(nullptr, &dataMgr, true, "TAB_T901_Claimed");
+  ASSERT_NE(claimed, nullptr);
+  EXPECT_EQ(static_cast<const Qvpf::CDspBasic&>(*claimed).GetResourceId(), 0u);
 }
 
 }  // namespace

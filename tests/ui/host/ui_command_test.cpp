@@ -80,6 +80,23 @@ TEST_F(UICommands, RestoringAPagesDefaultsResetsItsOwnFeaturesAndItsDialogsOnly)
   EXPECT_EQ(Read(others), others);
 }
 
+TEST_F(UICommands, UnderMrqAPagesDefaultsLeaveItsDialogsAlone) {
+  Set("PDLKind", "MRQ");
+  Set("JobType", "DelayedPrint");
+  Set("UserName", "bob");
+  EXPECT_EQ(Qvpf::CUICmd_Default(&data(), Qvpf::kSheetDocument, "TAB_T002_Basic").Execute(), 1);
+  EXPECT_EQ(Current("JobType"), "NormalPrint");
+  EXPECT_EQ(Current("UserName"), "bob");
+}
+
+TEST_F(UICommands, RestoringThePrinterPropertiesResetsOnlyThem) {
+  Set("Finisher", "BFinisher");
+  Set("MediaType", "Thick");
+  EXPECT_EQ(Qvpf::CUICmd_DefaultAll(&data(), Qvpf::kSheetDevice).Execute(), 1);
+  EXPECT_EQ(Current("Finisher"), "None");
+  EXPECT_EQ(Current("MediaType"), "Thick");
+}
+
 TEST_F(UICommands, RestoringTheDocumentSheetLeavesThePrinterPropertiesAlone) {
   const std::map<std::string, std::string> document = {{"MediaType", "Thick"}, {"OutputColor", "Gray"}};
   SetAll(document);
