@@ -12,9 +12,12 @@
 #include "framework/model/display_text.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
+#include "ui/host/dsp_base.h"
+#include "ui/host/dsp_creator.h"
 #include "ui/host/msg_info.h"
 #include "ui/host/system_ui_info.h"
 #include "ui/host/tool_tip.h"
+#include "ui/host/ui_command.h"
 
 namespace Qvpf {
 
@@ -306,10 +309,17 @@ LRESULT CCtrlBase::OnOptionSelected(int index) {
   return OpenActionDialog(action[1]);
 }
 
-LRESULT CCtrlBase::OpenActionDialog(const std::string& /*dialog*/) {
-  // Dialogs open through the UI commands, which back the settings up and
-  // restore them on cancel; until those exist no dialog is opened.
-  return 0;
+LRESULT CCtrlBase::OpenActionDialog(const std::string& name) {
+  const bool editable = m_pUIInfo == nullptr || m_pUIInfo->IsEditable();
+  const std::unique_ptr<CDspBasic> made = CDspCreator().CreateDialog(m_pUIInfo, m_pDataMgr, editable, name);
+  auto* dialog = dynamic_cast<CDspDlg*>(made.get());
+  if (dialog == nullptr) return 0;
+  dialog->SetParentWindow(m_hDlg);
+  if (IsOneOf(name, {"DLG_D002_SecurePrint", "DLG_D003_SamplePrint", "DLG_D047_CreateBackgroundForm"}))
+    return static_cast<LRESULT>(CUICmd_OpenDlg_JobType(dialog, m_pDataMgr, name).Execute());
+  if (IsOneOf(name, {"DLG_D052_CustomForm", "DLG_D007_AdvancedPaperSelection"}))
+    return static_cast<LRESULT>(CUICmd_OpenDlg_CustomPaperSize(dialog, m_pDataMgr, m_hWnd).Execute());
+  return static_cast<LRESULT>(CUICmd_OpenDlg(dialog, m_pDataMgr).Execute());
 }
 
 HFONT CCtrlBase::GetSharedBoldFont(HWND from) {

@@ -217,6 +217,23 @@ TEST_F(ControlBase, AToolTipAsksTheControlForItsText) {
   EXPECT_EQ(std::u16string(request.lpszText), u"Paper Size");
 }
 
+TEST_F(ControlBase, AnOptionThatOpensADialogRunsItThroughItsCommand) {
+  Set("JobType", "SecurePrint");
+  const auto jobType = Bound("CMB_T002_JobType");
+  Qvpf::CDspInfo* info = jobType->GetDspInfo();
+  const int secure = info->GetSelectedIndex();
+  ASSERT_EQ(info->GetOptionKeyword(secure), "SecurePrint");
+  // The held-job command: cancelled without a user id, the job prints
+  // normally.
+  qvtest::ui::AnswerNextDialog([](HWND window) { EXPECT_TRUE(qvtest::ui::Click(GetDlgItem(window, IDCANCEL))); });
+  EXPECT_EQ(jobType->OnOptionSelected(secure), IDCANCEL);
+  EXPECT_EQ(Current("JobType"), "NormalPrint");
+  // An option without an action and a dialog the layout does not hold open
+  // nothing.
+  EXPECT_EQ(jobType->OnOptionSelected(0), 0);
+  EXPECT_EQ(jobType->OpenActionDialog("DLG_D998_Missing"), 0);
+}
+
 TEST_F(ControlBase, ACustomNameIsTheSettingOfTheOptionsCustomName) {
   std::u16string name = u"unchanged";
   EXPECT_FALSE(Qvpf::GetCustomName(&data(), "NoSuchOption", name));
