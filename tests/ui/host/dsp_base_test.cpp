@@ -20,6 +20,7 @@
 #include "ui/host/dsp_creator.h"
 #include "ui/host/msg_info.h"
 #include "ui/host/system_ui_info.h"
+#include "ui/host/ui_command.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ const Qvpf::CCtrlBase* ControlNamed(const Qvpf::CDspBasic& page, const std::stri
 // validating controls of the later subsystems are not built yet.
 class EntryControl : public Qvpf::CCtrlBase {
  public:
-  EntryControl(Qvpf::CDspBasic& page, bool& valid)
-      : CCtrlBase(page.GetUIInfo(), page.GetDataMgr(), page.GetHwnd(), "CMB_T002_JobType", 0), valid_(valid) {}
+  EntryControl(Qvpf::CDspBasic& page, const std::string& name, bool& valid)
+      : CCtrlBase(page.GetUIInfo(), page.GetDataMgr(), page.GetHwnd(), name, 0), valid_(valid) {}
   bool Validate() override { return valid_; }
 
  private:
@@ -112,7 +113,7 @@ TEST_F(PageBases, AnInvalidEntryKeepsThePageOnApplyAndOkUntilItIsMended) {
   const DWORD result = RunSheet(true, Qvpf::kDocumentUserDefault, [&](HWND sheet) {
     Qvpf::CDspBasic* page = ShownPage(sheet);
     ASSERT_NE(page, nullptr);
-    page->AddControl(std::make_unique<EntryControl>(*page, valid));
+    page->AddControl(std::make_unique<EntryControl>(*page, "CMB_T002_JobType", valid));
     PSHNOTIFY apply{{sheet, 0, PSN_APPLY}, 0};
     EXPECT_EQ(SendMessageW(page->GetHwnd(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply)), PSNRET_INVALID);
     PSHNOTIFY leave{{sheet, 0, PSN_KILLACTIVE}, 0};
@@ -125,6 +126,30 @@ TEST_F(PageBases, AnInvalidEntryKeepsThePageOnApplyAndOkUntilItIsMended) {
     ASSERT_TRUE(qvtest::ui::Click(GetDlgItem(sheet, IDOK)));
   });
   EXPECT_EQ(result, static_cast<DWORD>(CPSUI_OK));
+}
+
+TEST_F(PageBases, ADialogRefusesOkWhileAnEntryIsInvalidAndTakesItsTitleFromTheLayout) {
+  Qvpf::CPrintingUIInfo info(machine_.printer());
+  std::unique_ptr<Qvpf::CDspBasic> made =
+      Qvpf::CDspCreator().CreateDialog(&info, &data(), true, "DLG_D022_ColorAdjustment");
+  auto* dialog = dynamic_cast<Qvpf::CDspDlg*>(made.get());
+  ASSERT_NE(dialog, nullptr);
+  bool valid = false;
+  bool stayed = false;
+  std::u16string caption(64, u'\0');
+  qvtest::ui::AnswerNextDialog([&](HWND window) {
+    caption.resize(GetWindowTextW(window, caption.data(), static_cast<int>(caption.size())));
+    dialog->AddControl(std::make_unique<EntryControl>(*dialog, "CMB_D022_RGBColorCorrection", valid));
+    qvtest::ui::Click(GetDlgItem(window, IDOK));
+    qvtest::ui::PumpMessages();
+    stayed = IsWindow(window);
+    valid = true;
+    qvtest::ui::Click(GetDlgItem(window, IDOK));
+  });
+  EXPECT_EQ(Qvpf::CUICmd_OpenDlg(dialog, &data()).Execute(), IDOK);
+  EXPECT_TRUE(stayed);
+  EXPECT_FALSE(caption.empty());
+  EXPECT_EQ(caption, dialog->GetTitle());
 }
 
 }  // namespace
