@@ -12,8 +12,11 @@
 #include <memory>
 #include <string>
 
+#include "framework/constraints/cst_handler.h"
+#include "framework/description/layout_handler.h"
 #include "framework/description/resource_handler.h"
 #include "sample_sheet.h"
+#include "support/model_managers.h"
 #include "ui/host/disp_info.h"
 #include "ui/host/msg_info.h"
 #include "ui/host/system_ui_info.h"
@@ -238,6 +241,151 @@ TEST_F(ControlBase, ACustomNameIsTheSettingOfTheOptionsCustomName) {
   std::u16string name = u"unchanged";
   EXPECT_FALSE(Qvpf::GetCustomName(&data(), "NoSuchOption", name));
   EXPECT_EQ(name, u"unchanged");
+}
+
+// Controls of a small description whose features carry what the sample's
+// do not: access keys, help topics, tip titles and outside data.
+constexpr const char* kDescription =
+    "*Feature: IsHelpHotKeyDown\n{\n    *Option: False\n    {\n    }\n    *Option: True\n    {\n    }\n}\n"
+    "*Feature: pfsst_UseToolTip\n{\n    *Option: On\n    {\n    }\n    *Option: Off\n    {\n    }\n}\n"
+    "*Feature: Dimmer\n{\n    *Option: Off\n    {\n    }\n    *Option: On\n    {\n    }\n}\n"
+    "*Feature: Keyed\n{\n    *Name: \"Co&lor\"\n"
+    "    *Option: A\n    {\n        *Name: \"&Auto\"\n    }\n    *Option: G\n    {\n        *Name: \"&Gray\"\n    "
+    "}\n}\n"
+    "*Feature: Unkeyed\n{\n    *Name: \"Mode\"\n"
+    "    *Option: O\n    {\n        *Name: \"&One\"\n    }\n    *Option: T\n    {\n        *Name: \"&Two\"\n    }\n"
+    "    *Option: H\n    {\n        *Name: \"Three\"\n    }\n    *Option: F\n    {\n        *Name: \"&Four\"\n    "
+    "}\n}\n"
+    "*Feature: BiFoldSingleTitle\n{\n    *Name: \"Bi-&Fold\"\n    *Option: A\n    {\n    }\n}\n"
+    "*Feature: OK\n{\n    *Name: \"O&K\"\n    *Option: A\n    {\n    }\n}\n"
+    "*Feature: Outside\n{\n    *OEMDataType: EXTERNAL\n    *Option: A\n    {\n    }\n}\n"
+    "*Feature: Asked\n{\n    *OEMDataType: EXTERNAL_PRINTERDATA\n    *FeatureProperty: DEVICE_COMMUNICATION\n"
+    "    *Option: A\n    {\n    }\n}\n"
+    "*Feature: Kept\n{\n    *OEMDataType: EXTERNAL_PRINTERDATA\n    *Option: A\n    {\n    }\n}\n"
+    "*ConstraintsArray: CA_Dimmer_Unkeyed\n{\n    *Constraint: LIST(Dimmer.On, NORMAL, NONE)\n"
+    "    *Constraint: LIST(Unkeyed, DIMOUT, NONE)\n}\n"
+    "*LayoutHierarchy: DOCPROP\n{\n    *Tab: TAB_T900_Keys\n}\n"
+    "*Tab: TAB_T900_Keys\n{\n"
+    "    *ComboBox: CMB_T900_Keyed\n    {\n        *Feature: Keyed\n        *HelpTopic: keyed.htm\n    }\n"
+    "    *ComboBox: CMB_T900_Unkeyed\n    {\n        *Feature: Unkeyed\n    }\n"
+    "    *StaticText: TXT_T900_Title\n    {\n        *Feature: BiFoldSingleTitle\n    }\n"
+    "    *StaticText: TXT_T900_Plain\n    {\n        *Feature: Keyed\n    }\n"
+    "    *PushButton: BTN_T900_OK\n    {\n        *Feature: OK\n    }\n"
+    "    *ComboBox: CMB_T900_Outside\n    {\n        *Feature: Outside\n    }\n"
+    "    *ComboBox: CMB_T900_Asked\n    {\n        *Feature: Asked\n    }\n"
+    "    *ComboBox: CMB_T900_Kept\n    {\n        *Feature: Kept\n    }\n"
+    "}\n";
+
+// The sheet's help file, which the sample's driver does not install.
+class HelpedUIInfo : public Qvpf::CSystemUIInfo {
+ public:
+  HelpedUIInfo(const OEMUIPSPARAM* params, DWORD sheetKind) : CSystemUIInfo(nullptr, params, nullptr, sheetKind) {}
+  bool GetHelpFile(std::u16string& path) const override {
+    path = u"C:\\Driver\\qvhelp.chm";
+    return true;
+  }
+};
+
+class DescribedControl : public testing::Test {
+ protected:
+  DescribedControl() {
+    EXPECT_TRUE(layout_.Initialize(model_.description(), &model_.manager()));
+    dataMgr_.SetDeviceModelMgr(&model_.manager());
+    dataMgr_.SetLayoutHandler(&layout_);
+    dataMgr_.SetCstHandler(cst_.get());
+  }
+
+  void Set(const std::string& feature, const std::string& option) {
+    ASSERT_EQ(dataMgr_.SetCurrentOptionA(feature, option), S_OK) << feature;
+    dataMgr_.RefreshConstrainedOptions();
+  }
+  std::unique_ptr<Qvpf::CCtrlBase> Bound(const std::string& name, Qvpf::CSystemUIInfo* info = nullptr) {
+    auto control = std::make_unique<Qvpf::CCtrlBase>(info ? info : &info_, &dataMgr_, nullptr, name, 0);
+    EXPECT_TRUE(control->Init(nullptr)) << name;
+    control->Refresh(nullptr);
+    return control;
+  }
+
+  qvtest::TextModelManager model_{kDescription};
+  Qvpf::CLayoutHandler layout_;
+  std::unique_ptr<Qvpf::ICstHandler> cst_ = Qvpf::CreateCstHandler(model_.description(), &model_.manager());
+  Qvpf::CDataMgr dataMgr_;
+  OEMUIPSPARAM params_{};
+  HelpedUIInfo info_{nullptr, Qvpf::kSheetDocument};
+};
+
+TEST_F(DescribedControl, AccessKeysComeFromTheCaptionElseFromTheEnabledOptions) {
+  EXPECT_EQ(Bound("CMB_T900_Keyed")->GetAccessKeys(), "l");
+  // The options' keys up to the first option without one.
+  const auto unkeyed = Bound("CMB_T900_Unkeyed");
+  EXPECT_EQ(unkeyed->GetAccessKeys(), "OT");
+  Set("Dimmer", "On");
+  unkeyed->Refresh(nullptr);
+  EXPECT_EQ(unkeyed->GetAccessKeys(), "");
+}
+
+TEST_F(DescribedControl, TheHelpKeyShowsTheControlsTopicUnlessTheHotKeyIsDown) {
+  const auto keyed = Bound("CMB_T900_Keyed");
+  const size_t before = qvtest::ui::HelpTopicLog().size();
+  Set("IsHelpHotKeyDown", "True");
+  keyed->OnHelpKey(nullptr);
+  std::string down;
+  dataMgr_.GetCurrentOptionA("IsHelpHotKeyDown", down);
+  EXPECT_EQ(down, "False");
+  EXPECT_EQ(qvtest::ui::HelpTopicLog().size(), before);
+  keyed->OnHelpKey(nullptr);
+  ASSERT_EQ(qvtest::ui::HelpTopicLog().size(), before + 1);
+  EXPECT_EQ(qvtest::ui::HelpTopicLog().back(), u"C:\\Driver\\qvhelp.chm::keyed.htm");
+  // No topic, no help.
+  Bound("CMB_T900_Unkeyed")->OnHelpKey(nullptr);
+  EXPECT_EQ(qvtest::ui::HelpTopicLog().size(), before + 1);
+}
+
+TEST_F(DescribedControl, ToolTipsFollowTheSwitch) {
+  const auto keyed = Bound("CMB_T900_Keyed");
+  EXPECT_TRUE(keyed->UseToolTip());
+  Set("pfsst_UseToolTip", "Off");
+  EXPECT_FALSE(keyed->UseToolTip());
+}
+
+TEST_F(DescribedControl, TheTipTextFollowsTheLayoutTypeAndTheKeyword) {
+  const struct {
+    const char* name;
+    const char16_t* tip;
+  } cases[] = {
+      {"TXT_T900_Title", u"Bi-Fold"},
+      {"TXT_T900_Plain", u""},
+      {"BTN_T900_OK", u"OK"},
+      {"CMB_T900_Keyed", u"Color"},
+  };
+  for (const auto& c : cases) {
+    NMTTDISPINFOW request{};
+    Qvpf::CMsgInfo message(nullptr, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&request));
+    const auto control = Bound(c.name);
+    control->OnGetToolTipText(&message);
+    ASSERT_NE(request.lpszText, nullptr) << c.name;
+    EXPECT_EQ(std::u16string(request.lpszText), c.tip) << c.name;
+  }
+}
+
+TEST_F(DescribedControl, AUserWithoutRightsKeepsOnlyTheDeviceSheetsOutsideData) {
+  const struct {
+    const char* name;
+    DWORD sheetKind;
+    DWORD state;
+  } cases[] = {
+      {"CMB_T900_Outside", Qvpf::kSheetDevice, Qvpf::kDspStateNormal},
+      {"CMB_T900_Asked", Qvpf::kSheetDevice, Qvpf::kDspStateNormal},
+      {"CMB_T900_Kept", Qvpf::kSheetDevice, Qvpf::kDspStateDisabled},
+      {"CMB_T900_Keyed", Qvpf::kSheetDevice, Qvpf::kDspStateDisabled},
+      {"CMB_T900_Outside", Qvpf::kSheetDocument, Qvpf::kDspStateDisabled},
+  };
+  for (const auto& c : cases) {
+    params_.dwFlags = c.sheetKind == Qvpf::kSheetDevice ? Qvpf::kDeviceNoPermission : Qvpf::kDocumentNoPermission;
+    HelpedUIInfo readOnly(&params_, c.sheetKind);
+    ASSERT_FALSE(readOnly.IsEditable());
+    EXPECT_EQ(Bound(c.name, &readOnly)->GetState(nullptr), c.state) << c.name << " " << c.sheetKind;
+  }
 }
 
 }  // namespace
