@@ -85,7 +85,10 @@ std::u16string CDspBase::StringModule() {
 }
 
 void CDspBase::InitDocumentUi(bool once, HWND window) {
-  if (m_dataMgr == nullptr || m_info == nullptr || m_dataMgr->GetDeviceModelMgr() == nullptr) return;
+  // Without the settings' helpers there is nothing to prepare.
+  if (m_dataMgr == nullptr || m_info == nullptr || m_dataMgr->GetDeviceModelMgr() == nullptr ||
+      m_dataMgr->GetCstHandler() == nullptr)
+    return;
   if (once && m_dataMgr->IsSettingsLoaded()) return;
   m_info->SetInitWindow(window);
   const DWORD hostKind = m_info->GetUIHostKind(window, nullptr);
