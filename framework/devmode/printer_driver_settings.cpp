@@ -6,6 +6,7 @@
 #include "framework/base/encodings.h"
 #include "framework/base/printer_data.h"
 #include "framework/base/text_convert.h"
+#include "framework/base/value_state.h"
 #include "framework/description/device_description_plugin.h"
 #include "framework/description/feature_data_cache_value.h"
 #include "framework/devmode/preservation.h"
@@ -78,17 +79,11 @@ bool WriteIdentity(HANDLE printer, LPCWSTR name, DWORD identity) {
                            sizeof identity) == ERROR_SUCCESS;
 }
 
-PrinterDriverSettingsMaker g_maker = nullptr;
-
 }  // namespace
 
-CPrinterDriverSettings::CPrinterDriverSettings() {
-  for (DWORD i = 0; i < kStoreCount; ++i) m_Stores[i] = MakeStore(i);
-}
-
 CPrinterDriverSettings::CPrinterDriverSettings(CDeviceDescription_PlugIn* description, HANDLE printer,
-                                               BYTE* privatePart)
-    : CPrinterDriverSettings() {
+                                               BYTE* privatePart) {
+  for (DWORD i = 0; i < kStoreCount; ++i) m_Stores[i] = MakeStore(i);
   if (description) BindStores(description, printer);
   SetDevmode(privatePart);
 }
@@ -216,16 +211,21 @@ bool CPrinterDriverSettings::Load(HANDLE printer, DWORD kind) {
 }
 
 DWORD CPrinterDriverSettings::GetValueState(DWORD storeIndex, LPCSTR feature) {
-  if (storeIndex >= kStoreCount || !feature) return 3;
-  return m_Stores[storeIndex]->GetValueState(feature);
+  if (storeIndex >= kStoreCount || !feature) return ValueState::kNotLoaded;
+  CPreservation& store = *m_Stores[storeIndex];
+  // The stores read lazily, so right after a load every value would answer
+  // "not loaded": a value not read yet is read from the store's route first,
+  // and the answer tells a value the route holds from the default.
+  if (store.GetValueState(feature) == ValueState::kNotLoaded) {
+    LPCSTR text = nullptr;
+    store.GetValueText(nullptr, feature, &text);
+  }
+  return store.GetValueState(feature);
 }
 
 std::unique_ptr<CPrinterDriverSettings> MakePrinterDriverSettings(CDeviceDescription_PlugIn* description,
                                                                   HANDLE printer, BYTE* privatePart) {
-  if (g_maker) return g_maker(description, printer, privatePart);
   return std::make_unique<CPrinterDriverSettings>(description, printer, privatePart);
 }
-
-void SetPrinterDriverSettingsMaker(PrinterDriverSettingsMaker maker) { g_maker = maker; }
 
 }  // namespace Qvpf

@@ -55,7 +55,8 @@ class CPrinterDriverSettings {
   // Every store on the route that the settings kind gives it.
   virtual bool Save(HANDLE printer, DWORD kind);
   virtual bool Load(HANDLE printer, DWORD kind);
-  // 3 for an index above 8 or a feature the store does not hold.
+  // 3 for an index above 8 or a feature the store does not hold; a value
+  // not read since the last load is read from the store's route first.
   virtual DWORD GetValueState(DWORD storeIndex, LPCSTR feature);
   // True, leaving *buffer alone, without a DEVMODE or for a store but 0; for
   // store 0 with a DEVMODE, the private part's values when the part is there
@@ -65,10 +66,6 @@ class CPrinterDriverSettings {
   CPreservation* GetStore(DWORD index) const { return index < kStoreCount ? m_Stores[index].get() : nullptr; }
   // Why binding failed (a store's build error), empty when it did not.
   const std::string& GetBindError() const { return m_sBindError; }
-
- protected:
-  // A set without stores' values, for programs that stand in for it.
-  CPrinterDriverSettings();
 
  private:
   bool BindStores(CDeviceDescription_PlugIn* description, HANDLE printer);
@@ -82,13 +79,8 @@ class CPrinterDriverSettings {
   std::string m_sBindError;
 };
 
-using PrinterDriverSettingsMaker = std::unique_ptr<CPrinterDriverSettings> (*)(CDeviceDescription_PlugIn* description,
-                                                                               HANDLE printer, BYTE* privatePart);
-
-// The store set of a printer, or what the maker named for tests makes.
+// The store set of a printer.
 std::unique_ptr<CPrinterDriverSettings> MakePrinterDriverSettings(CDeviceDescription_PlugIn* description,
                                                                   HANDLE printer, BYTE* privatePart);
-// A test seam: null makes the real store set again.
-void SetPrinterDriverSettingsMaker(PrinterDriverSettingsMaker maker);
 
 }  // namespace Qvpf

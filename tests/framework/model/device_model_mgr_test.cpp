@@ -36,7 +36,6 @@
 #include "host/coredriver/core_helper_ps.h"
 #include "host/coredriver/core_helper_uni.h"
 #include "support/core_helpers.h"
-#include "support/fake_printer_driver_settings.h"
 #include "support/machine_root.h"
 #include "support/model_managers.h"
 #include "support/sample_printer.h"
@@ -75,7 +74,7 @@ std::string Current(CDeviceModelMgr& manager, const std::string& feature) {
 }
 
 // A manager bound to one printer, DEVMODE, private part, core helper and
-// description, with every settings owner a fake over one record.
+// description.
 struct Binding {
   HANDLE printer = nullptr;
   DEVMODEW* devmode = nullptr;
@@ -357,6 +356,9 @@ INSTANTIATE_TEST_SUITE_P(Cores, SampleManager, testing::Values(CoreKind::kUnidrv
 // ---------------------------------------------------------------------------
 // Small descriptions under the Unidrv core
 
+// WithStorageClass gives the features a store: the private part's, but
+// printer data's for AccountingSystem and none for Notice. DuplexMode, which
+// the core keeps, has a temporary text of the description besides.
 constexpr char kEdgeText[] = R"(*CustomizedDriver: True
 *Feature: Staple
 {
@@ -390,18 +392,23 @@ constexpr char kEdgeText[] = R"(*CustomizedDriver: True
 }
 *Feature: Units
 {
-    *DefaultOption: mm
-    *Option: mm
+    *DefaultOption: Millimeter
+    *Option: Millimeter
     {
     }
-    *Option: inch
+    *Option: Inches
     {
     }
 }
 *Feature: AccountingSystem
 {
+    *OEMDataType: PRINTERDATA
+    *InputType: PickOne
     *DefaultOption: Standard
     *Option: Standard
+    {
+    }
+    *Option: Other
     {
     }
 }
@@ -418,6 +425,9 @@ constexpr char kEdgeText[] = R"(*CustomizedDriver: True
 }
 *Feature: DuplexMode
 {
+    *OEMDataType: TEMPORARY
+    *DataType: STR(16)
+    *DefaultOption: Off
     *GPDKeywordMap: Duplex
     *Option: Off
     {
@@ -428,9 +438,14 @@ constexpr char kEdgeText[] = R"(*CustomizedDriver: True
         *GPDKeywordMap: VERTICAL
     }
 }
+*Feature: Notice
+{
+    *OEMDataType: NODATA
+    *InputType: Text
+}
 )";
 
-std::string EdgeText(bool customized) {
+std::string EdgeSource(bool customized) {
   std::string text = kEdgeText;
   const std::string protectedValue = Qvpf::EncodeSecureValue("2468");
   text.replace(text.find("PROTECTED"), 9, protectedValue);
@@ -438,35 +453,43 @@ std::string EdgeText(bool customized) {
   return text;
 }
 
+std::string EdgeText(bool customized) { return qvtest::WithStorageClass(EdgeSource(customized)); }
+
+// The manager over a small description on the sample printer, whose stores
+// keep their values in the private part and the printer's data.
 class EdgeManager : public testing::Test {
  protected:
-  void Start(bool customized = true) {
-    description_ = qvtest::CompileDescriptionText(root_, EdgeText(customized));
-    Bind(manager_, {nullptr, &devmode_, part_, uni_.get(), nullptr, description_.get()});
+  void Start(bool customized = true) { StartWith(EdgeText(customized)); }
+  void StartWith(const std::string& text) {
+    description_ = qvtest::CompileDescriptionText(machine_.root(), text);
+    Bind(manager_, {machine_.printer(), &devmode_, part_.data(), uni_.get(), nullptr, description_.get()});
     ASSERT_EQ(manager_.Initialize(true, 0, 0), S_OK);
+    values_.emplace(description_.get(), machine_.printer(), part_);
   }
-  qvtest::FakeSettingsRecord& record() { return settings_.record(); }
+  // The values of the private part, as a store set of its own reads and
+  // writes them.
+  qvtest::StoredValues& part() { return *values_; }
 
-  qvtest::TempMachineRoot root_;
-  qvtest::ScopedFakePrinterDriverSettings settings_;
+  qvtest::SamplePrinterMachine machine_;
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
   UniHelper uni_{qvhost::CoreHelperUni::Create(SampleCoreTable())};
   DEVMODEW devmode_{};
-  BYTE part_[64] = {};
+  qvtest::PrivatePart part_;
+  std::optional<qvtest::StoredValues> values_;
   CDeviceModelMgr manager_;
 };
 
 TEST_F(EdgeManager, LockedFeatureAnswersItsCustomizedDefaultAndRefusesOthers) {
   Start();
   EXPECT_TRUE(manager_.IsCustomizedDriver());
-  record().values["Staple"] = "On";
+  part().Set("Staple", "On");
   EXPECT_EQ(Current(manager_, "Staple"), "Off");
   EXPECT_EQ(manager_.SetCurrentOption("Staple", "On", 0), S_FALSE);
   EXPECT_EQ(manager_.SetCurrentOptionA("Staple", "On"), E_FAIL);
   EXPECT_EQ(manager_.ChangeOptionSimple(nullptr, 0, "Staple", "On"), S_FALSE);
-  EXPECT_EQ(record().values["Staple"], "On");  // untouched
+  EXPECT_EQ(part().Get("Staple"), "On");  // untouched
   EXPECT_EQ(manager_.SetCurrentOptionA("Staple", "Off"), S_OK);
-  EXPECT_EQ(record().values["Staple"], "Off");
+  EXPECT_EQ(part().Get("Staple"), "Off");
   const BYTE bytes[] = {1, 2};
   EXPECT_EQ(manager_.SetFeatureProperty("Staple", bytes, 2), E_FAIL);
 
@@ -481,7 +504,7 @@ TEST_F(EdgeManager, LockedFeatureAnswersItsCustomizedDefaultAndRefusesOthers) {
   EXPECT_EQ(manager_.GetFeatureTypeA("Staple"), FeatureType::kDocument);
 
   // A protected customized default is used decoded, its size that of the text.
-  record().values["Passcode"] = "1111";
+  part().Set("Passcode", "1111");
   EXPECT_EQ(Current(manager_, "Passcode"), "2468");
   DWORD type = 0, size = 0;
   const void* data = nullptr;
@@ -502,6 +525,7 @@ TEST_F(EdgeManager, WithoutCustomizedDriverNothingIsLocked) {
   EXPECT_EQ(size, 5u);
   EXPECT_EQ(manager_.SetCurrentOptionA("Staple", "On"), S_OK);
   EXPECT_EQ(Current(manager_, "Staple"), "On");
+  EXPECT_EQ(part().Get("Staple"), "On");
   std::vector<std::string> values;
   ASSERT_EQ(manager_.GetFeatureAttributeList("Tone", "DefaultOption", values), S_OK);
   EXPECT_EQ(values, (std::vector<std::string>{"Light"}));
@@ -529,9 +553,11 @@ TEST_F(EdgeManager, MappedFeatureTranslatesOptionsBothWays) {
   std::vector<std::string> options;
   ASSERT_EQ(manager_.GetOptionKeywords("DuplexMode", options, 0), S_OK);
   EXPECT_EQ(options, (std::vector<std::string>{"Off", "Book"}));
-  // Under the Unidrv core a value the core refuses is kept by the description.
+  // Under the Unidrv core a value the core refuses is kept by the
+  // description's own store; the core keeps its option.
   EXPECT_EQ(manager_.SetCurrentOptionA("DuplexMode", "Sideways"), S_OK);
-  EXPECT_EQ(record().values["DuplexMode"], "Sideways");
+  ASSERT_EQ(uni_->GetOption(nullptr, 0, "Duplex", &core), S_OK);
+  EXPECT_STREQ(core, "VERTICAL");
   // A change of several pairs reaches the core with the first one translated.
   const PRINT_FEATURE_OPTION pairs[] = {{"DuplexMode", "Off"}, {"Orientation", "LANDSCAPE_CC90"}};
   DWORD written = 0, result = 0;
@@ -543,56 +569,63 @@ TEST_F(EdgeManager, MappedFeatureTranslatesOptionsBothWays) {
 
 TEST_F(EdgeManager, LoadsResetTheFeaturesOfTheirKind) {
   Start();
+  HANDLE printer = machine_.printer();
+  // Units and Tone live in the private part, AccountingSystem in printer
+  // data, from where each load reads it again.
   const auto reset = [&](DWORD kind, bool resetPaper) {
-    record().values["Units"] = "mm";
-    record().values["AccountingSystem"] = "Other";
-    record().values["Tone"] = "Light";
-    manager_.LoadSettings(nullptr, kind, false, resetPaper);
-    return record().values["Units"] + "," + record().values["AccountingSystem"] + "," + record().values["Tone"];
+    part().Set({{"Units", "Millimeter"}, {"Tone", "Light"}});
+    EXPECT_EQ(manager_.SetCurrentOptionA("AccountingSystem", "Other"), S_OK);
+    manager_.LoadSettings(printer, kind, false, resetPaper);
+    return part().Get("Units") + "," + Current(manager_, "AccountingSystem") + "," + part().Get("Tone");
   };
+  // An upgrade applies every customized default, and resets a value whose
+  // store fell back to the description's default: printer data keeps none
+  // yet.
+  EXPECT_EQ(reset(SettingsKind::kDriverUpgrade, false), "Millimeter,Standard,Dark");
+  ASSERT_EQ(manager_.SetCurrentOptionA("AccountingSystem", "Other"), S_OK);
+  ASSERT_EQ(manager_.StoreSettings(printer, SettingsKind::kDevmode), S_OK);
   // The units reset to the user's measurement system (en-US: inches).
   // Every other kind also sets the customized defaults of temporary
   // features, of which there is none.
   EXPECT_EQ(reset(SettingsKind::kUserDefault, false), "Inches,Other,Light");
-  EXPECT_EQ(reset(SettingsKind::kJobPopup, false), "mm,Other,Light");
+  EXPECT_EQ(reset(SettingsKind::kJobPopup, false), "Millimeter,Other,Light");
   EXPECT_EQ(reset(SettingsKind::kJobPopup, true), "Inches,Other,Light");
-  // Initialisation and upgrade also apply every customized default.
-  EXPECT_EQ(reset(SettingsKind::kPrinterInit, false), "mm,Standard,Dark");
-  record().value_state = ValueState::kLoaded;  // the store holds a value of its own
-  EXPECT_EQ(reset(SettingsKind::kDriverUpgrade, false), "mm,Other,Dark");
-  record().value_state = ValueState::kDefaulted;
-  EXPECT_EQ(reset(SettingsKind::kDriverUpgrade, false), "mm,Standard,Dark");
+  // Initialisation applies every customized default and the initial ones.
+  EXPECT_EQ(reset(SettingsKind::kPrinterInit, false), "Millimeter,Standard,Dark");
+  // An upgrade keeps the value printer data holds.
+  EXPECT_EQ(reset(SettingsKind::kDriverUpgrade, false), "Millimeter,Other,Dark");
   EXPECT_EQ(manager_.GetSettingsKind(), SettingsKind::kDriverUpgrade);
 }
 
 TEST_F(EdgeManager, ReadsAndWritesInEveryForm) {
   Start();
   EXPECT_EQ(manager_.SetCurrentOptionInt("SettingName", -5), S_OK);
-  EXPECT_EQ(record().values["SettingName"], "-5");
+  EXPECT_EQ(part().Get("SettingName"), "-5");
   const struct {
     const char* text;
     int number;
   } numbers[] = {{"12abc", 12}, {"abc", 0}, {"-7", -7}};
   for (const auto& n : numbers) {
-    record().values["SettingName"] = n.text;
+    part().Set("SettingName", n.text);
     int value = 99;
     ASSERT_EQ(manager_.GetCurrentOptionInt("SettingName", value), S_OK);
     EXPECT_EQ(value, n.number) << n.text;
   }
   ASSERT_EQ(manager_.SetCurrentOptionW("SettingName", u"Größe"), S_OK);
-  EXPECT_EQ(record().values["SettingName"],
+  EXPECT_EQ(part().Get("SettingName"),
             "Gr\xC3\xB6\xC3\x9F"
             "e");
 
-  record().values["Staple"] = "On";
+  part().Set("Staple", "On");
   const std::unique_ptr<Qvpf::OptionMap> all = manager_.GetAllCurrentOptions();
   EXPECT_EQ(all->at("Staple"), "Off");            // locked
   EXPECT_EQ(all->at("Orientation"), "PORTRAIT");  // from the core
-  EXPECT_EQ(all->count("Units"), 0u);             // no value stored
-  record().values["Tone"] = "Dark";
-  manager_.SetAllCurrentOptions({{"Units", "inch"}, {"Tone", "Light"}});
-  EXPECT_EQ(record().values["Units"], "inch");
-  EXPECT_EQ(record().values["Tone"], "Light");
+  ASSERT_NE(manager_.FindFeature("Notice"), nullptr);
+  EXPECT_EQ(all->count("Notice"), 0u);  // no store keeps its value
+  part().Set("Tone", "Dark");
+  manager_.SetAllCurrentOptions({{"Units", "Inches"}, {"Tone", "Light"}});
+  EXPECT_EQ(part().Get("Units"), "Inches");
+  EXPECT_EQ(part().Get("Tone"), "Light");
 }
 
 // ---------------------------------------------------------------------------
@@ -603,7 +636,7 @@ TEST(DeviceModelMgrNamedSettings, KindFiveCarriesTheCoreFeaturesOfTheNamedSettin
   std::filesystem::create_directories(machine.root().c_drive("desc"));
   // The setting's name is a temporary value, which the stores hand on to
   // the stores of the named setting.
-  std::string text = EdgeText(false);
+  std::string text = EdgeSource(false);
   const std::string name = "*Feature: SettingName\n{\n";
   text.insert(text.find(name) + name.size(),
               "    *OEMDataType: TEMPORARY\n    *DataType: STR(64)\n    *DefaultOption: \"\"\n");
@@ -617,7 +650,7 @@ TEST(DeviceModelMgrNamedSettings, KindFiveCarriesTheCoreFeaturesOfTheNamedSettin
   Bind(storing, {machine.printer(), &devmode, firstPart.data(), first.get(), nullptr, description.get()});
   ASSERT_EQ(storing.Initialize(true, 0, 0), S_OK);
   ASSERT_EQ(storing.SetCurrentOptionA("SettingName", "Fav1"), S_OK);
-  ASSERT_EQ(storing.SetCurrentOptionA("Units", "inch"), S_OK);
+  ASSERT_EQ(storing.SetCurrentOptionA("Units", "Inches"), S_OK);
   const PRINT_FEATURE_OPTION resolution{"Resolution", "1200dpi"};
   DWORD written = 0, result = 0;
   ASSERT_EQ(first->SetOptions(nullptr, 0, TRUE, &resolution, 1, &written, &result), S_OK);
@@ -637,7 +670,7 @@ TEST(DeviceModelMgrNamedSettings, KindFiveCarriesTheCoreFeaturesOfTheNamedSettin
   EXPECT_STREQ(option, "1200dpi");
   EXPECT_EQ(loading.GetSettingsKind(), SettingsKind::kSavedSetting);
   // The description's values come with the named setting too.
-  EXPECT_EQ(Current(loading, "Units"), "inch");
+  EXPECT_EQ(Current(loading, "Units"), "Inches");
 }
 
 // ---------------------------------------------------------------------------
@@ -645,7 +678,6 @@ TEST(DeviceModelMgrNamedSettings, KindFiveCarriesTheCoreFeaturesOfTheNamedSettin
 
 TEST(DeviceModelMgrInitialize, NeedsADescriptionAndACoreModel) {
   qvtest::TempMachineRoot root;
-  qvtest::ScopedFakePrinterDriverSettings settings;
   auto description = qvtest::CompileDescriptionText(root, EdgeText(false));
   UniHelper uni(qvhost::CoreHelperUni::Create(SampleCoreTable()));
   PsHelper ps(qvhost::CoreHelperPS::Create(SampleCoreTable()));
@@ -736,7 +768,7 @@ TEST(DeviceModelMgrInitialize, PlainStateAndDevmodeItemsOfTheBase) {
 constexpr char kMacroText[] = R"(
 *ConstraintMacro: CM_Units
 {
-    *Return: LIST(inch,yard)
+    *Return: LIST(Inches,yard)
 }
 *Macro: M
 {
@@ -756,18 +788,14 @@ constexpr char kMacroText[] = R"(
 
 class MacroManager : public EdgeManager {
  protected:
-  void StartWithMacros() {
-    description_ = qvtest::CompileDescriptionText(root_, EdgeText(true) + kMacroText);
-    Bind(manager_, {nullptr, &devmode_, part_, uni_.get(), nullptr, description_.get()});
-    ASSERT_EQ(manager_.Initialize(true, 0, 0), S_OK);
-  }
+  void StartWithMacros() { StartWith(EdgeText(true) + kMacroText); }
 };
 
 TEST_F(MacroManager, MacrosNarrowOptionListsAndResolveValues) {
   StartWithMacros();
   std::vector<std::string> options;
   ASSERT_EQ(manager_.GetOptionKeywords("Units", options, 0), S_OK);
-  EXPECT_EQ(options, (std::vector<std::string>{"inch"}));
+  EXPECT_EQ(options, (std::vector<std::string>{"Inches"}));
   options.clear();
   ASSERT_EQ(manager_.GetOptionKeywords("Staple", options, 0), S_OK);
   EXPECT_EQ(options, (std::vector<std::string>{"On", "Off"}));
