@@ -1,6 +1,8 @@
 #include "render/pclxl/raster_compression.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include "render/entry/render_context.h"
 #include "render/job/output_state.h"
@@ -24,6 +26,21 @@ DWORD RowCodeBound(WORD mode, DWORD rowBytes) {
   return mode == kBlockDeltaRow ? DeltaRowBound(rowBytes) : RunLengthBound(rowBytes);
 }
 
+// The first position from `at` where the row differs from the seed, or the
+// row's end; equal stretches are passed eight bytes at a time.
+DWORD NextDifference(const BYTE* row, const BYTE* seed, DWORD at, DWORD rowBytes) {
+  static_assert(std::endian::native == std::endian::little);
+  for (; at + 8 <= rowBytes; at += 8) {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    std::memcpy(&a, row + at, 8);
+    std::memcpy(&b, seed + at, 8);
+    if (a != b) return at + DWORD(std::countr_zero(a ^ b) / 8);
+  }
+  while (at < rowBytes && row[at] == seed[at]) ++at;
+  return at;
+}
+
 StreamCompression StreamModeOf(WORD mode) {
   if (mode == kBlockDeltaRow) return kStreamDeltaRow;
   return mode == kBlockRunLength ? kStreamRunLength : kStreamNone;
@@ -37,23 +54,26 @@ int SendBlock(RenderContext* context, const ImageBlockState& state, WORD mode, c
 // Fills and sends each block from the state's buffers; the first block
 // that does not shrink sends the whole image raw.
 int SendBlocks(RenderContext* context, DWORD rowBytes, DWORD rows, DWORD rowsPerBlock, ImageBlockState& state,
-               WORD mode, const BYTE* pixels, BYTE* seed, const BYTE* padCode) {
+               WORD mode, const BYTE* pixels, const BYTE* seed, const BYTE* padCode) {
   const DWORD padded = DWORD(state.paddedRowBytes);
   for (DWORD remaining = rows; remaining > 0; remaining -= DWORD(state.blockRows)) {
     state.startLine = LONG(rows - remaining);
     state.blockRows = LONG(std::min(remaining, rowsPerBlock));
     state.rawBlockBytes = state.blockRows * LONG(padded);
     DWORD coded = 0;
+    // Raw rows are needed only while they may still be sent.
+    const bool keepRaw = mode == kBlockUncompressed || state.startLine == 0;
     for (LONG r = 0; r < state.blockRows; ++r) {
-      const BYTE* row = pixels + (size_t(state.startLine) + r) * rowBytes;
-      std::memcpy(state.rawBlock + size_t(r) * padded, row, rowBytes);
+      const size_t line = size_t(state.startLine) + r;
+      const BYTE* row = pixels + line * rowBytes;
+      if (keepRaw) std::memcpy(state.rawBlock + size_t(r) * padded, row, rowBytes);
       BYTE* out = state.compressedBlock + coded;
       if (mode == kBlockDeltaRow) {
-        const DWORD length = EncodeDeltaRow(row, seed, rowBytes, out + 2);
+        // The seed is the row before, zero for the image's first.
+        const DWORD length = EncodeDeltaRow(row, line ? row - rowBytes : seed, rowBytes, out + 2);
         out[0] = BYTE(length);
         out[1] = BYTE(length >> 8);
         coded += length + 2;
-        std::memcpy(seed, row, rowBytes);
       } else if (mode == kBlockRunLength) {
         const WORD length = RleCompressRow(out, row, rowBytes);
         std::memcpy(out + length, padCode, state.padCodeLength);
@@ -80,12 +100,7 @@ DWORD DeltaRowBound(DWORD rowBytes) { return rowBytes + (rowBytes + kDeltaMaxRep
 DWORD EncodeDeltaRow(const BYTE* row, const BYTE* seed, DWORD rowBytes, BYTE* out) {
   DWORD length = 0;
   DWORD last = 0;
-  DWORD i = 0;
-  while (i < rowBytes) {
-    if (row[i] == seed[i]) {
-      ++i;
-      continue;
-    }
+  for (DWORD i = NextDifference(row, seed, 0, rowBytes); i < rowBytes; i = NextDifference(row, seed, i, rowBytes)) {
     DWORD count = 1;
     while (count < kDeltaMaxReplace && i + count < rowBytes && row[i + count] != seed[i + count]) ++count;
     const DWORD offset = i - last;

@@ -1,0 +1,185 @@
+// Raster output of a 600 dpi A4 colour page (photo, text-like and flat
+// rows): row coding through the ReadImage block writer beside memcpy of the
+// same bytes (counter "ratio_vs_memcpy", goal at least 0.3), and JPEG
+// compression through the raster temp file beside libjpeg-turbo compressing
+// the same pixels straight into memory with the same settings (counter
+// "ratio_vs_libjpeg", goal at most 1.1).
+#include <benchmark/benchmark.h>
+
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "render/entry/render_context.h"
+#include "render/job/output_state.h"
+#include "render/pclxl/jpeg_compression.h"
+#include "render/pclxl/raster_compression.h"
+#include "render/pclxl/raster_image.h"
+#include "support/machine_root.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr LONG kPageWidth = 4960;
+constexpr LONG kPageHeight = 7016;
+
+enum PageContent : int { kPhoto = 0, kText = 1, kFlat = 2, kWholePage = 3 };
+
+// Blue-green-red rows of one kind of content.
+void FillRows(std::vector<BYTE>& pixels, LONG first, LONG last, PageContent content) {
+  uint32_t noise = 12345;
+  for (LONG y = first; y < last; ++y) {
+    BYTE* row = pixels.data() + size_t(y) * kPageWidth * 3;
+    for (LONG x = 0; x < kPageWidth; ++x) {
+      BYTE* pixel = row + size_t(x) * 3;
+      if (content == kPhoto) {
+        noise = noise * 1103515245u + 12345u;
+        const int grain = int(noise >> 28) - 8;
+        pixel[0] = BYTE(std::abs((x / 8 + y / 5 + grain) % 256));
+        pixel[1] = BYTE(std::abs((y / 9 + grain) % 256));
+        pixel[2] = BYTE(std::abs((x / 11 + grain) % 256));
+      } else if (content == kText) {
+        // Lines of 60 rows with 20 between, glyph strokes of 3 to 6 pixels.
+        const bool ink = y % 80 < 60 && (x * 7 + y / 3) % 23 < 3 + (x / 40) % 4;
+        std::memset(pixel, ink ? 0 : 0xFF, 3);
+      } else {
+        // Bands of white and light grey, as a page's background.
+        std::memset(pixel, y / 700 % 2 ? 0xE0 : 0xFF, 3);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// The page of the raster benchmarks: `content` all over, or for the whole
+// page flat, text-like and photo rows a third each (flat first, so that the
+// first block shows that coding pays).
+std::vector<BYTE> RasterBenchPage(int content) {
+  std::vector<BYTE> pixels(size_t(kPageWidth) * kPageHeight * 3);
+  if (content != kWholePage) {
+    FillRows(pixels, 0, kPageHeight, PageContent(content));
+    return pixels;
+  }
+  const LONG third = kPageHeight / 3;
+  FillRows(pixels, 0, third, kFlat);
+  FillRows(pixels, third, 2 * third, kText);
+  FillRows(pixels, 2 * third, kPageHeight, kPhoto);
+  return pixels;
+}
+
+namespace {
+
+// A spooler that takes every byte at once and keeps none.
+BOOL NullWritePrinter(HANDLE, LPVOID, DWORD count, LPDWORD written) {
+  *written = count;
+  return TRUE;
+}
+
+double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+
+void BM_RowCodingAgainstMemcpy(benchmark::State& state) {
+  const WORD mode = WORD(state.range(0));
+  const std::vector<BYTE> page = RasterBenchPage(int(state.range(1)));
+  std::vector<BYTE> copy(page.size());
+  Qvpf::SetWritePrinterForTest(NullWritePrinter);
+  Qvpf::RenderContext context{};
+  context.outputState = Qvpf::AllocOutputState(nullptr);
+  auto* output = static_cast<Qvpf::OutputState*>(context.outputState);
+  output->printer = reinterpret_cast<HANDLE>(1);
+  output->mode = Qvpf::kOutputPrinter;
+  Clock::duration copyTime{}, codeTime{};
+  WORD sentMode = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    std::memcpy(copy.data(), page.data(), page.size());
+    benchmark::ClobberMemory();
+    const auto copied = Clock::now();
+    Qvpf::ImageBlockState block{};
+    block.compressMode = mode;
+    benchmark::DoNotOptimize(Qvpf::PrepareImageBlocks(&context, kPageWidth * 3, kPageHeight, block, page.data()));
+    Qvpf::FlushOutput(output);
+    copyTime += copied - start;
+    codeTime += Clock::now() - copied;
+    sentMode = block.compressMode;
+  }
+  const double bytes = double(page.size()) * double(state.iterations());
+  state.SetBytesProcessed(int64_t(bytes));
+  state.counters["MB_per_s"] = bytes / Seconds(codeTime) / 1e6;
+  state.counters["ratio_vs_memcpy"] = Seconds(copyTime) / Seconds(codeTime);
+  state.counters["coded"] = sentMode == mode ? 1 : 0;
+  Qvpf::FreeOutputState(output);
+  Qvpf::SetWritePrinterForTest(nullptr);
+}
+// Modes: 1 delta row, 2 run-length; contents: photo, text, flat, whole page.
+BENCHMARK(BM_RowCodingAgainstMemcpy)
+    ->ArgsProduct({{Qvpf::kBlockDeltaRow, Qvpf::kBlockRunLength}, {kPhoto, kText, kFlat, kWholePage}})
+    ->Unit(benchmark::kMillisecond);
+
+// libjpeg-turbo straight into memory with the settings of the renderer.
+size_t CompressDirectly(const std::vector<BYTE>& pixels) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &out, &size);
+  info.image_width = kPageWidth;
+  info.image_height = kPageHeight;
+  info.input_components = 3;
+  info.in_color_space = JCS_EXT_BGR;
+  jpeg_set_defaults(&info);
+  info.optimize_coding = TRUE;
+  jpeg_set_quality(&info, Qvpf::kJpegQuality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<BYTE*>(pixels.data()) + size_t(info.next_scanline) * kPageWidth * 3;
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::free(out);
+  return size;
+}
+
+void BM_JpegAgainstLibjpeg(benchmark::State& state) {
+  static qvtest::TempMachineRoot machine;
+  const std::vector<BYTE> page = RasterBenchPage(kWholePage);
+  std::vector<BYTE> data(page.size());
+  Qvpf::RasterState raster{};
+  Qvpf::ResetTempFileState(&raster.tempFile, false, nullptr);
+  raster.imageMethod = Qvpf::kImagesJpeg;
+  Clock::duration ownTime{}, directTime{};
+  DWORD jpegBytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memcpy(data.data(), page.data(), page.size());
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    BYTE format = Qvpf::kPixelRgb24;
+    BYTE jpegState = Qvpf::kJpegNone;
+    DWORD length = DWORD(page.size());
+    benchmark::DoNotOptimize(
+        Qvpf::JpegCompressBand(&raster, &format, 8, kPageWidth, kPageHeight, &jpegState, &length, data.data()));
+    const auto own = Clock::now();
+    benchmark::DoNotOptimize(CompressDirectly(page));
+    ownTime += own - start;
+    directTime += Clock::now() - own;
+    jpegBytes = length;
+  }
+  Qvpf::DeleteTempFile(&raster.tempFile);
+  state.counters["jpeg_bytes"] = jpegBytes;
+  state.counters["ratio_vs_libjpeg"] = Seconds(ownTime) / Seconds(directTime);
+}
+BENCHMARK(BM_JpegAgainstLibjpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
