@@ -244,54 +244,45 @@ int CDspInfo_Select::NextSelectableIndex() const {
 
 // ---- texts
 
-void CDspTextValue::Bind(CDataMgr& dataMgr, const std::string& keyword) {
-  text.clear();
+template <class Base>
+bool CDspInfoWithText<Base>::SetKeyword(const std::string& keyword) {
+  if (!Base::SetKeyword(keyword)) return false;
+  m_text.clear();
   std::string limit;
-  maxLength = ReadFirstAttribute(dataMgr, keyword, "*MaxLength:", limit) ? LimitNumber(limit) : 0;
-  minLength = ReadFirstAttribute(dataMgr, keyword, "*MinLength:", limit) ? LimitNumber(limit) : 0;
-}
-
-bool CDspTextValue::Read(CDataMgr& dataMgr, const std::string& keyword) {
-  std::u16string current;
-  if (dataMgr.GetCurrentOptionW(keyword, current) != S_OK || current == text) return false;
-  text = std::move(current);
+  CDataMgr& dataMgr = *this->GetDataMgr();
+  m_maxLength = ReadFirstAttribute(dataMgr, keyword, "*MaxLength:", limit) ? LimitNumber(limit) : 0;
+  m_minLength = ReadFirstAttribute(dataMgr, keyword, "*MinLength:", limit) ? LimitNumber(limit) : 0;
   return true;
 }
 
-bool CDspTextValue::Store(CDataMgr& dataMgr, const std::string& keyword) {
+template <class Base>
+bool CDspInfoWithText<Base>::ReadText() {
   std::u16string current;
-  if (dataMgr.GetCurrentOptionW(keyword, current) == S_OK && current == text) return false;
-  return dataMgr.SetCurrentOptionW(keyword, text) == S_OK;
-}
-
-bool CDspInfo_SelectText::SetKeyword(const std::string& keyword) {
-  if (!CDspInfo_Select::SetKeyword(keyword)) return false;
-  m_text.Bind(*GetDataMgr(), keyword);
+  if (this->GetDataMgr()->GetCurrentOptionW(this->GetKeyword(), current) != S_OK || current == m_text) return false;
+  m_text = std::move(current);
   return true;
 }
+
+template <class Base>
+bool CDspInfoWithText<Base>::StoreValue() {
+  std::u16string current;
+  if (this->GetDataMgr()->GetCurrentOptionW(this->GetKeyword(), current) == S_OK && current == m_text) return false;
+  return this->GetDataMgr()->SetCurrentOptionW(this->GetKeyword(), m_text) == S_OK;
+}
+
+template class CDspInfoWithText<CDspInfo>;
+template class CDspInfoWithText<CDspInfo_Select>;
 
 bool CDspInfo_SelectText::ReadValue() {
   SetSelectedIndex(GetOptionCount());
-  if (!m_text.Read(*GetDataMgr(), GetKeyword())) return false;
+  if (!ReadText()) return false;
   for (int index = 0; index < GetOptionCount(); ++index) {
-    if (GetOptionDisplayName(index) != m_text.text) continue;
+    if (GetOptionDisplayName(index) != GetText()) continue;
     SetSelectedIndex(index);
     break;
   }
   return true;
 }
-
-bool CDspInfo_SelectText::StoreValue() { return m_text.Store(*GetDataMgr(), GetKeyword()); }
-
-bool CDspInfo_Text::SetKeyword(const std::string& keyword) {
-  if (!CDspInfo::SetKeyword(keyword)) return false;
-  m_text.Bind(*GetDataMgr(), keyword);
-  return true;
-}
-
-bool CDspInfo_Text::ReadValue() { return m_text.Read(*GetDataMgr(), GetKeyword()); }
-
-bool CDspInfo_Text::StoreValue() { return m_text.Store(*GetDataMgr(), GetKeyword()); }
 
 // ---- numbers
 

@@ -82,9 +82,6 @@ class CDspInfo {
   virtual CDataMgr* GetDataMgr() const { return m_pDataMgr; }
   virtual ICstHandler* GetCstHandler() const;
 
- protected:
-  void SetDisplayName(std::u16string name) { m_displayName = std::move(name); }
-
  private:
   CDataMgr* m_pDataMgr;
   ICstHandler* m_pCstHandler;
@@ -142,53 +139,46 @@ class CDspInfo_Select : public CDspInfo {
   int m_selected = 0;
 };
 
-// The length limits and the text of a text setting.
-class CDspTextValue {
+// A kind that also holds a text setting: the limits of the feature's
+// "*MaxLength:" and "*MinLength:" and the text, stored directly.
+template <class Base>
+class CDspInfoWithText : public Base {
  public:
-  // The limits of the feature's "*MaxLength:" and "*MinLength:"; the text
-  // empty.
-  void Bind(CDataMgr& dataMgr, const std::string& keyword);
-  bool Read(CDataMgr& dataMgr, const std::string& keyword);
-  bool Store(CDataMgr& dataMgr, const std::string& keyword);
+  using Base::Base;
 
-  int maxLength = 0;
-  int minLength = 0;
-  std::u16string text;
+  // The limits are read again and the text emptied when the feature changed.
+  bool SetKeyword(const std::string& keyword) override;
+  bool StoreValue() override;
+  int GetMaxLength() const override { return m_maxLength; }
+  int GetMinLength() const override { return m_minLength; }
+  const std::u16string& GetText() const override { return m_text; }
+  void SetText(const std::u16string& text) override { m_text = text; }
+
+ protected:
+  // The stored text into the held one; true when it changed.
+  bool ReadText();
+
+ private:
+  int m_maxLength = 0;
+  int m_minLength = 0;
+  std::u16string m_text;
 };
 
 // A selection whose value may also be typed.
-class CDspInfo_SelectText : public CDspInfo_Select {
+class CDspInfo_SelectText : public CDspInfoWithText<CDspInfo_Select> {
  public:
-  using CDspInfo_Select::CDspInfo_Select;
+  using CDspInfoWithText::CDspInfoWithText;
 
-  bool SetKeyword(const std::string& keyword) override;
   // Selects the option whose display name is the text; none (the option
   // count) when no option has it.
   bool ReadValue() override;
-  bool StoreValue() override;
-  int GetMaxLength() const override { return m_text.maxLength; }
-  int GetMinLength() const override { return m_text.minLength; }
-  const std::u16string& GetText() const override { return m_text.text; }
-  void SetText(const std::u16string& text) override { m_text.text = text; }
-
- private:
-  CDspTextValue m_text;
 };
 
-class CDspInfo_Text : public CDspInfo {
+class CDspInfo_Text : public CDspInfoWithText<CDspInfo> {
  public:
-  using CDspInfo::CDspInfo;
+  using CDspInfoWithText::CDspInfoWithText;
 
-  bool SetKeyword(const std::string& keyword) override;
-  bool ReadValue() override;
-  bool StoreValue() override;
-  int GetMaxLength() const override { return m_text.maxLength; }
-  int GetMinLength() const override { return m_text.minLength; }
-  const std::u16string& GetText() const override { return m_text.text; }
-  void SetText(const std::u16string& text) override { m_text.text = text; }
-
- private:
-  CDspTextValue m_text;
+  bool ReadValue() override { return ReadText(); }
 };
 
 class CDspInfo_Value : public CDspInfo {
