@@ -86,4 +86,44 @@ TEST(RasterCompression, BlocksPadRowsToFourBytes) {
   }
 }
 
+// Run-length blocks of rows at the coder's edges unpack to the padded rows.
+TEST(RasterCompression, RunLengthBlocksUnpackToThePaddedRows) {
+  Bytes distinct129(129), pairs(130);
+  std::iota(distinct129.begin(), distinct129.end(), 0);
+  for (size_t i = 0; i < pairs.size(); ++i) pairs[i] = BYTE(i / 2);
+  const struct {
+    const char* name;
+    Bytes row;
+  } cases[] = {
+      {"one byte", {9}},
+      {"a run of 128", Bytes(128, 4)},
+      {"a run of 129", Bytes(129, 4)},
+      {"128 distinct", Bytes(distinct129.begin(), distinct129.end() - 1)},
+      {"129 distinct", distinct129},
+      {"pairs", pairs},
+  };
+  for (const auto& c : cases) {
+    qvtest::PclxlJob job;
+    const DWORD rowBytes = DWORD(c.row.size());
+    const Bytes pixels = Join(Join(c.row, c.row), Bytes(rowBytes, 0));
+    Qvpf::ImageBlockState state{};
+    state.compressMode = Qvpf::kBlockRunLength;
+    EXPECT_EQ(Qvpf::PrepareImageBlocks(job.context(), rowBytes, 3, state, pixels.data()), 1);
+    const auto records = qvtest::ReadStream(job.Finish());
+    ASSERT_FALSE(records.empty());
+    const auto& block = records.back();
+    const DWORD padded = (rowBytes + 3) / 4 * 4;
+    Bytes expected;
+    for (int r = 0; r < 3; ++r) {
+      expected.insert(expected.end(), pixels.begin() + r * rowBytes, pixels.begin() + (r + 1) * rowBytes);
+      expected.resize(expected.size() + padded - rowBytes, 0);
+    }
+    std::vector<uint8_t> unpacked = block.data;
+    if (block.Find("CompressMode")->value.Int() == 1) {
+      ASSERT_TRUE(qvhost::pclxl::UnpackRunLength(block.data, expected.size(), unpacked)) << c.name;
+    }
+    EXPECT_EQ(Bytes(unpacked.begin(), unpacked.end()), expected) << c.name;
+  }
+}
+
 }  // namespace

@@ -296,3 +296,61 @@ TEST(RasterImage, LargeImagesTurnOnPagesThatTurnImages) {
 }
 
 }  // namespace
+
+namespace {
+
+// Held bands: taken over with their pixels, sent from the front with the
+// copy ROP and their clip, and dropped when they cannot be.
+TEST(RasterImage, HeldBandsAreSentFromTheFrontWithTheirClip) {
+  qvtest::RasterJob job(0);
+  Qvpf::ImageBandList& bands = *job.context()->imageBandList;
+  const struct {
+    BYTE complexity;
+    RECTL bounds;
+    int stored;
+  } cases[] = {{DC_TRIVIAL, {0, 0, 0, 0}, 0}, {DC_RECT, {5, 6, 50, 60}, 0}, {DC_COMPLEX, {0, 0, 9, 9}, -1}};
+  for (const auto& c : cases) {
+    CLIPOBJ clip{};
+    clip.iDComplexity = c.complexity;
+    clip.rclBounds = c.bounds;
+    const RECTL destination = {10, 20, 12, 21};
+    Qvpf::ImageRecord record{};
+    record.destinationLeft = 10;
+    record.destinationTop = 20;
+    record.sourceWidth = 2;
+    record.sourceHeight = 1;
+    record.destinationWidth = 2;
+    record.destinationHeight = 1;
+    record.pixelFormat = Qvpf::kPixelRgb24;
+    record.bitsPerComponent = 8;
+    record.jpegState = Qvpf::kJpegNone;
+    HGLOBAL handle = GlobalAlloc(GHND, 6);
+    BYTE* pixels = static_cast<BYTE*>(GlobalLock(handle));
+    const BYTE bgr[6] = {1, 2, 3, 4, 5, 6};
+    std::copy_n(bgr, 6, pixels);
+    EXPECT_EQ(Qvpf::StoreImageBand(&bands, &clip, &destination, record, &pixels, &handle), c.stored);
+    if (c.stored == 0) {
+      EXPECT_EQ(pixels, nullptr);
+      EXPECT_EQ(handle, nullptr);
+    } else {
+      GlobalUnlock(handle);
+      GlobalFree(handle);
+    }
+  }
+  EXPECT_EQ(bands.count, 2);
+  EXPECT_EQ(Qvpf::ReleaseBandBuffer(&bands, nullptr, true), -1);
+  EXPECT_EQ(Qvpf::FlushPendingRaster(job.context(), 1), 0);
+  EXPECT_EQ(bands.count, 0);
+  EXPECT_EQ(bands.first, nullptr);
+  const auto records = job.Records();
+  std::vector<std::string> names;
+  for (const auto& record : records)
+    if (record.kind == qvhost::pclxl::RecordKind::kOperator) names.push_back(std::string(record.name));
+  EXPECT_THAT(names, ElementsAre("SetROP", "SetClipToPage", "SetCursor", "SetColorSpace", "BeginImage", "ReadImage",
+                                 "EndImage", "SetClipRectangle", "SetCursor", "BeginImage", "ReadImage", "EndImage"));
+  const auto images = qvtest::PageImages(records);
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_THAT(images[1].pixels, ElementsAre(0x030201u, 0x060504u));
+}
+
+}  // namespace
