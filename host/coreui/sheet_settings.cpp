@@ -5,6 +5,7 @@
 
 #include "framework/description/cdxd_singleton.h"
 #include "framework/devmode/private_devmode_part.h"
+#include "host/coredriver/core_devmode.h"
 #include "host/coredriver/core_feature_table.h"
 #include "host/coredriver/core_helper_uni.h"
 
@@ -14,6 +15,8 @@ namespace {
 
 // Room for every value of the driver's part of the DEVMODE.
 constexpr DWORD kPartSize = 4096;
+// The driver's part follows the public part and the Unidrv core's own.
+constexpr size_t kPartOffset = sizeof(DEVMODEW) + CoreDevmode::kUnidrvPartSize;
 
 }  // namespace
 
@@ -21,7 +24,7 @@ SheetSettings::~SheetSettings() {
   if (helper_) helper_->Release();
 }
 
-bool SheetSettings::Open(HANDLE printer, std::string& error) {
+bool SheetSettings::Open(HANDLE printer, const std::vector<BYTE>* devmode, std::string& error) {
   printer_ = printer;
   const auto table = CoreFeatureTable::Load(SampleCoreTablePath(), error);
   if (!table) return false;
@@ -33,13 +36,18 @@ bool SheetSettings::Open(HANDLE printer, std::string& error) {
     error = e.what();
     return false;
   }
-  // A fresh part: what the manager reports comes from the stores loaded.
-  part_.assign(kPartSize, 0);
-  Qvpf::StampPrivateDevmodePart(part_.data(), kPartSize, kPartSize, Qvpf::PrivateDevmodeStamp::kFull);
-  devmode_.dmSize = sizeof devmode_;
+  if (devmode && devmode->size() >= kPartOffset + sizeof(OEM_DMEXTRAHEADER)) {
+    devmode_ = *devmode;
+  } else {
+    // A fresh part: what the manager reports comes from the stores loaded.
+    devmode_.assign(kPartOffset + kPartSize, 0);
+    reinterpret_cast<DEVMODEW*>(devmode_.data())->dmSize = sizeof(DEVMODEW);
+    Qvpf::StampPrivateDevmodePart(devmode_.data() + kPartOffset, kPartSize, kPartSize,
+                                  Qvpf::PrivateDevmodeStamp::kFull);
+  }
   manager_.SetPrinter(printer);
-  manager_.SetPublicDevmode(&devmode_);
-  manager_.SetPrivateDevmode(part_.data());
+  manager_.SetPublicDevmode(reinterpret_cast<DEVMODEW*>(devmode_.data()));
+  manager_.SetPrivateDevmode(devmode_.data() + kPartOffset);
   manager_.SetCoreHelperUni(helper_);
   manager_.SetDescription(description);
   if (FAILED(manager_.Initialize(true, 0, 0)) || !layout_.Initialize(description, &manager_)) {

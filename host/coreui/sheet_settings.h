@@ -33,9 +33,11 @@ class SheetSettings {
   SheetSettings& operator=(const SheetSettings&) = delete;
 
   // Binds the manager and the layout to the printer (borrowed, open for
-  // the object's life). False with `error` set.
-  bool Open(HANDLE printer, std::string& error);
-  // The stores' settings of `kind` (a host kind, as the sheets store them).
+  // the object's life) and to a copy of the DEVMODE the core keeps (null:
+  // none, as for the printer properties). False with `error` set.
+  bool Open(HANDLE printer, const std::vector<BYTE>* devmode, std::string& error);
+  // The stores' settings of `kind` (a host kind, as the sheets store them)
+  // over those the DEVMODE holds.
   void Load(DWORD kind);
   // The current option of a feature; empty when it cannot be read.
   std::string Current(const std::string& feature);
@@ -58,8 +60,7 @@ class SheetSettings {
 
   HANDLE printer_ = nullptr;
   CoreHelperUni* helper_ = nullptr;
-  std::vector<BYTE> part_;
-  DEVMODEW devmode_{};
+  std::vector<BYTE> devmode_;
   Qvpf::CDeviceModelMgr manager_;
   Qvpf::CLayoutHandler layout_;
 };

@@ -163,7 +163,10 @@ class SheetDriver {
     if (kind == u"Edit") {
       SetFocus(window);
       SendMessageW(window, EM_SETSEL, 0, -1);
-      return ui::Type(window, Qvpf::Utf8ToWide(option));
+      if (!ui::Type(window, Qvpf::Utf8ToWide(option))) return false;
+      // The entry counts once the person moves on, as with the Tab key.
+      SetFocus(tab_control_);
+      return GetFocus() != window;
     }
     if (kind != u"Button") return false;
     if ((GetWindowLongW(window, GWL_STYLE) & 0x0F) != BS_GROUPBOX)
@@ -214,17 +217,17 @@ int Sheets(const std::vector<std::string>& arguments, std::ostream& out, std::os
     err << "qvhost: sheets: " << error << "\n";
     return 1;
   }
-  SheetSettings settings;
-  if (!settings.Open(core->printer(), error)) {
-    err << "qvhost: sheets: " << error << "\n";
-    return 1;
-  }
   std::vector<BYTE> devmode;
   if (!request.device && !core->MakeDevmode(nullptr, devmode, error)) {
     err << "qvhost: sheets: " << error << "\n";
     return 1;
   }
-  SheetDriver driver(settings, request, err);
+  SheetSettings layout;
+  if (!layout.Open(core->printer(), nullptr, error)) {
+    err << "qvhost: sheets: " << error << "\n";
+    return 1;
+  }
+  SheetDriver driver(layout, request, err);
   bool failed = false;
   ui::AnswerNextDialog([&](HWND sheet) { failed = !driver.Run(sheet); });
   DWORD result = CPSUI_CANCEL;
@@ -234,9 +237,12 @@ int Sheets(const std::vector<std::string>& arguments, std::ostream& out, std::os
     err << "qvhost: sheets: the sheet cannot be shown: error " << shown << "\n";
     return 1;
   }
-  if (result == CPSUI_OK) {
-    settings.Load(StoredKind(core->printer(), request));
-    WriteStored(settings, driver.controls(), out);
+  // What the core keeps: the applied DEVMODE, with the stores the plug-in
+  // wrote for the way the sheet was opened.
+  SheetSettings stored;
+  if (result == CPSUI_OK && stored.Open(core->printer(), request.device ? nullptr : &devmode, error)) {
+    stored.Load(StoredKind(core->printer(), request));
+    WriteStored(stored, driver.controls(), out);
   }
   out << (result == CPSUI_OK ? "result: ok\n" : "result: cancel\n");
   return failed ? 1 : 0;

@@ -1,0 +1,91 @@
+// qvhost sheets: the driver's own sheets opened through the core driver's UI
+// side in a process of its own, each page pictured, changes made through the
+// controls, OK pressed and the stored settings printed; a change a person
+// could not make fails the run and the sheet is cancelled.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/coreui/core_ui.h"
+#include "host/qvhost_run.h"
+#include "support/sample_printer.h"
+
+namespace {
+
+using qvtest::RunQvhost;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+
+class SheetsCommand : public testing::Test {
+ protected:
+  SheetsCommand() {
+    std::string error;
+    EXPECT_TRUE(qvhost::InstallBuiltUiPlugin(machine_.printer_name(), error)) << error;
+  }
+  std::string root() const { return machine_.root().path(); }
+
+  static std::vector<std::string> Pictures(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      std::ifstream png(entry.path(), std::ios::binary);
+      char signature[8] = {};
+      png.read(signature, 8);
+      EXPECT_EQ(std::string(signature + 1, 3), "PNG") << entry.path();
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  qvtest::SamplePrinterMachine machine_;
+};
+
+TEST_F(SheetsCommand, EachPageOfEitherSheetIsPicturedUnderItsTitleAndOkStoresTheSettings) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> pictures;
+    const char* stored;  // a line of the stored settings
+  } cases[] = {
+      {{}, {"1-Basic.png", "2-Paper.png", "3-Finishing.png", "4-Quality.png"}, "stored Orientation=Portrait\n"},
+      {{"--device"}, {"1-Configuration.png", "2-Administration.png"}, "stored HardDisk="},
+  };
+  for (const auto& c : cases) {
+    const std::string folder = root() + "/pictures" + std::to_string(&c - cases);
+    std::vector<std::string> arguments = {"sheets", "--output", folder};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const auto run = RunQvhost(root(), arguments);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr(c.stored));
+    EXPECT_THAT(run.out, ::testing::EndsWith("result: ok\n"));
+    EXPECT_THAT(Pictures(folder), ElementsAreArray(c.pictures));
+  }
+}
+
+TEST_F(SheetsCommand, AChangeAPersonCouldNotMakeFailsTheRunAndCancelsTheSheet) {
+  const struct {
+    std::vector<std::string> arguments;
+    int exit_code;
+    const char* message;
+  } cases[] = {
+      {{"-o", "NoSuchFeature=On"}, 1, "-o NoSuchFeature=On: no control of the sheet shows that feature"},
+      {{"-o", "Orientation=Sideways"}, 1, "-o Orientation=Sideways: its control does not take that option"},
+      {{"-o", "Orientation"}, 2, "Orientation is not FEATURE=OPTION"},
+      {{"--page", "1"}, 2, "unknown or incomplete argument --page"},
+      {{"--printer", "No Such Printer"}, 1, "cannot be opened"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = {"sheets"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const auto run = RunQvhost(root(), arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.message;
+    EXPECT_THAT(run.err, HasSubstr(c.message));
+    EXPECT_THAT(run.out, ::testing::Not(HasSubstr("stored "))) << c.message;
+  }
+}
+
+}  // namespace
