@@ -176,7 +176,10 @@ int SendJpegImage(RenderContext* context, ImageRecord& record, ImageBlockState& 
   const DWORD rowBytes = RowBytesOf(record.sourceWidth, record.bitsPerComponent * (color ? 3 : 1));
   blockState.padBytes = 0;
   blockState.paddedRowBytes = LONG(rowBytes);
-  DWORD bytes = rowBytes * record.sourceHeight;
+  // One JPEG block holds at most what a 32-bit length can say.
+  const ULONGLONG total = ULONGLONG(rowBytes) * record.sourceHeight;
+  if (total > 0xFFFFFFFFull) return 1;
+  DWORD bytes = DWORD(total);
   // Any failure from here to the compressed stream leaves the image to the
   // ordinary path with nothing written.
   GlobalBytes buffer = ZeroedBytes(bytes);
