@@ -1,6 +1,7 @@
 // The core driver's UI services as the UI plug-in sees them, recording the
-// option lists handed to SetOptions; the core driver's own UI side does not
-// offer them yet.
+// option lists handed to SetOptions exactly as sent, with their flags and UI
+// object, which the core's own services (host/coreui) take in without
+// showing them.
 #pragma once
 
 #include <string>

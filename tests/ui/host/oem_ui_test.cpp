@@ -13,6 +13,7 @@
 
 #include "core_ui_recorder.h"
 #include "framework/base/printer_data.h"
+#include "host/coreui/core_ui_services.h"
 #include "support/core_helpers.h"
 #include "support/sample_printer.h"
 #include "ui/host/oem_ui.h"
@@ -76,21 +77,29 @@ class OemUiTest : public testing::Test {
 };
 
 TEST_F(OemUiTest, TakesTheCoreHelperThenItsUIServicesOnce) {
+  // The core driver's own UI services, as its UI side hands them over.
+  OEMUIOBJ uiobj{sizeof(OEMUIOBJ), nullptr};
+  IPrintCoreUI2* services = qvhost::CoreUiServices::Create(helper_.get(), &uiobj);
   const struct {
     IUnknown* offered;
     HRESULT result;
   } steps[] = {
       {plugin_.get(), E_FAIL},  // neither a helper nor the UI services
-      {helper_.get(), S_OK},   {&core_ui_, S_OK}, {&core_ui_, E_FAIL}, {nullptr, E_FAIL},
+      {helper_.get(), S_OK},   {services, S_OK}, {services, E_FAIL}, {nullptr, E_FAIL},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(testing::Message() << "step " << (&step - steps));
     EXPECT_EQ(plugin_->PublishDriverInterface(step.offered), step.result);
   }
   EXPECT_EQ(Qvpf::GetUiCoreKind(), Qvpf::kUiCoreUnidrv);
-  EXPECT_EQ(core_ui_.references, 2u) << "one reference held";
+  const auto references = [&] {
+    services->AddRef();
+    return services->Release();
+  };
+  EXPECT_EQ(references(), 2u) << "one reference held";
   plugin_.reset();
-  EXPECT_EQ(core_ui_.references, 1u) << "released with the object";
+  EXPECT_EQ(references(), 1u) << "released with the object";
+  services->Release();
 }
 
 TEST_F(OemUiTest, CommonUIPropAddsNoItems) {
