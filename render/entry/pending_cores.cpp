@@ -26,12 +26,30 @@ RenderContext* ContextOfDevice(DHPDEV pdev) {
 RenderContext* ContextOfSurface(SURFOBJ* surface) { return surface ? ContextOfDevice(surface->dhpdev) : nullptr; }
 
 // Drawing whose body is not built yet goes to the graphics engine, which
-// renders it into a bitmap and hands that back through DrvCopyBits, so the
-// page still shows it (as an image).
+// renders it on white into a bitmap and hands that back through
+// DrvCopyBits, so the page still shows it (as an image whose white leaves
+// the page as it was).
+class EngineBand {
+ public:
+  explicit EngineBand(SURFOBJ* surface) : context_(ContextOfSurface(surface)) {
+    if (IsValidRenderContext(context_)) context_->engineBand = 1;
+  }
+  ~EngineBand() {
+    if (IsValidRenderContext(context_)) context_->engineBand = 0;
+  }
+  EngineBand(const EngineBand&) = delete;
+  EngineBand& operator=(const EngineBand&) = delete;
+  explicit operator bool() const { return IsValidRenderContext(context_); }
+
+ private:
+  RenderContext* context_;
+};
+
 BOOL DrawPathCore(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* transform, BRUSHOBJ* strokeBrush,
                   LINEATTRS* lineAttributes, BRUSHOBJ* fillBrush, POINTL* brushOrigin, MIX mix, FLONG fillOptions,
                   ULONG kind) {
-  if (!IsValidRenderContext(ContextOfSurface(surface))) return NotDrawn(nullptr);
+  const EngineBand band(surface);
+  if (!band) return NotDrawn(nullptr);
   switch (kind) {
     case kPathStroke:
       return EngStrokePath(surface, path, clip, transform, strokeBrush, brushOrigin, lineAttributes, mix);
@@ -45,19 +63,22 @@ BOOL DrawPathCore(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* tran
 
 BOOL TextOutCore(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extraRects, RECTL* opaqueRect,
                  BRUSHOBJ* foreBrush, BRUSHOBJ* opaqueBrush, POINTL* brushOrigin, MIX mix) {
-  if (!IsValidRenderContext(ContextOfSurface(surface))) return NotDrawn(nullptr);
+  const EngineBand band(surface);
+  if (!band) return NotDrawn(nullptr);
   return EngTextOut(surface, string, font, clip, extraRects, opaqueRect, foreBrush, opaqueBrush, brushOrigin, mix);
 }
 
 BOOL AlphaBlendCore(SURFOBJ* destination, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* translate, RECTL* destinationRect,
                     RECTL* sourceRect, BLENDOBJ* blend) {
-  if (!IsValidRenderContext(ContextOfSurface(destination))) return NotDrawn(nullptr);
+  const EngineBand band(destination);
+  if (!band) return NotDrawn(nullptr);
   return EngAlphaBlend(destination, source, clip, translate, destinationRect, sourceRect, blend);
 }
 
 BOOL TransparentBltCore(SURFOBJ* destination, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* translate,
                         RECTL* destinationRect, RECTL* sourceRect, ULONG transparentColor, ULONG reserved) {
-  if (!IsValidRenderContext(ContextOfSurface(destination))) return NotDrawn(nullptr);
+  const EngineBand band(destination);
+  if (!band) return NotDrawn(nullptr);
   return EngTransparentBlt(destination, source, clip, translate, destinationRect, sourceRect, transparentColor,
                            reserved);
 }

@@ -121,6 +121,9 @@ struct RenderContext {
   DWORD* imageColorClass;
   // The colour checks of the drawings and the image rotation of the page.
   DrawingCheckState drawingChecks;
+  // Non-zero while the engine renders a drawing whose body is not built
+  // yet: the bitmap it hands back is white where nothing was drawn.
+  DWORD engineBand;
   JobSettings jobSettings;
   JobInfoCommentState* jobInfoComment;
   // The fax job's send mode, cover-sheet and delayed-send switches.

@@ -205,7 +205,7 @@ BOOL SendBitmap(RenderContext* context, CLIPOBJ* clip, SURFOBJ* source, SIZEL so
   if (brush && !std::count(std::begin(kPatternFreeRops), std::end(kPatternFreeRops), rop3)) {
     const POINTL origin = brushOrigin ? *brushOrigin : POINTL{0, 0};
     if (!SelectPaintSource(context, kSelectBrush, &origin, brush, nullptr)) return FALSE;
-  } else if (EmitSetPaintTxMode(context, 0) != 0 || EmitSetSourceTxMode(context, 0) != 0) {
+  } else if (EmitSetPaintTxMode(context, 0) != 0 || EmitSetSourceTxMode(context, context->engineBand ? 1 : 0) != 0) {
     return FALSE;
   }
   // The image keeps the destination's orientation (mirrored or upside
