@@ -18,6 +18,8 @@ LPCSTR CDeviceDescription_PlugIn::GetValueAt(DWORD) { return nullptr; }
 
 LPCSTR CDeviceDescription_PlugIn::GetNodeText(const DDNodeRef*) { return nullptr; }
 
+bool CDeviceDescription_PlugIn::IsFeatureStatement(DWORD) { return false; }
+
 bool CDeviceDescription_PlugIn::SplitValueList(LPCSTR text, std::vector<std::string>& items) {
   if (!text) return false;
   const std::string_view value(text);

@@ -46,6 +46,8 @@ class CDeviceDescription_PlugIn {
   // Keeps the path up to and including its last "\" as the folder.
   virtual void SetFolderFromPath(const std::u16string& path);
   virtual std::u16string GetFolder() const;
+  // Whether the entry is a "*Feature:" statement of the outermost list.
+  virtual bool IsFeatureStatement(DWORD index);
 
  private:
   std::u16string m_sFolder;

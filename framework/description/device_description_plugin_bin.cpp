@@ -20,7 +20,13 @@ bool MatchesKeyword(LPCSTR stored, LPCSTR keyword, bool prefix) {
 }  // namespace
 
 CDeviceDescription_PlugIn_bin::CDeviceDescription_PlugIn_bin(std::unique_ptr<CompiledImage> image)
-    : m_pImage(std::move(image)) {}
+    : m_pImage(std::move(image)) {
+  ForEachInList(1, [&](DWORD i, const CompiledNodeEntry& node) {
+    m_OutermostFeatures.resize(i + 1);
+    m_OutermostFeatures[i] = m_pImage->GetText(node.keyword) == kFeatureKeyword;
+    return true;
+  });
+}
 
 CDeviceDescription_PlugIn_bin::~CDeviceDescription_PlugIn_bin() = default;
 
@@ -119,11 +125,8 @@ HRESULT CDeviceDescription_PlugIn_bin::FindConstruct(const DDNodeRef* parent, DD
   std::lock_guard guard(m_Lock);
   if (keyword == kFeatureKeyword) {
     if (!m_bFeatureIndexBuilt) {
-      ForEachInList(1, [&](DWORD i, const CompiledNodeEntry& node) {
-        if (m_pImage->GetText(node.keyword) == kFeatureKeyword)
-          m_FeatureIndex.try_emplace(m_pImage->GetText(node.value), i);
-        return true;
-      });
+      for (DWORD i = 0; i < m_OutermostFeatures.size(); ++i)
+        if (m_OutermostFeatures[i]) m_FeatureIndex.try_emplace(m_pImage->GetText(m_pImage->GetNode(i).value), i);
       m_bFeatureIndexBuilt = true;
     }
     const auto feature = m_FeatureIndex.find(name);
@@ -164,6 +167,10 @@ HRESULT CDeviceDescription_PlugIn_bin::FindNode(const DDNodeRef* parent, DDNodeR
 
 LPCSTR CDeviceDescription_PlugIn_bin::GetValueAt(DWORD index) {
   return IsStatement(index) ? m_pImage->GetText(m_pImage->GetNode(index).value) : nullptr;
+}
+
+bool CDeviceDescription_PlugIn_bin::IsFeatureStatement(DWORD index) {
+  return index < m_OutermostFeatures.size() && m_OutermostFeatures[index];
 }
 
 LPCSTR CDeviceDescription_PlugIn_bin::GetNodeText(const DDNodeRef* node) {

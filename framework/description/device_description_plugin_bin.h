@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "framework/description/compiled_image.h"
 #include "framework/description/critical_section2.h"
@@ -44,6 +45,9 @@ class CDeviceDescription_PlugIn_bin : public CDeviceDescription_PlugIn {
   HRESULT GetNodeValue(const DDNodeRef* node, LPCSTR* text, DWORD* length) override;
   // E_INVALIDARG for a null text pointer or a null or empty keyword, else FindNode's result.
   HRESULT GetKeywordValue(const DDNodeRef* parent, LPCSTR* text, DWORD* length, LPCSTR keyword, DWORD n) override;
+  // Answered from the outermost feature statements marked when the
+  // description was made, without the lock.
+  bool IsFeatureStatement(DWORD index) override;
 
   // Count of matching statements; with `values`, a new null-terminated array
   // of their values in list order. 0 for a null or empty keyword.
@@ -67,6 +71,9 @@ class CDeviceDescription_PlugIn_bin : public CDeviceDescription_PlugIn {
   bool IsStatement(DWORD index) const;
 
   std::unique_ptr<CompiledImage> m_pImage;
+  // Entry i is true for an outermost "*Feature:" statement; the image never
+  // changes, so neither does this.
+  std::vector<bool> m_OutermostFeatures;
   std::map<std::string, CachedValues> m_ValueArrays;
   std::unordered_map<std::string, DWORD> m_FeatureIndex;
   bool m_bFeatureIndexBuilt = false;

@@ -82,19 +82,19 @@ bool CDMLiteAccess::LoadFeatureTables() {
   m_PrinterDataFeatures.clear();
   m_PublicFeatures.clear();
   m_bPublicFeaturesListed = false;
-  std::vector<DDNodeRef> features;
-  features.reserve(kFeaturesExpected);
-  if (m_pDescription) m_pDescription->FindChildren(nullptr, kFeature, features);
 
   // One look at the cache id serves both caches of this load. With both
   // caches current no feature statement is read here: the public features
   // are listed when first asked for.
   const bool cached = m_pDescription && IsFeatureDataCacheIdCurrent(m_hPrinter, m_pDescription->GetIdentity()) &&
-                      ReadStoredCache(kDevmodeCache, features, true, m_PrivateFeatures) &&
-                      ReadStoredCache(kPrinterDataCache, features, false, m_PrinterDataFeatures);
+                      ReadStoredCache(kDevmodeCache, true, m_PrivateFeatures) &&
+                      ReadStoredCache(kPrinterDataCache, false, m_PrinterDataFeatures);
   if (!cached) {
     m_PrivateFeatures.clear();
     m_PrinterDataFeatures.clear();
+    std::vector<DDNodeRef> features;
+    features.reserve(kFeaturesExpected);
+    if (m_pDescription) m_pDescription->FindChildren(nullptr, kFeature, features);
     ListFeatures(features, true);
     // Entries of a stored cache have no DMOrder text: they keep the stored
     // order.
@@ -133,8 +133,7 @@ const CDMLiteAccess::FeatureList& CDMLiteAccess::PublicFeatures() {
   return m_PublicFeatures;
 }
 
-bool CDMLiteAccess::ReadStoredCache(LPCWSTR value, const std::vector<DDNodeRef>& features, bool inPrivatePart,
-                                    FeatureList& list) {
+bool CDMLiteAccess::ReadStoredCache(LPCWSTR value, bool inPrivatePart, FeatureList& list) {
   DWORD size = 0;
   const std::unique_ptr<BYTE[]> blob = ReadPrinterDataBlob(m_hPrinter, value, size);
   if (!blob || size <= kHeaderLengthByte) return false;
@@ -145,7 +144,7 @@ bool CDMLiteAccess::ReadStoredCache(LPCWSTR value, const std::vector<DDNodeRef>&
   for (DWORD i = 0; i < count; ++i) {
     FeatureDataCacheEntry stored;
     std::memcpy(&stored, blob.get() + header + i * sizeof stored, sizeof stored);
-    const LPCSTR keyword = UsableStoredKeyword(stored, features, inPrivatePart);
+    const LPCSTR keyword = UsableStoredKeyword(stored, inPrivatePart);
     if (!keyword) {
       list.clear();
       return false;
@@ -160,12 +159,8 @@ bool CDMLiteAccess::ReadStoredCache(LPCWSTR value, const std::vector<DDNodeRef>&
   return true;
 }
 
-LPCSTR CDMLiteAccess::UsableStoredKeyword(const FeatureDataCacheEntry& stored, const std::vector<DDNodeRef>& features,
-                                          bool inPrivatePart) const {
-  // The outermost feature statements come in ascending index order.
-  const bool isFeature = std::binary_search(features.begin(), features.end(), DDNodeRef{nullptr, stored.featureIndex},
-                                            [](const DDNodeRef& a, const DDNodeRef& b) { return a.index < b.index; });
-  if (!isFeature) return nullptr;
+LPCSTR CDMLiteAccess::UsableStoredKeyword(const FeatureDataCacheEntry& stored, bool inPrivatePart) const {
+  if (!m_pDescription->IsFeatureStatement(stored.featureIndex)) return nullptr;
   if (inPrivatePart && m_pPrivatePart &&
       std::uint64_t{kPrivateHeaderSize} + stored.offset + stored.GetSize() > PrivatePartSize())
     return nullptr;

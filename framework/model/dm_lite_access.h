@@ -63,11 +63,10 @@ class CDMLiteAccess {
 
   // One stored cache into `list`; false when it is missing or does not fit
   // the description and the private part (the caller checks it is current).
-  bool ReadStoredCache(LPCWSTR value, const std::vector<DDNodeRef>& features, bool inPrivatePart, FeatureList& list);
+  bool ReadStoredCache(LPCWSTR value, bool inPrivatePart, FeatureList& list);
   // The keyword of the outermost "*Feature:" statement the entry names, or
   // null when it names none or does not fit the private part.
-  LPCSTR UsableStoredKeyword(const FeatureDataCacheEntry& stored, const std::vector<DDNodeRef>& features,
-                             bool inPrivatePart) const;
+  LPCSTR UsableStoredKeyword(const FeatureDataCacheEntry& stored, bool inPrivatePart) const;
   // The public features, and with `withStoredValues` the entries of the
   // private part and of printer data, from the feature statements.
   void ListFeatures(const std::vector<DDNodeRef>& features, bool withStoredValues);

@@ -203,6 +203,37 @@ TEST_F(DescriptionQuery, NodeValuesCountTheTerminator) {
   EXPECT_EQ(description->GetValueAt(0), nullptr);
 }
 
+TEST(DescriptionFeatureStatements, OnlyOutermostFeatureStatementsAreFeatures) {
+  const qvtest::DescriptionFiles files;
+  const Qvpf::CDxdTree tree(files.Write("nested.dxd",
+                                        "*RegSubKey: \"QV\"\n*Feature: Duplex\n{\n    *Option: None\n}\n"
+                                        "*Dialog: Main\n{\n    *Feature: Duplex\n}\n*Feature: Staple\n{\n}\n"));
+  CDeviceDescription_PlugIn_bin description(Qvpf::CompileDescription(tree));
+  std::vector<DDNodeRef> outermost;
+  ASSERT_EQ(description.FindChildren(nullptr, "*Feature:", outermost), S_OK);
+  ASSERT_EQ(outermost.size(), 2u);
+  DDNodeRef dialog, nested, option;
+  ASSERT_EQ(description.FindNode(nullptr, &dialog, "*Dialog:", 0), S_OK);
+  ASSERT_EQ(description.FindNode(&dialog, &nested, "*Feature:", 0), S_OK);
+  ASSERT_EQ(description.FindNode(&outermost[0], &option, "*Option:", 0), S_OK);
+  const struct {
+    const char* what;
+    DWORD index;
+    bool feature;
+  } cases[] = {
+      {"first feature", outermost[0].index, true},
+      {"last feature", outermost[1].index, true},
+      {"another outermost statement", 1, false},
+      {"a feature statement in a block", nested.index, false},
+      {"a statement in a feature's block", option.index, false},
+      {"entry 0", 0, false},
+      {"past the table", 100000, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(description.IsFeatureStatement(c.index), c.feature) << c.what;
+  CDeviceDescription_PlugIn_bin invalid(Qvpf::LoadCompiledDescription(std::vector<BYTE>{}));
+  EXPECT_FALSE(invalid.IsFeatureStatement(1));
+}
+
 TEST_F(DescriptionQuery, ThreadsShareOneDescription) {
   std::vector<std::thread> threads;
   std::vector<LPCSTR*> arrays(8);
