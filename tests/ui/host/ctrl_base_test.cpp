@@ -237,6 +237,40 @@ TEST_F(ControlBase, AnOptionThatOpensADialogRunsItThroughItsCommand) {
   EXPECT_EQ(jobType->OpenActionDialog("DLG_D998_Missing"), 0);
 }
 
+TEST_F(ControlBase, AWindowMovesUpByEighthsOfTheTextHeightKeepingItsSize) {
+  const auto paper = Control("CMB_T002_PaperSize");
+  HWND window = paper->GetTitleHwnd();
+  const auto placeOf = [&] {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+  };
+  const RECT before = placeOf();
+  paper->OffsetWindow(0, window);
+  const RECT unmoved = placeOf();
+  EXPECT_TRUE(EqualRect(&before, &unmoved));
+  HDC dc = GetDC(page_);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  ReleaseDC(page_, dc);
+  // Eight vertical units are about one line of the page's font.
+  paper->OffsetWindow(int64_t{8} << 32, window);
+  const RECT after = placeOf();
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_GT(before.top - after.top, metrics.tmHeight - 8);
+  EXPECT_LE(before.top - after.top, metrics.tmHeight);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+}
+
+TEST_F(ControlBase, AWindowsTextFitsItsWidthOrNot) {
+  const auto paper = Control("CMB_T002_PaperSize");
+  SetWindowTextW(paper->GetTitleHwnd(), u"A");
+  EXPECT_TRUE(paper->TextFitsWindow(paper->GetTitleHwnd()));
+  SetWindowTextW(paper->GetTitleHwnd(), std::u16string(200, u'W').c_str());
+  EXPECT_FALSE(paper->TextFitsWindow(paper->GetTitleHwnd()));
+}
+
 TEST_F(ControlBase, ACustomNameIsTheSettingOfTheOptionsCustomName) {
   std::u16string name = u"unchanged";
   EXPECT_FALSE(Qvpf::GetCustomName(&data(), "NoSuchOption", name));
