@@ -12,9 +12,10 @@ namespace {
 constexpr ULONG kNotSolid = 0xFFFFFFFF;
 constexpr LONG kHatchSize = 8;
 
-// One cell of the hatch as GDI draws it: ink 0 (black), gaps 1 (white).
+// One cell of the hatch as GDI draws it: gaps 0 (white), ink 1 (black), so
+// a driver's own hatch cells and the colour table agree on which is which.
 std::shared_ptr<gdi::Surface> HatchCell(int hatch) {
-  auto cell = gdi::Surface::Create(kHatchSize, kHatchSize, 1, true, {RGB(0, 0, 0), RGB(255, 255, 255)});
+  auto cell = gdi::Surface::Create(kHatchSize, kHatchSize, 1, true, {RGB(255, 255, 255), RGB(0, 0, 0)});
   const std::vector<RECTL> whole = {{0, 0, kHatchSize, kHatchSize}};
   gdi::SurfaceRenderer renderer(cell);
   gdi::DevicePath square;
@@ -78,9 +79,10 @@ bool BrushObject::Realize() {
   if (!bits) return false;
   EngineSurface pattern(bits);
   // A hatch and a monochrome pattern take their colours from the brush and
-  // the DC: ink (0 bits) the brush's or text colour, gaps the background.
+  // the DC: a hatch's ink (1 bits) the brush colour, its gaps the
+  // background; a pattern's 0 bits the text colour, its 1 bits the background.
   ColorFormat colors = ColorFormat::Of(*bits);
-  if (hatch) colors.colors = {source_.color, source_.back_color};
+  if (hatch) colors.colors = {source_.back_color, source_.color};
   if (!hatch && bits->Bpp() == 1) colors.colors = {source_.text_color, source_.back_color};
   XlateObject xlate(colors, target_->Format());
   const ULONG style = hatch ? static_cast<ULONG>(source_.hatch) : HS_DDI_MAX;

@@ -6,6 +6,7 @@
 // by raster operation and brush rectangles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -100,6 +101,13 @@ class BitmapHooks : public ::testing::Test {
   // What the drawing prints as, put back together on a page of `width` x
   // `height` pixels from the page's top left.
   qvtest::PageCanvas Printed(const std::function<void(HDC)>& draw, uint32_t width, uint32_t height) {
+    qvtest::PageCanvas canvas(width, height);
+    canvas.Draw(PrintedRecords(draw));
+    return canvas;
+  }
+
+  // The operators the drawing prints as.
+  std::vector<qvhost::pclxl::Record> PrintedRecords(const std::function<void(HDC)>& draw) {
     HDC dc = CreateDCW(nullptr, machine_.printer_name().c_str(), nullptr, nullptr);
     EXPECT_NE(dc, nullptr);
     const DOCINFOW doc{sizeof(DOCINFOW), u"Pictures", nullptr, nullptr, 0};
@@ -114,9 +122,7 @@ class BitmapHooks : public ::testing::Test {
     EXPECT_TRUE(bytes.has_value());
     const auto read = qvhost::pclxl::ReadJob(bytes.value_or(std::vector<BYTE>{}));
     EXPECT_TRUE(read.ok) << read.error;
-    qvtest::PageCanvas canvas(width, height);
-    canvas.Draw(read.records);
-    return canvas;
+    return read.records;
   }
 
   // What the engine draws of it on a bitmap of the printer's caps.
@@ -207,6 +213,32 @@ TEST_F(BitmapHooks, AFillCutByARectangleClipIsCutByHand) {
     EXPECT_TRUE(PatBlt(dc, 30, 30, 200, 100, BLACKNESS));
   };
   EXPECT_EQ(Difference(draw), "");
+}
+
+TEST_F(BitmapHooks, AHatchBrushPrintsAsTheHatchCellInkOnItsBackground) {
+  const auto records = PrintedRecords([](HDC dc) {
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, RGB(255, 255, 200));
+    const HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(0, 0, 160));
+    HGDIOBJ old = SelectObject(dc, hatch);
+    EXPECT_TRUE(PatBlt(dc, 30, 30, 200, 100, PATCOPY));
+    SelectObject(dc, old);
+    DeleteObject(hatch);
+  });
+  const auto pattern =
+      std::find_if(records.begin(), records.end(), [](const auto& r) { return r.name == "BeginRastPattern"; });
+  ASSERT_NE(pattern, records.end());
+  const auto* palette = std::prev(pattern)->Find("PaletteData");
+  ASSERT_NE(palette, nullptr);
+  // Index 0 colours the cell's 0 bits, its lines.
+  EXPECT_EQ(palette->value.elements, (std::vector<double>{0, 0, 160, 255, 255, 200}));
+  const auto rows = std::next(pattern);
+  ASSERT_EQ(rows->name, "ReadRastPattern");
+  ASSERT_EQ(rows->data.size(), 64u);
+  EXPECT_EQ(rows->data[7 * 4], 0x00) << "row 7 of the cross is all line";
+  EXPECT_EQ(rows->data[0], 0xFE);
+  const auto rectangle = std::find_if(pattern, records.end(), [](const auto& r) { return r.name == "Rectangle"; });
+  EXPECT_NE(rectangle, records.end());
 }
 
 }  // namespace
