@@ -26,6 +26,16 @@ namespace {
 
 INT_PTR CALLBACK QuietDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
+Qvpf::CCtrlBase* tipControl = nullptr;
+
+INT_PTR CALLBACK TipDialogProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_NOTIFY || tipControl == nullptr) return FALSE;
+  if (reinterpret_cast<const NMHDR*>(lParam)->code != TTN_GETDISPINFOW) return FALSE;
+  Qvpf::CMsgInfo info(page, message, wParam, lParam);
+  tipControl->OnGetToolTipText(&info);
+  return TRUE;
+}
+
 class ControlBase : public qvtest::SampleSheet {
  protected:
   ControlBase() {
@@ -211,13 +221,13 @@ TEST_F(ControlBase, AToolTipAsksTheControlForItsText) {
   ASSERT_TRUE(paper->Init(&tip));
   paper->Refresh(nullptr);
   EXPECT_TRUE(paper->UseToolTip());
-  NMTTDISPINFOW request{};
-  request.hdr.hwndFrom = tip.GetHwnd();
-  request.hdr.code = TTN_GETDISPINFOW;
-  Qvpf::CMsgInfo message(page_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&request));
-  EXPECT_EQ(paper->OnGetToolTipText(&message), 0);
-  ASSERT_NE(request.lpszText, nullptr);
-  EXPECT_EQ(std::u16string(request.lpszText), u"Paper Size");
+  // The page hands the tooltip's question to the control, as the page
+  // bases do.
+  tipControl = paper.get();
+  SetWindowLongPtrW(page_, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&TipDialogProc));
+  EXPECT_EQ(qvtest::ui::TooltipText(paper->GetHwnd()), u"Paper Size");
+  EXPECT_EQ(qvtest::ui::TooltipText(paper->GetTitleHwnd()), u"");
+  tipControl = nullptr;
 }
 
 TEST_F(ControlBase, AnOptionThatOpensADialogRunsItThroughItsCommand) {
