@@ -120,6 +120,34 @@ bool CDataMgr::GetOptionDisplayNameW(const std::string& feature, const std::stri
   return m_pDeviceModelMgr->GetOptionDisplayNameW(feature, option, name);
 }
 
+bool CDataMgr::GetResourceDllNames(LayoutNames& modules) { return m_pLayoutHandler->EnumResourceModules(modules); }
+
+HMODULE CDataMgr::FindResource(const std::u16string& modules, UINT id, LPCWSTR type) {
+  return m_pResourceHandler->FindResource(modules, id, type);
+}
+
+bool CDataMgr::GetString(CDeviceDescription_PlugIn* description, UINT id, std::u16string& text) {
+  return m_pResourceHandler->GetString(description, id, text);
+}
+
+bool CDataMgr::EnumTopLevels(const std::string& sheet, LayoutNames& names) {
+  return m_pLayoutHandler->EnumTopLevels(sheet, names);
+}
+
+bool CDataMgr::EnumTabs(const std::string& sheet, LayoutNames& names) {
+  return m_pLayoutHandler->EnumTabs(sheet, names);
+}
+
+bool CDataMgr::EnumAllLayout(const std::string& name, LayoutNames& names, bool sort) {
+  return m_pLayoutHandler->EnumDescendants(name, names, sort);
+}
+
+bool CDataMgr::EnumLayout(const std::string& name, LayoutNames& names, bool ordered) {
+  return m_pLayoutHandler->EnumLayout(name, names, ordered);
+}
+
+int CDataMgr::GetLayoutLevel(const std::string& name) { return m_pLayoutHandler->GetLayoutLevel(name); }
+
 HRESULT CDataMgr::GetDefaultResourceDllName(const std::string& kind, std::u16string& module) {
   return m_pLayoutHandler->GetDefaultResourceModule(kind, module) ? S_OK : E_FAIL;
 }
@@ -157,6 +185,41 @@ void CDataMgr::GetFeatureKeywords(std::vector<std::string>& features) {
 
 HRESULT CDataMgr::GetOptionKeywords(const std::string& feature, std::vector<std::string>& options) {
   return m_pDeviceModelMgr->GetOptionKeywords(feature, options, 0);
+}
+
+HRESULT CDataMgr::GetFeatureProperty(const std::string& feature, BYTE* buffer, DWORD* size) {
+  return m_pDeviceModelMgr->GetFeatureProperty(feature, buffer, size);
+}
+
+HRESULT CDataMgr::SetFeatureProperty(const std::string& feature, const BYTE* data, DWORD size) {
+  return m_pDeviceModelMgr->SetFeatureProperty(feature, data, size);
+}
+
+HRESULT CDataMgr::GetCurrentOptionEx(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR feature, LPCSTR* option) {
+  return m_pDeviceModelMgr->GetCurrentOptionEx(devmode, devmodeSize, feature, option);
+}
+
+std::unique_ptr<OptionMap> CDataMgr::GetAllCurrentOptions() { return m_pDeviceModelMgr->GetAllCurrentOptions(); }
+
+void CDataMgr::SetAllCurrentOptions(const OptionMap& options) { m_pDeviceModelMgr->SetAllCurrentOptions(options); }
+
+DEVMODEW* CDataMgr::GetPublicDevmode() { return m_pDeviceModelMgr->GetPublicDevmode(); }
+
+HRESULT CDataMgr::GetFeatureAttribute(LPCSTR feature, LPCSTR attribute, DWORD* type, const void** data, DWORD* size) {
+  return m_pDeviceModelMgr->GetFeatureAttribute(feature, attribute, type, data, size);
+}
+
+HRESULT CDataMgr::GetOptionAttribute(LPCSTR feature, LPCSTR option, LPCSTR attribute, DWORD* type, const void** data,
+                                     DWORD* size) {
+  return m_pDeviceModelMgr->GetOptionAttribute(feature, option, attribute, type, data, size);
+}
+
+DWORD CDataMgr::GetInputTypeA(const std::string& feature) { return m_pDeviceModelMgr->GetInputTypeA(feature); }
+
+DWORD CDataMgr::GetFeatureTypeA(const std::string& feature) { return m_pDeviceModelMgr->GetFeatureTypeA(feature); }
+
+HRESULT CDataMgr::GetSubstituteFonts(const std::string& deviceFont, std::vector<std::u16string>& faces) {
+  return m_pDeviceModelMgr->GetSubstituteFonts(deviceFont, faces);
 }
 
 bool CDataMgr::CheckChangeDefault(DWORD context1, DWORD context2, const char* feature, const char* option,

@@ -6,6 +6,7 @@
 // constraint messages.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include <win/windows.h>
 
 #include "framework/description/data_mgr.h"
+#include "framework/description/layout_type.h"
 #include "framework/model/device_model_mgr.h"
 
 namespace Qvpf {
@@ -37,6 +39,12 @@ class CDataMgr : public IDataMgr {
     m_pCoreUI = coreUI;
     m_pCoreUIObject = uiObject;
   }
+  // The device model manager's bindings, before its Initialize.
+  void SetPsHelper(IPrintCoreHelperPS* helper) { m_pDeviceModelMgr->SetCoreHelperPS(helper); }
+  void SetUniHelper(IPrintCoreHelperUni* helper) { m_pDeviceModelMgr->SetCoreHelperUni(helper); }
+  void SetDescription(CDeviceDescription_PlugIn* description) { m_pDeviceModelMgr->SetDescription(description); }
+  void SetPublicDevmode(DEVMODEW* devmode) { m_pDeviceModelMgr->SetPublicDevmode(devmode); }
+  void SetPrivateDevmode(BYTE* privatePart) { m_pDeviceModelMgr->SetPrivateDevmode(privatePart); }
   IDeviceModelMgr* GetDeviceModelMgr() override { return m_pDeviceModelMgr; }
   ILayoutHandler* GetLayoutHandler() { return m_pLayoutHandler; }
   ICstHandler* GetCstHandler() { return m_pCstHandler; }
@@ -57,6 +65,13 @@ class CDataMgr : public IDataMgr {
   void LoadSettings(HANDLE printer, DWORD kind, bool mark, bool resetPaperFeatures);
   bool IsSettingsLoaded();
   HANDLE GetPrinter() override;
+  void SetPrinterHandle(HANDLE printer) { m_pDeviceModelMgr->SetPrinter(printer); }
+  HRESULT GetFeatureProperty(const std::string& feature, BYTE* buffer, DWORD* size);
+  HRESULT SetFeatureProperty(const std::string& feature, const BYTE* data, DWORD size);
+  HRESULT GetCurrentOptionEx(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR feature, LPCSTR* option);
+  std::unique_ptr<OptionMap> GetAllCurrentOptions();
+  void SetAllCurrentOptions(const OptionMap& options);
+  DEVMODEW* GetPublicDevmode();
 
   // Description values.
   HRESULT GetGlobalAttributeText(const std::string& keyword, std::string& text) override;
@@ -68,16 +83,34 @@ class CDataMgr : public IDataMgr {
   // "*Bitmap:" and "*Icon:" are the option's picture (GetOptionImage).
   HRESULT GetOptionAttributeList(const std::string& feature, const std::string& option, const std::string& attribute,
                                  std::vector<std::string>& values) override;
+  HRESULT GetFeatureAttribute(LPCSTR feature, LPCSTR attribute, DWORD* type, const void** data, DWORD* size);
+  HRESULT GetOptionAttribute(LPCSTR feature, LPCSTR option, LPCSTR attribute, DWORD* type, const void** data,
+                             DWORD* size);
+  DWORD GetInputTypeA(const std::string& feature);
+  DWORD GetFeatureTypeA(const std::string& feature);
+  HRESULT GetSubstituteFonts(const std::string& deviceFont, std::vector<std::u16string>& faces);
   bool GetFeatureDisplayNameW(const std::string& feature, std::u16string& name) override;
   bool GetOptionDisplayNameW(const std::string& feature, const std::string& option, std::u16string& name) override;
 
   // Layout and resources.
+  // The resource modules the description names, sorted, each once.
+  bool GetResourceDllNames(LayoutNames& modules);
   HRESULT GetDefaultResourceDllName(const std::string& kind, std::u16string& module);
+  // The module of `modules` that holds the resource, or null.
+  HMODULE FindResource(const std::u16string& modules, UINT id, LPCWSTR type);
+  bool GetString(CDeviceDescription_PlugIn* description, UINT id, std::u16string& text);
   HRESULT GetDescriptionList(const std::string& name, std::u16string& text) override;
   void LoadResourceString(const std::u16string& module, UINT id, std::u16string& text) override;
 
   // The layout entries of the windows and their controls; an entry the
   // layout does not hold throws std::invalid_argument.
+  bool EnumTopLevels(const std::string& sheet, LayoutNames& names);
+  bool EnumTabs(const std::string& sheet, LayoutNames& names);
+  // Every entry below one, at all depths.
+  bool EnumAllLayout(const std::string& name, LayoutNames& names, bool sort);
+  // The entries one level below.
+  bool EnumLayout(const std::string& name, LayoutNames& names, bool ordered);
+  int GetLayoutLevel(const std::string& name);
   bool GetResource(const std::string& name, const std::string& attribute, std::u16string& module, UINT& id);
   bool GetFeature(const std::string& name, std::string& feature);
   int GetLayoutTypeID(const std::string& name);
