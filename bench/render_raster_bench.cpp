@@ -3,7 +3,8 @@
 // same bytes (counter "ratio_vs_memcpy", goal at least 0.3), and JPEG
 // compression through the raster temp file beside libjpeg-turbo compressing
 // the same pixels straight into memory with the same settings (counter
-// "ratio_vs_libjpeg", goal at most 1.1).
+// "ratio_vs_libjpeg", goal at most 1.1); and the whole job of the page
+// through the render plug-in, its time and bytes.
 #include <benchmark/benchmark.h>
 
 // clang-format off
@@ -15,14 +16,20 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include <win/testing.h>
+
+#include "host/coredriver/core_driver.h"
+#include "host/machine/machine_paths.h"
 #include "render/entry/render_context.h"
 #include "render/job/output_state.h"
 #include "render/pclxl/jpeg_compression.h"
 #include "render/pclxl/raster_compression.h"
 #include "render/pclxl/raster_image.h"
 #include "support/machine_root.h"
+#include "support/sample_printer.h"
 
 namespace {
 
@@ -181,5 +188,48 @@ void BM_JpegAgainstLibjpeg(benchmark::State& state) {
   state.counters["ratio_vs_libjpeg"] = Seconds(ownTime) / Seconds(directTime);
 }
 BENCHMARK(BM_JpegAgainstLibjpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+// The whole job of the same page: drawn as one picture on a printer DC of
+// the sample printer, through the core driver and the render plug-in into
+// the spooler (counters "job_seconds" and "job_bytes").
+namespace {
+
+void BM_WholeJobOfThePage(benchmark::State& state) {
+  static qvtest::SamplePrinterMachine machine;
+  std::string error;
+  if (!qvhost::InstallRenderPlugin(machine.printer(), qvhost::HostPathToWindows(QV_RENDPLUG_LIBRARY), error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  qvhost::InstallCoreDriver();
+  const std::vector<BYTE> page = RasterBenchPage(kWholePage);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), kPageWidth, -kPageHeight, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  Clock::duration jobTime{};
+  size_t jobBytes = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    HDC dc = CreateDCW(nullptr, machine.printer_name().c_str(), nullptr, nullptr);
+    const DOCINFOW doc{sizeof(DOCINFOW), u"Raster page", nullptr, nullptr, 0};
+    const int job = dc ? StartDocW(dc, &doc) : 0;
+    const bool printed = job > 0 && StartPage(dc) > 0 &&
+                         StretchDIBits(dc, 0, 0, kPageWidth, kPageHeight, 0, 0, kPageWidth, kPageHeight, page.data(),
+                                       &info, DIB_RGB_COLORS, SRCCOPY) != 0 &&
+                         EndPage(dc) > 0 && EndDoc(dc) > 0;
+    if (dc) DeleteDC(dc);
+    jobTime += Clock::now() - start;
+    if (!printed) {
+      state.SkipWithError("the page did not print");
+      break;
+    }
+    jobBytes = qvtest::ReadJobBytes(machine.printer_name(), DWORD(job)).value_or(std::vector<BYTE>{}).size();
+  }
+  qvhost::UninstallCoreDriver();
+  state.counters["job_seconds"] = state.iterations() ? Seconds(jobTime) / double(state.iterations()) : 0;
+  state.counters["job_bytes"] = double(jobBytes);
+}
+BENCHMARK(BM_WholeJobOfThePage)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
