@@ -13,6 +13,7 @@
 
 #include "host/coreui/core_ui.h"
 #include "host/qvhost_run.h"
+#include "support/machine_root.h"
 #include "support/sample_printer.h"
 
 namespace {
@@ -64,6 +65,19 @@ TEST_F(SheetsCommand, EachPageOfEitherSheetIsPicturedUnderItsTitleAndOkStoresThe
     EXPECT_THAT(run.out, ::testing::EndsWith("result: ok\n"));
     EXPECT_THAT(Pictures(folder), ElementsAreArray(c.pictures));
   }
+}
+
+// As a newcomer runs it: the install command puts the built UI plug-in in
+// place, and the sheets open from it.
+TEST(SheetsAfterInstall, TheInstalledPrinterOpensItsPrintingPreferences) {
+  qvtest::TempMachineRoot root;
+  const auto installed = RunQvhost(root.path(), {"install"});
+  ASSERT_EQ(installed.exit_code, 0) << installed.err;
+  const std::string folder = root.path() + "/pictures";
+  const auto run = RunQvhost(root.path(), {"sheets", "--output", folder});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::EndsWith("result: ok\n"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 4);
 }
 
 TEST_F(SheetsCommand, AChangeAPersonCouldNotMakeFailsTheRunAndCancelsTheSheet) {
