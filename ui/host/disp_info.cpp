@@ -115,11 +115,19 @@ DWORD CDspInfo_Select::GetOptionState(int index) const {
   return option != nullptr ? option->state : kDspStateNormal;
 }
 
+// Whether the feature's options may change while it stays bound (a flag
+// byte of the feature).
+static bool NeedsOptionUpdate(CDataMgr& dataMgr, const std::string& keyword) {
+  DWORD type = 0;
+  DWORD size = 0;
+  const void* data = nullptr;
+  return dataMgr.GetFeatureAttribute(keyword.c_str(), "NeedOptionUpdate", &type, &data, &size) == S_OK &&
+         type == kADT_BOOL && data != nullptr && size >= 1 && *static_cast<const BYTE*>(data) != 0;
+}
+
 bool CDspInfo_Select::SetKeyword(const std::string& keyword) {
   const bool bound = CDspInfo::SetKeyword(keyword);
-  std::string needUpdate;
-  if (!bound && !(ReadFirstAttribute(*GetDataMgr(), keyword, "NeedOptionUpdate", needUpdate) && needUpdate == "True"))
-    return false;
+  if (!bound && !NeedsOptionUpdate(*GetDataMgr(), keyword)) return false;
   const bool rebuilt = RefreshOptionsIfChanged();
   return bound || rebuilt;
 }

@@ -104,7 +104,7 @@ class CDspInfo_Select : public CDspInfo {
   using CDspInfo::CDspInfo;
 
   // Also rebuilds the option list when the feature changed or its
-  // "NeedOptionUpdate" attribute reads "True".
+  // "NeedOptionUpdate" flag is set.
   bool SetKeyword(const std::string& keyword) override;
   bool ReadOptionStates() override;
   bool ReadValue() override;
