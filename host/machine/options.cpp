@@ -65,7 +65,7 @@ bool ParseArguments(const std::vector<std::string>& arguments, Request& request,
 bool IsProtected(Qvpf::CDeviceModelMgr& manager, const std::string& feature) {
   if (feature == "JobOwnerNamePassword_Admin" || feature == "BillingIDPassword_Admin") return true;
   std::vector<std::string> security;
-  return SUCCEEDED(manager.GetFeatureAttributeList(feature, "Security", security)) &&
+  return SUCCEEDED(manager.GetFeatureAttributeList(feature, "*Security:", security)) &&
          std::find(security.begin(), security.end(), "Encrypt") != security.end();
 }
 

@@ -80,10 +80,16 @@ TEST_F(Options, UnknownFeaturesAndOptionsAreNamedAndNothingIsKept) {
 }
 
 TEST_F(Options, PasswordsAreNeverShown) {
-  ASSERT_EQ(RunQvhost(root(), {"options", "-o", "JobOwnerNamePassword_Admin=s3cret"}).exit_code, 0);
-  const auto shown = RunQvhost(root(), {"options"});
-  EXPECT_THAT(shown.out, Not(HasSubstr("s3cret")));
-  EXPECT_THAT(LineOf(shown.out, "JobOwnerNamePassword_Admin"), HasSubstr("********"));
+  // A password by its name, and one the description marks for encryption.
+  for (const char* feature : {"JobOwnerNamePassword_Admin", "JobPassword"}) {
+    SCOPED_TRACE(feature);
+    const auto set = RunQvhost(root(), {"options", "-o", std::string(feature) + "=s3cret"});
+    ASSERT_EQ(set.exit_code, 0);
+    EXPECT_THAT(set.out, Not(HasSubstr("s3cret")));
+    const auto shown = RunQvhost(root(), {"options"});
+    EXPECT_THAT(shown.out, Not(HasSubstr("s3cret")));
+    EXPECT_THAT(LineOf(shown.out, feature), HasSubstr("********"));
+  }
 }
 
 }  // namespace
