@@ -62,6 +62,16 @@ constexpr std::array<OptionStateRule, 8> kOptionStates{{
     {kCstDimout, kDspStateDisabled, kDspStateDisabled},
 }};
 
+// Whether the feature's options may change while it stays bound (a flag
+// byte of the feature).
+bool NeedsOptionUpdate(CDataMgr& dataMgr, const std::string& keyword) {
+  DWORD type = 0;
+  DWORD size = 0;
+  const void* data = nullptr;
+  return dataMgr.GetFeatureAttribute(keyword.c_str(), "NeedOptionUpdate", &type, &data, &size) == S_OK &&
+         type == kADT_BOOL && data != nullptr && size >= 1 && *static_cast<const BYTE*>(data) != 0;
+}
+
 }  // namespace
 
 ICstHandler* CDspInfo::GetCstHandler() const {
@@ -113,16 +123,6 @@ const std::u16string& CDspInfo_Select::GetOptionDisplayName(int index) const {
 DWORD CDspInfo_Select::GetOptionState(int index) const {
   const DspOption* option = OptionAt(index);
   return option != nullptr ? option->state : kDspStateNormal;
-}
-
-// Whether the feature's options may change while it stays bound (a flag
-// byte of the feature).
-static bool NeedsOptionUpdate(CDataMgr& dataMgr, const std::string& keyword) {
-  DWORD type = 0;
-  DWORD size = 0;
-  const void* data = nullptr;
-  return dataMgr.GetFeatureAttribute(keyword.c_str(), "NeedOptionUpdate", &type, &data, &size) == S_OK &&
-         type == kADT_BOOL && data != nullptr && size >= 1 && *static_cast<const BYTE*>(data) != 0;
 }
 
 bool CDspInfo_Select::SetKeyword(const std::string& keyword) {
