@@ -193,6 +193,9 @@ TEST_F(ControlsTest, TooltipsAskTheOwnerForACallbackText) {
   SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
   EXPECT_EQ(qvtest::ui::TooltipText(button), u"Start printing");
   EXPECT_EQ(qvtest::ui::TooltipText(parent_), u"");
+  // A message that passes a plain number is never read as a tool record.
+  EXPECT_EQ(SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 256), -1);
+  EXPECT_EQ(qvtest::ui::TooltipText(button), u"Start printing");
 }
 
 TEST_F(ControlsTest, MenusAndMessageBoxesTakeTheScriptsAnswerOrTheirDefault) {
