@@ -250,6 +250,17 @@ TEST_F(CoreUiTest, EveryControlOfTheSheetsFindsItsItemsInItsPagesTemplate) {
   FreeLibrary(strings);
 }
 
+TEST_F(CoreUiTest, PasswordsAndValuesMarkedForProtectionAreSecrets) {
+  qvhost::SheetSettings settings;
+  std::string error;
+  ASSERT_TRUE(settings.Open(machine_.printer(), nullptr, error)) << error;
+  const struct {
+    const char* feature;
+    bool secret;
+  } cases[] = {{"JobPassword", true}, {"BillingIDPassword_Admin", true}, {"UserName", false}, {"PaperSize", false}};
+  for (const auto& c : cases) EXPECT_EQ(settings.IsSecret(c.feature), c.secret) << c.feature;
+}
+
 class CoreUiServicesTest : public testing::Test {
  protected:
   CoreUiServicesTest() : helper_(SampleHelper()), services_(qvhost::CoreUiServices::Create(helper_.get(), &uiobj_)) {}
