@@ -281,12 +281,6 @@ TEST_F(ControlBase, AWindowsTextFitsItsWidthOrNot) {
   EXPECT_FALSE(paper->TextFitsWindow(paper->GetTitleHwnd()));
 }
 
-TEST_F(ControlBase, ACustomNameIsTheSettingOfTheOptionsCustomName) {
-  std::u16string name = u"unchanged";
-  EXPECT_FALSE(Qvpf::GetCustomName(&data(), "NoSuchOption", name));
-  EXPECT_EQ(name, u"unchanged");
-}
-
 // Controls of a small description whose features carry what the sample's
 // do not: access keys, help topics, tip titles and outside data.
 constexpr const char* kDescription =
@@ -306,6 +300,7 @@ constexpr const char* kDescription =
     "*Feature: Asked\n{\n    *OEMDataType: EXTERNAL_PRINTERDATA\n    *FeatureProperty: DEVICE_COMMUNICATION\n"
     "    *Option: A\n    {\n    }\n}\n"
     "*Feature: Kept\n{\n    *OEMDataType: EXTERNAL_PRINTERDATA\n    *Option: A\n    {\n    }\n}\n"
+    "*Feature: Custom_CustomName\n{\n    *InputType: Text\n    *MaxLength: 32\n}\n"
     "*ConstraintsArray: CA_Dimmer_Unkeyed\n{\n    *Constraint: LIST(Dimmer.On, NORMAL, NONE)\n"
     "    *Constraint: LIST(Unkeyed, DIMOUT, NONE)\n}\n"
     "*LayoutHierarchy: DOCPROP\n{\n    *Tab: TAB_T900_Keys\n}\n"
@@ -430,6 +425,16 @@ TEST_F(DescribedControl, AUserWithoutRightsKeepsOnlyTheDeviceSheetsOutsideData) 
     ASSERT_FALSE(readOnly.IsEditable());
     EXPECT_EQ(Bound(c.name, &readOnly)->GetState(nullptr), c.state) << c.name << " " << c.sheetKind;
   }
+}
+
+TEST_F(DescribedControl, ACustomOptionShowsTheNameTheUserGaveIt) {
+  std::u16string name = u"unchanged";
+  EXPECT_FALSE(Qvpf::GetCustomName(&dataMgr_, "Custom", name));
+  EXPECT_EQ(name, u"unchanged");
+  ASSERT_EQ(dataMgr_.SetCurrentOptionW("Custom_CustomName", u"Glossy Card"), S_OK);
+  EXPECT_TRUE(Qvpf::GetCustomName(&dataMgr_, "Custom", name));
+  EXPECT_EQ(name, u"Glossy Card");
+  EXPECT_FALSE(Qvpf::GetCustomName(&dataMgr_, "Other", name));
 }
 
 }  // namespace
