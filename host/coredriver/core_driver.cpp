@@ -54,6 +54,22 @@ const CoreFeatureTable* SampleTable(std::string& error) {
 
 }  // namespace
 
+// dmDuplex: 1 one-sided, 2 long edge, 3 short edge.
+void TakePublicDuplex(IPrintCoreHelperUni& helper, const DEVMODEW& devmode) {
+  static constexpr struct {
+    short duplex;
+    LPCSTR option;
+  } kDuplexOptions[] = {{1, "NONE"}, {2, "VERTICAL"}, {3, "HORIZONTAL"}};
+  if (!(devmode.dmFields & DM_DUPLEX)) return;
+  for (const auto& row : kDuplexOptions) {
+    if (row.duplex != devmode.dmDuplex) continue;
+    const PRINT_FEATURE_OPTION pair{"Duplex", row.option};
+    DWORD written = 0, result = 0;
+    helper.SetOptions(nullptr, 0, TRUE, &pair, 1, &written, &result);
+    return;
+  }
+}
+
 std::shared_ptr<CoreDriver> CoreDriver::Load(const std::u16string& printer, std::string& error) {
   std::shared_ptr<CoreDriver> driver(new CoreDriver());
   driver->printer_ = printer;
@@ -206,6 +222,8 @@ bool CoreDriver::MakeJobDevmode(HANDLE printer, const DEVMODEW* devmode, std::ve
     error = "The render plug-in could not make the job's DEVMODE (DevMode " + Hex(static_cast<DWORD>(result)) + ")";
     return false;
   }
+  if (helper_ && job.size() >= sizeof(DEVMODEW))
+    TakePublicDuplex(*helper_, *reinterpret_cast<const DEVMODEW*>(job.data()));
   return true;
 }
 

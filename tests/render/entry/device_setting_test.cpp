@@ -187,7 +187,7 @@ TEST_F(DeviceSettings, ManagerThenDefaultsThenFallbackForBothVariants) {
       {"manager", 20, kTypeShort, 1200, 1200},
       {"manager over the default", 271, kTypeWord, 1, 1},
       {"default: colour", 15, kTypeShort, 2, 1},
-      {"default: copies", 12, kTypeShort, 1, 1},
+      {"default: scale", 11, kTypeShort, 100, 100},
       {"default: PCL XL version", 8205, kTypeDword, 0x01020008, 0x01010104},
       {"refused default: quality and resolution", 392, kTypeDword, 0, 0},
       {"fallback: flag", 1281, kTypeFlag, 0, 0},
@@ -404,10 +404,10 @@ TEST_F(DeviceSettings, AccessorsRefuseWhatIsNoSetting) {
 
 TEST_F(DeviceSettings, ManagerRefusalIsReported) {
   const LONG value = 3;
-  EXPECT_EQ(SetDeviceSetting(16, scope_, &value), kSettingNotAvailable) << "no adapter serves the duplex setting";
-  Serve({{16, 1}});
-  EXPECT_EQ(SetDeviceSetting(16, scope_, &value), kSettingDelivered);
-  EXPECT_EQ(Value(16, kTypeShort), 3u);
+  EXPECT_EQ(SetDeviceSetting(13, scope_, &value), kSettingNotAvailable) << "no adapter serves the paper source";
+  Serve({{13, 1}});
+  EXPECT_EQ(SetDeviceSetting(13, scope_, &value), kSettingDelivered);
+  EXPECT_EQ(Value(13, kTypeShort), 3u);
 }
 
 }  // namespace

@@ -57,6 +57,103 @@ TEST(JobLifecycle, CopiesAndDuplexReachThePjlAndThePages) {
   EXPECT_THAT(lines, Contains("@PJL COMMENT QVJOBINFO PHYSICALPAGES=3"));
 }
 
+// Whether the job holds the line, whole.
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// Copies, duplex and collation of the job's DEVMODE reach the job header,
+// the pages and the job-information lines alike. The sample device collates
+// copies itself, so they go to the device (QTY and JOBCOPIES) and the pages
+// are sent once.
+TEST(JobLifecycle, CopiesDuplexAndCollationAgreeInHeaderPagesAndJobInformation) {
+  const struct {
+    const char* name;
+    bool defaultDevmode;
+    short copies, duplex, collate;
+    std::vector<std::string> pjl;
+    const char* duplexType;
+    int jobCopies, pageCopies, sheets;
+  } cases[] = {
+      {"default job",
+       true,
+       0,
+       0,
+       0,
+       {"@PJL SET DUPLEX=OFF", "@PJL SET BINDING=LONGEDGE", "@PJL SET COPIES=1", "@PJL SET QTY=1"},
+       "SIMPLEX",
+       1,
+       1,
+       3},
+      {"3 collated copies, long edge",
+       false,
+       3,
+       2,
+       1,
+       {"@PJL SET DUPLEX=ON", "@PJL SET BINDING=LONGEDGE", "@PJL SET COPIES=1", "@PJL SET QTY=3"},
+       "DUPLEX",
+       3,
+       1,
+       6},
+      {"2 collated copies, short edge",
+       false,
+       2,
+       3,
+       1,
+       {"@PJL SET DUPLEX=ON", "@PJL SET BINDING=SHORTEDGE", "@PJL SET COPIES=1", "@PJL SET QTY=2"},
+       "TUMBLE",
+       2,
+       1,
+       4},
+      {"1 copy, one-sided",
+       false,
+       1,
+       1,
+       1,
+       {"@PJL SET DUPLEX=OFF", "@PJL SET BINDING=LONGEDGE", "@PJL SET COPIES=1", "@PJL SET QTY=1"},
+       "SIMPLEX",
+       1,
+       1,
+       3},
+      // The header's copy lines follow the job's "PJLCollate" setting, not
+      // the DEVMODE's collation.
+      {"3 uncollated copies, one-sided",
+       false,
+       3,
+       1,
+       0,
+       {"@PJL SET DUPLEX=OFF", "@PJL SET BINDING=LONGEDGE"},
+       "SIMPLEX",
+       1,
+       3,
+       9},
+  };
+  const std::string info = "@PJL COMMENT QVJOBINFO ";
+  for (const auto& c : cases) {
+    qvtest::RendplugJob job;
+    DEVMODEW devmode = CopiesAndDuplex(c.copies, c.duplex);
+    devmode.dmFields |= DM_COLLATE;
+    devmode.dmCollate = c.collate;
+    ASSERT_TRUE(job.Enable(c.defaultDevmode ? nullptr : &devmode)) << c.name;
+    ASSERT_TRUE(job.PrintBlankPages(3)) << c.name;
+    const auto lines = Read(job.Finish());
+    for (const std::string& line : c.pjl) EXPECT_TRUE(Has(lines, line)) << c.name << ": " << line;
+
+    EXPECT_EQ(Count(lines, "BeginPage "), 3) << c.name;
+    EXPECT_EQ(Count(lines, "BeginPage Orientation=0 MediaSource=1 MediaSize=2"), 3) << c.name;
+    EXPECT_EQ(Count(lines, "EndPage"), 3) << c.name;
+    const std::string page =
+        info + "PAGEINFO=SIZE[210.0X297.0]:MODE[MONOCHROME]:INTRAY[0]:DUPLEX[" + c.duplexType + "]";
+    EXPECT_EQ(Count(lines, page), 3) << c.name;
+
+    for (const std::string& item :
+         {"DUPLEXTYPE=" + std::string(c.duplexType), "JOBCOPIES=" + std::to_string(c.jobCopies),
+          "PAGECOPIES=" + std::to_string(c.pageCopies), std::string("PHYSICALPAGES=3"),
+          "ESTIMATEDSHEETS=" + std::to_string(c.sheets)})
+      EXPECT_TRUE(Has(lines, info + item)) << c.name << ": " << item;
+  }
+}
+
 // An abort drops what the job still held: the session is never closed and
 // no trailer follows.
 TEST(JobLifecycle, AbortedJobWritesNoTrailer) {

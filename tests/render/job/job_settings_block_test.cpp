@@ -114,6 +114,45 @@ TEST_F(JobSettingsBlock, JobKindOfTheWholeJobTypeText) {
   EXPECT_EQ(block_.JobKind, kJobKindNormal) << "without the document's information";
 }
 
+// Copies, duplex and collation come from the job's DEVMODE; the pages of
+// collated copies are held for the driver to repeat only when the device
+// does not collate itself (setting 8206).
+TEST(JobSettingsBlockOfTheDevmode, CopiesDuplexAndCollation) {
+  const struct {
+    short copies, duplex, collate;
+    LONG deviceCollates;
+    WORD sides;
+    DWORD driverCollate;
+  } cases[] = {
+      {3, 2, 1, 1, 2, 0}, {3, 3, 1, 0, 2, 1}, {3, 1, 0, 0, 1, 0}, {1, 1, 1, 0, 1, 0}, {2, 1, 1, 1, 1, 0},
+  };
+  for (const auto& c : cases) {
+    qvtest::RenderPluginFixture fixture;
+    std::vector<BYTE> devmode = fixture.DefaultDevmode();
+    auto* fields = reinterpret_cast<DEVMODEW*>(devmode.data());
+    fields->dmFields |= DM_COPIES | DM_DUPLEX | DM_COLLATE;
+    fields->dmCopies = c.copies;
+    fields->dmDuplex = c.duplex;
+    fields->dmCollate = c.collate;
+    auto pdev = fixture.Enable(devmode);
+    auto* object = static_cast<COemPDEVUni*>(pdev->devobj.pdevOEM);
+    ASSERT_NE(object, nullptr);
+    RenderContext& context = *object->renderContext;
+    ASSERT_EQ(SetDeviceSetting(8206, SettingScopeOf(context), &c.deviceCollates), kSettingDelivered);
+    JobSettings block{};
+    ASSERT_EQ(
+        ApplyFinishingCapabilities(&block, &context, kProtocolVersion21, &pdev->devobj, object->GetPublicDevmode()), 0);
+    const std::string name = std::to_string(c.copies) + " copies, duplex " + std::to_string(c.duplex) + ", collate " +
+                             std::to_string(c.collate) + ", device collates " + std::to_string(c.deviceCollates);
+    EXPECT_EQ(block.Copies, c.copies) << name;
+    EXPECT_EQ(block.Sides, c.sides) << name;
+    EXPECT_EQ(block.CollateOn, static_cast<DWORD>(c.collate)) << name;
+    EXPECT_EQ(block.DriverCollate, c.driverCollate) << name;
+    EXPECT_EQ(block.StoreWholeJob, c.driverCollate) << name;
+    fixture.Disable(*pdev);
+  }
+}
+
 TEST_F(JobSettingsBlock, RefusesAVersionOutsideTheProtocolAndAMissingDevice) {
   for (DWORD version : {0x01000000u, kProtocolVersion20 - 1, kProtocolVersion21 + 1}) {
     EXPECT_EQ(Apply(version), -1) << std::hex << version;
