@@ -71,62 +71,18 @@ TEST(JobLifecycle, CopiesDuplexAndCollationAgreeInHeaderPagesAndJobInformation) 
     const char* name;
     bool defaultDevmode;
     short copies, duplex, collate;
-    std::vector<std::string> pjl;
+    // The header's DUPLEX, BINDING, COPIES and QTY (null: not checked).
+    const char *pjlDuplex, *binding, *pjlCopies, *quantity;
     const char* duplexType;
     int jobCopies, pageCopies, sheets;
   } cases[] = {
-      {"default job",
-       true,
-       0,
-       0,
-       0,
-       {"@PJL SET DUPLEX=OFF", "@PJL SET BINDING=LONGEDGE", "@PJL SET COPIES=1", "@PJL SET QTY=1"},
-       "SIMPLEX",
-       1,
-       1,
-       3},
-      {"3 collated copies, long edge",
-       false,
-       3,
-       2,
-       1,
-       {"@PJL SET DUPLEX=ON", "@PJL SET BINDING=LONGEDGE", "@PJL SET COPIES=1", "@PJL SET QTY=3"},
-       "DUPLEX",
-       3,
-       1,
-       6},
-      {"2 collated copies, short edge",
-       false,
-       2,
-       3,
-       1,
-       {"@PJL SET DUPLEX=ON", "@PJL SET BINDING=SHORTEDGE", "@PJL SET COPIES=1", "@PJL SET QTY=2"},
-       "TUMBLE",
-       2,
-       1,
-       4},
-      {"1 copy, one-sided",
-       false,
-       1,
-       1,
-       1,
-       {"@PJL SET DUPLEX=OFF", "@PJL SET BINDING=LONGEDGE", "@PJL SET COPIES=1", "@PJL SET QTY=1"},
-       "SIMPLEX",
-       1,
-       1,
-       3},
+      {"default job", true, 0, 0, 0, "OFF", "LONGEDGE", "1", "1", "SIMPLEX", 1, 1, 3},
+      {"3 collated copies, long edge", false, 3, 2, 1, "ON", "LONGEDGE", "1", "3", "DUPLEX", 3, 1, 6},
+      {"2 collated copies, short edge", false, 2, 3, 1, "ON", "SHORTEDGE", "1", "2", "TUMBLE", 2, 1, 4},
+      {"1 copy, one-sided", false, 1, 1, 1, "OFF", "LONGEDGE", "1", "1", "SIMPLEX", 1, 1, 3},
       // The header's copy lines follow the job's "PJLCollate" setting, not
       // the DEVMODE's collation.
-      {"3 uncollated copies, one-sided",
-       false,
-       3,
-       1,
-       0,
-       {"@PJL SET DUPLEX=OFF", "@PJL SET BINDING=LONGEDGE"},
-       "SIMPLEX",
-       1,
-       3,
-       9},
+      {"3 uncollated copies, one-sided", false, 3, 1, 0, "OFF", "LONGEDGE", nullptr, nullptr, "SIMPLEX", 1, 3, 9},
   };
   const std::string info = "@PJL COMMENT QVJOBINFO ";
   for (const auto& c : cases) {
@@ -137,7 +93,10 @@ TEST(JobLifecycle, CopiesDuplexAndCollationAgreeInHeaderPagesAndJobInformation) 
     ASSERT_TRUE(job.Enable(c.defaultDevmode ? nullptr : &devmode)) << c.name;
     ASSERT_TRUE(job.PrintBlankPages(3)) << c.name;
     const auto lines = Read(job.Finish());
-    for (const std::string& line : c.pjl) EXPECT_TRUE(Has(lines, line)) << c.name << ": " << line;
+    const std::pair<const char*, const char*> header[] = {
+        {"DUPLEX", c.pjlDuplex}, {"BINDING", c.binding}, {"COPIES", c.pjlCopies}, {"QTY", c.quantity}};
+    for (const auto& [item, value] : header)
+      if (value) EXPECT_TRUE(Has(lines, std::string("@PJL SET ") + item + "=" + value)) << c.name << ": " << item;
 
     EXPECT_EQ(Count(lines, "BeginPage "), 3) << c.name;
     EXPECT_EQ(Count(lines, "BeginPage Orientation=0 MediaSource=1 MediaSize=2"), 3) << c.name;
@@ -146,11 +105,10 @@ TEST(JobLifecycle, CopiesDuplexAndCollationAgreeInHeaderPagesAndJobInformation) 
         info + "PAGEINFO=SIZE[210.0X297.0]:MODE[MONOCHROME]:INTRAY[0]:DUPLEX[" + c.duplexType + "]";
     EXPECT_EQ(Count(lines, page), 3) << c.name;
 
-    for (const std::string& item :
-         {"DUPLEXTYPE=" + std::string(c.duplexType), "JOBCOPIES=" + std::to_string(c.jobCopies),
-          "PAGECOPIES=" + std::to_string(c.pageCopies), std::string("PHYSICALPAGES=3"),
-          "ESTIMATEDSHEETS=" + std::to_string(c.sheets)})
-      EXPECT_TRUE(Has(lines, info + item)) << c.name << ": " << item;
+    const std::string items[] = {"DUPLEXTYPE=" + std::string(c.duplexType), "JOBCOPIES=" + std::to_string(c.jobCopies),
+                                 "PAGECOPIES=" + std::to_string(c.pageCopies), "PHYSICALPAGES=3",
+                                 "ESTIMATEDSHEETS=" + std::to_string(c.sheets)};
+    for (const std::string& item : items) EXPECT_TRUE(Has(lines, info + item)) << c.name << ": " << item;
   }
 }
 
