@@ -95,8 +95,10 @@ TEST(JobLifecycle, CopiesDuplexAndCollationAgreeInHeaderPagesAndJobInformation) 
     const auto lines = Read(job.Finish());
     const std::pair<const char*, const char*> header[] = {
         {"DUPLEX", c.pjlDuplex}, {"BINDING", c.binding}, {"COPIES", c.pjlCopies}, {"QTY", c.quantity}};
-    for (const auto& [item, value] : header)
-      if (value) EXPECT_TRUE(Has(lines, std::string("@PJL SET ") + item + "=" + value)) << c.name << ": " << item;
+    for (const auto& [item, value] : header) {
+      if (!value) continue;
+      EXPECT_TRUE(Has(lines, std::string("@PJL SET ") + item + "=" + value)) << c.name << ": " << item;
+    }
 
     EXPECT_EQ(Count(lines, "BeginPage "), 3) << c.name;
     EXPECT_EQ(Count(lines, "BeginPage Orientation=0 MediaSource=1 MediaSize=2"), 3) << c.name;
