@@ -108,6 +108,43 @@ BYTE ConvertPalette(RenderContext* context, const std::vector<BYTE>& colours, DW
   return 0;
 }
 
+// The pattern's cells sized for the page and made the pen's or brush's
+// source. Its write is not reported: the selection stands once reached.
+struct PatternCells {
+  BYTE colorSpace;
+  const std::vector<BYTE>* palette;  // none for direct pixels
+  BYTE colorMapping;
+  BYTE colorDepth;
+  LONG width;
+  LONG height;
+  bool fullScale;
+  BYTE padBytesMultiple;
+  DWORD dataLength;
+  const BYTE* data;
+};
+
+int SendPattern(RenderContext* context, BYTE kind, const POINTL* origin, const PatternCells& cells) {
+  const WORD scale = GetPatternScale(*context, cells.fullScale);
+  const POINTL at = OriginOr(origin);
+  const RasterPatternSource pattern{cells.colorSpace,
+                                    BYTE(cells.palette ? kPaletteDepth8 : 0),
+                                    SHORT(cells.palette ? cells.palette->size() : 0),
+                                    cells.palette ? cells.palette->data() : nullptr,
+                                    cells.colorMapping,
+                                    cells.colorDepth,
+                                    WORD(cells.width),
+                                    WORD(cells.height),
+                                    PatternSide(*context, cells.width, scale),
+                                    PatternSide(*context, cells.height, scale),
+                                    cells.padBytesMultiple,
+                                    cells.dataLength,
+                                    cells.data,
+                                    Coordinate16(at.x),
+                                    Coordinate16(at.y)};
+  EmitPattern(context, kind, pattern);
+  return 1;
+}
+
 int SelectOneMonoPattern(RenderContext* context, BYTE kind, int mode, ULONG colour0, ULONG colour1,
                          const POINTL* origin, LONG width, LONG height, const BYTE* bits, int scaleFlag) {
   if (mode == kPatternOpaque && SameColour(colour0, colour1)) {
@@ -138,26 +175,9 @@ int SelectOneMonoPattern(RenderContext* context, BYTE kind, int mode, ULONG colo
       palette.push_back(255);
     }
   }
-  RenderContext& c = *context;
-  const WORD scale = GetPatternScale(c, scaleFlag != 1);
-  const POINTL at = OriginOr(origin);
-  const RasterPatternSource pattern{space,
-                                    kPaletteDepth8,
-                                    SHORT(palette.size()),
-                                    palette.data(),
-                                    kColorMappingIndexed,
-                                    0,
-                                    WORD(width),
-                                    WORD(height),
-                                    PatternSide(c, width, scale),
-                                    PatternSide(c, height, scale),
-                                    4,
-                                    DWORD(height * ((width + 31) / 32) * 4),
-                                    bits,
-                                    Coordinate16(at.x),
-                                    Coordinate16(at.y)};
-  EmitPattern(context, kind, pattern);
-  return 1;
+  return SendPattern(context, kind, origin,
+                     {space, &palette, kColorMappingIndexed, 0, width, height, scaleFlag != 1, 4,
+                      DWORD(height * ((width + 31) / 32) * 4), bits});
 }
 
 bool AllPixelsEqual(RealizedBrush& brush, LONG rowBytes) {
@@ -187,25 +207,8 @@ int SelectDirectPattern(RenderContext* context, BYTE kind, const POINTL* origin,
     space = kColorSpaceRgb;
     length *= 3;
   }
-  const WORD scale = GetPatternScale(*context, true);
-  const POINTL at = OriginOr(origin);
-  const RasterPatternSource pattern{space,
-                                    0,
-                                    0,
-                                    nullptr,
-                                    kColorMappingDirect,
-                                    2,
-                                    WORD(width),
-                                    WORD(height),
-                                    PatternSide(*context, width, scale),
-                                    PatternSide(*context, height, scale),
-                                    1,
-                                    length,
-                                    converted.data(),
-                                    Coordinate16(at.x),
-                                    Coordinate16(at.y)};
-  EmitPattern(context, kind, pattern);
-  return 1;
+  return SendPattern(context, kind, origin,
+                     {space, nullptr, kColorMappingDirect, 2, width, height, true, 1, length, converted.data()});
 }
 
 int SelectIndexedPattern(RenderContext* context, BYTE kind, const POINTL* origin, RealizedBrush& brush) {
@@ -226,25 +229,9 @@ int SelectIndexedPattern(RenderContext* context, BYTE kind, const POINTL* origin
   if (space == 0) return 0;
   const LONG width = brush.patternWidth, height = brush.patternHeight;
   const LONG rowBytes = PatternRowBytes(width, brush.patternFormat);
-  const WORD scale = GetPatternScale(*context, true);
-  const POINTL at = OriginOr(origin);
-  const RasterPatternSource pattern{space,
-                                    kPaletteDepth8,
-                                    SHORT(palette.size()),
-                                    palette.data(),
-                                    kColorMappingIndexed,
-                                    BYTE(fourBit ? 1 : 2),
-                                    WORD(width),
-                                    WORD(height),
-                                    PatternSide(*context, width, scale),
-                                    PatternSide(*context, height, scale),
-                                    4,
-                                    DWORD(rowBytes * height),
-                                    brush.Bits(),
-                                    Coordinate16(at.x),
-                                    Coordinate16(at.y)};
-  EmitPattern(context, kind, pattern);
-  return 1;
+  return SendPattern(context, kind, origin,
+                     {space, &palette, kColorMappingIndexed, BYTE(fourBit ? 1 : 2), width, height, true, 4,
+                      DWORD(rowBytes * height), brush.Bits()});
 }
 
 }  // namespace
