@@ -105,7 +105,8 @@ class TestPagePrint : public ::testing::Test {
 // the bitmap path: the engine renders drawing whose body is not built yet
 // on white, so anti-aliased edges over earlier drawing and blends are
 // computed against white; brush patterns print at the printer's pattern
-// resolution; and patterns are not put back on the page here.
+// resolution; patterns are not put back on the page here; and the engine's
+// link hands a cosmetic pen's dash style to the driver as a solid line.
 bool DiffersByDesign(std::u16string_view label) {
   static constexpr std::u16string_view kLabels[] = {u"Cosmetic pens: styles",
                                                     u"Geometric pens: caps, joins, dashes",
