@@ -29,7 +29,7 @@ using Rgb = uint32_t;
 class SourceBitmap {
  public:
   SourceBitmap(ULONG format, LONG width, LONG height, bool topDown, const std::function<uint32_t(LONG, LONG)>& value)
-      : format_(format), width_(width), height_(height) {
+      : format_(format) {
     stride_ = ((width * Bits() + 31) / 32) * 4;
     bits_.assign(size_t(stride_) * height, 0);
     // Memory rows run bottom first for a bottom-up surface.
@@ -75,8 +75,6 @@ class SourceBitmap {
   }
 
   ULONG format_;
-  LONG width_;
-  LONG height_;
   LONG stride_ = 0;
   std::vector<uint8_t> bits_;
   HBITMAP bitmap_ = nullptr;
