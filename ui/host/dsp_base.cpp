@@ -11,8 +11,6 @@
 
 #include "framework/constraints/cst_handler.h"
 #include "framework/constraints/cst_message.h"
-#include "framework/description/layout_handler.h"
-#include "framework/description/resource_handler.h"
 #include "ui/host/ctr_creator.h"
 #include "ui/host/ctrl_base.h"
 #include "ui/host/data_mgr.h"
@@ -314,17 +312,15 @@ CCtrlBase* CDspBasic::FindControlByTitleWindow(const CMsgInfo& message) {
 }
 
 void CDspBasic::CreateControls() {
-  ILayoutHandler* layout = GetDataMgr()->GetLayoutHandler();
   LayoutNames names;
-  if (!layout->EnumLayout(GetName(), names, true)) return;
+  if (!GetDataMgr()->EnumLayout(GetName(), names, true)) return;
   CCtrCreator creator(GetUIInfo(), GetDataMgr());
   for (const std::string& name : names) AddControl(creator.CreateControl(name, m_hWnd, GetName(), m_creationContext));
 }
 
 HMODULE CDspBasic::FindTemplateModule() {
-  IResourceHandler* resources = GetDataMgr()->GetResourceHandler();
-  if (resources == nullptr || m_resourceId == 0) return nullptr;
-  return resources->FindResource(m_resourceModules, m_resourceId, RT_DIALOG);
+  if (GetDataMgr()->GetResourceHandler() == nullptr || m_resourceId == 0) return nullptr;
+  return GetDataMgr()->FindResource(m_resourceModules, m_resourceId, RT_DIALOG);
 }
 
 void CDspBasic::ResetUnits() {
@@ -505,9 +501,9 @@ void CDspDlg::OnCancel() {
 CDspPropSheet::~CDspPropSheet() { m_subPages.clear(); }
 
 LayoutNames CDspPropSheet::EntryNames() {
-  ILayoutHandler* layout = GetDataMgr() == nullptr ? nullptr : GetDataMgr()->GetLayoutHandler();
   LayoutNames names;
-  if (layout != nullptr) layout->EnumDescendants(GetName(), names, false);
+  if (GetDataMgr() != nullptr && GetDataMgr()->GetLayoutHandler() != nullptr)
+    GetDataMgr()->EnumAllLayout(GetName(), names, false);
   return names;
 }
 

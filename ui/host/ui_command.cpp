@@ -121,12 +121,12 @@ const LayoutNames& SheetTabs(CDataMgr& dataMgr) {
 // ---- snapshot and dialog commands
 
 LONGLONG CUICmd_SettingsBackup::Execute() {
-  m_pSnapshot = m_pDataMgr->GetDeviceModelMgr()->GetAllCurrentOptions();
+  m_pSnapshot = m_pDataMgr->GetAllCurrentOptions();
   return 1;
 }
 
 LONGLONG CUICmd_SettingsBackup::Restore() {
-  if (m_pSnapshot) m_pDataMgr->GetDeviceModelMgr()->SetAllCurrentOptions(*m_pSnapshot);
+  if (m_pSnapshot) m_pDataMgr->SetAllCurrentOptions(*m_pSnapshot);
   return 1;
 }
 
