@@ -186,6 +186,8 @@ HRESULT CoreDevmode::Merge(const BYTE* input, size_t inputBytes, std::vector<BYT
   for (const PublicField& field : kPublicFields)
     if (in->dmFields & field.bit) std::memcpy(job.data() + field.offset, converted.data() + field.offset, field.size);
   AsDevmode(job)->dmFields = in->dmFields;
+  // A copy count below one is no count: the job makes one copy.
+  if (AsDevmode(job)->dmCopies < 1) AsDevmode(job)->dmCopies = 1;
 
   OEMDMPARAM param{};
   param.pPublicDMIn = AsDevmode(converted);

@@ -80,6 +80,8 @@ TEST(JobLifecycle, CopiesDuplexAndCollationAgreeInHeaderPagesAndJobInformation) 
       {"3 collated copies, long edge", false, 3, 2, 1, "ON", "LONGEDGE", "1", "3", "DUPLEX", 3, 1, 6},
       {"2 collated copies, short edge", false, 2, 3, 1, "ON", "SHORTEDGE", "1", "2", "TUMBLE", 2, 1, 4},
       {"1 copy, one-sided", false, 1, 1, 1, "OFF", "LONGEDGE", "1", "1", "SIMPLEX", 1, 1, 3},
+      {"no copies asked: one", false, 0, 1, 1, "OFF", "LONGEDGE", "1", "1", "SIMPLEX", 1, 1, 3},
+      {"a negative count: one copy", false, -5, 2, 1, "ON", "LONGEDGE", "1", "1", "DUPLEX", 1, 1, 2},
       // The header's copy lines follow the job's "PJLCollate" setting, not
       // the DEVMODE's collation.
       {"3 uncollated copies, one-sided", false, 3, 1, 0, "OFF", "LONGEDGE", nullptr, nullptr, "SIMPLEX", 1, 3, 9},
