@@ -41,6 +41,24 @@ DWORD NextDifference(const BYTE* row, const BYTE* seed, DWORD at, DWORD rowBytes
   return at;
 }
 
+// How many bytes from `at`, which differs, differ from the seed before the
+// first equal one, at most eight.
+DWORD DifferingRun(const BYTE* row, const BYTE* seed, DWORD at, DWORD rowBytes) {
+  if (at + 8 <= rowBytes) {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    std::memcpy(&a, row + at, 8);
+    std::memcpy(&b, seed + at, 8);
+    const uint64_t difference = a ^ b;
+    // The lowest zero byte of the difference is the first equal byte.
+    const uint64_t zeroBytes = (difference - 0x0101010101010101ull) & ~difference & 0x8080808080808080ull;
+    return zeroBytes ? DWORD(std::countr_zero(zeroBytes) / 8) : kDeltaMaxReplace;
+  }
+  DWORD count = 1;
+  while (count < kDeltaMaxReplace && at + count < rowBytes && row[at + count] != seed[at + count]) ++count;
+  return count;
+}
+
 StreamCompression StreamModeOf(WORD mode) {
   if (mode == kBlockDeltaRow) return kStreamDeltaRow;
   return mode == kBlockRunLength ? kStreamRunLength : kStreamNone;
@@ -101,8 +119,7 @@ DWORD EncodeDeltaRow(const BYTE* row, const BYTE* seed, DWORD rowBytes, BYTE* ou
   DWORD length = 0;
   DWORD last = 0;
   for (DWORD i = NextDifference(row, seed, 0, rowBytes); i < rowBytes; i = NextDifference(row, seed, i, rowBytes)) {
-    DWORD count = 1;
-    while (count < kDeltaMaxReplace && i + count < rowBytes && row[i + count] != seed[i + count]) ++count;
+    const DWORD count = DifferingRun(row, seed, i, rowBytes);
     const DWORD offset = i - last;
     out[length++] = BYTE((count - 1) << 5 | std::min(offset, kDeltaOffsetInline));
     if (offset >= kDeltaOffsetInline) {
