@@ -43,6 +43,15 @@ class DocumentInfoBase {
   std::array<DWORD, 2> SecureMarkParams{};
   // The fax cover record of the render data; empty when none came.
   std::vector<BYTE> FaxCover;
+  // The two secure-marking data blocks of the render data; empty when none
+  // came.
+  std::vector<BYTE> SecureMarkInfo;
+  std::vector<BYTE> SecureMarkExtra;
+  // The renderer-state escape the render data asks to run once the block is
+  // parsed.
+  bool PendingEscape = false;
+  DWORD PendingEscapeCode = 0;
+  std::vector<BYTE> PendingEscapeData;
 };
 
 class COemPDEVBase {
