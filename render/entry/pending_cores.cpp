@@ -95,8 +95,6 @@ FD_KERNINGPAIR* DeviceFontKerningPairs(RenderContext&, ULONG) { return nullptr; 
 FD_GLYPHSET* QueryFontTree(RenderContext&, ULONG) { return nullptr; }
 LONG GetGlyphAdvanceWidth(RenderContext&, ULONG, USHORT) { return -1; }
 
-ULONG PreFilterEscape(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID) { return 0; }
-
 ULONG DispatchEscape(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID) { return 0; }
 
 }  // namespace Qvpf
