@@ -1,7 +1,6 @@
 // The user paper forms: local forms in the user's registry, common forms in
 // the spooler's forms database, the process's collection over both and its
 // probe of the rights on the database.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,21 +18,20 @@
 #include "framework/model/form.h"
 #include "framework/model/form_local.h"
 #include "support/core_helpers.h"
-#include "support/mock_device_model_mgr.h"
 #include "support/model_managers.h"
+#include "support/printer_model_manager.h"
 #include "support/sample_printer.h"
 
 namespace {
 
 using Qvpf::CForm;
 using Qvpf::PaperFormInfo;
-using ::testing::_;
-using ::testing::NiceMock;
-using ::testing::Return;
 
 constexpr char16_t kPhotoKey[] = u"00500068006f0074006f0020003400780036";  // "Photo 4x6"
 
-// What a mocked manager answers for the collection.
+// What the collection reads through a manager: the printer it is bound to,
+// the description's form limits (none: the description has no such
+// statement) and the manager's "DecimalComma" setting.
 struct ManagerAnswers {
   HANDLE printer = nullptr;
   std::optional<std::string> maxCommon = "20";
@@ -41,24 +39,16 @@ struct ManagerAnswers {
   std::u16string decimalComma = u".";
 };
 
-void Answer(NiceMock<qvtest::MockDeviceModelMgr>& manager, const ManagerAnswers& answers) {
-  ON_CALL(manager, GetPrinter()).WillByDefault(Return(answers.printer));
-  ON_CALL(manager, GetCurrentOptionW(_, _)).WillByDefault(Return(E_FAIL));
-  ON_CALL(manager, GetCurrentOptionW("DecimalComma", _))
-      .WillByDefault([comma = answers.decimalComma](const std::string&, std::u16string& text) {
-        text = comma;
-        return S_OK;
-      });
-  ON_CALL(manager, GetGlobalAttributeText(_, _)).WillByDefault(Return(E_FAIL));
-  const auto limit = [](std::optional<std::string> value) {
-    return [value](const std::string&, std::string& text) {
-      if (!value) return E_FAIL;
-      text = *value;
-      return S_OK;
-    };
-  };
-  ON_CALL(manager, GetGlobalAttributeText("*MaxCommonForm:", _)).WillByDefault(limit(answers.maxCommon));
-  ON_CALL(manager, GetGlobalAttributeText("*MaxLocalForm:", _)).WillByDefault(limit(answers.maxLocal));
+// A manager on the answers' printer over a description that gives them.
+std::unique_ptr<qvtest::PrinterModelManager> Manager(const qvtest::TempMachineRoot& root,
+                                                     const ManagerAnswers& answers) {
+  std::string text;
+  if (answers.maxCommon) text += "*MaxCommonForm: " + *answers.maxCommon + "\n";
+  if (answers.maxLocal) text += "*MaxLocalForm: " + *answers.maxLocal + "\n";
+  text += "*Feature: DecimalComma\n{\n    *InputType: Text\n}\n";
+  auto manager = std::make_unique<qvtest::PrinterModelManager>(root, answers.printer, text);
+  EXPECT_EQ(manager->manager().SetCurrentOptionW("DecimalComma", answers.decimalComma), S_OK);
+  return manager;
 }
 
 PaperFormInfo Record(LONG formType, const std::u16string& name, LONG width, LONG length, DWORD flags = FORM_USER) {
@@ -94,8 +84,8 @@ class Forms : public ::testing::Test {
   ~Forms() override { CForm::DestroyFormCollection(); }
 
   CForm* Attach() {
-    Answer(manager_, answers_);
-    return CForm::GetInstance(&manager_);
+    manager_ = Manager(machine_.root(), answers_);
+    return CForm::GetInstance(&manager_->manager());
   }
 
   std::u16string FormsKey() {
@@ -141,7 +131,7 @@ class Forms : public ::testing::Test {
   }
 
   qvtest::SamplePrinterMachine machine_;
-  NiceMock<qvtest::MockDeviceModelMgr> manager_;
+  std::unique_ptr<qvtest::PrinterModelManager> manager_;
   ManagerAnswers answers_;
 };
 
@@ -450,10 +440,8 @@ TEST_F(Forms, ASecondManagerChangesOnlyThePrinterAndTheDecimalComma) {
   EXPECT_EQ(Get(*forms, CForm::kLocalForms).front().displayName, u"Alpha (4.2 x 6 in)");
 
   qvtest::ScopedPrinter second_printer(open());
-  NiceMock<qvtest::MockDeviceModelMgr> second;
-  Answer(second, {second_printer.get(), "5", "5", u","});
-  EXPECT_CALL(second, GetGlobalAttributeText(_, _)).Times(0);
-  ASSERT_EQ(CForm::GetInstance(&second), forms);
+  const auto second = Manager(machine_.root(), {second_printer.get(), "5", "5", u","});
+  ASSERT_EQ(CForm::GetInstance(&second->manager()), forms);
   first_printer.reset();
 
   ASSERT_TRUE(forms->ReloadForms());
