@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include "framework/base/framework_log.h"
 #include "framework/base/printer_data.h"
 #include "framework/base/settings_kind.h"
+#include "framework/base/system_queries.h"
 #include "framework/constraints/cst_handler.h"
 #include "framework/description/cdxd_singleton.h"
 #include "framework/description/critical_section2.h"
@@ -24,6 +26,7 @@
 #include "framework/devmode/private_devmode_part.h"
 #include "framework/model/core_kind.h"
 #include "framework/model/driver_customize_info.h"
+#include "ui/host/device_capabilities.h"
 #include "ui/host/prop_sheet.h"
 
 namespace Qvpf {
@@ -275,8 +278,37 @@ LRESULT IOemUI::DevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lparam) {
 
 HRESULT IOemUI::DevQueryPrintEx(POEMUIOBJ, PDEVQUERYPRINT_INFO, PDEVMODEW, PVOID) { return E_NOTIMPL; }
 
-HRESULT IOemUI::DeviceCapabilities(POEMUIOBJ, HANDLE, PWSTR, WORD, PVOID, PDEVMODEW, PVOID, DWORD, DWORD*) {
-  return E_NOTIMPL;
+// A cached or constant answer comes without binding the device model; only
+// when there is none is the model bound to the call's DEVMODE and asked.
+HRESULT IOemUI::DeviceCapabilities(POEMUIOBJ, HANDLE printer, PWSTR, WORD capability, PVOID output,
+                                   PDEVMODEW public_dm, PVOID oem_dm, DWORD, DWORD* result) {
+  if (!printer || !result || !ClassifyDeviceCapability(capability, m_bPostScriptCore)) return E_NOTIMPL;
+  // The handler's cache reads the printer through its handle: a call for
+  // another handle gets a handler of its own.
+  if (!m_pDevCaps || m_pDevCaps->GetPrinter() != printer)
+    m_pDevCaps = std::make_unique<CDevCaps_Handler>(&m_DeviceModelMgr, m_bPostScriptCore, printer, true);
+  CDevCaps* caps = m_pDevCaps->FindOrCreate(capability);
+  if (!caps) return E_NOTIMPL;
+  DWORD answer = 0;
+  if (!caps->Query(capability, false, output, answer)) {
+    BindDescription(printer);
+    if (public_dm) m_DeviceModelMgr.SetPublicDevmode(public_dm);
+    m_DeviceModelMgr.SetPrinter(printer);
+    if (BindDeviceModel(static_cast<BYTE*>(oem_dm)) != S_OK) return E_NOTIMPL;
+    m_DeviceModelMgr.LoadSettings(printer, SettingsKind::kDevmode, false, false);
+    if (!caps->Query(capability, true, output, answer)) return E_NOTIMPL;
+  }
+  *result = answer;
+  return static_cast<HRESULT>(caps->GetAnswerCode(capability));
+}
+
+void IOemUI::RefreshDeviceCapabilities(HANDLE printer) {
+  static constexpr WORD kRefreshed[] = {kDcPapers,  kDcBins,   kDcMaxExtent,       kDcCollate,
+                                        kDcDuplex,  kDcStaple, kDcEnumResolutions, kDcColorDevice};
+  // A handler of its own each time: its cache's creation time is the new
+  // stamp that tells every user's stored answers they are out of date.
+  CDevCaps_HandlerForDevice handler(&m_DeviceModelMgr, m_bPostScriptCore, printer);
+  handler.Refresh(kRefreshed, std::size(kRefreshed), kStorePrinterData, false);
 }
 
 // The core driver does the upgrade itself, so every answer is E_NOTIMPL;
@@ -289,6 +321,7 @@ HRESULT IOemUI::UpgradePrinter(DWORD, PBYTE driver_upgrade_info) {
   if (!printer.get()) return E_NOTIMPL;
   m_DeviceModelMgr.LoadSettings(printer.get(), SettingsKind::kDriverUpgrade, false, false);
   m_DeviceModelMgr.StoreSettings(printer.get(), SettingsKind::kDriverUpgrade);
+  RefreshDeviceCapabilities(printer.get());
   DeletePrinterDataValue(printer.get(), u"", u"DeviceFontTable");
   return E_NOTIMPL;
 }
@@ -318,6 +351,7 @@ void IOemUI::InitializePrinter(HANDLE printer) {
   BindDeviceModel(const_cast<BYTE*>(defaultPart));
   m_DeviceModelMgr.LoadSettings(printer, SettingsKind::kPrinterInit, false, false);
   m_DeviceModelMgr.StoreSettings(printer, SettingsKind::kPrinterInit);
+  RefreshDeviceCapabilities(printer);
   CDriverCustomizeInfo customize(&m_DeviceModelMgr, printer);
   customize.StoreCustomizedDriverFlag();
   if (m_bPostScriptCore && customize.IsCustomizedDriver()) m_pDevmodeHandler->ApplyCustomizeInfo(&m_DeviceModelMgr);

@@ -14,6 +14,7 @@
 
 namespace Qvpf {
 
+class CDevCaps_Handler;
 class CDevmodeHandler;
 class CDeviceDescription_PlugIn;
 class CLayoutHandler;
@@ -88,6 +89,8 @@ class IOemUI final : public IPrintOemUI2 {
   // The printer's per-user key, its stored settings and its resource-string
   // module as a new printer starts with them.
   void InitializePrinter(HANDLE printer);
+  // Stores the printer's capability answers for all its users.
+  void RefreshDeviceCapabilities(HANDLE printer);
 
   LONG m_cRef = 1;
   IPrintCoreHelper* m_pCoreHelper = nullptr;
@@ -100,6 +103,8 @@ class IOemUI final : public IPrintOemUI2 {
   std::unique_ptr<ICstHandler> m_pCstHandler;
   std::unique_ptr<CResourceHandler> m_pResourceHandler;
   CDataMgr m_DataMgr;
+  // The device-capabilities answers, for the printer handle it was made for.
+  std::unique_ptr<CDevCaps_Handler> m_pDevCaps;
   bool m_bPostScriptCore = false;
 };
 

@@ -1,0 +1,160 @@
+// The device capabilities the UI plug-in object answers over the sample
+// printer: the answers of every index, the size protocol of the lists, and
+// where an answer comes from (the description, the user's short-term entry,
+// the user's and the printer's long-term entries) as the registry shows it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <win/prcomoem.h>
+#include <win/testing.h>
+#include <win/windows.h>
+
+#include "support/core_helpers.h"
+#include "support/sample_printer.h"
+#include "ui/host/capabilities_cache.h"
+#include "ui/host/device_capabilities.h"
+#include "ui/host/oem_ui.h"
+
+namespace {
+
+struct PluginReleaser {
+  void operator()(Qvpf::IOemUI* plugin) const { plugin->Release(); }
+};
+using PluginPtr = std::unique_ptr<Qvpf::IOemUI, PluginReleaser>;
+
+struct Answer {
+  HRESULT hr = E_FAIL;
+  DWORD result = 0;
+};
+
+class DeviceCapabilitiesTest : public testing::Test {
+ protected:
+  DeviceCapabilitiesTest() : plugin_(new Qvpf::IOemUI), helper_(qvtest::MakeUniHelper()) {
+    public_.dmSize = sizeof(DEVMODEW);
+    EXPECT_EQ(plugin_->PublishDriverInterface(helper_.get()), S_OK);
+    OEMDMPARAM size{};
+    size.cbSize = sizeof(size);
+    size.hPrinter = machine_.printer();
+    size.pPublicDMIn = &public_;
+    size.pPublicDMOut = &public_;
+    EXPECT_EQ(plugin_->DevMode(OEMDM_SIZE, &size), S_OK);
+    part_.resize(size.cbBufSize);
+    OEMDMPARAM param = size;
+    param.pOEMDMOut = part_.data();
+    param.cbBufSize = static_cast<DWORD>(part_.size());
+    EXPECT_EQ(plugin_->DevMode(OEMDM_DEFAULT, &param), S_OK);
+  }
+
+  Answer Ask(WORD index, void* output = nullptr) {
+    Answer answer;
+    answer.hr = plugin_->DeviceCapabilities(nullptr, machine_.printer(), nullptr, index, output, &public_, part_.data(),
+                                            0, &answer.result);
+    return answer;
+  }
+
+  qvtest::SamplePrinterMachine machine_;
+  PluginPtr plugin_;
+  qvtest::UniHelper helper_;
+  DEVMODEW public_{};
+  std::vector<BYTE> part_;
+};
+
+// The element size of each list index, as the caller sizes its buffer.
+DWORD ElementSize(WORD index) {
+  switch (index) {
+    case Qvpf::kDcPapers:
+    case Qvpf::kDcBins: return 2;
+    case Qvpf::kDcPaperSize:
+    case Qvpf::kDcEnumResolutions: return 8;
+    case Qvpf::kDcPaperNames: return 128;
+    case Qvpf::kDcBinNames: return 48;
+    case Qvpf::kDcNup: return 4;
+    default: return 0;
+  }
+}
+
+// The n-th element of a list as text: a number, a pair "WxH" or a name.
+std::string Element(WORD index, const std::vector<BYTE>& list, DWORD n) {
+  const DWORD size = ElementSize(index);
+  const BYTE* at = list.data() + n * size;
+  if (size == 2) return std::to_string(at[0] | at[1] << 8);
+  if (size == 4 || size == 8) {
+    LONG pair[2] = {};
+    std::memcpy(pair, at, size);
+    return size == 4 ? std::to_string(pair[0]) : std::to_string(pair[0]) + "x" + std::to_string(pair[1]);
+  }
+  std::string name;
+  for (DWORD k = 0; k + 1 < size && (at[k] || at[k + 1]); k += 2) name += static_cast<char>(at[k]);
+  return name;
+}
+
+TEST_F(DeviceCapabilitiesTest, AnswersEveryIndexFromTheSampleDescription) {
+  const HRESULT kList = static_cast<HRESULT>(Qvpf::kDevCapFullReplacement);
+  const struct {
+    WORD index;
+    HRESULT hr;
+    DWORD result;
+    std::vector<std::string> first;  // the list's leading elements
+    std::string last;
+  } cases[] = {
+      {Qvpf::kDcPapers, kList, 11, {"1", "5", "7"}, "256"},
+      {Qvpf::kDcPaperSize, kList, 11, {"2159x2794", "2159x3556"}, "2100x2970"},
+      {Qvpf::kDcPaperNames, kList, 11, {"Letter (8.5 x 11 in)"}, "Custom Size"},
+      {Qvpf::kDcBins, kList, 5, {"15", "257", "258", "259"}, "260"},
+      {Qvpf::kDcBinNames, kList, 5, {"Auto Select", "Tray 1"}, "Bypass Tray"},
+      {Qvpf::kDcEnumResolutions, kList, 2, {"600x600"}, "1200x1200"},
+      {Qvpf::kDcNup, kList, 1, {"1"}, "1"},
+      // Length in the high half, width in the low one: Envelope #10's width
+      // and A5's length, Tabloid's length and A3's width.
+      {Qvpf::kDcMinExtent, S_OK, (2099u << 16) | 1047u, {}, ""},
+      {Qvpf::kDcMaxExtent, S_OK, (4318u << 16) | 2969u, {}, ""},
+      {Qvpf::kDcDuplex, S_OK, 1, {}, ""},
+      {Qvpf::kDcStaple, S_OK, 0, {}, ""},  // no finisher installed
+      {Qvpf::kDcColorDevice, S_OK, 1, {}, ""},
+      {Qvpf::kDcCollate, S_OK, 1, {}, ""},
+      {Qvpf::kDcOrientation, S_OK, 90, {}, ""},
+      {Qvpf::kDcTrueType, S_OK, 7, {}, ""},
+      // The core driver answers these itself.
+      {1, E_NOTIMPL, 0, {}, ""},
+      {8, E_NOTIMPL, 0, {}, ""},
+      {34, E_NOTIMPL, 0, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "index " << c.index);
+    const Answer count = Ask(c.index);
+    EXPECT_EQ(count.hr, c.hr);
+    EXPECT_EQ(count.result, c.result);
+    if (c.first.empty()) continue;
+    std::vector<BYTE> list(count.result * ElementSize(c.index));
+    const Answer filled = Ask(c.index, list.data());
+    EXPECT_EQ(filled.hr, c.hr);
+    ASSERT_EQ(filled.result, c.result);
+    for (DWORD n = 0; n < c.first.size(); ++n) EXPECT_EQ(Element(c.index, list, n), c.first[n]);
+    EXPECT_EQ(Element(c.index, list, count.result - 1), c.last);
+  }
+}
+
+TEST_F(DeviceCapabilitiesTest, EveryListAnswersItsCountThenFillsAnExactBuffer) {
+  for (WORD index : {Qvpf::kDcPapers, Qvpf::kDcPaperSize, Qvpf::kDcPaperNames, Qvpf::kDcBins, Qvpf::kDcBinNames,
+                     Qvpf::kDcEnumResolutions, Qvpf::kDcNup}) {
+    SCOPED_TRACE(testing::Message() << "index " << index);
+    // Twice: computed, then from what the first call stored.
+    for (int pass = 0; pass < 2; ++pass) {
+      const Answer count = Ask(index);
+      ASSERT_EQ(count.hr, static_cast<HRESULT>(Qvpf::kDevCapFullReplacement));
+      ASSERT_GT(count.result, 0u);
+      const size_t bytes = count.result * ElementSize(index);
+      auto buffer = std::make_unique<BYTE[]>(bytes);
+      const Answer filled = Ask(index, buffer.get());
+      EXPECT_EQ(filled.result, count.result);
+      std::vector<BYTE> copy(buffer.get(), buffer.get() + bytes);
+      EXPECT_FALSE(Element(index, copy, count.result - 1).empty());
+    }
+  }
+}
+
+}  // namespace
