@@ -53,12 +53,12 @@ bool CDevCaps::ReadEntry(bool user, const std::string& name, WORD index, void* o
   };
   DWORD count = 0;
   if (!read(nullptr, 0, count)) return false;
-  if (output) {
-    // The caller sized its buffer from this count; data of any other size
-    // is not taken.
-    DWORD again = 0;
-    if (!read(output, GetDataSize(index, count), again) || again != count) return false;
-  }
+  // The caller sizes its buffer from the count, so an entry whose data is
+  // not exactly that many elements answers neither the count nor the list.
+  std::vector<BYTE> data(GetDataSize(index, count));
+  DWORD again = 0;
+  if (!data.empty() && (!read(data.data(), static_cast<DWORD>(data.size()), again) || again != count)) return false;
+  if (output && !data.empty()) std::memcpy(output, data.data(), data.size());
   result = count;
   return true;
 }

@@ -13,6 +13,7 @@
 #include <win/testing.h>
 #include <win/windows.h>
 
+#include "framework/devmode/printer_user_registry.h"
 #include "support/core_helpers.h"
 #include "support/sample_printer.h"
 #include "ui/host/capabilities_cache.h"
@@ -155,6 +156,150 @@ TEST_F(DeviceCapabilitiesTest, EveryListAnswersItsCountThenFillsAnExactBuffer) {
       EXPECT_FALSE(Element(index, copy, count.result - 1).empty());
     }
   }
+}
+
+// Where an answer came from, told by values planted in the cache that the
+// description could never give: one paper, number 9, or one 300 dpi pair.
+class CapabilitiesCacheTest : public DeviceCapabilitiesTest {
+ protected:
+  CapabilitiesCacheTest() {
+    qvtest::SetClock({2026, 12, 3, 16, 10, 20, 0, 0});
+    AddForm(u"Cache Test Form");
+    // The user's entries live in the printer's user key, made by the first
+    // store of the user's settings.
+    std::u16string key;
+    EXPECT_TRUE(Qvpf::GetPrinterUserKeyPath(machine_.printer(), key));
+    EXPECT_TRUE(Qvpf::EnsurePrinterUserKey(machine_.printer(), key));
+  }
+
+  void AddForm(const std::u16string& name) {
+    std::u16string text = name;
+    FORM_INFO_1W form{};
+    form.pName = reinterpret_cast<LPWSTR>(text.data());
+    form.Size = {100000, 150000};
+    form.ImageableArea = {0, 0, 100000, 150000};
+    ASSERT_TRUE(AddFormW(machine_.printer(), 1, reinterpret_cast<LPBYTE>(&form)));
+    // The forms key counts only once its time lies in the past.
+    qvtest::AdvanceClock(1000);
+  }
+
+  void PrinterRefresh() {
+    std::u16string name = machine_.printer_name();
+    ASSERT_EQ(plugin_->PrinterEvent(name.data(), 3, 0, 0), S_OK);
+    qvtest::AdvanceClock(1000);
+  }
+
+  // A fresh plug-in object, so that no answer object keeps a list.
+  void Reopen() {
+    plugin_.reset(new Qvpf::IOemUI);
+    ASSERT_EQ(plugin_->PublishDriverInterface(helper_.get()), S_OK);
+  }
+
+  std::vector<std::string> Papers() {
+    const Answer count = Ask(Qvpf::kDcPapers);
+    std::vector<BYTE> list(count.result * 2);
+    const Answer filled = Ask(Qvpf::kDcPapers, list.data());
+    std::vector<std::string> papers;
+    for (DWORD n = 0; n < filled.result; ++n) papers.push_back(Element(Qvpf::kDcPapers, list, n));
+    return papers;
+  }
+
+  FILETIME UserStamp(const std::string& entry) {
+    FILETIME stamp{};
+    std::u16string key;
+    EXPECT_TRUE(cache_.GetUserKey(key));
+    HKEY entry_key = nullptr;
+    const std::u16string path = key + u"\\" + Qvpf::CDevCapsCache::GetEntryPath(entry);
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &entry_key) != ERROR_SUCCESS) return stamp;
+    DWORD size = sizeof stamp;
+    RegQueryValueExW(entry_key, u"UpdateTime", nullptr, nullptr, reinterpret_cast<BYTE*>(&stamp), &size);
+    RegCloseKey(entry_key);
+    return stamp;
+  }
+
+  Qvpf::CDevCapsCache cache_{machine_.printer(), false};
+};
+
+const std::vector<std::string> kSamplePapers = {"1", "5", "7", "3", "8", "9", "11", "13", "20", "27", "256"};
+const WORD kPlantedPaper = 9;
+
+TEST_F(CapabilitiesCacheTest, ResolutionsComeFromTheShortTermEntryForTenSeconds) {
+  EXPECT_EQ(Ask(Qvpf::kDcEnumResolutions).result, 2u) << "computed";
+  EXPECT_FALSE(cache_.IsUserEntryFresh("DC_ENUMRESOLUTIONS")) << "a count alone renews no entry";
+  LONG pairs[4] = {};
+  EXPECT_EQ(Ask(Qvpf::kDcEnumResolutions, pairs).result, 2u);
+  EXPECT_TRUE(cache_.IsUserEntryFresh("DC_ENUMRESOLUTIONS"));
+  const LONG planted[2] = {300, 300};
+  ASSERT_TRUE(cache_.WriteUserEntry("DC_ENUMRESOLUTIONS", planted, sizeof planted, 1, true));
+  qvtest::AdvanceClock(10000);
+  LONG pair[2] = {};
+  EXPECT_EQ(Ask(Qvpf::kDcEnumResolutions, pair).result, 1u) << "from the short-term entry";
+  EXPECT_EQ(pair[0], 300);
+  qvtest::AdvanceClock(1000);
+  EXPECT_EQ(Ask(Qvpf::kDcEnumResolutions).result, 2u) << "11 seconds on: computed again";
+}
+
+TEST_F(CapabilitiesCacheTest, PapersComeFromTheUsersLongTermEntryUntilARefreshOrANewForm) {
+  PrinterRefresh();
+  // The first answers copy the printer's stamp, then the forms time, into
+  // the user's entries; from then on the entry answers.
+  EXPECT_EQ(Papers(), kSamplePapers);
+  EXPECT_EQ(Papers(), kSamplePapers);
+  EXPECT_TRUE(cache_.IsValid("DC_PAPERS_LONGTIME", true));
+  ASSERT_TRUE(cache_.WriteUserEntry("DC_PAPERS_LONGTIME", &kPlantedPaper, 2, 1, false));
+  Reopen();
+  EXPECT_EQ(Papers(), std::vector<std::string>{"9"}) << "from the user's long-term entry";
+
+  const FILETIME before = UserStamp("DC_PAPERS_LONGTIME");
+  PrinterRefresh();
+  Reopen();
+  EXPECT_EQ(Papers(), kSamplePapers) << "a printer refresh invalidates the user's entry";
+  EXPECT_NE(UserStamp("DC_PAPERS_LONGTIME").dwLowDateTime, before.dwLowDateTime) << "the new stamp was copied";
+
+  EXPECT_EQ(Papers(), kSamplePapers);
+  ASSERT_TRUE(cache_.WriteUserEntry("DC_PAPERS_LONGTIME", &kPlantedPaper, 2, 1, false));
+  Reopen();
+  ASSERT_EQ(Papers(), std::vector<std::string>{"9"});
+  AddForm(u"Another Form");
+  Reopen();
+  EXPECT_EQ(Papers(), kSamplePapers) << "a new form invalidates the user's paper entries";
+}
+
+TEST_F(CapabilitiesCacheTest, ShortTermEntryIsFreshForTenSecondsWithinTheHour) {
+  const struct {
+    SYSTEMTIME touched;
+    ULONGLONG later_ms;
+    bool fresh;
+  } cases[] = {
+      {{2026, 12, 3, 16, 10, 59, 58, 0}, 3000, false},  // 10:59:58 then 11:00:01
+      {{2026, 12, 3, 16, 11, 0, 20, 0}, 10000, true},
+      {{2026, 12, 3, 16, 11, 0, 20, 0}, 11000, false},
+      {{2026, 12, 3, 16, 11, 0, 20, 0}, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.touched.wMinute << ":" << c.touched.wSecond << " +" << c.later_ms);
+    qvtest::SetClock(c.touched);
+    ASSERT_TRUE(cache_.WriteUserEntry("DC_DUPLEX", nullptr, 0, 1, true));
+    qvtest::AdvanceClock(c.later_ms);
+    EXPECT_EQ(cache_.IsUserEntryFresh("DC_DUPLEX"), c.fresh);
+  }
+  // Touched in what is still the future.
+  qvtest::SetClock({2026, 12, 3, 16, 11, 0, 30, 0});
+  ASSERT_TRUE(cache_.WriteUserEntry("DC_DUPLEX", nullptr, 0, 1, true));
+  qvtest::SetClock({2026, 12, 3, 16, 11, 0, 25, 0});
+  EXPECT_FALSE(cache_.IsUserEntryFresh("DC_DUPLEX"));
+}
+
+TEST_F(CapabilitiesCacheTest, StoredDataLongerThanItsCountIsNotCopiedIntoTheCallersBuffer) {
+  const LONG planted[4] = {300, 300, 200, 200};
+  ASSERT_TRUE(cache_.WriteUserEntry("DC_ENUMRESOLUTIONS", planted, sizeof planted, 1, true));
+  // The count disagrees with the stored pairs: neither is taken, and the
+  // list answered next is as long as the count the buffer was sized from.
+  const Answer count = Ask(Qvpf::kDcEnumResolutions);
+  ASSERT_EQ(count.result, 2u) << "the stored count is not taken";
+  auto buffer = std::make_unique<LONG[]>(2 * count.result);
+  const Answer answer = Ask(Qvpf::kDcEnumResolutions, buffer.get());
+  EXPECT_EQ(answer.result, count.result);
 }
 
 }  // namespace
