@@ -15,6 +15,8 @@ namespace {
 constexpr BYTE kCorePartMagic[4] = {'Q', 'V', 'C', 'D'};
 constexpr DWORD kPublicSize = sizeof(DEVMODEW);
 constexpr DWORD kShortestPublic = offsetof(DEVMODEW, dmOrientation);
+// The Unidrv core's option bytes follow the part's length word.
+constexpr size_t kCoreOptionsOffset = 10;
 
 // A public field the application may set, by its dmFields bit.
 struct PublicField {
@@ -77,6 +79,22 @@ DEVMODEW DefaultPublic() {
 
 DEVMODEW* AsDevmode(std::vector<BYTE>& bytes) { return reinterpret_cast<DEVMODEW*>(bytes.data()); }
 
+// Visits the core's features that have an option byte, with their options.
+// `slots` is 0 when the DEVMODE has no room for them.
+template <class Bytes, class Visit>
+void ForEachCoreOption(IPrintCoreHelperUni& helper, size_t slots, Bytes& devmode, Visit visit) {
+  LPCSTR* features = nullptr;
+  DWORD count = 0;
+  if (slots == 0 || FAILED(helper.EnumFeatures(&features, &count))) return;
+  auto* kept = devmode.data() + kPublicSize + kCoreOptionsOffset;
+  for (DWORD i = 0; i < std::min<size_t>(count, slots); ++i) {
+    LPCSTR* options = nullptr;
+    DWORD optionCount = 0;
+    if (SUCCEEDED(helper.EnumOptions(features[i], &options, &optionCount)))
+      visit(features[i], options, optionCount, kept[i]);
+  }
+}
+
 WORD LoadWord(const BYTE* at) {
   WORD value;
   std::memcpy(&value, at, sizeof value);
@@ -120,6 +138,39 @@ std::vector<BYTE> CoreDevmode::DefaultLayout(DWORD size) const {
 
 BYTE* CoreDevmode::PluginPart(std::vector<BYTE>& devmode) const {
   return devmode.data() + kPublicSize + core_part_size_;
+}
+
+size_t CoreDevmode::CoreOptionSlots(const std::vector<BYTE>& devmode) const {
+  if (core_kind_ != 0 || devmode.size() < kPublicSize + core_part_size_) return 0;
+  DEVMODEW pub;
+  std::memcpy(&pub, devmode.data(), sizeof pub);
+  const BYTE* core = devmode.data() + kPublicSize;
+  if (pub.dmSize != kPublicSize || pub.dmDriverExtra < core_part_size_ ||
+      std::memcmp(core, kCorePartMagic, sizeof kCorePartMagic) != 0 ||
+      LoadWord(core + length_offset_) != core_part_size_)
+    return 0;
+  return core_part_size_ - kCoreOptionsOffset;
+}
+
+void CoreDevmode::KeepCoreOptions(IPrintCoreHelperUni& helper, std::vector<BYTE>& devmode) const {
+  ForEachCoreOption(helper, CoreOptionSlots(devmode), devmode,
+                    [&](LPCSTR feature, LPCSTR* options, DWORD count, BYTE& kept) {
+                      LPCSTR current = nullptr;
+                      kept = 0;
+                      if (FAILED(helper.GetOption(nullptr, 0, feature, &current)) || !current) return;
+                      for (DWORD o = 0; o < count && o < 0xFF; ++o)
+                        if (std::strcmp(options[o], current) == 0) kept = static_cast<BYTE>(o + 1);
+                    });
+}
+
+void CoreDevmode::TakeCoreOptions(IPrintCoreHelperUni& helper, const std::vector<BYTE>& devmode) const {
+  ForEachCoreOption(helper, CoreOptionSlots(devmode), devmode,
+                    [&](LPCSTR feature, LPCSTR* options, DWORD count, const BYTE& index) {
+                      if (index == 0 || index > count) return;
+                      const PRINT_FEATURE_OPTION pair{feature, options[index - 1]};
+                      DWORD written = 0, result = 0;
+                      helper.SetOptions(nullptr, 0, TRUE, &pair, 1, &written, &result);
+                    });
 }
 
 HRESULT CoreDevmode::MakeDefault(std::vector<BYTE>& devmode) {

@@ -52,11 +52,25 @@ class CoreDevmode {
 
   // The plug-in's part inside a DEVMODE of this core.
   BYTE* PluginPart(std::vector<BYTE>& devmode) const;
+  // A DEVMODE of the default layout around a zeroed plug-in part of `size`
+  // bytes.
+  std::vector<BYTE> DefaultLayout(DWORD size) const;
+
+  // The Unidrv core keeps the current option of each of its features in its
+  // own part, so that a DEVMODE kept between processes brings the helper's
+  // options back: one byte a feature after the part's length, the option's
+  // index plus one (0: none kept). Keep writes the helper's options into the
+  // DEVMODE, Take sets the helper to those the DEVMODE keeps; a DEVMODE
+  // without the core's part, or a kept index the helper does not know, is
+  // left alone.
+  void KeepCoreOptions(IPrintCoreHelperUni& helper, std::vector<BYTE>& devmode) const;
+  void TakeCoreOptions(IPrintCoreHelperUni& helper, const std::vector<BYTE>& devmode) const;
 
  private:
   HRESULT Call(DWORD mode, OEMDMPARAM& param);
-  // A DEVMODE of the default layout around a plug-in part of `size` bytes.
-  std::vector<BYTE> DefaultLayout(DWORD size) const;
+  // Where the option bytes of the core's part are in the DEVMODE and how
+  // many there are; 0 when it holds no such part.
+  size_t CoreOptionSlots(const std::vector<BYTE>& devmode) const;
 
   HANDLE printer_;
   DWORD core_kind_;

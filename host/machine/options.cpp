@@ -5,10 +5,12 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <utility>
 
 #include <win/windows.h>
 
+#include "framework/base/printer_info_query.h"
 #include "framework/base/settings_kind.h"
 #include "framework/base/text_convert.h"
 #include "framework/constraints/cst_handler.h"
@@ -16,6 +18,7 @@
 #include "framework/description/cdxd_singleton.h"
 #include "framework/devmode/private_devmode_part.h"
 #include "framework/model/device_model_mgr.h"
+#include "host/coredriver/core_devmode.h"
 #include "host/coredriver/core_feature_table.h"
 #include "host/coredriver/core_helper_uni.h"
 #include "host/machine/sample_printer.h"
@@ -33,6 +36,8 @@ constexpr DWORD kPartSize = 4096;
 // between processes; loading the printer's defaults reads them all back.
 constexpr DWORD kSaveKinds[] = {Kind::kDevmode, Kind::kPrinterDefault, Kind::kJobPopup};
 constexpr DWORD kLoadKind = Kind::kPrinterDefault;
+// The driver's part follows the public part and the Unidrv core's own.
+constexpr size_t kPartOffset = sizeof(DEVMODEW) + CoreDevmode::kUnidrvPartSize;
 
 struct Request {
   std::u16string printer = kSamplePrinterName;
@@ -87,23 +92,18 @@ class PrinterSettings {
       err << "qvhost: options: " << error << "\n";
       return false;
     }
-    table_ = std::move(*table);
-    helper_ = CoreHelperUni::Create(table_);
+    helper_ = CoreHelperUni::Create(*table);
     try {
       description_ = Qvpf::CDXDSingleton::GetInstance()->GetDescription(printer_);
     } catch (const std::exception& e) {
       err << "qvhost: options: " << e.what() << "\n";
       return false;
     }
-    const bool stored = Qvpf::LoadStoredDefaultPart(printer_, part_) && part_.size() >= kPartSize;
-    if (!stored) {
-      part_.assign(kPartSize, 0);
-      Qvpf::StampPrivateDevmodePart(part_.data(), kPartSize, kPartSize, Qvpf::PrivateDevmodeStamp::kFull);
-    }
-    devmode_.dmSize = sizeof devmode_;
+    const bool stored = LoadDevmode();
+    core_.TakeCoreOptions(*helper_, devmode_);
     manager_.SetPrinter(printer_);
-    manager_.SetPublicDevmode(&devmode_);
-    manager_.SetPrivateDevmode(part_.data());
+    manager_.SetPublicDevmode(reinterpret_cast<DEVMODEW*>(devmode_.data()));
+    manager_.SetPrivateDevmode(devmode_.data() + kPartOffset);
     manager_.SetCoreHelperUni(helper_);
     manager_.SetDescription(description_);
     if (FAILED(manager_.Initialize(true, 0, 0))) {
@@ -115,9 +115,18 @@ class PrinterSettings {
     return true;
   }
 
-  void Store() {
+  // The stores, the driver's part as the printer's default and the whole
+  // DEVMODE, the core's options in it, as the user's default of the printer.
+  bool Store(std::ostream& err) {
     for (const DWORD kind : kSaveKinds) manager_.StoreSettings(printer_, kind);
-    Qvpf::StoreDefaultPart(printer_, part_.data(), static_cast<DWORD>(part_.size()));
+    core_.KeepCoreOptions(*helper_, devmode_);
+    PRINTER_INFO_9W info{reinterpret_cast<DEVMODEW*>(devmode_.data())};
+    if (!Qvpf::StoreDefaultPart(printer_, devmode_.data() + kPartOffset, kPartSize) ||
+        !SetPrinterW(printer_, 9, reinterpret_cast<LPBYTE>(&info), 0)) {
+      err << "qvhost: options: the settings cannot be stored: error " << GetLastError() << "\n";
+      return false;
+    }
+    return true;
   }
 
   ~PrinterSettings() {
@@ -129,6 +138,40 @@ class PrinterSettings {
   Qvpf::CDeviceDescription_PlugIn* description() { return description_; }
 
  private:
+  // The user's default DEVMODE of the printer when it holds a whole one of
+  // this driver; else the core's default around the printer's stored part,
+  // or a fresh part. False for a fresh part.
+  bool LoadDevmode() {
+    if (LoadUserDevmode()) return true;
+    devmode_ = core_.DefaultLayout(kPartSize);
+    BYTE* part = devmode_.data() + kPartOffset;
+    if (std::vector<BYTE> stored; Qvpf::LoadStoredDefaultPart(printer_, stored) && stored.size() >= kPartSize) {
+      std::memcpy(part, stored.data(), kPartSize);
+      return true;
+    }
+    Qvpf::StampPrivateDevmodePart(part, kPartSize, kPartSize, Qvpf::PrivateDevmodeStamp::kFull);
+    return false;
+  }
+
+  // What the spooler keeps is checked like any DEVMODE from outside: the
+  // public part, the core's part and the driver's part where they belong,
+  // inside the bytes the spooler answered.
+  bool LoadUserDevmode() {
+    Qvpf::PrinterInfoQuery query(printer_);
+    query.level = 9;
+    if (!Qvpf::QueryPrinterInfo(query)) return false;
+    const DEVMODEW* user = reinterpret_cast<const PRINTER_INFO_9W*>(query.buffer.get())->pDevMode;
+    if (!user || user->dmSize != sizeof(DEVMODEW) || user->dmDriverExtra != kPartOffset - sizeof(DEVMODEW) + kPartSize)
+      return false;
+    const auto* bytes = reinterpret_cast<const BYTE*>(user);
+    const DWORD size = static_cast<DWORD>(kPartOffset + kPartSize);
+    if (Qvpf::FindPrivateDevmodePart(user, size, 0) != bytes + kPartOffset ||
+        !Qvpf::IsAcceptableStoredDefault(bytes + kPartOffset, kPartSize))
+      return false;
+    devmode_.assign(bytes, bytes + size);
+    return true;
+  }
+
   // A fresh part holds no option yet: each value that cannot be read takes
   // the description's default.
   void SetPartDefaults() {
@@ -145,11 +188,10 @@ class PrinterSettings {
   }
 
   HANDLE printer_ = nullptr;
-  CoreFeatureTable table_;
+  CoreDevmode core_{nullptr, 0, nullptr};
   CoreHelperUni* helper_ = nullptr;
   Qvpf::CDeviceDescription_PlugIn* description_ = nullptr;
-  std::vector<BYTE> part_;
-  DEVMODEW devmode_{};
+  std::vector<BYTE> devmode_;
   Qvpf::CDeviceModelMgr manager_;
 };
 
@@ -194,11 +236,15 @@ bool ApplyChanges(PrinterSettings& settings, const Request& request, std::ostrea
   Qvpf::CDeviceModelMgr& manager = settings.manager();
   const std::unique_ptr<Qvpf::ICstHandler> handler = Qvpf::CreateCstHandler(settings.description(), &manager);
   for (const auto& [feature, option] : request.changes) {
+    const std::string shown = IsProtected(manager, feature) ? "the value given" : option;
     Qvpf::CFinalSolutionsInfo solutions;
-    if (handler) handler->ResolveChange(0, 0, feature, option, solutions);
+    if (handler && !handler->ResolveChange(0, 0, feature, option, solutions)) {
+      err << "qvhost: options: the printer's constraints refuse " << feature << "=" << shown
+          << " under the current settings\n";
+      return false;
+    }
     if (FAILED(manager.SetCurrentOptionA(feature, option))) {
-      err << "qvhost: options: " << feature << " cannot be set to "
-          << (IsProtected(manager, feature) ? "the value given" : option) << "\n";
+      err << "qvhost: options: " << feature << " cannot be set to " << shown << "\n";
       return false;
     }
     out << "set " << feature << "=" << (IsProtected(manager, feature) ? "********" : option) << "\n";
@@ -223,8 +269,10 @@ int Options(const std::vector<std::string>& arguments, std::ostream& out, std::o
     return 0;
   }
   if (!CheckChanges(settings.manager(), request, err)) return 1;
-  if (!ApplyChanges(settings, request, out, err)) return 1;
-  settings.Store();
+  // What was set is told only once all of it is kept.
+  std::ostringstream done;
+  if (!ApplyChanges(settings, request, done, err) || !settings.Store(err)) return 1;
+  out << done.str();
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/qvhost_run.h"
 #include "support/sample_printer.h"
@@ -36,22 +37,69 @@ TEST_F(Options, ListsEveryFeatureWithItsOptionsAndTheCurrentOneMarked) {
   EXPECT_THAT(LineOf(run.out, "WarningDisplaying"), HasSubstr(": *Show NotShow"));
 }
 
+// Each change runs as a command of its own; a change the constraints allow
+// only after another one gets that one first in the same command.
 TEST_F(Options, AChangeIsShownByTheNextProcessInEveryStore) {
-  const std::pair<const char*, const char*> changes[] = {
-      {"JobType", "SecurePrint"},            // the driver's part of the DEVMODE
-      {"WarningDisplaying", "NotShow"},      // outside the DEVMODE
-      {"AccountingSystem", "DepartmentID"},  // printer-wide settings
-      {"ConfirmBeforePrinting", "On"},       // the job-time pop-up
-      {"Finisher", "BFinisher"},             // an installed option
+  const struct {
+    const char* feature;
+    const char* option;
+    std::vector<std::string> before;
+  } changes[] = {
+      {"JobType", "SecurePrint", {"-o", "JobPassword=1234"}},  // the driver's part of the DEVMODE
+      {"WarningDisplaying", "NotShow", {}},                    // outside the DEVMODE
+      {"AccountingSystem", "DepartmentID", {}},                // printer-wide settings
+      {"ConfirmBeforePrinting", "On", {}},                     // the job-time pop-up
+      {"Finisher", "BFinisher", {}},                           // an installed option
+      {"Duplex", "DuplexShortEdge", {}},                       // the core driver's features
+      {"Orientation", "Landscape", {}},
+      {"InputBin", "Tray2", {}},
+      {"Copies", "3", {}},  // the public part of the DEVMODE
+      {"Collate", "Off", {}},
   };
-  for (const auto& [feature, option] : changes) {
-    const auto set = RunQvhost(root(), {"options", "-o", std::string(feature) + "=" + option});
-    ASSERT_EQ(set.exit_code, 0) << feature << ": " << set.err;
+  for (const auto& c : changes) {
+    std::vector<std::string> arguments{"options"};
+    arguments.insert(arguments.end(), c.before.begin(), c.before.end());
+    arguments.insert(arguments.end(), {"-o", std::string(c.feature) + "=" + c.option});
+    const auto set = RunQvhost(root(), arguments);
+    ASSERT_EQ(set.exit_code, 0) << c.feature << ": " << set.err;
   }
   const auto shown = RunQvhost(root(), {"options"});
   ASSERT_EQ(shown.exit_code, 0) << shown.err;
-  for (const auto& [feature, option] : changes)
-    EXPECT_THAT(LineOf(shown.out, feature), HasSubstr(std::string(" *") + option)) << shown.out;
+  for (const auto& c : changes)
+    EXPECT_THAT(LineOf(shown.out, c.feature), HasSubstr(std::string(" *") + c.option)) << shown.out;
+}
+
+TEST_F(Options, TheDefaultsOfTheDevmodeAreShownBeforeAnyChange) {
+  const auto shown = RunQvhost(root(), {"options"});
+  ASSERT_EQ(shown.exit_code, 0) << shown.err;
+  EXPECT_THAT(LineOf(shown.out, "Copies"), HasSubstr(": *1"));
+  EXPECT_THAT(LineOf(shown.out, "Collate"), HasSubstr("*On"));
+  EXPECT_THAT(LineOf(shown.out, "Duplex"), HasSubstr("*None"));
+}
+
+TEST_F(Options, AChangeTheConstraintsRefuseFailsNamingItAndKeepsNothing) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string refused;
+  } cases[] = {
+      {{"-o", "Finisher=None", "-o", "StapleInMenu=Staple1"}, "StapleInMenu=Staple1"},
+      {{"-o", "Copies=0", "-o", "JobType=SamplePrint"}, "JobType=SamplePrint"},
+      {{"-o", "JobType=SecurePrint"}, "JobType=SecurePrint"},
+  };
+  ASSERT_EQ(RunQvhost(root(), {"options", "-o", "Duplex=DuplexLongEdge"}).exit_code, 0);
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments{"options", "-o", "Duplex=None"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const auto run = RunQvhost(root(), arguments);
+    EXPECT_EQ(run.exit_code, 1) << c.refused;
+    EXPECT_THAT(run.err, HasSubstr(c.refused));
+    EXPECT_THAT(run.out, Not(HasSubstr("set "))) << c.refused;
+  }
+  const auto shown = RunQvhost(root(), {"options"});
+  EXPECT_THAT(LineOf(shown.out, "Duplex"), HasSubstr("*DuplexLongEdge"));
+  EXPECT_THAT(LineOf(shown.out, "StapleInMenu"), HasSubstr("*Off"));
+  EXPECT_THAT(LineOf(shown.out, "JobType"), HasSubstr("*NormalPrint"));
+  EXPECT_THAT(LineOf(shown.out, "Copies"), HasSubstr("*1"));
 }
 
 TEST_F(Options, AConflictingChangePrintsItsResolutionAndKeepsIt) {
@@ -59,7 +107,9 @@ TEST_F(Options, AConflictingChangePrintsItsResolutionAndKeepsIt) {
   const auto set = RunQvhost(root(), {"options", "-o", "Finisher=None"});
   ASSERT_EQ(set.exit_code, 0) << set.err;
   EXPECT_THAT(set.out, HasSubstr("resolved StapleInMenu=Off"));
-  EXPECT_THAT(LineOf(RunQvhost(root(), {"options"}).out, "StapleInMenu"), HasSubstr("*Off"));
+  const auto shown = RunQvhost(root(), {"options"});
+  EXPECT_THAT(LineOf(shown.out, "StapleInMenu"), HasSubstr("*Off"));
+  EXPECT_THAT(LineOf(shown.out, "Finisher"), HasSubstr("*None"));
 }
 
 TEST_F(Options, UnknownFeaturesAndOptionsAreNamedAndNothingIsKept) {
