@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <win/windows.h>
+
 #include "host/qvhost_run.h"
 #include "support/sample_printer.h"
 
@@ -100,6 +102,50 @@ TEST_F(Options, AChangeTheConstraintsRefuseFailsNamingItAndKeepsNothing) {
   EXPECT_THAT(LineOf(shown.out, "StapleInMenu"), HasSubstr("*Off"));
   EXPECT_THAT(LineOf(shown.out, "JobType"), HasSubstr("*NormalPrint"));
   EXPECT_THAT(LineOf(shown.out, "Copies"), HasSubstr("*1"));
+}
+
+// The user's default DEVMODE as the spooler keeps it.
+std::vector<BYTE> UserDevmode(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 9, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  if (needed < sizeof(PRINTER_INFO_9W) || !GetPrinterW(printer, 9, info.data(), needed, &needed)) return {};
+  const DEVMODEW* devmode = reinterpret_cast<const PRINTER_INFO_9W*>(info.data())->pDevMode;
+  if (!devmode) return {};
+  const auto* bytes = reinterpret_cast<const BYTE*>(devmode);
+  return {bytes, bytes + devmode->dmSize + devmode->dmDriverExtra};
+}
+
+TEST_F(Options, AKeptDevmodeThatDoesNotFitIsSetAsideForTheDefaults) {
+  ASSERT_EQ(RunQvhost(root(), {"options", "-o", "Copies=4", "-o", "Duplex=DuplexShortEdge"}).exit_code, 0);
+  const std::vector<BYTE> kept = UserDevmode(machine_.printer());
+  ASSERT_GT(kept.size(), sizeof(DEVMODEW) + 32);
+  // The Unidrv core's part follows the public one; its option bytes start
+  // after its length word, Duplex the core's fourth feature.
+  constexpr size_t kDuplexByte = sizeof(DEVMODEW) + 10 + 3;
+  const struct {
+    const char* name;
+    size_t bytes;        // of the kept DEVMODE stored again
+    size_t corrupt;      // a byte set to 0xFF, or 0
+    const char* copies;  // what the next process shows
+    const char* duplex;
+  } cases[] = {
+      {"the public part alone", sizeof(DEVMODEW), 0, "*1", "*None"},
+      {"the driver's part unstamped", kept.size(), sizeof(DEVMODEW) + 32 + 4, "*1", "*None"},
+      {"a core option out of range", kept.size(), kDuplexByte, "*4", "*None"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BYTE> devmode(kept.begin(), kept.begin() + c.bytes);
+    reinterpret_cast<DEVMODEW*>(devmode.data())->dmDriverExtra = static_cast<WORD>(c.bytes - sizeof(DEVMODEW));
+    if (c.corrupt) devmode[c.corrupt] = 0xFF;
+    PRINTER_INFO_9W info{reinterpret_cast<DEVMODEW*>(devmode.data())};
+    ASSERT_TRUE(SetPrinterW(machine_.printer(), 9, reinterpret_cast<LPBYTE>(&info), 0));
+    const auto shown = RunQvhost(root(), {"options"});
+    ASSERT_EQ(shown.exit_code, 0) << shown.err;
+    EXPECT_THAT(LineOf(shown.out, "Copies"), HasSubstr(c.copies));
+    EXPECT_THAT(LineOf(shown.out, "Duplex"), HasSubstr(c.duplex));
+  }
 }
 
 TEST_F(Options, AConflictingChangePrintsItsResolutionAndKeepsIt) {
