@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/coreui/core_ui.h"
+#include "host/coreui/caps_command.h"
 #include "host/coreui/sheets_command.h"
 #include "host/devices/devices_command.h"
 #include "host/machine/describe.h"
@@ -69,6 +70,10 @@ int Sheets(Arguments arguments) {
   return qvhost::Sheets(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
 }
 
+int Caps(Arguments arguments) {
+  return qvhost::Caps(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
+}
+
 int Print(Arguments arguments) {
   return qvhost::Print(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
 }
@@ -112,6 +117,8 @@ constexpr Command kCommands[] = {
      "printer-properties) sheet opened headless, each page saved as a PNG in DIR, the changes made through the "
      "controls, OK pressed and what was stored printed",
      false, true, Sheets},
+    {"caps", "[--printer <name>] [CAPABILITY...]: what DeviceCapabilities answers for a printer, one DC_ name a line",
+     false, true, Caps},
     {"print",
      "[--printer <name>] [--output <file>] [<document>...]: prints the test page, or text and BMP or PNG files, "
      "through the printer's driver into a spooler job, and writes the job's bytes to the file",
