@@ -1,0 +1,125 @@
+// DC_PAPERS as an application asks it (count, then the list), through a
+// UI plug-in object made for each call: computed from the device model, from
+// the user's short-term entry and from the user's long-term entry. The
+// counters give each level's time per call and the cold call's time as a
+// multiple of each cached one, all from one run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <win/prcomoem.h>
+#include <win/testing.h>
+#include <win/windows.h>
+
+#include "bench_sample_printer.h"
+#include "framework/devmode/printer_user_registry.h"
+#include "host/machine/sample_printer.h"
+#include "ui/host/device_capabilities.h"
+#include "ui/host/oem_ui.h"
+
+namespace {
+
+constexpr int kCallsPerLevel = 20;
+
+struct PluginReleaser {
+  void operator()(Qvpf::IOemUI* plugin) const { plugin->Release(); }
+};
+using PluginPtr = std::unique_ptr<Qvpf::IOemUI, PluginReleaser>;
+
+// A plug-in object as the core driver starts it, with its default part.
+struct Caller {
+  PluginPtr plugin{new Qvpf::IOemUI};
+  DEVMODEW public_dm{};
+  std::vector<BYTE> part;
+
+  Caller(HANDLE printer, IUnknown* helper) {
+    public_dm.dmSize = sizeof(DEVMODEW);
+    plugin->PublishDriverInterface(helper);
+    OEMDMPARAM param{};
+    param.cbSize = sizeof(param);
+    param.hPrinter = printer;
+    param.pPublicDMIn = &public_dm;
+    param.pPublicDMOut = &public_dm;
+    plugin->DevMode(OEMDM_SIZE, &param);
+    part.resize(param.cbBufSize);
+    param.pOEMDMOut = part.data();
+    plugin->DevMode(OEMDM_DEFAULT, &param);
+  }
+
+  DWORD Papers(HANDLE printer) {
+    DWORD count = 0;
+    plugin->DeviceCapabilities(nullptr, printer, nullptr, Qvpf::kDcPapers, nullptr, &public_dm, part.data(), 0, &count);
+    std::vector<WORD> papers(count);
+    plugin->DeviceCapabilities(nullptr, printer, nullptr, Qvpf::kDcPapers, papers.data(), &public_dm, part.data(), 0,
+                               &count);
+    return count;
+  }
+};
+
+// Microseconds per call over fresh plug-in objects, made before the clock runs.
+double TimePerCall(HANDLE printer, IUnknown* helper) {
+  std::vector<std::unique_ptr<Caller>> callers;
+  for (int i = 0; i < kCallsPerLevel; ++i) callers.push_back(std::make_unique<Caller>(printer, helper));
+  const auto start = std::chrono::steady_clock::now();
+  for (auto& caller : callers) benchmark::DoNotOptimize(caller->Papers(printer));
+  const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+  return spent.count() / kCallsPerLevel;
+}
+
+void AddForm(HANDLE printer, std::u16string name) {
+  FORM_INFO_1W form{};
+  form.pName = reinterpret_cast<LPWSTR>(name.data());
+  form.Size = {100000, 150000};
+  form.ImageableArea = {0, 0, 100000, 150000};
+  AddFormW(printer, 1, reinterpret_cast<LPBYTE>(&form));
+}
+
+void RefreshPrinter(IUnknown* helper) {
+  Caller refresher(nullptr, helper);
+  std::u16string name = qvhost::kSamplePrinterName;
+  refresher.plugin->PrinterEvent(name.data(), 3, 0, 0);
+}
+
+void BM_PapersByCacheLevel(benchmark::State& state) {
+  qvbench::SamplePrinter& sample = qvbench::Sample();
+  if (!sample.Error().empty()) {
+    state.SkipWithError(sample.Error().c_str());
+    return;
+  }
+  const HANDLE printer = sample.Printer();
+  qvbench::UniHelper helper(sample.MakeHelper());
+  // The clock stands still, so that a short-term entry stays fresh for the run.
+  qvtest::SetClock({2026, 12, 3, 16, 10, 0, 0, 0});
+  std::u16string key;
+  Qvpf::GetPrinterUserKeyPath(printer, key);
+  Qvpf::EnsurePrinterUserKey(printer, key);
+
+  // No printer stamp yet: every call computes.
+  double cold = 0;
+  for (auto _ : state) cold = TimePerCall(printer, helper.get());
+
+  // A refresh stamps the printer's entries; with the forms key written at
+  // this very moment the papers skip long-term entries and keep short-term ones.
+  AddForm(printer, u"Bench Form");
+  RefreshPrinter(helper.get());
+  for (int prime = 0; prime < 2; ++prime) Caller(printer, helper.get()).Papers(printer);
+  const double shortTerm = TimePerCall(printer, helper.get());
+
+  // A minute on: the short-term entry is stale, the forms key's time lies in
+  // the past, and once the user's entries carry both times they answer.
+  qvtest::AdvanceClock(60000);
+  for (int prime = 0; prime < 3; ++prime) Caller(printer, helper.get()).Papers(printer);
+  const double longTerm = TimePerCall(printer, helper.get());
+
+  state.counters["cold_us"] = cold;
+  state.counters["short_term_us"] = shortTerm;
+  state.counters["long_term_us"] = longTerm;
+  state.counters["cold_per_short_term"] = shortTerm > 0 ? cold / shortTerm : 0;
+  state.counters["cold_per_long_term"] = longTerm > 0 ? cold / longTerm : 0;
+}
+BENCHMARK(BM_PapersByCacheLevel)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
