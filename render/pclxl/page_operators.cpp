@@ -1,5 +1,8 @@
 #include "render/pclxl/page_operators.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "render/entry/render_context.h"
@@ -12,8 +15,9 @@ namespace {
 
 using namespace pclxl;
 
-constexpr int kMaxRun = 127;
-constexpr int kMaxLiteral = 128;
+// A run packet repeats at most 127 bytes; a literal packet holds at most
+// 127, or 128 when it takes the row's last byte.
+constexpr DWORD kMaxRun = 127;
 
 DownloadedFont* FindFont(DownloadedFont* from, const char* name) {
   for (DownloadedFont* node = from; node; node = node->next)
@@ -26,9 +30,54 @@ void FreeFont(DownloadedFont* node) {
   GlobalFree(node);
 }
 
-void Emit(BYTE* out, WORD& length, BYTE value) {
-  if (out) out[length] = value;
-  ++length;
+// Rows are read eight bytes at a time; the low byte of a word is the row's
+// earlier byte.
+static_assert(std::endian::native == std::endian::little);
+
+uint64_t LoadWord(const BYTE* at) {
+  uint64_t word = 0;
+  std::memcpy(&word, at, 8);
+  return word;
+}
+
+// Index of the lowest zero byte of `word`, 8 when none is zero. Borrows only
+// run upwards from a zero byte, so the lowest flag is always a true one.
+unsigned LowestZeroByte(uint64_t word) {
+  const uint64_t zeroBytes = (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
+  return unsigned(std::countr_zero(zeroBytes)) / 8;
+}
+
+// How many bytes from `at` repeat row[at], not reaching `end`.
+DWORD RunFrom(const BYTE* row, DWORD at, DWORD end) {
+  const uint64_t repeated = 0x0101010101010101ull * row[at];
+  DWORD next = at + 1;
+  for (; next + 8 <= end; next += 8) {
+    const uint64_t differing = LoadWord(row + next) ^ repeated;
+    if (differing) return next + DWORD(std::countr_zero(differing) / 8) - at;
+  }
+  while (next < end && row[next] == row[at]) ++next;
+  return next - at;
+}
+
+// The first position from `at`, before `end`, whose byte equals the next one
+// in the row of `count` bytes; `end` when there is none.
+DWORD NextEqualPair(const BYTE* row, DWORD at, DWORD end, DWORD count) {
+  for (; at + 8 <= end && at + 9 <= count; at += 8) {
+    const unsigned pair = LowestZeroByte(LoadWord(row + at) ^ LoadWord(row + at + 1));
+    if (pair < 8) return at + pair;
+  }
+  for (; at < end && at + 1 < count; ++at)
+    if (row[at] == row[at + 1]) return at;
+  return end;
+}
+
+// One packet: its control byte and `size` bytes from `bytes`.
+void PutPacket(BYTE* out, DWORD& length, BYTE control, const BYTE* bytes, DWORD size) {
+  if (out) {
+    out[length] = control;
+    std::memcpy(out + length + 1, bytes, size);
+  }
+  length += 1 + size;
 }
 
 }  // namespace
@@ -124,34 +173,25 @@ int EmitSetFont(RenderContext* context, WORD nameLength, const BYTE* name, float
 }
 
 WORD RleCompressRow(BYTE* out, const BYTE* row, DWORD count) {
-  WORD length = 0;
-  if (!row || count == 0) return 0;
-  DWORD i = 0;
-  while (i < count) {
+  if (!row) return 0;
+  DWORD length = 0;
+  for (DWORD i = 0; i < count;) {
+    const DWORD end = std::min<DWORD>(count, i + kMaxRun);
     if (i + 1 == count) {  // a last single byte
-      Emit(out, length, 0);
-      Emit(out, length, row[i]);
-      break;
-    }
-    if (row[i] == row[i + 1]) {
-      DWORD run = 2;
-      while (i + run < count && run < kMaxRun && row[i + run] == row[i]) ++run;
-      Emit(out, length, BYTE(1 - int(run)));
-      Emit(out, length, row[i]);
+      PutPacket(out, length, 0, row + i, 1);
+      ++i;
+    } else if (row[i] == row[i + 1]) {
+      const DWORD run = RunFrom(row, i, end);
+      PutPacket(out, length, BYTE(1 - int(run)), row + i, 1);
       i += run;
-      continue;
+    } else {
+      DWORD literal = NextEqualPair(row, i + 1, end, count) - i;
+      if (i + literal + 1 == count) ++literal;  // the row's last byte joins the literal
+      PutPacket(out, length, BYTE(literal - 1), row + i, literal);
+      i += literal;
     }
-    DWORD literal = 1;
-    while (i + literal < count && literal < kMaxRun) {
-      if (i + literal + 1 < count && row[i + literal] == row[i + literal + 1]) break;
-      ++literal;
-    }
-    if (i + literal + 1 == count && literal < kMaxLiteral) ++literal;  // the row's last byte joins the literal
-    Emit(out, length, BYTE(literal - 1));
-    for (DWORD k = 0; k < literal; ++k) Emit(out, length, row[i + k]);
-    i += literal;
   }
-  return length;
+  return WORD(length);
 }
 
 void SwapRedBlue(BYTE* pixels, DWORD pixelsPerRow, DWORD rows) {

@@ -5,9 +5,11 @@
 
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decoded_job.h"
+#include "host/pclxl/pclxl_image.h"
 
 namespace {
 
@@ -46,6 +48,54 @@ TEST(PageOperators, RowsPackAsPackBits) {
       {{1, 2, 2, 2}, {0, 1, 0xFE, 2}},
   };
   for (const auto& c : cases) EXPECT_EQ(Packed(c.row), c.packed) << c.row.size();
+}
+
+// Rows that meet the coder's limits and its eight-byte steps at every offset.
+std::vector<std::pair<std::string, Bytes>> EdgeRows() {
+  std::vector<std::pair<std::string, Bytes>> rows;
+  auto add = [&rows](std::string name, Bytes row) { rows.emplace_back(std::move(name), std::move(row)); };
+  for (const size_t size : {1, 2, 3, 7, 8, 9, 15, 16, 17, 126, 127, 128, 129, 130, 254, 255, 256, 257, 1001}) {
+    add("equal " + std::to_string(size), Bytes(size, 0xE0));
+    Bytes distinct(size), alternating(size);
+    for (size_t i = 0; i < size; ++i) {
+      distinct[i] = BYTE(i * 7 + 1);
+      alternating[i] = i % 2 ? 0xFF : 0;
+    }
+    add("distinct " + std::to_string(size), distinct);
+    add("alternating " + std::to_string(size), alternating);
+  }
+  for (const size_t run : {2, 3, 127, 128, 129, 255}) {
+    Bytes row;
+    for (BYTE value = 1; value <= 5; ++value) {
+      row.insert(row.end(), run, value);
+      row.push_back(BYTE(value + 100));
+    }
+    add("runs of " + std::to_string(run) + " between singles", row);
+  }
+  for (size_t at = 0; at < 20; ++at) {
+    Bytes row(150);
+    std::iota(row.begin(), row.end(), BYTE(0));
+    row[at + 1] = row[at];
+    add("pair at " + std::to_string(at) + " in a literal", row);
+    std::iota(row.begin(), row.end(), BYTE(0));
+    row[row.size() - 2 - at] = row[row.size() - 1 - at];
+    add("pair " + std::to_string(at) + " before the end", row);
+  }
+  Bytes pairsAndSingles;
+  for (BYTE value = 0; value < 90; ++value) pairsAndSingles.insert(pairsAndSingles.end(), {value, value, BYTE(~value)});
+  add("pairs and singles", pairsAndSingles);
+  return rows;
+}
+
+TEST(PageOperators, EdgeRowsRoundTripThroughTheReader) {
+  for (const auto& [name, row] : EdgeRows()) {
+    const Bytes packed = Packed(row);
+    // Alternating pairs and single bytes are the longest coding: 4 bytes for 3.
+    EXPECT_LE(packed.size(), row.size() + row.size() / 3 + 2) << name;
+    std::vector<uint8_t> unpacked;
+    ASSERT_TRUE(qvhost::pclxl::UnpackRunLength(packed, row.size(), unpacked)) << name;
+    EXPECT_EQ(unpacked, row) << name;
+  }
 }
 
 TEST(PageOperators, BeginPageAndImageOperators) {
