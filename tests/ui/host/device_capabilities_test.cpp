@@ -158,6 +158,38 @@ TEST_F(DeviceCapabilitiesTest, EveryListAnswersItsCountThenFillsAnExactBuffer) {
   }
 }
 
+// Under the PostScript core the plug-in answers only the papers, duplex,
+// collate and staple; the paper names are the form names and the custom size
+// comes last under DMPAPER_USER.
+TEST(DeviceCapabilitiesPostScript, AnswersItsSixIndicesAndLeavesTheRestToTheCore) {
+  qvtest::SamplePrinterMachine machine;
+  PluginPtr plugin(new Qvpf::IOemUI);
+  qvtest::PsHelper helper = qvtest::MakePsHelper();
+  ASSERT_EQ(plugin->PublishDriverInterface(helper.get()), S_OK);
+  DEVMODEW public_dm{};
+  public_dm.dmSize = sizeof(DEVMODEW);
+  std::vector<BYTE> part(4096);
+  auto ask = [&](WORD index, void* output = nullptr) {
+    Answer answer;
+    answer.hr = plugin->DeviceCapabilities(nullptr, machine.printer(), nullptr, index, output, &public_dm, part.data(),
+                                           0, &answer.result);
+    return answer;
+  };
+  for (WORD index : {Qvpf::kDcBins, Qvpf::kDcBinNames, Qvpf::kDcEnumResolutions, Qvpf::kDcColorDevice,
+                     Qvpf::kDcMinExtent, Qvpf::kDcNup}) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(ask(index).hr, E_NOTIMPL);
+  }
+  EXPECT_EQ(ask(Qvpf::kDcDuplex).hr, S_OK);
+  EXPECT_EQ(ask(Qvpf::kDcCollate).hr, S_OK);
+  const Answer count = ask(Qvpf::kDcPapers);
+  ASSERT_EQ(count.hr, static_cast<HRESULT>(Qvpf::kDevCapFullReplacement));
+  ASSERT_GT(count.result, 0u);
+  std::vector<BYTE> papers(count.result * 2);
+  ASSERT_EQ(ask(Qvpf::kDcPapers, papers.data()).result, count.result);
+  EXPECT_EQ(Element(Qvpf::kDcPapers, papers, count.result - 1), "256");
+}
+
 // Where an answer came from, told by values planted in the cache that the
 // description could never give: one paper, number 9, or one 300 dpi pair.
 class CapabilitiesCacheTest : public DeviceCapabilitiesTest {
