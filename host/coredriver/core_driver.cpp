@@ -10,6 +10,7 @@
 #include "host/coredriver/core_driver_services.h"
 #include "host/coredriver/core_feature_table.h"
 #include "host/coredriver/core_helper_uni.h"
+#include "host/coredriver/plugin_module.h"
 
 namespace qvhost {
 
@@ -17,12 +18,6 @@ namespace {
 
 // A hook table longer than the engine's whole index range is not a table.
 constexpr ULONG kMostHooks = 256;
-
-std::string Hex(DWORD value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
-  return text;
-}
 
 std::string Utf8(const std::u16string& text) { return Qvpf::WideToUtf8(text); }
 
@@ -120,7 +115,7 @@ bool CoreDriver::Start(std::string& error) {
   services_ = CoreDriverServices::Create();
   if (const HRESULT result = plugin_->PublishDriverInterface(services_); FAILED(result)) {
     error = "The render plug-in refused the core driver's services (PublishDriverInterface " +
-            Hex(static_cast<DWORD>(result)) + ")";
+            HexResult(static_cast<DWORD>(result)) + ")";
     return false;
   }
   return QueryInfo(error) && CheckPrivatePart(printer.get(), error) && Enable(error);
@@ -128,33 +123,8 @@ bool CoreDriver::Start(std::string& error) {
 
 bool CoreDriver::LoadPlugin(const std::u16string& path, std::string& error) {
   library_path_ = Utf8(path);
-  library_ = LoadLibraryW(path.c_str());
-  if (!library_) {
-    error = "The render plug-in " + library_path_ + " cannot be loaded (error " + std::to_string(GetLastError()) + ")";
-    return false;
-  }
-  const auto get_class =
-      reinterpret_cast<LPFNGETCLASSOBJECT>(reinterpret_cast<void*>(GetProcAddress(library_, "DllGetClassObject")));
-  if (!get_class) {
-    error = "The render plug-in " + library_path_ + " has no export DllGetClassObject";
-    return false;
-  }
-  IClassFactory* factory = nullptr;
-  if (const HRESULT result = get_class(CLSID_OEMRENDER, IID_IClassFactory, reinterpret_cast<void**>(&factory));
-      FAILED(result) || !factory) {
-    error = "The render plug-in " + library_path_ + " has no class object of the render plug-in class (" +
-            Hex(static_cast<DWORD>(result)) + ")";
-    return false;
-  }
-  const HRESULT created = factory->CreateInstance(nullptr, IID_IPrintOemUni3, reinterpret_cast<void**>(&plugin_));
-  factory->Release();
-  if (FAILED(created) || !plugin_) {
-    plugin_ = nullptr;
-    error = "The render plug-in " + library_path_ + " made no IPrintOemUni3 object (" +
-            Hex(static_cast<DWORD>(created)) + ")";
-    return false;
-  }
-  return true;
+  const PluginModuleSpec spec{"render", "IPrintOemUni3", CLSID_OEMRENDER, IID_IPrintOemUni3};
+  return LoadPluginModule(path, spec, library_, reinterpret_cast<void**>(&plugin_), error);
 }
 
 bool CoreDriver::QueryInfo(std::string& error) {
@@ -176,8 +146,8 @@ bool CoreDriver::QueryInfo(std::string& error) {
   if (!table) return false;
   helper_ = CoreHelperUni::Create(*table);
   if (const HRESULT result = plugin_->PublishDriverInterface(helper_); FAILED(result)) {
-    error =
-        "The render plug-in refused the core helper (PublishDriverInterface " + Hex(static_cast<DWORD>(result)) + ")";
+    error = "The render plug-in refused the core helper (PublishDriverInterface " +
+            HexResult(static_cast<DWORD>(result)) + ")";
     return false;
   }
   return true;
@@ -191,9 +161,10 @@ bool CoreDriver::CheckPrivatePart(HANDLE printer, std::string& error) {
   OEM_DMEXTRAHEADER header{};
   if (part_size >= sizeof header) std::memcpy(&header, devmode.data() + part_offset, sizeof header);
   if (header.dwSize != part_size || header.dwSignature != signature_ || header.dwVersion != version_) {
-    error = "The render plug-in's signature " + Hex(signature_) + " and version " + Hex(version_) +
-            " are not those of its private DEVMODE part (" + Hex(header.dwSignature) + ", " + Hex(header.dwVersion) +
-            ", " + std::to_string(header.dwSize) + " of " + std::to_string(part_size) + " bytes)";
+    error = "The render plug-in's signature " + HexResult(signature_) + " and version " + HexResult(version_) +
+            " are not those of its private DEVMODE part (" + HexResult(header.dwSignature) + ", " +
+            HexResult(header.dwVersion) + ", " + std::to_string(header.dwSize) + " of " + std::to_string(part_size) +
+            " bytes)";
     return false;
   }
   return true;
@@ -204,7 +175,7 @@ bool CoreDriver::Enable(std::string& error) {
   const HRESULT result = plugin_->EnableDriver(PRINTER_OEMINTF_VERSION, sizeof table, &table);
   enabled_ = SUCCEEDED(result);
   if (!enabled_ || !table.pdrvfn || table.c == 0 || table.c > kMostHooks) {
-    error = "The render plug-in gave no hook table (EnableDriver " + Hex(static_cast<DWORD>(result)) + ", " +
+    error = "The render plug-in gave no hook table (EnableDriver " + HexResult(static_cast<DWORD>(result)) + ", " +
             std::to_string(table.c) + " hooks)";
     return false;
   }
@@ -219,7 +190,8 @@ bool CoreDriver::MakeJobDevmode(HANDLE printer, const DEVMODEW* devmode, std::ve
   if (SUCCEEDED(result) && devmode)
     result = core.Merge(reinterpret_cast<const BYTE*>(devmode), size_t{devmode->dmSize} + devmode->dmDriverExtra, job);
   if (FAILED(result)) {
-    error = "The render plug-in could not make the job's DEVMODE (DevMode " + Hex(static_cast<DWORD>(result)) + ")";
+    error =
+        "The render plug-in could not make the job's DEVMODE (DevMode " + HexResult(static_cast<DWORD>(result)) + ")";
     return false;
   }
   if (helper_ && job.size() >= sizeof(DEVMODEW))

@@ -10,18 +10,13 @@
 #include "host/coredriver/core_devmode.h"
 #include "host/coredriver/core_feature_table.h"
 #include "host/coredriver/core_helper_uni.h"
+#include "host/coredriver/plugin_module.h"
 #include "host/coreui/core_ui_services.h"
 #include "host/machine/machine_paths.h"
 
 namespace qvhost {
 
 namespace {
-
-std::string Hex(HRESULT value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
-  return text;
-}
 
 std::string Utf8(const std::u16string& text) { return Qvpf::WideToUtf8(text); }
 
@@ -76,31 +71,8 @@ bool CoreUi::Start(const std::u16string& printer, std::string& error) {
 
 bool CoreUi::LoadPlugin(const std::u16string& path, std::string& error) {
   library_path_ = Utf8(path);
-  library_ = LoadLibraryW(path.c_str());
-  if (!library_) {
-    error = "The UI plug-in " + library_path_ + " cannot be loaded (error " + std::to_string(GetLastError()) + ")";
-    return false;
-  }
-  const auto get_class =
-      reinterpret_cast<LPFNGETCLASSOBJECT>(reinterpret_cast<void*>(GetProcAddress(library_, "DllGetClassObject")));
-  if (!get_class) {
-    error = "The UI plug-in " + library_path_ + " has no export DllGetClassObject";
-    return false;
-  }
-  IClassFactory* factory = nullptr;
-  if (const HRESULT result = get_class(CLSID_OEMUI, IID_IClassFactory, reinterpret_cast<void**>(&factory));
-      FAILED(result) || !factory) {
-    error = "The UI plug-in " + library_path_ + " has no class object of the UI plug-in class (" + Hex(result) + ")";
-    return false;
-  }
-  const HRESULT created = factory->CreateInstance(nullptr, IID_IPrintOemUI2, reinterpret_cast<void**>(&plugin_));
-  factory->Release();
-  if (FAILED(created) || !plugin_) {
-    plugin_ = nullptr;
-    error = "The UI plug-in " + library_path_ + " made no IPrintOemUI2 object (" + Hex(created) + ")";
-    return false;
-  }
-  return true;
+  const PluginModuleSpec spec{"UI", "IPrintOemUI2", CLSID_OEMUI, IID_IPrintOemUI2};
+  return LoadPluginModule(path, spec, library_, reinterpret_cast<void**>(&plugin_), error);
 }
 
 // The core helper when the plug-in asks for it, then the UI services.
@@ -114,13 +86,13 @@ bool CoreUi::PublishHelpers(std::string& error) {
       (helpers & OEMPUBLISH_IPRINTCOREHELPER);
   if (requested) {
     if (const HRESULT result = plugin_->PublishDriverInterface(helper_); FAILED(result)) {
-      error = "The UI plug-in refused the core helper (PublishDriverInterface " + Hex(result) + ")";
+      error = "The UI plug-in refused the core helper (PublishDriverInterface " + HexResult(result) + ")";
       return false;
     }
   }
   services_ = CoreUiServices::Create(helper_, &ui_object_);
   if (const HRESULT result = plugin_->PublishDriverInterface(services_); FAILED(result)) {
-    error = "The UI plug-in refused the core's UI services (PublishDriverInterface " + Hex(result) + ")";
+    error = "The UI plug-in refused the core's UI services (PublishDriverInterface " + HexResult(result) + ")";
     return false;
   }
   return true;
@@ -132,7 +104,7 @@ bool CoreUi::MakeDevmode(const DEVMODEW* input, std::vector<BYTE>& devmode, std:
   if (SUCCEEDED(result) && input)
     result = core.Merge(reinterpret_cast<const BYTE*>(input), size_t{input->dmSize} + input->dmDriverExtra, devmode);
   if (FAILED(result)) {
-    error = "The UI plug-in could not make the DEVMODE (DevMode " + Hex(result) + ")";
+    error = "The UI plug-in could not make the DEVMODE (DevMode " + HexResult(result) + ")";
     return false;
   }
   return true;
