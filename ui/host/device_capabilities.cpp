@@ -1,9 +1,12 @@
 #include "ui/host/device_capabilities.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "framework/base/settings_kind.h"
 #include "framework/base/system_queries.h"
+#include "framework/devmode/private_devmode_part.h"
 #include "framework/model/device_model_mgr.h"
 #include "ui/host/capability_lists.h"
 
@@ -12,15 +15,6 @@ namespace Qvpf {
 namespace {
 
 constexpr char kLongTimeSuffix[] = "_LONGTIME";
-
-// The offset of the 16-bit size of the core's private part in the
-// driver-extra area, and the least driver-extra size that holds it.
-struct CorePartSize {
-  size_t offset;
-  DWORD least;
-};
-constexpr CorePartSize kPostScriptCorePart{114, 117};
-constexpr CorePartSize kUnidrvCorePart{8, 11};
 
 }  // namespace
 
@@ -281,17 +275,23 @@ CDevCaps_HandlerForDevice::CDevCaps_HandlerForDevice(CDeviceModelMgr* manager, b
   if (!GetPrinterW(printer, 2, info.data(), needed, &needed)) return;
   PRINTER_INFO_2W level2{};
   std::memcpy(&level2, info.data(), sizeof level2);
+  // The DEVMODE lies inside the answer; sizes that run past it are refused.
+  const BYTE* bytes = reinterpret_cast<const BYTE*>(level2.pDevMode);
+  const BYTE* end = info.data() + info.size();
+  constexpr auto kSizesEnd = static_cast<std::ptrdiff_t>(offsetof(DEVMODEW, dmDriverExtra) + sizeof(WORD));
+  if (!bytes || bytes < info.data() || end - bytes < kSizesEnd) return;
   const DEVMODEW* devmode = level2.pDevMode;
-  if (!devmode || devmode->dmSize + devmode->dmDriverExtra == 0) return;
-  const BYTE* bytes = reinterpret_cast<const BYTE*>(devmode);
-  m_devmode.assign(bytes, bytes + devmode->dmSize + devmode->dmDriverExtra);
+  const size_t total = size_t{devmode->dmSize} + devmode->dmDriverExtra;
+  if (total == 0 || total > static_cast<size_t>(end - bytes)) return;
+  // An older, shorter public part reads as zeros past its end.
+  m_devmode.assign(bytes, bytes + total);
+  m_devmode.resize(std::max(total, sizeof(DEVMODEW)));
 
-  const CorePartSize part = postScript ? kPostScriptCorePart : kUnidrvCorePart;
-  WORD coreSize = 0;
-  if (devmode->dmDriverExtra >= part.least)
-    std::memcpy(&coreSize, m_devmode.data() + devmode->dmSize + part.offset, sizeof coreSize);
-  const size_t privateAt = devmode->dmSize + size_t{coreSize};
-  BYTE* privatePart = privateAt < m_devmode.size() ? m_devmode.data() + privateAt : nullptr;
+  // The stored DEVMODE is outside input: its part is taken only when it lies
+  // whole within the copy and carries the driver's signature.
+  BYTE* privatePart =
+      FindPrivateDevmodePart(reinterpret_cast<DEVMODEW*>(m_devmode.data()), static_cast<DWORD>(m_devmode.size()),
+                             postScript ? kPostScriptCore : kUnidrvCore);
 
   m_pOwnManager = std::make_unique<CDeviceModelMgr>();
   m_pOwnManager->SetPrinter(manager->GetPrinter());
