@@ -8,6 +8,7 @@
 #include "host/coredriver/core_devmode.h"
 #include "host/coredriver/core_feature_table.h"
 #include "host/coredriver/core_helper_uni.h"
+#include "host/machine/secret_settings.h"
 
 namespace qvhost {
 
@@ -71,12 +72,7 @@ std::u16string SheetSettings::OptionName(const std::string& feature, const std::
   return name;
 }
 
-bool SheetSettings::IsSecret(const std::string& feature) {
-  if (feature.find("Password") != std::string::npos) return true;
-  std::vector<std::string> security;
-  return SUCCEEDED(manager_.GetFeatureAttributeList(feature, "Security", security)) &&
-         std::find(security.begin(), security.end(), "Encrypt") != security.end();
-}
+bool SheetSettings::IsSecret(const std::string& feature) { return IsSecretSetting(manager_, feature); }
 
 std::vector<std::string> SheetSettings::Options(const std::string& feature) {
   std::vector<std::string> options;

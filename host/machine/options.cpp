@@ -22,6 +22,7 @@
 #include "host/coredriver/core_feature_table.h"
 #include "host/coredriver/core_helper_uni.h"
 #include "host/machine/sample_printer.h"
+#include "host/machine/secret_settings.h"
 
 namespace qvhost {
 
@@ -64,14 +65,6 @@ bool ParseArguments(const std::vector<std::string>& arguments, Request& request,
     }
   }
   return true;
-}
-
-// Passwords and values marked for protection are never shown.
-bool IsProtected(Qvpf::CDeviceModelMgr& manager, const std::string& feature) {
-  if (feature == "JobOwnerNamePassword_Admin" || feature == "BillingIDPassword_Admin") return true;
-  std::vector<std::string> security;
-  return SUCCEEDED(manager.GetFeatureAttributeList(feature, "*Security:", security)) &&
-         std::find(security.begin(), security.end(), "Encrypt") != security.end();
 }
 
 // The printer, its description, the core driver's helper and the driver's
@@ -207,7 +200,7 @@ void WriteFeatures(Qvpf::CDeviceModelMgr& manager, std::ostream& out) {
     const bool known = SUCCEEDED(manager.GetCurrentOptionA(feature, current));
     out << feature << "/" << Qvpf::WideToUtf8(name) << ":";
     for (const std::string& option : options) out << " " << (known && option == current ? "*" : "") << option;
-    if (options.empty() && known) out << " *" << (IsProtected(manager, feature) ? "********" : current);
+    if (options.empty() && known) out << " *" << (IsSecretSetting(manager, feature) ? "********" : current);
     out << "\n";
   }
 }
@@ -236,7 +229,7 @@ bool ApplyChanges(PrinterSettings& settings, const Request& request, std::ostrea
   Qvpf::CDeviceModelMgr& manager = settings.manager();
   const std::unique_ptr<Qvpf::ICstHandler> handler = Qvpf::CreateCstHandler(settings.description(), &manager);
   for (const auto& [feature, option] : request.changes) {
-    const std::string shown = IsProtected(manager, feature) ? "the value given" : option;
+    const std::string shown = IsSecretSetting(manager, feature) ? "the value given" : option;
     Qvpf::CFinalSolutionsInfo solutions;
     if (handler && !handler->ResolveChange(0, 0, feature, option, solutions)) {
       err << "qvhost: options: the printer's constraints refuse " << feature << "=" << shown
@@ -247,7 +240,7 @@ bool ApplyChanges(PrinterSettings& settings, const Request& request, std::ostrea
       err << "qvhost: options: " << feature << " cannot be set to " << shown << "\n";
       return false;
     }
-    out << "set " << feature << "=" << (IsProtected(manager, feature) ? "********" : option) << "\n";
+    out << "set " << feature << "=" << (IsSecretSetting(manager, feature) ? "********" : option) << "\n";
     for (const Qvpf::CstFeatureOption& follow : solutions.GetSolutions()) {
       if (follow.feature == feature) continue;
       manager.SetCurrentOptionA(follow.feature, follow.option);
