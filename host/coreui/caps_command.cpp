@@ -77,14 +77,14 @@ int Caps(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
   Request request;
   if (!ParseArguments(arguments, request, err)) return 2;
   std::string error;
-  const std::unique_ptr<CoreUi> core = CoreUi::Load(request.printer, error);
-  std::vector<BYTE> devmode;
-  if (!core || !core->MakeDevmode(nullptr, devmode, error)) {
+  // The printer and its plug-in must load; the answers then come the way an
+  // application gets them.
+  if (!CoreUi::Load(request.printer, error)) {
     err << "qvhost caps: " << error << "\n";
     return 1;
   }
   for (const CapabilityName* capability : request.capabilities)
-    PrintAnswer(*capability, AskCapability(*core, *capability, devmode), out);
+    PrintAnswer(*capability, AskCapability(request.printer, *capability), out);
   return 0;
 }
 

@@ -1,7 +1,8 @@
-// The core driver's DeviceCapabilities as the host plays it: the index goes
-// to the UI plug-in over a DEVMODE of the core's layout, a list in the two
-// calls an application makes (the count with no buffer, then the elements
-// into a buffer of exactly that many).
+// The core driver's DeviceCapabilities as the host plays it: the platform's
+// DeviceCapabilitiesW reaches the printer's UI plug-in, loaded once per
+// printer, over a DEVMODE of the core's layout; an application asks a list
+// in two calls (the count with no buffer, then the elements into a buffer of
+// exactly that many).
 #pragma once
 
 #include <string>
@@ -10,8 +11,6 @@
 #include <win/windows.h>
 
 namespace qvhost {
-
-class CoreUi;
 
 struct CapabilityAnswer {
   HRESULT hr = E_NOTIMPL;
@@ -29,7 +28,11 @@ struct CapabilityName {
 const std::vector<CapabilityName>& CapabilityNames();
 const CapabilityName* FindCapability(const std::string& name);
 
-// Asks the plug-in for one capability over `devmode` (CoreUi::MakeDevmode).
-CapabilityAnswer AskCapability(CoreUi& core, const CapabilityName& capability, std::vector<BYTE>& devmode);
+// Makes DeviceCapabilitiesW reach the core driver's UI side (once per process).
+void InstallCoreUiCapabilities();
+
+// One capability of the printer through DeviceCapabilitiesW, as an
+// application asks it; E_NOTIMPL when the driver has no answer.
+CapabilityAnswer AskCapability(const std::u16string& printer, const CapabilityName& capability);
 
 }  // namespace qvhost

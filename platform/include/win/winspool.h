@@ -210,6 +210,11 @@ static_assert(sizeof(FORM_INFO_1W) == 40 && offsetof(FORM_INFO_1W, pName) == 8 &
 // Every form; a buffer too small fails with ERROR_INSUFFICIENT_BUFFER and
 // the size in *pcbNeeded, the names follow the array in the caller's buffer.
 BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned);
+
+// The printer driver's answer for a capability (DC_*) of the printer named
+// `pDevice`: a count for a list, whose elements go to `pOutput` when it is
+// not null, else the answer itself; -1 when the driver has none.
+int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput, const DEVMODEW* pDevMode);
 // One form; ERROR_INVALID_FORM_NAME for a name the database does not hold.
 BOOL GetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded);
 // A form of FORM_USER or FORM_PRINTER: a name of 1 to 31 characters

@@ -1,0 +1,37 @@
+#include <mutex>
+
+#include "base/fail.h"
+#include "base/string_out.h"
+#include "spooler/capabilities_dispatch.h"
+
+namespace qvplat::spooler {
+
+namespace {
+
+std::mutex dispatcher_lock;
+std::shared_ptr<CapabilitiesDispatcher>& Dispatcher() {
+  static std::shared_ptr<CapabilitiesDispatcher> dispatcher;
+  return dispatcher;
+}
+
+}  // namespace
+
+void InstallCapabilitiesDispatcher(std::shared_ptr<CapabilitiesDispatcher> dispatcher) {
+  std::lock_guard<std::mutex> guard(dispatcher_lock);
+  Dispatcher() = std::move(dispatcher);
+}
+
+std::shared_ptr<CapabilitiesDispatcher> InstalledCapabilitiesDispatcher() {
+  std::lock_guard<std::mutex> guard(dispatcher_lock);
+  return Dispatcher();
+}
+
+}  // namespace qvplat::spooler
+
+int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR, WORD fwCapability, LPWSTR pOutput, const DEVMODEW* pDevMode) {
+  const std::u16string device(qvplat::WideArg(pDevice));
+  if (device.empty()) return qvplat::Fail(ERROR_INVALID_PARAMETER, -1);
+  const auto dispatcher = qvplat::spooler::InstalledCapabilitiesDispatcher();
+  if (!dispatcher) return qvplat::Fail(ERROR_NOT_SUPPORTED, -1);
+  return dispatcher->Answer(device, fwCapability, pOutput, pDevMode);
+}
