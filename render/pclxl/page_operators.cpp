@@ -71,13 +71,22 @@ DWORD NextEqualPair(const BYTE* row, DWORD at, DWORD end, DWORD count) {
   return end;
 }
 
-// One packet: its control byte and `size` bytes from `bytes`.
-void PutPacket(BYTE* out, DWORD& length, BYTE control, const BYTE* bytes, DWORD size) {
+// A literal packet: its control byte and `size` bytes from `bytes`.
+void PutLiteral(BYTE* out, DWORD& length, const BYTE* bytes, DWORD size) {
   if (out) {
-    out[length] = control;
+    out[length] = BYTE(size - 1);
     std::memcpy(out + length + 1, bytes, size);
   }
   length += 1 + size;
+}
+
+// A run packet: `size` copies of `value`.
+void PutRun(BYTE* out, DWORD& length, BYTE value, DWORD size) {
+  if (out) {
+    out[length] = BYTE(1 - int(size));
+    out[length + 1] = value;
+  }
+  length += 2;
 }
 
 }  // namespace
@@ -178,16 +187,16 @@ WORD RleCompressRow(BYTE* out, const BYTE* row, DWORD count) {
   for (DWORD i = 0; i < count;) {
     const DWORD end = std::min<DWORD>(count, i + kMaxRun);
     if (i + 1 == count) {  // a last single byte
-      PutPacket(out, length, 0, row + i, 1);
+      PutLiteral(out, length, row + i, 1);
       ++i;
     } else if (row[i] == row[i + 1]) {
       const DWORD run = RunFrom(row, i, end);
-      PutPacket(out, length, BYTE(1 - int(run)), row + i, 1);
+      PutRun(out, length, row[i], run);
       i += run;
     } else {
       DWORD literal = NextEqualPair(row, i + 1, end, count) - i;
       if (i + literal + 1 == count) ++literal;  // the row's last byte joins the literal
-      PutPacket(out, length, BYTE(literal - 1), row + i, literal);
+      PutLiteral(out, length, row + i, literal);
       i += literal;
     }
   }
