@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/coreui/core_ui.h"
 #include "host/coreui/caps_command.h"
+#include "host/coreui/core_ui.h"
 #include "host/coreui/sheets_command.h"
 #include "host/devices/devices_command.h"
 #include "host/machine/describe.h"

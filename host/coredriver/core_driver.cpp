@@ -123,8 +123,8 @@ bool CoreDriver::Start(std::string& error) {
 
 bool CoreDriver::LoadPlugin(const std::u16string& path, std::string& error) {
   library_path_ = Utf8(path);
-  const PluginModuleSpec spec{"render", "IPrintOemUni3", CLSID_OEMRENDER, IID_IPrintOemUni3};
-  return LoadPluginModule(path, spec, library_, reinterpret_cast<void**>(&plugin_), error);
+  const PluginModuleIds ids{"render", "IPrintOemUni3", CLSID_OEMRENDER, IID_IPrintOemUni3};
+  return LoadPluginModule(path, ids, library_, reinterpret_cast<void**>(&plugin_), error);
 }
 
 bool CoreDriver::QueryInfo(std::string& error) {

@@ -12,9 +12,9 @@ std::string HexResult(DWORD value) {
   return text;
 }
 
-bool LoadPluginModule(const std::u16string& path, const PluginModuleSpec& spec, HMODULE& library, void** object,
+bool LoadPluginModule(const std::u16string& path, const PluginModuleIds& ids, HMODULE& library, void** object,
                       std::string& error) {
-  const std::string name = std::string("The ") + spec.kind + " plug-in " + Qvpf::WideToUtf8(path);
+  const std::string name = std::string("The ") + ids.kind + " plug-in " + Qvpf::WideToUtf8(path);
   *object = nullptr;
   library = LoadLibraryW(path.c_str());
   if (!library) {
@@ -28,17 +28,17 @@ bool LoadPluginModule(const std::u16string& path, const PluginModuleSpec& spec, 
     return false;
   }
   IClassFactory* factory = nullptr;
-  if (const HRESULT result = get_class(spec.classId, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+  if (const HRESULT result = get_class(ids.classId, IID_IClassFactory, reinterpret_cast<void**>(&factory));
       FAILED(result) || !factory) {
-    error = name + " has no class object of the " + spec.kind + " plug-in class (" +
+    error = name + " has no class object of the " + ids.kind + " plug-in class (" +
             HexResult(static_cast<DWORD>(result)) + ")";
     return false;
   }
-  const HRESULT created = factory->CreateInstance(nullptr, spec.interfaceId, object);
+  const HRESULT created = factory->CreateInstance(nullptr, ids.interfaceId, object);
   factory->Release();
   if (FAILED(created) || !*object) {
     *object = nullptr;
-    error = name + " made no " + spec.interfaceName + " object (" + HexResult(static_cast<DWORD>(created)) + ")";
+    error = name + " made no " + ids.interfaceName + " object (" + HexResult(static_cast<DWORD>(created)) + ")";
     return false;
   }
   return true;

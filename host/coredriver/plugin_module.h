@@ -14,7 +14,7 @@ namespace qvhost {
 // "0x" and eight hex digits, as the core's messages show results.
 std::string HexResult(DWORD value);
 
-struct PluginModuleSpec {
+struct PluginModuleIds {
   const char* kind;           // "render", "UI": the messages' "The <kind> plug-in"
   const char* interfaceName;  // the interface the messages name
   REFCLSID classId;
@@ -23,7 +23,7 @@ struct PluginModuleSpec {
 
 // Loads `path` into `library` (kept on failure, for the owner to free) and
 // makes the object into `object`; false with `error` set when a step fails.
-bool LoadPluginModule(const std::u16string& path, const PluginModuleSpec& spec, HMODULE& library, void** object,
+bool LoadPluginModule(const std::u16string& path, const PluginModuleIds& ids, HMODULE& library, void** object,
                       std::string& error);
 
 }  // namespace qvhost

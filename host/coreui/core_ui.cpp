@@ -71,8 +71,8 @@ bool CoreUi::Start(const std::u16string& printer, std::string& error) {
 
 bool CoreUi::LoadPlugin(const std::u16string& path, std::string& error) {
   library_path_ = Utf8(path);
-  const PluginModuleSpec spec{"UI", "IPrintOemUI2", CLSID_OEMUI, IID_IPrintOemUI2};
-  return LoadPluginModule(path, spec, library_, reinterpret_cast<void**>(&plugin_), error);
+  const PluginModuleIds ids{"UI", "IPrintOemUI2", CLSID_OEMUI, IID_IPrintOemUI2};
+  return LoadPluginModule(path, ids, library_, reinterpret_cast<void**>(&plugin_), error);
 }
 
 // The core helper when the plug-in asks for it, then the UI services.

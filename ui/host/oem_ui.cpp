@@ -280,8 +280,8 @@ HRESULT IOemUI::DevQueryPrintEx(POEMUIOBJ, PDEVQUERYPRINT_INFO, PDEVMODEW, PVOID
 
 // A cached or constant answer comes without binding the device model; only
 // when there is none is the model bound to the call's DEVMODE and asked.
-HRESULT IOemUI::DeviceCapabilities(POEMUIOBJ, HANDLE printer, PWSTR, WORD capability, PVOID output,
-                                   PDEVMODEW public_dm, PVOID oem_dm, DWORD, DWORD* result) {
+HRESULT IOemUI::DeviceCapabilities(POEMUIOBJ, HANDLE printer, PWSTR, WORD capability, PVOID output, PDEVMODEW public_dm,
+                                   PVOID oem_dm, DWORD, DWORD* result) {
   if (!printer || !result || !ClassifyDeviceCapability(capability, m_bPostScriptCore)) return E_NOTIMPL;
   // The handler's cache reads the printer through its handle: a call for
   // another handle gets a handler of its own.
@@ -303,8 +303,8 @@ HRESULT IOemUI::DeviceCapabilities(POEMUIOBJ, HANDLE printer, PWSTR, WORD capabi
 }
 
 void IOemUI::RefreshDeviceCapabilities(HANDLE printer) {
-  static constexpr WORD kRefreshed[] = {kDcPapers,  kDcBins,   kDcMaxExtent,       kDcCollate,
-                                        kDcDuplex,  kDcStaple, kDcEnumResolutions, kDcColorDevice};
+  static constexpr WORD kRefreshed[] = {kDcPapers, kDcBins,   kDcMaxExtent,       kDcCollate,
+                                        kDcDuplex, kDcStaple, kDcEnumResolutions, kDcColorDevice};
   // A handler of its own each time: its cache's creation time is the new
   // stamp that tells every user's stored answers they are out of date.
   CDevCaps_HandlerForDevice handler(&m_DeviceModelMgr, m_bPostScriptCore, printer);
