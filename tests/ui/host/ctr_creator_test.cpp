@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "described_data_mgr.h"
 #include "framework/constraints/cst_handler.h"
 #include "framework/description/layout_handler.h"
 #include "support/model_managers.h"
@@ -209,16 +210,11 @@ constexpr const char* kLayout =
     "}\n"
     "*Menu: MN_ContextMenu\n{\n}\n";
 
-class ControlFactory : public testing::Test {
+class ControlFactory : public DescribedDataMgrTest {
  protected:
   static void SetUpTestSuite() { RegisterRecordedClasses(); }
 
-  ControlFactory() {
-    EXPECT_TRUE(layout_.Initialize(model_.description(), &model_.manager()));
-    dataMgr_.SetDeviceModelMgr(&model_.manager());
-    dataMgr_.SetLayoutHandler(&layout_);
-    dataMgr_.SetCstHandler(cst_.get());
-  }
+  ControlFactory() : DescribedDataMgrTest(std::string(kDescription) + kLayout) {}
 
   void Set(const std::string& feature, const std::string& option) {
     ASSERT_EQ(dataMgr_.SetCurrentOptionA(feature, option), S_OK) << feature;
@@ -228,10 +224,6 @@ class ControlFactory : public testing::Test {
     return creator_.CreateControl(name, nullptr, "TAB_T900_Types", context);
   }
 
-  qvtest::TextModelManager model_{std::string(kDescription) + kLayout};
-  Qvpf::CLayoutHandler layout_;
-  std::unique_ptr<Qvpf::ICstHandler> cst_ = Qvpf::CreateCstHandler(model_.description(), &model_.manager());
-  Qvpf::CDataMgr dataMgr_;
   Qvpf::CSystemUIInfo info_{nullptr, nullptr, nullptr, Qvpf::kSheetDocument};
   CCtrCreator creator_{&info_, &dataMgr_};
 };

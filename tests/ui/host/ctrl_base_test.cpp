@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "described_data_mgr.h"
 #include "framework/constraints/cst_handler.h"
 #include "framework/description/layout_handler.h"
 #include "framework/description/resource_handler.h"
@@ -325,19 +326,9 @@ class HelpedUIInfo : public Qvpf::CSystemUIInfo {
   }
 };
 
-class DescribedControl : public testing::Test {
+class DescribedControl : public DescribedDataMgrTest {
  protected:
-  DescribedControl() {
-    EXPECT_TRUE(layout_.Initialize(model_.description(), &model_.manager()));
-    dataMgr_.SetDeviceModelMgr(&model_.manager());
-    dataMgr_.SetLayoutHandler(&layout_);
-    dataMgr_.SetCstHandler(cst_.get());
-  }
-
-  void Set(const std::string& feature, const std::string& option) {
-    ASSERT_EQ(dataMgr_.SetCurrentOptionA(feature, option), S_OK) << feature;
-    dataMgr_.RefreshConstrainedOptions();
-  }
+  DescribedControl() : DescribedDataMgrTest(kDescription) {}
   std::unique_ptr<Qvpf::CCtrlBase> Bound(const std::string& name, Qvpf::CSystemUIInfo* info = nullptr) {
     auto control = std::make_unique<Qvpf::CCtrlBase>(info ? info : &info_, &dataMgr_, nullptr, name, 0);
     EXPECT_TRUE(control->Init(nullptr)) << name;
@@ -345,10 +336,6 @@ class DescribedControl : public testing::Test {
     return control;
   }
 
-  qvtest::TextModelManager model_{kDescription};
-  Qvpf::CLayoutHandler layout_;
-  std::unique_ptr<Qvpf::ICstHandler> cst_ = Qvpf::CreateCstHandler(model_.description(), &model_.manager());
-  Qvpf::CDataMgr dataMgr_;
   OEMUIPSPARAM params_{};
   HelpedUIInfo info_{nullptr, Qvpf::kSheetDocument};
 };

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "described_data_mgr.h"
 #include "framework/constraints/cst_handler.h"
 #include "framework/constraints/cst_message.h"
 #include "framework/description/layout_handler.h"
@@ -170,29 +171,14 @@ constexpr const char* kDescription =
     "*ConstraintsArray: CA_Changer_Pick\n{\n    *Constraint: LIST(Changer.Y, NORMAL, NONE)\n"
     "    *Constraint: LIST(Pick.C, CHANGE, Pick.A)\n}\n";
 
-class DisplayInfo : public testing::Test {
+class DisplayInfo : public DescribedDataMgrTest {
  protected:
-  DisplayInfo() {
-    EXPECT_TRUE(layout_.Initialize(model_.description(), &model_.manager()));
-    dataMgr_.SetDeviceModelMgr(&model_.manager());
-    dataMgr_.SetLayoutHandler(&layout_);
-    dataMgr_.SetCstHandler(cst_.get());
-  }
-
-  void Set(const std::string& feature, const std::string& option) {
-    ASSERT_EQ(dataMgr_.SetCurrentOptionA(feature, option), S_OK) << feature;
-    dataMgr_.RefreshConstrainedOptions();
-  }
+  DisplayInfo() : DescribedDataMgrTest(kDescription) {}
   std::unique_ptr<CDspInfo> Bound(const std::string& feature) {
     auto info = Qvpf::CreateDspInfo(&dataMgr_, feature, nullptr);
     info->Update(feature);
     return info;
   }
-
-  qvtest::TextModelManager model_{kDescription};
-  Qvpf::CLayoutHandler layout_;
-  std::unique_ptr<Qvpf::ICstHandler> cst_ = Qvpf::CreateCstHandler(model_.description(), &model_.manager());
-  Qvpf::CDataMgr dataMgr_;
 };
 
 TEST_F(DisplayInfo, OptionsAndATypedTextMakeASelectionWithText) {
