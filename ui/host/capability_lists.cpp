@@ -311,8 +311,8 @@ bool CDevCap_InputBinCaps::LoadBinList() {
   for (const Bin& bin : working)
     if (!isTarget(bin)) m_bins.push_back(bin);
   for (const auto& [source, target] : mapping) {
-    auto found =
-        std::find_if(working.begin(), working.end(), [source](const Bin& bin) { return bin.number == source; });
+    auto found = std::find_if(working.begin(), working.end(),
+                              [wanted = source](const Bin& bin) { return bin.number == wanted; });
     if (found != working.end()) m_bins.push_back({static_cast<WORD>(target), found->name});
   }
   RemoveHiddenInputBins();
