@@ -258,7 +258,10 @@ LRESULT IOemUI::RunSheet(PPROPSHEETUI_INFO info, LPARAM lparam, bool withPublicD
   const auto* param = info ? reinterpret_cast<const OEMUIPSPARAM*>(info->lParamInit) : nullptr;
   if (!m_pSheet && param && BindSheet(*param, withPublicDevmode)) m_pSheet = std::make_unique<Sheet>(&m_DataMgr);
   if (!m_pSheet) return 0;
-  return PropSheetCallback(m_pSheet.get(), info, lparam);
+  const LRESULT result = PropSheetCallback(m_pSheet.get(), info, lparam);
+  // The session's DEVMODEs end with it: the next sheet binds its own.
+  if (info->Reason == PROPSHEETUI_REASON_DESTROY) m_pSheet.reset();
+  return result;
 }
 
 LRESULT IOemUI::DocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lparam) {
