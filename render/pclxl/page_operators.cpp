@@ -9,6 +9,7 @@
 #include "render/job/output_state.h"
 #include "render/pclxl/pclxl_codes.h"
 #include "render/pclxl/pclxl_encoders.h"
+#include "render/pclxl/row_words.h"
 
 namespace Qvpf {
 namespace {
@@ -30,30 +31,13 @@ void FreeFont(DownloadedFont* node) {
   GlobalFree(node);
 }
 
-// Rows are read eight bytes at a time; the low byte of a word is the row's
-// earlier byte.
-static_assert(std::endian::native == std::endian::little);
-
-uint64_t LoadWord(const BYTE* at) {
-  uint64_t word = 0;
-  std::memcpy(&word, at, 8);
-  return word;
-}
-
-// Index of the lowest zero byte of `word`, 8 when none is zero. Borrows only
-// run upwards from a zero byte, so the lowest flag is always a true one.
-unsigned LowestZeroByte(uint64_t word) {
-  const uint64_t zeroBytes = (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
-  return unsigned(std::countr_zero(zeroBytes)) / 8;
-}
-
 // How many bytes from `at` repeat row[at], not reaching `end`.
 DWORD RunFrom(const BYTE* row, DWORD at, DWORD end) {
   const uint64_t repeated = 0x0101010101010101ull * row[at];
   DWORD next = at + 1;
   for (; next + 8 <= end; next += 8) {
-    const uint64_t differing = LoadWord(row + next) ^ repeated;
-    if (differing) return next + DWORD(std::countr_zero(differing) / 8) - at;
+    const uint64_t differing = LoadRowWord(row + next) ^ repeated;
+    if (differing) return next + LowestSetByte(differing) - at;
   }
   while (next < end && row[next] == row[at]) ++next;
   return next - at;
@@ -63,7 +47,7 @@ DWORD RunFrom(const BYTE* row, DWORD at, DWORD end) {
 // in the row of `count` bytes; `end` when there is none.
 DWORD NextEqualPair(const BYTE* row, DWORD at, DWORD end, DWORD count) {
   for (; at + 8 <= end && at + 9 <= count; at += 8) {
-    const unsigned pair = LowestZeroByte(LoadWord(row + at) ^ LoadWord(row + at + 1));
+    const unsigned pair = LowestZeroByte(LoadRowWord(row + at) ^ LoadRowWord(row + at + 1));
     if (pair < 8) return at + pair;
   }
   for (; at < end && at + 1 < count; ++at)

@@ -7,6 +7,7 @@
 #include "render/entry/render_context.h"
 #include "render/job/output_state.h"
 #include "render/pclxl/page_operators.h"
+#include "render/pclxl/row_words.h"
 
 namespace Qvpf {
 namespace {
@@ -29,13 +30,9 @@ DWORD RowCodeBound(WORD mode, DWORD rowBytes) {
 // The first position from `at` where the row differs from the seed, or the
 // row's end; equal stretches are passed eight bytes at a time.
 DWORD NextDifference(const BYTE* row, const BYTE* seed, DWORD at, DWORD rowBytes) {
-  static_assert(std::endian::native == std::endian::little);
   for (; at + 8 <= rowBytes; at += 8) {
-    uint64_t a = 0;
-    uint64_t b = 0;
-    std::memcpy(&a, row + at, 8);
-    std::memcpy(&b, seed + at, 8);
-    if (a != b) return at + DWORD(std::countr_zero(a ^ b) / 8);
+    const uint64_t difference = LoadRowWord(row + at) ^ LoadRowWord(seed + at);
+    if (difference) return at + LowestSetByte(difference);
   }
   while (at < rowBytes && row[at] == seed[at]) ++at;
   return at;
@@ -44,16 +41,8 @@ DWORD NextDifference(const BYTE* row, const BYTE* seed, DWORD at, DWORD rowBytes
 // How many bytes from `at`, which differs, differ from the seed before the
 // first equal one, at most eight.
 DWORD DifferingRun(const BYTE* row, const BYTE* seed, DWORD at, DWORD rowBytes) {
-  if (at + 8 <= rowBytes) {
-    uint64_t a = 0;
-    uint64_t b = 0;
-    std::memcpy(&a, row + at, 8);
-    std::memcpy(&b, seed + at, 8);
-    const uint64_t difference = a ^ b;
-    // The lowest zero byte of the difference is the first equal byte.
-    const uint64_t zeroBytes = (difference - 0x0101010101010101ull) & ~difference & 0x8080808080808080ull;
-    return zeroBytes ? DWORD(std::countr_zero(zeroBytes) / 8) : kDeltaMaxReplace;
-  }
+  // The lowest zero byte of the difference is the first equal byte.
+  if (at + 8 <= rowBytes) return LowestZeroByte(LoadRowWord(row + at) ^ LoadRowWord(seed + at));
   DWORD count = 1;
   while (count < kDeltaMaxReplace && at + count < rowBytes && row[at + count] != seed[at + count]) ++count;
   return count;
