@@ -14,6 +14,7 @@
 #include "framework/base/text_convert.h"
 #include "host/coreui/core_ui.h"
 #include "host/coreui/sheet_settings.h"
+#include "host/machine/options.h"
 #include "host/machine/sample_printer.h"
 
 namespace qvhost {
@@ -30,7 +31,7 @@ struct Request {
   std::u16string printer = kSamplePrinterName;
   bool device = false;
   std::string output;
-  std::vector<std::pair<std::string, std::string>> changes;
+  SettingChanges changes;
 };
 
 bool ParseArguments(const std::vector<std::string>& arguments, Request& request, std::ostream& err) {
@@ -44,13 +45,7 @@ bool ParseArguments(const std::vector<std::string>& arguments, Request& request,
     } else if (argument == "--output" && has_value) {
       request.output = arguments[++i];
     } else if (argument == "-o" && has_value) {
-      const std::string& change = arguments[++i];
-      const size_t equals = change.find('=');
-      if (equals == std::string::npos || equals == 0) {
-        err << "qvhost: sheets: " << change << " is not FEATURE=OPTION\n" << kUsage;
-        return false;
-      }
-      request.changes.emplace_back(change.substr(0, equals), change.substr(equals + 1));
+      if (!AddSettingChange(arguments[++i], "sheets", kUsage, request.changes, err)) return false;
     } else {
       err << "qvhost: sheets: unknown or incomplete argument " << argument << "\n" << kUsage;
       return false;

@@ -42,7 +42,7 @@ constexpr size_t kPartOffset = sizeof(DEVMODEW) + CoreDevmode::kUnidrvPartSize;
 
 struct Request {
   std::u16string printer = kSamplePrinterName;
-  std::vector<std::pair<std::string, std::string>> changes;
+  SettingChanges changes;
 };
 
 bool ParseArguments(const std::vector<std::string>& arguments, Request& request, std::ostream& err) {
@@ -52,13 +52,7 @@ bool ParseArguments(const std::vector<std::string>& arguments, Request& request,
     if (argument == "--printer" && hasValue) {
       request.printer = Qvpf::Utf8ToWide(arguments[++i]);
     } else if (argument == "-o" && hasValue) {
-      const std::string& change = arguments[++i];
-      const size_t equals = change.find('=');
-      if (equals == std::string::npos || equals == 0) {
-        err << "qvhost: options: " << change << " is not FEATURE=OPTION\n" << kUsage;
-        return false;
-      }
-      request.changes.emplace_back(change.substr(0, equals), change.substr(equals + 1));
+      if (!AddSettingChange(arguments[++i], "options", kUsage, request.changes, err)) return false;
     } else {
       err << "qvhost: options: unknown or incomplete argument " << argument << "\n" << kUsage;
       return false;
@@ -251,6 +245,17 @@ bool ApplyChanges(PrinterSettings& settings, const Request& request, std::ostrea
 }
 
 }  // namespace
+
+bool AddSettingChange(const std::string& change, const char* command, const char* usage, SettingChanges& changes,
+                      std::ostream& err) {
+  const size_t equals = change.find('=');
+  if (equals == std::string::npos || equals == 0) {
+    err << "qvhost: " << command << ": " << change << " is not FEATURE=OPTION\n" << usage;
+    return false;
+  }
+  changes.emplace_back(change.substr(0, equals), change.substr(equals + 1));
+  return true;
+}
 
 int Options(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   Request request;
