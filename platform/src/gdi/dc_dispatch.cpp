@@ -1,27 +1,20 @@
 #include "gdi/dc_dispatch.h"
 
-#include <mutex>
+#include "base/installed_object.h"
 
 namespace qvplat::gdi {
 
 namespace {
 
-std::mutex dispatcher_lock;
-std::shared_ptr<DcDispatcher>& Dispatcher() {
-  static std::shared_ptr<DcDispatcher> dispatcher;
+InstalledObject<DcDispatcher>& Dispatcher() {
+  static InstalledObject<DcDispatcher> dispatcher;
   return dispatcher;
 }
 
 }  // namespace
 
-void InstallDcDispatcher(std::shared_ptr<DcDispatcher> dispatcher) {
-  std::lock_guard<std::mutex> guard(dispatcher_lock);
-  Dispatcher() = std::move(dispatcher);
-}
+void InstallDcDispatcher(std::shared_ptr<DcDispatcher> dispatcher) { Dispatcher().Install(std::move(dispatcher)); }
 
-std::shared_ptr<DcDispatcher> InstalledDcDispatcher() {
-  std::lock_guard<std::mutex> guard(dispatcher_lock);
-  return Dispatcher();
-}
+std::shared_ptr<DcDispatcher> InstalledDcDispatcher() { return Dispatcher().Get(); }
 
 }  // namespace qvplat::gdi

@@ -1,6 +1,6 @@
-#include <mutex>
 
 #include "base/fail.h"
+#include "base/installed_object.h"
 #include "base/string_out.h"
 #include "spooler/capabilities_dispatch.h"
 
@@ -8,23 +8,18 @@ namespace qvplat::spooler {
 
 namespace {
 
-std::mutex dispatcher_lock;
-std::shared_ptr<CapabilitiesDispatcher>& Dispatcher() {
-  static std::shared_ptr<CapabilitiesDispatcher> dispatcher;
+InstalledObject<CapabilitiesDispatcher>& Dispatcher() {
+  static InstalledObject<CapabilitiesDispatcher> dispatcher;
   return dispatcher;
 }
 
 }  // namespace
 
 void InstallCapabilitiesDispatcher(std::shared_ptr<CapabilitiesDispatcher> dispatcher) {
-  std::lock_guard<std::mutex> guard(dispatcher_lock);
-  Dispatcher() = std::move(dispatcher);
+  Dispatcher().Install(std::move(dispatcher));
 }
 
-std::shared_ptr<CapabilitiesDispatcher> InstalledCapabilitiesDispatcher() {
-  std::lock_guard<std::mutex> guard(dispatcher_lock);
-  return Dispatcher();
-}
+std::shared_ptr<CapabilitiesDispatcher> InstalledCapabilitiesDispatcher() { return Dispatcher().Get(); }
 
 }  // namespace qvplat::spooler
 
