@@ -77,7 +77,8 @@ class ImageDecoder {
     image_.height = static_cast<uint32_t>(IntOr(begin, "SourceHeight", 0));
     bits_per_pixel_ = kDepthBits[depth] * Components(begin);
     image_.row_bytes = (static_cast<size_t>(image_.width) * bits_per_pixel_ + 7) / 8;
-    if (image_.height && image_.row_bytes > kMaxImageBytes / image_.height)
+    // A row alone can pass the bound when the image claims no rows.
+    if (image_.row_bytes > kMaxImageBytes || (image_.height && image_.row_bytes > kMaxImageBytes / image_.height))
       return Fail(begin, "the image of " + std::to_string(image_.width) + " x " + std::to_string(image_.height) +
                              " is too large to decode");
     seed_.assign(image_.row_bytes, 0);
