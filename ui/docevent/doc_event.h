@@ -12,6 +12,7 @@
 
 #include "framework/jobcontrol/job_info_block.h"
 #include "framework/model/device_model_mgr.h"
+#include "ui/docevent/credential_prompt.h"
 
 namespace Qvpf {
 
@@ -95,6 +96,7 @@ class CDocEvent {
   void SetJobTypeFixed(bool fixed) { m_JobTypeFixed = fixed; }
   bool ToolDone() const { return m_ToolDone; }
   void SetToolDone(bool done) { m_ToolDone = done; }
+  CredentialRecord& Credentials() { return m_Credentials; }
   std::vector<BYTE>& FaxData() { return m_FaxData; }
   int JobId() const { return m_JobId; }
 
@@ -115,6 +117,7 @@ class CDocEvent {
   int m_Kind;
   CJobInfoBlock m_JobInfo;
   bool m_ToolDone = false;
+  CredentialRecord m_Credentials{};  // the last answers of the credential tool
   std::vector<BYTE> m_FaxData;  // the cover-sheet block of the fax prompt, or empty
   int m_JobId = 0;
   bool m_Bound = false;
