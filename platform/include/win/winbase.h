@@ -12,6 +12,14 @@
 // Closes a handle of any kind from the one handle table (files, finds, ...).
 BOOL CloseHandle(HANDLE object);
 
+// ---- Named objects ---------------------------------------------------------
+
+// A mutex of the process's object namespace; a named one lives while a handle
+// to it is open. Opening an existing name gives a new handle to that mutex
+// with ERROR_ALREADY_EXISTS as last error (else ERROR_SUCCESS). Nothing here
+// waits on a mutex: its use is to be found by name.
+HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES attributes, BOOL initial_owner, LPCWSTR name);
+
 // ---- Critical sections ----------------------------------------------------
 
 // Re-entrant: the owning thread may enter again and leaves as often. The

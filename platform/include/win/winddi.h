@@ -973,3 +973,62 @@ void EngUnicodeToMultiByteN(LPSTR MultiByteString, ULONG MaxBytesInMultiByteStri
                             PWSTR UnicodeString, ULONG BytesInUnicodeString);
 void EngMultiByteToUnicodeN(LPWSTR UnicodeString, ULONG MaxBytesInUnicodeString, ULONG* BytesInUnicodeString,
                             CHAR* MultiByteString, ULONG BytesInMultiByteString);
+
+// ---- Document events ----------------------------------------------------------
+
+// The events GDI hands a printer driver's user-interface side around a job,
+// and what the handler answers.
+#define DOCUMENTEVENT_FIRST 1
+#define DOCUMENTEVENT_CREATEDCPRE 1
+#define DOCUMENTEVENT_CREATEDCPOST 2
+#define DOCUMENTEVENT_RESETDCPRE 3
+#define DOCUMENTEVENT_RESETDCPOST 4
+#define DOCUMENTEVENT_STARTDOC 5
+#define DOCUMENTEVENT_STARTDOCPRE 5
+#define DOCUMENTEVENT_STARTPAGE 6
+#define DOCUMENTEVENT_ENDPAGE 7
+#define DOCUMENTEVENT_ENDDOC 8
+#define DOCUMENTEVENT_ENDDOCPRE 8
+#define DOCUMENTEVENT_ABORTDOC 9
+#define DOCUMENTEVENT_DELETEDC 10
+#define DOCUMENTEVENT_ESCAPE 11
+#define DOCUMENTEVENT_ENDDOCPOST 12
+#define DOCUMENTEVENT_STARTDOCPOST 13
+#define DOCUMENTEVENT_QUERYFILTER 14
+#define DOCUMENTEVENT_LAST 15
+
+#define DOCUMENTEVENT_SUCCESS 1
+#define DOCUMENTEVENT_UNSUPPORTED 0
+#define DOCUMENTEVENT_FAILURE (-1)
+
+// The output of DOCUMENTEVENT_QUERYFILTER: the caller allocates
+// cElementsAllocated codes after the header; the handler lists the events it
+// wants in aDocEventCall and their number in cElementsReturned.
+struct DOCEVENT_FILTER {
+  UINT cbSize;
+  UINT cElementsAllocated;
+  UINT cElementsNeeded;
+  UINT cElementsReturned;
+  DWORD aDocEventCall[1];
+};
+using PDOCEVENT_FILTER = DOCEVENT_FILTER*;
+static_assert(sizeof(DOCEVENT_FILTER) == 20 && offsetof(DOCEVENT_FILTER, aDocEventCall) == 16);
+
+// The input of DOCUMENTEVENT_CREATEDCPRE; bIC is set for an information context.
+struct DOCEVENT_CREATEDCPRE {
+  PWSTR pszDriver;
+  PWSTR pszDevice;
+  DEVMODEW* pdm;
+  BOOL bIC;
+};
+using PDCEVENT_CREATEDCPRE = DOCEVENT_CREATEDCPRE*;
+static_assert(sizeof(DOCEVENT_CREATEDCPRE) == 32 && offsetof(DOCEVENT_CREATEDCPRE, bIC) == 24);
+
+// The input of DOCUMENTEVENT_ESCAPE: the application's ExtEscape.
+struct DOCEVENT_ESCAPE {
+  int iEscape;
+  int cjInput;
+  PVOID pvInData;
+};
+using PDOCEVENT_ESCAPE = DOCEVENT_ESCAPE*;
+static_assert(sizeof(DOCEVENT_ESCAPE) == 16 && offsetof(DOCEVENT_ESCAPE, pvInData) == 8);
