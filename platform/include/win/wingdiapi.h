@@ -553,6 +553,9 @@ HDC CreateCompatibleDC(HDC hdc);
 HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const DEVMODEW* devmode);
 HDC CreateICW(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const DEVMODEW* devmode);
 BOOL DeleteDC(HDC hdc);
+// The printer or information DC goes on with the DEVMODE; null when the
+// driver refuses it.
+HDC ResetDCW(HDC hdc, const DEVMODEW* devmode);
 int GetDeviceCaps(HDC hdc, int index);
 int SaveDC(HDC hdc);
 BOOL RestoreDC(HDC hdc, int saved);

@@ -10,6 +10,7 @@
 using qvplat::Fail;
 using qvplat::gdi::DcKind;
 using qvplat::gdi::DeviceContext;
+using qvplat::gdi::DocumentEvents;
 using qvplat::gdi::FindGdiObject;
 using qvplat::gdi::FindGdiObjectOf;
 using qvplat::gdi::PointD;
@@ -20,17 +21,44 @@ namespace {
 HDC AddDc(std::shared_ptr<DeviceContext> dc) { return static_cast<HDC>(qvplat::gdi::AddGdiObject(std::move(dc))); }
 
 // "DISPLAY" (or no driver and no device) is the screen; anything else is a
-// printer the installed dispatcher opens.
+// printer the installed dispatcher opens, between the driver's creation
+// events. A driver that refuses the DC at its first event leaves its own
+// reason for GetLastError.
 HDC CreateDc(LPCWSTR driver, LPCWSTR device, const DEVMODEW* devmode, bool info_only) {
   const std::u16string driver_name(qvplat::WideArg(driver)), device_name(qvplat::WideArg(device));
   if (driver_name == u"DISPLAY" || (driver_name.empty() && device_name.empty())) {
     return AddDc(std::make_shared<DeviceContext>(DcKind::kDisplay, nullptr));
   }
+  std::unique_ptr<DocumentEvents> events = DocumentEvents::Open(device_name);
+  if (events && !events->CreateDcPre(driver_name, info_only, devmode)) return nullptr;
   const std::shared_ptr<qvplat::gdi::DcDispatcher> dispatcher = qvplat::gdi::InstalledDcDispatcher();
   std::unique_ptr<qvplat::gdi::DeviceLink> link =
       dispatcher ? dispatcher->Open(driver_name, device_name, devmode, info_only) : nullptr;
-  if (!link) return Fail(ERROR_INVALID_PARAMETER, HDC{nullptr});
-  return AddDc(std::make_shared<DeviceContext>(info_only ? DcKind::kInformation : DcKind::kPrinter, std::move(link)));
+  if (!link) {
+    if (events) events->CreateDcPost(nullptr, devmode);
+    return Fail(ERROR_INVALID_PARAMETER, HDC{nullptr});
+  }
+  auto dc = std::make_shared<DeviceContext>(info_only ? DcKind::kInformation : DcKind::kPrinter, std::move(link));
+  DocumentEvents* const raised = events.get();
+  dc->SetEvents(std::move(events));
+  const HDC hdc = AddDc(std::move(dc));
+  if (raised) raised->CreateDcPost(hdc, devmode);
+  return hdc;
+}
+
+// The event of a DC's call; DOCUMENTEVENT_UNSUPPORTED for a DC that raises none.
+int Raise(DeviceContext& dc, HDC hdc, int event, ULONG in_size = 0, PVOID in = nullptr, ULONG out_size = 0,
+          PVOID out = nullptr) {
+  return dc.Events() ? dc.Events()->Send(hdc, event, in_size, in, out_size, out) : DOCUMENTEVENT_UNSUPPORTED;
+}
+
+// A document the driver's user-interface side refused: it is aborted and
+// the call fails, with the reason the driver left for GetLastError.
+int CancelDocument(HDC hdc) {
+  const DWORD reason = GetLastError();
+  AbortDoc(hdc);
+  SetLastError(reason);
+  return SP_ERROR;
 }
 
 template <typename T, typename Field>
@@ -111,7 +139,16 @@ template <typename Fn>
 int OnPrinter(HDC hdc, Fn fn) {
   return WithDc(hdc, SP_ERROR, [&](DeviceContext& dc) {
     if (dc.Kind() != DcKind::kPrinter) return Fail(ERROR_INVALID_HANDLE, SP_ERROR);
-    return fn(*dc.Link());
+    return fn(dc);
+  });
+}
+
+// A page call: the driver's event comes first, and its refusal cancels the
+// document.
+int PageCall(HDC hdc, int event, int (qvplat::gdi::DeviceLink::*call)()) {
+  return OnPrinter(hdc, [&](DeviceContext& dc) {
+    if (Raise(dc, hdc, event) == DOCUMENTEVENT_FAILURE) return CancelDocument(hdc);
+    return (dc.Link()->*call)();
   });
 }
 
@@ -131,8 +168,29 @@ HDC CreateICW(LPCWSTR driver, LPCWSTR device, LPCWSTR, const DEVMODEW* devmode) 
 }
 
 BOOL DeleteDC(HDC hdc) {
-  if (!qvplat::gdi::FindDc(hdc)) return Fail(ERROR_INVALID_HANDLE, FALSE);
+  const std::shared_ptr<DeviceContext> dc = qvplat::gdi::FindDc(hdc);
+  if (!dc) return Fail(ERROR_INVALID_HANDLE, FALSE);
+  Raise(*dc, hdc, DOCUMENTEVENT_DELETEDC);
   return qvplat::gdi::RemoveGdiObject(hdc);
+}
+
+// The driver may answer a DEVMODE of its own at DOCUMENTEVENT_RESETDCPRE,
+// which the device then takes; a refusal leaves the DC as it was.
+HDC ResetDCW(HDC hdc, const DEVMODEW* devmode) {
+  if (!devmode) return Fail(ERROR_INVALID_PARAMETER, HDC{nullptr});
+  return WithDc(hdc, HDC{nullptr}, [&](DeviceContext& dc) -> HDC {
+    if (!dc.Link()) return Fail(ERROR_INVALID_HANDLE, HDC{nullptr});
+    DEVMODEW* chosen = const_cast<DEVMODEW*>(devmode);
+    DEVMODEW* answered = nullptr;
+    if (Raise(dc, hdc, DOCUMENTEVENT_RESETDCPRE, sizeof chosen, &chosen, sizeof answered, &answered) ==
+        DOCUMENTEVENT_FAILURE) {
+      return nullptr;
+    }
+    if (answered) chosen = answered;
+    if (!dc.Link()->Reset(*chosen)) return nullptr;
+    Raise(dc, hdc, DOCUMENTEVENT_RESETDCPOST, sizeof chosen, &chosen);
+    return hdc;
+  });
 }
 
 int GetDeviceCaps(HDC hdc, int index) {
@@ -334,23 +392,39 @@ int SetStretchBltMode(HDC hdc, int mode) {
   return SetAttribute(hdc, &qvplat::gdi::DcState::stretch_mode, mode);
 }
 
+// The driver sees the document before the device starts it and the job's
+// id after; a refusal at either point leaves no job.
 int StartDocW(HDC hdc, const DOCINFOW* doc) {
   if (!doc) return Fail(ERROR_INVALID_PARAMETER, SP_ERROR);
-  return OnPrinter(hdc, [&](qvplat::gdi::DeviceLink& link) { return link.StartDoc(*doc); });
+  return OnPrinter(hdc, [&](DeviceContext& dc) {
+    if (Raise(dc, hdc, DOCUMENTEVENT_STARTDOC, sizeof(DOCINFOW), const_cast<DOCINFOW*>(doc)) == DOCUMENTEVENT_FAILURE)
+      return SP_ERROR;
+    const int job = dc.Link()->StartDoc(*doc);
+    if (job <= 0) return job;
+    LONG id = job;
+    if (Raise(dc, hdc, DOCUMENTEVENT_STARTDOCPOST, sizeof id, &id) == DOCUMENTEVENT_FAILURE) return CancelDocument(hdc);
+    return job;
+  });
 }
 int EndDoc(HDC hdc) {
-  return OnPrinter(hdc, [](qvplat::gdi::DeviceLink& link) { return link.EndDoc(); });
+  return OnPrinter(hdc, [&](DeviceContext& dc) {
+    if (Raise(dc, hdc, DOCUMENTEVENT_ENDDOC) == DOCUMENTEVENT_FAILURE) return CancelDocument(hdc);
+    const int ended = dc.Link()->EndDoc();
+    Raise(dc, hdc, DOCUMENTEVENT_ENDDOCPOST);
+    return ended;
+  });
 }
 int AbortDoc(HDC hdc) {
-  return OnPrinter(hdc, [](qvplat::gdi::DeviceLink& link) { return link.AbortDoc(); });
+  return OnPrinter(hdc, [&](DeviceContext& dc) {
+    Raise(dc, hdc, DOCUMENTEVENT_ABORTDOC);
+    return dc.Link()->AbortDoc();
+  });
 }
-int StartPage(HDC hdc) {
-  return OnPrinter(hdc, [](qvplat::gdi::DeviceLink& link) { return link.StartPage(); });
-}
-int EndPage(HDC hdc) {
-  return OnPrinter(hdc, [](qvplat::gdi::DeviceLink& link) { return link.EndPage(); });
-}
+int StartPage(HDC hdc) { return PageCall(hdc, DOCUMENTEVENT_STARTPAGE, &qvplat::gdi::DeviceLink::StartPage); }
+int EndPage(HDC hdc) { return PageCall(hdc, DOCUMENTEVENT_ENDPAGE, &qvplat::gdi::DeviceLink::EndPage); }
 
+// The driver's user-interface side sees an application's escape before the
+// device does; its own escapes on the DC go to the device alone.
 int ExtEscape(HDC hdc, int escape, int in_size, LPCSTR in, int out_size, LPSTR out) {
   return WithDc(hdc, -1, [&](DeviceContext& dc) {
     // The driver receives the caller's buffers unchanged; a size without a buffer is refused.
@@ -358,6 +432,8 @@ int ExtEscape(HDC hdc, int escape, int in_size, LPCSTR in, int out_size, LPSTR o
       return Fail(ERROR_INVALID_PARAMETER, -1);
     }
     if (!dc.Link()) return Fail(ERROR_NOT_SUPPORTED, 0);
+    DOCEVENT_ESCAPE call{escape, in_size, const_cast<LPSTR>(in)};
+    Raise(dc, hdc, DOCUMENTEVENT_ESCAPE, sizeof call, &call, static_cast<ULONG>(out_size), out);
     return dc.Link()->Escape(escape, in_size, in, out_size, out);
   });
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <win/errhandlingapi.h>
+#include <win/winerror.h>
 #include <win/wingdiapi.h>
 
 #include "gdi/surface.h"
@@ -159,6 +161,14 @@ class DeviceLink : public DrawTarget {
   virtual int AbortDoc() = 0;
   virtual int StartPage() = 0;
   virtual int EndPage() = 0;
+  // ResetDC: the device goes on with the DEVMODE, a document in progress
+  // with it. False when it keeps its DEVMODE; a device that cannot change
+  // its DEVMODE always refuses.
+  virtual bool Reset(const DEVMODEW& devmode) {
+    (void)devmode;
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return false;
+  }
 };
 
 // Opens printer DCs: CreateDCW and CreateICW with a device name ask the

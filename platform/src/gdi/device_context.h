@@ -9,6 +9,7 @@
 
 #include "base/fail.h"
 #include "gdi/dc_dispatch.h"
+#include "gdi/document_events.h"
 #include "gdi/gdi_object.h"
 #include "gdi/surface_renderer.h"
 
@@ -94,6 +95,9 @@ class DeviceContext : public GdiObject {
   DcKind Kind() const { return kind_; }
   DcState& State() { return state_; }
   DeviceLink* Link() const { return link_.get(); }
+  // The document events of a printer or information DC; null when it raises none.
+  DocumentEvents* Events() const { return events_.get(); }
+  void SetEvents(std::unique_ptr<DocumentEvents> events) { events_ = std::move(events); }
   // The bitmap's surface (memory DCs); null for printer and information DCs.
   const std::shared_ptr<Surface>& TargetSurface() const { return surface_; }
   // Where drawing goes; null for an information DC.
@@ -132,6 +136,8 @@ class DeviceContext : public GdiObject {
 
  private:
   DcKind kind_;
+  // Declared before the link: the DC's printer handle stays open until the device is gone.
+  std::unique_ptr<DocumentEvents> events_;
   std::unique_ptr<DeviceLink> link_;
   std::shared_ptr<Surface> surface_;
   std::unique_ptr<SurfaceRenderer> renderer_;

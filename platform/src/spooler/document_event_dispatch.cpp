@@ -1,0 +1,22 @@
+#include "spooler/document_event_dispatch.h"
+
+#include "base/installed_object.h"
+
+namespace qvplat::spooler {
+
+namespace {
+
+InstalledObject<DocumentEventDispatcher>& Dispatcher() {
+  static InstalledObject<DocumentEventDispatcher> dispatcher;
+  return dispatcher;
+}
+
+}  // namespace
+
+void InstallDocumentEventDispatcher(std::shared_ptr<DocumentEventDispatcher> dispatcher) {
+  Dispatcher().Install(std::move(dispatcher));
+}
+
+std::shared_ptr<DocumentEventDispatcher> InstalledDocumentEventDispatcher() { return Dispatcher().Get(); }
+
+}  // namespace qvplat::spooler
