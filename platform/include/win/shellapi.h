@@ -13,3 +13,17 @@
 // and the texts; free it with LocalFree. Null with ERROR_INVALID_PARAMETER
 // for a null count.
 LPWSTR* CommandLineToArgvW(LPCWSTR command_line, int* count);
+
+// ShellExecuteW's answers of 32 and below.
+#define SE_ERR_FNF 2
+#define SE_ERR_NOASSOC 31
+
+// Opens a file or an address with the program the desktop associates with
+// it. Only the verb "open" (or none) has one: the desktop's opener
+// (xdg-open), started with the file as its only argument and never through
+// a shell, so no text of the file can become a command. Answers a value
+// above 32 when the program started, SE_ERR_FNF for a null or empty file
+// and SE_ERR_NOASSOC for another verb or an opener that does not start.
+// Parameters, folder and show command are not used.
+HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
+                        INT show_command);

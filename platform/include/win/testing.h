@@ -59,6 +59,11 @@ void SetFormAccess(FormAccess access);
 // more interfaces of the class). No class is registered otherwise.
 void RegisterComClass(const CLSID& clsid, const IID& iid);
 
+// Takes the place of the desktop's opener that ShellExecuteW starts: it
+// gets the file or address and answers whether it started. An empty
+// function brings the desktop's opener back.
+void SetShellOpener(std::function<bool(const std::u16string& file)> opener);
+
 // Back to the machine's own answers and the environment's machine root.
 void Reset();
 
