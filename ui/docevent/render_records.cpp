@@ -1,11 +1,143 @@
+#include "ui/docevent/render_records.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "framework/jobcontrol/render_data_block.h"
+#include "framework/model/slw_info.h"
 #include "ui/docevent/doc_event.h"
 #include "ui/docevent/render_send_data.h"
 
 namespace Qvpf {
 
-int CDocEvent::AddDeviceOptionsRecord(CRenderSendData&) { return kDocEventFailure; }
-int CDocEvent::AddJobInfoRecord(CRenderSendData&) { return kDocEventFailure; }
-bool CDocEvent::SerializeDeviceOptions(std::vector<BYTE>&) { return false; }
-int CDocEvent::AddFaxCoverSheetRecord(CRenderSendData&) { return kDocEventFailure; }
+namespace {
+
+bool FirstAttributeIs(CDeviceModelMgr& manager, const std::string& feature, const char* attribute, const char* value) {
+  std::vector<std::string> values;
+  return SUCCEEDED(manager.GetFeatureAttributeList(feature, attribute, values)) && !values.empty() &&
+         values.front() == value;
+}
+
+// A feature whose value the device's own options decide, carried so that the
+// rendering side sees the options the user set for this device.
+bool IsDeviceOptionFeature(CDeviceModelMgr& manager, const std::string& feature) {
+  return FirstAttributeIs(manager, feature, "*OEMDataType:", "OEMDM") ||
+         (FirstAttributeIs(manager, feature, "*OEMDataType:", "EXTERNAL_PRINTERDATA") &&
+          FirstAttributeIs(manager, feature, "*FeatureProperty:", "DEVICE_OPTIONS"));
+}
+
+void AppendText(std::vector<BYTE>& bytes, const std::string& text) {
+  bytes.insert(bytes.end(), text.begin(), text.end());
+  bytes.push_back(0);
+}
+
+bool OptionIs(CDeviceModelMgr& manager, const char* feature, const char* option) {
+  std::string current;
+  return SUCCEEDED(manager.GetCurrentOptionA(feature, current)) && current == option;
+}
+
+// The fax cover-sheet block starts with its flag and the length of what
+// follows its 12-byte head.
+struct FaxCoverSheetHead {
+  DWORD flag;
+  DWORD length;
+};
+constexpr DWORD kFaxCoverSheetHeadSize = 12;
+
+// No secure-marking module is bound in this build.
+class CUnboundSlwBridge : public ISlwBridge {
+ public:
+  bool IsAvailable() override { return false; }
+  bool GetOutputCount(const std::vector<BYTE>&, const std::vector<BYTE>&, LONG&) override { return false; }
+};
+
+}  // namespace
+
+int CDocEvent::AddJobInfoRecord(CRenderSendData& builder) {
+  std::vector<BYTE> blob(m_JobInfo.GetSerializedSize());
+  const DWORD written = m_JobInfo.Serialize(blob.data(), static_cast<DWORD>(blob.size()));
+  builder.Add(kRecordJobInfo, written, blob.data());
+  return kDocEventSuccess;
+}
+
+bool CDocEvent::SerializeDeviceOptions(std::vector<BYTE>& bytes) {
+  bytes.clear();
+  std::vector<std::string> features;
+  m_DeviceModelMgr.GetFeatureKeywords(features);
+  for (const std::string& feature : features) {
+    std::string option;
+    if (!IsDeviceOptionFeature(m_DeviceModelMgr, feature) ||
+        FAILED(m_DeviceModelMgr.GetCurrentOptionA(feature, option)))
+      continue;
+    AppendText(bytes, feature);
+    AppendText(bytes, option);
+  }
+  if (bytes.empty()) return false;
+  bytes.push_back(0);
+  return true;
+}
+
+int CDocEvent::AddDeviceOptionsRecord(CRenderSendData& builder) {
+  std::vector<BYTE> bytes;
+  if (!SerializeDeviceOptions(bytes)) return kDocEventFailure;
+  builder.Add(kRecordDeviceOptions, static_cast<DWORD>(bytes.size()), bytes.data());
+  return kDocEventSuccess;
+}
+
+int CDocEvent::AddFaxCoverSheetRecord(CRenderSendData& builder) {
+  FaxCoverSheetHead head{};
+  if (m_FaxData.size() < sizeof head) return kDocEventFailure;
+  std::memcpy(&head, m_FaxData.data(), sizeof head);
+  if (head.flag == 0) return kDocEventSuccess;
+  // The block names its own length; one that claims more than it holds is
+  // not sent rather than read past its end.
+  const uint64_t size = uint64_t{head.length} + kFaxCoverSheetHeadSize;
+  if (size > m_FaxData.size()) return kDocEventFailure;
+  builder.Add(kRecordFaxCoverSheet, static_cast<DWORD>(size), m_FaxData.data());
+  return kDocEventSuccess;
+}
+
+int ApplySecureMarking(CDocEvent& event, const std::vector<BYTE>& extra, CRenderSendData& builder, ISlwBridge& bridge) {
+  CDeviceModelMgr& manager = event.DeviceModelMgr();
+  std::vector<BYTE> info;
+  if (!extra.empty() || OptionIs(manager, "Sealwise", "On")) {
+    if (const CSlwInfo* held = manager.GetSlwInfo()) info = held->GetData();
+    if (info.empty()) info = extra;
+  }
+  const bool available = bridge.IsAvailable();
+  LONG count = 0;
+  if (available && !bridge.GetOutputCount(info, extra, count)) {
+    SetLastError(ERROR_PRINT_CANCELLED);
+    return kDocEventFailure;
+  }
+  if (info.empty() || !available) return kDocEventSuccess;
+  builder.Add(kRecordSecureMarkInfo, static_cast<DWORD>(info.size()), info.data());
+  if (!extra.empty()) builder.Add(kRecordSecureMarkExtra, static_cast<DWORD>(extra.size()), extra.data());
+  const std::array<LONG, 2> outputs{1, count};
+  builder.Add(kRecordSecureMarkCount, sizeof outputs, outputs.data());
+  return kDocEventSuccess;
+}
+
+int ApplySecureMarking(CDocEvent& event, const std::vector<BYTE>& extra, CRenderSendData& builder) {
+  CUnboundSlwBridge bridge;
+  return ApplySecureMarking(event, extra, builder, bridge);
+}
+
+void SendWatermarkBlocks(CDocEvent& event, std::vector<BYTE>& buffer, WORD kind, std::string_view text, WORD page) {
+  buffer.resize(kWatermarkBlockSize);
+  size_t sent = 0;
+  do {
+    const size_t part = std::min<size_t>(text.size() - sent, kWatermarkBlockTextSize);
+    std::fill(buffer.begin(), buffer.end(), BYTE{0});
+    const WatermarkBlockHeader header{sent == 0 ? 0u : 1u, kWatermarkBlockVersion, kind, page};
+    std::memcpy(buffer.data(), &header, sizeof header);
+    if (part) std::memcpy(buffer.data() + sizeof header, text.data() + sent, part);
+    ExtEscape(event.DeviceContext(), static_cast<int>(kEscapeKPDo), static_cast<int>(buffer.size()),
+              reinterpret_cast<LPCSTR>(buffer.data()), 0, nullptr);
+    sent += part;
+  } while (sent < text.size());
+}
 
 }  // namespace Qvpf

@@ -1,0 +1,138 @@
+// Printer DCs whose driver end records what the document events send: the
+// documents, pages and escapes, each escape's input bytes kept. A DC opens
+// for the one printer name the recorder is made for.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <win/windows.h>
+
+#include "gdi/dc_dispatch.h"
+
+namespace qvtest {
+
+struct PrinterDcRecord {
+  struct Escape {
+    int code;
+    std::vector<BYTE> input;
+  };
+  struct Opened {
+    std::u16string driver;
+    std::vector<BYTE> devmode;  // public part and driver extra
+  };
+  std::vector<Opened> opened;
+  std::vector<std::string> calls;  // "StartDoc", "StartPage", "Escape", ...
+  std::vector<Escape> escapes;
+  std::vector<std::u16string> documentNames, datatypes;
+  std::map<int, int> answers;  // an escape's answer; 1 when not listed
+};
+
+class RecordingPrinterLink : public qvplat::gdi::DeviceLink {
+ public:
+  explicit RecordingPrinterLink(PrinterDcRecord& record) : record_(record) {}
+  int DeviceCaps(int) override { return 0; }
+  int Escape(int code, int inSize, const void* in, int, void*) override {
+    const auto* bytes = static_cast<const BYTE*>(in);
+    record_.calls.push_back("Escape");
+    record_.escapes.push_back({code, bytes ? std::vector<BYTE>(bytes, bytes + inSize) : std::vector<BYTE>()});
+    const auto answer = record_.answers.find(code);
+    return answer == record_.answers.end() ? 1 : answer->second;
+  }
+  int StartDoc(const DOCINFOW& doc) override {
+    record_.calls.push_back("StartDoc");
+    record_.documentNames.push_back(doc.lpszDocName ? doc.lpszDocName : u"");
+    record_.datatypes.push_back(doc.lpszDatatype ? doc.lpszDatatype : u"");
+    return 77;
+  }
+  int EndDoc() override { return Call("EndDoc"); }
+  int AbortDoc() override { return Call("AbortDoc"); }
+  int StartPage() override { return Call("StartPage"); }
+  int EndPage() override { return Call("EndPage"); }
+  bool FillPath(const qvplat::gdi::DevicePath&, const qvplat::gdi::DeviceBrush&, const qvplat::gdi::DeviceClip&,
+                const qvplat::gdi::DeviceState&) override {
+    return false;
+  }
+  bool StrokePath(const qvplat::gdi::DevicePath&, const qvplat::gdi::DevicePen&, const qvplat::gdi::DeviceClip&,
+                  const qvplat::gdi::DeviceState&) override {
+    return false;
+  }
+  bool StrokeAndFillPath(const qvplat::gdi::DevicePath&, const qvplat::gdi::DevicePen&, const qvplat::gdi::DeviceBrush&,
+                         const qvplat::gdi::DeviceClip&, const qvplat::gdi::DeviceState&) override {
+    return false;
+  }
+  bool Blt(const qvplat::gdi::DeviceBlt&, const qvplat::gdi::DeviceClip&, const qvplat::gdi::DeviceState&) override {
+    return false;
+  }
+  bool TextOut(const qvplat::gdi::DeviceText&, const qvplat::gdi::DeviceClip&,
+               const qvplat::gdi::DeviceState&) override {
+    return false;
+  }
+  bool GradientFill(const std::vector<TRIVERTEX>&, const std::vector<ULONG>&, ULONG,
+                    const qvplat::gdi::DeviceClip&) override {
+    return false;
+  }
+  bool AlphaBlend(const RECTL&, const qvplat::gdi::Surface&, const RECTL&, BLENDFUNCTION,
+                  const qvplat::gdi::DeviceClip&) override {
+    return false;
+  }
+  bool TransparentBlt(const RECTL&, const qvplat::gdi::Surface&, const RECTL&, COLORREF,
+                      const qvplat::gdi::DeviceClip&) override {
+    return false;
+  }
+
+ private:
+  int Call(const char* name) {
+    record_.calls.push_back(name);
+    return 1;
+  }
+  PrinterDcRecord& record_;
+};
+
+class RecordingPrinterDispatcher : public qvplat::gdi::DcDispatcher {
+ public:
+  RecordingPrinterDispatcher(std::u16string printer, PrinterDcRecord& record)
+      : printer_(std::move(printer)), record_(record) {}
+  std::unique_ptr<qvplat::gdi::DeviceLink> Open(const std::u16string& driver, const std::u16string& device,
+                                                const DEVMODEW* devmode, bool) override {
+    if (device != printer_) return nullptr;
+    const auto* bytes = reinterpret_cast<const BYTE*>(devmode);
+    record_.opened.push_back({driver, devmode
+                                          ? std::vector<BYTE>(bytes, bytes + devmode->dmSize + devmode->dmDriverExtra)
+                                          : std::vector<BYTE>()});
+    return std::make_unique<RecordingPrinterLink>(record_);
+  }
+
+ private:
+  std::u16string printer_;
+  PrinterDcRecord& record_;
+};
+
+// Installs a recorder for the printer while it lives, and puts the
+// dispatcher that was installed back afterwards.
+class RecordedPrinterDcs {
+ public:
+  explicit RecordedPrinterDcs(const std::u16string& printer) : previous_(qvplat::gdi::InstalledDcDispatcher()) {
+    qvplat::gdi::InstallDcDispatcher(std::make_shared<RecordingPrinterDispatcher>(printer, record_));
+  }
+  ~RecordedPrinterDcs() { qvplat::gdi::InstallDcDispatcher(previous_); }
+  RecordedPrinterDcs(const RecordedPrinterDcs&) = delete;
+  RecordedPrinterDcs& operator=(const RecordedPrinterDcs&) = delete;
+
+  PrinterDcRecord& record() { return record_; }
+  // The input of every escape with that code, in order.
+  std::vector<std::vector<BYTE>> Inputs(ULONG code) const {
+    std::vector<std::vector<BYTE>> inputs;
+    for (const auto& escape : record_.escapes)
+      if (static_cast<ULONG>(escape.code) == code) inputs.push_back(escape.input);
+    return inputs;
+  }
+
+ private:
+  PrinterDcRecord record_;
+  std::shared_ptr<qvplat::gdi::DcDispatcher> previous_;
+};
+
+}  // namespace qvtest

@@ -1,0 +1,272 @@
+// The records the document-event object adds to the render-data block and
+// the watermark blocks of the PostScript kind, as bytes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "doc_event_over_text.h"
+#include "framework/jobcontrol/render_data_block.h"
+#include "framework/model/slw_info.h"
+#include "ui/docevent/render_records.h"
+#include "ui/docevent/render_send_data.h"
+
+namespace {
+
+using qvtest::BlockRecord;
+using qvtest::DocEventOverText;
+
+std::vector<BYTE> Bytes(const std::string& text) { return std::vector<BYTE>(text.begin(), text.end()); }
+
+template <typename T>
+std::vector<BYTE> BytesOf(const T& value) {
+  const auto* bytes = reinterpret_cast<const BYTE*>(&value);
+  return std::vector<BYTE>(bytes, bytes + sizeof value);
+}
+
+std::vector<BlockRecord> Records(Qvpf::CRenderSendData& builder) {
+  DWORD size = 0;
+  BYTE* block = nullptr;
+  if (builder.Serialize(&size, &block) == 0) return {};
+  return qvtest::ReadBlockRecords(block, size);
+}
+
+const std::string kOptions =
+    qvtest::PickOneFeature("Units", "OEMDM", "Inch", {"Millimeter", "Inch"}) +
+    qvtest::PickOneFeature("Finisher", "EXTERNAL_PRINTERDATA", "None", {"None", "Booklet"},
+                           "    *FeatureProperty: DEVICE_OPTIONS\n") +
+    "*Feature: PrinterAddress\n{\n    *InputType: Text\n    *OEMDataType: EXTERNAL_PRINTERDATA\n"
+    "    *DataType: STR(64)\n    *DefaultOption: \"\"\n}\n" +
+    qvtest::PickOneFeature("Duplex", "OEMDM_MUST", "On", {"Off", "On"}) +
+    qvtest::PickOneFeature("Sealwise", "TEMPORARY", "Off", {"Off", "On"});
+
+TEST(RenderRecords, JobInfoRecordCarriesTheSerializedBlock) {
+  DocEventOverText doc(kOptions);
+  ASSERT_TRUE(doc.event().JobInfo().SetFieldText(Qvpf::kJobInfoJobType, "SecurePrint"));
+  std::vector<BYTE> blob(doc.event().JobInfo().GetSerializedSize());
+  ASSERT_EQ(doc.event().JobInfo().Serialize(blob.data(), static_cast<DWORD>(blob.size())), blob.size());
+
+  Qvpf::CRenderSendData builder;
+  EXPECT_EQ(doc.event().AddJobInfoRecord(builder), 1);
+  EXPECT_EQ(Records(builder), (std::vector<BlockRecord>{{Qvpf::kRecordJobInfo, blob}}));
+}
+
+TEST(RenderRecords, DeviceOptionsAreTheDevicesOwnFeaturesInDescriptionOrder) {
+  DocEventOverText doc(kOptions);
+  doc.Set("Finisher", "Booklet");
+  std::vector<BYTE> options{1, 2, 3};
+  ASSERT_TRUE(doc.event().SerializeDeviceOptions(options));
+  const std::string expected("Units\0Inch\0Finisher\0Booklet\0\0", 29);
+  EXPECT_EQ(options, Bytes(expected));
+
+  Qvpf::CRenderSendData builder;
+  EXPECT_EQ(doc.event().AddDeviceOptionsRecord(builder), 1);
+  EXPECT_EQ(Records(builder), (std::vector<BlockRecord>{{Qvpf::kRecordDeviceOptions, Bytes(expected)}}));
+}
+
+TEST(RenderRecords, NoDeviceOptionFeatureAddsNoRecord) {
+  DocEventOverText doc(
+      "*Feature: Duplex\n{\n    *OEMDataType: OEMDM_MUST\n    *DefaultOption: On\n"
+      "    *Option: On\n    {\n    }\n}\n");
+  std::vector<BYTE> options{9};
+  EXPECT_FALSE(doc.event().SerializeDeviceOptions(options));
+  EXPECT_TRUE(options.empty());
+  Qvpf::CRenderSendData builder;
+  EXPECT_EQ(doc.event().AddDeviceOptionsRecord(builder), -1);
+  EXPECT_TRUE(Records(builder).empty());
+}
+
+struct FaxCase {
+  const char* name;
+  std::vector<BYTE> faxData;
+  int answer;
+  size_t recordSize;  // 0: no record
+};
+
+class FaxCoverSheetRecord : public testing::TestWithParam<FaxCase> {};
+
+std::vector<BYTE> FaxBlock(DWORD flag, DWORD length, size_t size) {
+  std::vector<BYTE> block(size);
+  for (size_t i = 0; i < size; ++i) block[i] = static_cast<BYTE>(i + 1);
+  std::memcpy(block.data(), &flag, sizeof flag);
+  std::memcpy(block.data() + 4, &length, sizeof length);
+  return block;
+}
+
+TEST_P(FaxCoverSheetRecord, TheBlockGoesAsLongAsItSays) {
+  DocEventOverText doc(kOptions);
+  doc.event().FaxData() = GetParam().faxData;
+  Qvpf::CRenderSendData builder;
+  EXPECT_EQ(doc.event().AddFaxCoverSheetRecord(builder), GetParam().answer);
+  const std::vector<BlockRecord> records = Records(builder);
+  if (GetParam().recordSize == 0) {
+    EXPECT_TRUE(records.empty());
+    return;
+  }
+  const std::vector<BYTE>& fax = GetParam().faxData;
+  const std::vector<BYTE> sent(fax.begin(), fax.begin() + static_cast<std::ptrdiff_t>(GetParam().recordSize));
+  EXPECT_EQ(records, (std::vector<BlockRecord>{{Qvpf::kRecordFaxCoverSheet, sent}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, FaxCoverSheetRecord,
+                         testing::Values(FaxCase{"NoFaxData", {}, -1, 0},                             //
+                                         FaxCase{"NoCoverSheetWanted", FaxBlock(0, 4, 16), 1, 0},     //
+                                         FaxCase{"WholeBlock", FaxBlock(1, 4, 16), 1, 16},            //
+                                         FaxCase{"BlockWithSlackBehind", FaxBlock(7, 2, 30), 1, 14},  //
+                                         FaxCase{"LengthPastTheData", FaxBlock(1, 100, 20), -1,
+                                                 0},  // not read past its end
+                                         FaxCase{"LengthWrapsAround", FaxBlock(1, 0xFFFFFFFC, 20), -1, 0},  //
+                                         FaxCase{"ShorterThanItsHead", {1, 0, 0, 0, 4}, -1, 0}),
+                         [](const testing::TestParamInfo<FaxCase>& info) { return std::string(info.param.name); });
+
+// The secure-marking module, which this build does not bind.
+class ModuleStandIn : public Qvpf::ISlwBridge {
+ public:
+  ModuleStandIn(bool available, bool counts, LONG count) : available_(available), counts_(counts), count_(count) {}
+  bool IsAvailable() override { return available_; }
+  bool GetOutputCount(const std::vector<BYTE>& info, const std::vector<BYTE>& extra, LONG& count) override {
+    info_ = info;
+    extra_ = extra;
+    count = count_;
+    return counts_;
+  }
+  std::vector<BYTE> info_, extra_;
+
+ private:
+  bool available_, counts_;
+  LONG count_;
+};
+
+struct SecureMarkingCase {
+  const char* name;
+  const char* sealwise;
+  std::vector<BYTE> held, extra;
+  bool available, counts;
+  int answer;
+  std::vector<BlockRecord> records;
+};
+
+class SecureMarkingRecords : public testing::TestWithParam<SecureMarkingCase> {};
+
+TEST_P(SecureMarkingRecords, FollowTheSwitchTheBlocksAndTheModule) {
+  const SecureMarkingCase& c = GetParam();
+  DocEventOverText doc(kOptions);
+  doc.Set("Sealwise", c.sealwise);
+  if (!c.held.empty()) doc.manager().GetSlwInfo()->SetData(c.held);
+  ModuleStandIn module(c.available, c.counts, 3);
+  Qvpf::CRenderSendData builder;
+  SetLastError(0);
+  EXPECT_EQ(Qvpf::ApplySecureMarking(doc.event(), c.extra, builder, module), c.answer);
+  EXPECT_EQ(GetLastError(), c.answer == -1 ? DWORD{ERROR_PRINT_CANCELLED} : 0u);
+  EXPECT_EQ(Records(builder), c.records);
+}
+
+const std::vector<BYTE> kHeld{1, 2, 3, 4, 5}, kExtra{9, 8, 7};
+const std::vector<BYTE> kThreeOutputs = BytesOf(std::array<LONG, 2>{1, 3});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SecureMarkingRecords,
+    testing::Values(SecureMarkingCase{"SwitchedOnHeldBlock",
+                                      "On",
+                                      kHeld,
+                                      {},
+                                      true,
+                                      true,
+                                      1,
+                                      {{Qvpf::kRecordSecureMarkInfo, kHeld},
+                                       {Qvpf::kRecordSecureMarkCount, kThreeOutputs}}},
+                    SecureMarkingCase{"ExtraDataStandsInForAnEmptyBlock",
+                                      "Off",
+                                      {},
+                                      kExtra,
+                                      true,
+                                      true,
+                                      1,
+                                      {{Qvpf::kRecordSecureMarkInfo, kExtra},
+                                       {Qvpf::kRecordSecureMarkExtra, kExtra},
+                                       {Qvpf::kRecordSecureMarkCount, kThreeOutputs}}},
+                    SecureMarkingCase{"HeldBlockAndExtraData",
+                                      "Off",
+                                      kHeld,
+                                      kExtra,
+                                      true,
+                                      true,
+                                      1,
+                                      {{Qvpf::kRecordSecureMarkInfo, kHeld},
+                                       {Qvpf::kRecordSecureMarkExtra, kExtra},
+                                       {Qvpf::kRecordSecureMarkCount, kThreeOutputs}}},
+                    SecureMarkingCase{"SwitchedOffWithoutExtraData", "Off", kHeld, {}, true, true, 1, {}},
+                    SecureMarkingCase{"ModuleUnavailable", "On", kHeld, kExtra, false, true, 1, {}},
+                    SecureMarkingCase{"ModuleCannotCount", "On", kHeld, {}, true, false, -1, {}}),
+    [](const testing::TestParamInfo<SecureMarkingCase>& info) { return std::string(info.param.name); });
+
+TEST(SecureMarkingRecordsOfThisBuild, NoModuleIsBoundSoNoRecordIsAdded) {
+  DocEventOverText doc(kOptions);
+  doc.Set("Sealwise", "On");
+  doc.manager().GetSlwInfo()->SetData(kHeld);
+  Qvpf::CRenderSendData builder;
+  EXPECT_EQ(Qvpf::ApplySecureMarking(doc.event(), kExtra, builder), 1);
+  EXPECT_TRUE(Records(builder).empty());
+}
+
+struct WatermarkCase {
+  const char* name;
+  size_t textSize;
+  std::vector<size_t> blockTexts;  // the text bytes each block carries
+};
+
+class WatermarkBlocks : public testing::TestWithParam<WatermarkCase> {};
+
+TEST_P(WatermarkBlocks, GoWholeAndNumbered) {
+  DocEventOverText doc(kOptions, Qvpf::kDocEventPostScript);
+  std::string text(GetParam().textSize, '\0');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+  std::vector<BYTE> buffer;
+  Qvpf::SendWatermarkBlocks(doc.event(), buffer, Qvpf::kWatermarkBlockForeground, text, 4);
+
+  const auto blocks = doc.dcs().Inputs(Qvpf::kEscapeKPDo);
+  ASSERT_EQ(blocks.size(), GetParam().blockTexts.size());
+  size_t offset = 0;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    ASSERT_EQ(blocks[i].size(), Qvpf::kWatermarkBlockSize) << "block " << i;
+    Qvpf::WatermarkBlockHeader header{};
+    std::memcpy(&header, blocks[i].data(), sizeof header);
+    EXPECT_EQ(header.continuation, i == 0 ? 0u : 1u);
+    EXPECT_EQ(header.version, 0x00010000u);
+    EXPECT_EQ(header.kind, 105);
+    EXPECT_EQ(header.page, 4);
+    const size_t carried = GetParam().blockTexts[i];
+    std::string expected = text.substr(offset, carried);
+    expected.resize(Qvpf::kWatermarkBlockTextSize, '\0');
+    EXPECT_EQ(std::memcmp(blocks[i].data() + sizeof header, expected.data(), expected.size()), 0) << "block " << i;
+    offset += carried;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, WatermarkBlocks,
+                         testing::Values(WatermarkCase{"Empty", 0, {0}},                   //
+                                         WatermarkCase{"Short", 10, {10}},                 //
+                                         WatermarkCase{"OneFullBlock", 65535, {65535}},    //
+                                         WatermarkCase{"OneByteMore", 65536, {65535, 1}},  //
+                                         WatermarkCase{"TwoFullBlocks", 131070, {65535, 65535}}),
+                         [](const testing::TestParamInfo<WatermarkCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(WatermarkBlocksBuffer, ALongerTextBeforeLeavesNothingInTheNextBlock) {
+  DocEventOverText doc(kOptions, Qvpf::kDocEventPostScript);
+  std::vector<BYTE> buffer;
+  Qvpf::SendWatermarkBlocks(doc.event(), buffer, Qvpf::kWatermarkBlockBackground, std::string(300, 'x'), 0);
+  Qvpf::SendWatermarkBlocks(doc.event(), buffer, Qvpf::kWatermarkBlockProcedure, "ab", 0);
+  const auto blocks = doc.dcs().Inputs(Qvpf::kEscapeKPDo);
+  ASSERT_EQ(blocks.size(), 2u);
+  std::vector<BYTE> expected(Qvpf::kWatermarkBlockSize, 0);
+  const Qvpf::WatermarkBlockHeader header{0, 0x00010000, 17, 0};
+  std::memcpy(expected.data(), &header, sizeof header);
+  expected[12] = 'a';
+  expected[13] = 'b';
+  EXPECT_EQ(blocks[1], expected);
+}
+
+}  // namespace
