@@ -7,6 +7,7 @@
 #include <string>
 
 #include <win/excpt.h>
+#include <win/objbase.h>
 #include <win/prcomoem.h>
 
 #include "host/coredriver/core_helper_state.h"
@@ -76,11 +77,12 @@ class CoreHelper : public Interface {
     state_.Enter("SetFontSubstitution");
     return state_.SetFontSubstitution(truetype_font, device_font);
   }
-  // The host has no XML objects to offer.
-  HRESULT STDMETHODCALLTYPE CreateInstanceOfMSXMLObject(REFCLSID, IUnknown*, DWORD, REFIID, void** object) override {
+  // The platform's XML classes, made in process whatever the context asked;
+  // the calling thread's COM must be initialised.
+  HRESULT STDMETHODCALLTYPE CreateInstanceOfMSXMLObject(REFCLSID clsid, IUnknown* outer, DWORD, REFIID riid,
+                                                        void** object) override {
     state_.Enter("CreateInstanceOfMSXMLObject");
-    if (object) *object = nullptr;
-    return E_NOTIMPL;
+    return CoCreateInstance(clsid, outer, CLSCTX_INPROC_SERVER, riid, object);
   }
 
   // Test seam: the next call of the method named (as in the interface)

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <win/msxml6.h>
+#include <win/objbase.h>
+
 #include "host/coredriver/core_feature_table.h"
 #include "host/coredriver/core_helper_ps.h"
 #include "host/coredriver/core_helper_uni.h"
@@ -371,12 +374,24 @@ TEST(CoreHelperTest, UnservedCallsSayNotImplemented) {
   stream = reinterpret_cast<IStream*>(1);
   EXPECT_EQ(uni->CreateDefaultGDLSnapshot(0, &stream), E_NOTIMPL);
   EXPECT_EQ(stream, nullptr);
-  void* object = reinterpret_cast<void*>(1);
-  EXPECT_EQ(uni->CreateInstanceOfMSXMLObject(IID_IUnknown, nullptr, 1, IID_IUnknown, &object), E_NOTIMPL);
-  EXPECT_EQ(object, nullptr);
   LPCSTR* options = nullptr;
   DWORD count = 0;
   EXPECT_EQ(uni->EnumConstrainedOptions(nullptr, 0, "Duplex", &options, &count), E_NOTIMPL);
+}
+
+TEST(CoreHelperTest, MakesThePlatformsXmlObjectsForAnInitialisedThread) {
+  auto uni = MakeUniHelper();
+  void* object = reinterpret_cast<void*>(1);
+  EXPECT_EQ(uni->CreateInstanceOfMSXMLObject(CLSID_MXNamespaceManager60, nullptr, 0, IID_IMXNamespaceManager, &object),
+            CO_E_NOTINITIALIZED);
+  EXPECT_EQ(object, nullptr);
+  ASSERT_EQ(CoInitialize(nullptr), S_OK);
+  ASSERT_EQ(uni->CreateInstanceOfMSXMLObject(CLSID_MXNamespaceManager60, nullptr, 0, IID_IMXNamespaceManager, &object),
+            S_OK);
+  EXPECT_EQ(static_cast<IUnknown*>(object)->Release(), 0u);
+  EXPECT_EQ(uni->CreateInstanceOfMSXMLObject(CLSID_OEMUI, nullptr, 0, IID_IUnknown, &object), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(object, nullptr);
+  CoUninitialize();
 }
 
 }  // namespace

@@ -29,6 +29,12 @@ void CoUninitialize();
 // without CoInitialize; CLASS_E_NOAGGREGATION with an outer object;
 // REGDB_E_CLASSNOTREG for a class not registered for the context;
 // E_NOINTERFACE for an interface the object lacks. *object is null on every
-// failure. No class is registered unless a test registers one
-// (win/testing.h).
+// failure. The XML classes of msxml6.h are always there; no other class is
+// registered unless a test registers one (win/testing.h).
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, LPVOID* object);
+
+// Memory that one side of a COM call allocates and the other frees: null
+// when the size cannot be had (a size of 0 gives a block of its own).
+LPVOID CoTaskMemAlloc(SIZE_T size);
+// Frees a block of CoTaskMemAlloc; nothing for null.
+void CoTaskMemFree(LPVOID block);

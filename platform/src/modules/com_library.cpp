@@ -8,6 +8,7 @@
 #include <win/testing.h>
 
 #include "modules/com_classes.h"
+#include "xml/xml_classes.h"
 
 namespace {
 
@@ -82,6 +83,10 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
   *object = nullptr;
   if (t_initializations == 0) return CO_E_NOTINITIALIZED;
   if (outer) return CLASS_E_NOAGGREGATION;
+  if (context & CLSCTX_INPROC_SERVER) {
+    const HRESULT built_in = qvplat::CreateXmlObject(clsid, iid, object);
+    if (built_in != REGDB_E_CLASSNOTREG) return built_in;
+  }
   const std::vector<IID> interfaces = (context & CLSCTX_INPROC_SERVER) ? InterfacesOf(clsid) : std::vector<IID>{};
   if (interfaces.empty()) return REGDB_E_CLASSNOTREG;
   auto* created = new (std::nothrow) RegisteredObject(interfaces);

@@ -1,0 +1,7 @@
+#include <cstdlib>
+
+#include <win/objbase.h>
+
+LPVOID CoTaskMemAlloc(SIZE_T size) { return std::malloc(size != 0 ? size : 1); }
+
+void CoTaskMemFree(LPVOID block) { std::free(block); }
