@@ -13,9 +13,11 @@
 
 #include "framework/base/text_convert.h"
 #include "host/coredriver/core_driver.h"
+#include "host/coreui/core_ui_document_event.h"
 #include "host/machine/sample_printer.h"
 #include "host/print/gdi_guards.h"
 #include "host/print/print_document.h"
+#include "host/print/prompt_answers.h"
 #include "host/print/test_page.h"
 
 namespace qvhost {
@@ -23,12 +25,14 @@ namespace qvhost {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: qvhost --root <machine-root> print [--printer <name>] [--output <file>] [<document>...]\n";
+    "usage: qvhost --root <machine-root> print [--printer <name>] [--output <file>] "
+    "[--answer passcode=CODE|account=CODE|cancel ...] [<document>...]\n";
 
 struct Request {
   std::u16string printer = kSamplePrinterName;
   std::string output;
   std::vector<std::string> documents;
+  PromptAnswers answers;
 };
 
 bool ParseArguments(const std::vector<std::string>& arguments, Request& request, std::ostream& err) {
@@ -39,6 +43,11 @@ bool ParseArguments(const std::vector<std::string>& arguments, Request& request,
       request.printer = Qvpf::Utf8ToWide(arguments[++i]);
     } else if (argument == "--output" && has_value) {
       request.output = arguments[++i];
+    } else if (argument == "--answer" && has_value) {
+      if (std::string error; !request.answers.Add(arguments[++i], error)) {
+        err << "qvhost: print: " << error << "\n" << kUsage;
+        return false;
+      }
     } else if (argument.starts_with("--")) {
       err << "qvhost: print: unknown or incomplete option " << argument << "\n" << kUsage;
       return false;
@@ -82,6 +91,7 @@ std::u16string JobName(const Documents& documents) {
 
 // The reason of the core driver's last failure, else the Win32 error.
 std::string DriverFailure() {
+  if (GetLastError() == ERROR_PRINT_CANCELLED) return "the job was cancelled at a prompt (error 63)";
   const std::string message = LastCoreDriverError();
   return message.empty() ? "error " + std::to_string(GetLastError()) : message;
 }
@@ -162,6 +172,8 @@ int PrintJob(const Request& request, Documents& documents, std::ostream& out, st
   const std::string printer = Qvpf::WideToUtf8(request.printer);
   const auto started = std::chrono::steady_clock::now();
   InstallCoreDriver();
+  InstallCoreUiDocumentEvents();
+  request.answers.Script();
   const DcHandle dc(CreateDCW(nullptr, request.printer.c_str(), nullptr, nullptr));
   if (!dc) {
     err << "qvhost: print: the driver of printer " << printer << " cannot be opened: " << DriverFailure() << "\n";

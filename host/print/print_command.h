@@ -10,15 +10,19 @@
 namespace qvhost {
 
 // The arguments after the command: [--printer NAME] [--output FILE]
-// [DOCUMENT...]. Without documents it prints the built-in test page; each
-// document is a text file or a BMP or PNG picture (POSIX paths), all in one
-// job. A line on `out` for each page as it is printed, then one for the
-// job: its id, pages, bytes and time. The job's bytes go to FILE when one is
-// named; otherwise they stay with the spooler alone. A document that cannot
-// be read, a printer or driver that cannot be opened, or a refused document,
-// page or drawing call is reported on `err` and cancels the job: no job is
-// left finished and no output file is written. The answer is the exit code,
-// 0 on success.
+// [--answer ANSWER ...] [DOCUMENT...]. Without documents it prints the
+// built-in test page; each document is a text file or a BMP or PNG picture
+// (POSIX paths), all in one job. The printer's driver sees the job through
+// its document events; the prompts they open take the answers
+// ("passcode=CODE", "account=CODE" or "cancel", see PromptAnswers), and a
+// prompt left without one is cancelled. A line on `out` for each page as it
+// is printed, then one for the job: its id, pages, bytes and time. The
+// job's bytes go to FILE when one is named; otherwise they stay with the
+// spooler alone. A document that cannot be read, a printer or driver that
+// cannot be opened, a refused document, page or drawing call, or a
+// cancelled prompt is reported on `err` and cancels the job: no job is left
+// finished and no output file is written. The answer is the exit code, 0 on
+// success.
 int Print(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace qvhost

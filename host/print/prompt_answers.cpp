@@ -1,0 +1,70 @@
+#include "host/print/prompt_answers.h"
+
+#include <win/testing.h>
+#include <win/windows.h>
+#include <win/winuser.h>
+
+#include "framework/base/text_convert.h"
+
+namespace qvhost {
+
+namespace ui = qvtest::ui;
+
+namespace {
+
+constexpr char kCancel[] = "cancel";
+
+}  // namespace
+
+const std::vector<PromptEntry>& PromptEntries() {
+  static const std::vector<PromptEntry> kEntries = {
+      // The held job's password of the secure-print dialog.
+      {"passcode", {5022}},
+      // The account id of the user-details dialog an accounting device asks.
+      {"account", {5305}},
+  };
+  return kEntries;
+}
+
+bool PromptAnswers::Add(const std::string& answer, std::string& error) {
+  if (answer == kCancel) {
+    cancel_ = true;
+    return true;
+  }
+  const size_t equals = answer.find('=');
+  const std::string name = answer.substr(0, equals);
+  for (const PromptEntry& entry : PromptEntries()) {
+    if (name != entry.name) continue;
+    if (equals == std::string::npos || equals + 1 == answer.size()) {
+      error = "the answer " + name + " needs a value (" + name + "=VALUE)";
+      return false;
+    }
+    answers_.push_back(Answer{entry.controls, Qvpf::Utf8ToWide(answer.substr(equals + 1))});
+    return true;
+  }
+  error = "no prompt takes the answer " + name + " (passcode=VALUE, account=VALUE or cancel)";
+  return false;
+}
+
+// A dialog with none of the answers' controls is left to its default
+// answer, which cancels it.
+void PromptAnswers::Script() const {
+  if (cancel_) {
+    ui::AnswerNextDialog([](HWND dialog) { ui::Click(ui::FindById(dialog, IDCANCEL)); });
+    return;
+  }
+  for (size_t i = 0; i < answers_.size(); ++i) {
+    ui::AnswerNextDialog([answers = answers_](HWND dialog) {
+      bool answered = false;
+      for (const Answer& answer : answers)
+        for (int id : answer.controls)
+          if (HWND edit = ui::FindById(dialog, id)) {
+            SetWindowTextW(edit, u"");
+            answered = ui::Type(edit, answer.value) || answered;
+          }
+      if (answered) ui::Click(ui::FindById(dialog, IDOK));
+    });
+  }
+}
+
+}  // namespace qvhost
