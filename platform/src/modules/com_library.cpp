@@ -4,10 +4,12 @@
 #include <new>
 #include <vector>
 
+#include <win/credentialtool.h>
 #include <win/objbase.h>
 #include <win/testing.h>
 
 #include "modules/com_classes.h"
+#include "modules/credential_tool_server.h"
 #include "xml/xml_classes.h"
 
 namespace {
@@ -88,6 +90,9 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
     if (built_in != REGDB_E_CLASSNOTREG) return built_in;
   }
   const std::vector<IID> interfaces = (context & CLSCTX_INPROC_SERVER) ? InterfacesOf(clsid) : std::vector<IID>{};
+  // The credential tool's class is served by its registered program.
+  if (interfaces.empty() && (context & CLSCTX_INPROC_SERVER) && clsid == CLSID_CredentialPromptTool)
+    return qvplat::CreateCredentialToolObject(iid, object);
   if (interfaces.empty()) return REGDB_E_CLASSNOTREG;
   auto* created = new (std::nothrow) RegisteredObject(interfaces);
   if (!created) return E_OUTOFMEMORY;
