@@ -30,8 +30,11 @@ class CJobInfoFile : public CQvFile {
   // read nor deleted.
   static bool ReadAndDelete(const CJobInfoFileName& name, std::vector<BYTE>& data);
 
- private:
+  // Opens a new file at the path for writing, granting the user alone;
+  // false when a file of that name is there already.
   bool CreatePrivate(const std::u16string& path);
+
+ private:
   bool OpenOwn(const std::u16string& path);
 };
 

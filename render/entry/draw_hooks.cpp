@@ -292,7 +292,7 @@ ULONG DrvGetGlyphMode(DHPDEV, FONTOBJ*) {
 BOOL DrvStartDoc(SURFOBJ* surface, LPWSTR documentName, DWORD jobId) {
   COemPDEVUni* pdev = PdevOfSurface(surface);
   LogDocument(kLogRenderStartDoc, "<UNI::OEMStartDoc> in", pdev);
-  if (pdev && jobId != 0) pdev->DocumentInfo = std::make_unique<DocumentInfoBase>();
+  if (pdev) StartDocumentInfo(*pdev, surface, jobId);
   TraceOut(u"DrvStartDoc");
   TraceDumpSettings(kTraceStartDoc, u"<INPUT  DEVMODE>", pdev ? pdev->GetPublicDevmode() : nullptr);
   auto* devobj = surface ? reinterpret_cast<DEVOBJ*>(surface->dhpdev) : nullptr;

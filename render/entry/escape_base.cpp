@@ -1,11 +1,13 @@
 #include "render/entry/escape_base.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
 
 #include "framework/base/qv_file.h"
 #include "framework/description/private_temp_folder.h"
+#include "framework/jobcontrol/job_info_file.h"
 #include "framework/jobcontrol/render_data_block.h"
 #include "render/entry/oem_pdev.h"
 #include "render/entry/pending_cores.h"
@@ -23,8 +25,10 @@ DWORD ReadDword(const void* data) {
   return value;
 }
 
+DEVOBJ* DevobjOf(SURFOBJ* surface) { return surface ? reinterpret_cast<DEVOBJ*>(surface->dhpdev) : nullptr; }
+
 COemPDEVUni* PdevOf(SURFOBJ* surface) {
-  auto* devobj = surface ? reinterpret_cast<DEVOBJ*>(surface->dhpdev) : nullptr;
+  DEVOBJ* devobj = DevobjOf(surface);
   return devobj ? static_cast<COemPDEVUni*>(devobj->pdevOEM) : nullptr;
 }
 
@@ -35,6 +39,60 @@ ULONG AnswerFlag(DWORD value, ULONG outputSize, PVOID output) {
     std::memcpy(output, reply.data(), sizeof reply);
   }
   return 8;
+}
+
+// Where the core driver's private part keeps its own length: the Unidrv
+// core's at byte 8, the PostScript core's at byte 114.
+constexpr size_t kUnidrvLengthAt = 8;
+constexpr size_t kPostScriptLengthAt = 114;
+
+struct DevmodePart {
+  const BYTE* data = nullptr;
+  size_t size = 0;
+};
+
+bool Inside(const BYTE* at, const BYTE* begin, const BYTE* end) {
+  const auto address = reinterpret_cast<UINT_PTR>(at);
+  return address >= reinterpret_cast<UINT_PTR>(begin) && address < reinterpret_cast<UINT_PTR>(end);
+}
+
+// The plug-in's private part: the held copy, else the one in the device
+// object's DEVMODE (whose driver extra spans [extra, end)). Its size is its
+// own first 32-bit value, taken only when the part holds that many bytes.
+bool PluginDevmodePart(COemPDEVUni& pdev, const DEVOBJ& devobj, const BYTE* extra, const BYTE* end, DevmodePart& part) {
+  part = {pdev.GetOemDevmode(), pdev.GetOemDevmodeSize()};
+  if (!part.data) {
+    const auto* own = static_cast<const BYTE*>(devobj.pOEMDM);
+    part = Inside(own, extra, end) ? DevmodePart{own, static_cast<size_t>(end - own)} : DevmodePart{};
+  }
+  if (part.size < sizeof(DWORD)) return false;
+  const DWORD size = ReadDword(part.data);
+  if (size < sizeof(DWORD) || size > part.size) return false;
+  part.size = size;
+  return true;
+}
+
+// The job DEVMODE whole: the public part, the core driver's part of the
+// length it keeps at lengthAt, the plug-in's part. Refused when a part's
+// length runs past the bytes that hold it.
+ULONG AnswerJobDevmode(COemPDEVUni& pdev, const DEVOBJ& devobj, size_t lengthAt, ULONG outputSize, PVOID output) {
+  const DEVMODEW* devmode = pdev.GetPublicDevmode();
+  if (!devmode) return kEscapeRefused;
+  const auto* bytes = reinterpret_cast<const BYTE*>(devmode);
+  const BYTE* extra = bytes + devmode->dmSize;
+  const size_t extraSize = devmode->dmDriverExtra;
+  WORD coreSize = 0;
+  if (extraSize > lengthAt + sizeof coreSize) std::memcpy(&coreSize, extra + lengthAt, sizeof coreSize);
+  if (coreSize > extraSize) return kEscapeRefused;
+  std::array<DevmodePart, 3> parts{{{bytes, devmode->dmSize}, {extra, coreSize}, {}}};
+  if (!PluginDevmodePart(pdev, devobj, extra, extra + extraSize, parts[2])) return kEscapeRefused;
+  size_t total = 0;
+  for (const DevmodePart& part : parts) total += part.size;
+  if (output && outputSize >= total) {
+    auto* at = static_cast<BYTE*>(output);
+    for (const DevmodePart& part : parts) at = std::copy_n(part.data, part.size, at);
+  }
+  return static_cast<ULONG>(total);
 }
 
 }  // namespace
@@ -53,7 +111,7 @@ ULONG CEscapeBase::PreFilterEscape(SURFOBJ* surface, ULONG escape, ULONG inputSi
     case kQueryEscapeSupport: return QueryPrivateEscape(inputSize, input);
     case kEscapeKPDj: return OnDataBlock(*pdev, surface, inputSize, input, outputSize, output);
     case kEscapeKPDl: return OnStartDocNotice(*pdev, inputSize, input);
-    case kEscapeKPDm: return OnDespoolMode(*pdev, inputSize, input, outputSize, output);
+    case kEscapeKPDm: return OnDespoolMode(*pdev, *DevobjOf(surface), inputSize, input, outputSize, output);
     case kEscapeKPDn: return OnOpenStreamFile(*pdev, inputSize, input);
     case kEscapeQVPV: return OnJobInfoBlob(*pdev, inputSize, input);
     default: return 0;  // KPDo too: the PostScript core's rendering side takes it
@@ -71,7 +129,7 @@ ULONG CEscapeBase::QueryPrivateEscape(ULONG inputSize, const void* input) {
 ULONG CEscapeBase::OnJobInfoBlob(COemPDEVUni& pdev, ULONG inputSize, const void* input) {
   DocumentInfoBase* document = pdev.GetDocumentInfo();
   if (document && inputSize >= sizeof(DWORD) && ReadDword(input) == kJobInfoBlobTag)
-    document->JobInfo.Deserialize(static_cast<const BYTE*>(input) + sizeof(DWORD), inputSize - sizeof(DWORD));
+    ReadJobInfoBlob(document->JobInfo, static_cast<const BYTE*>(input) + sizeof(DWORD), inputSize - sizeof(DWORD));
   return 1;
 }
 
@@ -85,10 +143,8 @@ ULONG CEscapeBase::OnDataBlock(COemPDEVUni& pdev, SURFOBJ* surface, ULONG inputS
   }
   DocumentInfoBase* document = pdev.GetDocumentInfo();
   if (!document) return 1;
-  const RecordEscape escape = [surface](ULONG code, ULONG size, const void* data) {
-    return static_cast<LONG>(DispatchEscape(surface, code, size, const_cast<void*>(data), 0, nullptr));
-  };
-  if (ParseRenderData(*document, pdev.GetDeviceModel(), inputSize, input, escape) != static_cast<LONG>(inputSize))
+  if (ParseRenderData(*document, pdev.GetDeviceModel(), inputSize, input, SurfaceRecordEscape(surface)) !=
+      static_cast<LONG>(inputSize))
     return kEscapeRefused;
   if (!document->PendingEscape) return 1;
   const ULONG replayed =
@@ -97,11 +153,15 @@ ULONG CEscapeBase::OnDataBlock(COemPDEVUni& pdev, SURFOBJ* surface, ULONG inputS
   return replayed == kEscapeRefused ? kEscapeRefused : 1;
 }
 
-ULONG CEscapeBase::OnDespoolMode(COemPDEVUni& pdev, ULONG inputSize, const void* input, ULONG outputSize,
-                                 PVOID output) {
+ULONG CEscapeBase::OnDespoolMode(COemPDEVUni& pdev, const DEVOBJ& devobj, ULONG inputSize, const void* input,
+                                 ULONG outputSize, PVOID output) {
   if (inputSize != 8) return kEscapeRefused;
-  switch (ReadDword(input)) {
-    case 2: return AnswerFlag(pdev.StartDocState == 1 ? 2 : 0, outputSize, output);
+  const DWORD selector = ReadDword(input);
+  switch (selector) {
+    case 2: return AnswerFlag(pdev.StartDocState == kNoticeBeforeStart ? 2 : 0, outputSize, output);
+    case 3:
+    case 4:
+      return AnswerJobDevmode(pdev, devobj, selector == 3 ? kUnidrvLengthAt : kPostScriptLengthAt, outputSize, output);
     case 5: {
       const DocumentInfoBase* document = pdev.GetDocumentInfo();
       if (!document) return 0;
@@ -109,14 +169,17 @@ ULONG CEscapeBase::OnDespoolMode(COemPDEVUni& pdev, ULONG inputSize, const void*
       if (output && outputSize >= options.size()) std::memcpy(output, options.data(), options.size());
       return static_cast<ULONG>(options.size());
     }
-    case 6: return AnswerFlag(pdev.StartDocState == 2 || pdev.StartDocState == 3 ? 1 : 0, outputSize, output);
+    case 6: {
+      const bool started = pdev.StartDocState == kStartedAfterNotice || pdev.StartDocState == kStartedWithoutNotice;
+      return AnswerFlag(started ? 1 : 0, outputSize, output);
+    }
     default: return kEscapeRefused;
   }
 }
 
 ULONG CEscapeBase::OnStartDocNotice(COemPDEVUni& pdev, ULONG inputSize, const void* input) {
   if (inputSize < 8 || ReadDword(input) != 1) return kEscapeRefused;
-  pdev.StartDocState = 1;
+  pdev.StartDocState = kNoticeBeforeStart;
   return 1;
 }
 
@@ -126,8 +189,11 @@ ULONG CEscapeBase::OnOpenStreamFile(COemPDEVUni& pdev, ULONG inputSize, const vo
   name.resize(std::char_traits<char16_t>::length(name.c_str()));
   std::u16string folder;
   if (!IsPlainFileName(name) || !GetPrivateTempFolder(folder)) return 1;
-  auto file = std::make_unique<CQvFile>();
-  if (file->Open(folder + name, CQvFile::kModeWrite)) pdev.StreamFile = std::move(file);
+  // Made for the user alone, as the job's reader takes the file only then.
+  const std::u16string path = folder + name;
+  DeleteFileW(path.c_str());
+  auto file = std::make_unique<CJobInfoFile>();
+  if (file->CreatePrivate(path)) pdev.StreamFile = std::move(file);
   return 1;
 }
 

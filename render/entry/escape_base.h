@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include <win/prcomoem.h>
 #include <win/winddi.h>
 #include <win/windows.h>
 
@@ -29,7 +30,11 @@ class CEscapeBase {
   virtual ULONG OnJobInfoBlob(COemPDEVUni& pdev, ULONG inputSize, const void* input);
   virtual ULONG OnDataBlock(COemPDEVUni& pdev, SURFOBJ* surface, ULONG inputSize, const void* input, ULONG outputSize,
                             PVOID output);
-  virtual ULONG OnDespoolMode(COemPDEVUni& pdev, ULONG inputSize, const void* input, ULONG outputSize, PVOID output);
+  // KPDm: the document's hand-over state, the job DEVMODE or the kept
+  // device options by the input's selector; the answer is the size of the
+  // reply, which is written only when the output holds it whole.
+  virtual ULONG OnDespoolMode(COemPDEVUni& pdev, const DEVOBJ& devobj, ULONG inputSize, const void* input,
+                              ULONG outputSize, PVOID output);
   virtual ULONG OnStartDocNotice(COemPDEVUni& pdev, ULONG inputSize, const void* input);
   virtual ULONG OnOpenStreamFile(COemPDEVUni& pdev, ULONG inputSize, const void* input);
 };

@@ -13,46 +13,12 @@
 
 #include "framework/base/qv_file.h"
 #include "framework/devmode/device_model_mgr_ddm.h"
-#include "framework/jobcontrol/job_info_block.h"
+#include "render/entry/document_info.h"
 
 namespace Qvpf {
 
 class CDeviceDescription_PlugIn;
 struct RenderContext;
-
-// Render-data record of device-option pairs (keyword, option, ...).
-inline constexpr DWORD kDeviceOptionsRecord = 0x2001;
-
-// The document's information, made at the start of a document.
-class DocumentInfoBase {
- public:
-  virtual ~DocumentInfoBase() = default;
-
-  // Set by the first page start of the document; a reset then no longer
-  // applies the saved colour option.
-  bool pageStarted = false;
-  // The device-option pairs received for the document (NUL-terminated
-  // keyword and option texts, ended by an empty keyword); empty when none.
-  std::vector<BYTE> deviceOptions;
-  // Set when the render data carried the job's information block; the
-  // header then does not fill it from the settings again.
-  bool JobInfoReceived = false;
-  CJobInfoBlock JobInfo;
-  // The two secure-marking values of the render data; the first is not 0
-  // when the job's output goes through secure marking.
-  std::array<DWORD, 2> SecureMarkParams{};
-  // The fax cover record of the render data; empty when none came.
-  std::vector<BYTE> FaxCover;
-  // The two secure-marking data blocks of the render data; empty when none
-  // came.
-  std::vector<BYTE> SecureMarkInfo;
-  std::vector<BYTE> SecureMarkExtra;
-  // The renderer-state escape the render data asks to run once the block is
-  // parsed.
-  bool PendingEscape = false;
-  DWORD PendingEscapeCode = 0;
-  std::vector<BYTE> PendingEscapeData;
-};
 
 class COemPDEVBase {
  public:
@@ -62,6 +28,8 @@ class COemPDEVBase {
   COemPDEVBase& operator=(const COemPDEVBase&) = delete;
 
   virtual const BYTE* GetOemDevmode() { return m_PrivateDevmode.empty() ? nullptr : m_PrivateDevmode.data(); }
+  // The bytes of the held copy of the private part; 0 when none is held.
+  size_t GetOemDevmodeSize() const { return m_PrivateDevmode.size(); }
   virtual DocumentInfoBase* GetDocumentInfo() { return DocumentInfo.get(); }
   // Takes the other object's document information (and, with it, its
   // constraint handler, settings and document state). False when the

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/constraints/option_rules.h"
 #include "framework/jobcontrol/render_data_block.h"
-#include "render/entry/oem_pdev.h"
+#include "render/entry/document_info.h"
+#include "render/entry/pending_cores.h"
 
 namespace Qvpf {
 
@@ -43,33 +43,23 @@ bool ReadRecords(const std::vector<BYTE>& block, std::vector<Record>& records) {
   }
 }
 
-// A kept copy of a record; an empty record keeps what was there.
-bool Keep(std::vector<BYTE>& holder, const Record& record) {
-  if (record.size != 0) holder.assign(record.data, record.data + record.size);
-  return true;
-}
+bool Keep(std::vector<BYTE>& holder, const Record& record) { return KeepBuffer(holder, record.size, record.data); }
 
 struct Parse {
   DocumentInfoBase& document;
   IDeviceModelMgr* manager;
   const RecordEscape& escape;
 
-  bool RunEscape(ULONG code, const Record& record) const {
-    return !escape || escape(code, record.size, record.data) == 1;
-  }
-
   bool Apply(const Record& record) const {
     switch (record.id) {
       case kRecordJobInfo:
-        if (!document.JobInfo.Deserialize(record.data, record.size)) return false;
+        if (!ReadJobInfoBlob(document.JobInfo, record.data, record.size)) return false;
         document.JobInfoReceived = true;
         return true;
-      case kRecordDeviceOptions:
-        if (manager) SetOptionsFromMultiString(*manager, record.size, reinterpret_cast<const char*>(record.data));
-        return Keep(document.deviceOptions, record);
+      case kRecordDeviceOptions: return document.StoreJobBuffer(manager, record.size, record.data);
       case kRecordFaxCoverSheet: return Keep(document.FaxCover, record);
       case kRecordHeaderFooter:
-        return record.size == sizeof(HeaderFooterInfo) && RunEscape(kHeaderFooterEscape, record);
+        return record.size == sizeof(HeaderFooterInfo) && document.SendDocumentInfo(escape, record.size, record.data);
       case kRecordSecureMarkInfo: return Keep(document.SecureMarkInfo, record);
       case kRecordSecureMarkExtra: return Keep(document.SecureMarkExtra, record);
       case kRecordSecureMarkCount:
@@ -89,6 +79,12 @@ struct Parse {
 };
 
 }  // namespace
+
+RecordEscape SurfaceRecordEscape(SURFOBJ* surface) {
+  return [surface](ULONG code, ULONG size, const void* data) {
+    return static_cast<LONG>(DispatchEscape(surface, code, size, const_cast<void*>(data), 0, nullptr));
+  };
+}
 
 LONG ParseRenderData(DocumentInfoBase& document, IDeviceModelMgr* manager, ULONG size, const void* data,
                      const RecordEscape& escape) {

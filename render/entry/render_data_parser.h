@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include <win/winddi.h>
 #include <win/windows.h>
 
 namespace Qvpf {
@@ -14,6 +15,8 @@ class IDeviceModelMgr;
 
 // Runs an escape with a record's data; answers the escape's result.
 using RecordEscape = std::function<LONG(ULONG escape, ULONG size, const void* data)>;
+// The escapes of the job's device surface, run by the escape dispatcher.
+RecordEscape SurfaceRecordEscape(SURFOBJ* surface);
 
 // The escape run after parsing with the renderer state of record 0x2008.
 inline constexpr DWORD kRendererStateEscape = 0x5029;

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "framework/jobcontrol/job_info_file.h"
+#include "framework/jobcontrol/job_info_file_name.h"
 #include "framework/jobcontrol/render_data_block.h"
 #include "render/entry/oem_pdev.h"
 #include "render/entry/pending_cores.h"
+#include "support/machine_root.h"
 
 namespace Qvpf {
 namespace {
@@ -132,6 +135,30 @@ TEST_F(EscapeBaseTest, TheCarrierJobOpensOnlyAPlainFileName) {
     EXPECT_EQ(Escape(kEscapeKPDn, input), 1u);
     EXPECT_EQ(pdev_.StreamFile, nullptr);
   }
+}
+
+TEST_F(EscapeBaseTest, TheCarrierJobWritesTheFileTheJobsReaderTakes) {
+  qvtest::TempMachineRoot root;
+  std::u16string user = u"carol", machine = u"PC-7";
+  JOB_INFO_1W job{};
+  job.pUserName = user.data();
+  job.pMachineName = machine.data();
+  job.Submitted = {2026, 12, 3, 16, 9, 30, 0, 250};
+  CJobInfoFileName name;
+  name.Set(job);
+  std::u16string file;
+  ASSERT_EQ(name.Make(file), S_OK);
+  std::vector<BYTE> input((file.size() + 1) * sizeof(WCHAR), 0);
+  std::memcpy(input.data(), file.data(), file.size() * sizeof(WCHAR));
+  pdev_.DriverMadeJob = 1;
+  ASSERT_EQ(Escape(kEscapeKPDn, input), 1u);
+  ASSERT_NE(pdev_.StreamFile, nullptr);
+  const std::vector<BYTE> block = Words({static_cast<DWORD>(-2), 12, 0x10000, 0, 0, static_cast<DWORD>(-1), 0});
+  EXPECT_EQ(Escape(kEscapeKPDj, block), 1u);
+  EXPECT_EQ(pdev_.StreamFile, nullptr);
+  std::vector<BYTE> read;
+  EXPECT_TRUE(CJobInfoFile::ReadAndDelete(name, read));
+  EXPECT_EQ(read, block);
 }
 
 TEST(PlainFileName, FolderPartsAreRefused) {
