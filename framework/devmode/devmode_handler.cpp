@@ -8,6 +8,7 @@
 
 #include "framework/base/driver_info.h"
 #include "framework/base/framework_log.h"
+#include "framework/base/full_access_printer.h"
 #include "framework/base/narrow_text.h"
 #include "framework/base/printer_info_query.h"
 #include "framework/base/text_convert.h"
@@ -43,30 +44,6 @@ bool ModuleNeedsMediaShift(HMODULE module) {
   return std::any_of(std::begin(kMediaShiftedModules), std::end(kMediaShiftedModules),
                      [&](const char16_t* marker) { return upper.find(marker) != std::u16string::npos; });
 }
-
-// The printer opened anew by its name with full access; empty when this
-// user may not administer it.
-class FullAccessPrinter {
- public:
-  explicit FullAccessPrinter(HANDLE printer) {
-    PrinterInfoQuery query(printer);
-    query.level = 4;
-    if (!QueryPrinterInfo(query)) return;
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    const auto* info = reinterpret_cast<const PRINTER_INFO_4W*>(query.buffer.get());
-    if (!info->pPrinterName || !OpenPrinterW(info->pPrinterName, &m_hPrinter, &defaults)) m_hPrinter = nullptr;
-  }
-  ~FullAccessPrinter() {
-    if (m_hPrinter) ClosePrinter(m_hPrinter);
-  }
-  FullAccessPrinter(const FullAccessPrinter&) = delete;
-  FullAccessPrinter& operator=(const FullAccessPrinter&) = delete;
-
-  HANDLE get() const { return m_hPrinter; }
-
- private:
-  HANDLE m_hPrinter = nullptr;
-};
 
 }  // namespace
 

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +16,11 @@
 #include <win/unknwn.h>
 #include <win/windows.h>
 
+#include "framework/jobcontrol/margins_entry_list.h"
+
 namespace Qvpf {
 
+class CDeviceModelMgr;
 class CDeviceModelMgrDdm;
 
 inline constexpr int kDataEscape = 4608;
@@ -70,6 +72,14 @@ struct DataEscapeSettingEntry {
 static_assert(sizeof(DataEscapeSettingEntry) == 12);
 inline constexpr DWORD kSettingsBlockHeaderSize = 8;
 
+// After a commit wrote new defaults, the user-interface plug-in's
+// device-capability answers of the printer are refreshed (papers, bins,
+// maximum extent, collate, duplex, staple) in `refreshMode` (1 when the
+// commit opened the printer itself, else 2). The plug-in installs this;
+// without it nothing is refreshed.
+using DevCapsRefresher = void (*)(CDeviceModelMgr& manager, bool postScript, HANDLE printer, DWORD refreshMode);
+void SetDataEscapeDevCapsRefresher(DevCapsRefresher refresher);
+
 // The state of one device context's escapes.
 class CDataEscapeContext {
  public:
@@ -78,9 +88,9 @@ class CDataEscapeContext {
   CDataEscapeContext(const CDataEscapeContext&) = delete;
   CDataEscapeContext& operator=(const CDataEscapeContext&) = delete;
 
-  // Serves one escape block of blockSize bytes; false for a category or
-  // command it does not know (the block is left alone), true when the
-  // block's result was written.
+  // Serves one escape block of blockSize bytes; false for a block shorter
+  // than its header or a category and command it does not serve (the block
+  // is left alone), true when the block's result was written.
   bool Handle(IUnknown* coreHelper, BYTE* block, DWORD blockSize, bool postScript);
 
   DWORD Mode() const { return m_dwMode; }
@@ -88,34 +98,71 @@ class CDataEscapeContext {
   const std::u16string& TempFileName() const { return m_sTempFileName; }
 
  private:
-  struct Request;
+  // One escape: its flags and its data area, which lies inside the
+  // client's block.
+  struct Request {
+    BYTE* block;
+    DWORD flags;
+    BYTE* data;
+    DWORD size;
+
+    // A size query's answer, into the block's size field; 1.
+    LONG AnswerSize(size_t answer) const;
+    // The bytes into the data area; -5 when it is smaller.
+    LONG Put(const void* bytes, size_t count) const;
+    // The data area up to its first NUL, never past its size.
+    std::string Text() const;
+  };
+  using Command = LONG (CDataEscapeContext::*)(Request& request);
+  struct CommandRow;
+  static const CommandRow kCommands[];
+
+  // Commands (data_escape.cpp).
+  LONG CreateAgain(Request& request);
   LONG OpenSettings(Request& request);
   LONG Commit(Request& request);
-  LONG AnswerSize(Request& request);
-  LONG GetSettingsBlock(Request& request);
-  LONG SetSettingsBlock(Request& request);
+  LONG SizeOfDevmode(Request& request);
+  LONG SizeOfSecureMarking(Request& request);
   LONG GetDevmodeCopy(Request& request);
   LONG SetDevmodeCopy(Request& request);
   LONG GetSecureMarking(Request& request);
   LONG SetSecureMarking(Request& request);
+  LONG Unserved(Request& request);
+  // Commands of the settings block and the margins (data_escape_settings.cpp).
+  LONG SizeOfSettingsBlock(Request& request);
+  LONG GetSettingsBlock(Request& request);
+  LONG SetSettingsBlock(Request& request);
+  LONG SizeOfMarginsPaperList(Request& request);
   LONG GetMarginsPaperList(Request& request);
   LONG GetMarginsValue(Request& request);
   LONG SetMarginsValue(Request& request);
   LONG ChangeMarginsEntry(Request& request);
-  void TakeCoreHelper(IUnknown* coreHelper, bool postScript);
-  bool BindCopy();
-  bool EnsureTempFile();
 
-  std::unique_ptr<CDeviceModelMgrDdm> m_pManager;  // null until the settings are opened
-  IUnknown* m_pCoreHelper;                         // the document event's, borrowed
-  HANDLE m_hPrinter;                               // the document event's, borrowed
+  void TakeCoreHelper(IUnknown* coreHelper);
+  bool ReadPrinterDevmode();
+  BYTE* PrivatePart();
+  HRESULT BindCopy();
+  bool Ready() const { return m_pManager && m_bManagerReady; }
+  DWORD DefaultsKind() const;
+  LONG WriteBack(HANDLE printer);
+  bool EnsureTempFile();
+  DWORD CopySize() const { return m_dwDevmodeSize; }
+  DEVMODEW* Copy() { return reinterpret_cast<DEVMODEW*>(m_Devmode.data()); }
+
+  std::unique_ptr<CDeviceModelMgrDdm> m_pManager;  // made by opening the settings
+  bool m_bManagerReady = false;
+  IUnknown* m_pCoreHelper;  // the document event's, borrowed
+  HANDLE m_hPrinter;        // the document event's, borrowed
   bool m_bPostScript = false;
-  std::vector<BYTE> m_Devmode;  // the copy of the printer's default DEVMODE
-  DWORD m_dwMode;               // 0 the user's default, 1 the printer-wide default
+  // The copy of the printer's default DEVMODE, m_dwDevmodeSize bytes, kept
+  // in storage at least a whole public DEVMODE long.
+  std::vector<BYTE> m_Devmode;
+  DWORD m_dwDevmodeSize = 0;
+  DWORD m_dwMode;  // 0 the user's default, 1 the printer-wide default
   std::u16string m_sTempFileName;
-  std::vector<std::string> m_MarginsEntries;
+  CMarginsEntryList m_MarginsEntries;
   std::vector<BYTE> m_SecureMarking;
-  WORD m_Margins[4] = {};  // left, top, right, bottom
+  MarginsValue m_Margins{};
 };
 
 // Makes the context of escape 4608 with category 0 and command 1000 (its
