@@ -89,11 +89,14 @@ std::u16string JobName(const Documents& documents) {
   return name;
 }
 
-// The reason of the core driver's last failure, else the Win32 error.
+// The reason of the core driver's last failure, else the Win32 error; a
+// refusal of the driver's user-interface side that gave no reason has none.
 std::string DriverFailure() {
-  if (GetLastError() == ERROR_PRINT_CANCELLED) return "the job was cancelled at a prompt (error 63)";
+  const DWORD error = GetLastError();
+  if (error == ERROR_PRINT_CANCELLED) return "the job was cancelled at a prompt (error 63)";
   const std::string message = LastCoreDriverError();
-  return message.empty() ? "error " + std::to_string(GetLastError()) : message;
+  if (!message.empty()) return message;
+  return error == ERROR_SUCCESS ? "the printer's driver refused it" : "error " + std::to_string(error);
 }
 
 // A started document: cancelled unless it was ended.

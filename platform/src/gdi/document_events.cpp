@@ -78,6 +78,8 @@ bool DocumentEvents::Listed(int event) const {
 int DocumentEvents::Send(HDC hdc, int event, ULONG in_size, PVOID in, ULONG out_size, PVOID out) {
   if (!Listed(event) || IsDelivering(this)) return DOCUMENTEVENT_UNSUPPORTED;
   const DeliveringGuard guard(this);
+  // A refusal that gives no reason must not pass off an older error as its own.
+  SetLastError(ERROR_SUCCESS);
   return dispatcher_->DocumentEvent(device_, printer_, hdc, event, in_size, in, out_size, out);
 }
 

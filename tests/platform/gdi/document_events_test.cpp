@@ -125,8 +125,9 @@ class JobDispatcher : public qvplat::gdi::DcDispatcher {
 
 // The driver's user-interface side: records each event with what it carries
 // and answers from `answers` (DOCUMENTEVENT_SUCCESS otherwise); a refusal
-// leaves ERROR_PRINT_CANCELLED. `filter` is what it lists at QUERYFILTER,
-// none to leave the query unanswered. `during` runs inside an event.
+// leaves `reason` for GetLastError, unless it is ERROR_SUCCESS. `filter` is
+// what it lists at QUERYFILTER, none to leave the query unanswered.
+// `during` runs inside an event.
 class StandInUi : public qvplat::spooler::DocumentEventDispatcher {
  public:
   explicit StandInUi(Record& record) : r_(record) {}
@@ -139,7 +140,7 @@ class StandInUi : public qvplat::spooler::DocumentEventDispatcher {
     if (auto found = during.find(event); found != during.end()) found->second(hdc);
     const auto answer = answers.find(event);
     if (answer == answers.end()) return DOCUMENTEVENT_SUCCESS;
-    if (answer->second == DOCUMENTEVENT_FAILURE) SetLastError(ERROR_PRINT_CANCELLED);
+    if (answer->second == DOCUMENTEVENT_FAILURE && reason != ERROR_SUCCESS) SetLastError(reason);
     return answer->second;
   }
 
@@ -147,6 +148,7 @@ class StandInUi : public qvplat::spooler::DocumentEventDispatcher {
   std::map<int, int> answers;
   std::map<int, std::function<void(HDC)>> during;
   DEVMODEW* answered_devmode = nullptr;
+  DWORD reason = ERROR_PRINT_CANCELLED;
 
  private:
   void Take(int event, PVOID in, PVOID out) {
@@ -318,6 +320,18 @@ TEST_F(DocumentEventsTest, ARefusedEventCancelsTheJob) {
     EXPECT_EQ(device_calls, c.device_calls);
     DeleteDC(dc);
   }
+}
+
+TEST_F(DocumentEventsTest, ARefusalWithoutAReasonLeavesNoOlderErrorAsItsReason) {
+  ui_->answers = {{DOCUMENTEVENT_STARTDOC, DOCUMENTEVENT_FAILURE}};
+  ui_->reason = ERROR_SUCCESS;
+  const HDC dc = Create();
+  ASSERT_NE(dc, nullptr);
+  const DOCINFOW doc{sizeof(DOCINFOW), u"Report", nullptr, nullptr, 0};
+  SetLastError(ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(StartDocW(dc, &doc), SP_ERROR);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  DeleteDC(dc);
 }
 
 TEST_F(DocumentEventsTest, TheDriverDecidesOnTheDcAndItsDevmodeBeforeTheDeviceOpens) {
