@@ -29,8 +29,10 @@ void CoUninitialize();
 // without CoInitialize; CLASS_E_NOAGGREGATION with an outer object;
 // REGDB_E_CLASSNOTREG for a class not registered for the context;
 // E_NOINTERFACE for an interface the object lacks. *object is null on every
-// failure. The XML classes of msxml6.h are always there; no other class is
-// registered unless a test registers one (win/testing.h).
+// failure. The XML classes of msxml6.h are always there; the credential
+// tool's class (win/credentialtool.h) is there when its program is
+// registered as the class's local server; no other class is registered
+// unless a test registers one (win/testing.h).
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, LPVOID* object);
 
 // Memory that one side of a COM call allocates and the other frees: null

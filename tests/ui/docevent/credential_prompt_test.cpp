@@ -8,9 +8,7 @@
 
 #include <win/objbase.h>
 #include <win/testing.h>
-#include <win/winreg.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,12 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::u16string WindowsPath(const std::string& posix) {
-  std::u16string path = u"Z:";
-  for (const char c : posix) path.push_back(c == '/' ? u'\\' : static_cast<char16_t>(c));
-  return path;
-}
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -45,28 +37,12 @@ std::string Narrow(const WCHAR* text) {
 
 class CredentialTool : public testing::Test {
  protected:
-  CredentialTool() { Register(WindowsPath(QV_FAKE_CREDENTIAL_TOOL)); }
+  CredentialTool() { qvtest::RegisterCredentialTool(qvtest::WindowsPathOf(QV_FAKE_CREDENTIAL_TOOL)); }
   ~CredentialTool() override {
-    for (const char* name : {"QV_FAKE_TOOL_ANSWER", "QV_FAKE_TOOL_EXIT", "QV_FAKE_TOOL_ARGS"}) unsetenv(name);
+    qvtest::ClearCredentialPromptAnswers();
     Qvpf::SetDebugLogForTest(0, u"");
   }
 
-  // The tool's program as the class's registered server.
-  static void Register(const std::u16string& program) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE,
-                              u"SOFTWARE\\Classes\\CLSID\\{F2A5AEC9-686E-4C95-BD6D-DD58DD40E3A7}\\LocalServer32", 0,
-                              nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    EXPECT_EQ(RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(program.c_str()),
-                             static_cast<DWORD>((program.size() + 1) * sizeof(WCHAR))),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-  }
-  static void Answer(const std::string& answer, int status = 0) {
-    setenv("QV_FAKE_TOOL_ANSWER", answer.c_str(), 1);
-    setenv("QV_FAKE_TOOL_EXIT", std::to_string(status).c_str(), 1);
-  }
   // One prompt as the print-time step runs it: COM initialised first.
   bool Prompt(bool encode, bool& cancelled) {
     EXPECT_EQ(CoInitialize(nullptr), S_OK);
@@ -81,8 +57,8 @@ class CredentialTool : public testing::Test {
 
 TEST_F(CredentialTool, TheToolGetsEveryFieldsRulesAsArgumentsAndItsAnswerFillsTheRecord) {
   const std::string arguments = root_.c_drive("arguments.txt");
-  setenv("QV_FAKE_TOOL_ARGS", arguments.c_str(), 1);
-  Answer("UserID=alice;Password=1234;AccountID=acc 42");
+  qvtest::RecordCredentialToolArguments(arguments);
+  qvtest::AnswerCredentialPrompt("UserID=alice;Password=1234;AccountID=acc 42");
   ASSERT_TRUE(Qvpf::IsComClassAvailable());
   bool cancelled = true;
   ASSERT_TRUE(Prompt(false, cancelled));
@@ -111,7 +87,7 @@ TEST_F(CredentialTool, WithTheEncodingOnThePasswordSlotHoldsOnlyItsProtectedForm
       {"", ""},  // an empty password stays empty
   };
   for (const auto& c : cases) {
-    Answer(std::string("UserID=bob;Password=") + c.password);
+    qvtest::AnswerCredentialPrompt(std::string("UserID=bob;Password=") + c.password);
     bool cancelled = false;
     ASSERT_TRUE(Prompt(true, cancelled)) << c.password;
     EXPECT_EQ(Narrow(record_.password), c.stored) << c.password;
@@ -119,14 +95,14 @@ TEST_F(CredentialTool, WithTheEncodingOnThePasswordSlotHoldsOnlyItsProtectedForm
 }
 
 TEST_F(CredentialTool, AKeyMissingFromTheAnswerOrTooLongForItsSlotLeavesTheSlotAsItWas) {
-  Answer("UserID=first;AccountID=kept");
+  qvtest::AnswerCredentialPrompt("UserID=first;AccountID=kept");
   bool cancelled = false;
   ASSERT_TRUE(Prompt(false, cancelled));
-  Answer("UserID=second;AccountID=" + std::string(33, 'x'));
+  qvtest::AnswerCredentialPrompt("UserID=second;AccountID=" + std::string(33, 'x'));
   ASSERT_TRUE(Prompt(false, cancelled));
   EXPECT_EQ(Narrow(record_.userId), "second");
   EXPECT_EQ(Narrow(record_.accountId), "kept");
-  Answer("UserID=" + std::string(32, 'u'));
+  qvtest::AnswerCredentialPrompt("UserID=" + std::string(32, 'u'));
   ASSERT_TRUE(Prompt(false, cancelled));
   EXPECT_EQ(Narrow(record_.userId), std::string(32, 'u')) << "thirty-two units and the zero fill the slot";
 }
@@ -142,7 +118,7 @@ TEST_F(CredentialTool, ACancelledFailingOrOverlongAnswerFillsNothing) {
       {"UserID=" + std::string(1100, 'c'), 0, false},  // more than the answer buffer
   };
   for (const auto& c : cases) {
-    Answer(c.answer, c.status);
+    qvtest::AnswerCredentialPrompt(c.answer, c.status);
     bool cancelled = false;
     EXPECT_FALSE(Prompt(false, cancelled)) << c.status;
     EXPECT_EQ(cancelled, c.cancelled) << c.status;
@@ -155,14 +131,14 @@ TEST_F(CredentialTool, ItsProgramRunsByItsAbsolutePathWithoutAShell) {
   const fs::path folder = root_.c_drive("tool dir $(touch shell_ran)");
   fs::create_directories(folder);
   fs::copy_file(QV_FAKE_CREDENTIAL_TOOL, folder / "fake tool");
-  Register(WindowsPath((folder / "fake tool").string()));
-  Answer("UserID=dave");
+  qvtest::RegisterCredentialTool(qvtest::WindowsPathOf((folder / "fake tool").string()));
+  qvtest::AnswerCredentialPrompt("UserID=dave");
   bool cancelled = false;
   EXPECT_TRUE(Prompt(false, cancelled));
   EXPECT_EQ(Narrow(record_.userId), "dave");
   EXPECT_FALSE(fs::exists("shell_ran"));
   // A relative path names no program: the component is missing.
-  Register(u"fake_credential_tool");
+  qvtest::RegisterCredentialTool(u"fake_credential_tool");
   EXPECT_FALSE(Qvpf::IsComClassAvailable());
   EXPECT_FALSE(Prompt(false, cancelled));
 }
@@ -172,7 +148,7 @@ TEST_F(CredentialTool, NoSecretReachesTheLog) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   for (const int status : {0, 1, 2}) {
-    Answer("UserID=erin;Password=Secret77", status);
+    qvtest::AnswerCredentialPrompt("UserID=erin;Password=Secret77", status);
     bool cancelled = false;
     Prompt(status == 0, cancelled);
     Prompt(false, cancelled);

@@ -11,6 +11,7 @@
 
 #include "framework/constraints/cst_message.h"
 #include "prompt_event.h"
+#include "ui/docevent/credential_prompt.h"
 #include "ui/docevent/print_time_data_mgr.h"
 
 namespace {
@@ -179,6 +180,33 @@ TEST_F(JobPrompts, TheUserDetailsConfirmedPrintAndCancelledFailTheJobAsCancelled
   qvtest::ui::ResetUi();
   EXPECT_EQ(event_.RunJobPrompts(), Qvpf::kDocEventSuccess);
   EXPECT_TRUE(qvtest::ui::MessageBoxLog().empty());
+}
+
+TEST_F(JobPrompts, TheCredentialToolAsksWhenAccountingUsesItAndItsCancelFailsTheJobAsCancelled) {
+  Set("AccountingSystem", "UseTool");
+  SetJobType("NormalPrint");
+  EXPECT_EQ(event_.RunJobPrompts(), Qvpf::kDocEventSuccess) << "without the tool nothing is asked";
+  EXPECT_FALSE(event_.ToolDone());
+  qvtest::RegisterCredentialTool(qvtest::WindowsPathOf(QV_FAKE_CREDENTIAL_TOOL));
+  const struct {
+    int status;
+    int result;
+    bool cancelled;
+  } cases[] = {
+      {0, Qvpf::kDocEventSuccess, false}, {1, Qvpf::kDocEventFailure, true}, {2, Qvpf::kDocEventFailure, false}};
+  for (const auto& c : cases) {
+    qvtest::AnswerCredentialPrompt("UserID=frank;Password=pass1234;AccountID=7", c.status);
+    SetLastError(0);
+    EXPECT_EQ(event_.RunJobPrompts(), c.result) << c.status;
+    EXPECT_EQ(event_.ToolDone(), c.status == 0) << c.status;
+    EXPECT_EQ(GetLastError() == ERROR_PRINT_CANCELLED, c.cancelled) << c.status;
+  }
+  const Qvpf::CredentialRecord& record = event_.Credentials();
+  EXPECT_EQ(std::u16string(record.userId), u"frank");
+  EXPECT_EQ(std::u16string(record.accountId), u"7");
+  std::string encoded;
+  ASSERT_EQ(Qvpf::EncodeSecretText("pass1234", encoded), 1);
+  EXPECT_EQ(std::u16string(record.password), std::u16string(encoded.begin(), encoded.end()));
 }
 
 TEST_F(JobPrompts, AOneTimeFaxFileIsTakenWholeAndDeletedOnlyWhenItFits) {
