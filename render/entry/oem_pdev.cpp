@@ -75,6 +75,8 @@ bool COemPDEVBase::CheckOemDevmode(const BYTE* privatePart) {
 bool COemPDEVBase::TakeOverDocumentInfo(COemPDEVBase* other) {
   if (!other || !other->DocumentInfo) return true;
   DocumentInfo = std::move(other->DocumentInfo);
+  // The old manager goes with the old object.
+  DocumentInfo->JobInfo.SetDeviceModelMgr(GetDeviceModel());
   if (!other->GetOemDevmode()) return true;
   TransferConstraintHandler(other);
   CriticalSectionGuard guard(DocumentLock());
