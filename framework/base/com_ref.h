@@ -1,0 +1,32 @@
+// Owned COM references and system strings: released and freed when they go
+// out of scope, handed over with release().
+#pragma once
+
+#include <memory>
+
+#include <win/oleauto.h>
+#include <win/unknwn.h>
+
+namespace Qvpf {
+
+template <typename Interface>
+struct ComReleaser {
+  void operator()(Interface* object) const { object->Release(); }
+};
+template <typename Interface>
+using ComRef = std::unique_ptr<Interface, ComReleaser<Interface>>;
+
+struct BstrFreer {
+  void operator()(OLECHAR* text) const { SysFreeString(text); }
+};
+using BstrRef = std::unique_ptr<OLECHAR, BstrFreer>;
+
+// The interface `riid` of `object` as `Interface`; null when it has none.
+template <typename Interface>
+ComRef<Interface> QueryAs(IUnknown* object, REFIID riid) {
+  void* answer = nullptr;
+  if (!object || FAILED(object->QueryInterface(riid, &answer))) return nullptr;
+  return ComRef<Interface>(static_cast<Interface*>(answer));
+}
+
+}  // namespace Qvpf
