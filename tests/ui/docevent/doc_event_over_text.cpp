@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "support/test_driver.h"
+
 namespace qvtest {
 
 namespace {
@@ -13,6 +15,29 @@ DWORD WordAt(const BYTE* block, size_t offset) {
 }
 
 }  // namespace
+
+ServedPrinter::ServedPrinter(const SamplePrinterMachine& machine, DWORD attributes)
+    : sample_(machine.printer()), name_(machine.printer_name()) {
+  if (attributes == 0) return;
+  DWORD needed = 0;
+  GetPrinterW(sample_, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  EXPECT_TRUE(GetPrinterW(sample_, 2, info.data(), needed, &needed));
+  const std::u16string driver = reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDriverName;
+  name_ = u"Shared Office Printer";
+  copy_.reset(AddTestPrinter(name_, driver));
+  EXPECT_NE(copy_.get(), nullptr);
+  // This spooler keeps local printers only; a connection to another
+  // machine's printer is played by the record the spooler reads.
+  const std::u16string key = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\" + name_;
+  HKEY record = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_SET_VALUE, &record), ERROR_SUCCESS);
+  if (!record) return;
+  EXPECT_EQ(RegSetValueExW(record, u"Attributes", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&attributes),
+                           sizeof attributes),
+            ERROR_SUCCESS);
+  RegCloseKey(record);
+}
 
 std::string PickOneFeature(const std::string& name, const std::string& dataType, const std::string& defaultOption,
                            const std::vector<std::string>& options, const std::string& more) {

@@ -31,22 +31,39 @@ class BoundDocEvent : public Qvpf::CDocEvent {
   void SetDeviceContext(HDC dc) { m_hDC = dc; }
   void SetHandOver(BYTE mode) { m_HandOverMode = mode; }
   void SetJobIdForTest(int id) { m_JobId = id; }
+  void SetPrintHost(bool host) { m_PrintHost = host ? 2 : 1; }
   void SetJobDevmode(const DEVMODEW* devmode, DWORD size) {
     const auto* bytes = reinterpret_cast<const BYTE*>(devmode);
     m_JobDevmode.assign(bytes, bytes + size);
   }
 };
 
+// The printer the object serves: the sample printer itself, or, for other
+// attributes, a second printer of the sample driver that has them.
+class ServedPrinter {
+ public:
+  ServedPrinter(const SamplePrinterMachine& machine, DWORD attributes);
+  HANDLE get() const { return copy_.get() ? copy_.get() : sample_; }
+  const std::u16string& name() const { return name_; }
+
+ private:
+  HANDLE sample_;
+  std::u16string name_;
+  ScopedPrinter copy_;
+};
+
 class DocEventOverText {
  public:
-  explicit DocEventOverText(const std::string& description, int kind = Qvpf::kDocEventUnidrv)
+  explicit DocEventOverText(const std::string& description, int kind = Qvpf::kDocEventUnidrv,
+                            DWORD printerAttributes = 0)
       : description_(CompileDescriptionText(machine_.root(), WithStorageClass(description))),
-        event_(machine_.printer(), kind),
-        dcs_(machine_.printer_name()) {
-    BindManager(event_.DeviceModelMgr(), machine_.printer(), devmode_, part_.data(), uni_.get(), description_.get());
+        printer_(machine_, printerAttributes),
+        event_(printer_.get(), kind),
+        dcs_(printer_.name()) {
+    BindManager(event_.DeviceModelMgr(), printer_.get(), devmode_, part_.data(), uni_.get(), description_.get());
     // The print-time settings, as the object loads them at the document's start.
-    event_.DeviceModelMgr().LoadSettings(machine_.printer(), 4, true, false);
-    dc_ = CreateDCW(nullptr, machine_.printer_name().c_str(), nullptr, nullptr);
+    event_.DeviceModelMgr().LoadSettings(printer_.get(), 4, true, false);
+    dc_ = CreateDCW(nullptr, printer_.name().c_str(), nullptr, nullptr);
     EXPECT_NE(dc_, nullptr);
     event_.SetDeviceContext(dc_);
   }
@@ -59,6 +76,9 @@ class DocEventOverText {
   BoundDocEvent& event() { return event_; }
   Qvpf::CDeviceModelMgr& manager() { return event_.DeviceModelMgr(); }
   SamplePrinterMachine& machine() { return machine_; }
+  HANDLE printer() const { return printer_.get(); }
+  const std::u16string& printer_name() const { return printer_.name(); }
+  HDC dc() const { return dc_; }
   RecordedPrinterDcs& dcs() { return dcs_; }
   void Set(const std::string& feature, const std::string& option) {
     ASSERT_EQ(manager().SetCurrentOptionA(feature, option), S_OK) << feature << "=" << option;
@@ -67,6 +87,7 @@ class DocEventOverText {
  private:
   SamplePrinterMachine machine_;
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
+  ServedPrinter printer_;
   UniHelper uni_{MakeUniHelper()};
   DEVMODEW devmode_{};
   PrivatePart part_;
