@@ -52,27 +52,30 @@ size_t SettingsBlockSize(const std::vector<SettingsItem>& items) {
   return size;
 }
 
-// The item's value into its slot of the value area.
+// The item's entry type, and its value into its zeroed slot of the value
+// area when it can be read (a setting the printer's model lacks keeps
+// zeros); false for a type the block cannot carry.
 bool ReadSettingValue(CDeviceModelMgrDdm& manager, const SettingsItem& item, BYTE* slot, WORD& type) {
   switch (item.typeCode) {
     case kDdmTypeInteger: {
-      LONG value = 0;
       type = kEntryInteger;
-      if (item.size < kIntegerBytes || FAILED(manager.GetItemInt(nullptr, 0, item.id, &value))) return false;
-      std::memcpy(slot, &value, sizeof value);
+      LONG value = 0;
+      if (item.size >= kIntegerBytes && SUCCEEDED(manager.GetItemInt(nullptr, 0, item.id, &value)))
+        std::memcpy(slot, &value, sizeof value);
       return true;
     }
     case kDdmTypeText: {
-      DWORD length = item.size;
       type = kEntryText;
-      return item.size > 0 &&
-             SUCCEEDED(manager.GetItemText(nullptr, 0, item.id, reinterpret_cast<LPSTR>(slot), &length));
+      DWORD length = item.size;
+      if (item.size > 0 && FAILED(manager.GetItemText(nullptr, 0, item.id, reinterpret_cast<LPSTR>(slot), &length)))
+        std::memset(slot, 0, item.size);
+      return true;
     }
     case kDdmTypeFont: {
-      LOGFONTA font{};
       type = kEntryFont;
-      if (item.size < kFontBytes || FAILED(manager.GetItemLogFontA(item.id, &font))) return false;
-      std::memcpy(slot, &font, sizeof font);
+      LOGFONTA font{};
+      if (item.size >= kFontBytes && SUCCEEDED(manager.GetItemLogFontA(item.id, &font)))
+        std::memcpy(slot, &font, sizeof font);
       return true;
     }
     default: return false;

@@ -85,6 +85,11 @@ std::u16string CDocPropFile::Create(HWND page) {
   WCHAR name[MAX_PATH] = {};
   if (GetTempFileNameW(folder.c_str(), u"qv", 0, name) == 0) return {};
   const std::u16string path = name;
+  // The name is taken; the empty file is made anew for the user alone.
+  DeleteFileW(path.c_str());
+  const HANDLE file = CreatePrivateFile(path);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  CloseHandle(file);
   if (Register(path, page)) return path;
   DeleteFileW(path.c_str());
   return {};
