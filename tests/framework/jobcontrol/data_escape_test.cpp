@@ -403,18 +403,40 @@ TEST_F(DataEscape, DevmodeCopyCarriesItsDocumentPropertiesInAPrivateFile) {
   EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES) << "deleted with the context";
 }
 
+// What the installed device-capability refresher was asked, for the
+// commit tests.
+std::vector<DWORD> g_refreshModes;
+void RecordRefresh(CDeviceModelMgr&, bool, HANDLE, DWORD refreshMode) { g_refreshModes.push_back(refreshMode); }
+
 TEST_F(DataEscape, CommitWritesTheUsersDefault) {
-  ASSERT_TRUE(Create(0));
-  ASSERT_TRUE(Open());
-  EXPECT_EQ(ResultOf(kDataEscapeSet, 1, 0, IntegerSettings({{kCopiesNumber, 3}})), kDataEscapeDone);
-  EXPECT_EQ(ResultOf(kDataEscapeControl, kDataEscapeCommit), kDataEscapeDone);
-  const std::vector<BYTE> user = printer_.UserDevmode();
-  ASSERT_FALSE(user.empty());
-  EXPECT_EQ(user.size(), printer_.devmode().size());
-  EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(user.data())->dmCopies, 3);
-  EXPECT_NE(FindPrivateDevmodePart(reinterpret_cast<const DEVMODEW*>(user.data()), static_cast<DWORD>(user.size()),
-                                   kUnidrvCore),
-            nullptr);
+  const struct {
+    DWORD flags;
+    DWORD refreshMode;
+  } cases[] = {{0, 2}, {1, 1}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Create(0));
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(ResultOf(kDataEscapeSet, 1, 0, IntegerSettings({{kCopiesNumber, 3 + LONG(c.flags)}})), kDataEscapeDone);
+    EXPECT_EQ(ResultOf(kDataEscapeSet, 4, 0, {9, 8, 7}), kDataEscapeDone);
+    g_refreshModes.clear();
+    SetDataEscapeDevCapsRefresher(RecordRefresh);
+    EXPECT_EQ(ResultOf(kDataEscapeControl, kDataEscapeCommit, c.flags), kDataEscapeDone) << c.flags;
+    SetDataEscapeDevCapsRefresher(nullptr);
+    EXPECT_EQ(g_refreshModes, std::vector<DWORD>{c.refreshMode}) << c.flags;
+    const std::vector<BYTE> user = printer_.UserDevmode();
+    ASSERT_EQ(user.size(), printer_.devmode().size());
+    const auto* devmode = reinterpret_cast<const DEVMODEW*>(user.data());
+    EXPECT_EQ(devmode->dmCopies, 3 + c.flags);
+    EXPECT_NE(FindPrivateDevmodePart(devmode, static_cast<DWORD>(user.size()), kUnidrvCore), nullptr);
+
+    // The next client of the printer finds the secure-marking block.
+    DestroyEscapeContext(context_);
+    ASSERT_TRUE(Create(0));
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Data(Run(Block(kDataEscapeGet, 4, 0, std::vector<BYTE>(3)))), (std::vector<BYTE>{9, 8, 7}));
+    DestroyEscapeContext(context_);
+    context_ = nullptr;
+  }
 }
 
 TEST_F(DataEscape, PrinterWideCommitNeedsItsOwnPrinterHandle) {
