@@ -4,7 +4,9 @@
 // job information and hands the render-data block over.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,24 @@ inline constexpr BYTE kHandOverNone = 0;
 inline constexpr BYTE kHandOverStarted = 1;    // after STARTDOC
 inline constexpr BYTE kHandOverEscape = 2;     // STARTDOCPOST, document not announced
 inline constexpr BYTE kHandOverAnnounced = 3;  // the renderer runs the document
+
+// Frees a private data escape context with its temporary file.
+struct EscapeContextDeleter {
+  void operator()(CDataEscapeContext* context) const;
+};
+
+// The message a job's missing detail shows at print time.
+enum class JobDetailMessage { kNone, kMailboxNumber, kRetrieveName, kFormName, kOwnerName, kBillingPassword };
+
+// The first detail the job type and the accounting settings need that is
+// not set; for the billing password, the password's setting and its
+// minimum length.
+JobDetailMessage FindMissingJobDetail(IDeviceModelMgr& manager, const std::string& jobType, bool jobTypeFixed,
+                                      std::string& passwordSetting, LONG& minimum);
+
+// The core driver's part of the DEVMODE's driver extra names its own size
+// at `offset`; 0 when the driver extra is shorter than `minimumExtra`.
+WORD CoreExtraSizeAt(const DEVMODEW* devmode, size_t offset, WORD minimumExtra);
 
 class CDocEvent {
  public:
@@ -75,10 +95,19 @@ class CDocEvent {
   virtual int RunJobPrompts();
 
   int PrepareDeviceModel();
+  // Copies the DEVMODE's public part and driver extra; with keepPrivate the
+  // plug-in's own part of the current copy survives when both have the same
+  // driver-extra size. Answers the copied size.
   DWORD StoreJobDevMode(const DEVMODEW* devmode, bool keepPrivate);
   void QueryJobDevMode(bool keepPrivate);
   void FetchRendererSettings();
   int PromptJobDetails();
+
+  // A private escape on the device context of the last event; its answer,
+  // of which 0 or less means unanswered.
+  int SendPrivateEscape(ULONG escape, const void* in, size_t inSize, void* out = nullptr, size_t outSize = 0) const;
+  // KPDm with its selector and no further input.
+  int SendDespoolQuery(int selector, void* out = nullptr, size_t outSize = 0) const;
 
   // What the print-time steps of the other files read and set.
   HANDLE Printer() const { return m_hPrinter; }
@@ -99,8 +128,17 @@ class CDocEvent {
   CredentialRecord& Credentials() { return m_Credentials; }
   std::vector<BYTE>& FaxData() { return m_FaxData; }
   int JobId() const { return m_JobId; }
+  bool Started() const { return m_Started; }
+  bool PostDone() const { return m_PostDone; }
+  bool RefreshPending() const { return m_Refresh; }
+  bool SettingsFetched() const { return m_SettingsFetched; }
 
  protected:
+  // A reset during the document asked for the job DEVMODE once more.
+  void RefreshAfterReset();
+  // The private part of the job DEVMODE copy under the core kind, or none.
+  void FindPrivatePart(DWORD coreKind);
+
   PrivateDevmodePart* m_pPrivatePart = nullptr;  // inside m_JobDevmode
   std::vector<BYTE> m_JobDevmode;                // public part and driver extra
   HANDLE m_hPrinter;
@@ -118,11 +156,12 @@ class CDocEvent {
   CJobInfoBlock m_JobInfo;
   bool m_ToolDone = false;
   CredentialRecord m_Credentials{};  // the last answers of the credential tool
-  std::vector<BYTE> m_FaxData;  // the cover-sheet block of the fax prompt, or empty
+  std::vector<BYTE> m_FaxData;       // the cover-sheet block of the fax prompt, or empty
   int m_JobId = 0;
   bool m_Bound = false;
   bool m_SettingsFetched = false;
-  CDataEscapeContext* m_pEscapeContext = nullptr;  // made by the first private data escape
+  // Made by the first private data escape.
+  std::unique_ptr<CDataEscapeContext, EscapeContextDeleter> m_pEscapeContext;
 };
 
 }  // namespace Qvpf

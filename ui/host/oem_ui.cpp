@@ -26,6 +26,8 @@
 #include "framework/devmode/private_devmode_part.h"
 #include "framework/model/core_kind.h"
 #include "framework/model/driver_customize_info.h"
+#include "ui/docevent/doc_event.h"
+#include "ui/docevent/doc_event_entry.h"
 #include "ui/host/device_capabilities.h"
 #include "ui/host/prop_sheet.h"
 
@@ -377,8 +379,11 @@ HRESULT IOemUI::QueryJobAttributes(HANDLE, PDEVMODEW, DWORD, LPBYTE) { return E_
 
 HRESULT IOemUI::HideStandardUI(DWORD) { return S_OK; }
 
-HRESULT IOemUI::DocumentEvent(HANDLE, HDC, INT, ULONG, PVOID, ULONG, PVOID, INT* result) {
-  if (result) *result = 0;
+HRESULT IOemUI::DocumentEvent(HANDLE printer, HDC hdc, INT escape, ULONG in_size, PVOID in, ULONG out_size, PVOID out,
+                              INT* result) {
+  if (!result) return S_OK;
+  const int kind = m_bPostScriptCore ? kDocEventPostScript : kDocEventUnidrv;
+  *result = HandleDocumentEvent(printer, hdc, escape, in_size, in, out_size, out, m_pCoreHelper, kind);
   return S_OK;
 }
 

@@ -1,0 +1,58 @@
+#include "ui/docevent/doc_event_ps.h"
+
+#include <string>
+#include <vector>
+
+#include "framework/constraints/option_rules.h"
+#include "framework/devmode/private_devmode_part.h"
+#include "ui/docevent/render_records.h"
+
+namespace Qvpf {
+
+namespace {
+
+// The core part's size word and the driver extra it needs to count.
+constexpr size_t kCoreSizeOffset = 114;
+constexpr WORD kCoreSizeMinimumExtra = 117;
+constexpr int kJobDevmodeSelector = 4;
+
+// The four imageable-area numbers of the job's paper.
+bool ReadImageableArea(CDeviceModelMgr& manager, const DEVMODEW* devmode, std::vector<std::string>& area) {
+  LPCSTR paper = nullptr;
+  if (!devmode) return false;
+  const DWORD size = DWORD{devmode->dmSize} + devmode->dmDriverExtra;
+  if (FAILED(manager.GetCurrentOptionEx(devmode, size, "PaperSize", &paper)) || !paper) return false;
+  return SUCCEEDED(manager.GetOptionAttributeList("PaperSize", paper, "ImageableArea", area)) && area.size() == 4;
+}
+
+}  // namespace
+
+int CDocEventPS::OnStartPage(ULONG, PVOID, ULONG, PVOID) {
+  RefreshAfterReset();
+  FetchRendererSettings();
+  RunWatermarkPass();
+  ++m_PageCounter;
+  return kDocEventSuccess;
+}
+
+void CDocEventPS::FindOemDevMode() { FindPrivatePart(kPostScriptCore); }
+
+WORD CDocEventPS::GetCoreExtraSize(const DEVMODEW* devmode) const {
+  return CoreExtraSizeAt(devmode, kCoreSizeOffset, kCoreSizeMinimumExtra);
+}
+
+int CDocEventPS::GetDevModeQuerySelector(bool) const { return kJobDevmodeSelector; }
+
+bool CDocEventPS::RunWatermarkPass() {
+  std::vector<std::string> area;
+  if (!HasWatermarkName(m_DeviceModelMgr) || !ReadImageableArea(m_DeviceModelMgr, JobDevmode(), area)) return false;
+  // No watermark program yet: the blocks go out with empty texts.
+  const std::string background, procedure, foreground;
+  const WORD page = static_cast<WORD>(m_PageCounter);
+  SendWatermarkBlocks(*this, m_BlockBuffer, kWatermarkBlockBackground, background, page);
+  if (m_PageCounter == 0) SendWatermarkBlocks(*this, m_BlockBuffer, kWatermarkBlockProcedure, procedure, page);
+  SendWatermarkBlocks(*this, m_BlockBuffer, kWatermarkBlockForeground, foreground, page);
+  return true;
+}
+
+}  // namespace Qvpf
