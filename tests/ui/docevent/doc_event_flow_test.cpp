@@ -13,6 +13,7 @@
 
 #include "entry_dispatcher.h"
 #include "framework/devmode/private_devmode_part.h"
+#include "framework/jobcontrol/data_escape.h"
 #include "host/coredriver/core_driver.h"
 #include "spooler/document_event_dispatch.h"
 #include "support/sample_printer.h"
@@ -113,6 +114,27 @@ TEST_F(DocEventFlowTest, TheStartDocPostTakesTheJobIdOnlyFromAWholeInput) {
   LONG jobId = 41;
   EXPECT_EQ(dispatcher_->Raise(dc_, DOCUMENTEVENT_STARTDOCPOST, sizeof jobId, &jobId), DOCUMENTEVENT_SUCCESS);
   EXPECT_EQ(object->JobId(), 41);
+}
+
+// An outside program that made the mutex reaches the printer's settings by
+// the private data escape; the first escape that opens a context makes it.
+TEST_F(DocEventFlowTest, ThePrivateDataEscapeReachesItsContextWhileTheMutexExists) {
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Local\\Mutex for UniDrv DDM IF");
+  ASSERT_TRUE(Open());
+  Qvpf::DataEscapeBlock unknown{0, 9, 1, 0, 0};
+  Qvpf::DataEscapeBlock create{0, Qvpf::kDataEscapeControl, Qvpf::kDataEscapeCreate, 0, 0};
+  struct Step {
+    Qvpf::DataEscapeBlock* block;
+    int answer;
+    LONG result;
+  };
+  for (const Step& step : {Step{&unknown, DOCUMENTEVENT_UNSUPPORTED, 0}, Step{&create, DOCUMENTEVENT_SUCCESS, 1},
+                           Step{&unknown, DOCUMENTEVENT_UNSUPPORTED, 0}}) {
+    ExtEscape(dc_, Qvpf::kDataEscape, sizeof *step.block, reinterpret_cast<LPCSTR>(step.block), 0, nullptr);
+    EXPECT_EQ(dispatcher_->Answer(DOCUMENTEVENT_ESCAPE), step.answer) << step.block->wCategory;
+    EXPECT_EQ(step.block->lResult, step.result) << step.block->wCategory;
+  }
+  CloseHandle(mutex);
 }
 
 }  // namespace
