@@ -18,6 +18,7 @@
 #include "framework/model/paper_info.h"
 #include "framework/model/process_environment.h"
 #include "framework/model/slw_info.h"
+#include "ui/docevent/job_info_print.h"
 #include "ui/docevent/job_prompts.h"
 #include "ui/docevent/print_time_data_mgr.h"
 #include "ui/docevent/render_send_data.h"
@@ -156,6 +157,10 @@ int CDocEvent::OnResetDCPost(ULONG, PVOID, ULONG, PVOID) {
     if (FAILED(read)) result = kDocEventFailure;
     if (SUCCEEDED(read) && driverMade == 0 && CollectRenderData() == kDocEventFailure) return kDocEventFailure;
   }
+  if (CurrentOptionOf(m_DeviceModelMgr, "PDLKind") != "PCL" && IsSharedFormJob(*this)) {
+    const LONG take = 1;
+    if (SendPrivateEscape(kEscapeSharedFormJob, &take, sizeof take) <= 0) result = kDocEventFailure;
+  }
   return result;
 }
 
@@ -185,7 +190,11 @@ int CDocEvent::OnStartDocPost(ULONG inSize, PVOID in, ULONG, PVOID) {
   m_HandOverMode = announced ? kHandOverAnnounced : kHandOverEscape;
   if (in && inSize >= sizeof(LONG)) std::memcpy(&m_JobId, in, sizeof(LONG));
   if (DriverMadeJobType(m_DeviceModelMgr) == 0) {
+    if (!CheckJobAtStartDocPost(*this)) return kDocEventFailure;
+    FillJobInfoFields(*this, static_cast<DWORD>(m_JobId));
+    NotifyJobscope(*this);
     if (CollectRenderData() == kDocEventFailure) return kDocEventFailure;
+    if (CurrentOptionOf(m_DeviceModelMgr, "LaunchWebBrowser") == "On") LaunchAccountingPage(*this);
   }
   m_PostDone = true;
   return kDocEventSuccess;
