@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,8 @@ struct MarksCase {
   std::deque<Reply> markPage;      // answers to 0x5044
   std::vector<std::string> trace;  // of the driver end from the event on
 };
+
+void PrintTo(const MarksCase& c, std::ostream* out) { *out << c.name; }
 
 Reply HeadersWanted() {
   Qvpf::PageMarkReply reply{};
