@@ -24,6 +24,7 @@
 #include "recording_printer_dc.h"
 #include "support/sample_printer.h"
 #include "ui/docevent/doc_event_mrq.h"
+#include "ui/docevent/doc_event_ps.h"
 
 namespace {
 
@@ -256,5 +257,33 @@ INSTANTIATE_TEST_SUITE_P(
                   {"0x5001 0", "EndPage", "0x5001 1", "StartPage", "0x5044 1", "EndPage", "0x5044 0", "EndDoc"}},
         MarksCase{"document_end_unanswered", true, {}, {}, {"0x5001 0", "EndPage", "0x5001 1", "EndDoc"}}),
     [](const testing::TestParamInfo<MarksCase>& info) { return std::string(info.param.name); });
+
+// The renderer's settings list is asked for at each page start until it
+// comes, and not again in the document.
+TEST_F(DocEventEscapesTest, APostScriptPageAsksForTheRenderersSettingsUntilTheyCome) {
+  dispatcher_ = std::make_shared<qvtest::EntryDispatcher>(Qvpf::kDocEventPostScript);
+  qvplat::spooler::InstallDocumentEventDispatcher(dispatcher_);
+  dc_ = CreateDCW(u"WINSPOOL", machine_.printer_name().c_str(), nullptr, nullptr);
+  ASSERT_NE(dc_, nullptr);
+  auto* object = dynamic_cast<Qvpf::CDocEventPS*>(Qvpf::FindDocEvent(dispatcher_->printer()));
+  ASSERT_NE(object, nullptr);
+  const DOCINFOW doc{sizeof(DOCINFOW), u"Settings", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc_, &doc), 0);
+  const std::string settings("Duplex\0On\0\0", 11);
+  script_[kEscapeKPDm] = {{0, {}}, {11, {}}, {11, std::vector<BYTE>(settings.begin(), settings.end())}};
+  struct Page {
+    bool fetched;
+    size_t queriesLeft;
+  };
+  for (const Page page : {Page{false, 2}, Page{true, 0}, Page{true, 0}}) {
+    ASSERT_GT(StartPage(dc_), 0);
+    EXPECT_EQ(object->SettingsFetched(), page.fetched) << object->PageCounter();
+    EXPECT_EQ(script_[kEscapeKPDm].size(), page.queriesLeft) << object->PageCounter();
+    ASSERT_GT(EndPage(dc_), 0);
+  }
+  EXPECT_EQ(object->PageCounter(), 3);
+  for (const qvtest::PrinterDcRecord::Escape& escape : record_.escapes)
+    EXPECT_NE(escape.code, static_cast<int>(Qvpf::kEscapeKPDo)) << "no watermark, no watermark blocks";
+}
 
 }  // namespace
