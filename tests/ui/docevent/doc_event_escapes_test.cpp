@@ -180,6 +180,29 @@ TEST_F(DocEventEscapesTest, AResetWhileTheRendererRunsTheDocumentTakesItsPrivate
             reinterpret_cast<const BYTE*>(object->JobDevmode()) + sizeof(DEVMODEW) + 16);
 }
 
+TEST_F(DocEventEscapesTest, KeepingThePrivatePartTakesOnlyThePublicPartOfACopyOfTheSameExtraSize) {
+  Qvpf::CDocEventPCLMRQ* object = Open(MakeDevmode(40, 1, false));
+  ASSERT_NE(object, nullptr);
+  std::vector<BYTE> rendered = MakeDevmode(80, 1, true);
+  rendered.back() = 0x77;  // a value of the plug-in's own part
+  object->StoreJobDevMode(reinterpret_cast<DEVMODEW*>(rendered.data()), false);
+  ASSERT_NE(object->PrivatePart(), nullptr);
+
+  const std::vector<BYTE> other = MakeDevmode(80, 2, true);
+  EXPECT_EQ(object->StoreJobDevMode(reinterpret_cast<const DEVMODEW*>(other.data()), true), other.size());
+  std::vector<BYTE> expected(other.begin(), other.begin() + sizeof(DEVMODEW));
+  expected.insert(expected.end(), rendered.begin() + sizeof(DEVMODEW), rendered.end());
+  EXPECT_EQ(CopyOf(*object), expected);
+  ASSERT_NE(object->PrivatePart(), nullptr) << "the kept part is found in the new copy";
+  EXPECT_EQ(reinterpret_cast<const BYTE*>(object->PrivatePart()),
+            reinterpret_cast<const BYTE*>(object->JobDevmode()) + sizeof(DEVMODEW) + 16);
+
+  const std::vector<BYTE> longer = MakeDevmode(120, 2, true);
+  object->StoreJobDevMode(reinterpret_cast<const DEVMODEW*>(longer.data()), true);
+  EXPECT_EQ(CopyOf(*object), longer) << "another extra size keeps nothing";
+  EXPECT_EQ(object->PrivatePart(), nullptr) << "and leaves no part found before it";
+}
+
 // The page marks the renderer asks for at a page end or at the document's
 // end, and the extra page that carries those still owed at the end.
 struct MarksCase {
