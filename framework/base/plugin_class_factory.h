@@ -17,9 +17,21 @@ namespace Qvpf {
 // it.
 HMODULE FindOwnModule();
 
+// A new object of class Object, asked for the interface; its creation
+// reference goes when the answer is in (the caller then holds the only one).
+template <class Object>
+HRESULT MakeObject(REFIID riid, void** object) {
+  auto* made = new (std::nothrow) Object;
+  if (!made) return E_OUTOFMEMORY;
+  const HRESULT result = made->QueryInterface(riid, object);
+  made->Release();
+  return result;
+}
+
 // Made by `new`, so that a plug-in object of class Plugin starts with one
-// reference which CreateInstance hands over through QueryInterface.
-template <class Plugin>
+// reference which CreateInstance hands over through QueryInterface. A module
+// whose class serves more than one kind of object names its own maker.
+template <class Plugin, HRESULT (*MakePlugin)(REFIID, void**) = &MakeObject<Plugin>>
 class PluginClassFactory final : public IClassFactory {
  public:
   PluginClassFactory() = default;
@@ -30,13 +42,7 @@ class PluginClassFactory final : public IClassFactory {
   static LONG ServerLocks() { return s_serverLocks.load(); }
 
   // DllGetClassObject's answer for a class id the module serves.
-  static HRESULT GetClassObject(REFIID riid, void** object) {
-    auto* factory = new (std::nothrow) PluginClassFactory;
-    if (!factory) return E_OUTOFMEMORY;
-    const HRESULT result = factory->QueryInterface(riid, object);
-    factory->Release();
-    return result;
-  }
+  static HRESULT GetClassObject(REFIID riid, void** object) { return MakeObject<PluginClassFactory>(riid, object); }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
     if (!object) return E_POINTER;
@@ -59,11 +65,7 @@ class PluginClassFactory final : public IClassFactory {
     if (!object) return E_POINTER;
     *object = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
-    auto* plugin = new (std::nothrow) Plugin;
-    if (!plugin) return E_OUTOFMEMORY;
-    const HRESULT result = plugin->QueryInterface(riid, object);
-    plugin->Release();
-    return result;
+    return MakePlugin(riid, object);
   }
   HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
     if (lock)

@@ -9,6 +9,7 @@
 
 #include "framework/base/plugin_class_factory.h"
 #include "ui/host/oem_ui.h"
+#include "ui/host/print_ticket_provider.h"
 
 // Pr_NotStealModule, which the module exports too, is the framework's.
 
@@ -16,8 +17,16 @@ namespace Qvpf {
 
 namespace {
 
-// The interface asked for, not the class id, picks the object.
-using UIClassFactory = PluginClassFactory<IOemUI>;
+// The interface asked for, not the class id, picks the object: the plug-in
+// object for its interfaces, else the print-ticket provider unless the
+// PostScript core, which has no use for it, is known to be the host.
+HRESULT MakeUiObject(REFIID riid, void** object) {
+  const HRESULT result = MakeObject<IOemUI>(riid, object);
+  if (SUCCEEDED(result) || result == E_OUTOFMEMORY || GetUiCoreKind() == kUiCorePostScript) return result;
+  return MakeObject<CPrintTicketProvider>(riid, object);
+}
+
+using UIClassFactory = PluginClassFactory<IOemUI, &MakeUiObject>;
 
 HMODULE g_module = nullptr;
 
@@ -44,5 +53,6 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
 }
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {
-  return Qvpf::UiLiveObjectCount() != 0 || Qvpf::UIClassFactory::ServerLocks() != 0 ? S_FALSE : S_OK;
+  const LONG live = Qvpf::UiLiveObjectCount() + Qvpf::CPrintTicketProvider::LiveObjects();
+  return live != 0 || Qvpf::UIClassFactory::ServerLocks() != 0 ? S_FALSE : S_OK;
 }

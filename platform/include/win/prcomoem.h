@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "compstui.h"
+#include "oleauto.h"
 #include "types.h"
 #include "unknwn.h"
 #include "winddi.h"
@@ -19,6 +20,7 @@
 #include "wingdi.h"
 
 struct IStream;
+struct IXMLDOMDocument2;
 
 // The core driver's DEVMODE requests to a plug-in (IOemUI::DevMode and the
 // rendering plug-in's own entry).
@@ -441,6 +443,57 @@ struct IPrintOemUI2 : IPrintOemUI {
 
  protected:
   ~IPrintOemUI2() = default;
+};
+
+// ---- The print-ticket provider ------------------------------------------------
+
+// {BCF5E011-F60A-49FF-AB2F-E06F4ABDF281}
+inline constexpr IID IID_IPrintOemPrintTicketProvider = {
+    0xBCF5E011, 0xF60A, 0x49FF, {0xAB, 0x2F, 0xE0, 0x6F, 0x4A, 0xBD, 0xF2, 0x81}};
+
+// BindPrinter's options for the core driver.
+enum OEMPTOPTS : DWORD {
+  OEMPT_DEFAULT = 0,
+  OEMPT_NOSNAPSHOT = 1,
+};
+using POEMPTOPTS = OEMPTOPTS*;
+
+// ValidatePrintTicket: the ticket holds no conflict.
+#define S_PT_NO_CONFLICT (static_cast<HRESULT>(0x00040001L))
+// BindPrinter: a print-schema version the provider does not speak.
+#define E_VERSION_NOT_SUPPORTED (static_cast<HRESULT>(0x80040001L))
+
+// The plug-in's part in turning print tickets into DEVMODEs and back. The
+// documents belong to the core driver; the arrays and strings handed out
+// are the caller's (CoTaskMemFree, SysFreeString).
+struct IPrintOemPrintTicketProvider : IUnknown {
+  // The print-schema versions the provider speaks, in a CoTaskMemAlloc array.
+  virtual HRESULT STDMETHODCALLTYPE GetSupportedVersions(HANDLE printer, INT* versions[], INT* count) = 0;
+  // Binds the provider to the printer for one version; answers the options
+  // and the private namespaces it declares.
+  virtual HRESULT STDMETHODCALLTYPE BindPrinter(HANDLE printer, INT version, POEMPTOPTS options, INT* namespace_count,
+                                                BSTR** namespaces) = 0;
+  // The core driver's helper (IPrintCoreHelperUni or IPrintCoreHelperPS).
+  virtual HRESULT STDMETHODCALLTYPE PublishPrintTicketHelperInterface(IUnknown* helper) = 0;
+  // The namespace of the driver's private features.
+  virtual HRESULT STDMETHODCALLTYPE QueryDeviceDefaultNamespace(BSTR* default_namespace) = 0;
+  // The provider's part of a DEVMODE the core built from the ticket.
+  virtual HRESULT STDMETHODCALLTYPE ConvertPrintTicketToDevMode(IXMLDOMDocument2* ticket, ULONG devmode_size,
+                                                                PDEVMODEW devmode, ULONG private_size,
+                                                                PVOID private_part) = 0;
+  // The provider's part of a ticket the core built from the DEVMODE.
+  virtual HRESULT STDMETHODCALLTYPE ConvertDevModeToPrintTicket(ULONG devmode_size, PDEVMODEW devmode,
+                                                                ULONG private_size, PVOID private_part,
+                                                                IXMLDOMDocument2* ticket) = 0;
+  // The provider's part of the capabilities the core built for the ticket.
+  virtual HRESULT STDMETHODCALLTYPE CompletePrintCapabilities(IXMLDOMDocument2* ticket,
+                                                              IXMLDOMDocument2* capabilities) = 0;
+  virtual HRESULT STDMETHODCALLTYPE ExpandIntentOptions(IXMLDOMDocument2* ticket) = 0;
+  // S_PT_NO_CONFLICT, or the kind of conflict the ticket holds.
+  virtual HRESULT STDMETHODCALLTYPE ValidatePrintTicket(IXMLDOMDocument2* ticket) = 0;
+
+ protected:
+  ~IPrintOemPrintTicketProvider() = default;
 };
 
 // ---- The core driver's services to the user-interface plug-in ---------------

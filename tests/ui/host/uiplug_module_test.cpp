@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <win/objbase.h>
 #include <win/prcomoem.h>
 #include <win/windows.h>
 
@@ -115,6 +116,49 @@ TEST_F(UiplugModule, FactoryPicksTheObjectByInterfaceWhateverTheClass) {
     EXPECT_EQ(factory->CreateInstance(nullptr, IID_IPrintOemUI2, nullptr), E_POINTER);
     EXPECT_EQ(factory->Release(), 0u);
   }
+}
+
+TEST_F(UiplugModule, FactoryMakesThePrintTicketProviderUnlessThePostScriptCoreIsKnown) {
+  ASSERT_EQ(CoInitialize(nullptr), S_OK);
+  // `alone`: no other object of the module lives.
+  auto provider_answer = [&](REFCLSID clsid, bool alone = false) {
+    IClassFactory* factory = Factory(clsid);
+    void* object = reinterpret_cast<void*>(0x1);
+    const HRESULT result = factory->CreateInstance(nullptr, kPrintTicketProviderIid, &object);
+    factory->Release();
+    if (result != S_OK) {
+      EXPECT_EQ(object, nullptr);
+      return result;
+    }
+    EXPECT_EQ(can_unload_now_(), S_FALSE);  // a live provider keeps the module
+    void* ui = reinterpret_cast<void*>(0x1);
+    EXPECT_EQ(static_cast<IUnknown*>(object)->QueryInterface(IID_IPrintOemUI2, &ui), E_NOINTERFACE);
+    EXPECT_EQ(ui, nullptr);
+    EXPECT_EQ(static_cast<IUnknown*>(object)->Release(), 0u);
+    if (alone) {
+      EXPECT_EQ(can_unload_now_(), S_OK);
+    }
+    return result;
+  };
+  // No core has published a helper yet.
+  EXPECT_EQ(provider_answer(CLSID_OEMPTPROVIDER, true), S_OK);
+  EXPECT_EQ(provider_answer(CLSID_OEMUI, true), S_OK);
+
+  IPrintOemUI2* underPostScript = CreatePlugin();
+  ASSERT_NE(underPostScript, nullptr);
+  const qvtest::PsHelper ps = qvtest::MakePsHelper();
+  ASSERT_EQ(underPostScript->PublishDriverInterface(ps.get()), S_OK);
+  EXPECT_EQ(provider_answer(CLSID_OEMPTPROVIDER), E_NOINTERFACE);
+  underPostScript->Release();
+
+  // Under the Unidrv core the provider is made again.
+  IPrintOemUI2* underUnidrv = CreatePlugin();
+  ASSERT_NE(underUnidrv, nullptr);
+  const qvtest::UniHelper uni = qvtest::MakeUniHelper();
+  ASSERT_EQ(underUnidrv->PublishDriverInterface(uni.get()), S_OK);
+  EXPECT_EQ(provider_answer(CLSID_OEMPTPROVIDER), S_OK);
+  underUnidrv->Release();
+  CoUninitialize();
 }
 
 TEST_F(UiplugModule, UnloadsOnlyWithoutLiveObjectsOrLocks) {
