@@ -116,8 +116,7 @@ bool CheckJobAtStartDocPost(CDocEvent& event) {
   }
   if (CCstMessage_44(&data, data.StringModule(), owner).Show() != IDOK) return false;
   const LONG take = 1;
-  return ExtEscape(event.DeviceContext(), static_cast<int>(kEscapeSharedFormJob), sizeof take,
-                   reinterpret_cast<LPCSTR>(&take), 0, nullptr) > 0;
+  return event.SendPrivateEscape(kEscapeSharedFormJob, &take, sizeof take) > 0;
 }
 
 bool FillJobInfoFields(CDocEvent& event, DWORD jobId) {
@@ -212,6 +211,7 @@ void NotifyJobscope(CDocEvent& event) {
 }
 
 bool LaunchAccountingPage(CDocEvent& event) {
+  if (event.PostDone()) return false;
   CDeviceModelMgr& manager = event.DeviceModelMgr();
   std::string system, selection, address;
   if (!ReadOption(manager, "AccountingSystem", system) || system == "None") return false;

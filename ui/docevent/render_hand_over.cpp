@@ -93,7 +93,7 @@ int CDocEvent::SendRenderData(CRenderSendData& builder) {
     SendRenderDataAsJob(request, size, block);
     return kDocEventSuccess;
   }
-  SendEscape(m_hDC, kEscapeKPDj, size, block);
+  SendPrivateEscape(kEscapeKPDj, block, size);
   return kDocEventSuccess;
 }
 

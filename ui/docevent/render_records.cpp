@@ -134,8 +134,7 @@ void SendWatermarkBlocks(CDocEvent& event, std::vector<BYTE>& buffer, WORD kind,
     const WatermarkBlockHeader header{sent == 0 ? 0u : 1u, kWatermarkBlockVersion, kind, page};
     std::memcpy(buffer.data(), &header, sizeof header);
     if (part) std::memcpy(buffer.data() + sizeof header, text.data() + sent, part);
-    ExtEscape(event.DeviceContext(), static_cast<int>(kEscapeKPDo), static_cast<int>(buffer.size()),
-              reinterpret_cast<LPCSTR>(buffer.data()), 0, nullptr);
+    event.SendPrivateEscape(kEscapeKPDo, buffer.data(), buffer.size());
     sent += part;
   } while (sent < text.size());
 }

@@ -32,6 +32,7 @@ class BoundDocEvent : public Qvpf::CDocEvent {
   void SetHandOver(BYTE mode) { m_HandOverMode = mode; }
   void SetJobIdForTest(int id) { m_JobId = id; }
   void SetPrintHost(bool host) { m_PrintHost = host ? 2 : 1; }
+  void SetPostDone() { m_PostDone = true; }
   void SetJobDevmode(const DEVMODEW* devmode, DWORD size) {
     const auto* bytes = reinterpret_cast<const BYTE*>(devmode);
     m_JobDevmode.assign(bytes, bytes + size);

@@ -243,6 +243,17 @@ TEST_P(AccountingPage, OpensTheAddressForTheJobsUser) {
   EXPECT_EQ(opened, c.opened ? std::vector<std::u16string>{c.opened} : std::vector<std::u16string>{});
 }
 
+TEST(AccountingPageOnce, NotAgainOnceTheDocumentsStartIsDone) {
+  DocEventOverText doc(kAccounting);
+  ASSERT_TRUE(doc.event().JobInfo().SetFieldText(Qvpf::kJobInfoUserName, "alice"));
+  doc.event().SetPostDone();
+  bool opened = false;
+  qvtest::SetShellOpener([&opened](const std::u16string&) { return opened = true; });
+  EXPECT_FALSE(Qvpf::LaunchAccountingPage(doc.event()));
+  qvtest::SetShellOpener(nullptr);
+  EXPECT_FALSE(opened);
+}
+
 constexpr char kUrl[] = "https://accounts.example.test/login";
 constexpr DWORD kTool = Qvpf::JobAccountRecord::kFromAccountingTool;
 constexpr DWORD kEnterName = Qvpf::JobAccountRecord::kEnterName;
