@@ -1,5 +1,7 @@
 #include "ui/docevent/job_prompts.h"
 
+#include <string.h>
+
 #include <win/objbase.h>
 
 #include <memory>
@@ -142,7 +144,7 @@ bool LoadOneTimeFaxData(CDocEvent& event, CJobInfoBlock& jobInfo) {
   if (file.Read(text.data(), size) != size) return false;
   file.Close();
   // The file's text ends at its first zero byte, as the field keeps it.
-  text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
+  text.resize(strnlen(text.data(), text.size()));
   if (!jobInfo.SetFieldText(kJobInfoFaxText, text)) return false;
   DeleteFileW(path.c_str());
   return true;
