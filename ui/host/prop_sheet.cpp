@@ -1,5 +1,8 @@
 #include "ui/host/prop_sheet.h"
 
+#include <iterator>
+#include <memory>
+
 #include <win/objbase.h>
 
 #include "framework/base/system_queries.h"
@@ -13,6 +16,7 @@
 #include "framework/model/doc_prop_file.h"
 #include "framework/model/slw_info.h"
 #include "ui/host/data_mgr.h"
+#include "ui/host/device_capabilities.h"
 #include "ui/host/dsp_base.h"
 #include "ui/host/dsp_creator.h"
 
@@ -45,6 +49,39 @@ bool ApplyOutputBinRule(CDataMgr& dataMgr) {
   if (proposed.size() > 1) return false;
   if (proposed.size() == 1) dataMgr.SetCurrentOptionA(proposed.front().feature, proposed.front().option);
   return true;
+}
+
+// The answers that applied settings can change, in the order they are
+// stored again.
+constexpr WORD kRefreshedAfterApply[] = {kDcPapers, kDcBins, kDcMaxExtent, kDcCollate, kDcDuplex, kDcStaple};
+
+// The stored device capabilities follow the settings just applied, each
+// answer only where its change flag says it changed: the printer's own sheet
+// rebuilds the printer's entries from the printer's default settings when
+// the device changed, with a new stamp that outdates every user's copy; a
+// document sheet rebuilds the entries of the kind its settings were stored
+// with (the printer's entries without a new stamp, or the user's own).
+void RefreshCapabilities(IDeviceModelMgr* settings, HANDLE printer, DWORD hostKind, bool editable) {
+  auto* manager = dynamic_cast<CDeviceModelMgr*>(settings);
+  if (manager == nullptr) return;
+  const bool postScript = manager->GetCoreHelperPS() != nullptr;
+  std::unique_ptr<CDevCaps_Handler> handler;
+  DWORD kind = kStorePrinterData;
+  switch (hostKind) {
+    case kHostDeviceProperties:
+      if (!editable || !RefreshCapsAfterDeviceChange(printer, manager)) return;
+      handler = std::make_unique<CDevCaps_HandlerForDevice>(manager, postScript, printer);
+      break;
+    case kHostPrintingPreferences:
+      handler = std::make_unique<CDevCaps_Handler>(manager, postScript, printer, false);
+      break;
+    case kHostPrintingDefaults:
+      handler = std::make_unique<CDevCaps_Handler>(manager, postScript, printer, true);
+      kind = kStoreUser;
+      break;
+    default: return;
+  }
+  handler->Refresh(kRefreshedAfterApply, std::size(kRefreshedAfterApply), kind, true);
 }
 
 }  // namespace
@@ -92,6 +129,7 @@ LONG CPropSheet::SetResult(const PROPSHEETUI_INFO&, const SETRESULT_INFO*) {
   SyncPublicToFeatures(modify);
   m_pDataMgr->StoreSettings(printer, hostKind);
   if (CSlwInfo* marking = manager->GetSlwInfo()) marking->Save(printer, hostKind);
+  RefreshCapabilities(manager, printer, hostKind, m_pUIInfo->IsEditable());
   return 0;
 }
 

@@ -13,7 +13,7 @@
 #include <win/testing.h>
 #include <win/windows.h>
 
-#include "framework/devmode/printer_user_registry.h"
+#include "capability_cache_setup.h"
 #include "support/core_helpers.h"
 #include "support/sample_printer.h"
 #include "ui/host/capabilities_cache.h"
@@ -197,23 +197,10 @@ class CapabilitiesCacheTest : public DeviceCapabilitiesTest {
   CapabilitiesCacheTest() {
     qvtest::SetClock({2026, 12, 3, 16, 10, 20, 0, 0});
     AddForm(u"Cache Test Form");
-    // The user's entries live in the printer's user key, made by the first
-    // store of the user's settings.
-    std::u16string key;
-    EXPECT_TRUE(Qvpf::GetPrinterUserKeyPath(machine_.printer(), key));
-    EXPECT_TRUE(Qvpf::EnsurePrinterUserKey(machine_.printer(), key));
+    qvtest::EnsureUserKey(machine_.printer());
   }
 
-  void AddForm(const std::u16string& name) {
-    std::u16string text = name;
-    FORM_INFO_1W form{};
-    form.pName = reinterpret_cast<LPWSTR>(text.data());
-    form.Size = {100000, 150000};
-    form.ImageableArea = {0, 0, 100000, 150000};
-    ASSERT_TRUE(AddFormW(machine_.printer(), 1, reinterpret_cast<LPBYTE>(&form)));
-    // The forms key counts only once its time lies in the past.
-    qvtest::AdvanceClock(1000);
-  }
+  void AddForm(const std::u16string& name) { qvtest::AddPastForm(machine_.printer(), name); }
 
   void PrinterRefresh() {
     std::u16string name = machine_.printer_name();
