@@ -8,7 +8,9 @@
 // (one --rule per rule, in the order they were set). The program writes its
 // answer to standard output as "key=value" strings each ended by a NUL, and
 // ends with 0 when the user confirmed, 1 when the user cancelled, anything
-// else on failure. Nothing of the answer is logged.
+// else on failure. Its standard input is empty, its standard error this
+// process's, and it gets no other file of this process. An answer that does
+// not fit the caller's buffer is refused. Nothing of the answer is logged.
 #pragma once
 
 #include <win/objbase.h>
