@@ -1,5 +1,7 @@
 #include "xml/dom_document.h"
 
+#include <limits>
+
 #include <libxml/parser.h>
 
 namespace qvplat {
@@ -13,6 +15,8 @@ void RefuseDocumentType(void* context, const xmlChar*, const xmlChar*, const xml
 }
 
 xmlDocPtr Parse(const std::string& text) {
+  if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return nullptr;
+  xmlInitParser();
   std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(xmlNewParserCtxt(), &xmlFreeParserCtxt);
   if (!parser) return nullptr;
   parser->sax->internalSubset = &RefuseDocumentType;

@@ -1,5 +1,6 @@
 #include "xml/dom_node.h"
 
+#include <limits>
 #include <memory>
 
 #include "xml/dom_document.h"
@@ -143,6 +144,7 @@ template <typename Interface>
 HRESULT DomNode<Interface>::put_text(BSTR text) {
   if (m_node->type == XML_DOCUMENT_NODE) return E_FAIL;
   const std::string content = ToUtf8(text);
+  if (content.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return E_OUTOFMEMORY;
   if (m_node->type != XML_ELEMENT_NODE && m_node->type != XML_ATTRIBUTE_NODE) {
     xmlNodeSetContentLen(m_node, BAD_CAST content.data(), static_cast<int>(content.size()));
     return S_OK;
