@@ -47,10 +47,28 @@ std::unique_ptr<CoreDriverLink> CoreDriverLink::Open(std::shared_ptr<CoreDriver>
 
 CoreDriverLink::CoreDriverLink(std::shared_ptr<CorePrintJob> job, std::unique_ptr<CorePdev> pdev)
     : job_(std::move(job)), pdev_(std::move(pdev)) {
+  MakeDrawing();
+}
+
+void CoreDriverLink::MakeDrawing() {
   const GDIINFO& info = pdev_->gdiinfo();
   drawing_ = std::make_unique<qvplat::ddi::DriverLink>(
       pdev_->device(), pdev_->surface(),
       SIZE{static_cast<LONG>(info.ulLogPixelsX), static_cast<LONG>(info.ulLogPixelsY)}, nullptr);
+}
+
+bool CoreDriverLink::Reset(const DEVMODEW& devmode) {
+  std::string error;
+  std::unique_ptr<CorePdev> next = CorePdev::Reset(*pdev_, &devmode, error);
+  if (!next) {
+    Fail(std::move(error));
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  drawing_.reset();
+  pdev_ = std::move(next);
+  MakeDrawing();
+  return true;
 }
 
 CoreDriverLink::~CoreDriverLink() {

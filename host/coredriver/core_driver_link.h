@@ -57,9 +57,13 @@ class CoreDriverLink final : public qvplat::gdi::DeviceLink {
   int AbortDoc() override;
   int StartPage() override;
   int EndPage() override;
+  // ResetDC: a PDEV enabled for the DEVMODE takes the document over
+  // (ResetPDEV) and the old one is disabled.
+  bool Reset(const DEVMODEW& devmode) override;
 
  private:
   CoreDriverLink(std::shared_ptr<CorePrintJob> job, std::unique_ptr<CorePdev> pdev);
+  void MakeDrawing();
   int Fail(std::string message);
   int FailPage(std::string message);
 

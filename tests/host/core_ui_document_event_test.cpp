@@ -42,11 +42,12 @@ class CoreUiDocumentEventTest : public recording_plugin::PrinterTest {
     recording_plugin::PrinterTest::TearDown();
   }
 
-  // The render plug-in's escapes by code, and its document's start and end among them.
+  // The render plug-in's escapes by code, and its document's start, reset and end among them.
   static std::vector<std::string> DriverCalls(const std::vector<Call>& calls) {
     std::vector<std::string> shown;
     for (const Call& call : calls)
-      if (call.name == "DrvEscape" || call.name == "DrvStartDoc" || call.name == "DrvEndDoc")
+      if (call.name == "DrvEscape" || call.name == "DrvStartDoc" || call.name == "DrvEndDoc" ||
+          call.name == "ResetPDEV")
         shown.push_back(call.name == "DrvEscape" ? "DrvEscape " + call["code"] : call.name);
     return shown;
   }
@@ -97,6 +98,38 @@ TEST_F(CoreUiDocumentEventTest, AJobsEventsReachTheUiPluginWhoseEscapesReachTheR
   // The document is announced before the device starts it, the renderer asked after.
   EXPECT_THAT(std::vector<std::string>(calls.begin(), start), Contains("DrvEscape " + std::to_string(kAnnounce)));
   EXPECT_THAT(std::vector<std::string>(start, calls.end()), Contains("DrvEscape " + std::to_string(kQuery)));
+}
+
+// A reset in the middle of the document carries it over to a PDEV of the
+// new DEVMODE, and the plug-in, told after, fetches the job's DEVMODE again
+// at the next page.
+TEST_F(CoreUiDocumentEventTest, AResetCarriesTheDocumentOverAndThePluginFetchesItsSettingsAgain) {
+  std::string error;
+  const auto core = qvhost::CoreUi::Load(machine_.printer_name(), error);
+  ASSERT_TRUE(core) << error;
+  std::vector<BYTE> devmode;
+  ASSERT_TRUE(core->MakeDevmode(nullptr, devmode, error)) << error;
+  auto* landscape = reinterpret_cast<DEVMODEW*>(devmode.data());
+  landscape->dmOrientation = 2;  // landscape
+  landscape->dmFields |= DM_ORIENTATION;
+
+  const HDC dc = CreateDCW(nullptr, machine_.printer_name().c_str(), nullptr, nullptr);
+  ASSERT_NE(dc, nullptr) << qvhost::LastCoreDriverError();
+  const DOCINFOW doc{sizeof(DOCINFOW), u"Report", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &doc), 0);
+  EXPECT_GT(StartPage(dc), 0);
+  EXPECT_GT(EndPage(dc), 0);
+  EXPECT_EQ(ResetDCW(dc, landscape), dc) << qvhost::LastCoreDriverError();
+  EXPECT_GT(StartPage(dc), 0);
+  EXPECT_GT(EndPage(dc), 0);
+  EXPECT_GT(EndDoc(dc), 0);
+  EXPECT_TRUE(DeleteDC(dc));
+
+  const std::vector<std::string> calls = DriverCalls(Record());
+  const auto reset = std::find(calls.begin(), calls.end(), "ResetPDEV");
+  ASSERT_NE(reset, calls.end());
+  EXPECT_THAT(std::vector<std::string>(reset, calls.end()), Contains("DrvEscape " + std::to_string(kQuery)));
+  EXPECT_EQ(calls.back(), "DrvEndDoc");
 }
 
 }  // namespace
