@@ -20,7 +20,11 @@
 #include "framework/jobcontrol/job_info_file_name.h"
 #include "framework/jobcontrol/render_data_block.h"
 #include "host/pclxl/pclxl_reader.h"
+#include "plugin_fixture.h"
+#include "render/entry/document_info.h"
 #include "render/entry/escape_base.h"
+#include "render/entry/oem_pdev.h"
+#include "render/entry/pending_cores.h"
 
 namespace Qvpf {
 namespace {
@@ -73,6 +77,24 @@ std::vector<BYTE> Overrunning(std::vector<BYTE> block) {
   return block;
 }
 
+// The job's file name, as the user-interface side makes it from the
+// spooler's description of the job.
+CJobInfoFileName FileNameOf(HANDLE printer, DWORD jobId) {
+  JobInfoQuery query;
+  query.printer = printer;
+  query.jobId = jobId;
+  query.level = 1;
+  CJobInfoFileName name;
+  EXPECT_TRUE(QueryJobInfo(query));
+  if (query.buffer) name.Set(*reinterpret_cast<const JOB_INFO_1W*>(query.buffer.get()));
+  return name;
+}
+
+bool FileExists(const CJobInfoFileName& name) {
+  std::u16string path;
+  return CJobInfoFile::GetPath(name, path) && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 class JobDataReceptionTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(job_.Enable()); }
@@ -82,22 +104,7 @@ class JobDataReceptionTest : public testing::Test {
   }
   ULONG StartNotice() { return Escape(kEscapeKPDl, Words({1, 0})); }
 
-  // The job's file name, as the user-interface side makes it from the
-  // spooler's description of the job.
-  CJobInfoFileName FileName() {
-    JobInfoQuery query;
-    query.printer = job_.machine().printer();
-    query.jobId = job_.job_id();
-    query.level = 1;
-    CJobInfoFileName name;
-    EXPECT_TRUE(QueryJobInfo(query));
-    if (query.buffer) name.Set(*reinterpret_cast<const JOB_INFO_1W*>(query.buffer.get()));
-    return name;
-  }
-  bool FileExists(const CJobInfoFileName& name) {
-    std::u16string path;
-    return CJobInfoFile::GetPath(name, path) && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-  }
+  CJobInfoFileName FileName() { return FileNameOf(job_.machine().printer(), job_.job_id()); }
 
   // One blank page to the end of the document; the PJL lines of the job.
   std::vector<qvhost::pclxl::Record> PrintAndReadPjl() {
@@ -229,6 +236,54 @@ TEST_F(JobDevmodeAnswerTest, ACoreLengthPastTheDriverExtraIsRefused) {
   std::vector<BYTE> output(Devmode().size() + 64, 0xEE);
   EXPECT_EQ(Ask(3, output), kEscapeRefused);
   EXPECT_EQ(output, std::vector<BYTE>(Devmode().size() + 64, 0xEE));
+}
+
+// A job despooled later gets its data by a carrier job on the same
+// printer, whose PDEV carries "DocEventCreateJobType" 1: the carrier writes
+// the block of its escapes into the printed job's file, which the printed
+// job's start reads. Both PDEVs are the plug-in's in this process.
+TEST(CarrierJob, WritesTheFileThePrintedJobReadsAtItsStart) {
+  qvtest::RenderPluginFixture fixture;
+  DOC_INFO_1W doc{const_cast<LPWSTR>(u"Report"), nullptr, const_cast<LPWSTR>(u"RAW")};
+  const DWORD printedJob = StartDocPrinterW(fixture.printer(), 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(printedJob, 0u);
+  const CJobInfoFileName name = FileNameOf(fixture.printer(), printedJob);
+  std::u16string file;
+  ASSERT_EQ(name.Make(file), S_OK);
+  std::vector<BYTE> fileInput((file.size() + 1) * sizeof(WCHAR), 0);
+  std::memcpy(fileInput.data(), file.data(), file.size() * sizeof(WCHAR));
+  std::vector<BYTE> block = SecurePrintBlock();
+
+  auto carrier = fixture.Enable();
+  ASSERT_EQ(carrier->result, S_OK);
+  auto& carrierObject = *static_cast<COemPDEVUni*>(carrier->devobj.pdevOEM);
+  ASSERT_EQ(carrierObject.GetDeviceModel()->SetCurrentOptionInt("DocEventCreateJobType", 1), S_OK);
+  SURFOBJ carrierSurface{};
+  carrierSurface.dhpdev = reinterpret_cast<DHPDEV>(&carrier->devobj);
+  StartDocumentInfo(carrierObject, &carrierSurface, printedJob + 1);
+  EXPECT_EQ(carrierObject.DriverMadeJob, 1u);
+  EXPECT_EQ(
+      PreFilterEscape(&carrierSurface, kEscapeKPDn, static_cast<ULONG>(fileInput.size()), fileInput.data(), 0, nullptr),
+      1u);
+  EXPECT_EQ(PreFilterEscape(&carrierSurface, kEscapeKPDj, static_cast<ULONG>(block.size()), block.data(), 0, nullptr),
+            1u);
+  EXPECT_EQ(carrierObject.GetDocumentInfo()->JobInfo.GetFieldText(kJobInfoJobType), "")
+      << "the carrier keeps no data of its own";
+  fixture.Disable(*carrier);
+  ASSERT_TRUE(FileExists(name));
+
+  auto printed = fixture.Enable();
+  ASSERT_EQ(printed->result, S_OK);
+  auto& printedObject = *static_cast<COemPDEVUni*>(printed->devobj.pdevOEM);
+  SURFOBJ printedSurface{};
+  printedSurface.dhpdev = reinterpret_cast<DHPDEV>(&printed->devobj);
+  StartDocumentInfo(printedObject, &printedSurface, printedJob);
+  EXPECT_EQ(printedObject.DriverMadeJob, 0u);
+  EXPECT_FALSE(FileExists(name));
+  ASSERT_NE(printedObject.GetDocumentInfo(), nullptr);
+  EXPECT_TRUE(printedObject.GetDocumentInfo()->JobInfoReceived);
+  EXPECT_EQ(printedObject.GetDocumentInfo()->JobInfo.GetFieldText(kJobInfoJobType), "SecurePrint");
+  fixture.Disable(*printed);
 }
 
 }  // namespace
