@@ -19,6 +19,7 @@
 #include "framework/model/customize_info.h"
 #include "framework/model/paper_info.h"
 #include "ui/docevent/doc_event.h"
+#include "ui/docevent/job_info_print.h"
 #include "ui/docevent/print_time_data_mgr.h"
 #include "ui/host/dsp_base.h"
 #include "ui/host/dsp_creator.h"
@@ -45,12 +46,6 @@ void NeedsOneOf(IDeviceModelMgr& manager, std::string& jobType, std::initializer
     if (!IsInstalled(manager, first) && (second == nullptr || !IsInstalled(manager, second))) jobType = kNormalPrint;
     return;
   }
-}
-
-// The description keyword "*" + name + ":" reads exactly "True".
-bool KeywordIsTrue(IDeviceModelMgr* manager, const std::string& name) {
-  std::string text;
-  return manager && SUCCEEDED(manager->GetGlobalAttributeText("*" + name + ":", text)) && text == "True";
 }
 
 std::u16string StringModule(CDataMgr& dataMgr) {
@@ -151,12 +146,13 @@ bool LoadOneTimeFaxData(CDocEvent& event, CJobInfoBlock& jobInfo) {
 }
 
 bool PromptFaxDestination(CDocEvent& event, CDataMgr& dataMgr, HWND& owner, CJobInfoBlock& jobInfo, bool& cancelled) {
+  IDeviceModelMgr& manager = *dataMgr.GetDeviceModelMgr();
   CFaxPromptOwner info(event.Printer());
-  CDFaxHandlerProxy proxy(info, event.DeviceModelMgr());
+  CDFaxHandlerProxy proxy(info, manager);
   const auto context = reinterpret_cast<LONG_PTR>(owner);
   std::string text;
   int answer = 0;
-  if (KeywordIsTrue(dataMgr.GetDeviceModelMgr(), "CapSupport_ENABLE_FAX_COVER_SHEET")) {
+  if (IsKeywordTrue(manager, "CapSupport_ENABLE_FAX_COVER_SHEET")) {
     CFaxInfoHolder holder;
     answer = proxy.StartDocFaxEx(context, text, holder, cancelled);
     if (answer == 1) KeepFaxData(event.FaxData(), holder);
@@ -164,7 +160,7 @@ bool PromptFaxDestination(CDocEvent& event, CDataMgr& dataMgr, HWND& owner, CJob
     answer = proxy.StartDocFax(context, text, cancelled);
   }
   if (answer != 1) return false;
-  if (KeywordIsTrue(dataMgr.GetDeviceModelMgr(), "CapSupport_JOBSCOPE")) {
+  if (IsKeywordTrue(manager, "CapSupport_JOBSCOPE")) {
     TakeLine(text, jobInfo, kJobInfoFaxLine1);
     TakeLine(text, jobInfo, kJobInfoFaxLine2);
   }
