@@ -149,6 +149,8 @@ TEST_F(JobPrompts, TheUserDetailsConfirmedPrintAndCancelledFailTheJobAsCancelled
   Set("AccountingSystem", "Standard");
   Set("AccountMode", "User");
   Set("AccountPopup_User", "On");
+  Set("AccountIDSelection", "UserID");
+  Set("SelectAccountingID", "AccountID");
   SetJobType("NormalPrint");
   // What the user enters stays for the job when confirmed and is taken
   // back when cancelled, which shows the warning before the job fails.
