@@ -230,4 +230,15 @@ TEST_F(JobPrompts, AOneTimeFaxFileIsTakenWholeAndDeletedOnlyWhenItFits) {
   EXPECT_FALSE(Qvpf::LoadOneTimeFaxData(event_, jobInfo));
 }
 
+TEST_F(JobPrompts, AFaxJobTakesItsOneTimeFileElseFailsWithoutAFaxModuleButNotAsCancelled) {
+  SetJobType("Fax");
+  SetLastError(0);
+  EXPECT_EQ(event_.RunJobPrompts(), Qvpf::kDocEventFailure) << "the sample has no fax module";
+  EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_PRINT_CANCELLED));
+  std::ofstream(machine_.root().c_drive("fax_once.txt"), std::ios::binary) << "FAX:0355501234";
+  Set("FileNameOneTime", "C:\\fax_once.txt");
+  EXPECT_EQ(event_.RunJobPrompts(), Qvpf::kDocEventSuccess);
+  EXPECT_EQ(event_.JobInfo().GetFieldText(Qvpf::kJobInfoFaxText), "FAX:0355501234");
+}
+
 }  // namespace
