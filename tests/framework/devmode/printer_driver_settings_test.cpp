@@ -84,10 +84,9 @@ class SampleStores : public testing::Test {
 
 TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
   const std::set<std::string> expected[Qvpf::kStoreCount] = {
-      {"OutputColor",        "JobType",         "JobPassword",      "StapleInMenu",       "PunchHoleInMenu",
-       "RGBColorCorrection", "Brightness",      "ColorGamma",       "BindingMarginWidth", "CreepAdjustment",
-       "TonerSave",          "CustomPageWidth", "CustomPageLength", "SelectedFormName",   "SelectedFormType",
-       "OutputPaperSize",    "MediaType",       "DocPropFileName",  "PrinterPreference",  "DocEventCreateJobType"},
+      {"OutputColor", "JobType", "JobPassword", "StapleInMenu", "PunchHoleInMenu", "RGBColorCorrection", "Brightness",
+       "ColorGamma", "BindingMarginWidth", "CreepAdjustment", "TonerSave", "CustomPageWidth", "CustomPageLength",
+       "SelectedFormName", "SelectedFormType", "OutputPaperSize", "MediaType", "DocPropFileName", "PrinterPreference"},
       {"AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin", "AccountPopup_User",
        "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged", "CapsOtherChanged"},
       {"UserName"},
@@ -231,10 +230,9 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
     EXPECT_EQ(end, set->GetStore(s.store)->GetRequiredSize());
   }
   EXPECT_LE(set->GetStore(0)->GetRequiredSize() + Qvpf::kPrivateDevmodeHeaderSize, kPartSize);
-  // Laid out by the text of "*DMOrder:": 01 first, 20 (a 32-bit value) last.
+  // Laid out by the text of "*DMOrder:": 01 first, 19 last.
   EXPECT_EQ(byName["OutputColor"].offset, 0);
-  EXPECT_EQ(byName["PrinterPreference"].offset + 1u, byName["DocEventCreateJobType"].offset);
-  EXPECT_EQ(byName["DocEventCreateJobType"].offset + 4u, set->GetStore(0)->GetRequiredSize());
+  EXPECT_EQ(byName["PrinterPreference"].offset + 1u, set->GetStore(0)->GetRequiredSize());
   const struct {
     std::string feature;
     WORD count;
