@@ -204,7 +204,9 @@ HRESULT CDdmAdpt_DelayedPrintTime::SetValue(DEVMODEW* devmode, DWORD devmodeSize
   std::string text;
   if (FAILED(ReadFeature(devmode, devmodeSize, "DelayedPrintTime", text))) return E_FAIL;
   LONG time = static_cast<LONG>(ParseNumber(text));
-  if (id == kDelayedHour) time = ((value * 256) | (time & 255)) & 0xFFFF;
+  // Only the value's low byte reaches the hour byte; an outside client's
+  // larger value must not overflow on the way.
+  if (id == kDelayedHour) time = ((value & 255) << 8) | (time & 255);
   if (id == kDelayedMinute) time = (time & 0xFF00) | (value & 255);
   return SetFeature(devmode, devmodeSize, "DelayedPrintTime", IntToString(time));
 }

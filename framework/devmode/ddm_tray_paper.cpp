@@ -1,6 +1,7 @@
 #include "framework/devmode/ddm_tray_paper.h"
 
 #include <cstdlib>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -312,6 +313,9 @@ HRESULT GetTrayPaperDimension(CDeviceModelMgr* manager, DEVMODEW* devmode, DWORD
 HRESULT SetTrayPaperDimension(CDeviceModelMgr* manager, DEVMODEW* devmode, DWORD devmodeSize, DdmItemId unmappedId,
                               const std::string& keyword, LONG value) {
   if (keyword.empty()) return S_OK;
+  // The value comes from an outside client; one whose hundredths pass a
+  // LONG names no size.
+  if (value > std::numeric_limits<LONG>::max() / 100 || value < std::numeric_limits<LONG>::min() / 100) return E_FAIL;
   const HRESULT result = Change(manager, devmode, devmodeSize, keyword, IntToString(value * 100));
   TrayPaperItem item;
   if (!FindTrayPaperItem(unmappedId, item)) return result;

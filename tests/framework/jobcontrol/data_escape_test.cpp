@@ -329,6 +329,31 @@ TEST_F(DataEscape, SettingsBlockReadsAndWritesItemsByNumber) {
   EXPECT_EQ(IntegerIn(SettingsBlock(), kCopiesNumber), 7);
 }
 
+// Integers of a client's settings block that the settings would scale past
+// 32 bits: a tray's paper dimension is refused, a delayed-print hour keeps
+// its low byte.
+TEST_F(DataEscape, ClientIntegersAreNeverScaledPastTheirRange) {
+  constexpr WORD kTrayDimensionNumber = 0x057F;
+  constexpr WORD kDelayedHourNumber = 0x1004;
+  ASSERT_TRUE(Create());
+  ASSERT_TRUE(Open());
+  const LONG dimension = IntegerIn(SettingsBlock(), kTrayDimensionNumber);
+  ASSERT_NE(dimension, -99999) << "the sample printer serves the item";
+  const struct {
+    WORD number;
+    LONG value;
+    LONG after;
+  } cases[] = {
+      {kTrayDimensionNumber, 754974726, dimension},  {kTrayDimensionNumber, -754974726, dimension},
+      {kTrayDimensionNumber, 0x7FFFFFFF, dimension}, {kDelayedHourNumber, 0x00F60007, 7},
+      {kDelayedHourNumber, -0x7FFFFFF8, 8},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ResultOf(kDataEscapeSet, 1, 0, IntegerSettings({{c.number, c.value}})), kDataEscapeDone);
+    EXPECT_EQ(IntegerIn(SettingsBlock(), c.number), c.after) << std::hex << c.number << " " << c.value;
+  }
+}
+
 TEST_F(DataEscape, SettingsBlockThatDisagreesWithItsEntriesChangesNothing) {
   ASSERT_TRUE(Create());
   ASSERT_TRUE(Open());
