@@ -214,6 +214,14 @@ int PrintJob(const Request& request, Documents& documents, std::ostream& out, st
   return 0;
 }
 
+// What the driver told the user while the job failed: the message boxes it
+// showed, which a person at the screen would have read.
+void WriteShownMessages(std::ostream& err) {
+  for (const qvtest::ui::MessageBoxRecord& box : qvtest::ui::MessageBoxLog())
+    err << "qvhost: print: the driver showed \"" << Qvpf::WideToUtf8(box.caption)
+        << "\": " << Qvpf::WideToUtf8(box.text) << "\n";
+}
+
 }  // namespace
 
 int Print(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -225,7 +233,9 @@ int Print(const std::vector<std::string>& arguments, std::ostream& out, std::ost
     err << "qvhost: print: no printer is named " << Qvpf::WideToUtf8(request.printer) << "\n";
     return 1;
   }
-  return PrintJob(request, documents, out, err);
+  const int result = PrintJob(request, documents, out, err);
+  if (result != 0) WriteShownMessages(err);
+  return result;
 }
 
 }  // namespace qvhost

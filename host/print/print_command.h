@@ -21,8 +21,9 @@ namespace qvhost {
 // spooler alone. A document that cannot be read, a printer or driver that
 // cannot be opened, a refused document, page or drawing call, or a
 // cancelled prompt is reported on `err` and cancels the job: no job is left
-// finished and no output file is written. The answer is the exit code, 0 on
-// success.
+// finished and no output file is written; the message boxes the driver
+// showed on the way (a refused job's reason) follow on `err`. The answer is
+// the exit code, 0 on success.
 int Print(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace qvhost
