@@ -19,6 +19,9 @@ using namespace pclxl;
 // A run packet repeats at most 127 bytes; a literal packet holds at most
 // 127, or 128 when it takes the row's last byte.
 constexpr DWORD kMaxRun = 127;
+// Positions the row coder decides from one mask of equal neighbours; its
+// runs and literals stay below kMaxRun.
+constexpr DWORD kWindow = 64;
 
 DownloadedFont* FindFont(DownloadedFont* from, const char* name) {
   for (DownloadedFont* node = from; node; node = node->next)
@@ -71,6 +74,52 @@ void PutRun(BYTE* out, DWORD& length, BYTE value, DWORD size) {
     out[length + 1] = value;
   }
   length += 2;
+}
+
+// Codes the packet that starts at `i` of the row of `count` bytes; answers
+// how many row bytes it took.
+DWORD PutPacket(BYTE* out, DWORD& length, const BYTE* row, DWORD i, DWORD count) {
+  const DWORD end = std::min<DWORD>(count, i + kMaxRun);
+  if (i + 1 == count) {  // a last single byte
+    PutLiteral(out, length, row + i, 1);
+    return 1;
+  }
+  if (row[i] == row[i + 1]) {
+    const DWORD run = RunFrom(row, i, end);
+    PutRun(out, length, row[i], run);
+    return run;
+  }
+  DWORD literal = NextEqualPair(row, i + 1, end, count) - i;
+  if (i + literal + 1 == count) ++literal;  // the row's last byte joins the literal
+  PutLiteral(out, length, row + i, literal);
+  return literal;
+}
+
+// Codes the packets from `i` that the equal-neighbour bits of the window
+// from `i` decide, the same as PutPacket would, while they start in the
+// window's first half; answers where the next packet starts, `i` itself when
+// the first packet may reach past the window. The row needs kWindow + 1
+// bytes from `i`. Text-like rows are short runs back to back: each costs a
+// shift and a count of trailing bits instead of a branch on every length.
+DWORD PutWindowPackets(BYTE* out, DWORD& length, const BYTE* row, DWORD i) {
+  const uint64_t equal = EqualNeighbourMask(row + i);
+  DWORD at = 0;
+  while (at < kWindow / 2) {
+    const uint64_t ahead = equal >> at;
+    if (ahead & 1) {
+      const DWORD pairs = DWORD(std::countr_zero(~ahead));
+      if (pairs >= kWindow - at) break;  // the run may go on past the window
+      PutRun(out, length, row[i + at], pairs + 1);
+      at += pairs + 1;
+    } else {
+      const uint64_t pairsAfter = ahead >> 1;
+      if (!pairsAfter) break;  // the literal may go on past the window
+      const DWORD literal = DWORD(std::countr_zero(pairsAfter)) + 1;
+      PutLiteral(out, length, row + i + at, literal);
+      at += literal;
+    }
+  }
+  return i + at;
 }
 
 }  // namespace
@@ -168,22 +217,12 @@ int EmitSetFont(RenderContext* context, WORD nameLength, const BYTE* name, float
 WORD RleCompressRow(BYTE* out, const BYTE* row, DWORD count) {
   if (!row) return 0;
   DWORD length = 0;
-  for (DWORD i = 0; i < count;) {
-    const DWORD end = std::min<DWORD>(count, i + kMaxRun);
-    if (i + 1 == count) {  // a last single byte
-      PutLiteral(out, length, row + i, 1);
-      ++i;
-    } else if (row[i] == row[i + 1]) {
-      const DWORD run = RunFrom(row, i, end);
-      PutRun(out, length, row[i], run);
-      i += run;
-    } else {
-      DWORD literal = NextEqualPair(row, i + 1, end, count) - i;
-      if (i + literal + 1 == count) ++literal;  // the row's last byte joins the literal
-      PutLiteral(out, length, row + i, literal);
-      i += literal;
-    }
+  DWORD i = 0;
+  while (i + kWindow + 1 <= count) {
+    const DWORD next = PutWindowPackets(out, length, row, i);
+    i = next != i ? next : i + PutPacket(out, length, row, i, count);
   }
+  while (i < count) i += PutPacket(out, length, row, i, count);
   return WORD(length);
 }
 

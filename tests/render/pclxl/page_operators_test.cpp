@@ -3,13 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "decoded_job.h"
 #include "host/pclxl/pclxl_image.h"
+#include "render/pclxl/row_words.h"
 
 namespace {
 
@@ -95,6 +98,136 @@ TEST(PageOperators, EdgeRowsRoundTripThroughTheReader) {
     std::vector<uint8_t> unpacked;
     ASSERT_TRUE(qvhost::pclxl::UnpackRunLength(packed, row.size(), unpacked)) << name;
     EXPECT_EQ(unpacked, row) << name;
+  }
+}
+
+// The row coder as it was before it read masks of equal neighbours: every
+// output byte of today's coder must stay the same.
+namespace reference {
+
+DWORD RunFrom(const BYTE* row, DWORD at, DWORD end) {
+  const uint64_t repeated = 0x0101010101010101ull * row[at];
+  DWORD next = at + 1;
+  for (; next + 8 <= end; next += 8) {
+    const uint64_t differing = Qvpf::LoadRowWord(row + next) ^ repeated;
+    if (differing) return next + Qvpf::LowestSetByte(differing) - at;
+  }
+  while (next < end && row[next] == row[at]) ++next;
+  return next - at;
+}
+
+DWORD NextEqualPair(const BYTE* row, DWORD at, DWORD end, DWORD count) {
+  for (; at + 8 <= end && at + 9 <= count; at += 8) {
+    const unsigned pair = Qvpf::LowestZeroByte(Qvpf::LoadRowWord(row + at) ^ Qvpf::LoadRowWord(row + at + 1));
+    if (pair < 8) return at + pair;
+  }
+  for (; at < end && at + 1 < count; ++at)
+    if (row[at] == row[at + 1]) return at;
+  return end;
+}
+
+void PutLiteral(BYTE* out, DWORD& length, const BYTE* bytes, DWORD size) {
+  if (out) {
+    out[length] = BYTE(size - 1);
+    std::memcpy(out + length + 1, bytes, size);
+  }
+  length += 1 + size;
+}
+
+void PutRun(BYTE* out, DWORD& length, BYTE value, DWORD size) {
+  if (out) {
+    out[length] = BYTE(1 - int(size));
+    out[length + 1] = value;
+  }
+  length += 2;
+}
+
+WORD RleCompressRow(BYTE* out, const BYTE* row, DWORD count) {
+  if (!row) return 0;
+  DWORD length = 0;
+  for (DWORD i = 0; i < count;) {
+    const DWORD end = std::min<DWORD>(count, i + 127);
+    if (i + 1 == count) {
+      PutLiteral(out, length, row + i, 1);
+      ++i;
+    } else if (row[i] == row[i + 1]) {
+      const DWORD run = RunFrom(row, i, end);
+      PutRun(out, length, row[i], run);
+      i += run;
+    } else {
+      DWORD literal = NextEqualPair(row, i + 1, end, count) - i;
+      if (i + literal + 1 == count) ++literal;
+      PutLiteral(out, length, row + i, literal);
+      i += literal;
+    }
+  }
+  return WORD(length);
+}
+
+}  // namespace reference
+
+// A row of runs, literal stretches over few or many values, alternations and
+// pairs, with lengths around the coder's packet limits and window.
+Bytes MixedRow(std::mt19937& random) {
+  const auto below = [&random](unsigned bound) { return unsigned(random() % bound); };
+  static constexpr unsigned kLengths[] = {2, 3, 18, 31, 32, 33, 63, 64, 65, 126, 127, 128, 129, 300};
+  const size_t size = below(4) == 0 ? below(70) : below(3000);
+  Bytes row;
+  while (row.size() < size) {
+    const unsigned length = below(2) ? kLengths[below(std::size(kLengths))] : 1 + below(40);
+    const BYTE value = BYTE(below(256));
+    switch (below(4)) {
+      case 0:  // a run
+        row.insert(row.end(), length, value);
+        break;
+      case 1: {  // a literal stretch; few values make chance pairs
+        const unsigned values = below(2) ? 3 : 256;
+        for (unsigned k = 0; k < length; ++k) row.push_back(BYTE(value + below(values)));
+        break;
+      }
+      case 2:  // alternating bytes
+        for (unsigned k = 0; k < length; ++k) row.push_back(k % 2 ? value : BYTE(~value));
+        break;
+      default:  // a pair after a single byte
+        row.insert(row.end(), {BYTE(~value), value, value});
+    }
+  }
+  row.resize(size);
+  return row;
+}
+
+TEST(PageOperators, RowCoderMatchesTheEarlierCoderOnMixedRows) {
+  constexpr BYTE kGuard = 0xA5;
+  constexpr size_t kGuardBytes = 32;
+  std::mt19937 random(27);
+  for (int n = 0; n < 40000; ++n) {
+    const Bytes row = MixedRow(random);
+    const DWORD size = DWORD(row.size());
+    Bytes expected(size * 2 + 2);
+    expected.resize(reference::RleCompressRow(expected.data(), row.data(), size));
+    // Exactly the coded length, then guard bytes that must stay untouched.
+    Bytes out(expected.size() + kGuardBytes, kGuard);
+    const WORD length = Qvpf::RleCompressRow(out.data(), row.data(), size);
+    ASSERT_EQ(length, expected.size()) << "row " << n << " of " << size;
+    ASSERT_EQ(Qvpf::RleCompressRow(nullptr, row.data(), size), length) << "row " << n;
+    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), out.begin())) << "row " << n << " of " << size;
+    ASSERT_TRUE(std::all_of(out.begin() + length, out.end(), [](BYTE b) { return b == kGuard; })) << "row " << n;
+  }
+}
+
+TEST(PageOperators, EqualNeighbourMasksMarkEachByteEqualToTheNext) {
+  std::mt19937 random(64);
+  for (int n = 0; n < 2000; ++n) {
+    Bytes bytes(65);
+    const unsigned values = n % 3 == 0 ? 256 : 2 + n % 3;
+    for (BYTE& b : bytes) b = BYTE(random() % values);
+    uint64_t expected = 0;
+    for (unsigned k = 0; k < 64; ++k)
+      if (bytes[k] == bytes[k + 1]) expected |= uint64_t(1) << k;
+    ASSERT_EQ(Qvpf::EqualNeighbourMaskWords(bytes.data()), expected) << n;
+#if defined(__SSE2__)
+    ASSERT_EQ(Qvpf::EqualNeighbourMaskSse2(bytes.data()), expected) << n;
+#endif
   }
 }
 
