@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "framework/base/settings_kind.h"
 #include "framework/base/system_queries.h"
@@ -326,6 +327,13 @@ bool RefreshCapsAfterDeviceChange(HANDLE printer, CDeviceModelMgr* manager) {
   }
   CDevCapsCache cache(printer, false);
   return !cache.ReadFormsDbTime();
+}
+
+void RefreshDefaultsCapabilities(CDeviceModelMgr* manager, bool postScript, HANDLE printer, DWORD kind,
+                                 bool onlyChanged) {
+  if (kind != kStorePrinterData && kind != kStoreUser) return;
+  CDevCaps_Handler handler(manager, postScript, printer, kind == kStoreUser);
+  handler.Refresh(kRefreshedAfterNewDefaults, std::size(kRefreshedAfterNewDefaults), kind, onlyChanged);
 }
 
 }  // namespace Qvpf

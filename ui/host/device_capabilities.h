@@ -216,8 +216,20 @@ class CDevCaps_HandlerForDevice : public CDevCaps_Handler {
 inline constexpr const char* kCapsChangedFlags[] = {"CapsOtherChanged", "CapsInputBinsChanged", "CapsExtentChanged",
                                                     "CapsPapersChanged"};
 
+// The answers that new default settings can change, in the order they are
+// stored again.
+inline constexpr WORD kRefreshedAfterNewDefaults[] = {kDcPapers,  kDcBins,   kDcMaxExtent,
+                                                      kDcCollate, kDcDuplex, kDcStaple};
+
 // True when a change flag is "On" or the forms changed since the printer's
 // paper entries were stored.
 bool RefreshCapsAfterDeviceChange(HANDLE printer, CDeviceModelMgr* manager);
+
+// Stores again the answers new default settings can change (papers, bins,
+// maximum extent, collate, duplex, staple) in `kind`: the printer's entries
+// without a new stamp, or the user's own; with `onlyChanged` only those
+// whose change flag says so.
+void RefreshDefaultsCapabilities(CDeviceModelMgr* manager, bool postScript, HANDLE printer, DWORD kind,
+                                 bool onlyChanged);
 
 }  // namespace Qvpf

@@ -51,10 +51,6 @@ bool ApplyOutputBinRule(CDataMgr& dataMgr) {
   return true;
 }
 
-// The answers that applied settings can change, in the order they are
-// stored again.
-constexpr WORD kRefreshedAfterApply[] = {kDcPapers, kDcBins, kDcMaxExtent, kDcCollate, kDcDuplex, kDcStaple};
-
 // The stored device capabilities follow the settings just applied, each
 // answer only where its change flag says it changed: the printer's own sheet
 // rebuilds the printer's entries from the printer's default settings when
@@ -65,23 +61,18 @@ void RefreshCapabilities(IDeviceModelMgr* settings, HANDLE printer, DWORD hostKi
   auto* manager = dynamic_cast<CDeviceModelMgr*>(settings);
   if (manager == nullptr) return;
   const bool postScript = manager->GetCoreHelperPS() != nullptr;
-  std::unique_ptr<CDevCaps_Handler> handler;
-  DWORD kind = kStorePrinterData;
   switch (hostKind) {
-    case kHostDeviceProperties:
+    case kHostDeviceProperties: {
       if (!editable || !RefreshCapsAfterDeviceChange(printer, manager)) return;
-      handler = std::make_unique<CDevCaps_HandlerForDevice>(manager, postScript, printer);
-      break;
+      CDevCaps_HandlerForDevice handler(manager, postScript, printer);
+      handler.Refresh(kRefreshedAfterNewDefaults, std::size(kRefreshedAfterNewDefaults), kStorePrinterData, true);
+      return;
+    }
     case kHostPrintingPreferences:
-      handler = std::make_unique<CDevCaps_Handler>(manager, postScript, printer, false);
-      break;
-    case kHostPrintingDefaults:
-      handler = std::make_unique<CDevCaps_Handler>(manager, postScript, printer, true);
-      kind = kStoreUser;
-      break;
+      return RefreshDefaultsCapabilities(manager, postScript, printer, kStorePrinterData, true);
+    case kHostPrintingDefaults: return RefreshDefaultsCapabilities(manager, postScript, printer, kStoreUser, true);
     default: return;
   }
-  handler->Refresh(kRefreshedAfterApply, std::size(kRefreshedAfterApply), kind, true);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <win/windows.h>
 
 #include "framework/base/plugin_class_factory.h"
+#include "framework/jobcontrol/data_escape.h"
+#include "ui/host/device_capabilities.h"
 #include "ui/host/oem_ui.h"
 #include "ui/host/print_ticket_provider.h"
 
@@ -30,12 +32,20 @@ using UIClassFactory = PluginClassFactory<IOemUI, &MakeUiObject>;
 
 HMODULE g_module = nullptr;
 
-// Process attach: the module handle and the user's character-type locale.
-// The locks are static objects made before this runs.
+// New defaults committed through a private data escape change what the
+// printer's capabilities answer, in the store they were written to.
+void RefreshAfterDataEscape(CDeviceModelMgr& manager, bool postScript, HANDLE printer, DWORD refreshMode) {
+  RefreshDefaultsCapabilities(&manager, postScript, printer, refreshMode, false);
+}
+
+// Process attach: the module handle, the user's character-type locale and
+// the data escape's capability refresh. The locks are static objects made
+// before this runs.
 __attribute__((constructor)) void AttachProcess() {
   OutputDebugStringW(u"UI Process attach.\n");
   g_module = FindOwnModule();
   std::setlocale(LC_CTYPE, "");
+  SetDataEscapeDevCapsRefresher(&RefreshAfterDataEscape);
 }
 
 __attribute__((destructor)) void DetachProcess() { OutputDebugStringW(u"UI Process detach.\n"); }
