@@ -96,29 +96,35 @@ DWORD PutPacket(BYTE* out, DWORD& length, const BYTE* row, DWORD i, DWORD count)
 }
 
 // Codes the packets from `i` that the equal-neighbour bits of the window
-// from `i` decide, the same as PutPacket would, while they start in the
-// window's first half; answers where the next packet starts, `i` itself when
-// the first packet may reach past the window. The row needs kWindow + 1
-// bytes from `i`. Text-like rows are short runs back to back: each costs a
-// shift and a count of trailing bits instead of a branch on every length.
-DWORD PutWindowPackets(BYTE* out, DWORD& length, const BYTE* row, DWORD i) {
+// from `i` decide, the same as PutPacket would; answers where the next packet
+// starts, `i` itself when the first packet may reach past the window. The
+// row needs kWindow + 1 bytes from `i`. Text-like rows are short runs back to
+// back: each ends at the next byte that differs from its neighbour, found by
+// clearing one bit and counting trailing zeros, with no branch on its length.
+DWORD PutWindowPackets(BYTE* out, DWORD& codedLength, const BYTE* row, DWORD i) {
   const uint64_t equal = EqualNeighbourMask(row + i);
+  // Positions from the next packet on whose byte differs from its neighbour.
+  uint64_t ends = ~equal;
+  // Held apart from the caller's count, which the output bytes could alias.
+  DWORD length = codedLength;
   DWORD at = 0;
-  while (at < kWindow / 2) {
-    const uint64_t ahead = equal >> at;
-    if (ahead & 1) {
-      const DWORD pairs = DWORD(std::countr_zero(~ahead));
-      if (pairs >= kWindow - at) break;  // the run may go on past the window
-      PutRun(out, length, row[i + at], pairs + 1);
-      at += pairs + 1;
+  while (at < kWindow) {
+    if (equal >> at & 1) {
+      if (!ends) break;  // the run may go on past the window
+      const DWORD last = DWORD(std::countr_zero(ends));
+      PutRun(out, length, row[i + at], last + 1 - at);
+      ends &= ends - 1;
+      at = last + 1;
     } else {
-      const uint64_t pairsAfter = ahead >> 1;
+      const uint64_t pairsAfter = equal >> at >> 1;
       if (!pairsAfter) break;  // the literal may go on past the window
       const DWORD literal = DWORD(std::countr_zero(pairsAfter)) + 1;
       PutLiteral(out, length, row + i + at, literal);
       at += literal;
+      ends &= ~uint64_t(0) << at;
     }
   }
+  codedLength = length;
   return i + at;
 }
 

@@ -48,14 +48,16 @@ inline uint64_t EqualNeighbourMaskWords(const BYTE* at) {
 }
 
 #if defined(__SSE2__)
+// Bit k of the 16 positions from `at`.
+inline uint64_t EqualNeighbourBits16(const BYTE* at) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+  return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, next)));
+}
+
 inline uint64_t EqualNeighbourMaskSse2(const BYTE* at) {
-  uint64_t mask = 0;
-  for (unsigned k = 0; k < 64; k += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k + 1));
-    mask |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, next)))) << k;
-  }
-  return mask;
+  return EqualNeighbourBits16(at) | EqualNeighbourBits16(at + 16) << 16 | EqualNeighbourBits16(at + 32) << 32 |
+         EqualNeighbourBits16(at + 48) << 48;
 }
 #endif
 
