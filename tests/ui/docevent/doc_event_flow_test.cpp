@@ -4,6 +4,7 @@
 // and the object's private escapes are answered by the render plug-in.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "framework/devmode/private_devmode_part.h"
 #include "framework/jobcontrol/data_escape.h"
 #include "host/coredriver/core_driver.h"
+#include "host/machine/options.h"
 #include "spooler/document_event_dispatch.h"
 #include "support/sample_printer.h"
 #include "ui/docevent/doc_event.h"
@@ -49,6 +51,12 @@ class DocEventFlowTest : public testing::Test {
   Qvpf::CDocEventPCLMRQ* Object() {
     return dynamic_cast<Qvpf::CDocEventPCLMRQ*>(Qvpf::FindDocEvent(dispatcher_->printer()));
   }
+  // The device asks every job for its user id, and the sample printer names
+  // no owner: a document is refused at its start.
+  void AskForTheUserId() {
+    std::ostringstream out, err;
+    ASSERT_EQ(qvhost::Options({"-o", "SelectAccountingID=UserID"}, out, err), 0) << err.str();
+  }
   int StartDocument() {
     const DOCINFOW doc{sizeof(DOCINFOW), u"Quarterly report", nullptr, nullptr, 0};
     return StartDocW(dc_, &doc);
@@ -59,9 +67,11 @@ class DocEventFlowTest : public testing::Test {
   HDC dc_ = nullptr;
 };
 
-// The sample printer asks for no user details at print time, so a job must
-// name its owner before it starts; the renderer's DEVMODE is taken first.
+// The sample printer asks for no user details at print time, so a job the
+// device wants a user id for must name its owner before it starts; the
+// renderer's DEVMODE is taken first.
 TEST_F(DocEventFlowTest, TheDocumentTakesTheRenderersDevmodeAndIsRefusedWithoutAnOwnerName) {
+  AskForTheUserId();
   ASSERT_TRUE(Open());
   Qvpf::CDocEventPCLMRQ* object = Object();
   ASSERT_NE(object, nullptr) << "the object lives from the DC's creation";
@@ -85,6 +95,7 @@ TEST_F(DocEventFlowTest, TheDocumentTakesTheRenderersDevmodeAndIsRefusedWithoutA
 // The device keeps its DEVMODE across the reset here, so the page end's
 // copy shows itself fresh by the plug-in's part that was marked before.
 TEST_F(DocEventFlowTest, AResetDuringTheDocumentFetchesTheDevmodeAgainAtThePageEnd) {
+  AskForTheUserId();
   ASSERT_TRUE(Open());
   StartDocument();
   Qvpf::CDocEventPCLMRQ* object = Object();
