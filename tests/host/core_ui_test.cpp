@@ -257,7 +257,8 @@ TEST_F(CoreUiTest, PasswordsAndValuesMarkedForProtectionAreSecrets) {
   const struct {
     const char* feature;
     bool secret;
-  } cases[] = {{"JobPassword", true}, {"BillingIDPassword_Admin", true}, {"UserName", false}, {"PaperSize", false}};
+  } cases[] = {
+      {"SecurePrintPasscode", true}, {"BillingIDPassword_Admin", true}, {"UserName", false}, {"PaperSize", false}};
   for (const auto& c : cases) EXPECT_EQ(settings.IsSecret(c.feature), c.secret) << c.feature;
 }
 

@@ -47,12 +47,12 @@ TEST_F(Options, AChangeIsShownByTheNextProcessInEveryStore) {
     const char* option;
     std::vector<std::string> before;
   } changes[] = {
-      {"JobType", "SecurePrint", {"-o", "JobPassword=1234"}},  // the driver's part of the DEVMODE
-      {"WarningDisplaying", "NotShow", {}},                    // outside the DEVMODE
-      {"AccountingSystem", "DepartmentID", {}},                // printer-wide settings
-      {"ConfirmBeforePrinting", "On", {}},                     // the job-time pop-up
-      {"Finisher", "BFinisher", {}},                           // an installed option
-      {"Duplex", "DuplexShortEdge", {}},                       // the core driver's features
+      {"JobType", "SecurePrint", {"-o", "SecurePrintPasscode=1234"}},  // the driver's part of the DEVMODE
+      {"WarningDisplaying", "NotShow", {}},                            // outside the DEVMODE
+      {"AccountingSystem", "DepartmentID", {}},                        // printer-wide settings
+      {"ConfirmBeforePrinting", "On", {}},                             // the job-time pop-up
+      {"Finisher", "BFinisher", {}},                                   // an installed option
+      {"Duplex", "DuplexShortEdge", {}},                               // the core driver's features
       {"Orientation", "Landscape", {}},
       {"InputBin", "Tray2", {}},
       {"Copies", "3", {}},  // the public part of the DEVMODE
@@ -177,7 +177,7 @@ TEST_F(Options, UnknownFeaturesAndOptionsAreNamedAndNothingIsKept) {
 
 TEST_F(Options, PasswordsAreNeverShown) {
   // A password by its name, and one the description marks for encryption.
-  for (const char* feature : {"JobOwnerNamePassword_Admin", "JobPassword"}) {
+  for (const char* feature : {"JobOwnerNamePassword_Admin", "SecurePrintPasscode"}) {
     SCOPED_TRACE(feature);
     const auto set = RunQvhost(root(), {"options", "-o", std::string(feature) + "=s3cret"});
     ASSERT_EQ(set.exit_code, 0);

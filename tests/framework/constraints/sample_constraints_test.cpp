@@ -40,7 +40,7 @@ const Pairs kDefaults = {{"HardDisk", "True"},
                          {"PaperSize", "A4"},
                          {"TrayComposition", "4TrayHC"},
                          {"AccountingSystem", "Standard"},
-                         {"JobPassword", "2468"}};
+                         {"SecurePrintPasscode", "2468"}};
 
 class SampleConstraints : public testing::Test {
  protected:
@@ -124,11 +124,11 @@ TEST_F(SampleConstraints, ChangesExplainTheirConflicts) {
        {{"TonerSave", "On"}},
        {{"RGBColorCorrection", "Off"}},
        ""},
-      {{{"JobPassword", "12"}},
+      {{{"SecurePrintPasscode", "12"}},
        "JobType",
        "SecurePrint",
        Qvpf::kCstNotAllow,
-       {{"JobPassword", "12"}},
+       {{"SecurePrintPasscode", "12"}},
        {},
        "MSG_PasswordTooShort"},
       {{{"TrayComposition", "2Tray"}},
@@ -195,7 +195,7 @@ TEST_F(SampleConstraints, TheInterfaceSeesWhatIsConstrained) {
     const char* feature;
     DWORD level;
   } features[] = {{"Collate", Qvpf::kCstChecked},
-                  {"JobPassword", Qvpf::kCstNormal},
+                  {"SecurePrintPasscode", Qvpf::kCstNormal},
                   {"DepartmentCode", Qvpf::kCstHide},
                   {"Duplex", Qvpf::kCstDimout},
                   {"RGBColorCorrection", Qvpf::kCstNotAllow},
@@ -205,7 +205,7 @@ TEST_F(SampleConstraints, TheInterfaceSeesWhatIsConstrained) {
   for (const auto& f : features) EXPECT_EQ(handler_->GetFeatureConstraintLevel(f.feature), f.level) << f.feature;
   Set({{"JobType", "SecurePrint"}});
   handler_->RefreshConstrainedFeatures();
-  EXPECT_EQ(handler_->GetFeatureConstraintLevel("JobPassword"), Qvpf::kCstShow);
+  EXPECT_EQ(handler_->GetFeatureConstraintLevel("SecurePrintPasscode"), Qvpf::kCstShow);
   EXPECT_EQ(handler_->GetFeatureConstraintLevel("Collate"), Qvpf::kCstNormal);
 
   Set({{"PaperSize", "Env10"}, {"TrayComposition", "2Tray"}, {"Finisher", "BFinisher"}});

@@ -84,9 +84,10 @@ class SampleStores : public testing::Test {
 
 TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
   const std::set<std::string> expected[Qvpf::kStoreCount] = {
-      {"OutputColor", "JobType", "JobPassword", "StapleInMenu", "PunchHoleInMenu", "RGBColorCorrection", "Brightness",
-       "ColorGamma", "BindingMarginWidth", "CreepAdjustment", "TonerSave", "CustomPageWidth", "CustomPageLength",
-       "SelectedFormName", "SelectedFormType", "OutputPaperSize", "MediaType", "DocPropFileName", "PrinterPreference"},
+      {"OutputColor",        "JobType",         "SecurePrintPasscode", "StapleInMenu",       "PunchHoleInMenu",
+       "RGBColorCorrection", "Brightness",      "ColorGamma",          "BindingMarginWidth", "CreepAdjustment",
+       "TonerSave",          "CustomPageWidth", "CustomPageLength",    "SelectedFormName",   "SelectedFormType",
+       "OutputPaperSize",    "MediaType",       "DocPropFileName",     "PrinterPreference",  "SecurePrintUserID"},
       {"AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin", "AccountIDSelection",
        "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged",
        "CapsOtherChanged"},
@@ -99,7 +100,6 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "PDLKind",
        "pfsst_ImagerType",
        "JobID",
-       "SecurePrintUserID",
        "MinDigitPasscode",
        "FileNameOneTime",
        "JobOwnerName_Popup",
@@ -148,7 +148,6 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "MultipleUp",
        "ImageOrder",
        "MixPageOrientation",
-       "SecurePrintPasscode",
        "NetworkAddress",
        "FitToNewPage",
        "ProColorTemperature",
@@ -231,15 +230,18 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
     EXPECT_EQ(end, set->GetStore(s.store)->GetRequiredSize());
   }
   EXPECT_LE(set->GetStore(0)->GetRequiredSize() + Qvpf::kPrivateDevmodeHeaderSize, kPartSize);
-  // Laid out by the text of "*DMOrder:": 01 first, 19 last.
+  // Laid out by the text of "*DMOrder:": 01 first, 20 (a text of 33 characters) last.
   EXPECT_EQ(byName["OutputColor"].offset, 0);
-  EXPECT_EQ(byName["PrinterPreference"].offset + 1u, set->GetStore(0)->GetRequiredSize());
+  EXPECT_EQ(byName["PrinterPreference"].offset + 1u, byName["SecurePrintUserID"].offset);
+  EXPECT_EQ(byName["SecurePrintUserID"].offset + byName["SecurePrintUserID"].GetSize(),
+            set->GetStore(0)->GetRequiredSize());
   const struct {
     std::string feature;
     WORD count;
     BYTE width;
-  } sizes[] = {{"BannerText", 16, 1},     {"SpecialPagesSummary", 8, 1}, {"RememberSheetPosition", 1, 0},
-               {"InstalledMemory", 1, 4}, {"ColorGamma", 1, 4},          {"DocPropFileName", 260, 2}};
+  } sizes[] = {{"BannerText", 16, 1},       {"SpecialPagesSummary", 8, 1}, {"RememberSheetPosition", 1, 0},
+               {"InstalledMemory", 1, 4},   {"ColorGamma", 1, 4},          {"DocPropFileName", 260, 2},
+               {"SecurePrintUserID", 33, 2}};
   for (const auto& s : sizes) {
     EXPECT_EQ(byName[s.feature].count, s.count) << s.feature;
     EXPECT_EQ(byName[s.feature].width, s.width) << s.feature;
@@ -322,7 +324,7 @@ TEST_F(SampleStores, ProtectedValuesAreNeverKeptInTheClear) {
   {
     const auto set = MakeSet();
     ASSERT_EQ(set->SetValueText(nullptr, 0, "JobOwnerNamePassword_Admin", "s3cret"), S_OK);
-    ASSERT_EQ(set->SetValueText(nullptr, 0, "JobPassword", "2468"), S_OK);
+    ASSERT_EQ(set->SetValueText(nullptr, 0, "SecurePrintPasscode", "2468"), S_OK);
     ASSERT_EQ(set->SetValueText(nullptr, 0, "SettingName", "Mine"), S_OK);
     set->Save(LastPrinter(), Kind::kPrinterInit);
     set->Save(LastPrinter(), Kind::kSavedSetting);
@@ -340,7 +342,7 @@ TEST_F(SampleStores, ProtectedValuesAreNeverKeptInTheClear) {
   const auto* bytes = reinterpret_cast<const BYTE*>(clear.data());
   EXPECT_EQ(std::search(plain.begin(), plain.end(), bytes, bytes + 2 * clear.size()), plain.end());
   std::u16string saved;
-  ASSERT_TRUE(Qvpf::GetPrinterUserString(LastPrinter(), u"Favorite\\004d0069006e0065", u"JobPassword", saved));
+  ASSERT_TRUE(Qvpf::GetPrinterUserString(LastPrinter(), u"Favorite\\004d0069006e0065", u"SecurePrintPasscode", saved));
   EXPECT_EQ(Qvpf::DecodeSecureValue(Qvpf::WideToUtf8(saved)), "2468");
 
   const auto set = MakeSet();

@@ -171,7 +171,7 @@ class DMLiteAccessTest : public testing::Test {
 // Feature tables
 
 TEST_F(DMLiteAccessTest, WithoutACacheTheDescriptionLaysOutThePrivatePart) {
-  // In "*DMOrder:" order: OutputColor, JobType, JobPassword (STR(9)), StapleInMenu ...
+  // In "*DMOrder:" order: OutputColor, JobType, SecurePrintPasscode (STR(9)), StapleInMenu ...
   m_Job.Values()[0] = 2;
   m_Job.Values()[1] = 3;
   m_Job.Values()[20] = 1;

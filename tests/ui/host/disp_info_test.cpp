@@ -40,7 +40,7 @@ TEST_F(SampleDisplayInfo, EachFeatureGetsTheKindItsDescriptionCallsFor) {
     const std::type_info& kind;
   } cases[] = {
       {"OutputColor", typeid(Qvpf::CDspInfo_Select)},
-      {"JobPassword", typeid(Qvpf::CDspInfo_Text)},
+      {"SecurePrintPasscode", typeid(Qvpf::CDspInfo_Text)},
       {"Copies", typeid(Qvpf::CDspInfo_Value)},
       {"Brightness", typeid(Qvpf::CDspInfo_Value)},
       {"NoSuchFeature", typeid(CDspInfo)},
@@ -135,14 +135,15 @@ TEST_F(SampleDisplayInfo, ANumberKeepsItsLimitsAndChangesThroughTheConstraints) 
 }
 
 TEST_F(SampleDisplayInfo, ATextIsStoredDirectlyAndReadBack) {
-  const auto password = Bound("JobPassword");
+  const auto password = Bound("SecurePrintPasscode");
   EXPECT_EQ(password->GetMaxLength(), 8);
-  EXPECT_EQ(password->GetMinLength(), 4);
+  // How short it may be is the device's answer, not the description's.
+  EXPECT_EQ(password->GetMinLength(), 0);
   password->SetText(u"2468");
   EXPECT_TRUE(password->StoreValue());
-  EXPECT_EQ(Current("JobPassword"), "2468");
+  EXPECT_EQ(Current("SecurePrintPasscode"), "2468");
   EXPECT_FALSE(password->StoreValue());
-  const auto again = Bound("JobPassword");
+  const auto again = Bound("SecurePrintPasscode");
   EXPECT_TRUE(again->ReadValue());
   EXPECT_EQ(again->GetText(), u"2468");
   EXPECT_FALSE(again->ReadValue());
