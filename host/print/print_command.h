@@ -15,7 +15,10 @@ namespace qvhost {
 // (POSIX paths), all in one job. The printer's driver sees the job through
 // its document events; the prompts they open take the answers
 // ("passcode=CODE", "account=CODE" or "cancel", see PromptAnswers), and a
-// prompt left without one is cancelled. A line on `out` for each page as it
+// prompt left without one is cancelled. A held job's user id and passcode
+// are not asked at print time: they come with the job type from the
+// printer's settings (`qvhost options`), as the printing preferences keep
+// them, and the driver only checks them. A line on `out` for each page as it
 // is printed, then one for the job: its id, pages, bytes and time. The
 // job's bytes go to FILE when one is named; otherwise they stay with the
 // spooler alone. A document that cannot be read, a printer or driver that
