@@ -103,15 +103,15 @@ DWORD PutPacket(BYTE* out, DWORD& length, const BYTE* row, DWORD i, DWORD count)
 // clearing one bit and counting trailing zeros, with no branch on its length.
 DWORD PutWindowPackets(BYTE* out, DWORD& codedLength, const BYTE* row, DWORD i) {
   const uint64_t equal = EqualNeighbourMask(row + i);
-  // Positions from the next packet on whose byte differs from its neighbour.
+  // Positions from the next packet on whose byte differs from its neighbour;
+  // none left means a run that may go on past the window.
   uint64_t ends = ~equal;
   // Held apart from the caller's count, which the output bytes could alias.
   DWORD length = codedLength;
   DWORD at = 0;
-  while (at < kWindow) {
-    if (equal >> at & 1) {
-      if (!ends) break;  // the run may go on past the window
-      const DWORD last = DWORD(std::countr_zero(ends));
+  while (at < kWindow && ends) {
+    const DWORD last = DWORD(std::countr_zero(ends));
+    if (last > at) {  // a run, to the first byte that differs from the next
       PutRun(out, length, row[i + at], last + 1 - at);
       ends &= ends - 1;
       at = last + 1;
