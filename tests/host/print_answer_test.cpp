@@ -10,30 +10,16 @@
 #include <string>
 #include <vector>
 
-#include <win/winspool.h>
-
-#include "host/coreui/core_ui.h"
-#include "host/machine/sample_printer.h"
-#include "host/qvhost_run.h"
-#include "support/sample_printer.h"
+#include "host/installed_printer_test.h"
 
 namespace {
 
 using qvtest::ProgramRun;
-using qvtest::RunQvhost;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-class PrintAnswer : public testing::Test {
+class PrintAnswer : public qvtest::InstalledPrinterTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(qvhost::InstallBuiltRenderPlugin(machine_.printer_name(), error)) << error;
-    ASSERT_TRUE(qvhost::InstallBuiltUiPlugin(machine_.printer_name(), error)) << error;
-  }
-  ProgramRun Run(const std::vector<std::string>& arguments) const {
-    return RunQvhost(machine_.root().path(), arguments);
-  }
   ProgramRun Print(std::vector<std::string> arguments) const {
     arguments.insert(arguments.begin(), "print");
     return Run(arguments);
@@ -43,15 +29,6 @@ class PrintAnswer : public testing::Test {
     const ProgramRun run = Run({"options", "-o", "AccountPopup_User=On"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
   }
-  std::string Output() const { return machine_.root().path() + "/out.prn"; }
-  // Whether the spooler keeps any job of the printer, finished or not.
-  bool HasJobs() const {
-    DWORD needed = 0, count = 0;
-    EnumJobsW(machine_.printer(), 0, 100, 1, nullptr, 0, &needed, &count);
-    return needed != 0;
-  }
-
-  qvtest::SamplePrinterMachine machine_;
 };
 
 TEST_F(PrintAnswer, TheAccountAnswerLetsTheJobPrint) {

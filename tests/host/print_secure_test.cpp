@@ -16,18 +16,12 @@
 #include <string>
 #include <vector>
 
-#include <win/winspool.h>
-
-#include "host/coreui/core_ui.h"
-#include "host/machine/sample_printer.h"
+#include "host/installed_printer_test.h"
 #include "host/pclxl/pclxl_reader.h"
-#include "host/qvhost_run.h"
-#include "support/sample_printer.h"
 
 namespace {
 
 using qvtest::ProgramRun;
-using qvtest::RunQvhost;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -65,15 +59,10 @@ std::string Protected(const std::string& clear) {
   return text;
 }
 
-class PrintSecure : public testing::Test {
+class PrintSecure : public qvtest::InstalledPrinterTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(qvhost::InstallBuiltRenderPlugin(machine_.printer_name(), error)) << error;
-    ASSERT_TRUE(qvhost::InstallBuiltUiPlugin(machine_.printer_name(), error)) << error;
-  }
   ProgramRun Run(const std::vector<std::string>& arguments) const {
-    ProgramRun run = RunQvhost(machine_.root().path(), arguments);
+    ProgramRun run = InstalledPrinterTest::Run(arguments);
     EXPECT_THAT(run.out + run.err, Not(HasSubstr(kPasscode))) << "a run showed the passcode";
     return run;
   }
@@ -85,18 +74,10 @@ class PrintSecure : public testing::Test {
     ASSERT_EQ(run.exit_code, 0) << run.err;
   }
   ProgramRun Print() const { return Run({"print", "--output", Output()}); }
-  std::string Output() const { return machine_.root().path() + "/out.prn"; }
   std::vector<unsigned char> OutputBytes() const {
     std::ifstream in(Output(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  bool HasJobs() const {
-    DWORD needed = 0, count = 0;
-    EnumJobsW(machine_.printer(), 0, 100, 1, nullptr, 0, &needed, &count);
-    return needed != 0;
-  }
-
-  qvtest::SamplePrinterMachine machine_;
 };
 
 const std::string* SetValue(const std::vector<qvhost::pclxl::Record>& records, const std::string& name) {
