@@ -84,10 +84,13 @@ class SampleStores : public testing::Test {
 
 TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
   const std::set<std::string> expected[Qvpf::kStoreCount] = {
-      {"OutputColor",        "JobType",         "SecurePrintPasscode", "StapleInMenu",       "PunchHoleInMenu",
-       "RGBColorCorrection", "Brightness",      "ColorGamma",          "BindingMarginWidth", "CreepAdjustment",
-       "TonerSave",          "CustomPageWidth", "CustomPageLength",    "SelectedFormName",   "SelectedFormType",
-       "OutputPaperSize",    "MediaType",       "DocPropFileName",     "PrinterPreference",  "SecurePrintUserID"},
+      {"OutputColor",       "JobType",           "SecurePrintPasscode",
+       "StapleInMenu",      "PunchHoleInMenu",   "RGBColorCorrection",
+       "Brightness",        "ColorGamma",        "BindingMarginWidth",
+       "CreepAdjustment",   "TonerSave",         "CustomPageWidth",
+       "CustomPageLength",  "SelectedFormName",  "SelectedFormType",
+       "OutputPaperSize",   "MediaType",         "DocPropFileName",
+       "PrinterPreference", "SecurePrintUserID", "DocEventCreateJobType"},
       {"AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin", "AccountIDSelection",
        "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged",
        "CapsOtherChanged"},
@@ -230,11 +233,13 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
     EXPECT_EQ(end, set->GetStore(s.store)->GetRequiredSize());
   }
   EXPECT_LE(set->GetStore(0)->GetRequiredSize() + Qvpf::kPrivateDevmodeHeaderSize, kPartSize);
-  // Laid out by the text of "*DMOrder:": 01 first, 20 (a text of 33 characters) last.
+  // Laid out by the text of "*DMOrder:": 01 first, 20 (a text of 33
+  // characters), then 21 (a 32-bit value) last.
   EXPECT_EQ(byName["OutputColor"].offset, 0);
   EXPECT_EQ(byName["PrinterPreference"].offset + 1u, byName["SecurePrintUserID"].offset);
   EXPECT_EQ(byName["SecurePrintUserID"].offset + byName["SecurePrintUserID"].GetSize(),
-            set->GetStore(0)->GetRequiredSize());
+            byName["DocEventCreateJobType"].offset);
+  EXPECT_EQ(byName["DocEventCreateJobType"].offset + 4u, set->GetStore(0)->GetRequiredSize());
   const struct {
     std::string feature;
     WORD count;

@@ -239,10 +239,9 @@ TEST_F(JobDevmodeAnswerTest, ACoreLengthPastTheDriverExtraIsRefused) {
 }
 
 // A job despooled later gets its data by a carrier job on the same
-// printer, which the driver made itself: the carrier writes the block of its
-// escapes into the printed job's file, which the printed job's start reads.
-// Both PDEVs are the plug-in's in this process. The sample model has no
-// "DocEventCreateJobType" to mark the carrier with, so the test marks it.
+// printer, whose PDEV carries "DocEventCreateJobType" 1: the carrier writes
+// the block of its escapes into the printed job's file, which the printed
+// job's start reads. Both PDEVs are the plug-in's in this process.
 TEST(CarrierJob, WritesTheFileThePrintedJobReadsAtItsStart) {
   qvtest::RenderPluginFixture fixture;
   DOC_INFO_1W doc{const_cast<LPWSTR>(u"Report"), nullptr, const_cast<LPWSTR>(u"RAW")};
@@ -258,10 +257,11 @@ TEST(CarrierJob, WritesTheFileThePrintedJobReadsAtItsStart) {
   auto carrier = fixture.Enable();
   ASSERT_EQ(carrier->result, S_OK);
   auto& carrierObject = *static_cast<COemPDEVUni*>(carrier->devobj.pdevOEM);
+  ASSERT_EQ(carrierObject.GetDeviceModel()->SetCurrentOptionInt("DocEventCreateJobType", 1), S_OK);
   SURFOBJ carrierSurface{};
   carrierSurface.dhpdev = reinterpret_cast<DHPDEV>(&carrier->devobj);
-  carrierObject.DriverMadeJob = 1;
   StartDocumentInfo(carrierObject, &carrierSurface, printedJob + 1);
+  EXPECT_EQ(carrierObject.DriverMadeJob, 1u);
   EXPECT_EQ(
       PreFilterEscape(&carrierSurface, kEscapeKPDn, static_cast<ULONG>(fileInput.size()), fileInput.data(), 0, nullptr),
       1u);

@@ -12,6 +12,7 @@
 
 #include "doc_event_over_text.h"
 #include "framework/base/printer_data.h"
+#include "framework/description/cdxd_singleton.h"
 #include "framework/description/private_temp_folder.h"
 #include "framework/devmode/private_devmode_part.h"
 #include "framework/jobcontrol/job_info_file.h"
@@ -136,12 +137,11 @@ TEST_P(HandOverRoutes, FollowTheHostTheHandOverModeAndThePrinter) {
       EXPECT_EQ(file, block);
       break;
     case Route::kSideJob:
-      // The side job is made from a DEVMODE marked as the driver's own job;
-      // the sample's description has no such setting, so none is opened and
-      // the job renders without its render data.
+      // The sample's side job opens on its own DC and carries the block there.
       EXPECT_FALSE(file.has_value());
-      EXPECT_TRUE(sent.empty());
-      EXPECT_EQ(doc.dcs().record().opened.size(), 1u);
+      ASSERT_EQ(doc.dcs().record().opened.size(), 2u);
+      EXPECT_EQ(doc.dcs().record().opened[1].driver, u"WINSPOOL");
+      EXPECT_EQ(sent, std::vector<std::vector<BYTE>>{block});
       break;
   }
 }
@@ -192,6 +192,45 @@ TEST(JobInfoFile, AJobTheSpoolerDoesNotKnowWritesNothing) {
   EXPECT_EQ(Qvpf::MakeJobInfoFileNameForJob(doc.printer(), 4711, name), E_FAIL);
 }
 
+// The setting as the device model reads it from the DEVMODE's private part.
+int DriverMadeJobType(HANDLE printer, std::vector<BYTE>& devmodeBytes) {
+  auto* devmode = reinterpret_cast<DEVMODEW*>(devmodeBytes.data());
+  BYTE* part = Qvpf::FindPrivateDevmodePart(devmode, static_cast<DWORD>(devmodeBytes.size()), Qvpf::kUnidrvCore);
+  EXPECT_NE(part, nullptr);
+  if (!part) return -1;
+  Qvpf::CDeviceModelMgr manager;
+  const qvtest::UniHelper uni = qvtest::MakeUniHelper();
+  qvtest::BindManager(manager, printer, *devmode, part, uni.get(),
+                      Qvpf::CDXDSingleton::GetInstance()->GetDescription(printer));
+  int value = -1;
+  EXPECT_EQ(manager.GetCurrentOptionInt("DocEventCreateJobType", value), S_OK);
+  return value;
+}
+
+TEST(SideJob, OpensMarkedOnThePrinterAndCarriesTheFileNameAndTheBlock) {
+  DocEventOverText doc(kDescription);
+  MainJob job(doc.printer());
+  SampleJobDevmode devmode;
+  ASSERT_EQ(DriverMadeJobType(doc.printer(), devmode.bytes), 0);
+  const std::vector<BYTE> block{9, 8, 7, 6};
+  const Qvpf::SideJobRequest request{doc.printer(), Qvpf::kDocEventUnidrv, job.id(), devmode.get()};
+
+  EXPECT_EQ(Qvpf::SendRenderDataAsJob(request, static_cast<DWORD>(block.size()), block.data()), S_OK);
+
+  const qvtest::PrinterDcRecord& record = doc.dcs().record();
+  ASSERT_EQ(record.opened.size(), 2u);  // the job's DC, then the side job's
+  EXPECT_EQ(record.opened[1].driver, u"WINSPOOL");
+  std::vector<BYTE> marked = record.opened[1].devmode;
+  EXPECT_EQ(DriverMadeJobType(doc.printer(), marked), 1);
+  EXPECT_EQ(DriverMadeJobType(doc.printer(), devmode.bytes), 0);  // the main job's DEVMODE stays as it was
+  EXPECT_EQ(record.documentNames, std::vector<std::u16string>{doc.printer_name()});
+  EXPECT_EQ(record.datatypes, std::vector<std::u16string>{u"emf"});
+  const std::vector<std::string> calls{"StartDoc", "StartPage", "Escape", "Escape", "EndPage", "EndDoc"};
+  EXPECT_EQ(record.calls, calls);
+  EXPECT_EQ(doc.dcs().Inputs(Qvpf::kEscapeKPDn), std::vector<std::vector<BYTE>>{WideBytes(job.FileName())});
+  EXPECT_EQ(doc.dcs().Inputs(Qvpf::kEscapeKPDj), std::vector<std::vector<BYTE>>{block});
+}
+
 struct SideJobEscapeCase {
   const char* name;
   int nameAnswer, blockAnswer;
@@ -233,10 +272,8 @@ TEST(SideJob, IsNotOpenedWithoutABlockADevmodeOrItsPrivatePart) {
   DEVMODEW bare{};
   bare.dmSize = sizeof bare;
   EXPECT_EQ(Qvpf::SendRenderDataAsJob({doc.printer(), Qvpf::kDocEventUnidrv, job.id(), &bare}, 4, block), E_FAIL);
-  // A kind whose private part has no known place, and a description
-  // without the driver-made-job setting.
+  // A kind whose private part has no known place.
   EXPECT_EQ(Qvpf::MarkDriverMadeJob(doc.printer(), devmode.get(), 5), E_FAIL);
-  EXPECT_EQ(Qvpf::MarkDriverMadeJob(doc.printer(), devmode.get(), Qvpf::kDocEventUnidrv), E_FAIL);
   EXPECT_EQ(doc.dcs().record().opened.size(), 1u);  // the job's own DC only
 }
 
