@@ -93,8 +93,12 @@ struct DocEventTable {
   DocEventMap map;
 };
 
+// Made in place and never destroyed, so it outlives the static destructors
+// of the process; being no heap block of its own, it leaves nothing behind
+// when the module unloads with the map empty.
 DocEventTable& Table() {
-  static DocEventTable* table = new DocEventTable;  // outlives the static destructors of the process
+  alignas(DocEventTable) static unsigned char storage[sizeof(DocEventTable)];
+  static DocEventTable* table = new (storage) DocEventTable;
   return *table;
 }
 

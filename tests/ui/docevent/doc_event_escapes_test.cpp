@@ -57,7 +57,8 @@ class ScriptedRendererLink : public qvtest::RecordingPrinterLink {
     if (replies.empty()) return 0;
     const Reply reply = replies.front();
     replies.pop_front();
-    if (out) std::memcpy(out, reply.output.data(), std::min<size_t>(reply.output.size(), outSize));
+    if (out && !reply.output.empty())
+      std::memcpy(out, reply.output.data(), std::min<size_t>(reply.output.size(), outSize));
     return reply.answer;
   }
 

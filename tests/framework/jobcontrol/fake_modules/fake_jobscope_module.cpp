@@ -90,7 +90,8 @@ LONG VjmExecJobscope(void* handle) {
 }
 
 // The parts as the driver lays them out (see jobscope_client.h).
-LONG VjmSetVjmData(void* handle, const unsigned char* block) {
+LONG VjmSetVjmData(void* handle, void* data) {
+  const auto* block = static_cast<const unsigned char*>(data);
   const unsigned char* to = PointerAt(block, 528);
   fake_module::Logf("SetVjmData %d count %u style %u parameter %u port %s printer %s at %d", NumberOf(handle),
                     At(block, 0), At(block, 4), At(block, 8), Text(block, 12, 260).c_str(),
@@ -102,7 +103,8 @@ LONG VjmSetVjmData(void* handle, const unsigned char* block) {
 }
 
 #ifndef QV_FAKE_JOBSCOPE_OLD_HAND_OVER
-LONG VjmSetVjmDataEx(void* handle, const unsigned char* job) {
+LONG VjmSetVjmDataEx(void* handle, void* data) {
+  const auto* job = static_cast<const unsigned char*>(data);
   const unsigned char* to = PointerAt(job, 600);
   fake_module::Logf("SetVjmDataEx %d size %u count %u style %u parameter %u port %s printer %s user %s",
                     NumberOf(handle), At(job, 0), At(job, 4), At(job, 8), At(job, 12), Text(job, 16, 260).c_str(),
