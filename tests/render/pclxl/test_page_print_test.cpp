@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -151,15 +152,20 @@ TEST_F(TestPagePrint, PrintedRasterEqualsTheEnginesOwnPage) {
   EXPECT_TRUE(difference->SavePng((folder / "test_page_difference.png").string()));
   const auto samples = qvhost::TestPageSamples();
   for (size_t i = 0; i < samples.size(); ++i) {
-    if (DiffersByDesign(samples[i].label)) continue;
+    const std::string label(samples[i].label.begin(), samples[i].label.end());
     const RECT& area = engine.areas[i];
+    size_t count = 0;
+    POINT first{};
     for (LONG y = std::max<LONG>(area.top, 0); y < area.bottom; ++y)
       for (LONG x = std::max<LONG>(area.left, 0); x < area.right; ++x)
-        if (differs(uint32_t(x), uint32_t(y))) {
-          ADD_FAILURE() << std::string(samples[i].label.begin(), samples[i].label.end()) << " differs first at " << x
-                        << "," << y << "; see test_page_difference.png";
-          x = area.right, y = area.bottom;
-        }
+        if (differs(uint32_t(x), uint32_t(y)) && count++ == 0) first = POINT{x, y};
+    if (DiffersByDesign(samples[i].label)) {
+      // Shown, not checked, so that work on these samples can see where it stands.
+      std::cout << "exempt sample \"" << label << "\": " << count << " pixels differ\n";
+    } else if (count) {
+      ADD_FAILURE() << label << " differs in " << count << " pixels, first at " << first.x << "," << first.y
+                    << "; see test_page_difference.png";
+    }
   }
   // The title above the samples.
   for (uint32_t y = 0; y < uint32_t(engine.areas[0].top); ++y)
