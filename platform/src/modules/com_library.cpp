@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -9,6 +7,7 @@
 #include <win/testing.h>
 
 #include "modules/com_classes.h"
+#include "modules/com_object.h"
 #include "modules/credential_tool_server.h"
 #include "xml/xml_classes.h"
 
@@ -32,34 +31,10 @@ ClassTable& Table() {
 thread_local unsigned t_initializations = 0;
 
 // The object a registered class hands out: it answers IUnknown and the
-// interfaces its class was registered with, and lives by its count.
-class RegisteredObject final : public IUnknown {
+// interfaces its class was registered with.
+class RegisteredObject final : public qvplat::ComObject<IUnknown> {
  public:
-  explicit RegisteredObject(std::vector<IID> interfaces) : m_interfaces(std::move(interfaces)) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !Has(riid)) return E_NOINTERFACE;
-    AddRef();
-    *object = static_cast<IUnknown*>(this);
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --m_references;
-    if (left == 0) delete this;
-    return left;
-  }
-
- private:
-  ~RegisteredObject() = default;
-  bool Has(REFIID iid) const {
-    return std::any_of(m_interfaces.begin(), m_interfaces.end(), [&](const IID& known) { return known == iid; });
-  }
-
-  std::vector<IID> m_interfaces;
-  std::atomic<ULONG> m_references{1};
+  explicit RegisteredObject(std::vector<IID> interfaces) : ComObject(std::move(interfaces)) {}
 };
 
 // The interfaces of a registered class; empty when it is not registered.
