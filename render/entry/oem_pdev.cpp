@@ -5,6 +5,7 @@
 
 #include "framework/base/settings_kind.h"
 #include "framework/constraints/cst_handler.h"
+#include "framework/constraints/option_rules.h"
 #include "framework/devmode/devmode_handler.h"
 #include "framework/devmode/private_devmode_part.h"
 #include "render/entry/render_locks.h"
@@ -22,25 +23,6 @@ DWORD ReadDword(const BYTE* bytes, size_t index) {
 bool IsCurrentPart(const BYTE* part, DWORD size) {
   return ReadDword(part, 0) == size && ReadDword(part, 1) == kPrivateDevmodeSignature &&
          ReadDword(part, 2) == GetPrivateDevmodeVersion();
-}
-
-// Sets each NUL-terminated keyword/option pair, stopping at an empty
-// keyword or at the end of the bytes.
-void SetOptionsFromMultiString(IDeviceModelMgr& manager, const std::vector<BYTE>& pairs) {
-  const char* text = reinterpret_cast<const char*>(pairs.data());
-  const size_t end = pairs.size();
-  size_t at = 0;
-  auto next = [&](std::string& out) {
-    const void* nul = std::memchr(text + at, 0, end - at);
-    if (!nul) return false;
-    const size_t length = static_cast<const char*>(nul) - (text + at);
-    out.assign(text + at, length);
-    at += length + 1;
-    return true;
-  };
-  std::string keyword;
-  std::string option;
-  while (at < end && next(keyword) && !keyword.empty() && next(option)) manager.SetCurrentOptionA(keyword, option);
 }
 
 }  // namespace
@@ -83,7 +65,9 @@ bool COemPDEVBase::TakeOverDocumentInfo(COemPDEVBase* other) {
   CDeviceModelMgrDdm* manager = GetDeviceModel();
   if (!manager || manager->Activate(false, 0, 0) != S_OK) return false;
   manager->LoadSettings(printer, SettingsKind::kJobPopup, false, false);
-  if (!DocumentInfo->deviceOptions.empty()) SetOptionsFromMultiString(*manager, DocumentInfo->deviceOptions);
+  const std::vector<BYTE>& options = DocumentInfo->deviceOptions;
+  SetOptionsFromMultiString(*manager, static_cast<DWORD>(options.size()),
+                            reinterpret_cast<const char*>(options.data()));
   StartDocState = other->StartDocState;
   DriverMadeJob = other->DriverMadeJob;
   return true;
