@@ -8,6 +8,7 @@
 #include "ddi/engine_drawing.h"
 #include "ddi/engine_surface.h"
 #include "ddi/font_object.h"
+#include "ddi/line_attributes.h"
 #include "ddi/path_object.h"
 #include "ddi/rectl.h"
 #include "ddi/string_object.h"
@@ -24,39 +25,6 @@ MIX MixOf(const gdi::DeviceState& state) { return static_cast<MIX>(state.rop2 | 
 FLONG FillOptions(const gdi::DeviceState& state) {
   return state.fill_mode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE;
 }
-
-// The line attributes of a pen, with the dashes they point at.
-struct LineAttrs {
-  LINEATTRS attrs{};
-  std::vector<FLOAT_LONG> style;
-  explicit LineAttrs(const gdi::DevicePen& pen) {
-    attrs.fl = pen.geometric ? LA_GEOMETRIC : 0;
-    attrs.iJoin = pen.join == PS_JOIN_BEVEL ? JOIN_BEVEL : pen.join == PS_JOIN_MITER ? JOIN_MITER : JOIN_ROUND;
-    attrs.iEndCap = pen.end_cap == PS_ENDCAP_SQUARE ? ENDCAP_SQUARE
-                    : pen.end_cap == PS_ENDCAP_FLAT ? ENDCAP_BUTT
-                                                    : ENDCAP_ROUND;
-    if (pen.geometric) {
-      attrs.elWidth.e = static_cast<FLOATL>(pen.width);
-    } else {
-      attrs.elWidth.l = 1;
-    }
-    attrs.eMiterLimit = static_cast<FLOATL>(pen.miter_limit);
-    for (DWORD dash : pen.user_style) {
-      FLOAT_LONG value{};
-      if (pen.geometric) {
-        value.e = static_cast<FLOATL>(dash);
-      } else {
-        value.l = static_cast<LONG>(dash);
-      }
-      style.push_back(value);
-    }
-    attrs.cstyle = static_cast<ULONG>(style.size());
-    attrs.pstyle = style.empty() ? nullptr : style.data();
-    if (!style.empty()) attrs.fl |= LA_STYLED;
-  }
-};
-
-XFORML XformOf(const XFORM& x) { return XFORML{x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy}; }
 
 gdi::DeviceBrush Solid(COLORREF color) {
   gdi::DeviceBrush brush;
@@ -81,11 +49,11 @@ ClipObject DriverLink::ClipOf(const gdi::DeviceClip& clip) const {
   return ClipObject::FromDeviceClip(clip, RECTL{0, 0, surface_->sizlBitmap.cx, surface_->sizlBitmap.cy});
 }
 
-FontObject* DriverLink::FontFor(const std::shared_ptr<gdi::FontFace>& face) {
-  // One font object per face for the DC's life, so the driver sees one
-  // realisation (its iUniq) for all the text in that face.
-  auto& font = fonts_[face.get()];
-  if (!font) font = std::make_unique<FontObject>(face, dpi_);
+FontObject* DriverLink::FontFor(const std::shared_ptr<gdi::FontFace>& face, LONG escapement) {
+  // One font object per face and turn for the DC's life, so the driver sees
+  // one realisation (its iUniq) for all the text in that font.
+  auto& font = fonts_[{face.get(), escapement}];
+  if (!font) font = std::make_unique<FontObject>(face, dpi_, escapement);
   return font.get();
 }
 
@@ -107,12 +75,11 @@ bool DriverLink::StrokePath(const gdi::DevicePath& path, const gdi::DevicePen& p
   PathObject po = PathObject::FromDevicePath(path);
   ClipObject co = ClipOf(clip);
   BrushObject bo(pen.brush, surface_);
-  XformObject xo(XformOf(pen.world_to_device));
-  LineAttrs la(pen);
+  LineAttributes la(pen);
   POINTL origin = pen.brush.origin;
   if (auto stroke = Hook<PFN_DrvStrokePath>(INDEX_DrvStrokePath, HOOK_STROKEPATH))
-    return stroke(surface_, &po, &co, &xo, &bo, &origin, &la.attrs, MixOf(state));
-  return EngStrokePath(surface_, &po, &co, &xo, &bo, &origin, &la.attrs, MixOf(state));
+    return stroke(surface_, &po, &co, la.Transform(), &bo, &origin, la.Attributes(), MixOf(state));
+  return EngStrokePath(surface_, &po, &co, la.Transform(), &bo, &origin, la.Attributes(), MixOf(state));
 }
 
 bool DriverLink::StrokeAndFillPath(const gdi::DevicePath& path, const gdi::DevicePen& pen,
@@ -123,14 +90,13 @@ bool DriverLink::StrokeAndFillPath(const gdi::DevicePath& path, const gdi::Devic
   ClipObject co = ClipOf(clip);
   BrushObject stroke_brush(pen.brush, surface_);
   BrushObject fill_brush(brush, surface_);
-  XformObject xo(XformOf(pen.world_to_device));
-  LineAttrs la(pen);
+  LineAttributes la(pen);
   POINTL origin = brush.origin;
   if (auto both = Hook<PFN_DrvStrokeAndFillPath>(INDEX_DrvStrokeAndFillPath, HOOK_STROKEANDFILLPATH))
-    return both(surface_, &po, &co, &xo, &stroke_brush, &la.attrs, &fill_brush, &origin, MixOf(state),
+    return both(surface_, &po, &co, la.Transform(), &stroke_brush, la.Attributes(), &fill_brush, &origin, MixOf(state),
                 FillOptions(state));
-  return EngStrokeAndFillPath(surface_, &po, &co, &xo, &stroke_brush, &la.attrs, &fill_brush, &origin, MixOf(state),
-                              FillOptions(state));
+  return EngStrokeAndFillPath(surface_, &po, &co, la.Transform(), &stroke_brush, la.Attributes(), &fill_brush, &origin,
+                              MixOf(state), FillOptions(state));
 }
 
 bool DriverLink::Blt(const gdi::DeviceBlt& blt, const gdi::DeviceClip& clip, const gdi::DeviceState& state) {
@@ -167,7 +133,7 @@ bool DriverLink::Blt(const gdi::DeviceBlt& blt, const gdi::DeviceClip& clip, con
 bool DriverLink::TextOut(const gdi::DeviceText& text, const gdi::DeviceClip& clip, const gdi::DeviceState& state) {
   if (!surface_ || !text.face) return false;
   ClipObject co = ClipOf(clip);
-  FontObject* font = FontFor(text.face);
+  FontObject* font = FontFor(text.face, text.escapement);
   std::vector<HGLYPH> glyphs(text.glyphs.begin(), text.glyphs.end());
   StringObject string(font, glyphs, text.positions, text.text, true, true);
   BrushObject fore(Solid(state.text_color), surface_);

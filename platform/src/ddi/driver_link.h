@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include <win/winddi.h>
 
@@ -53,7 +54,7 @@ class DriverLink : public gdi::DeviceLink {
  private:
   template <typename Function>
   Function Hook(ULONG index, FLONG hook_flag) const;
-  FontObject* FontFor(const std::shared_ptr<gdi::FontFace>& face);
+  FontObject* FontFor(const std::shared_ptr<gdi::FontFace>& face, LONG escapement);
   // The DC's clip as the driver gets it; a trivial one is the whole surface.
   ClipObject ClipOf(const gdi::DeviceClip& clip) const;
 
@@ -61,7 +62,8 @@ class DriverLink : public gdi::DeviceLink {
   EngineSurface* surface_;
   SIZE dpi_;
   std::function<int(int)> caps_;
-  std::map<const gdi::FontFace*, std::unique_ptr<FontObject>> fonts_;
+  // By face and escapement: each turn of a face is a realisation of its own.
+  std::map<std::pair<const gdi::FontFace*, LONG>, std::unique_ptr<FontObject>> fonts_;
   DWORD job_ = 0;
 };
 

@@ -80,25 +80,4 @@ gdi::DeviceBrush BrushOf(BRUSHOBJ* pbo, SURFOBJ* target, const POINTL* origin) {
   return brush;
 }
 
-gdi::DevicePen PenOf(const LINEATTRS* attrs, const gdi::DeviceBrush& brush) {
-  gdi::DevicePen pen;
-  pen.brush = brush;
-  if (!attrs) return pen;
-  pen.geometric = (attrs->fl & LA_GEOMETRIC) != 0;
-  pen.width = pen.geometric ? attrs->elWidth.e : std::max<LONG>(1, attrs->elWidth.l);
-  static constexpr DWORD kJoins[] = {PS_JOIN_ROUND, PS_JOIN_BEVEL, PS_JOIN_MITER};
-  static constexpr DWORD kCaps[] = {PS_ENDCAP_ROUND, PS_ENDCAP_SQUARE, PS_ENDCAP_FLAT};
-  pen.join = attrs->iJoin < 3 ? kJoins[attrs->iJoin] : PS_JOIN_ROUND;
-  pen.end_cap = attrs->iEndCap < 3 ? kCaps[attrs->iEndCap] : PS_ENDCAP_ROUND;
-  pen.miter_limit = attrs->eMiterLimit > 0 ? attrs->eMiterLimit : 10;
-  if (attrs->cstyle && attrs->pstyle) {
-    pen.style = PS_USERSTYLE;
-    for (ULONG i = 0; i < attrs->cstyle; ++i) {
-      const double dash = pen.geometric ? attrs->pstyle[i].e : attrs->pstyle[i].l;
-      pen.user_style.push_back(static_cast<DWORD>(std::max(0.0, dash)));
-    }
-  }
-  return pen;
-}
-
 }  // namespace qvplat::ddi

@@ -19,7 +19,6 @@ BOOL DrawOnSurface(SURFOBJ* pso, CLIPOBJ* pco, RECTL area, const DrawCall& draw)
 
 // The DC primitives of DDI objects, for the engine's own drawing.
 gdi::DeviceBrush BrushOf(BRUSHOBJ* pbo, SURFOBJ* target, const POINTL* origin);
-gdi::DevicePen PenOf(const LINEATTRS* attrs, const gdi::DeviceBrush& brush);
 
 void Shift(gdi::DevicePath& path, POINTL offset);
 void Shift(RECTL& rect, POINTL offset);

@@ -6,10 +6,12 @@
 #include "ddi/engine_drawing.h"
 #include "ddi/engine_surface.h"
 #include "ddi/font_object.h"
+#include "ddi/line_attributes.h"
 #include "ddi/path_object.h"
 #include "ddi/rectl.h"
 #include "ddi/string_object.h"
 #include "gdi/surface.h"
+#include "gdi/surface_renderer.h"
 
 namespace ddi = qvplat::ddi;
 namespace gdi = qvplat::gdi;
@@ -33,13 +35,6 @@ RECTL AreaOf(PathObject& path, LONG extra) {
   const RECTFX b = path.Bounds();
   return RECTL{FXTOLFLOOR(b.xLeft) - extra, FXTOLFLOOR(b.yTop) - extra, FXTOLCEILING(b.xRight) + extra + 1,
                FXTOLCEILING(b.yBottom) + extra + 1};
-}
-
-LONG PenExtra(const LINEATTRS* attrs) {
-  if (!attrs || !(attrs->fl & LA_GEOMETRIC)) return 2;
-  // A miter can reach beyond half the width; allow for the limit.
-  const double limit = std::max<double>(1, attrs->eMiterLimit);
-  return static_cast<LONG>(std::ceil(attrs->elWidth.e * limit)) + 2;
 }
 
 std::shared_ptr<const gdi::Surface> BitmapOf(SURFOBJ* pso) {
@@ -167,12 +162,13 @@ BOOL EngLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG
   return EngStrokePath(pso, &line, pco, nullptr, pbo, nullptr, nullptr, mix);
 }
 
-BOOL EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+BOOL EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
                    LINEATTRS* plineattrs, MIX mix) {
   PathObject* path = PathObject::Find(ppo);
   if (!path) return FALSE;
-  const gdi::DevicePen pen = ddi::PenOf(plineattrs, ddi::BrushOf(pbo, pso, pptlBrushOrg));
-  return ddi::DrawOnSurface(pso, pco, AreaOf(*path, PenExtra(plineattrs)),
+  const gdi::DevicePen pen = ddi::PenOf(plineattrs, pxo, ddi::BrushOf(pbo, pso, pptlBrushOrg));
+  const LONG extra = static_cast<LONG>(std::ceil(std::min(gdi::StrokeGrow(pen), 1e6)));
+  return ddi::DrawOnSurface(pso, pco, AreaOf(*path, extra),
                             [&](gdi::DrawTarget& target, POINTL offset, const gdi::DeviceClip& clip) {
                               gdi::DevicePath shifted = path->ToDevicePath();
                               Shift(shifted, offset);
@@ -211,6 +207,7 @@ BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
   if (!string || !font) return FALSE;
   gdi::DeviceText text;
   text.face = font->Face();
+  text.escapement = font->Escapement();
   STROBJ_vEnumStart(pstro);
   bool more = true;
   while (more) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <numbers>
 #include <string>
 
 #include "ddi/font_metrics.h"
@@ -26,15 +27,43 @@ ULONG_PTR FileUniq(const gdi::FontFace& face) {
   return it->second;
 }
 
-XFORML NotionalToDevice(const gdi::FontFace& face) {
-  const FLOATL scale = static_cast<FLOATL>(face.EmPixels() / std::max(1, face.UnitsPerEm()));
-  return XFORML{scale, 0, 0, scale, 0, 0};
+// The cosine and sine of a counter-clockwise turn in tenths of a degree,
+// exact for quarter turns so that an upright or vertical font's transform
+// holds no rounding noise.
+struct Turn {
+  double cos = 1;
+  double sin = 0;
+  explicit Turn(LONG tenths) {
+    const LONG whole = ((tenths % 3600) + 3600) % 3600;
+    static constexpr double kQuarters[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    if (whole % 900 == 0) {
+      cos = kQuarters[whole / 900][0], sin = kQuarters[whole / 900][1];
+      return;
+    }
+    const double angle = whole / 10.0 * std::numbers::pi / 180;
+    cos = std::cos(angle), sin = std::sin(angle);
+  }
+  // A device point (y down) turned about the origin as the screen shows it.
+  void Apply(double& x, double& y) const {
+    const double tx = x * cos + y * sin;
+    y = -x * sin + y * cos;
+    x = tx;
+  }
+};
+
+// Notional space runs y down like the device; the turn maps its x axis to
+// (cos, -sin) and its y axis to (sin, cos).
+XFORML NotionalToDevice(const gdi::FontFace& face, LONG escapement) {
+  const double scale = face.EmPixels() / std::max(1, face.UnitsPerEm());
+  const Turn turn(escapement);
+  const auto f = [](double v) { return static_cast<FLOATL>(v); };
+  return XFORML{f(scale * turn.cos), f(-scale * turn.sin), f(scale * turn.sin), f(scale * turn.cos), 0, 0};
 }
 
 }  // namespace
 
-FontObject::FontObject(std::shared_ptr<gdi::FontFace> face, SIZE dpi)
-    : FONTOBJ{}, face_(std::move(face)), xform_(NotionalToDevice(*face_)) {
+FontObject::FontObject(std::shared_ptr<gdi::FontFace> face, SIZE dpi, LONG escapement)
+    : FONTOBJ{}, face_(std::move(face)), escapement_(escapement), xform_(NotionalToDevice(*face_, escapement)) {
   static std::atomic<ULONG> uniq{0};
   iUniq = ++uniq;
   cxMax = static_cast<ULONG>(std::max<LONG>(0, face_->PixelMetrics().max_char_width));
@@ -67,7 +96,7 @@ ULONG FontObject::AllGlyphHandles(HGLYPH* out) const {
 }
 
 bool FontObject::FillBitmap(Entry& entry, HGLYPH glyph) {
-  const auto rendered = face_->Render(static_cast<UINT>(glyph), true);
+  const auto rendered = face_->Render(static_cast<UINT>(glyph), true, escapement_);
   if (!rendered) return false;
   // A glyph without ink (a space) still has a cell: one blank pixel.
   const LONG width = rendered->width > 0 && rendered->height > 0 ? rendered->width : 1;
@@ -91,7 +120,11 @@ bool FontObject::FillBitmap(Entry& entry, HGLYPH glyph) {
   data.fxInkTop = -rendered->top * kFixOne;
   data.fxInkBottom = (rendered->height - rendered->top) * kFixOne;
   data.rclInk = {rendered->left, -rendered->top, rendered->left + rendered->width, rendered->height - rendered->top};
-  data.ptqD.x.QuadPart = static_cast<LONGLONG>(rendered->advance_64) << 26;  // 32.32
+  // The advance along the turned baseline, 32.32 in device space.
+  double ax = rendered->advance_64 / 64.0, ay = 0;
+  Turn(escapement_).Apply(ax, ay);
+  data.ptqD.x.QuadPart = std::llround(std::ldexp(ax, 32));
+  data.ptqD.y.QuadPart = std::llround(std::ldexp(ay, 32));
   return true;
 }
 
@@ -100,9 +133,11 @@ bool FontObject::FillOutline(Entry& entry, HGLYPH glyph) {
   std::vector<BYTE> types;
   if (!face_->Outline(static_cast<UINT>(glyph), xy, types)) return false;
   gdi::DevicePath path;
+  const Turn turn(escapement_);
   for (size_t i = 0; i < types.size() && 2 * i + 1 < xy.size(); ++i) {
-    path.points.push_back(
-        {static_cast<LONG>(std::lround(xy[2 * i] * kFixOne)), static_cast<LONG>(std::lround(xy[2 * i + 1] * kFixOne))});
+    double x = xy[2 * i], y = xy[2 * i + 1];
+    turn.Apply(x, y);
+    path.points.push_back({static_cast<LONG>(std::lround(x * kFixOne)), static_cast<LONG>(std::lround(y * kFixOne))});
     path.types.push_back(types[i]);
   }
   entry.outline = std::make_unique<PathObject>(PathObject::FromDevicePath(path));

@@ -22,13 +22,16 @@ namespace qvplat::ddi {
 
 class FontObject : public FONTOBJ {
  public:
-  // `dpi` is the device's resolution (sizLogResPpi).
-  FontObject(std::shared_ptr<gdi::FontFace> face, SIZE dpi);
+  // `dpi` is the device's resolution (sizLogResPpi); `escapement` turns the
+  // font counter-clockwise, in tenths of a degree: its transform, glyph
+  // bitmaps, outlines and advances all carry the turn.
+  FontObject(std::shared_ptr<gdi::FontFace> face, SIZE dpi, LONG escapement = 0);
   FontObject(const FontObject&) = delete;
   FontObject& operator=(const FontObject&) = delete;
   static FontObject* Find(FONTOBJ* part) { return LiveObjects<FontObject>::Find(part); }
 
   const std::shared_ptr<gdi::FontFace>& Face() const { return face_; }
+  LONG Escapement() const { return escapement_; }
   // The metrics with the names following the structure; null if the face has no tables.
   IFIMETRICS* Metrics();
   // The glyph with its bitmap (FO_GLYPHBITS) or outline (FO_PATHOBJ), kept
@@ -49,6 +52,7 @@ class FontObject : public FONTOBJ {
   bool FillOutline(Entry& entry, HGLYPH glyph);
 
   std::shared_ptr<gdi::FontFace> face_;
+  LONG escapement_ = 0;
   std::vector<std::max_align_t> metrics_;
   std::map<HGLYPH, Entry> bitmaps_;
   std::map<HGLYPH, Entry> outlines_;

@@ -227,23 +227,16 @@ void Paint(Surface& surface, const Coverage& coverage, const BrushPixels& brush,
   surface.Touch();
 }
 
+// What one style unit of a cosmetic line covers, in pixels.
+constexpr double kCosmeticStylePixels = 3;
+
+// The dashes as cairo draws them: device pixels for a cosmetic pen, world
+// units (stroked under the pen's transform) for a geometric one.
 std::vector<double> DashesOf(const DevicePen& pen) {
-  static const std::array<std::vector<double>, 5> cosmetic = {
-      std::vector<double>{}, {18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
-  static const std::array<std::vector<double>, 5> geometric = {
-      std::vector<double>{}, {3, 1}, {1, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
-  const DWORD style = pen.style & PS_STYLE_MASK;
-  if (style == PS_USERSTYLE) {
-    std::vector<double> dashes(pen.user_style.begin(), pen.user_style.end());
-    if (!pen.geometric) return dashes;
-    for (double& d : dashes) d *= pen.width;
-    return dashes;
-  }
-  if (style == PS_ALTERNATE) return {1, 1};
-  if (style > PS_DASHDOTDOT) return {};
-  if (!pen.geometric) return cosmetic[style];
-  std::vector<double> dashes = geometric[style];
-  for (double& d : dashes) d *= pen.width;
+  if (pen.geometric) return PenStyle(pen);
+  if ((pen.style & PS_STYLE_MASK) == PS_ALTERNATE) return {1, 1};
+  std::vector<double> dashes = PenStyle(pen);
+  for (double& d : dashes) d *= kCosmeticStylePixels;
   return dashes;
 }
 
@@ -278,14 +271,6 @@ cairo_fill_rule_t FillRule(const DeviceState& state) {
 
 bool PenDraws(const DevicePen& pen) {
   return (pen.style & PS_STYLE_MASK) != PS_NULL && pen.brush.kind != BrushKind::kNull;
-}
-
-double StrokeGrow(const DevicePen& pen) {
-  if (!pen.geometric) return 2;
-  const XFORM& x = pen.world_to_device;
-  const double scale =
-      std::max({double{std::fabs(x.eM11) + std::fabs(x.eM21)}, double{std::fabs(x.eM12) + std::fabs(x.eM22)}, 1e-3});
-  return pen.width * scale * std::max(pen.miter_limit, 2.0) + 2;
 }
 
 // Source pixel in the target's terms: the same value at the same depth, the
@@ -556,6 +541,32 @@ bool SurfaceRenderer::TransparentBlt(const RECTL& dest, const Surface& source, c
   });
   surface_->Touch();
   return true;
+}
+
+std::vector<double> PenStyle(const DevicePen& pen) {
+  static const std::array<std::vector<double>, 5> cosmetic = {
+      std::vector<double>{}, {6, 2}, {1, 1}, {3, 2, 1, 2}, {3, 1, 1, 1, 1, 1}};
+  static const std::array<std::vector<double>, 5> geometric = {
+      std::vector<double>{}, {3, 1}, {1, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
+  const DWORD style = pen.style & PS_STYLE_MASK;
+  std::vector<double> dashes;
+  if (style == PS_USERSTYLE) {
+    dashes.assign(pen.user_style.begin(), pen.user_style.end());
+  } else if (style <= PS_DASHDOTDOT) {
+    dashes = pen.geometric ? geometric[style] : cosmetic[style];
+  }
+  if (pen.geometric) {
+    for (double& d : dashes) d *= pen.width;
+  }
+  return dashes;
+}
+
+double StrokeGrow(const DevicePen& pen) {
+  if (!pen.geometric) return 2;
+  const XFORM& x = pen.world_to_device;
+  const double scale =
+      std::max({double{std::fabs(x.eM11) + std::fabs(x.eM21)}, double{std::fabs(x.eM12) + std::fabs(x.eM22)}, 1e-3});
+  return pen.width * scale * std::max(pen.miter_limit, 2.0) + 2;
 }
 
 std::optional<Region> PathRegion(const DevicePath& path, int fill_mode) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "gdi/dc_dispatch.h"
 #include "gdi/region.h"
@@ -34,6 +35,13 @@ class SurfaceRenderer : public DrawTarget {
  private:
   std::shared_ptr<Surface> surface_;
 };
+
+// A pen's dash pattern, dash first, in the units the engine hands a driver:
+// style units for a cosmetic pen, world units for a geometric one; empty
+// for a solid line and for PS_ALTERNATE, which lights every other pixel.
+std::vector<double> PenStyle(const DevicePen& pen);
+// How far, in device pixels, a stroke with the pen can reach beyond its path.
+double StrokeGrow(const DevicePen& pen);
 
 // The pixels a path covers when filled with ALTERNATE or WINDING, as a
 // region; none when the path spans more pixels than a region is made of here.
