@@ -2,6 +2,7 @@
 // monochrome glyph bitmaps (rows MSB first), the face's metrics and the file.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -211,3 +212,59 @@ TEST(StringObject, EnumeratesGlyphsInBatchesWithTheirBitmaps) {
 }
 
 }  // namespace
+
+TEST(FontObject, TurnedFontCarriesItsTurnInTransformGlyphsAndAdvances) {
+  struct Case {
+    LONG escapement;
+    ULONG kind;
+    double cos, sin;
+  };
+  const double half = std::sqrt(0.5);
+  const Case kCases[] = {{0, GX_SCALE, 1, 0},       {300, GX_GENERAL, std::sqrt(0.75), 0.5},
+                         {900, GX_GENERAL, 0, 1},   {1350, GX_GENERAL, -half, half},
+                         {2700, GX_GENERAL, 0, -1}, {-900, GX_GENERAL, 0, -1}};
+  auto face = qvplat::gdi::FontFace::Open(kSans, 0, kEmPixels);
+  ASSERT_TRUE(face);
+  const double scale = kEmPixels / face->UnitsPerEm();
+  const HGLYPH glyph = face->GlyphIndex(U'L');
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.escapement);
+    FontObject font(face, SIZE{300, 300}, c.escapement);
+    // Notional x runs along the baseline, (cos, -sin) on the y-down device; notional y at right angles to it.
+    XFORML xform{};
+    EXPECT_EQ(XFORMOBJ_iGetXform(FONTOBJ_pxoGetXform(&font), &xform), c.kind);
+    EXPECT_FLOAT_EQ(xform.eM11, static_cast<FLOATL>(scale * c.cos));
+    EXPECT_FLOAT_EQ(xform.eM12, static_cast<FLOATL>(-scale * c.sin));
+    EXPECT_FLOAT_EQ(xform.eM21, static_cast<FLOATL>(scale * c.sin));
+    EXPECT_FLOAT_EQ(xform.eM22, static_cast<FLOATL>(scale * c.cos));
+
+    // The glyph bitmaps are the turned glyph, as the DC draws it.
+    PVOID out = nullptr;
+    HGLYPH handle = glyph;
+    ASSERT_EQ(FONTOBJ_cGetGlyphs(&font, FO_GLYPHBITS, 1, &handle, &out), 1u);
+    const GLYPHDATA& data = *static_cast<GLYPHDATA*>(out);
+    const auto turned = face->Render(static_cast<UINT>(glyph), true, c.escapement);
+    ASSERT_TRUE(turned);
+    const GLYPHBITS& bits = *data.gdf.pgb;
+    ASSERT_EQ(bits.sizlBitmap.cx, turned->width);
+    ASSERT_EQ(bits.sizlBitmap.cy, turned->height);
+    EXPECT_EQ(bits.ptlOrigin.x, turned->left);
+    EXPECT_EQ(bits.ptlOrigin.y, -turned->top);
+    const size_t row = (turned->width + 7) / 8;
+    for (LONG y = 0; y < turned->height; ++y)
+      EXPECT_EQ(std::memcmp(bits.aj + y * row, turned->bits.data() + y * turned->pitch, row), 0) << "row " << y;
+
+    // The advance runs along the turned baseline.
+    const double advance = turned->advance_64 / 64.0;
+    EXPECT_NEAR(std::ldexp(static_cast<double>(data.ptqD.x.QuadPart), -32), advance * c.cos, 1e-6);
+    EXPECT_NEAR(std::ldexp(static_cast<double>(data.ptqD.y.QuadPart), -32), -advance * c.sin, 1e-6);
+
+    // The outline turns with it: the stem of an L stands along notional -y.
+    ASSERT_EQ(FONTOBJ_cGetGlyphs(&font, FO_PATHOBJ, 1, &handle, &out), 1u);
+    RECTFX box{};
+    PATHOBJ_vGetBounds(static_cast<GLYPHDATA*>(out)->gdf.ppo, &box);
+    const double cx = (box.xLeft + box.xRight) / 32.0, cy = (box.yTop + box.yBottom) / 32.0;
+    // The ink's centre lies above the baseline, turned: (up) = (-sin, -cos) in device space.
+    EXPECT_GT(-cx * c.sin - cy * c.cos, 10.0);
+  }
+}
