@@ -10,6 +10,8 @@
 #include <win/unknwn.h>
 #include <win/windows.h>
 
+#include "framework/base/plugin_object.h"
+
 namespace Qvpf {
 
 // The module that holds this code (each plug-in links its own copy), found
@@ -32,34 +34,14 @@ HRESULT MakeObject(REFIID riid, void** object) {
 // reference which CreateInstance hands over through QueryInterface. A module
 // whose class serves more than one kind of object names its own maker.
 template <class Plugin, HRESULT (*MakePlugin)(REFIID, void**) = &MakeObject<Plugin>>
-class PluginClassFactory final : public IClassFactory {
+class PluginClassFactory final : public CPluginObject<IClassFactory, IID_IClassFactory> {
  public:
-  PluginClassFactory() = default;
-  PluginClassFactory(const PluginClassFactory&) = delete;
-  PluginClassFactory& operator=(const PluginClassFactory&) = delete;
-
   // The module's LockServer count, for DllCanUnloadNow.
   static LONG ServerLocks() { return s_serverLocks.load(); }
 
   // DllGetClassObject's answer for a class id the module serves.
   static HRESULT GetClassObject(REFIID riid, void** object) { return MakeObject<PluginClassFactory>(riid, object); }
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-      *object = static_cast<IClassFactory*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG count = InterlockedDecrement(&m_cRef);
-    if (count == 0) delete this;
-    return static_cast<ULONG>(count);
-  }
   // The interface asked for, not the class id, picks what the object shows.
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
     if (!object) return E_POINTER;
@@ -78,7 +60,6 @@ class PluginClassFactory final : public IClassFactory {
  private:
   ~PluginClassFactory() = default;
   static inline std::atomic<LONG> s_serverLocks{0};
-  LONG m_cRef = 1;
 };
 
 }  // namespace Qvpf

@@ -85,25 +85,6 @@ COemUni3::~COemUni3() {
   --g_liveObjects;
 }
 
-HRESULT COemUni3::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IPrintOemUni3)) {
-    *object = static_cast<IPrintOemUni3*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG COemUni3::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
-
-ULONG COemUni3::Release() {
-  const LONG count = InterlockedDecrement(&m_cRef);
-  if (count == 0) delete this;
-  return static_cast<ULONG>(count);
-}
-
 HRESULT COemUni3::GetInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) {
   if (!needed) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -10,6 +10,7 @@
 #include <win/prcomoem.h>
 #include <win/windows.h>
 
+#include "framework/base/plugin_object.h"
 #include "render/entry/pdev_setup.h"
 
 namespace Qvpf {
@@ -26,15 +27,9 @@ DWORD GetCoreDriverKind();
 // The plug-in signature "QVPF".
 inline constexpr DWORD kRenderPluginSignature = 0x51565046;
 
-class COemUni3 final : public IPrintOemUni3 {
+class COemUni3 final : public CPluginObject<IPrintOemUni3, IID_IPrintOemUni3> {
  public:
   COemUni3();
-  COemUni3(const COemUni3&) = delete;
-  COemUni3& operator=(const COemUni3&) = delete;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
 
   HRESULT STDMETHODCALLTYPE GetInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) override;
   HRESULT STDMETHODCALLTYPE DevMode(DWORD mode, POEMDMPARAM param) override;
@@ -88,7 +83,6 @@ class COemUni3 final : public IPrintOemUni3 {
   CDeviceDescription_PlugIn* Description(HANDLE printer);
 
   CDeviceDescription_PlugIn* m_pDescription = nullptr;  // the process's, never freed here
-  LONG m_cRef = 1;
   IPrintOemDriverUni* m_pDriverServices = nullptr;
   std::unique_ptr<CDevmodeHandler> m_pDevmodeHandler;
   IPrintCoreHelper* m_pCoreHelper = nullptr;

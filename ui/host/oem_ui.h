@@ -9,6 +9,7 @@
 #include <win/prcomoem.h>
 #include <win/windows.h>
 
+#include "framework/base/plugin_object.h"
 #include "framework/model/device_model_mgr.h"
 #include "ui/host/data_mgr.h"
 
@@ -34,15 +35,9 @@ inline constexpr DWORD kUiPluginSignature = 0x51565046;
 // The module's live COM objects (plug-in objects and print-ticket providers).
 LONG UiLiveObjectCount();
 
-class IOemUI final : public IPrintOemUI2 {
+class IOemUI final : public CPluginObject<IPrintOemUI2, IID_IPrintOemUI, IID_IPrintOemUI2> {
  public:
   IOemUI();
-  IOemUI(const IOemUI&) = delete;
-  IOemUI& operator=(const IOemUI&) = delete;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
 
   HRESULT STDMETHODCALLTYPE GetInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) override;
   HRESULT STDMETHODCALLTYPE DevMode(DWORD mode, POEMDMPARAM param) override;
@@ -92,7 +87,6 @@ class IOemUI final : public IPrintOemUI2 {
   // Stores the printer's capability answers for all its users.
   void RefreshDeviceCapabilities(HANDLE printer);
 
-  LONG m_cRef = 1;
   IPrintCoreHelper* m_pCoreHelper = nullptr;
   IPrintCoreUI2* m_pCoreUI = nullptr;
   std::unique_ptr<CPropSheet> m_pSheet;

@@ -34,25 +34,6 @@ CPrintTicketProvider::~CPrintTicketProvider() { --g_liveProviders; }
 
 LONG CPrintTicketProvider::LiveObjects() { return g_liveProviders.load(); }
 
-HRESULT CPrintTicketProvider::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IPrintOemPrintTicketProvider)) {
-    *object = static_cast<IPrintOemPrintTicketProvider*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG CPrintTicketProvider::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
-
-ULONG CPrintTicketProvider::Release() {
-  const LONG count = InterlockedDecrement(&m_cRef);
-  if (count == 0) delete this;
-  return static_cast<ULONG>(count);
-}
-
 HRESULT CPrintTicketProvider::GetSupportedVersions(HANDLE, INT* versions[], INT* count) {
   if (!versions || !count) return E_INVALIDARG;
   *versions = static_cast<INT*>(CoTaskMemAlloc(sizeof(INT)));

@@ -9,24 +9,20 @@
 #include <win/prcomoem.h>
 
 #include "framework/base/com_ref.h"
+#include "framework/base/plugin_object.h"
 
 namespace Qvpf {
 
 // The namespace of the driver's private features ("JobIsSetByPrintTicket").
 inline constexpr WCHAR kPrivatePrintSchemaNs[] = u"urn:example:qv-driver:printschema";
 
-class CPrintTicketProvider final : public IPrintOemPrintTicketProvider {
+class CPrintTicketProvider final
+    : public CPluginObject<IPrintOemPrintTicketProvider, IID_IPrintOemPrintTicketProvider> {
  public:
   CPrintTicketProvider();
-  CPrintTicketProvider(const CPrintTicketProvider&) = delete;
-  CPrintTicketProvider& operator=(const CPrintTicketProvider&) = delete;
 
   // The providers alive in the module, for DllCanUnloadNow.
   static LONG LiveObjects();
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
 
   // Version 1 only.
   HRESULT STDMETHODCALLTYPE GetSupportedVersions(HANDLE printer, INT* versions[], INT* count) override;
@@ -55,7 +51,6 @@ class CPrintTicketProvider final : public IPrintOemPrintTicketProvider {
   // document's root; the document is left as it is where either is absent.
   void RemoveHiddenFeatures(IXMLDOMDocument2* document);
 
-  LONG m_cRef = 1;
   HANDLE m_hPrinter = nullptr;
   ComRef<IPrintCoreHelper> m_pCoreHelper;
   DWORD m_bPostScript = 0;
