@@ -11,6 +11,7 @@
 #include "framework/description/cdxd_singleton.h"
 #include "framework/devmode/device_model_mgr_ddm.h"
 #include "framework/devmode/devmode_handler.h"
+#include "framework/devmode/plugin_info.h"
 #include "framework/devmode/private_devmode_part.h"
 #include "render/entry/draw_hooks.h"
 #include "render/entry/oem_pdev.h"
@@ -86,28 +87,7 @@ COemUni3::~COemUni3() {
 }
 
 HRESULT COemUni3::GetInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) {
-  if (!needed) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return E_FAIL;
-  }
-  DWORD value = 0;
-  switch (mode) {
-    case OEMGI_GETSIGNATURE: value = kRenderPluginSignature; break;
-    case OEMGI_GETVERSION: value = GetPrivateDevmodeVersion(); break;
-    case OEMGI_GETREQUESTEDHELPERINTERFACES: value = OEMPUBLISH_IPRINTCOREHELPER; break;
-    case OEMGI_GETPUBLISHERINFO:
-      *needed = 0;
-      SetLastError(ERROR_NOT_SUPPORTED);
-      return E_FAIL;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return E_FAIL;
-  }
-  *needed = sizeof(DWORD);
-  if (!buffer || size < sizeof(DWORD)) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return E_FAIL;
-  }
-  std::memcpy(buffer, &value, sizeof(value));
-  return S_OK;
+  return GetPluginInfo(mode, buffer, size, needed);
 }
 
 CDeviceDescription_PlugIn* COemUni3::Description(HANDLE printer) {

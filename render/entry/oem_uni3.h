@@ -24,9 +24,6 @@ inline constexpr DWORD kCoreDriverUnidrv = 0;
 inline constexpr DWORD kCoreDriverUnknown = 2;
 DWORD GetCoreDriverKind();
 
-// The plug-in signature "QVPF".
-inline constexpr DWORD kRenderPluginSignature = 0x51565046;
-
 class COemUni3 final : public CPluginObject<IPrintOemUni3, IID_IPrintOemUni3> {
  public:
   COemUni3();

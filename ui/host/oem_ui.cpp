@@ -22,6 +22,7 @@
 #include "framework/description/resource_handler.h"
 #include "framework/description/user_registry_root.h"
 #include "framework/devmode/devmode_handler.h"
+#include "framework/devmode/plugin_info.h"
 #include "framework/devmode/printer_user_registry.h"
 #include "framework/devmode/private_devmode_part.h"
 #include "framework/model/core_kind.h"
@@ -105,30 +106,7 @@ IOemUI::~IOemUI() {
 }
 
 HRESULT IOemUI::GetInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) {
-  if (!needed) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return E_FAIL;
-  }
-  DWORD value = 0;
-  switch (mode) {
-    case OEMGI_GETSIGNATURE: value = kUiPluginSignature; break;
-    case OEMGI_GETVERSION: value = GetPrivateDevmodeVersion(); break;
-    case OEMGI_GETREQUESTEDHELPERINTERFACES: value = OEMPUBLISH_IPRINTCOREHELPER; break;
-    case OEMGI_GETPUBLISHERINFO: break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return E_FAIL;
-  }
-  *needed = sizeof(DWORD);
-  if (!buffer || size < sizeof(DWORD)) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return E_FAIL;
-  }
-  if (mode == OEMGI_GETPUBLISHERINFO) {
-    *needed = 0;
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return E_FAIL;
-  }
-  std::memcpy(buffer, &value, sizeof(value));
-  return S_OK;
+  return GetPluginInfo(mode, buffer, size, needed);
 }
 
 void IOemUI::BindDescription(HANDLE printer) {

@@ -29,9 +29,6 @@ inline constexpr DWORD kUiCorePostScript = 1;
 inline constexpr DWORD kUiCoreUnknown = 2;
 DWORD GetUiCoreKind();
 
-// The plug-in signature "QVPF", shared with the render plug-in.
-inline constexpr DWORD kUiPluginSignature = 0x51565046;
-
 // The module's live COM objects (plug-in objects and print-ticket providers).
 LONG UiLiveObjectCount();
 

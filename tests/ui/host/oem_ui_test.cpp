@@ -13,6 +13,7 @@
 
 #include "core_ui_recorder.h"
 #include "framework/base/printer_data.h"
+#include "framework/devmode/plugin_info.h"
 #include "host/coreui/core_ui_services.h"
 #include "support/core_helpers.h"
 #include "support/sample_printer.h"
@@ -123,7 +124,7 @@ TEST_F(OemUiTest, DevModeSizesBuildsTheDefaultAndMergesIt) {
   OEM_DMEXTRAHEADER header{};
   std::memcpy(&header, part.data(), sizeof(header));
   EXPECT_EQ(header.dwSize, part.size());
-  EXPECT_EQ(header.dwSignature, Qvpf::kUiPluginSignature);
+  EXPECT_EQ(header.dwSignature, Qvpf::kPluginSignature);
   DWORD version = 0;
   DWORD needed = 0;
   ASSERT_EQ(plugin_->GetInfo(OEMGI_GETVERSION, &version, sizeof(version), &needed), S_OK);
