@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +15,11 @@
 #include <win/winddi.h>
 #include <win/wingdiapi.h>
 
+#include "ddi/brush_object.h"
 #include "ddi/driver_device.h"
 #include "ddi/driver_link.h"
+#include "ddi/engine_surface.h"
+#include "ddi/path_object.h"
 #include "gdi/surface.h"
 #include "platform/gdi/gdi_test_util.h"
 
@@ -356,6 +360,31 @@ TEST_F(DriverLinkRoundTrip, TurnedTextHandedBackDrawsTheDcsGlyphs) {
     const double angle = std::atan2(-seen_.font_xform.eM12, seen_.font_xform.eM11) * 180 / 3.14159265358979;
     EXPECT_NEAR(std::remainder(angle - escapement / 10.0, 360), 0, 1e-3);
     EXPECT_EQ(seen_.font_xform_kind, escapement == 0 ? ULONG{GX_SCALE} : ULONG{GX_GENERAL});
+  }
+}
+
+TEST_F(DriverLinkRoundTrip, LineAttributesOutOfRangeAreDrawnSafely) {
+  constexpr FLOATL kNaN = std::numeric_limits<FLOATL>::quiet_NaN();
+  FLOAT_LONG negative[2], zeros[2], nan_dashes[2];
+  negative[0].l = -5, negative[1].l = 3;
+  zeros[0].l = 0, zeros[1].l = 0;
+  nan_dashes[0].e = kNaN, nan_dashes[1].e = 1e30f;
+  const LINEATTRS kCases[] = {
+      {LA_GEOMETRIC, JOIN_ROUND, ENDCAP_ROUND, {.e = kNaN}, kNaN, 0, nullptr, {}},
+      {LA_GEOMETRIC, 7, 9, {.e = 1e30f}, -1, 0, nullptr, {}},
+      {0, JOIN_ROUND, ENDCAP_ROUND, {.l = 1}, 10, 2, negative, {}},
+      {0, JOIN_ROUND, ENDCAP_ROUND, {.l = 1}, 10, 2, zeros, {}},
+      {LA_GEOMETRIC, JOIN_MITER, ENDCAP_BUTT, {.e = 3}, 10, 2, nan_dashes, {}},
+  };
+  SURFOBJ* surface = EngLockSurface(surface_);
+  qvplat::ddi::BrushObject black(gdi::DeviceBrush{}, qvplat::ddi::EngineSurface::Find(surface));
+  for (const LINEATTRS& attrs : kCases) {
+    qvplat::ddi::PathObject line;
+    line.MoveTo({LTOFX(20), LTOFX(20)});
+    const POINTFIX to{LTOFX(200), LTOFX(120)};
+    line.LineTo(&to, 1);
+    LINEATTRS copy = attrs;
+    EXPECT_TRUE(EngStrokePath(surface, &line, nullptr, nullptr, &black, nullptr, &copy, R2_COPYPEN | R2_COPYPEN << 8));
   }
 }
 
