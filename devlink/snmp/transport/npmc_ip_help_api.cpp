@@ -1,7 +1,6 @@
 #include "devlink/snmp/transport/npmc_ip_help_api.h"
 
-#include <atomic>
-#include <mutex>
+#include <string>
 
 #include "devlink/snmp/base/status_codes.h"
 #include "devlink/snmp/binding/api_library.h"
@@ -26,13 +25,8 @@ constexpr Binding kFunctions[] = {
 };
 
 struct State {
-  std::mutex lock;
-  std::atomic<HMODULE> module{nullptr};
+  ApiLibrary library;
   Functions functions;
-
-  ~State() {
-    if (HMODULE loaded = module.exchange(nullptr)) free_api_library(loaded);
-  }
 };
 
 State& state() {
@@ -57,15 +51,8 @@ int set_api(HMODULE module) {
 }
 
 int load() {
-  State& s = state();
-  if (s.module.load(std::memory_order_acquire)) return kOk;
-  std::lock_guard guard(s.lock);
-  if (s.module.load(std::memory_order_acquire)) return kOk;
-  HMODULE module = load_api_library("iphlpapi.dll");
-  if (!module) return kErrLibraryMissing;
-  set_api(module);
-  s.module.store(module, std::memory_order_release);
-  return kOk;
+  static const std::string kLibraryNames[] = {"iphlpapi.dll"};
+  return state().library.load(kLibraryNames, set_api);
 }
 
 }  // namespace NPmcIpHelpAPI

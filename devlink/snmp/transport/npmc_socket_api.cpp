@@ -1,8 +1,6 @@
 #include "devlink/snmp/transport/npmc_socket_api.h"
 
-#include <atomic>
 #include <iterator>
-#include <mutex>
 
 #include "devlink/snmp/base/status_codes.h"
 #include "devlink/snmp/binding/proc_binding.h"
@@ -61,15 +59,10 @@ constexpr Binding kWinsock2[] = {
 std::vector<std::string> default_library_names() { return {"ws2_32.dll", "wsock32.dll"}; }
 
 struct State {
-  std::mutex lock;
-  std::atomic<HMODULE> module{nullptr};
+  ApiLibrary library;
   bool winsock2 = false;
   Functions functions;
   std::vector<std::string> library_names = default_library_names();
-
-  ~State() {
-    if (HMODULE loaded = module.exchange(nullptr)) free_api_library(loaded);
-  }
 };
 
 State& state() {
@@ -95,19 +88,7 @@ const Binding* bind_table(HMODULE module, const Binding* begin, const Binding* e
 // Loads under the lock unless another caller has: 0 or the failure.
 int load_once() {
   State& s = state();
-  if (s.module.load(std::memory_order_acquire)) return kOk;
-  std::lock_guard guard(s.lock);
-  if (s.module.load(std::memory_order_acquire)) return kOk;
-  HMODULE module = nullptr;
-  for (const auto& name : s.library_names)
-    if ((module = load_api_library(name.c_str()))) break;
-  if (!module) return kErrLibraryMissing;
-  if (const int status = set_api(module)) {
-    free_api_library(module);
-    return status;
-  }
-  s.module.store(module, std::memory_order_release);
-  return kOk;
+  return s.library.load(s.library_names, set_api);
 }
 
 int start(WORD version, const char* text) {
@@ -157,16 +138,16 @@ int start_v11() { return start(MAKEWORD(1, 1), "1.1"); }
 int start_v22() { return start(MAKEWORD(2, 2), "2.2"); }
 
 void cleanup() {
-  if (state().module.load(std::memory_order_acquire)) functions().WSACleanup();
+  if (state().library.loaded()) functions().WSACleanup();
 }
 
 void rebind_for_test(std::vector<std::string> library_names) {
   State& s = state();
-  std::lock_guard guard(s.lock);
-  if (HMODULE loaded = s.module.exchange(nullptr)) free_api_library(loaded);
-  s.functions = Functions{};
-  s.winsock2 = false;
-  s.library_names = library_names.empty() ? default_library_names() : std::move(library_names);
+  s.library.unload([&] {
+    s.functions = Functions{};
+    s.winsock2 = false;
+    s.library_names = library_names.empty() ? default_library_names() : std::move(library_names);
+  });
 }
 
 }  // namespace NPmcSocketAPI
