@@ -77,7 +77,7 @@ struct DevicePen {
   DWORD join = PS_JOIN_ROUND;
   DWORD end_cap = PS_ENDCAP_ROUND;
   double miter_limit = 10;
-  // PS_USERSTYLE dashes, in the units of the width.
+  // PS_USERSTYLE dashes: in widths for a geometric pen, in style units for a cosmetic one.
   std::vector<DWORD> user_style;
   DeviceBrush brush;
   // World to device, for a geometric pen's width and dashes.
