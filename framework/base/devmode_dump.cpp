@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/base/framework_log.h"
 #include "framework/base/narrow_text.h"
 #include "framework/base/text_convert.h"
 #include "framework/model/device_model.h"
@@ -197,6 +198,15 @@ void DumpPrivateDevmode(std::ostream& log, CDeviceModel* model) {
 
 void DumpPrivateDevmodeEx(std::ostream& log, IDeviceModelMgr* manager) {
   if (manager) DumpPrivateSettings(log, *manager);
+}
+
+void LogDevmodeDump(DWORD bit, const char* title, const DEVMODEW* devmode, IDeviceModelMgr* manager) {
+  if ((CLog::GetFlags() & bit) == 0) return;
+  CLog log;
+  log << title << "\n";
+  DumpPublicDevmode(log, devmode);
+  DumpPrivateDevmodeEx(log, manager);
+  log.flush();
 }
 
 }  // namespace Qvpf

@@ -26,4 +26,9 @@ void DumpDmFields(std::ostream& log, const DEVMODEW* devmode);
 void DumpPrivateDevmode(std::ostream& log, CDeviceModel* model);
 void DumpPrivateDevmodeEx(std::ostream& log, IDeviceModelMgr* manager);
 
+// When the framework log's flag `bit` is set, one entry of the log: `title`
+// on its own line, the public DEVMODE's dump and, with a manager, the private
+// settings it answers.
+void LogDevmodeDump(DWORD bit, const char* title, const DEVMODEW* devmode, IDeviceModelMgr* manager = nullptr);
+
 }  // namespace Qvpf

@@ -41,12 +41,7 @@ BOOL TraceResult(const char16_t* format, BOOL result) {
 }
 
 void LogDocument(DWORD bit, const char* title, COemPDEVUni* pdev) {
-  if ((CLog::GetFlags() & bit) == 0) return;
-  CLog log;
-  log << title << "\n";
-  DumpPublicDevmode(log, pdev ? pdev->GetPublicDevmode() : nullptr);
-  DumpPrivateDevmodeEx(log, pdev ? pdev->GetDeviceModel() : nullptr);
-  log.flush();
+  LogDevmodeDump(bit, title, pdev ? pdev->GetPublicDevmode() : nullptr, pdev ? pdev->GetDeviceModel() : nullptr);
 }
 
 // The context of a font query and the face's place in its device fonts;

@@ -63,14 +63,6 @@ void ReleaseInterface(Interface*& pointer) {
   pointer = nullptr;
 }
 
-void LogDevmode(DWORD bit, const char* title, const DEVMODEW* devmode) {
-  if ((CLog::GetFlags() & bit) == 0) return;
-  CLog log;
-  log << title << "\n";
-  DumpPublicDevmode(log, devmode);
-  log.flush();
-}
-
 }  // namespace
 
 DWORD GetCoreDriverKind() { return g_coreDriverKind.load(); }
@@ -124,14 +116,14 @@ HRESULT COemUni3::DevMode(DWORD mode, POEMDMPARAM param) {
   switch (mode) {
     case OEMDM_DEFAULT: return DefaultDevmode(param);
     case OEMDM_CONVERT:
-      LogDevmode(kLogRenderDevmodeConvert, "<COemUni3::DevMode OEMDM_CONVERT> in", param->pPublicDMIn);
+      LogDevmodeDump(kLogRenderDevmodeConvert, "<COemUni3::DevMode OEMDM_CONVERT> in", param->pPublicDMIn);
       break;
     default: break;
   }
   const HRESULT result =
       HandleDevmodeRequest(*m_pDevmodeHandler, DevmodeCaller::kRender, mode, param, nullptr, m_pCoreHelperUni);
   if (mode == OEMDM_MERGE)
-    LogDevmode(kLogRenderDevmodeMerge, "<COemUni3::DevMode OEMDM_MERGE> out", param->pPublicDMOut);
+    LogDevmodeDump(kLogRenderDevmodeMerge, "<COemUni3::DevMode OEMDM_MERGE> out", param->pPublicDMOut);
   return result;
 }
 

@@ -61,12 +61,7 @@ bool HasHeaderFooterItem(IDeviceModelMgr& manager) {
 bool IsSecureMarkingAvailable(HANDLE) { return false; }
 
 void LogPdevSettings(const char* title, COemPDEVUni& pdev) {
-  if ((CLog::GetFlags() & kLogRenderPdev) == 0) return;
-  CLog log;
-  log << title << "\n";
-  DumpPublicDevmode(log, pdev.GetPublicDevmode());
-  DumpPrivateDevmodeEx(log, pdev.GetDeviceModel());
-  log.flush();
+  LogDevmodeDump(kLogRenderPdev, title, pdev.GetPublicDevmode(), pdev.GetDeviceModel());
 }
 
 CDeviceDescription_PlugIn* DescriptionFor(HANDLE printer) {

@@ -64,12 +64,6 @@ class ScopedPrinterHandle {
   HANDLE m_hPrinter = nullptr;
 };
 
-template <typename Interface>
-void ReleaseInterface(Interface*& pointer) {
-  if (pointer) pointer->Release();
-  pointer = nullptr;
-}
-
 // Holds the interface `riid` of `unknown` in `held`; false when it has none.
 template <typename Interface>
 bool TakeInterface(IUnknown* unknown, REFIID riid, Interface*& held) {
@@ -79,12 +73,10 @@ bool TakeInterface(IUnknown* unknown, REFIID riid, Interface*& held) {
   return true;
 }
 
-void LogDevmode(DWORD bit, const char* title, const DEVMODEW* devmode) {
-  if ((CLog::GetFlags() & bit) == 0) return;
-  CLog log;
-  log << title << "\n";
-  DumpPublicDevmode(log, devmode);
-  log.flush();
+template <typename Interface>
+void ReleaseInterface(Interface*& pointer) {
+  if (pointer) pointer->Release();
+  pointer = nullptr;
 }
 
 }  // namespace
@@ -158,7 +150,7 @@ HRESULT IOemUI::DevMode(DWORD mode, POEMDMPARAM param) {
   switch (mode) {
     case OEMDM_DEFAULT: return DefaultDevmode(param);
     case OEMDM_CONVERT:
-      LogDevmode(kLogUiDevmodeConvert, "<IOemUI::DevMode OEMDM_CONVERT> in", param->pPublicDMIn);
+      LogDevmodeDump(kLogUiDevmodeConvert, "<IOemUI::DevMode OEMDM_CONVERT> in", param->pPublicDMIn);
       break;
     default: break;
   }
@@ -167,7 +159,7 @@ HRESULT IOemUI::DevMode(DWORD mode, POEMDMPARAM param) {
   if (mode != OEMDM_MERGE) return result;
   if (const DEVMODEW* out = param->pPublicDMOut)
     m_DeviceModelMgr.SetPublicPaperSize(out->dmPaperSize, (out->dmFields & DM_PAPERSIZE) != 0);
-  LogDevmode(kLogUiDevmodeMerge, "<IOemUI::DevMode OEMDM_MERGE> out", param->pPublicDMOut);
+  LogDevmodeDump(kLogUiDevmodeMerge, "<IOemUI::DevMode OEMDM_MERGE> out", param->pPublicDMOut);
   return result;
 }
 
@@ -228,9 +220,9 @@ LRESULT IOemUI::RunSheet(PPROPSHEETUI_INFO info, LPARAM lparam, bool withPublicD
 LRESULT IOemUI::DocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lparam) {
   const auto* param = info ? reinterpret_cast<const OEMUIPSPARAM*>(info->lParamInit) : nullptr;
   const DEVMODEW* devmode = param ? param->pPublicDM : nullptr;
-  LogDevmode(kLogUiDocumentPropertySheets, "<IOemUI::DocumentPropertySheets> in", devmode);
+  LogDevmodeDump(kLogUiDocumentPropertySheets, "<IOemUI::DocumentPropertySheets> in", devmode);
   const LRESULT result = RunSheet<CDocumentPropSheet>(info, lparam, true);
-  LogDevmode(kLogUiDocumentPropertySheets, "<IOemUI::DocumentPropertySheets> out", devmode);
+  LogDevmodeDump(kLogUiDocumentPropertySheets, "<IOemUI::DocumentPropertySheets> out", devmode);
   return result;
 }
 

@@ -154,6 +154,17 @@ TEST_F(FrameworkLog, DumpsReachTheFileAsCrLfLines) {
   EXPECT_EQ(text.find("\n\n"), std::string::npos);
 }
 
+TEST_F(FrameworkLog, ADevmodeEntryIsWrittenOnlyUnderItsFlag) {
+  TurnOn(u"0x40000");
+  DEVMODEW devmode{};
+  devmode.dmSize = sizeof devmode;
+  LogDevmodeDump(kLogRenderDevmodeMerge, "<off>", &devmode);
+  LogDevmodeDump(kLogRenderPdev, "<on>", &devmode);
+  const std::string text = ReadText(LogFile());
+  EXPECT_EQ(text.rfind("<on>\r\n<PublicDevmode>\r\n", 0), 0u);
+  EXPECT_EQ(text.find("<off>"), std::string::npos);
+}
+
 TEST_F(FrameworkLog, TheLogLivesInTheUsersOwnFolderNotAtTheDriveRoot) {
   TurnOn();
   EXPECT_EQ(CLog::GetLogFolder(), u"C:\\Users\\alice\\AppData\\Local\\DEBUG_LOG\\");
