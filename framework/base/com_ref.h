@@ -21,6 +21,13 @@ struct BstrFreer {
 };
 using BstrRef = std::unique_ptr<OLECHAR, BstrFreer>;
 
+// Releases a held interface, if any, and forgets it.
+template <typename Interface>
+void ReleaseInterface(Interface*& pointer) {
+  if (pointer) pointer->Release();
+  pointer = nullptr;
+}
+
 // The interface `riid` of `object` as `Interface`; null when it has none.
 template <typename Interface>
 ComRef<Interface> QueryAs(IUnknown* object, REFIID riid) {

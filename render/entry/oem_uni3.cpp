@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "framework/base/com_ref.h"
 #include "framework/base/devmode_dump.h"
 #include "framework/base/framework_log.h"
 #include "framework/base/settings_kind.h"
@@ -55,12 +56,6 @@ DWORD TransparentHooks(COemPDEVUni* pdev) {
     if (option == method.option) return method.hooks;
   }
   return 0;
-}
-
-template <typename Interface>
-void ReleaseInterface(Interface*& pointer) {
-  if (pointer) pointer->Release();
-  pointer = nullptr;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <win/devmode_paper.h>
 
+#include "framework/base/com_ref.h"
 #include "framework/base/devmode_dump.h"
 #include "framework/base/framework_log.h"
 #include "framework/base/printer_data.h"
@@ -71,12 +72,6 @@ bool TakeInterface(IUnknown* unknown, REFIID riid, Interface*& held) {
   if (FAILED(unknown->QueryInterface(riid, &object)) || !object) return false;
   held = static_cast<Interface*>(object);
   return true;
-}
-
-template <typename Interface>
-void ReleaseInterface(Interface*& pointer) {
-  if (pointer) pointer->Release();
-  pointer = nullptr;
 }
 
 }  // namespace
