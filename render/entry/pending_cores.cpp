@@ -68,21 +68,6 @@ BOOL TextOutCore(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip,
   return EngTextOut(surface, string, font, clip, extraRects, opaqueRect, foreBrush, opaqueBrush, brushOrigin, mix);
 }
 
-BOOL AlphaBlendCore(SURFOBJ* destination, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* translate, RECTL* destinationRect,
-                    RECTL* sourceRect, BLENDOBJ* blend) {
-  const EngineBand band(destination);
-  if (!band) return NotDrawn(nullptr);
-  return EngAlphaBlend(destination, source, clip, translate, destinationRect, sourceRect, blend);
-}
-
-BOOL TransparentBltCore(SURFOBJ* destination, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* translate,
-                        RECTL* destinationRect, RECTL* sourceRect, ULONG transparentColor, ULONG reserved) {
-  const EngineBand band(destination);
-  if (!band) return NotDrawn(nullptr);
-  return EngTransparentBlt(destination, source, clip, translate, destinationRect, sourceRect, transparentColor,
-                           reserved);
-}
-
 LONG QueryFontDataCore(DHPDEV pdev, FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID, ULONG) {
   NotDrawn(ContextOfDevice(pdev));
   return static_cast<LONG>(DDI_ERROR);

@@ -288,6 +288,8 @@ bool InitRenderContext(RenderContext& context) {
   context.HostState = 0;
   context.magic = kRenderContextMark;
   context.endMagic = kRenderContextMark;
+  // Every job prints both kinds of transparency itself.
+  context.blendSwitches = kBlendAlpha | kBlendTransparent;
   BYTE kind = 0;
   if (GetColorDeviceKind(&context, &kind) == 0) context.colorDeviceKind = kind;
   ResetPropertyDefaults(SettingScopeOf(context), true);

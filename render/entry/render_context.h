@@ -55,6 +55,10 @@ inline constexpr DWORD kLayoutPending = 0x40;
 inline constexpr DWORD kPageDrawn = 0x80;
 inline constexpr DWORD kJobAborted = 0x8000;
 
+// blendSwitches: which transparency bodies draw through the printer.
+inline constexpr DWORD kBlendAlpha = 0x1;
+inline constexpr DWORD kBlendTransparent = 0x2;
+
 // Margins the settings bridge reads from the user's margin settings.
 struct MarginSpec {
   SHORT paperCode;
@@ -124,6 +128,9 @@ struct RenderContext {
   // Non-zero while the engine renders a drawing whose body is not built
   // yet: the bitmap it hands back is white where nothing was drawn.
   DWORD engineBand;
+  // Alpha blends and transparent blits print as masked copies while their
+  // switch is on; off, the body answers FALSE and draws nothing.
+  DWORD blendSwitches;
   JobSettings jobSettings;
   JobInfoCommentState* jobInfoComment;
   // The fax job's send mode, cover-sheet and delayed-send switches.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <span>
 
 #include "render/entry/pending_cores.h"
 #include "render/entry/render_context.h"
@@ -130,14 +131,7 @@ bool IsBlackOrWhite(ULONG colour) {
 // A pixel's colour through the translation: a palette entry for indexed
 // pixels, the translated value for direct ones.
 ULONG PixelColour(const BYTE* row, LONG x, int bits, XLATEOBJ* translate) {
-  ULONG value = 0;
-  switch (bits) {
-    case 4: value = (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF; break;
-    case 8: value = row[x]; break;
-    case 16: value = ULONG(row[x * 2]) | ULONG(row[x * 2 + 1]) << 8; break;
-    case 24: value = ULONG(row[x * 3]) | ULONG(row[x * 3 + 1]) << 8 | ULONG(row[x * 3 + 2]) << 16; break;
-    default: std::memcpy(&value, row + x * 4, sizeof value); break;
-  }
+  const ULONG value = RowPixel(row, x, bits);
   return translate ? XLATEOBJ_iXlate(translate, value) : value;
 }
 
@@ -172,6 +166,27 @@ void CropToClip(const CLIPOBJ& clip, POINTL& origin, SIZEL& size, RECTL& destina
 }
 
 }  // namespace
+
+ULONG RowPixel(const BYTE* row, LONG x, int bits) {
+  if (bits < 8) {
+    const int perByte = 8 / bits, shift = 8 - bits - (x % perByte) * bits;
+    return (row[x / perByte] >> shift) & ((1u << bits) - 1);
+  }
+  ULONG value = 0;
+  std::memcpy(&value, row + LONGLONG(x) * (bits / 8), size_t(bits / 8));
+  return value;
+}
+
+void SetRowPixel(BYTE* row, LONG x, int bits, ULONG value) {
+  if (bits < 8) {
+    const int perByte = 8 / bits, shift = 8 - bits - (x % perByte) * bits;
+    const BYTE field = BYTE(((1u << bits) - 1) << shift);
+    BYTE& byte = row[x / perByte];
+    byte = BYTE((byte & ~field) | ((value << shift) & field));
+    return;
+  }
+  std::memcpy(row + LONGLONG(x) * (bits / 8), &value, size_t(bits / 8));
+}
 
 BOOL IsBlackWhiteSource(SURFOBJ* source, POINTL sourcePoint, XLATEOBJ* translate, BRUSHOBJ* brush, BYTE rop3,
                         LONG width, LONG height) {
@@ -255,6 +270,38 @@ BOOL BitBltCore(SURFOBJ* destination, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* c
   }
   return EngineFallback(context, destination, source, mask, clip, translate, destinationRect, sourceRect, sourcePoint,
                         maskPoint, brush, brushOrigin, rop4, kind, colorAdjustment, stretchMode);
+}
+
+BOOL DrawMaskedBitmap(SURFOBJ* destination, SURFOBJ* source, SURFOBJ* maskBitmap, SURFOBJ* colourBitmap, CLIPOBJ* clip,
+                      XLATEOBJ* sourceTranslate, XLATEOBJ* extraTranslate, RECTL* destinationRect, RECTL* sourceRect,
+                      bool maskedByOr) {
+  if (!sourceRect) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  struct Step {
+    SURFOBJ* bitmap;
+    XLATEOBJ* translate;
+    ROP4 rop4;
+  };
+  // Source XOR page, page AND NOT mask, source XOR page: where the mask is
+  // 0 the two XORs cancel out.
+  const Step byXor[] = {
+      {source, sourceTranslate, 0x6666}, {maskBitmap, extraTranslate, 0x2222}, {source, sourceTranslate, 0x6666}};
+  // Page OR mask makes the drawn pixels white; the colours ANDed onto them
+  // are white (leave the page) where the mask is 0.
+  const Step byOr[] = {{maskBitmap, extraTranslate, 0xEEEE}, {colourBitmap, sourceTranslate, 0x8888}};
+  const std::span<const Step> steps = maskedByOr ? std::span<const Step>(byOr) : std::span<const Step>(byXor);
+  POINTL from{sourceRect->left, sourceRect->top};
+  // Every step is drawn even after a failure: a lone XOR is undone by its
+  // partner, so the page is not left inverted.
+  BOOL drawn = TRUE;
+  for (const Step& step : steps) {
+    if (!BitBltCore(destination, step.bitmap, nullptr, clip, step.translate, destinationRect, sourceRect, &from,
+                    nullptr, nullptr, nullptr, step.rop4, kBlitMaskStep, nullptr, 0))
+      drawn = FALSE;
+  }
+  return drawn;
 }
 
 }  // namespace Qvpf

@@ -25,4 +25,18 @@ BOOL SendBitmap(RenderContext* context, CLIPOBJ* clip, SURFOBJ* source, SIZEL so
 BOOL IsBlackWhiteSource(SURFOBJ* source, POINTL sourcePoint, XLATEOBJ* translate, BRUSHOBJ* brush, BYTE rop3,
                         LONG width, LONG height);
 
+// Draws the source where the one-bit `maskBitmap` is 1 and leaves the page
+// as it is where it is 0, as mask-free images. With `maskedByOr` the mask
+// (through `extraTranslate`: 0 black, 1 white) is ORed onto the page and
+// `colourBitmap`, white where the mask is 0, is ANDed over it; otherwise the
+// source is XORed on, the mask cleared out and the source XORed again.
+BOOL DrawMaskedBitmap(SURFOBJ* destination, SURFOBJ* source, SURFOBJ* maskBitmap, SURFOBJ* colourBitmap, CLIPOBJ* clip,
+                      XLATEOBJ* sourceTranslate, XLATEOBJ* extraTranslate, RECTL* destinationRect, RECTL* sourceRect,
+                      bool maskedByOr);
+
+// The value of pixel `x` of a row of 1, 4, 8, 16, 24 or 32 bits, and its
+// store; the leftmost pixel of a byte is its most significant bits.
+ULONG RowPixel(const BYTE* row, LONG x, int bits);
+void SetRowPixel(BYTE* row, LONG x, int bits, ULONG value);
+
 }  // namespace Qvpf

@@ -56,7 +56,7 @@ BOOL Blt(SURFOBJ* dest, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, const RECTL& 
   RECTL area = dest_rect;
   if (area.left > area.right) std::swap(area.left, area.right);
   if (area.top > area.bottom) std::swap(area.top, area.bottom);
-  return ddi::DrawOnSurface(dest, pco, area, [&](gdi::DrawTarget& target, POINTL offset, const gdi::DeviceClip& clip) {
+  return ddi::DrawOverSurface(dest, pco, area, [&](gdi::DrawTarget& target, POINTL offset, const gdi::DeviceClip& clip) {
     gdi::DeviceBlt shifted = blt;
     Shift(shifted.dest, offset);
     shifted.brush.origin.x += offset.x, shifted.brush.origin.y += offset.y;
@@ -264,7 +264,7 @@ BOOL EngTransparentBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ*
   auto* source = qvplat::ddi::EngineSurface::Find(psoSrc);
   if (!source || !source->Bitmap() || !prclDst || !prclSrc) return FALSE;
   const COLORREF transparent = source->Format().ToColor(iTransColor);
-  return ddi::DrawOnSurface(psoDst, pco, *prclDst,
+  return ddi::DrawOverSurface(psoDst, pco, *prclDst,
                             [&](gdi::DrawTarget& target, POINTL offset, const gdi::DeviceClip& clip) {
                               RECTL dest = *prclDst;
                               Shift(dest, offset);
@@ -276,7 +276,7 @@ BOOL EngAlphaBlend(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ*, R
                    BLENDOBJ* pBlendObj) {
   auto* source = qvplat::ddi::EngineSurface::Find(psoSrc);
   if (!source || !source->Bitmap() || !prclDest || !prclSrc || !pBlendObj) return FALSE;
-  return ddi::DrawOnSurface(
+  return ddi::DrawOverSurface(
       psoDest, pco, *prclDest, [&](gdi::DrawTarget& target, POINTL offset, const gdi::DeviceClip& clip) {
         RECTL dest = *prclDest;
         Shift(dest, offset);
