@@ -1,5 +1,6 @@
 #include "framework/description/cdxd_singleton.h"
 
+#include <exception>
 #include <mutex>
 
 #include "framework/base/driver_info.h"
@@ -96,6 +97,14 @@ CDeviceDescription_PlugIn* CDXDSingleton::GetDescription(HANDLE printer) {
   m_hPrinter = printer;
   if (!m_pDescription) m_pDescription = LoadDescription(printer);
   return m_pDescription.get();
+}
+
+CDeviceDescription_PlugIn* FindPrinterDescription(HANDLE printer) {
+  try {
+    return CDXDSingleton::GetInstance()->GetDescription(printer);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
 }
 
 bool CDXDSingleton::HoldsDescription(const CDeviceDescription_PlugIn* description) {

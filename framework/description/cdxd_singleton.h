@@ -52,4 +52,9 @@ class CDXDSingleton {
   HANDLE m_hPrinter = nullptr;
 };
 
+// The process's description as GetDescription answers it, for a caller that
+// goes on without one: null when it does not load, and the next call loads
+// again.
+CDeviceDescription_PlugIn* FindPrinterDescription(HANDLE printer);
+
 }  // namespace Qvpf

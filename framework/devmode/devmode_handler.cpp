@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 
 #include "framework/base/driver_info.h"
 #include "framework/base/framework_log.h"
@@ -60,14 +59,9 @@ CDevmodeHandler::~CDevmodeHandler() = default;
 // Members attached on first need
 
 bool CDevmodeHandler::EnsureDescription() {
-  if (m_pDescription) return true;
-  try {
-    m_pDescription = CDXDSingleton::GetInstance()->GetDescription(m_hPrinter);
-  } catch (const std::exception&) {
-    // A description that does not load leaves the handler without one; the
-    // next request tries again.
-    m_pDescription = nullptr;
-  }
+  // A description that does not load leaves the handler without one; the
+  // next request tries again.
+  if (!m_pDescription) m_pDescription = FindPrinterDescription(m_hPrinter);
   return m_pDescription != nullptr;
 }
 

@@ -72,13 +72,6 @@ std::vector<BYTE> ReadPrinterInfo(HANDLE printer, DWORD level) {
 }
 
 // The printer's description; null when it cannot be had.
-CDeviceDescription_PlugIn* PrinterDescription(HANDLE printer) {
-  try {
-    return CDXDSingleton::GetInstance()->GetDescription(printer);
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-}
 
 // The interface of the core kind, borrowed as the document event's pointer
 // is; null when the object answers another kind.
@@ -221,7 +214,7 @@ LONG CDataEscapeContext::Unserved(Request&) { return kDataEscapeFailure; }
 
 LONG CDataEscapeContext::OpenSettings(Request&) {
   if (!m_Devmode.empty() || !ReadPrinterDevmode()) return kDataEscapeFailure;
-  CDeviceDescription_PlugIn* description = PrinterDescription(m_hPrinter);
+  CDeviceDescription_PlugIn* description = FindPrinterDescription(m_hPrinter);
   auto* helper =
       m_bPostScript
           ? static_cast<IPrintCoreHelper*>(CoreHelperAs<IPrintCoreHelperPS>(m_pCoreHelper, IID_IPrintCoreHelperPS))

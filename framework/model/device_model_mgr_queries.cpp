@@ -457,13 +457,8 @@ void CDeviceModelMgr::SetCstHandler(std::unique_ptr<ICstHandler> handler) { m_pC
 
 bool CDeviceModelMgr::EnsureCstHandler() {
   if (m_pCstHandler) return true;
-  CDeviceDescription_PlugIn* description = nullptr;
-  try {
-    description = CDXDSingleton::GetInstance()->GetDescription(m_hPrinter);
-  } catch (const std::exception&) {
-    return false;  // a description that does not load gives no engine
-  }
-  if (!description) return false;
+  CDeviceDescription_PlugIn* description = FindPrinterDescription(m_hPrinter);
+  if (!description) return false;  // a description that does not load gives no engine
   m_pCstHandler = CreateCstHandler(description, this);
   return m_pCstHandler != nullptr;
 }

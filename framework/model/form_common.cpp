@@ -64,13 +64,8 @@ FORM_INFO_1W InfoOf(const PaperFormInfo& form) {
 
 std::vector<std::u16string> LoadReservedNames(HANDLE printer) {
   std::vector<std::u16string> names;
-  CDeviceDescription_PlugIn* description = nullptr;
-  try {
-    description = CDXDSingleton::GetInstance()->GetDescription(printer);
-  } catch (const std::exception&) {
-    return names;  // a printer whose description does not load reserves no names
-  }
-  if (!description) return names;
+  CDeviceDescription_PlugIn* description = FindPrinterDescription(printer);
+  if (!description) return names;  // a printer whose description does not load reserves no names
   CResourceHandler resources(description->GetFolder());
   for (UINT id = kFirstReservedName; id <= kLastReservedName; ++id) {
     std::u16string name;

@@ -78,12 +78,7 @@ HRESULT COemUni3::GetInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) {
 }
 
 CDeviceDescription_PlugIn* COemUni3::Description(HANDLE printer) {
-  if (m_pDescription) return m_pDescription;
-  try {
-    m_pDescription = CDXDSingleton::GetInstance()->GetDescription(printer);
-  } catch (const std::exception&) {
-    m_pDescription = nullptr;  // the next request tries again
-  }
+  if (!m_pDescription) m_pDescription = FindPrinterDescription(printer);  // the next request tries again
   return m_pDescription;
 }
 

@@ -64,14 +64,6 @@ void LogPdevSettings(const char* title, COemPDEVUni& pdev) {
   LogDevmodeDump(kLogRenderPdev, title, pdev.GetPublicDevmode(), pdev.GetDeviceModel());
 }
 
-CDeviceDescription_PlugIn* DescriptionFor(HANDLE printer) {
-  try {
-    return CDXDSingleton::GetInstance()->GetDescription(printer);
-  } catch (const std::exception&) {
-    return nullptr;  // a description that does not load leaves the PDEV without one
-  }
-}
-
 }  // namespace
 
 COemPDEVUni* PreparePdevObject(DEVOBJ* devobj, IPrintCoreHelperUni* helper) {
@@ -79,7 +71,8 @@ COemPDEVUni* PreparePdevObject(DEVOBJ* devobj, IPrintCoreHelperUni* helper) {
   auto* pdev = new (std::nothrow) COemPDEVUni;
   if (!pdev) return nullptr;
   pdev->printer = devobj->hPrinter;
-  pdev->description = DescriptionFor(devobj->hPrinter);
+  // A description that does not load leaves the PDEV without one.
+  pdev->description = FindPrinterDescription(devobj->hPrinter);
   pdev->StoreOemDevmode(static_cast<const BYTE*>(devobj->pOEMDM));
   if (!pdev->PrepareDeviceModel(devobj->pPublicDM, helper)) {
     delete pdev;

@@ -97,12 +97,7 @@ HRESULT IOemUI::GetInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) {
 }
 
 void IOemUI::BindDescription(HANDLE printer) {
-  if (m_pDescription) return;
-  try {
-    m_pDescription = CDXDSingleton::GetInstance()->GetDescription(printer);
-  } catch (const std::exception&) {
-    m_pDescription = nullptr;  // the next call tries again
-  }
+  if (!m_pDescription) m_pDescription = FindPrinterDescription(printer);  // the next call tries again
 }
 
 HRESULT IOemUI::BindDeviceModel(BYTE* privatePart) {
