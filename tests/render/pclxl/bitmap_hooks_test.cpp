@@ -3,10 +3,12 @@
 // print as images that, put back on the page, equal pixel for pixel what the
 // engine draws of the same calls: every source depth with and without a
 // palette, top-down and bottom-up, stretched and clipped; fills
-// by raster operation and brush rectangles.
+// by raster operation and brush rectangles; transfers that keep part of
+// the page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -155,6 +157,59 @@ TEST_F(BitmapHooks, AHatchBrushPrintsAsTheHatchCellInkOnItsBackground) {
   EXPECT_EQ(rows->data[0], 0xFE);
   const auto rectangle = std::find_if(pattern, records.end(), [](const auto& r) { return r.name == "Rectangle"; });
   EXPECT_NE(rectangle, records.end());
+}
+
+// Transfers that keep part of the page go to the engine (masked raster
+// operations, and colour keys while the printer does not take them); the
+// page keeps its own pixels where the drawing leaves them.
+TEST_F(BitmapHooks, TransfersThatKeepPartOfThePagePrintAsTheEngineDrawsThem) {
+  constexpr DWORD kKeep = 0x00AA0029;
+  HDC memory = CreateCompatibleDC(nullptr);
+  const Dib dib = MakeDib(24, true);
+  void* pixels = nullptr;
+  HBITMAP picture = CreateDIBSection(memory, dib.Info(), DIB_RGB_COLORS, &pixels, nullptr, 0);
+  ASSERT_NE(picture, nullptr);
+  std::memcpy(pixels, dib.bits.data(), dib.bits.size());
+  HGDIOBJ old = SelectObject(memory, picture);
+  // The mask: 1 in a diamond.
+  const size_t rowBytes = (kWidth + 15) / 16 * 2;
+  std::vector<BYTE> bits(rowBytes * kHeight, 0);
+  for (LONG y = 0; y < kHeight; ++y)
+    for (LONG x = 0; x < kWidth; ++x)
+      if (std::abs(x - kWidth / 2) + std::abs(y - kHeight / 2) < kHeight / 2)
+        bits[y * rowBytes + x / 8] |= BYTE(0x80 >> x % 8);
+  HBITMAP mask = CreateBitmap(kWidth, kHeight, 1, 1, bits.data());
+  const COLORREF key = GetPixel(memory, 0, 0);
+  const struct {
+    const char* name;
+    std::function<BOOL(HDC)> transfer;
+  } cases[] = {
+      {"mask blit, the source where the mask is 1",
+       [&](HDC dc) {
+         return MaskBlt(dc, 50, 40, kWidth, kHeight, memory, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, kKeep));
+       }},
+      {"mask blit, the source where the mask is 0",
+       [&](HDC dc) {
+         return MaskBlt(dc, 50, 40, kWidth, kHeight, memory, 0, 0, mask, 0, 0, MAKEROP4(kKeep, SRCCOPY));
+       }},
+      {"transparent blit, stretched",
+       [&](HDC dc) { return TransparentBlt(dc, 50, 40, kWidth * 3, kHeight * 3, memory, 0, 0, kWidth, kHeight, key); }},
+  };
+  for (const auto& c : cases) {
+    const auto draw = [&](HDC dc) {
+      const HBRUSH blue = CreateSolidBrush(RGB(0, 60, 200));
+      HGDIOBJ previous = SelectObject(dc, blue);
+      EXPECT_TRUE(PatBlt(dc, 30, 30, 60, 150, PATCOPY));
+      SelectObject(dc, previous);
+      DeleteObject(blue);
+      EXPECT_TRUE(c.transfer(dc));
+    };
+    EXPECT_EQ(Difference(draw), "") << c.name;
+  }
+  SelectObject(memory, old);
+  DeleteObject(mask);
+  DeleteObject(picture);
+  DeleteDC(memory);
 }
 
 }  // namespace
