@@ -145,8 +145,10 @@ BOOL TransparentBltCore(SURFOBJ* destination, SURFOBJ* source, CLIPOBJ* clip, XL
     return engine();
   }
   if (!HasPixels(*source)) return engine();
+  // The top byte of a 32-bit pixel is no part of its colour.
+  const ULONG colourBits = source->iBitmapFormat == BMF_32BPP ? 0xFFFFFF : 0xFFFFFFFF;
   MaskedSource masked(*source, translate);
-  if (!masked.Build([&](ULONG pixel) { return pixel == transparentColor; })) return engine();
+  if (!masked.Build([&](ULONG pixel) { return ((pixel ^ transparentColor) & colourBits) == 0; })) return engine();
   return masked.Draw(destination, clip, translate, destinationRect, sourceRect) || engine();
 }
 

@@ -125,6 +125,8 @@ TEST_F(TransparentBlits, TheKeyColourLeavesThePageAsItWas) {
                                           Quad(RGB(255, 255, 255))};
   const auto indexed = [](LONG x, LONG y) -> DWORD { return InDisc(x, y) ? 2 + (x > 12) : 1; };
   const auto direct = [](LONG x, LONG y) -> DWORD { return InDisc(x, y) ? 0x00A000 + DWORD(x * 9) : 0xFF00FF; };
+  // The top byte of a 32-bit pixel does not keep it from matching the key.
+  const auto withTopByte = [&](LONG x, LONG y) { return 0xFF000000 | direct(x, y); };
   const struct {
     const char* name;
     WORD bpp;
@@ -136,7 +138,7 @@ TEST_F(TransparentBlits, TheKeyColourLeavesThePageAsItWas) {
   } cases[] = {
       {"24 bits: white exists, so OR then AND", 24, {}, direct, {90, 40, 24, 20}, false, {0xEE, 0x88}},
       {"24 bits stretched and clipped", 24, {}, direct, {60, 30, 96, 80}, true, {0xEE, 0x88}},
-      {"32 bits", 32, {}, direct, {90, 40, 72, 60}, false, {0xEE, 0x88}},
+      {"32 bits with a top byte", 32, {}, withTopByte, {90, 40, 72, 60}, false, {0xEE, 0x88}},
       {"4 bits with white in the palette", 4, withWhite, indexed, {90, 40, 48, 40}, false, {0xEE, 0x88}},
       {"8 bits without white: XOR, AND NOT, XOR", 8, noWhite, indexed, {90, 40, 48, 40}, false, {0x66, 0x22, 0x66}},
   };
