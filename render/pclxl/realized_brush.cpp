@@ -110,11 +110,14 @@ LONG PatternRowBytes(LONG width, DWORD format) {
 WORD GetPatternScale(RenderContext& context, bool fullScale) {
   // A device data file without the resolutions gives scale 1, not a
   // division by zero.
-  if (ReadDeviceSetting(context, kDevicePatternScaleSetting, kTypeWord) == 1) {
-    const LONG resolution = LONG(ReadDeviceSetting(context, kResolutionSetting, kTypeWord));
+  const LONG resolution = LONG(ReadDeviceSetting(context, kResolutionSetting, kTypeWord));
+  if (ReadDeviceSetting(context, kDevicePatternScaleSetting, kTypeWord) == 1)
     return WORD(resolution > 0 ? kPatternUnits / resolution : 1);
-  }
-  const LONG patternResolution = LONG(ReadDeviceSetting(context, kPatternResolutionSetting, kTypeWord));
+  // Without a pattern resolution the cells are laid at the device's own,
+  // a pattern pixel on a device pixel as the application drew it; scale 1
+  // would print every pattern at 600 dpi at half its size.
+  LONG patternResolution = LONG(ReadDeviceSetting(context, kPatternResolutionSetting, kTypeWord));
+  if (patternResolution <= 0) patternResolution = resolution;
   const LONG scale = patternResolution > 0 ? kPatternUnits / patternResolution : 1;
   // A cell is never scaled to nothing.
   return WORD(std::max<LONG>(fullScale ? scale : scale / 2, 1));

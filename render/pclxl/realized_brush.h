@@ -40,7 +40,8 @@ const BYTE* HatchCell(DWORD style);
 LONG PatternRowBytes(LONG width, DWORD format);
 
 // The scale of a pattern cell's pixels: 1200 / resolution when device
-// setting 386 is 1, else (1200 / setting 348) / (2 for the hatch cells).
+// setting 386 is 1, else (1200 / setting 348) / (2 for the hatch cells),
+// with the resolution standing for a setting 348 of 0.
 WORD GetPatternScale(RenderContext& context, bool fullScale);
 
 }  // namespace Qvpf

@@ -1,16 +1,21 @@
 // A page put back together from a job's operators, as a printer would mark
 // it: each image at its cursor, scaled to its destination size, and each
-// rectangle in the brush's plain colour, combined with what the page holds
-// by the raster operation in force, inside the rectangle clip in force (a
-// path clip counts as the whole page: the images the engine sends for one
-// are white outside the path). White where nothing was drawn.
+// rectangle filled with the brush, combined with what the page holds by the
+// ternary raster operation of source, pattern (the brush) and destination,
+// inside the rectangle clip in force (a path clip counts as the whole page:
+// the images the engine sends for one are white outside the path). A brush
+// is a plain colour or a raster pattern tiled from its origin at its
+// destination size; white source pixels leave the page alone under a
+// transparent source mode, white pattern pixels under a transparent paint
+// mode. White where nothing was drawn.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <string>
+#include <map>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "host/pclxl/pclxl_reader.h"
@@ -18,118 +23,86 @@
 
 namespace qvtest {
 
+// A raster pattern as the job defined it: its cells' colours row by row,
+// the page pixels one tile covers, and how long it is kept.
+struct CanvasPattern {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<Rgb> cells;
+  long destinationWidth = 0;
+  long destinationHeight = 0;
+  int persistence = 0;  // 0 temporary, 1 page, 2 session
+};
+
+// A pen or brush: nothing, one colour, or a pattern laid from an origin.
+struct CanvasPaint {
+  enum class Kind { kNull, kColour, kPattern };
+  Kind kind = Kind::kColour;
+  Rgb colour = 0;
+  std::shared_ptr<const CanvasPattern> pattern;
+  long originX = 0, originY = 0;
+  long tileWidth = 0, tileHeight = 0;
+
+  // The colour the paint lays on page pixel (x, y); false for no paint.
+  bool At(long x, long y, Rgb& colour) const;
+};
+
 class PageCanvas {
  public:
-  PageCanvas(uint32_t width, uint32_t height)
-      : width_(width), height_(height), pixels_(size_t(width) * height, kWhite) {}
+  PageCanvas(uint32_t width, uint32_t height);
 
   uint32_t width() const { return width_; }
   uint32_t height() const { return height_; }
   Rgb At(uint32_t x, uint32_t y) const { return pixels_[size_t(y) * width_ + x]; }
 
   // Marks the page with every image and rectangle of the records.
-  void Draw(const std::vector<qvhost::pclxl::Record>& records) {
-    const std::vector<PageImage> images = PageImages(records);
-    size_t image = 0;
-    for (const auto& record : records) {
-      if (record.kind != qvhost::pclxl::RecordKind::kOperator) continue;
-      if (record.name == "BeginImage" && image < images.size()) {
-        PlaceImage(record, images[image++]);
-      } else {
-        Track(record);
-      }
-    }
-  }
+  void Draw(const std::vector<qvhost::pclxl::Record>& records);
 
  private:
-  static constexpr Rgb kWhite = 0xFFFFFF;
   struct Box {
     long left, top, right, bottom;
   };
-
-  void Track(const qvhost::pclxl::Record& record) {
-    const std::string_view name = record.name;
-    if (name == "SetCursor") {
-      if (const auto* point = record.Find("Point")) cursor_ = {point->value.Int(0), point->value.Int(1)};
-    } else if (name == "SetROP") {
-      rop_ = uint8_t(record.Find("ROP3")->value.Int());
-    } else if (name == "SetSourceTxMode") {
-      sourceTransparent_ = record.Find("TxMode")->value.Int() == 1;
-    } else if (name == "SetBrushSource") {
-      SetBrush(record);
-    } else if (name == "SetClipToPage" || name == "SetClipReplace") {
-      clip_ = Page();
-    } else if (name == "SetClipRectangle") {
-      const auto& box = record.Find("BoundingBox")->value;
-      clip_ = Intersect(clip_, Box{long(box.Int(0)), long(box.Int(1)), long(box.Int(2)), long(box.Int(3))});
-    } else if (name == "Rectangle") {
-      const auto& box = record.Find("BoundingBox")->value;
-      FillRectangle(Box{long(box.Int(0)), long(box.Int(1)), long(box.Int(2)), long(box.Int(3))});
-    }
-  }
-
-  void SetBrush(const qvhost::pclxl::Record& record) {
-    if (const auto* rgb = record.Find("RGBColor")) {
-      brush_ = Rgb(rgb->value.Int(0)) << 16 | Rgb(rgb->value.Int(1)) << 8 | Rgb(rgb->value.Int(2));
-    } else if (const auto* gray = record.Find("GrayLevel")) {
-      brush_ = Rgb(gray->value.Int()) * 0x010101u;
-    } else {
-      // A null brush or a pattern: a pattern's cells are not put back.
-      brush_ = 0;
-    }
-  }
-
-  Box Page() const { return Box{0, 0, long(width_), long(height_)}; }
-  static Box Intersect(Box a, Box b) {
-    return Box{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-               std::min(a.bottom, b.bottom)};
-  }
-
-  // The ternary raster operation, bit by bit of each channel.
-  static Rgb Combine(uint8_t rop, Rgb pattern, Rgb source, Rgb destination) {
-    Rgb out = 0;
-    for (int bit = 0; bit < 24; ++bit) {
-      const int p = (pattern >> bit) & 1, s = (source >> bit) & 1, d = (destination >> bit) & 1;
-      out |= Rgb((rop >> (p << 2 | s << 1 | d)) & 1) << bit;
-    }
-    return out;
-  }
-
-  void Mark(long x, long y, Rgb source) {
-    if (x < clip_.left || x >= clip_.right || y < clip_.top || y >= clip_.bottom) return;
-    if (sourceTransparent_ && source == kWhite) return;
-    Rgb& pixel = pixels_[size_t(y) * width_ + size_t(x)];
-    pixel = Combine(rop_, brush_, source, pixel);
-  }
-
-  void PlaceImage(const qvhost::pclxl::Record& begin, const PageImage& image) {
-    ASSERT_TRUE(image.ok) << image.error;
-    const auto& size = begin.Find("DestinationSize")->value;
-    const long width = long(size.Int(0)), height = long(size.Int(1));
-    for (long dy = 0; dy < height; ++dy)
-      for (long dx = 0; dx < width; ++dx) {
-        // The pixel under the centre of the destination pixel, as the engine stretches.
-        const size_t sx = size_t((dx + 0.5) * image.width / width), sy = size_t((dy + 0.5) * image.height / height);
-        Mark(cursor_.x + dx, cursor_.y + dy, image.pixels[sy * image.width + sx]);
-      }
-  }
-
-  void FillRectangle(Box box) {
-    for (long y = box.top; y < box.bottom; ++y)
-      for (long x = box.left; x < box.right; ++x) Mark(x, y, brush_);
-  }
-
-  struct Point {
-    long x = 0, y = 0;
+  // What BeginPage starts each page with.
+  struct GraphicsState {
+    long cursorX = 0, cursorY = 0;
+    uint8_t rop = 252;
+    bool sourceTransparent = false;
+    bool paintTransparent = false;
+    CanvasPaint brush;
+    CanvasPaint pen;
+    ColourSpace colourSpace;
+    Box clip;
   };
+  using Handler = void (PageCanvas::*)(const qvhost::pclxl::Record&);
+  static const std::map<std::string_view, Handler>& Handlers();
+
+  void BeginPage(const qvhost::pclxl::Record& record);
+  void EndPage(const qvhost::pclxl::Record& record);
+  void SetCursor(const qvhost::pclxl::Record& record);
+  void SetRop(const qvhost::pclxl::Record& record);
+  void SetSourceTxMode(const qvhost::pclxl::Record& record);
+  void SetPaintTxMode(const qvhost::pclxl::Record& record);
+  void SetColorSpace(const qvhost::pclxl::Record& record);
+  void SetBrushSource(const qvhost::pclxl::Record& record);
+  void SetPenSource(const qvhost::pclxl::Record& record);
+  void ClipToPage(const qvhost::pclxl::Record& record);
+  void SetClipRectangle(const qvhost::pclxl::Record& record);
+  void BeginRastPattern(const qvhost::pclxl::Record& record);
+  void BeginImage(const qvhost::pclxl::Record& record);
+  void Rectangle(const qvhost::pclxl::Record& record);
+
+  CanvasPaint PaintOf(const qvhost::pclxl::Record& record, std::string_view nullAttribute) const;
+  // The image or pattern `begin` starts, in the colour space in force.
+  PageImage Decode(const qvhost::pclxl::Record& begin) const;
+  Box Page() const { return Box{0, 0, long(width_), long(height_)}; }
+  void Mark(long x, long y, Rgb source);
+
   uint32_t width_;
   uint32_t height_;
   std::vector<Rgb> pixels_;
-  Point cursor_;
-  uint8_t rop_ = 0xCC;
-  bool sourceTransparent_ = false;
-  Rgb brush_ = 0;
-  Box clip_ = Page();
+  GraphicsState state_;
+  std::map<int64_t, std::shared_ptr<const CanvasPattern>> patterns_;
+  std::span<const qvhost::pclxl::Record> records_;  // while drawing
 };
 
 }  // namespace qvtest

@@ -11,6 +11,7 @@
 
 #include "decoded_job.h"
 #include "raster_fixture.h"
+#include "render/entry/render_context.h"
 #include "render/pclxl/paint_source.h"
 #include "render/pclxl/realized_brush.h"
 
@@ -94,6 +95,32 @@ TEST(PaintSource, TwoColourPatternsByModeAndContent) {
     const auto lines = job.Operators();
     EXPECT_TRUE(Has(lines, c.expected)) << c.name << "\n" << Joined(lines);
     EXPECT_EQ(Has(lines, "TxMode=ubyte(1)"), c.mode == kPatternTransparent && c.bits == checker) << c.name;
+  }
+}
+
+// A job whose device gives no pattern resolution lays a pattern pixel on a
+// device pixel, and a 16 x 16 hatch cell on 8 x 8, whatever its resolution.
+TEST(PaintSource, WithoutAPatternResolutionCellsAreLaidAtTheDevicesOwn) {
+  BYTE checker[16 * 4] = {};
+  for (int y = 0; y < 16; ++y) checker[y * 4] = checker[y * 4 + 1] = y % 2 ? 0xAA : 0x55;
+  const struct {
+    const char* name;
+    LONG side;
+    int scaleFlag;
+    const char* destination;
+  } cases[] = {{"an 8 x 8 pattern", 8, 0, "DestinationSize=uint16_xy(8, 8)"},
+               {"a 16 x 16 hatch cell", 16, 1, "DestinationSize=uint16_xy(8, 8)"}};
+  for (const auto& c : cases) {
+    qvtest::PclxlJob job;
+    EXPECT_EQ(LONG(GetPatternScale(*job.context(), c.scaleFlag != 1)) *
+                  LONG(ReadDeviceSetting(*job.context(), 20, kTypeWord)),
+              c.scaleFlag == 1 ? 600 : 1200)
+        << c.name;
+    EXPECT_NE(SelectMonoPattern(job.context(), kSelectBrush, kPatternOpaque, 0, 0xFFFFFF, nullptr, c.side, c.side,
+                                checker, c.scaleFlag),
+              0);
+    const auto lines = job.Operators();
+    EXPECT_TRUE(Has(lines, c.destination)) << c.name << "\n" << Joined(lines);
   }
 }
 
