@@ -56,12 +56,13 @@ BOOL Blt(SURFOBJ* dest, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, const RECTL& 
   RECTL area = dest_rect;
   if (area.left > area.right) std::swap(area.left, area.right);
   if (area.top > area.bottom) std::swap(area.top, area.bottom);
-  return ddi::DrawOverSurface(dest, pco, area, [&](gdi::DrawTarget& target, POINTL offset, const gdi::DeviceClip& clip) {
-    gdi::DeviceBlt shifted = blt;
-    Shift(shifted.dest, offset);
-    shifted.brush.origin.x += offset.x, shifted.brush.origin.y += offset.y;
-    return target.Blt(shifted, clip, gdi::DeviceState{});
-  });
+  return ddi::DrawOverSurface(dest, pco, area,
+                              [&](gdi::DrawTarget& target, POINTL offset, const gdi::DeviceClip& clip) {
+                                gdi::DeviceBlt shifted = blt;
+                                Shift(shifted.dest, offset);
+                                shifted.brush.origin.x += offset.x, shifted.brush.origin.y += offset.y;
+                                return target.Blt(shifted, clip, gdi::DeviceState{});
+                              });
 }
 
 RECTL SizedAt(const POINTL* at, const RECTL& like) {
@@ -265,11 +266,11 @@ BOOL EngTransparentBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ*
   if (!source || !source->Bitmap() || !prclDst || !prclSrc) return FALSE;
   const COLORREF transparent = source->Format().ToColor(iTransColor);
   return ddi::DrawOverSurface(psoDst, pco, *prclDst,
-                            [&](gdi::DrawTarget& target, POINTL offset, const gdi::DeviceClip& clip) {
-                              RECTL dest = *prclDst;
-                              Shift(dest, offset);
-                              return target.TransparentBlt(dest, *source->Bitmap(), *prclSrc, transparent, clip);
-                            });
+                              [&](gdi::DrawTarget& target, POINTL offset, const gdi::DeviceClip& clip) {
+                                RECTL dest = *prclDst;
+                                Shift(dest, offset);
+                                return target.TransparentBlt(dest, *source->Bitmap(), *prclSrc, transparent, clip);
+                              });
 }
 
 BOOL EngAlphaBlend(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ*, RECTL* prclDest, RECTL* prclSrc,
