@@ -1,4 +1,5 @@
-// The reference count and identity of the plug-ins' COM objects.
+// The reference count and identity of the driver's COM objects (and of
+// those the host's core driver hands the plug-ins).
 #pragma once
 
 #include <win/unknwn.h>

@@ -14,23 +14,6 @@ void CoreDriverServices::Unregister(const DEVOBJ* devobj) {
   jobs_.erase(devobj);
 }
 
-HRESULT CoreDriverServices::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IPrintOemDriverUni)) {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  *object = static_cast<IPrintOemDriverUni*>(this);
-  AddRef();
-  return S_OK;
-}
-
-ULONG CoreDriverServices::Release() {
-  const ULONG left = --references_;
-  if (left == 0) delete this;
-  return left;
-}
-
 HRESULT CoreDriverServices::Write(const DEVOBJ* devobj, const void* buffer, DWORD size, DWORD* result) {
   if (result) *result = 0;
   if (!devobj || (size && !buffer)) return E_INVALIDARG;

@@ -5,31 +5,26 @@
 // pointers.
 #pragma once
 
-#include <atomic>
 #include <map>
 #include <mutex>
 
 #include <win/prcomoem.h>
 
+#include "framework/base/plugin_object.h"
+
 namespace qvhost {
 
 class CorePrintJob;
 
-class CoreDriverServices final : public IPrintOemDriverUni {
+class CoreDriverServices final : public Qvpf::CPluginObject<IPrintOemDriverUni, IID_IPrintOemDriverUni> {
  public:
   // A services object with one reference, which the caller owns.
   static CoreDriverServices* Create() { return new CoreDriverServices(); }
-  CoreDriverServices(const CoreDriverServices&) = delete;
-  CoreDriverServices& operator=(const CoreDriverServices&) = delete;
 
   // The job that a device object's writes go to, from the PDEV's enable to
   // its disable; the job outlives the registration.
   void Register(const DEVOBJ* devobj, CorePrintJob* job);
   void Unregister(const DEVOBJ* devobj);
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override;
 
   // The core's settings are the core helper's; this core answers none here.
   HRESULT STDMETHODCALLTYPE DrvGetDriverSetting(PVOID driver_object, PCSTR feature, PVOID output, DWORD size,
@@ -55,10 +50,9 @@ class CoreDriverServices final : public IPrintOemDriverUni {
 
  private:
   CoreDriverServices() = default;
-  ~CoreDriverServices() = default;
+  ~CoreDriverServices() override = default;
   HRESULT Write(const DEVOBJ* devobj, const void* buffer, DWORD size, DWORD* result);
 
-  std::atomic<ULONG> references_{1};
   std::mutex lock_;
   std::map<const DEVOBJ*, CorePrintJob*> jobs_;
 };

@@ -3,40 +3,25 @@
 // each answered by the helper's state after the test seam had its say.
 #pragma once
 
-#include <atomic>
 #include <string>
 
 #include <win/excpt.h>
 #include <win/objbase.h>
 #include <win/prcomoem.h>
 
+#include "framework/base/plugin_object.h"
 #include "host/coredriver/core_helper_state.h"
 
 namespace qvhost {
 
-template <typename Interface>
-class CoreHelper : public Interface {
+// The helper of one core: Interface is its own interface, OwnIid its id.
+template <typename Interface, const IID& OwnIid>
+class CoreHelper : public Qvpf::CPluginObject<Interface, IID_IPrintCoreHelper, OwnIid> {
  public:
-  CoreHelper(const CoreHelper&) = delete;
-  CoreHelper& operator=(const CoreHelper&) = delete;
-
   // IUnknown, IPrintCoreHelper and the helper's own interface.
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
     state_.Enter("QueryInterface");
-    if (!object) return E_POINTER;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IPrintCoreHelper) && !IsEqualIID(riid, own_iid_)) {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    *object = static_cast<Interface*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
+    return Qvpf::CPluginObject<Interface, IID_IPrintCoreHelper, OwnIid>::QueryInterface(riid, object);
   }
 
   // The DEVMODE is not read: the helper keeps the current options itself.
@@ -93,14 +78,10 @@ class CoreHelper : public Interface {
   }
 
  protected:
-  CoreHelper(const CoreDescription& description, const IID& own_iid) : state_(description), own_iid_(own_iid) {}
-  virtual ~CoreHelper() = default;
+  explicit CoreHelper(const CoreDescription& description) : state_(description) {}
+  ~CoreHelper() override = default;
 
   CoreHelperState state_;
-
- private:
-  const IID own_iid_;
-  std::atomic<ULONG> references_ = 1;
 };
 
 }  // namespace qvhost

@@ -6,7 +6,7 @@
 
 namespace qvhost {
 
-class CoreHelperPS final : public CoreHelper<IPrintCoreHelperPS> {
+class CoreHelperPS final : public CoreHelper<IPrintCoreHelperPS, IID_IPrintCoreHelperPS> {
  public:
   // A helper with one reference, which the caller owns; every helper starts
   // from the table's defaults.

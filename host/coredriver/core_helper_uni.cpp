@@ -6,7 +6,7 @@ CoreHelperUni* CoreHelperUni::Create(const CoreFeatureTable& table) {
   return new CoreHelperUni(table.Core(CoreKind::kUnidrv));
 }
 
-CoreHelperUni::CoreHelperUni(const CoreDescription& description) : CoreHelper(description, IID_IPrintCoreHelperUni) {}
+CoreHelperUni::CoreHelperUni(const CoreDescription& description) : CoreHelper(description) {}
 
 HRESULT CoreHelperUni::CreateGDLSnapshot(DEVMODEW*, DWORD, DWORD, IStream** snapshot) {
   state_.Enter("CreateGDLSnapshot");

@@ -5,7 +5,7 @@
 
 namespace qvhost {
 
-class CoreHelperUni final : public CoreHelper<IPrintCoreHelperUni> {
+class CoreHelperUni final : public CoreHelper<IPrintCoreHelperUni, IID_IPrintCoreHelperUni> {
  public:
   // A helper with one reference, which the caller owns; every helper starts
   // from the table's defaults.

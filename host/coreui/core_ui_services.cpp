@@ -55,23 +55,6 @@ CoreUiServices::CoreUiServices(IPrintCoreHelper* helper, POEMUIOBJ uiobj) : help
 
 CoreUiServices::~CoreUiServices() { helper_->Release(); }
 
-HRESULT CoreUiServices::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IPrintCoreUI2)) {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  *object = static_cast<IPrintCoreUI2*>(this);
-  AddRef();
-  return S_OK;
-}
-
-ULONG CoreUiServices::Release() {
-  const ULONG left = --references_;
-  if (left == 0) delete this;
-  return left;
-}
-
 IPrintCoreHelperPS* CoreUiServices::PostScript() const {
   IPrintCoreHelperPS* postscript = nullptr;
   if (FAILED(helper_->QueryInterface(IID_IPrintCoreHelperPS, reinterpret_cast<void**>(&postscript)))) return nullptr;

@@ -5,22 +5,16 @@
 // the sheet the services were made for is served.
 #pragma once
 
-#include <atomic>
-
 #include <win/prcomoem.h>
+
+#include "framework/base/plugin_object.h"
 
 namespace qvhost {
 
-class CoreUiServices final : public IPrintCoreUI2 {
+class CoreUiServices final : public Qvpf::CPluginObject<IPrintCoreUI2, IID_IPrintCoreUI2> {
  public:
   // One reference, which the caller owns; the helper gets one of its own.
   static CoreUiServices* Create(IPrintCoreHelper* helper, POEMUIOBJ uiobj);
-  CoreUiServices(const CoreUiServices&) = delete;
-  CoreUiServices& operator=(const CoreUiServices&) = delete;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override;
 
   // The driver's own settings and registry live in the core, which the host
   // does not play.
@@ -54,14 +48,13 @@ class CoreUiServices final : public IPrintCoreUI2 {
 
  private:
   CoreUiServices(IPrintCoreHelper* helper, POEMUIOBJ uiobj);
-  ~CoreUiServices();
+  ~CoreUiServices() override;
   bool Serves(POEMUIOBJ uiobj) const { return uiobj != nullptr && uiobj == uiobj_; }
   // The PostScript core's helper, or null.
   IPrintCoreHelperPS* PostScript() const;
 
   IPrintCoreHelper* helper_;
   POEMUIOBJ uiobj_;
-  std::atomic<ULONG> references_ = 1;
 };
 
 }  // namespace qvhost
