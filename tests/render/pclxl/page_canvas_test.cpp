@@ -320,10 +320,11 @@ HBRUSH Checker() {
   return brush;
 }
 
-// An 8 x 8 colour pattern of 32 bits a pixel, or of 8 with 256 colours.
+// An 8 x 8 colour pattern of 32 bits a pixel, or of 4 or 8 with a palette.
 HBRUSH Colours(WORD bpp) {
+  const DWORD colours = bpp <= 8 ? 1u << bpp : 0;
   std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
-  const BITMAPINFOHEADER header{sizeof header, 8, -8, 1, bpp, BI_RGB, 0, 0, 0, bpp == 8 ? 256u : 0u, 0};
+  const BITMAPINFOHEADER header{sizeof header, 8, -8, 1, bpp, BI_RGB, 0, 0, 0, colours, 0};
   std::memcpy(info.data(), &header, sizeof header);
   auto* palette = reinterpret_cast<RGBQUAD*>(info.data() + sizeof header);
   for (int i = 0; i < 256; ++i) palette[i] = RGBQUAD{BYTE(i * 7), BYTE(255 - i), BYTE(i * 3), 0};
@@ -332,8 +333,11 @@ HBRUSH Colours(WORD bpp) {
       CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
   EXPECT_NE(bitmap, nullptr);
   if (!bitmap) return nullptr;
+  // Rows of 4 bytes for 4 bits a pixel, 8 for 8, 32 for 32.
   for (int i = 0; i < 64; ++i) {
-    if (bpp == 8)
+    if (bpp == 4)
+      static_cast<BYTE*>(bits)[i / 2] |= BYTE((i * 5 + 1) % 16 << (i % 2 ? 0 : 4));
+    else if (bpp == 8)
       static_cast<BYTE*>(bits)[i] = BYTE(i * 5 + 1);
     else
       static_cast<DWORD*>(bits)[i] = DWORD(i * 0x030507 + 0x102030);
@@ -348,17 +352,27 @@ TEST_F(BrushPrint, PatternBrushesPrintAsTheEngineDrawsThem) {
     const char* name;
     std::function<HBRUSH()> brush;
     DWORD rop;
+    POINT origin;
   } cases[] = {
-      {"checker", Checker, PATCOPY},
-      {"8-bit colours", [] { return Colours(8); }, PATCOPY},
-      {"32-bit colours", [] { return Colours(32); }, PATCOPY},
-      {"forward diagonal", [] { return Hatch(HS_FDIAGONAL); }, PATCOPY},
-      {"backward diagonal", [] { return Hatch(HS_BDIAGONAL); }, PATCOPY},
-      {"diagonal cross", [] { return Hatch(HS_DIAGCROSS); }, PATCOPY},
-      {"diagonal cross, inverting", [] { return Hatch(HS_DIAGCROSS); }, PATINVERT},
-      {"checker, inverting", Checker, PATINVERT},
+      {"checker", Checker, PATCOPY, {0, 0}},
+      {"checker from 3, 5", Checker, PATCOPY, {3, 5}},
+      {"4-bit colours", [] { return Colours(4); }, PATCOPY, {0, 0}},
+      {"8-bit colours", [] { return Colours(8); }, PATCOPY, {0, 0}},
+      {"32-bit colours from 7, 2", [] { return Colours(32); }, PATCOPY, {7, 2}},
+      {"forward diagonal", [] { return Hatch(HS_FDIAGONAL); }, PATCOPY, {0, 0}},
+      {"backward diagonal", [] { return Hatch(HS_BDIAGONAL); }, PATCOPY, {0, 0}},
+      {"diagonal cross from 2, 1", [] { return Hatch(HS_DIAGCROSS); }, PATCOPY, {2, 1}},
+      {"diagonal cross, inverting", [] { return Hatch(HS_DIAGCROSS); }, PATINVERT, {0, 0}},
+      {"checker, inverting", Checker, PATINVERT, {0, 0}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Where(Differences(WithBrush(c.brush, Fill(c.rop)))), "") << c.name;
+  for (const auto& c : cases) {
+    const auto fill = Fill(c.rop);
+    const auto draw = WithBrush(c.brush, [&](HDC dc) {
+      SetBrushOrgEx(dc, c.origin.x, c.origin.y, nullptr);
+      fill(dc);
+    });
+    EXPECT_EQ(Where(Differences(draw)), "") << c.name;
+  }
 }
 
 // The printer's hatch cells are 16 x 16 with lines two cells wide through
