@@ -133,36 +133,40 @@ void PageCanvas::SetClipRectangle(const Record& record) {
 
 CanvasPaint PageCanvas::PaintOf(const Record& record, std::string_view nullAttribute) const {
   CanvasPaint paint;
-  if (record.Find(nullAttribute)) {
-    paint.kind = CanvasPaint::Kind::kNull;
-  } else if (const auto* rgb = record.Find("RGBColor")) {
+  if (const auto* rgb = record.Find("RGBColor")) {
     paint.colour = Rgb(rgb->value.Int(0)) << 16 | Rgb(rgb->value.Int(1)) << 8 | Rgb(rgb->value.Int(2));
   } else if (const auto* gray = record.Find("GrayLevel")) {
     paint.colour = Rgb(gray->value.Int()) * 0x010101u;
+  } else if (record.Find(nullAttribute)) {
+    paint.kind = CanvasPaint::Kind::kNull;
   } else if (const auto* id = Needed(record, "PatternSelectID")) {
-    const auto pattern = patterns_.find(id->Int());
-    if (pattern == patterns_.end()) {
-      ADD_FAILURE() << record.name << " at offset " << record.offset << " selects pattern " << id->Int()
-                    << ", which is not defined";
-      paint.kind = CanvasPaint::Kind::kNull;
-      return paint;
-    }
-    paint.kind = CanvasPaint::Kind::kPattern;
-    paint.pattern = pattern->second;
-    if (const auto* origin = record.Find("PatternOrigin"))
-      paint.originX = origin->value.Int(0), paint.originY = origin->value.Int(1);
-    paint.tileWidth = pattern->second->destinationWidth;
-    paint.tileHeight = pattern->second->destinationHeight;
-    if (const auto* size = record.Find("NewDestinationSize")) {
-      paint.tileWidth = size->value.Int(0), paint.tileHeight = size->value.Int(1);
-      if (paint.tileWidth <= 0 || paint.tileHeight <= 0) {
-        ADD_FAILURE() << record.name << " at offset " << record.offset << " lays its pattern on no pixels";
-        paint.kind = CanvasPaint::Kind::kNull;
-      }
-    }
+    return PatternPaint(record, id->Int());
   } else {
     paint.kind = CanvasPaint::Kind::kNull;
   }
+  return paint;
+}
+
+CanvasPaint PageCanvas::PatternPaint(const Record& select, int64_t id) const {
+  CanvasPaint paint;
+  paint.kind = CanvasPaint::Kind::kNull;
+  const auto pattern = patterns_.find(id);
+  if (pattern == patterns_.end()) {
+    ADD_FAILURE() << select.name << " at offset " << select.offset << " selects pattern " << id
+                  << ", which is not defined";
+    return paint;
+  }
+  const auto* size = select.Find("NewDestinationSize");
+  paint.tileWidth = size ? long(size->value.Int(0)) : pattern->second->destinationWidth;
+  paint.tileHeight = size ? long(size->value.Int(1)) : pattern->second->destinationHeight;
+  if (paint.tileWidth <= 0 || paint.tileHeight <= 0) {
+    ADD_FAILURE() << select.name << " at offset " << select.offset << " lays its pattern on no pixels";
+    return paint;
+  }
+  paint.kind = CanvasPaint::Kind::kPattern;
+  paint.pattern = pattern->second;
+  if (const auto* origin = select.Find("PatternOrigin"))
+    paint.originX = long(origin->value.Int(0)), paint.originY = long(origin->value.Int(1));
   return paint;
 }
 

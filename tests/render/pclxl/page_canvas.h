@@ -92,6 +92,8 @@ class PageCanvas {
   void Rectangle(const qvhost::pclxl::Record& record);
 
   CanvasPaint PaintOf(const qvhost::pclxl::Record& record, std::string_view nullAttribute) const;
+  // Pattern `id` as the SetBrushSource or SetPenSource `select` lays it.
+  CanvasPaint PatternPaint(const qvhost::pclxl::Record& select, int64_t id) const;
   // The image or pattern `begin` starts, in the colour space in force.
   PageImage Decode(const qvhost::pclxl::Record& begin) const;
   Box Page() const { return Box{0, 0, long(width_), long(height_)}; }

@@ -250,6 +250,14 @@ TEST(PageCanvas, WhatItCannotPutBackFailsTheTest) {
        }(),
        "indexes past its palette"},
       {"a missing operation", {Op("SetROP", {})}, "SetROP at offset 0 has no ROP3"},
+      {"a pattern laid on no pixels", Pattern(1, 0, {0, 2, 1, 1, {0, 0, 0}}, 0, 4), "defines a pattern of no pixels"},
+      {"a pattern resized to no pixels",
+       [] {
+         Records r = Pattern(1, 0, {0, 2, 1, 1, {0, 0, 0}}, 1, 1);
+         r.push_back(Op("SetBrushSource", {{"PatternSelectID", {1}}, {"NewDestinationSize", {4, 0}}}));
+         return r;
+       }(),
+       "lays its pattern on no pixels"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
