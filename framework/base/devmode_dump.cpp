@@ -9,6 +9,7 @@
 #include "framework/base/framework_log.h"
 #include "framework/base/narrow_text.h"
 #include "framework/base/text_convert.h"
+#include "framework/base/unaligned.h"
 #include "framework/model/device_model.h"
 #include "framework/model/device_model_mgr.h"
 
@@ -73,13 +74,6 @@ size_t SizeOf(FieldKind kind) {
   return 0;
 }
 
-template <class T>
-T ReadAt(const BYTE* bytes, size_t offset) {
-  T value;
-  std::memcpy(&value, bytes + offset, sizeof value);
-  return value;
-}
-
 std::string FieldValue(const BYTE* bytes, const PublicField& field) {
   switch (field.kind) {
     case FieldKind::kText: {
@@ -88,9 +82,9 @@ std::string FieldValue(const BYTE* bytes, const PublicField& field) {
       text.resize(std::min(text.find(u'\0'), text.size()));
       return WideToUtf8(text);
     }
-    case FieldKind::kWord: return std::to_string(ReadAt<WORD>(bytes, field.offset));
-    case FieldKind::kShort: return std::to_string(ReadAt<SHORT>(bytes, field.offset));
-    case FieldKind::kDword: return std::to_string(ReadAt<DWORD>(bytes, field.offset));
+    case FieldKind::kWord: return std::to_string(LoadUnaligned<WORD>(bytes + field.offset));
+    case FieldKind::kShort: return std::to_string(LoadUnaligned<SHORT>(bytes + field.offset));
+    case FieldKind::kDword: return std::to_string(LoadDword(bytes + field.offset));
   }
   return {};
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "framework/base/unaligned.h"
 #include "framework/devmode/private_devmode_part.h"
 
 namespace Qvpf {
@@ -23,11 +24,7 @@ LONGLONG RoomInExtraArea(const DEVMODEW* devmode, const void* part) {
 
 }  // namespace
 
-DWORD PartSizeOf(const BYTE* part) {
-  DWORD size = 0;
-  if (part) std::memcpy(&size, part, sizeof size);
-  return size;
-}
+DWORD PartSizeOf(const BYTE* part) { return part ? LoadDword(part) : 0; }
 
 DevmodePartBytes InputPartBytes(const OEMDMPARAM& param) {
   const auto* part = static_cast<const BYTE*>(param.pOEMDMIn);

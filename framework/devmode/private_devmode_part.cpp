@@ -10,6 +10,7 @@
 #include "framework/base/file_query.h"
 #include "framework/base/printer_data.h"
 #include "framework/base/qv_file.h"
+#include "framework/base/unaligned.h"
 
 namespace Qvpf {
 
@@ -36,20 +37,6 @@ constexpr CoreLengthField kCoreLengthFields[] = {
     {8, 11},    // kUnidrvCore
     {114, 117}  // kPostScriptCore
 };
-
-DWORD LoadDword(const BYTE* at) {
-  DWORD value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
-WORD LoadWord(const BYTE* at) {
-  WORD value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
-void StoreDword(BYTE* at, DWORD value) { std::memcpy(at, &value, sizeof value); }
 
 // The offset of the last marker byte among the first `size` bytes, or -1.
 LONGLONG LastMarkerOffset(const BYTE* part, DWORD size) {
@@ -175,11 +162,7 @@ bool IsLetterPaperLocale() {
   return std::u16string_view(text) == u"1";
 }
 
-PrivateDevmodePart ReadPrivateDevmodeHeader(const BYTE* part) {
-  PrivateDevmodePart header;
-  std::memcpy(&header, part, sizeof header);
-  return header;
-}
+PrivateDevmodePart ReadPrivateDevmodeHeader(const BYTE* part) { return LoadUnaligned<PrivateDevmodePart>(part); }
 
 PrivateDevmodePart ReadOldPrivateDevmodeHeader(const BYTE* part) {
   PrivateDevmodePart header{};

@@ -11,6 +11,7 @@
 #include "framework/base/full_access_printer.h"
 #include "framework/base/settings_kind.h"
 #include "framework/base/text_convert.h"
+#include "framework/base/unaligned.h"
 #include "framework/description/cdxd_singleton.h"
 #include "framework/devmode/device_model_mgr_ddm.h"
 #include "framework/devmode/devmode_handler.h"
@@ -36,15 +37,9 @@ struct PrinterInfoDevmode {
 
 std::atomic<DevCapsRefresher> g_refresher{nullptr};
 
-DataEscapeBlock ReadHeader(const BYTE* block) {
-  DataEscapeBlock header;
-  std::memcpy(&header, block, sizeof header);
-  return header;
-}
+DataEscapeBlock ReadHeader(const BYTE* block) { return LoadUnaligned<DataEscapeBlock>(block); }
 
-void WriteResult(BYTE* block, LONG result) {
-  std::memcpy(block + offsetof(DataEscapeBlock, lResult), &result, sizeof result);
-}
+void WriteResult(BYTE* block, LONG result) { StoreUnaligned(block + offsetof(DataEscapeBlock, lResult), result); }
 
 // The DEVMODE an answer of the spooler points at, copied only when it lies
 // whole inside the answer; false for none or one of size 0.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/unaligned.h"
 #include "framework/devmode/ddm_adapter.h"
 #include "framework/devmode/device_model_mgr_ddm.h"
 #include "framework/jobcontrol/data_escape.h"
@@ -83,9 +84,8 @@ bool ReadSettingValue(CDeviceModelMgrDdm& manager, const SettingsItem& item, BYT
 }
 
 DataEscapeSettingEntry ReadEntry(const BYTE* block, size_t index) {
-  DataEscapeSettingEntry entry;
-  std::memcpy(&entry, block + kSettingsBlockHeaderSize + index * sizeof entry, sizeof entry);
-  return entry;
+  return LoadUnaligned<DataEscapeSettingEntry>(block + kSettingsBlockHeaderSize +
+                                               index * sizeof(DataEscapeSettingEntry));
 }
 
 // Every entry of a known type lies inside the value area and is as large as

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/base/unaligned.h"
+
 namespace Qvpf {
 
 namespace {
@@ -16,13 +18,6 @@ constexpr DWORD CapacitySum() {
   return sum;
 }
 static_assert(CapacitySum() == 29194);
-// Little-endian 32-bit values inside a byte buffer.
-DWORD ReadDword(const BYTE* at) {
-  DWORD value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
 }  // namespace
 
 // A field's descriptor as the block keeps it.
@@ -153,7 +148,7 @@ bool CJobInfoBlock::GetFieldNumber(int field, DWORD& value) const {
   if (!descriptor || !descriptor->set) return false;
   const BYTE* data = FieldData(*descriptor);
   if (descriptor->type == kJobInfoInteger) {
-    value = ReadDword(data);
+    value = LoadDword(data);
     return true;
   }
   if (descriptor->type != kJobInfoWord) return false;
@@ -180,7 +175,7 @@ bool CJobInfoBlock::GetAccountText(int field, WCHAR* buffer, DWORD bufferBytes) 
   // The enable bits count whether or not field 26 was set.
   WORD enable;
   std::memcpy(&enable, FieldData(*FindDescriptor(kJobInfoAccountEnable)), sizeof enable);
-  const DWORD flags = ReadDword(FieldData(*FindDescriptor(kJobInfoAccountRecord)));
+  const DWORD flags = LoadDword(FieldData(*FindDescriptor(kJobInfoAccountRecord)));
   const bool fromTool = flags & JobAccountRecord::kFromAccountingTool;
   const int bit = field - kJobInfoAccountFirst;
   // The last two (user and account name) count whatever the tool says.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/base/text_convert.h"
+#include "framework/base/unaligned.h"
 #include "framework/model/device_model_gpd_ppd.h"
 
 namespace Qvpf {
@@ -117,16 +118,7 @@ DWORD UsableSize(const DEVMODEW* devmode, DWORD givenSize) {
 
 bool FieldFits(const PublicField& field, DWORD usable) { return field.offset + field.width <= usable; }
 
-DWORD ReadNumber(const BYTE* bytes, DWORD width) {
-  if (width == sizeof(WORD)) {
-    WORD value = 0;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-  }
-  DWORD value = 0;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
+DWORD ReadNumber(const BYTE* bytes, DWORD width) { return width == sizeof(WORD) ? LoadWord(bytes) : LoadDword(bytes); }
 
 void WriteNumber(BYTE* bytes, DWORD width, DWORD value) {
   if (width == sizeof(WORD)) {

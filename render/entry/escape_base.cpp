@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/base/qv_file.h"
+#include "framework/base/unaligned.h"
 #include "framework/description/private_temp_folder.h"
 #include "framework/jobcontrol/job_info_file.h"
 #include "framework/jobcontrol/render_data_block.h"
@@ -18,12 +19,6 @@ namespace Qvpf {
 namespace {
 
 constexpr ULONG kQueryEscapeSupport = 8;  // QUERYESCSUPPORT
-
-DWORD ReadDword(const void* data) {
-  DWORD value;
-  std::memcpy(&value, data, sizeof value);
-  return value;
-}
 
 DEVOBJ* DevobjOf(SURFOBJ* surface) { return surface ? reinterpret_cast<DEVOBJ*>(surface->dhpdev) : nullptr; }
 
@@ -66,7 +61,7 @@ bool PluginDevmodePart(COemPDEVUni& pdev, const DEVOBJ& devobj, const BYTE* extr
     part = Inside(own, extra, end) ? DevmodePart{own, static_cast<size_t>(end - own)} : DevmodePart{};
   }
   if (part.size < sizeof(DWORD)) return false;
-  const DWORD size = ReadDword(part.data);
+  const DWORD size = LoadDword(part.data);
   if (size < sizeof(DWORD) || size > part.size) return false;
   part.size = size;
   return true;
@@ -120,7 +115,7 @@ ULONG CEscapeBase::PreFilterEscape(SURFOBJ* surface, ULONG escape, ULONG inputSi
 
 ULONG CEscapeBase::QueryPrivateEscape(ULONG inputSize, const void* input) {
   if (inputSize < sizeof(DWORD)) return 0;
-  const DWORD code = ReadDword(input);
+  const DWORD code = LoadDword(input);
   for (ULONG known : {kEscapeQVPV, kEscapeKPDj, kEscapeKPDm, kEscapeKPDl, kEscapeKPDn})
     if (code == known) return 1;
   return 0;
@@ -128,7 +123,7 @@ ULONG CEscapeBase::QueryPrivateEscape(ULONG inputSize, const void* input) {
 
 ULONG CEscapeBase::OnJobInfoBlob(COemPDEVUni& pdev, ULONG inputSize, const void* input) {
   DocumentInfoBase* document = pdev.GetDocumentInfo();
-  if (document && inputSize >= sizeof(DWORD) && ReadDword(input) == kJobInfoBlobTag)
+  if (document && inputSize >= sizeof(DWORD) && LoadDword(input) == kJobInfoBlobTag)
     ReadJobInfoBlob(document->JobInfo, static_cast<const BYTE*>(input) + sizeof(DWORD), inputSize - sizeof(DWORD));
   return 1;
 }
@@ -156,7 +151,7 @@ ULONG CEscapeBase::OnDataBlock(COemPDEVUni& pdev, SURFOBJ* surface, ULONG inputS
 ULONG CEscapeBase::OnDespoolMode(COemPDEVUni& pdev, const DEVOBJ& devobj, ULONG inputSize, const void* input,
                                  ULONG outputSize, PVOID output) {
   if (inputSize != 8) return kEscapeRefused;
-  const DWORD selector = ReadDword(input);
+  const DWORD selector = LoadDword(input);
   switch (selector) {
     case 2: return AnswerFlag(pdev.StartDocState == kNoticeBeforeStart ? 2 : 0, outputSize, output);
     case 3:
@@ -178,7 +173,7 @@ ULONG CEscapeBase::OnDespoolMode(COemPDEVUni& pdev, const DEVOBJ& devobj, ULONG 
 }
 
 ULONG CEscapeBase::OnStartDocNotice(COemPDEVUni& pdev, ULONG inputSize, const void* input) {
-  if (inputSize < 8 || ReadDword(input) != 1) return kEscapeRefused;
+  if (inputSize < 8 || LoadDword(input) != 1) return kEscapeRefused;
   pdev.StartDocState = kNoticeBeforeStart;
   return 1;
 }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "framework/base/settings_kind.h"
+#include "framework/base/unaligned.h"
 #include "framework/constraints/cst_handler.h"
 #include "framework/constraints/option_rules.h"
 #include "framework/devmode/devmode_handler.h"
@@ -14,15 +15,9 @@ namespace Qvpf {
 
 namespace {
 
-DWORD ReadDword(const BYTE* bytes, size_t index) {
-  DWORD value = 0;
-  std::memcpy(&value, bytes + index * sizeof(DWORD), sizeof(value));
-  return value;
-}
-
 bool IsCurrentPart(const BYTE* part, DWORD size) {
-  return ReadDword(part, 0) == size && ReadDword(part, 1) == kPrivateDevmodeSignature &&
-         ReadDword(part, 2) == GetPrivateDevmodeVersion();
+  return LoadDword(part) == size && LoadDword(part + 4) == kPrivateDevmodeSignature &&
+         LoadDword(part + 8) == GetPrivateDevmodeVersion();
 }
 
 }  // namespace
@@ -34,7 +29,7 @@ bool COemPDEVBase::StoreOemDevmode(const BYTE* privatePart) {
   const DWORD size = handler.GetSize();
   // A part that declares fewer bytes than the handler's size may end before
   // them: nothing past its own size is read.
-  if (size < kPrivateDevmodeHeaderSize || ReadDword(privatePart, 0) < size) return false;
+  if (size < kPrivateDevmodeHeaderSize || LoadDword(privatePart) < size) return false;
   std::vector<BYTE> copy;
   try {
     copy.assign(privatePart, privatePart + size);
