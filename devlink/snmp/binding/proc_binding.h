@@ -4,6 +4,7 @@
 
 #include <win/windows.h>
 
+#include <cstddef>
 #include <type_traits>
 
 namespace devlink {
@@ -14,10 +15,35 @@ struct ProcBinding {
   void (*assign)(Functions&, FARPROC);
 };
 
-template <class Functions, auto Member>
-void assign_proc(Functions& functions, FARPROC proc) {
+template <class Member>
+struct ProcTableOf;
+template <class Functions, class Pointer>
+struct ProcTableOf<Pointer Functions::*> {
+  using type = Functions;
+};
+
+template <auto Member>
+void assign_proc(typename ProcTableOf<decltype(Member)>::type& functions, FARPROC proc) {
   using Pointer = std::remove_reference_t<decltype(functions.*Member)>;
   functions.*Member = reinterpret_cast<Pointer>(proc);
+}
+
+// The assign of an entry: {"name", proc_slot<&Functions::name>}.
+template <auto Member>
+constexpr auto proc_slot = &assign_proc<Member>;
+
+// Binds each entry of the table into `functions`, in order; the first entry
+// whose name the module lacks (the entries after it are left alone), or null
+// when all are bound.
+template <class Functions, std::size_t Count>
+const ProcBinding<Functions>* bind_procs(HMODULE module, const ProcBinding<Functions> (&table)[Count],
+                                         Functions& functions) {
+  for (const ProcBinding<Functions>& entry : table) {
+    FARPROC proc = GetProcAddress(module, entry.name);
+    if (!proc) return &entry;
+    entry.assign(functions, proc);
+  }
+  return nullptr;
 }
 
 }  // namespace devlink

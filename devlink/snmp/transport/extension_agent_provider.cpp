@@ -15,14 +15,11 @@ namespace {
 using Functions = ExtensionAgentProvider::Functions;
 using Column = ExtensionAgentProvider::Column;
 
-template <auto Member>
-constexpr auto slot = &assign_proc<Functions, Member>;
-
 constexpr ProcBinding<Functions> kFunctions[] = {
-    {"SnmpExtensionInit", slot<&Functions::SnmpExtensionInit>},
-    {"SnmpExtensionInitEx", slot<&Functions::SnmpExtensionInitEx>},
-    {"SnmpExtensionQuery", slot<&Functions::SnmpExtensionQuery>},
-    {"SnmpExtensionTrap", slot<&Functions::SnmpExtensionTrap>},
+    {"SnmpExtensionInit", proc_slot<&Functions::SnmpExtensionInit>},
+    {"SnmpExtensionInitEx", proc_slot<&Functions::SnmpExtensionInitEx>},
+    {"SnmpExtensionQuery", proc_slot<&Functions::SnmpExtensionQuery>},
+    {"SnmpExtensionTrap", proc_slot<&Functions::SnmpExtensionTrap>},
 };
 
 // The OIDs of the columns, by column number.
@@ -121,11 +118,7 @@ int integer(const AsnAny& value) { return value.asnType == ASN_INTEGER ? value.a
 
 int ExtensionAgentProvider::bind_functions(HMODULE module) {
   Functions bound;
-  for (const auto& entry : kFunctions) {
-    FARPROC proc = GetProcAddress(module, entry.name);
-    if (!proc) return kErrLibraryMissing;
-    entry.assign(bound, proc);
-  }
+  if (bind_procs(module, kFunctions, bound)) return kErrLibraryMissing;
   HANDLE trap_event = nullptr;
   AsnObjectIdentifier view{};
   if (!bound.SnmpExtensionInit(GetTickCount(), &trap_event, &view)) return kErrLibraryMissing;

@@ -14,14 +14,11 @@ namespace {
 
 using Functions = IpHelperProvider::Functions;
 
-template <auto Member>
-constexpr auto slot = &assign_proc<Functions, Member>;
-
 constexpr ProcBinding<Functions> kFunctions[] = {
-    {"GetIpForwardTable", slot<&Functions::GetIpForwardTable>},
-    {"GetNumberOfInterfaces", slot<&Functions::GetNumberOfInterfaces>},
-    {"GetIfTable", slot<&Functions::GetIfTable>},
-    {"GetIpAddrTable", slot<&Functions::GetIpAddrTable>},
+    {"GetIpForwardTable", proc_slot<&Functions::GetIpForwardTable>},
+    {"GetNumberOfInterfaces", proc_slot<&Functions::GetNumberOfInterfaces>},
+    {"GetIfTable", proc_slot<&Functions::GetIfTable>},
+    {"GetIpAddrTable", proc_slot<&Functions::GetIpAddrTable>},
 };
 
 uint32_t host_order(DWORD network_order) {
@@ -76,11 +73,7 @@ RowList<Row>* rows_of(Call call, Convert convert, int* status) {
 
 int IpHelperProvider::bind_functions(HMODULE module) {
   Functions bound;
-  for (const auto& entry : kFunctions) {
-    FARPROC proc = GetProcAddress(module, entry.name);
-    if (!proc) return kErrLibraryMissing;
-    entry.assign(bound, proc);
-  }
+  if (bind_procs(module, kFunctions, bound)) return kErrLibraryMissing;
   functions_ = bound;
   return kOk;
 }

@@ -15,13 +15,10 @@ namespace {
 
 using Binding = ProcBinding<Functions>;
 
-template <auto Member>
-constexpr auto slot = &assign_proc<Functions, Member>;
-
 constexpr Binding kFunctions[] = {
-    {"GetBestInterfaceEx", slot<&Functions::GetBestInterfaceEx>},
-    {"GetAdaptersInfo", slot<&Functions::GetAdaptersInfo>},
-    {"GetAdaptersAddresses", slot<&Functions::GetAdaptersAddresses>},
+    {"GetBestInterfaceEx", proc_slot<&Functions::GetBestInterfaceEx>},
+    {"GetAdaptersInfo", proc_slot<&Functions::GetAdaptersInfo>},
+    {"GetAdaptersAddresses", proc_slot<&Functions::GetAdaptersAddresses>},
 };
 
 struct State {

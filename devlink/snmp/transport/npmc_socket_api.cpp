@@ -14,46 +14,43 @@ namespace {
 
 using Binding = ProcBinding<Functions>;
 
-template <auto Member>
-constexpr auto slot = &assign_proc<Functions, Member>;
-
 constexpr Binding kRequired[] = {
-    {"WSAStartup", slot<&Functions::WSAStartup>},
-    {"WSACleanup", slot<&Functions::WSACleanup>},
-    {"WSAGetLastError", slot<&Functions::WSAGetLastError>},
-    {"socket", slot<&Functions::socket>},
-    {"bind", slot<&Functions::bind>},
-    {"htons", slot<&Functions::htons>},
-    {"ntohs", slot<&Functions::ntohs>},
-    {"getsockname", slot<&Functions::getsockname>},
-    {"gethostname", slot<&Functions::gethostname>},
-    {"gethostbyname", slot<&Functions::gethostbyname>},
-    {"getsockopt", slot<&Functions::getsockopt>},
-    {"setsockopt", slot<&Functions::setsockopt>},
-    {"inet_addr", slot<&Functions::inet_addr>},
-    {"inet_ntoa", slot<&Functions::inet_ntoa>},
-    {"sendto", slot<&Functions::sendto>},
-    {"recvfrom", slot<&Functions::recvfrom>},
-    {"select", slot<&Functions::select>},
-    {"closesocket", slot<&Functions::closesocket>},
-    {"gethostbyaddr", slot<&Functions::gethostbyaddr>},
-    {"getservbyname", slot<&Functions::getservbyname>},
-    {"htonl", slot<&Functions::htonl>},
-    {"ntohl", slot<&Functions::ntohl>},
-    {"connect", slot<&Functions::connect>},
-    {"listen", slot<&Functions::listen>},
-    {"ioctlsocket", slot<&Functions::ioctlsocket>},
-    {"recv", slot<&Functions::recv>},
-    {"send", slot<&Functions::send>},
-    {"accept", slot<&Functions::accept>},
-    {"__WSAFDIsSet", slot<&Functions::WSAFDIsSet>},
+    {"WSAStartup", proc_slot<&Functions::WSAStartup>},
+    {"WSACleanup", proc_slot<&Functions::WSACleanup>},
+    {"WSAGetLastError", proc_slot<&Functions::WSAGetLastError>},
+    {"socket", proc_slot<&Functions::socket>},
+    {"bind", proc_slot<&Functions::bind>},
+    {"htons", proc_slot<&Functions::htons>},
+    {"ntohs", proc_slot<&Functions::ntohs>},
+    {"getsockname", proc_slot<&Functions::getsockname>},
+    {"gethostname", proc_slot<&Functions::gethostname>},
+    {"gethostbyname", proc_slot<&Functions::gethostbyname>},
+    {"getsockopt", proc_slot<&Functions::getsockopt>},
+    {"setsockopt", proc_slot<&Functions::setsockopt>},
+    {"inet_addr", proc_slot<&Functions::inet_addr>},
+    {"inet_ntoa", proc_slot<&Functions::inet_ntoa>},
+    {"sendto", proc_slot<&Functions::sendto>},
+    {"recvfrom", proc_slot<&Functions::recvfrom>},
+    {"select", proc_slot<&Functions::select>},
+    {"closesocket", proc_slot<&Functions::closesocket>},
+    {"gethostbyaddr", proc_slot<&Functions::gethostbyaddr>},
+    {"getservbyname", proc_slot<&Functions::getservbyname>},
+    {"htonl", proc_slot<&Functions::htonl>},
+    {"ntohl", proc_slot<&Functions::ntohl>},
+    {"connect", proc_slot<&Functions::connect>},
+    {"listen", proc_slot<&Functions::listen>},
+    {"ioctlsocket", proc_slot<&Functions::ioctlsocket>},
+    {"recv", proc_slot<&Functions::recv>},
+    {"send", proc_slot<&Functions::send>},
+    {"accept", proc_slot<&Functions::accept>},
+    {"__WSAFDIsSet", proc_slot<&Functions::WSAFDIsSet>},
 };
 static_assert(std::size(kRequired) == 29);
 
 constexpr Binding kWinsock2[] = {
-    {"getaddrinfo", slot<&Functions::getaddrinfo>},
-    {"getnameinfo", slot<&Functions::getnameinfo>},
-    {"freeaddrinfo", slot<&Functions::freeaddrinfo>},
+    {"getaddrinfo", proc_slot<&Functions::getaddrinfo>},
+    {"getnameinfo", proc_slot<&Functions::getnameinfo>},
+    {"freeaddrinfo", proc_slot<&Functions::freeaddrinfo>},
 };
 
 std::vector<std::string> default_library_names() { return {"ws2_32.dll", "wsock32.dll"}; }
@@ -73,16 +70,6 @@ State& state() {
 void log_missing(const char* name) {
   socket_log.get_logger()->log(kLogError, "[NPmcSocketAPI::set_api] fail GetProcAddress \"%s\": GetLastError()=%d",
                                name, static_cast<int>(GetLastError()));
-}
-
-// Binds a table into functions; the name of the first missing entry, or null.
-const Binding* bind_table(HMODULE module, const Binding* begin, const Binding* end, Functions& functions) {
-  for (const Binding* entry = begin; entry != end; ++entry) {
-    FARPROC proc = GetProcAddress(module, entry->name);
-    if (!proc) return entry;
-    entry->assign(functions, proc);
-  }
-  return nullptr;
 }
 
 // Loads under the lock unless another caller has: 0 or the failure.
@@ -108,12 +95,12 @@ int set_api(HMODULE module) {
   TraceScope trace(socket_log, "NPmcSocketAPI::set_api");
   State& s = state();
   Functions bound;
-  if (const Binding* missing = bind_table(module, std::begin(kRequired), std::end(kRequired), bound)) {
+  if (const Binding* missing = bind_procs(module, kRequired, bound)) {
     log_missing(missing->name);
     return kErrSystem;
   }
   bool winsock2 = true;
-  if (const Binding* missing = bind_table(module, std::begin(kWinsock2), std::end(kWinsock2), bound)) {
+  if (const Binding* missing = bind_procs(module, kWinsock2, bound)) {
     const DWORD error = GetLastError();
     if (error != ERROR_MOD_NOT_FOUND && error != ERROR_PROC_NOT_FOUND) {
       log_missing(missing->name);
