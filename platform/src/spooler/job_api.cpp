@@ -43,16 +43,24 @@ DWORD JobPriority(const PrinterRecord& printer) {
   return priority >= MIN_PRIORITY && priority <= MAX_PRIORITY ? priority : DEF_PRIORITY;
 }
 
-// Runs `step` on the handle's open job; ERROR_SPL_NO_STARTDOC without one.
-template <typename Step>
-BOOL WithOpenJob(HANDLE hPrinter, Step step) {
+// Runs `step` on the held job that `find` gives for the handle, under the
+// job's lock; ERROR_SPL_NO_STARTDOC without one.
+template <typename Find, typename Step>
+BOOL WithJobOf(HANDLE hPrinter, Find find, Step step) {
   qvplat::PrinterHandle handle;
   if (DWORD rc = qvplat::FindPrinterHandle(hPrinter, 0, handle); rc != ERROR_SUCCESS) return FailWith(rc);
-  const auto job = qvplat::OpenJobOfHandle(hPrinter);
+  const auto job = find(hPrinter);
   if (!job) return FailWith(ERROR_SPL_NO_STARTDOC);
   std::lock_guard<std::mutex> guard(job->lock);
   if (!job->job) return FailWith(ERROR_SPL_NO_STARTDOC);
-  return AnswerWith(step(*job->job));
+  return AnswerWith(step(job->job));
+}
+
+// Runs `step` on the handle's open job.
+template <typename Step>
+BOOL WithOpenJob(HANDLE hPrinter, Step step) {
+  return WithJobOf(hPrinter, qvplat::OpenJobOfHandle,
+                   [&](std::unique_ptr<qvplat::SpoolJob>& job) { return step(*job); });
 }
 
 struct JobFacts {
@@ -194,15 +202,11 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) 
 }
 
 BOOL EndDocPrinter(HANDLE hPrinter) {
-  qvplat::PrinterHandle handle;
-  if (DWORD rc = qvplat::FindPrinterHandle(hPrinter, 0, handle); rc != ERROR_SUCCESS) return FailWith(rc);
-  const auto job = qvplat::TakeJobOfHandle(hPrinter);
-  if (!job) return FailWith(ERROR_SPL_NO_STARTDOC);
-  std::lock_guard<std::mutex> guard(job->lock);
-  if (!job->job) return FailWith(ERROR_SPL_NO_STARTDOC);
-  const DWORD rc = job->job->End();
-  job->job.reset();
-  return AnswerWith(rc);
+  return WithJobOf(hPrinter, qvplat::TakeJobOfHandle, [](std::unique_ptr<qvplat::SpoolJob>& job) {
+    const DWORD rc = job->End();
+    job.reset();
+    return rc;
+  });
 }
 
 BOOL AbortPrinter(HANDLE hPrinter) {
