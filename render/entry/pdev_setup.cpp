@@ -9,6 +9,7 @@
 
 #include "framework/base/devmode_dump.h"
 #include "framework/base/framework_log.h"
+#include "framework/constraints/option_rules.h"
 #include "framework/description/cdxd_singleton.h"
 #include "framework/devmode/modify_devmode.h"
 #include "framework/model/process_environment.h"
@@ -36,24 +37,9 @@ constexpr AppOverride kAppOverrides[] = {
     {u"FrameMaker.exe", "TTOption", "Bitmap"},
 };
 
-constexpr const char* kHeaderFooterItems[] = {"HFUserNameToPrint",   "HFUserIDToPrint", "HFDocNameToPrint",
-                                              "HFPageNumberToPrint", "HFDateToPrint",   "HFTimeToPrint"};
-
 bool OptionIs(IDeviceModelMgr& manager, const char* feature, const char* expected) {
   std::string option;
   return manager.GetCurrentOptionA(feature, option) == S_OK && option == expected;
-}
-
-bool HasWatermarkName(IDeviceModelMgr& manager) {
-  std::u16string name;
-  return manager.GetCurrentOptionW("wmName", name) == S_OK && !name.empty();
-}
-
-bool HasHeaderFooterItem(IDeviceModelMgr& manager) {
-  for (const char* item : kHeaderFooterItems) {
-    if (OptionIs(manager, item, "On")) return true;
-  }
-  return false;
 }
 
 // The secure-marking module is asked for only through the job-control
@@ -83,7 +69,7 @@ COemPDEVUni* PreparePdevObject(DEVOBJ* devobj, IPrintCoreHelperUni* helper) {
 
 void ApplyHostRules(IDeviceModelMgr& manager, HANDLE printer) {
   if (!IsSplWow64Host() || IsPrinterRawOnly(printer)) return;
-  if (HasWatermarkName(manager) || HasHeaderFooterItem(manager)) {
+  if (HasWatermarkName(manager) || IsAnyHeaderFooterItemOn(manager)) {
     manager.SetCurrentOptionA("MetafileSpool", "True");
     return;
   }
