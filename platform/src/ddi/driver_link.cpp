@@ -15,6 +15,7 @@
 #include "ddi/xform_object.h"
 #include "ddi/xlate_object.h"
 #include "gdi/font_face.h"
+#include "gdi/raster_op.h"
 #include "gdi/surface.h"
 
 namespace qvplat::ddi {
@@ -30,6 +31,19 @@ gdi::DeviceBrush Solid(COLORREF color) {
   gdi::DeviceBrush brush;
   brush.color = color;
   return brush;
+}
+
+// A hatch over a transparent background leaves the page between its lines:
+// the driver is told so by a background operation that keeps the page, the
+// brush's hatch standing in for the mask.
+ROP4 Rop4Of(const gdi::DeviceBlt& blt) {
+  constexpr ROP4 kKeepPage = 0xAA;
+  const BYTE fore = static_cast<BYTE>(blt.rop4);
+  if (blt.mask || blt.brush.kind != gdi::BrushKind::kHatch || blt.brush.opaque_background ||
+      !gdi::Rop3UsesPattern(fore)) {
+    return blt.rop4;
+  }
+  return fore | kKeepPage << 8;
 }
 
 }  // namespace
@@ -114,20 +128,21 @@ bool DriverLink::Blt(const gdi::DeviceBlt& blt, const gdi::DeviceClip& clip, con
   POINTL source_origin{from.left, from.top};
   POINTL mask_origin = blt.mask_origin;
   POINTL brush_origin = blt.brush.origin;
+  const ROP4 rop4 = Rop4Of(blt);
   const bool stretched =
       source && (from.right - from.left != dest.right - dest.left || from.bottom - from.top != dest.bottom - dest.top);
   if (stretched) {
     if (auto stretch = Hook<PFN_DrvStretchBltROP>(INDEX_DrvStretchBltROP, HOOK_STRETCHBLTROP))
       return stretch(surface_, source.get(), mask.get(), &co, &xlate, nullptr, nullptr, &dest, &from, &mask_origin,
-                     COLORONCOLOR, &bo, blt.rop4);
+                     COLORONCOLOR, &bo, rop4);
     return EngStretchBltROP(surface_, source.get(), mask.get(), &co, &xlate, nullptr, nullptr, &dest, &from,
-                            &mask_origin, COLORONCOLOR, &bo, blt.rop4);
+                            &mask_origin, COLORONCOLOR, &bo, rop4);
   }
   if (auto bitblt = Hook<PFN_DrvBitBlt>(INDEX_DrvBitBlt, HOOK_BITBLT))
     return bitblt(surface_, source.get(), mask.get(), &co, &xlate, &dest, &source_origin, &mask_origin, &bo,
-                  &brush_origin, blt.rop4);
+                  &brush_origin, rop4);
   return EngBitBlt(surface_, source.get(), mask.get(), &co, &xlate, &dest, &source_origin, &mask_origin, &bo,
-                   &brush_origin, blt.rop4);
+                   &brush_origin, rop4);
 }
 
 bool DriverLink::TextOut(const gdi::DeviceText& text, const gdi::DeviceClip& clip, const gdi::DeviceState& state) {

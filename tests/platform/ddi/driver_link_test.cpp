@@ -39,6 +39,7 @@ struct Seen {
   std::vector<FLOAT_LONG> style;
   ULONG xform_kind = DDI_ERROR;
   XFORML xform{};
+  ROP4 blt_rop4 = 0;
   ULONG font_uniq = 0;
   ULONG font_xform_kind = DDI_ERROR;
   XFORML font_xform{};
@@ -71,6 +72,13 @@ BOOL APIENTRY TextHook(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, 
   g_seen->font_uniq = pfo->iUniq;
   g_seen->font_xform_kind = XFORMOBJ_iGetXform(FONTOBJ_pxoGetXform(pfo), &g_seen->font_xform);
   return EngTextOut(pso, pstro, pfo, pco, extra, opaque, fore, back, origin, mix);
+}
+
+// Only what the driver is asked for is seen; nothing is drawn.
+BOOL APIENTRY BitBltHook(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*,
+                         POINTL*, ROP4 rop4) {
+  g_seen->blt_rop4 = rop4;
+  return TRUE;
 }
 
 // The engine's punted pixels land on the page; white is see-through.
@@ -116,12 +124,14 @@ class DriverLinkRoundTrip : public ::testing::Test {
     hooks_ = {{INDEX_DrvStrokePath, Entry(StrokeHook)},
               {INDEX_DrvStrokeAndFillPath, Entry(StrokeAndFillHook)},
               {INDEX_DrvTextOut, Entry(TextHook)},
-              {INDEX_DrvCopyBits, Entry(CopyBitsHook)}};
+              {INDEX_DrvCopyBits, Entry(CopyBitsHook)},
+              {INDEX_DrvBitBlt, Entry(BitBltHook)}};
     DRVENABLEDATA table{0x10000, static_cast<ULONG>(hooks_.size()), hooks_.data()};
     device_ = std::make_shared<DriverDevice>(table, reinterpret_cast<DHPDEV>(&seen_));
     surface_ = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(this), SIZEL{kWidth, kHeight}, BMF_24BPP);
-    ASSERT_TRUE(EngAssociateSurface(surface_, device_->Handle(),
-                                    HOOK_STROKEPATH | HOOK_STROKEANDFILLPATH | HOOK_TEXTOUT | HOOK_COPYBITS));
+    ASSERT_TRUE(
+        EngAssociateSurface(surface_, device_->Handle(),
+                            HOOK_STROKEPATH | HOOK_STROKEANDFILLPATH | HOOK_TEXTOUT | HOOK_COPYBITS | HOOK_BITBLT));
     gdi::InstallDcDispatcher(std::make_shared<LinkDispatcher>(device_, surface_));
   }
   void TearDown() override {
@@ -361,6 +371,35 @@ TEST_F(DriverLinkRoundTrip, TurnedTextHandedBackDrawsTheDcsGlyphs) {
     EXPECT_NEAR(std::remainder(angle - escapement / 10.0, 360), 0, 1e-3);
     EXPECT_EQ(seen_.font_xform_kind, escapement == 0 ? ULONG{GX_SCALE} : ULONG{GX_GENERAL});
   }
+}
+
+// A hatch over a transparent background keeps the page between its lines:
+// the driver gets a background operation that leaves the page (the hatch
+// is the mask); every other brush and mode keeps the one operation.
+TEST_F(DriverLinkRoundTrip, TransparentHatchesReachTheDriverWithAPageKeepingBackground) {
+  struct Case {
+    bool hatch;
+    int background_mode;
+    DWORD rop;
+    ROP4 expected;
+  } const kCases[] = {
+      {false, TRANSPARENT, PATCOPY, 0xF0F0},  {true, OPAQUE, PATCOPY, 0xF0F0},
+      {true, TRANSPARENT, PATCOPY, 0xAAF0},   {true, TRANSPARENT, PATINVERT, 0xAA5A},
+      {true, TRANSPARENT, DSTINVERT, 0x5555}, {true, TRANSPARENT, WHITENESS, 0xFFFF},
+  };
+  HDC dc = CreateDCW(u"qvtest", u"Link", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << c.hatch << " " << c.background_mode << " " << std::hex << c.rop);
+    HBRUSH brush = c.hatch ? CreateHatchBrush(HS_CROSS, RGB(0, 0, 255)) : CreateSolidBrush(RGB(0, 0, 255));
+    HGDIOBJ old = SelectObject(dc, brush);
+    SetBkMode(dc, c.background_mode);
+    seen_.blt_rop4 = 0;
+    EXPECT_TRUE(PatBlt(dc, 10, 10, 40, 30, c.rop));
+    EXPECT_EQ(seen_.blt_rop4, c.expected);
+    DeleteObject(SelectObject(dc, old));
+  }
+  DeleteDC(dc);
 }
 
 TEST_F(DriverLinkRoundTrip, LineAttributesOutOfRangeAreDrawnSafely) {

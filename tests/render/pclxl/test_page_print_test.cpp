@@ -1,5 +1,5 @@
 // The built-in test page printed by `qvhost print` through the render
-// plug-in at 600 dpi: the job's images and rectangles put back together on
+// plug-in at 600 dpi: the job's images, rectangles and patterns put back on
 // a page equal, pixel for pixel, the page the engine draws itself on a
 // bitmap of the printer's size and resolution. Both pages are kept as PNGs
 // in the test's folder of the build (test_page_engine.png,
@@ -102,29 +102,12 @@ class TestPagePrint : public ::testing::Test {
   qvtest::SamplePrinterMachine machine_;
 };
 
-// Samples whose printed pixels differ from the engine's for reasons outside
-// the bitmap path: the engine renders drawing whose body is not built yet
-// on white, so anti-aliased edges over earlier drawing and blends are
-// computed against white; brush patterns print at the printer's pattern
-// resolution; patterns are not put back on the page here; and the engine's
-// link hands a cosmetic pen's dash style to the driver as a solid line.
+// Samples the printer cannot mark as the engine draws them: a blend, and a
+// pattern XOR under a see-through hatch background (a masked operation the
+// plug-in hands back to the engine), both computed over what the page
+// already holds, which the engine cannot read back from the printer.
 bool DiffersByDesign(std::u16string_view label) {
-  static constexpr std::u16string_view kLabels[] = {u"Cosmetic pens: styles",
-                                                    u"Geometric pens: caps, joins, dashes",
-                                                    u"Path with Beziers: filled and stroked",
-                                                    u"Rectangles",
-                                                    u"Rounded rectangles",
-                                                    u"Ellipses",
-                                                    u"Polygon, alternate fill",
-                                                    u"Polygon, winding fill",
-                                                    u"Hatch brushes",
-                                                    u"Pattern and solid brushes",
-                                                    u"Clip to a rectangle",
-                                                    u"Text angles",
-                                                    u"Raster operations",
-                                                    u"Mask blit",
-                                                    u"Alpha blend",
-                                                    u"Transparent blit"};
+  static constexpr std::u16string_view kLabels[] = {u"Raster operations", u"Alpha blend"};
   return std::find(std::begin(kLabels), std::end(kLabels), label) != std::end(kLabels);
 }
 
