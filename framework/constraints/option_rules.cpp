@@ -357,6 +357,11 @@ bool IsOptionSelected(IDataMgr& data, const std::string& feature, const std::str
   return data.GetCurrentOptionA(feature, current) == S_OK && current == option;
 }
 
+bool IsOptionSelected(IDeviceModelMgr& manager, const std::string& feature, const std::string& option) {
+  std::string current;
+  return SUCCEEDED(manager.GetCurrentOptionA(feature, current)) && current == option;
+}
+
 namespace {
 
 bool IsBlockingLevel(DWORD level) { return level == kCstNotAllow || level == kCstDimout || level == kCstHide; }

@@ -68,7 +68,10 @@ bool ResolveMailboxOutputBin(IDeviceModelMgr& manager, const std::string& method
 bool IsCenterDefaultOutBinSupported(IDeviceModelMgr& manager);
 bool HasWatermarkName(IDeviceModelMgr& manager);
 bool IsAnyHeaderFooterItemOn(IDeviceModelMgr& manager);
+// Whether the feature's current option, read through the data facade or the
+// device model manager, is `option`; false when it cannot be read.
 bool IsOptionSelected(IDataMgr& data, const std::string& feature, const std::string& option);
+bool IsOptionSelected(IDeviceModelMgr& manager, const std::string& feature, const std::string& option);
 // Whether a customized driver lets the feature take the option: a locked
 // feature keeps its option, a change the constraints block for a setting
 // locked where it is cannot be made, nor one whose resolution the locks

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/base/printer_module.h"
+#include "framework/constraints/option_rules.h"
 #include "framework/devmode/current_user_reg_access.h"
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/resource_text.h"
@@ -49,11 +50,6 @@ bool CreateFolderWithParents(const std::u16string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool ReadsAs(IDeviceModelMgr& manager, const char* feature, const char* option) {
-  std::string value;
-  return SUCCEEDED(manager.GetCurrentOptionA(feature, value)) && value == option;
-}
-
 std::string NarrowText(const std::vector<BYTE>& buffer) {
   const char* text = reinterpret_cast<const char*>(buffer.data());
   return std::string(text, strnlen(text, buffer.size()));
@@ -93,8 +89,8 @@ int CDFaxHandlerProxy::SetHelpFax() {
 }
 
 DWORD CDFaxHandlerProxy::JobFlags() {
-  DWORD flags = ReadsAs(m_manager, "PDLKind", "PS") ? kFlagsPs : kFlagsPcl;
-  if (ReadsAs(m_manager, "PhonebookExpansion", "True")) flags |= kFlagPhonebookExpansion;
+  DWORD flags = IsOptionSelected(m_manager, "PDLKind", "PS") ? kFlagsPs : kFlagsPcl;
+  if (IsOptionSelected(m_manager, "PhonebookExpansion", "True")) flags |= kFlagPhonebookExpansion;
   return flags;
 }
 

@@ -6,6 +6,7 @@
 
 #include <win/prcomoem.h>
 
+#include "framework/constraints/option_rules.h"
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/paper_form_info.h"
 #include "render/entry/oem_pdev.h"
@@ -52,10 +53,7 @@ bool Near(LONG a, LONG b) { return std::labs(a - b) < kSameDimension; }
 
 }  // namespace
 
-bool CLmPaperUtility::IsOn(const char* feature) {
-  std::string option;
-  return m_pManager && m_pManager->GetCurrentOptionA(feature, option) == S_OK && option == "On";
-}
+bool CLmPaperUtility::IsOn(const char* feature) { return m_pManager && IsOptionSelected(*m_pManager, feature, "On"); }
 
 bool CLmPaperUtility::IsSpecifyMarginsOn() { return IsOn("SpecifyMargins"); }
 

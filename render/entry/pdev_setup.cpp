@@ -37,11 +37,6 @@ constexpr AppOverride kAppOverrides[] = {
     {u"FrameMaker.exe", "TTOption", "Bitmap"},
 };
 
-bool OptionIs(IDeviceModelMgr& manager, const char* feature, const char* expected) {
-  std::string option;
-  return manager.GetCurrentOptionA(feature, option) == S_OK && option == expected;
-}
-
 // The secure-marking module is asked for only through the job-control
 // bindings; until a printer registers one, the interaction is unavailable.
 bool IsSecureMarkingAvailable(HANDLE) { return false; }
@@ -73,7 +68,7 @@ void ApplyHostRules(IDeviceModelMgr& manager, HANDLE printer) {
     manager.SetCurrentOptionA("MetafileSpool", "True");
     return;
   }
-  if (!OptionIs(manager, "PDLKind", "MRQ") || !OptionIs(manager, "Sealwise", "On")) return;
+  if (!IsOptionSelected(manager, "PDLKind", "MRQ") || !IsOptionSelected(manager, "Sealwise", "On")) return;
   if (IsSecureMarkingAvailable(printer))
     manager.SetCurrentOptionA("MetafileSpool", "True");
   else
@@ -81,7 +76,7 @@ void ApplyHostRules(IDeviceModelMgr& manager, HANDLE printer) {
 }
 
 void ApplyAppColorRule(IDeviceModelMgr& manager, std::string& savedOutputColor) {
-  if (!OptionIs(manager, "ApplicationSpecifyDmColor", "On")) return;
+  if (!IsOptionSelected(manager, "ApplicationSpecifyDmColor", "On")) return;
   std::string color;
   if (manager.GetCurrentOptionA("OutputColor", color) == S_OK) savedOutputColor = color;
 }

@@ -31,11 +31,6 @@ bool ReadOption(IDeviceModelMgr& manager, const char* feature, std::string& opti
   return SUCCEEDED(manager.GetCurrentOptionA(feature, option));
 }
 
-bool OptionIs(IDeviceModelMgr& manager, const char* feature, const char* option) {
-  std::string current;
-  return ReadOption(manager, feature, current) && current == option;
-}
-
 std::u16string ReadWideOption(IDeviceModelMgr& manager, const char* feature) {
   std::u16string option;
   manager.GetCurrentOptionW(feature, option);
@@ -162,7 +157,7 @@ bool SetOutputDestinationInfo(CDocEvent& event) {
   } else if (event.Kind() == kDocEventPostScript) {
     destination = CurrentOptionDisplayName(manager, "OutputMethod");
   } else {
-    if (OptionIs(manager, "MailboxTray", "True")) SetMailboxTrayOutputMethod(event);
+    if (IsOptionSelected(manager, "MailboxTray", "True")) SetMailboxTrayOutputMethod(event);
     destination = CurrentOptionDisplayName(manager, "OutputBin");
   }
   event.JobInfo().SetFieldWide(kJobInfoDestination, destination);
@@ -189,7 +184,7 @@ bool SetMailboxTrayOutputMethod(CDocEvent& event) {
 }
 
 bool IsJobscopeAllowed(CDocEvent& event) {
-  return !(OptionIs(event.DeviceModelMgr(), "PDLKind", "PCL") &&
+  return !(IsOptionSelected(event.DeviceModelMgr(), "PDLKind", "PCL") &&
            event.JobInfo().GetFieldText(kJobInfoJobType) == "Form");
 }
 
@@ -200,7 +195,7 @@ void NotifyJobscope(CDocEvent& event) {
   const JobscopeHandle probe = InitializeJobscope(0);
   if (!probe) return;
   UninitializeJobscope(probe);
-  if (!IsJobscopeAllowed(event) || !OptionIs(manager, "UseJobscope", "On")) return;
+  if (!IsJobscopeAllowed(event) || !IsOptionSelected(manager, "UseJobscope", "On")) return;
   JobscopeRecord record;
   InitJobscopeRecord(record);
   if (FillJobscopeRecord(record, event.JobInfo(), manager) && record.hClient) {

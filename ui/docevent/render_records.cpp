@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/constraints/option_rules.h"
 #include "framework/jobcontrol/render_data_block.h"
 #include "framework/model/slw_info.h"
 #include "ui/docevent/doc_event.h"
@@ -31,11 +32,6 @@ bool IsDeviceOptionFeature(CDeviceModelMgr& manager, const std::string& feature)
 void AppendText(std::vector<BYTE>& bytes, const std::string& text) {
   bytes.insert(bytes.end(), text.begin(), text.end());
   bytes.push_back(0);
-}
-
-bool OptionIs(CDeviceModelMgr& manager, const char* feature, const char* option) {
-  std::string current;
-  return SUCCEEDED(manager.GetCurrentOptionA(feature, current)) && current == option;
 }
 
 // The fax cover-sheet block starts with its flag and the length of what
@@ -102,7 +98,7 @@ int CDocEvent::AddFaxCoverSheetRecord(CRenderSendData& builder) {
 int ApplySecureMarking(CDocEvent& event, const std::vector<BYTE>& extra, CRenderSendData& builder, ISlwBridge& bridge) {
   CDeviceModelMgr& manager = event.DeviceModelMgr();
   std::vector<BYTE> info;
-  if (!extra.empty() || OptionIs(manager, "Sealwise", "On")) {
+  if (!extra.empty() || IsOptionSelected(manager, "Sealwise", "On")) {
     if (const CSlwInfo* held = manager.GetSlwInfo()) info = held->GetData();
     if (info.empty()) info = extra;
   }

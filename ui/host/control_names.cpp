@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "ui/host/data_mgr.h"
+#include "ui/host/page_predicates.h"
 
 namespace Qvpf {
 namespace {
@@ -57,15 +58,10 @@ constexpr CtrlNameEntry RequiresContextNotKept(CtrlNameEntry entry) {
 
 constexpr CtrlNameEntry KeepsContext(CtrlNameEntry entry) { return WithContext(entry, CtrlContextRule::kKept); }
 
-bool SettingIs(CDataMgr& dataMgr, const std::string& feature, const std::string& value) {
-  std::string current;
-  return dataMgr.GetCurrentOptionA(feature, current) == S_OK && current == value;
-}
-
 // The mixed-size picture follows the mixed-size pattern, then the language.
 std::string_view MixBitmapClass(CDataMgr& dataMgr) {
-  if (SettingIs(dataMgr, "pfsst_MixSizeSettingPattern", "Second")) return "CBitmapCtrl_MixBitmap_Second";
-  if (SettingIs(dataMgr, "PDLKind", "MRQ")) return "CBitmapCtrl_MixBitmap_MRQ";
+  if (IsFeatureValue(dataMgr, "pfsst_MixSizeSettingPattern", "Second")) return "CBitmapCtrl_MixBitmap_Second";
+  if (IsFeatureValue(dataMgr, "PDLKind", "MRQ")) return "CBitmapCtrl_MixBitmap_MRQ";
   return "CBitmapCtrl_MixBitmap";
 }
 

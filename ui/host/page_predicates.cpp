@@ -15,8 +15,7 @@ constexpr UINT kSideTrayOffsetString = 352501;
 }  // namespace
 
 bool IsFeatureValue(IDataMgr& dataMgr, const std::string& feature, const std::string& option) {
-  std::string current;
-  return dataMgr.GetCurrentOptionA(feature, current) == S_OK && current == option;
+  return IsOptionSelected(dataMgr, feature, option);
 }
 
 bool IsBidiCommunicationOn(IDataMgr& dataMgr) {

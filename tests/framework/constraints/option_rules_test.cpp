@@ -117,6 +117,20 @@ TEST_F(OptionRules, MultiStringSettingsStopAtAnEmptyKeywordOrTheirEnd) {
   EXPECT_EQ(Current("MultipleUp"), "None");
 }
 
+TEST_F(OptionRules, AnOptionIsSelectedAlikeThroughTheManagerAndTheDataFacade) {
+  qvtest::FakeDataMgr data;
+  data.current_options = {{"OutputBin", "CenterTray"}};
+  const struct {
+    const char* feature;
+    const char* option;
+    bool selected;
+  } cases[] = {{"OutputBin", "CenterTray", true}, {"OutputBin", "TopTray", false}, {"NoSuchFeature", "", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Qvpf::IsOptionSelected(model_.manager(), c.feature, c.option), c.selected) << c.feature << c.option;
+    EXPECT_EQ(Qvpf::IsOptionSelected(data, c.feature, c.option), c.selected) << c.feature << c.option;
+  }
+}
+
 TEST_F(OptionRules, AMailboxMethodPicksItsBinOnlyWhenTheSystemChooses) {
   EXPECT_TRUE(Qvpf::ResolveMailboxOutputBin(model_.manager(), "MailBin3"));
   EXPECT_EQ(Current("OutputMethod"), "MailBin3");
