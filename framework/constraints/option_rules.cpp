@@ -215,9 +215,11 @@ std::string GetPaperSizeOptionOfDmPaperSize(IDeviceModelMgr& manager, const std:
 UINT GetDescriptionCodePage(IDeviceModelMgr& manager) {
   std::string set;
   std::vector<std::string> pages;
+  DWORD page = 0;
   if (SUCCEEDED(manager.GetCurrentOptionA("pfsst_FeatureSet", set)) &&
-      SUCCEEDED(manager.GetOptionAttributeList("pfsst_FeatureSet", set, "*CodePage:", pages)) && !pages.empty())
-    return static_cast<UINT>(std::strtoul(pages.front().c_str(), nullptr, 10));
+      SUCCEEDED(manager.GetOptionAttributeList("pfsst_FeatureSet", set, "*CodePage:", pages)) && !pages.empty() &&
+      ParseUnsignedDecimal(pages.front().c_str(), page))
+    return page;
   return GetACP();
 }
 

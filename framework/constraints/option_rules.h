@@ -33,8 +33,8 @@ bool SelectSignatureSize(IDeviceModelMgr& manager, const std::string& paper, con
 // The same, limited by the sizes the description says the device supports.
 bool GetSignatureSizeSupport(IDeviceModelMgr& manager, const std::string& paper, const std::string& output,
                              std::string& size);
-// The code page of the description's texts: the feature set's "*CodePage:",
-// else the system's ANSI code page.
+// The code page of the description's texts: the feature set's "*CodePage:"
+// when it is a decimal number, else the system's ANSI code page.
 UINT GetDescriptionCodePage(IDeviceModelMgr& manager);
 // The DEVMODE paper number of a "PaperSize" option as decimal text: its
 // "*DdmMap:" for the description's sizes, 20000 + the position among the

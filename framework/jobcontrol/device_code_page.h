@@ -7,9 +7,8 @@ namespace Qvpf {
 
 class IDeviceModelMgr;
 
-// The system ANSI code page, unless the current "pfsst_FeatureSet" option
-// names one in its "*CodePage:" attribute (a decimal number). A null
-// manager gives the ANSI code page.
+// The manager's GetDescriptionCodePage; a null manager gives the system ANSI
+// code page.
 UINT GetDescriptionCodePage(IDeviceModelMgr* manager);
 
 }  // namespace Qvpf

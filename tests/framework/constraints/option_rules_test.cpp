@@ -284,11 +284,15 @@ TEST(OptionRulesText, TheDescriptionCodePageIsTheFeatureSetsOrTheSystems) {
   qvtest::SetAnsiCodePage(1252);
   qvtest::TextModelManager model(
       "*Feature: pfsst_FeatureSet\n{\n    *DefaultOption: QV\n    *Option: QV\n    {\n        *CodePage: 932\n    }\n"
-      "    *Option: MN\n    {\n    }\n}\n");
-  ASSERT_EQ(model.manager().SetCurrentOptionA("pfsst_FeatureSet", "QV"), S_OK);
-  EXPECT_EQ(Qvpf::GetDescriptionCodePage(model.manager()), 932u);
-  ASSERT_EQ(model.manager().SetCurrentOptionA("pfsst_FeatureSet", "MN"), S_OK);
-  EXPECT_EQ(Qvpf::GetDescriptionCodePage(model.manager()), 1252u);
+      "    *Option: MN\n    {\n    }\n    *Option: XX\n    {\n        *CodePage: 93x\n    }\n}\n");
+  const struct {
+    const char* set;
+    UINT page;
+  } cases[] = {{"QV", 932}, {"MN", 1252}, {"XX", 1252}};  // a code page that is no number is not taken
+  for (const auto& c : cases) {
+    ASSERT_EQ(model.manager().SetCurrentOptionA("pfsst_FeatureSet", c.set), S_OK);
+    EXPECT_EQ(Qvpf::GetDescriptionCodePage(model.manager()), c.page) << c.set;
+  }
   qvtest::Reset();
 }
 
