@@ -54,8 +54,6 @@ const IPmsValue* first_value(const IPmsPdu* pdu) {
   return is_absent(value) ? nullptr : value;
 }
 
-size_t varbind_count(const IPmsPdu* pdu) { return pdu->get_varbinds() ? pdu->get_varbinds()->count() : 0; }
-
 }  // namespace
 
 UsmCredentials credentials_of(const INQEPluginUSM& usm) {

@@ -3,6 +3,7 @@
 // list, time-stamp and trap OID.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "devlink/snmp/base/pms_list.h"
@@ -67,6 +68,9 @@ class IPmsPdu {
 };
 
 IPmsPdu* create_pdu(int* status = nullptr);
+
+// The number of the PDU's varbinds; 0 without a list.
+inline size_t varbind_count(const IPmsPdu* pdu) { return pdu->get_varbinds() ? pdu->get_varbinds()->count() : 0; }
 
 using IPmsPduList = IPmsList<IPmsPdu>;
 inline IPmsPduList* create_pdu_list(int* status = nullptr) { return create_list<IPmsPdu>(status); }

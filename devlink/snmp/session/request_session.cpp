@@ -41,8 +41,6 @@ const char* community_of(const IPmsSnmpTarget* target) {
 
 bool same_text(const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
 
-size_t varbind_count(const IPmsPdu* pdu) { return pdu->get_varbinds() ? pdu->get_varbinds()->count() : 0; }
-
 // A negative retry count would send nothing and a time-out of 0 would
 // await nothing; either would end a request "successfully" without an answer.
 bool usable_target(const IPmsSnmpTarget* target) {
