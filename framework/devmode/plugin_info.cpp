@@ -4,32 +4,25 @@
 
 #include <win/prcomoem.h>
 
+#include "framework/base/last_error.h"
+
 namespace Qvpf {
 
-namespace {
-
-HRESULT Fail(DWORD error) {
-  SetLastError(error);
-  return E_FAIL;
-}
-
-}  // namespace
-
 HRESULT GetPluginInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) {
-  if (!needed) return Fail(ERROR_INVALID_PARAMETER);
+  if (!needed) return FailWith(ERROR_INVALID_PARAMETER, E_FAIL);
   DWORD value = 0;
   switch (mode) {
     case OEMGI_GETSIGNATURE: value = kPluginSignature; break;
     case OEMGI_GETVERSION: value = GetPrivateDevmodeVersion(); break;
     case OEMGI_GETREQUESTEDHELPERINTERFACES: value = OEMPUBLISH_IPRINTCOREHELPER; break;
     case OEMGI_GETPUBLISHERINFO: break;
-    default: return Fail(ERROR_INVALID_PARAMETER);
+    default: return FailWith(ERROR_INVALID_PARAMETER, E_FAIL);
   }
   *needed = sizeof(DWORD);
-  if (!buffer || size < sizeof(DWORD)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  if (!buffer || size < sizeof(DWORD)) return FailWith(ERROR_INSUFFICIENT_BUFFER, E_FAIL);
   if (mode == OEMGI_GETPUBLISHERINFO) {
     *needed = 0;
-    return Fail(ERROR_NOT_SUPPORTED);
+    return FailWith(ERROR_NOT_SUPPORTED, E_FAIL);
   }
   std::memcpy(buffer, &value, sizeof(value));
   return S_OK;

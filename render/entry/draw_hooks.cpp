@@ -8,6 +8,7 @@
 
 #include "framework/base/devmode_dump.h"
 #include "framework/base/framework_log.h"
+#include "framework/base/last_error.h"
 #include "framework/model/process_environment.h"
 #include "render/entry/oem_pdev.h"
 #include "render/entry/pending_cores.h"
@@ -25,10 +26,7 @@ constexpr DWORD kTraceStartDoc = 0x80000;
 constexpr ULONG kWhite = 0xFFFFFFFF;
 constexpr ROP4 kSourceCopy = 0xCCCC;
 
-BOOL Refuse() {
-  SetLastError(ERROR_INVALID_PARAMETER);
-  return FALSE;
-}
+BOOL Refuse() { return FailWith(ERROR_INVALID_PARAMETER, FALSE); }
 
 COemPDEVUni* PdevOfSurface(SURFOBJ* surface) {
   auto* devobj = surface ? reinterpret_cast<DEVOBJ*>(surface->dhpdev) : nullptr;
@@ -48,10 +46,8 @@ void LogDocument(DWORD bit, const char* title, COemPDEVUni* pdev) {
 // null (refused) for an invalid context or a face beyond them.
 RenderContext* FontContext(DHPDEV pdev, ULONG face) {
   RenderContext* context = ContextOfDevice(pdev);
-  if (!IsValidRenderContext(context) || face < 1 || face > context->deviceFontCount) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
+  if (!IsValidRenderContext(context) || face < 1 || face > context->deviceFontCount)
+    return FailWith<RenderContext*>(ERROR_INVALID_PARAMETER, nullptr);
   return context;
 }
 

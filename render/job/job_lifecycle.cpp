@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/base/last_error.h"
 #include "render/entry/oem_pdev.h"
 #include "render/entry/render_context.h"
 #include "render/entry/render_helpers.h"
@@ -23,10 +24,7 @@ constexpr DWORD kStartDocClearedHostState = 0x4000 | 0x8000 | 0x10000 | 0x20000 
 constexpr DWORD kRegistryKeyChars = 512;
 constexpr DeviceSettingId kRasterImageMethodSetting = 330;
 
-BOOL Refuse() {
-  SetLastError(ERROR_INVALID_PARAMETER);
-  return FALSE;
-}
+BOOL Refuse() { return FailWith(ERROR_INVALID_PARAMETER, FALSE); }
 
 DWORD& State(RenderContext& context) { return context.job.JobState; }
 bool Has(RenderContext& context, DWORD bits) { return (State(context) & bits) == bits; }

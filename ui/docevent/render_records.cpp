@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/base/last_error.h"
 #include "framework/constraints/option_rules.h"
 #include "framework/jobcontrol/render_data_block.h"
 #include "framework/model/slw_info.h"
@@ -104,10 +105,7 @@ int ApplySecureMarking(CDocEvent& event, const std::vector<BYTE>& extra, CRender
   }
   const bool available = bridge.IsAvailable();
   LONG count = 0;
-  if (available && !bridge.GetOutputCount(info, extra, count)) {
-    SetLastError(ERROR_PRINT_CANCELLED);
-    return kDocEventFailure;
-  }
+  if (available && !bridge.GetOutputCount(info, extra, count)) return FailWith(ERROR_PRINT_CANCELLED, kDocEventFailure);
   if (info.empty() || !available) return kDocEventSuccess;
   builder.Add(kRecordSecureMarkInfo, static_cast<DWORD>(info.size()), info.data());
   if (!extra.empty()) builder.Add(kRecordSecureMarkExtra, static_cast<DWORD>(extra.size()), extra.data());

@@ -12,6 +12,7 @@
 #include "framework/base/com_ref.h"
 #include "framework/base/devmode_dump.h"
 #include "framework/base/framework_log.h"
+#include "framework/base/last_error.h"
 #include "framework/base/printer_data.h"
 #include "framework/base/settings_kind.h"
 #include "framework/base/system_queries.h"
@@ -179,10 +180,7 @@ HRESULT IOemUI::PublishDriverInterface(IUnknown* unknown) {
 }
 
 HRESULT IOemUI::CommonUIProp(DWORD mode, POEMCUIPPARAM param) {
-  if (mode != OEMCUIP_DOCPROP && mode != OEMCUIP_PRNPROP) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return E_FAIL;
-  }
+  if (mode != OEMCUIP_DOCPROP && mode != OEMCUIP_PRNPROP) return FailWith(ERROR_INVALID_PARAMETER, E_FAIL);
   if (param && !param->pOEMOptItems) param->cOEMOptItems = 0;
   return S_OK;
 }

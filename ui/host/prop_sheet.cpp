@@ -5,6 +5,7 @@
 
 #include <win/objbase.h>
 
+#include "framework/base/last_error.h"
 #include "framework/base/system_queries.h"
 #include "framework/base/text_convert.h"
 #include "framework/constraints/cst_handler_override.h"
@@ -147,10 +148,8 @@ LONG CDocumentPropSheet::Init(const PROPSHEETUI_INFO& info) {
 }
 
 LONG PropSheetCallback(CPropSheet* sheet, PROPSHEETUI_INFO* info, LPARAM lParam) {
-  if (sheet == nullptr || info == nullptr || info->Version != kSheetProtocolVersion) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
+  if (sheet == nullptr || info == nullptr || info->Version != kSheetProtocolVersion)
+    return FailWith(ERROR_INVALID_PARAMETER, LONG{0});
   LONG result = 0;
   switch (info->Reason) {
     case PROPSHEETUI_REASON_INIT: result = sheet->Init(*info); break;
