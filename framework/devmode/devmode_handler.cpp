@@ -9,6 +9,7 @@
 #include "framework/base/framework_log.h"
 #include "framework/base/full_access_printer.h"
 #include "framework/base/narrow_text.h"
+#include "framework/base/printer_forms.h"
 #include "framework/base/printer_info_query.h"
 #include "framework/base/text_convert.h"
 #include "framework/description/cdxd_singleton.h"
@@ -269,14 +270,9 @@ void CDevmodeHandler::ApplyPaperInfoHandling(POEMDMPARAM param) {
 }
 
 bool CDevmodeHandler::GetFormDimensions(int index, LONG& shorter, LONG& longer) {
-  DWORD needed = 0, count = 0;
-  EnumFormsW(m_hPrinter, 1, nullptr, 0, &needed, &count);
-  if (needed == 0 || index < 1) return false;
-  std::vector<BYTE> buffer(needed);
-  if (!EnumFormsW(m_hPrinter, 1, buffer.data(), needed, &needed, &count) || count < static_cast<DWORD>(index))
-    return false;
-  FORM_INFO_1W form;
-  std::memcpy(&form, buffer.data() + (index - 1) * sizeof form, sizeof form);
+  CPrinterForms forms;
+  if (index < 1 || !forms.Read(m_hPrinter) || forms.count() < static_cast<DWORD>(index)) return false;
+  const FORM_INFO_1W& form = forms.at(static_cast<DWORD>(index));
   const LONG width = form.Size.cx / 100, length = form.Size.cy / 100;
   shorter = std::min(width, length);
   longer = std::max(width, length);

@@ -8,6 +8,7 @@
 
 #include <win/wcsicmp.h>
 
+#include "framework/base/printer_forms.h"
 #include "framework/base/settings_kind.h"
 #include "framework/base/text_convert.h"
 #include "framework/constraints/constraint_macro.h"
@@ -63,24 +64,6 @@ HRESULT AnswerValue(const Value* data, DWORD dataType, DWORD bytes, DWORD* type,
 }
 
 std::int64_t Sign(std::int64_t value) { return value < 0 ? -1 : 1; }
-
-// The bytes of a FORM_INFO_1W array with its names, aligned for the array.
-struct FormBuffer {
-  std::vector<std::uint64_t> words;
-  DWORD count = 0;
-  const FORM_INFO_1W* forms() const { return reinterpret_cast<const FORM_INFO_1W*>(words.data()); }
-};
-
-bool EnumerateForms(HANDLE printer, FormBuffer& buffer) {
-  DWORD needed = 0;
-  DWORD returned = 0;
-  EnumFormsW(printer, 1, nullptr, 0, &needed, &returned);
-  if (needed == 0) return false;
-  buffer.words.assign((needed + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t), 0);
-  if (!EnumFormsW(printer, 1, reinterpret_cast<LPBYTE>(buffer.words.data()), needed, &needed, &returned)) return false;
-  buffer.count = returned;
-  return true;
-}
 
 }  // namespace
 
@@ -173,11 +156,11 @@ void CFeature_PaperSize::EnsureDescriptionForms() {
   if (FAILED(GetOptionKeywords(&listed, &listedCount)) || !listed) return;
   // The model's list may move while records are made; its texts do not.
   const std::vector<LPCSTR> options(listed, listed + listedCount);
-  FormBuffer buffer;
-  if (!EnumerateForms(m_pManager->GetPrinter(), buffer)) return;
+  CPrinterForms forms;
+  if (!forms.Read(m_pManager->GetPrinter())) return;
   for (LPCSTR option : options) {
     if (!option) continue;
-    AppendDescriptionForm(option, buffer.forms(), buffer.count, FindFormIndex(option, buffer.forms(), buffer.count));
+    AppendDescriptionForm(option, forms.forms(), forms.count(), FindFormIndex(option, forms.forms(), forms.count()));
   }
 }
 

@@ -5,6 +5,8 @@
 #include <win/wcsicmp.h>
 #include <win/winspool.h>
 
+#include "framework/base/printer_forms.h"
+
 namespace Qvpf {
 
 namespace {
@@ -26,29 +28,16 @@ void FillForm(const FORM_INFO_1W& info, FormRecord& form) {
 std::vector<ULONGLONG> FormBuffer(DWORD size) { return std::vector<ULONGLONG>((size + 7) / 8 + 1); }
 
 // The whole form list: kFormFound and the forms, or why there are none.
-int EnumerateForms(HANDLE printer, std::vector<ULONGLONG>& buffer, DWORD& count) {
-  DWORD needed = 0;
-  count = 0;
-  if (!EnumFormsW(printer, 1, nullptr, 0, &needed, &count) && GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-    return kFormSpoolerFailed;
-  if (needed == 0) return kFormSpoolerFailed;
-  buffer = FormBuffer(needed);
-  if (!EnumFormsW(printer, 1, reinterpret_cast<LPBYTE>(buffer.data()), needed, &needed, &count) || count == 0)
-    return kFormSpoolerFailed;
-  return kFormFound;
-}
-
-const FORM_INFO_1W* FormAt(const std::vector<ULONGLONG>& buffer, DWORD index) {
-  return reinterpret_cast<const FORM_INFO_1W*>(buffer.data()) + (index - 1);
+int ReadForms(HANDLE printer, CPrinterForms& forms) {
+  return forms.Read(printer) && forms.count() > 0 ? kFormFound : kFormSpoolerFailed;
 }
 
 // The form at a 1-based index of the list.
-int WithFormAt(HANDLE printer, DWORD index, const FORM_INFO_1W*& form, std::vector<ULONGLONG>& buffer) {
+int WithFormAt(HANDLE printer, DWORD index, const FORM_INFO_1W*& form, CPrinterForms& forms) {
   if (!printer || index == 0) return kFormBadArgument;
-  DWORD count = 0;
-  if (const int status = EnumerateForms(printer, buffer, count); status != kFormFound) return status;
-  if (index > count) return kFormNotFound;
-  form = FormAt(buffer, index);
+  if (const int status = ReadForms(printer, forms); status != kFormFound) return status;
+  if (index > forms.count()) return kFormNotFound;
+  form = &forms.at(index);
   return kFormFound;
 }
 
@@ -71,38 +60,37 @@ int GetFormInfo(HANDLE printer, LPCWSTR name, FormRecord& form) {
 }
 
 int GetFormInfo(HANDLE printer, DWORD index, FormRecord& form) {
-  std::vector<ULONGLONG> buffer;
+  CPrinterForms forms;
   const FORM_INFO_1W* info = nullptr;
-  const int status = WithFormAt(printer, index, info, buffer);
+  const int status = WithFormAt(printer, index, info, forms);
   if (status == kFormFound) FillForm(*info, form);
   return status;
 }
 
 bool FindFormSize(HANDLE printer, LPCWSTR name, SIZEL& size) {
-  std::vector<ULONGLONG> buffer;
-  DWORD count = 0;
-  if (!printer || !name || EnumerateForms(printer, buffer, count) != kFormFound) return false;
-  for (DWORD index = 1; index <= count; ++index) {
-    const FORM_INFO_1W* form = FormAt(buffer, index);
-    if (!form->pName || _wcsicmp(form->pName, name) != 0) continue;
-    size = form->Size;
+  CPrinterForms forms;
+  if (!printer || !name || ReadForms(printer, forms) != kFormFound) return false;
+  for (DWORD index = 1; index <= forms.count(); ++index) {
+    const FORM_INFO_1W& form = forms.at(index);
+    if (!form.pName || _wcsicmp(form.pName, name) != 0) continue;
+    size = form.Size;
     return true;
   }
   return false;
 }
 
 int GetFormNameByIndex(HANDLE printer, DWORD index, WCHAR (&name)[kFormNameLength]) {
-  std::vector<ULONGLONG> buffer;
+  CPrinterForms forms;
   const FORM_INFO_1W* info = nullptr;
-  const int status = WithFormAt(printer, index, info, buffer);
+  const int status = WithFormAt(printer, index, info, forms);
   if (status == kFormFound) CopyFormName(info->pName, name);
   return status;
 }
 
 bool IsBuiltInForm(HANDLE printer, DWORD index) {
-  std::vector<ULONGLONG> buffer;
+  CPrinterForms forms;
   const FORM_INFO_1W* info = nullptr;
-  return WithFormAt(printer, index, info, buffer) == kFormFound && (info->Flags & FORM_BUILTIN) != 0;
+  return WithFormAt(printer, index, info, forms) == kFormFound && (info->Flags & FORM_BUILTIN) != 0;
 }
 
 }  // namespace Qvpf

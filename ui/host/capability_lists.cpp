@@ -7,6 +7,7 @@
 
 #include "framework/base/driver_info.h"
 #include "framework/base/number_text.h"
+#include "framework/base/printer_forms.h"
 #include "framework/base/system_queries.h"
 #include "framework/constraints/cst_handler.h"
 #include "framework/constraints/cst_infos.h"
@@ -199,16 +200,10 @@ bool CDevCap_PaperCaps::IsChanged(DWORD kind) {
 
 CDevCap_PaperCaps_PS::CDevCap_PaperCaps_PS(CDeviceModelMgr* manager, CDevCapsCache* cache, HANDLE printer)
     : CDevCap_PaperCaps(manager, cache) {
-  DWORD needed = 0;
-  DWORD returned = 0;
-  EnumFormsW(printer, 1, nullptr, 0, &needed, &returned);
-  if (needed == 0) return;
-  std::vector<BYTE> buffer(needed);
-  if (!EnumFormsW(printer, 1, buffer.data(), needed, &needed, &returned)) return;
-  returned = std::min<DWORD>(returned, needed / sizeof(FORM_INFO_1W));
-  for (DWORD i = 0; i < returned; ++i) {
-    FORM_INFO_1W form{};
-    std::memcpy(&form, buffer.data() + i * sizeof form, sizeof form);
+  CPrinterForms forms;
+  if (!forms.Read(printer)) return;
+  for (DWORD index = 1; index <= forms.count(); ++index) {
+    const FORM_INFO_1W& form = forms.at(index);
     m_forms.push_back({form.pName ? reinterpret_cast<const char16_t*>(form.pName) : u"", form.Size.cx, form.Size.cy});
   }
 }
