@@ -72,13 +72,6 @@ bool InSpans(DeviceSettingId id, std::span<const IdSpan> spans) {
 
 bool IsSigned(WORD type) { return type == kTypeShort || type == kTypeInt || type == kTypeLong; }
 
-// Bytes of a number of the type: every type but BYTE, SHORT and WORD takes 4.
-DWORD NumberWidth(WORD type) { return type == kTypeByte ? 1 : (type == kTypeShort || type == kTypeWord) ? 2 : 4; }
-
-DWORD StoredWidth(WORD storedType, DWORD capacity) {
-  return storedType == kTypeString || storedType == kTypeBinary ? capacity : NumberWidth(storedType);
-}
-
 // The stored default as a 64-bit number, widened by its stored type's sign.
 LONGLONG ReadStoredNumber(const BYTE* at, WORD storedType) {
   const DWORD width = NumberWidth(storedType);

@@ -35,6 +35,15 @@ enum SettingValueType : WORD {
   kTypeLong = 10,
 };
 
+// Bytes of a number of the type: every type but BYTE, SHORT and WORD takes 4.
+constexpr DWORD NumberWidth(WORD type) {
+  return type == kTypeByte ? 1 : (type == kTypeShort || type == kTypeWord) ? 2 : 4;
+}
+// Bytes of a stored default: a string or binary block takes its capacity.
+constexpr DWORD StoredWidth(WORD storedType, DWORD capacity) {
+  return storedType == kTypeString || storedType == kTypeBinary ? capacity : NumberWidth(storedType);
+}
+
 inline constexpr WORD kSettingDelivered = 0;
 inline constexpr WORD kSettingNotAvailable = 16;
 

@@ -920,17 +920,6 @@ constexpr BuiltInText kBuiltInTexts[] = {
     {5150, u"", u"UnknownUser"},
 };
 
-constexpr DWORD StoredWidth(const SettingDescriptor& d) {
-  switch (d.storedType) {
-    case kTypeByte: return 1;
-    case kTypeShort:
-    case kTypeWord: return 2;
-    case kTypeString:
-    case kTypeBinary: return d.capacity;
-    default: return 4;
-  }
-}
-
 constexpr bool HasPlace(const SettingDescriptor& d) { return d.storedType != kTypeFlag || d.offset != 0; }
 
 constexpr const SettingDescriptor* FindInGroup(BYTE group, DeviceSettingId id) {
@@ -947,7 +936,7 @@ constexpr size_t BlockSize(BYTE group) {
   for (const SettingRange& range : kRanges) {
     if (range.group != group) continue;
     for (const SettingDescriptor* d = range.list; d->id != 0; ++d)
-      if (HasPlace(*d)) size = std::max<size_t>(size, d->offset + StoredWidth(*d));
+      if (HasPlace(*d)) size = std::max<size_t>(size, d->offset + StoredWidth(d->storedType, d->capacity));
   }
   return size;
 }
@@ -973,7 +962,8 @@ constexpr Block<Bytes> MakeBlock(BYTE group, bool mono) {
     const SettingDescriptor* d = FindInGroup(group, v.id);
     if (!d) continue;
     const DWORD value = mono ? v.mono : v.colour;
-    for (DWORD i = 0; i < StoredWidth(*d); ++i) PutByte(block, d->offset + i, static_cast<BYTE>(value >> (8 * i)));
+    for (DWORD i = 0; i < StoredWidth(d->storedType, d->capacity); ++i)
+      PutByte(block, d->offset + i, static_cast<BYTE>(value >> (8 * i)));
   }
   for (const BuiltInText& t : kBuiltInTexts) {
     const SettingDescriptor* d = FindInGroup(group, t.id);
