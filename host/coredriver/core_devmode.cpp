@@ -6,6 +6,7 @@
 
 #include <win/devmode_paper.h>
 
+#include "framework/base/unaligned.h"
 #include "framework/model/core_kind.h"
 
 namespace qvhost {
@@ -95,12 +96,6 @@ void ForEachCoreOption(IPrintCoreHelperUni& helper, size_t slots, Bytes& devmode
   }
 }
 
-WORD LoadWord(const BYTE* at) {
-  WORD value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
 }  // namespace
 
 CoreDevmode::CoreDevmode(HANDLE printer, DWORD coreKind, PluginDevmodeEntry plugin)
@@ -147,7 +142,7 @@ size_t CoreDevmode::CoreOptionSlots(const std::vector<BYTE>& devmode) const {
   const BYTE* core = devmode.data() + kPublicSize;
   if (pub.dmSize != kPublicSize || pub.dmDriverExtra < core_part_size_ ||
       std::memcmp(core, kCorePartMagic, sizeof kCorePartMagic) != 0 ||
-      LoadWord(core + length_offset_) != core_part_size_)
+      Qvpf::LoadWord(core + length_offset_) != core_part_size_)
     return 0;
   return core_part_size_ - kCoreOptionsOffset;
 }
@@ -213,7 +208,7 @@ HRESULT CoreDevmode::Convert(const BYTE* input, size_t inputBytes, std::vector<B
   out->dmDriverExtra = kept.dmDriverExtra;
 
   const BYTE* inExtra = in.data() + head.dmSize;
-  const WORD inCoreLength = extraHeld >= size_t{length_offset_} + 3u ? LoadWord(inExtra + length_offset_) : 0;
+  const WORD inCoreLength = extraHeld >= size_t{length_offset_} + 3u ? Qvpf::LoadWord(inExtra + length_offset_) : 0;
   if (inCoreLength == core_part_size_ && extraHeld >= inCoreLength &&
       std::memcmp(inExtra, kCorePartMagic, sizeof kCorePartMagic) == 0)
     std::memcpy(devmode.data() + kPublicSize, inExtra, core_part_size_);

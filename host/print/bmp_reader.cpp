@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "framework/base/unaligned.h"
+
 namespace qvhost {
 
 namespace {
@@ -29,9 +31,7 @@ constexpr CompressionRefusal kRefusedCompressions[] = {
 
 template <typename T>
 T ReadAt(std::span<const BYTE> file, size_t offset) {
-  T value;
-  std::memcpy(&value, file.data() + offset, sizeof value);
-  return value;
+  return Qvpf::LoadUnaligned<T>(file.data() + offset);
 }
 
 template <typename T, size_t N>
