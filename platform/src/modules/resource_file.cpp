@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/case_fold.h"
+#include "modules/resource_bytes.h"
 
 namespace qvplat {
 
@@ -16,33 +17,19 @@ constexpr WORD kOrdinalMark = 0xFFFF;
 
 constexpr BYTE kSignature[16] = {0, 0, 0, 0, 0x20, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0};
 
-WORD WordAt(std::span<const BYTE> bytes, size_t at) {
-  WORD value;
-  std::memcpy(&value, bytes.data() + at, sizeof value);
-  return value;
-}
-
-DWORD DwordAt(std::span<const BYTE> bytes, size_t at) {
-  DWORD value;
-  std::memcpy(&value, bytes.data() + at, sizeof value);
-  return value;
-}
-
-size_t AlignToDword(size_t at) { return (at + 3) & ~static_cast<size_t>(3); }
-
 // Reads a type or a name that must end before `end`; advances `at` past it.
 bool ReadId(std::span<const BYTE> bytes, size_t& at, size_t end, ResourceId& id) {
   if (end < at + 2) return false;
-  if (WordAt(bytes, at) == kOrdinalMark) {
+  if (WordAt(bytes.data(), at) == kOrdinalMark) {
     if (end < at + 4) return false;
-    id = ResourceId::Ordinal(WordAt(bytes, at + 2));
+    id = ResourceId::Ordinal(WordAt(bytes.data(), at + 2));
     at += 4;
     return true;
   }
   std::u16string text;
   for (;;) {
     if (end < at + 2) return false;
-    const WORD c = WordAt(bytes, at);
+    const WORD c = WordAt(bytes.data(), at);
     at += 2;
     if (c == 0) break;
     text.push_back(static_cast<char16_t>(c));
@@ -54,8 +41,8 @@ bool ReadId(std::span<const BYTE> bytes, size_t& at, size_t end, ResourceId& id)
 // One record at `at`; on success `next` is where the following one starts.
 bool ReadRecord(std::span<const BYTE> bytes, size_t at, ResourceEntry& entry, size_t& next) {
   if (bytes.size() - at < 8) return false;
-  const DWORD data_size = DwordAt(bytes, at);
-  const DWORD header_size = DwordAt(bytes, at + 4);
+  const DWORD data_size = DwordAt(bytes.data(), at);
+  const DWORD header_size = DwordAt(bytes.data(), at + 4);
   // A header is DWORD-aligned as a whole, so the data that follows it is too.
   if (header_size % 4 != 0 || header_size < 8 + kFixedTailSize) return false;
   const size_t header_end = at + header_size;
@@ -64,7 +51,7 @@ bool ReadRecord(std::span<const BYTE> bytes, size_t at, ResourceEntry& entry, si
   const size_t ids_end = header_end - kFixedTailSize;
   if (!ReadId(bytes, p, ids_end, entry.type) || !ReadId(bytes, p, ids_end, entry.name)) return false;
   if (AlignToDword(p) > ids_end) return false;
-  entry.language = WordAt(bytes, ids_end + kLanguageInTail);
+  entry.language = WordAt(bytes.data(), ids_end + kLanguageInTail);
   entry.offset = static_cast<DWORD>(header_end);
   entry.size = data_size;
   next = AlignToDword(header_end + data_size);

@@ -14,6 +14,7 @@
 #include "base/case_fold.h"
 #include "base/fail.h"
 #include "files/file_status.h"
+#include "modules/resource_bytes.h"
 #include "modules/resource_module.h"
 
 namespace {
@@ -33,13 +34,8 @@ struct VersionNode {
   size_t children_at = 0;
 };
 
-WORD WordAt(const BYTE* block, size_t at) {
-  WORD value;
-  std::memcpy(&value, block + at, sizeof value);
-  return value;
-}
-
-size_t AlignToDword(size_t at) { return (at + 3) & ~static_cast<size_t>(3); }
+using qvplat::AlignToDword;
+using qvplat::WordAt;
 
 // The node at `at`, which must lie before `limit`.
 std::optional<VersionNode> ReadNode(const BYTE* block, size_t at, size_t limit) {
