@@ -144,26 +144,26 @@ bool CPrinterDriverSettings::GetStoreBuffer(const DEVMODEW* devmode, DWORD devmo
   return true;
 }
 
-HRESULT CPrinterDriverSettings::GetValueText(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR feature, LPCSTR* text) {
+template <class Call>
+HRESULT CPrinterDriverSettings::OnFirstStore(const DEVMODEW* devmode, DWORD devmodeSize, Call call) {
   HRESULT result = E_FAIL;
   for (DWORD i = 0; i < kStoreCount; ++i) {
     BYTE* buffer = nullptr;
     if (!GetStoreBuffer(devmode, devmodeSize, i, &buffer)) continue;
-    result = m_Stores[i]->GetValueText(buffer, feature, text);
+    result = call(*m_Stores[i], buffer);
     if (SUCCEEDED(result)) return result;
   }
   return result;
 }
 
+HRESULT CPrinterDriverSettings::GetValueText(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR feature, LPCSTR* text) {
+  return OnFirstStore(devmode, devmodeSize,
+                      [&](CPreservation& store, BYTE* buffer) { return store.GetValueText(buffer, feature, text); });
+}
+
 HRESULT CPrinterDriverSettings::SetValueText(DEVMODEW* devmode, DWORD devmodeSize, LPCSTR feature, LPCSTR text) {
-  HRESULT result = E_FAIL;
-  for (DWORD i = 0; i < kStoreCount; ++i) {
-    BYTE* buffer = nullptr;
-    if (!GetStoreBuffer(devmode, devmodeSize, i, &buffer)) continue;
-    result = m_Stores[i]->SetValueText(buffer, feature, text);
-    if (SUCCEEDED(result)) return result;
-  }
-  return result;
+  return OnFirstStore(devmode, devmodeSize,
+                      [&](CPreservation& store, BYTE* buffer) { return store.SetValueText(buffer, feature, text); });
 }
 
 HRESULT CPrinterDriverSettings::GetValueBytes(LPCSTR feature, BYTE* buffer, DWORD* size) {

@@ -69,6 +69,10 @@ class CPrinterDriverSettings {
 
  private:
   bool BindStores(CDeviceDescription_PlugIn* description, HANDLE printer);
+  // `call` (store, its buffer) on each store the DEVMODE serves, in index
+  // order, up to the first success; the last answer, E_FAIL without one.
+  template <class Call>
+  HRESULT OnFirstStore(const DEVMODEW* devmode, DWORD devmodeSize, Call call);
   // Hands "SettingName", "DocPropFileName" and (for loads) "PrinterPreference"
   // to the stores that use them.
   void HandOnProperties(bool withPreference);
