@@ -240,12 +240,7 @@ int BerDecoder::decode_pdu(IPmsPdu* pdu) {
     return kErrNotSupported;
   }
   if (header_only_) return kOk;
-  if (!pdu->get_varbinds()) {
-    int status = kOk;
-    IPmsVarBindList* list = create_varbind_list(&status);
-    if (!list) return status;
-    pdu->set_varbinds(list);
-  }
+  if (int status = ensure_varbinds(pdu)) return status;
   if (int status = decode_varbind_list(pdu->get_varbinds())) return status;
   if (pdu->get_type() != kPduTrap && pdu->get_error_status() != 0) {
     pdu->get_varbinds()->mark_error(pdu->get_error_status(), pdu->get_error_index());

@@ -106,12 +106,7 @@ int BerEncoder::visit_community_target(IPmsCommunityTarget* target) {
 
 int BerEncoder::encode_pdu(IPmsPdu* pdu) {
   const size_t before = writer_->written();
-  if (!pdu->get_varbinds()) {
-    int status = kOk;
-    IPmsVarBindList* list = create_varbind_list(&status);
-    if (!list) return status;
-    pdu->set_varbinds(list);
-  }
+  if (int status = ensure_varbinds(pdu)) return status;
   if (int status = encode_varbind_list(pdu->get_varbinds())) return status;
   if (pdu->get_type() != kPduTrap) {
     encode_request_fields(pdu);

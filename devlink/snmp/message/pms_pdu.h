@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "devlink/snmp/base/pms_list.h"
+#include "devlink/snmp/base/status_codes.h"
 #include "devlink/snmp/message/pms_var_bind_list.h"
 
 namespace devlink {
@@ -68,6 +69,17 @@ class IPmsPdu {
 };
 
 IPmsPdu* create_pdu(int* status = nullptr);
+
+// Gives the PDU an empty varbind list when it has none: kOk, or the failure
+// of making one.
+inline int ensure_varbinds(IPmsPdu* pdu) {
+  if (pdu->get_varbinds()) return kOk;
+  int status = kOk;
+  IPmsVarBindList* list = create_varbind_list(&status);
+  if (!list) return status;
+  pdu->set_varbinds(list);
+  return kOk;
+}
 
 // The number of the PDU's varbinds; 0 without a list.
 inline size_t varbind_count(const IPmsPdu* pdu) { return pdu->get_varbinds() ? pdu->get_varbinds()->count() : 0; }

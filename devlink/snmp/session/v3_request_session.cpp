@@ -482,12 +482,8 @@ int v3ResponseTranslator::translate(IPmsPdu* pdu, IPmsSnmpTarget* target) {
 }
 
 int v3ResponseTranslator::translate_varbinds(IPmsPdu* pdu) {
-  int status = kOk;
-  if (!pdu->get_varbinds()) {
-    IPmsVarBindList* list = create_varbind_list(&status);
-    if (!list) return status;
-    pdu->set_varbinds(list);
-  }
+  int status = ensure_varbinds(pdu);
+  if (status != kOk) return status;
   IPmsVarBindList* list = pdu->get_varbinds();
   size_t position = 0;
   for (const netsnmp_variable_list* variable = answer_->variables; variable;
