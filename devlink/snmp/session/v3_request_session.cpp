@@ -16,6 +16,7 @@
 
 #include "devlink/snmp/log/log_category.h"
 #include "devlink/snmp/log/log_interfaces.h"
+#include "devlink/snmp/message/ber_tags.h"
 #include "devlink/snmp/message/pms_oid.h"
 #include "devlink/snmp/message/pms_value_factory.h"
 #include "devlink/snmp/transport/transport_codes.h"
@@ -470,8 +471,8 @@ int v3ResponseTranslator::translate(IPmsPdu* pdu, IPmsSnmpTarget* target) {
   pdu->set_type(type);
   pdu->set_request_id(static_cast<int32_t>(answer_->reqid));
   const long error_status = answer_->errstat;
-  pdu->set_error_status(error_status >= 0 && error_status <= 18 ? static_cast<int32_t>(error_status)
-                                                                : kErrorStatusOutOfRange);
+  pdu->set_error_status(error_status >= 0 && error_status <= kErrorStatusHighest ? static_cast<int32_t>(error_status)
+                                                                                 : kErrorStatusOutOfRange);
   pdu->set_error_index(answer_->errindex);
   if (pdu->get_error_status() != 0) {
     pdu->get_varbinds()->mark_error(pdu->get_error_status(), pdu->get_error_index());
