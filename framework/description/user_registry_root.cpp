@@ -7,7 +7,8 @@
 namespace Qvpf {
 
 std::u16string GetUserRegistryRoot(HANDLE printer) {
-  CDXDAccess access(CDXDSingleton::GetInstance()->GetDescription(printer));
+  // A description that does not load names no sub-key either.
+  CDXDAccess access(FindPrinterDescription(printer));
   std::string subKey;
   if (!access.GetKeywordValue(nullptr, "*RegSubKey:", 0, subKey)) return u"Software\\Undefined\\Print Driver Data";
   return u"Software\\" + Utf8ToWide(subKey);

@@ -8,8 +8,8 @@
 namespace Qvpf {
 
 // "Software\" and the outermost "*RegSubKey:" value of the process's
-// description, or "Software\Undefined\Print Driver Data" without one. A
-// description that cannot be loaded is thrown as GetDescription throws it.
+// description, or "Software\Undefined\Print Driver Data" without one, also
+// when the description cannot be loaded.
 std::u16string GetUserRegistryRoot(HANDLE printer);
 
 }  // namespace Qvpf

@@ -75,7 +75,8 @@ void FormatTenths(std::u16string& text, IResourceHandler& resources, const std::
 
 std::u16string& FormatFormDisplayName(std::u16string& text, HANDLE printer, const std::u16string& formName,
                                       const std::u16string& separator, unsigned width, unsigned length) {
-  CDeviceDescription_PlugIn* description = CDXDSingleton::GetInstance()->GetDescription(printer);
+  CDeviceDescription_PlugIn* description = FindPrinterDescription(printer);
+  if (!description) return text = formName;  // no patterns to put it in
   CResourceHandler resources(description->GetFolder());
   CDXDAccess access(description);
   std::u16string modules;

@@ -19,8 +19,8 @@ void FormatTenths(std::u16string& text, IResourceHandler& resources, const std::
 
 // "<form name> (<width> x <length> <unit>)" from strings 50126 (millimetres)
 // or 50127 (inches) of the description's string module, by the user's
-// measurement system; sizes are in thousandths of a millimetre. Answers
-// `text`.
+// measurement system; sizes are in thousandths of a millimetre; the form
+// name alone when the description cannot be loaded. Answers `text`.
 std::u16string& FormatFormDisplayName(std::u16string& text, HANDLE printer, const std::u16string& formName,
                                       const std::u16string& separator, unsigned width, unsigned length);
 

@@ -110,6 +110,9 @@ int CDocEvent::Dispatch(int event, HDC hdc, ULONG inSize, PVOID in, ULONG outSiz
     PrepareDeviceModel();
   }
   if (event < DOCUMENTEVENT_FIRST || event > DOCUMENTEVENT_STARTDOCPOST) return kDocEventUnsupported;
+  // Without the printer's description no event can be served: the context
+  // fails where it is made instead of running on without its settings.
+  if (!Description()) return kDocEventFailure;
   return (this->*kHandlers[event - 1])(inSize, in, outSize, out);
 }
 
@@ -244,7 +247,8 @@ int CDocEvent::CollectRenderData() {
 
 int CDocEvent::PrepareDeviceModel() {
   if (!m_Bound) {
-    if (!m_pDescription) m_pDescription = CDXDSingleton::GetInstance()->GetDescription(m_hPrinter);
+    // The manager is never bound without a description; the next call tries again.
+    if (!Description()) return kDocEventFailure;
     m_DeviceModelMgr.SetDescription(m_pDescription);
     m_DeviceModelMgr.SetPrinter(m_hPrinter);
   }
@@ -338,7 +342,7 @@ int CDocEvent::PromptJobDetails() {
 }
 
 CDeviceDescription_PlugIn* CDocEvent::Description() {
-  if (!m_pDescription) m_pDescription = CDXDSingleton::GetInstance()->GetDescription(m_hPrinter);
+  if (!m_pDescription) m_pDescription = FindPrinterDescription(m_hPrinter);  // the next call tries again
   return m_pDescription;
 }
 

@@ -114,6 +114,7 @@ class CDocEvent {
   HDC DeviceContext() const { return m_hDC; }
   int Kind() const { return m_Kind; }
   CDeviceModelMgr& DeviceModelMgr() { return m_DeviceModelMgr; }
+  // The process's description, or null while it does not load.
   CDeviceDescription_PlugIn* Description();
   CJobInfoBlock& JobInfo() { return m_JobInfo; }
   IUnknown* CoreHelper() const { return m_pCoreHelper; }

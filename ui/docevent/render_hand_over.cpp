@@ -148,7 +148,7 @@ HRESULT MarkDriverMadeJob(HANDLE printer, DEVMODEW* devmode, int kind) {
   if (!devmode || !CoreKindOf(kind, coreKind)) return E_FAIL;
   BYTE* part = FindPrivateDevmodePart(devmode, devmode->dmSize + devmode->dmDriverExtra, coreKind);
   if (!part) return E_FAIL;
-  CDeviceDescription_PlugIn* description = CDXDSingleton::GetInstance()->GetDescription(printer);
+  CDeviceDescription_PlugIn* description = FindPrinterDescription(printer);
   if (!description) return E_FAIL;
   CDMLiteAccess access(printer, description, devmode, part, nullptr);
   if (!access.LoadFeatureTables()) return E_FAIL;

@@ -18,6 +18,7 @@
 #include "framework/jobcontrol/job_info_file.h"
 #include "framework/jobcontrol/job_info_file_name.h"
 #include "framework/jobcontrol/render_data_block.h"
+#include "sample_job_devmode.h"
 #include "ui/docevent/render_hand_over.h"
 #include "ui/docevent/render_send_data.h"
 
@@ -79,21 +80,7 @@ std::vector<BYTE> WideBytes(const std::u16string& text) {
   return std::vector<BYTE>(bytes, bytes + (text.size() + 1) * sizeof(char16_t));
 }
 
-// A job DEVMODE of the Unidrv core: the public part, the core's part that
-// names its length at its byte 8, and this driver's private part.
-struct SampleJobDevmode {
-  static constexpr WORD kCorePart = 16;
-  static constexpr DWORD kPrivatePart = 4096;
-  SampleJobDevmode() : bytes(sizeof(DEVMODEW) + kCorePart + kPrivatePart) {
-    get()->dmSize = sizeof(DEVMODEW);
-    get()->dmDriverExtra = kCorePart + kPrivatePart;
-    std::memcpy(bytes.data() + sizeof(DEVMODEW) + 8, &kCorePart, sizeof kCorePart);
-    Qvpf::StampPrivateDevmodePart(bytes.data() + sizeof(DEVMODEW) + kCorePart, kPrivatePart, kPrivatePart,
-                                  Qvpf::PrivateDevmodeStamp::kFull);
-  }
-  DEVMODEW* get() { return reinterpret_cast<DEVMODEW*>(bytes.data()); }
-  std::vector<BYTE> bytes;
-};
+using qvtest::SampleJobDevmode;
 
 enum class Route { kEscape, kFile, kSideJob };
 
