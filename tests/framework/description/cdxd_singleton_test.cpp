@@ -1,7 +1,3 @@
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,8 +20,7 @@
 #include "framework/description/dxd_file_info.h"
 #include "framework/description/private_temp_folder.h"
 #include "framework/description/user_registry_root.h"
-
-extern char** environ;
+#include "support/child_process.h"
 
 namespace {
 
@@ -375,16 +370,20 @@ TEST(LoadingErrorTest, DescriptionErrorsAreThrownAndLeaveNoCache) {
   }
 }
 
+// Where the child below writes its report: a file in the machine root.
+std::string ChildReportPath(const std::string& machineRoot) { return machineRoot + "/child-report.txt"; }
+
 // Runs only inside a process started by RunChild: asks the process's
-// description for each printer named in QV_CHILD_PRINTERS ("|" between
-// names) and writes one line per request to the file QV_CHILD_OUT.
+// description for each printer its role names ("|" between names) and
+// writes one line per request to the report file.
 TEST(CdxdSingletonChild, DISABLED_ReportDescriptions) {
-  const char* printers = std::getenv("QV_CHILD_PRINTERS");
-  const char* out = std::getenv("QV_CHILD_OUT");
-  ASSERT_TRUE(printers && out);
+  const auto role = qvtest::ThisChildRole();
+  if (!role) GTEST_SKIP() << "runs only as the child of a description process test";
+  const char* root = std::getenv("QV_MACHINE_ROOT");
+  ASSERT_TRUE(root);
   std::string report;
   Qvpf::CDeviceDescription_PlugIn* first = nullptr;
-  for (std::string_view rest = printers; !rest.empty();) {
+  for (std::string_view rest = role->mode; !rest.empty();) {
     const std::string name(rest.substr(0, rest.find('|')));
     rest.remove_prefix(std::min(rest.size(), name.size() + 1));
     HANDLE handle = nullptr;
@@ -401,33 +400,15 @@ TEST(CdxdSingletonChild, DISABLED_ReportDescriptions) {
     }
     ClosePrinter(handle);
   }
-  std::ofstream(out) << report;
+  std::ofstream(ChildReportPath(root)) << report;
 }
 
 // A fresh process over the same machine root, running the test above.
 std::string RunChild(const DescriptionPrinter& printer, const std::string& printers) {
-  const std::string out = printer.root().path() + "/child-report.txt";
-  std::vector<std::string> variables{"QV_MACHINE_ROOT=" + printer.root().path(), "QV_CHILD_PRINTERS=" + printers,
-                                     "QV_CHILD_OUT=" + out};
-  for (char** v = environ; *v; ++v)
-    if (std::strncmp(*v, "QV_", 3) != 0) variables.emplace_back(*v);
-  std::vector<char*> envp;
-  for (std::string& v : variables) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  std::string program = "/proc/self/exe", filter = "--gtest_filter=CdxdSingletonChild.DISABLED_ReportDescriptions",
-              disabled = "--gtest_also_run_disabled_tests";
-  char* argv[] = {program.data(), filter.data(), disabled.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return "spawn failed";
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed";
-  std::ifstream in(out);
+  const pid_t child =
+      qvtest::StartChildTest(printer.root(), "CdxdSingletonChild.DISABLED_ReportDescriptions", printers);
+  if (qvtest::WaitExitCode(child) != 0) return "child failed";
+  std::ifstream in(ChildReportPath(printer.root().path()));
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
