@@ -7,85 +7,34 @@
 // differ in red).
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <iterator>
-#include <map>
-#include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <win/windows.h>
 
-#include "engine_page.h"
 #include "framework/base/text_convert.h"
-#include "gdi/dc_dispatch.h"
-#include "gdi/surface.h"
-#include "gdi/surface_renderer.h"
-#include "host/coredriver/core_driver.h"
-#include "host/machine/machine_paths.h"
 #include "host/print/print_command.h"
 #include "host/print/test_page.h"
-#include "page_canvas.h"
-#include "support/sample_printer.h"
+#include "printed_page_fixture.h"
 
 namespace {
 
-using qvplat::gdi::Surface;
-using qvtest::DeviceCapsOf;
-using qvtest::EnginePageDispatcher;
 using qvtest::EnginePixel;
 using qvtest::PictureOf;
-constexpr char16_t kEnginePage[] = u"engine page";
-
-struct EnginePage {
-  std::shared_ptr<Surface> pixels;
-  std::vector<RECT> areas;  // of each sample, its label band included
-};
-
-EnginePage DrawEnginePage(const std::u16string& printer) {
-  const std::map<int, int> caps = DeviceCapsOf(printer);
-  EnginePage page{Surface::Create(caps.at(HORZRES), caps.at(VERTRES), 24, true), {}};
-  EXPECT_NE(page.pixels, nullptr);
-  if (!page.pixels) return page;
-  std::memset(page.pixels->Bits(), 0xFF, page.pixels->ByteSize());
-  const auto previous = qvplat::gdi::InstalledDcDispatcher();
-  qvplat::gdi::InstallDcDispatcher(std::make_shared<EnginePageDispatcher>(kEnginePage, previous, page.pixels, caps));
-  HDC dc = CreateDCW(nullptr, kEnginePage, nullptr, nullptr);
-  EXPECT_NE(dc, nullptr);
-  const DOCINFOW doc{sizeof(DOCINFOW), u"Test page", nullptr, nullptr, 0};
-  const qvhost::TestPage testPage;
-  EXPECT_GT(StartDocW(dc, &doc), 0);
-  EXPECT_GT(StartPage(dc), 0);
-  EXPECT_TRUE(testPage.DrawPage(dc, 0));
-  for (size_t i = 0; i < qvhost::TestPageSamples().size(); ++i) {
-    RECT area = qvhost::TestPageSampleArea(dc, i);
-    area.top -= (area.bottom - area.top) / 4;
-    page.areas.push_back(area);
-  }
-  EXPECT_GT(EndPage(dc), 0);
-  EXPECT_GT(EndDoc(dc), 0);
-  DeleteDC(dc);
-  qvplat::gdi::InstallDcDispatcher(previous);
-  return page;
-}
 
 std::vector<unsigned char> ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class TestPagePrint : public ::testing::Test {
+class TestPagePrint : public qvtest::PrintedPageTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(qvhost::InstallRenderPlugin(machine_.printer(), qvhost::HostPathToWindows(QV_RENDPLUG_LIBRARY), error))
-        << error;
-  }
-  void TearDown() override { qvhost::UninstallCoreDriver(); }
-
   // The job file `qvhost print` writes of the test page.
   std::vector<qvhost::pclxl::Record> PrintTestPage() {
     const std::filesystem::path job = std::filesystem::current_path() / "test_page.pxl";
@@ -98,8 +47,6 @@ class TestPagePrint : public ::testing::Test {
     EXPECT_TRUE(read.ok) << read.error;
     return std::move(read.records);
   }
-
-  qvtest::SamplePrinterMachine machine_;
 };
 
 // Samples the printer cannot mark as the engine draws them: a blend, and a
@@ -117,26 +64,36 @@ TEST_F(TestPagePrint, PrintedRasterEqualsTheEnginesOwnPage) {
       std::find_if(records.begin(), records.end(), [](const auto& r) { return r.name == "BeginSession"; });
   ASSERT_NE(session, records.end());
   EXPECT_EQ(session->Find("UnitsPerMeasure")->value.Int(0), 600);
-  const EnginePage engine = DrawEnginePage(machine_.printer_name());
-  ASSERT_NE(engine.pixels, nullptr);
-  qvtest::PageCanvas printed(uint32_t(engine.pixels->Width()), uint32_t(engine.pixels->Height()));
+  std::vector<RECT> areas;  // of each sample, its label band included
+  const auto engine = Engine(
+      [&](HDC dc) {
+        EXPECT_TRUE(qvhost::TestPage().DrawPage(dc, 0));
+        for (size_t i = 0; i < qvhost::TestPageSamples().size(); ++i) {
+          RECT area = qvhost::TestPageSampleArea(dc, i);
+          area.top -= (area.bottom - area.top) / 4;
+          areas.push_back(area);
+        }
+      },
+      uint32_t(caps_.at(HORZRES)), uint32_t(caps_.at(VERTRES)));
+  ASSERT_NE(engine, nullptr);
+  qvtest::PageCanvas printed(uint32_t(engine->Width()), uint32_t(engine->Height()));
   printed.Draw(records);
 
   const std::filesystem::path folder = std::filesystem::current_path();
-  EXPECT_TRUE(engine.pixels->SavePng((folder / "test_page_engine.png").string()));
+  EXPECT_TRUE(engine->SavePng((folder / "test_page_engine.png").string()));
   EXPECT_TRUE(PictureOf(printed.width(), printed.height(), [&](uint32_t x, uint32_t y) {
                 return printed.At(x, y);
               })->SavePng((folder / "test_page_printed.png").string()));
-  const auto differs = [&](uint32_t x, uint32_t y) { return EnginePixel(*engine.pixels, x, y) != printed.At(x, y); };
+  const auto differs = [&](uint32_t x, uint32_t y) { return EnginePixel(*engine, x, y) != printed.At(x, y); };
   const auto difference = PictureOf(printed.width(), printed.height(), [&](uint32_t x, uint32_t y) {
     if (differs(x, y)) return qvtest::Rgb(0xFF0000);
-    return EnginePixel(*engine.pixels, x, y) == 0xFFFFFF ? qvtest::Rgb(0xFFFFFF) : qvtest::Rgb(0xC0C0C0);
+    return EnginePixel(*engine, x, y) == 0xFFFFFF ? qvtest::Rgb(0xFFFFFF) : qvtest::Rgb(0xC0C0C0);
   });
   EXPECT_TRUE(difference->SavePng((folder / "test_page_difference.png").string()));
   const auto samples = qvhost::TestPageSamples();
   for (size_t i = 0; i < samples.size(); ++i) {
     const std::string label(samples[i].label.begin(), samples[i].label.end());
-    const RECT& area = engine.areas[i];
+    const RECT& area = areas[i];
     size_t count = 0;
     POINT first{};
     for (LONG y = std::max<LONG>(area.top, 0); y < area.bottom; ++y)
@@ -151,11 +108,11 @@ TEST_F(TestPagePrint, PrintedRasterEqualsTheEnginesOwnPage) {
     }
   }
   // The title above the samples.
-  for (uint32_t y = 0; y < uint32_t(engine.areas[0].top); ++y)
+  for (uint32_t y = 0; y < uint32_t(areas[0].top); ++y)
     for (uint32_t x = 0; x < printed.width(); ++x)
       if (differs(x, y)) {
         ADD_FAILURE() << "the title differs first at " << x << "," << y;
-        x = printed.width(), y = uint32_t(engine.areas[0].top);
+        x = printed.width(), y = uint32_t(areas[0].top);
       }
 }
 
