@@ -167,27 +167,6 @@ void CropToClip(const CLIPOBJ& clip, POINTL& origin, SIZEL& size, RECTL& destina
 
 }  // namespace
 
-ULONG RowPixel(const BYTE* row, LONG x, int bits) {
-  if (bits < 8) {
-    const int perByte = 8 / bits, shift = 8 - bits - (x % perByte) * bits;
-    return (row[x / perByte] >> shift) & ((1u << bits) - 1);
-  }
-  ULONG value = 0;
-  std::memcpy(&value, row + LONGLONG(x) * (bits / 8), size_t(bits / 8));
-  return value;
-}
-
-void SetRowPixel(BYTE* row, LONG x, int bits, ULONG value) {
-  if (bits < 8) {
-    const int perByte = 8 / bits, shift = 8 - bits - (x % perByte) * bits;
-    const BYTE field = BYTE(((1u << bits) - 1) << shift);
-    BYTE& byte = row[x / perByte];
-    byte = BYTE((byte & ~field) | ((value << shift) & field));
-    return;
-  }
-  std::memcpy(row + LONGLONG(x) * (bits / 8), &value, size_t(bits / 8));
-}
-
 BOOL IsBlackWhiteSource(SURFOBJ* source, POINTL sourcePoint, XLATEOBJ* translate, BRUSHOBJ* brush, BYTE rop3,
                         LONG width, LONG height) {
   if ((rop3 != 0xB8 && rop3 != 0xE2) || !brush || brush->iSolidColor == kNotSolid || !source || !source->pvScan0)

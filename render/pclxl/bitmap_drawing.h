@@ -34,9 +34,4 @@ BOOL DrawMaskedBitmap(SURFOBJ* destination, SURFOBJ* source, SURFOBJ* maskBitmap
                       XLATEOBJ* sourceTranslate, XLATEOBJ* extraTranslate, RECTL* destinationRect, RECTL* sourceRect,
                       bool maskedByOr);
 
-// The value of pixel `x` of a row of 1, 4, 8, 16, 24 or 32 bits, and its
-// store; the leftmost pixel of a byte is its most significant bits.
-ULONG RowPixel(const BYTE* row, LONG x, int bits);
-void SetRowPixel(BYTE* row, LONG x, int bits, ULONG value);
-
 }  // namespace Qvpf

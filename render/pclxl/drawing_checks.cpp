@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "render/entry/render_context.h"
+#include "render/pclxl/raster_pixels.h"
 
 namespace Qvpf {
 
@@ -27,14 +28,6 @@ DWORD AllGrayResult(int test) { return test == kExactGray ? kAllGrayExact : kAll
 bool IsIndexedDepth(int bits) { return bits == 1 || bits == 4 || bits == 8; }
 
 LONG IndexedRowBytes(LONG width, int bits) { return (width * bits + 7) / 8; }
-
-// The palette index of pixel x of an indexed row, from the most
-// significant bits on.
-DWORD IndexAt(const BYTE* row, LONG x, int bits) {
-  const LONG bit = x * bits;
-  const int shift = 8 - bits - int(bit % 8);
-  return (row[bit / 8] >> shift) & ((1u << bits) - 1);
-}
 
 }  // namespace
 
@@ -65,7 +58,7 @@ DWORD CheckIndexedBitmapGray(const BYTE* pixels, LONG width, LONG height, const 
   for (LONG y = 0; y < height; ++y) {
     const BYTE* row = pixels + LONGLONG(y) * rowBytes;
     for (LONG x = 0; x < width; ++x) {
-      const DWORD index = IndexAt(row, x, bitsPerPixel);
+      const DWORD index = RowPixel(row, x, bitsPerPixel);
       // A pixel beyond the palette has no colour to look at.
       if (index < paletteCount && !PassesGrayTest(palette + index * 3, test)) return kFoundColor;
     }
@@ -118,7 +111,7 @@ int CollectBitmapColors(FaceColorSummary* summary, const BYTE* pixels, LONG widt
     const BYTE* row = pixels + LONGLONG(y) * rowBytes;
     bool seen[2] = {false, false};
     for (LONG x = 0; x < width && summary->collecting == 1; ++x) {
-      const DWORD index = IndexAt(row, x, bitsPerPixel);
+      const DWORD index = RowPixel(row, x, bitsPerPixel);
       if (bitsPerPixel == 1) {
         // Once both colours of a one-bit row are in, the rest adds nothing.
         seen[index] = true;

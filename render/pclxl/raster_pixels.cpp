@@ -23,12 +23,6 @@ constexpr std::array<BYTE, 256> kReversedBits = [] {
   return table;
 }();
 
-ULONG PixelValue(const BYTE* pixel, int bits) {
-  if (bits == 16) return ULONG(pixel[0] | pixel[1] << 8);
-  const ULONG low = ULONG(pixel[0] | pixel[1] << 8 | pixel[2] << 16);
-  return bits == 32 ? low | ULONG(pixel[3]) << 24 : low;
-}
-
 bool IsWhiteTriple(const BYTE* pixel) { return pixel[0] == 0xFF && pixel[1] == 0xFF && pixel[2] == 0xFF; }
 
 // The colour of palette index `index`; black past the palette.
@@ -37,18 +31,12 @@ ULONG PaletteEntry(const XLATEOBJ* translate, ULONG index) {
   return translate->pulXlate[index];
 }
 
-ULONG IndexAt(const BYTE* row, DWORD x, int bits) {
-  if (bits == 8) return row[x];
-  if (bits == 4) return x % 2 ? row[x / 2] & 0x0F : row[x / 2] >> 4;
-  return (row[x / 8] >> (7 - x % 8)) & 1;
-}
-
 bool IsWhitePixel(const BYTE* source, DWORD x, XLATEOBJ* translate, BYTE translateClass, int bits) {
-  if (bits <= 8) return PaletteEntry(translate, IndexAt(source, x, bits)) == kWhite;
+  if (bits <= 8) return PaletteEntry(translate, RowPixel(source, LONG(x), bits)) == kWhite;
   const BYTE* pixel = source + size_t(x) * (bits / 8);
   const bool translated =
       (translateClass & kTranslateEach) && !(translateClass & (kTranslateSwap | kTranslateLowBytes));
-  if (bits == 16 || translated) return (XLATEOBJ_iXlate(translate, PixelValue(pixel, bits)) & kWhite) == kWhite;
+  if (bits == 16 || translated) return (XLATEOBJ_iXlate(translate, RowPixel(pixel, 0, bits)) & kWhite) == kWhite;
   return IsWhiteTriple(pixel);
 }
 
@@ -80,6 +68,27 @@ void LockedPixels::Reset() {
   }
   handle_ = nullptr;
   pixels_ = nullptr;
+}
+
+ULONG RowPixel(const BYTE* row, LONG x, int bits) {
+  if (bits < 8) {
+    const int perByte = 8 / bits, shift = 8 - bits - (x % perByte) * bits;
+    return (row[x / perByte] >> shift) & ((1u << bits) - 1);
+  }
+  ULONG value = 0;
+  std::memcpy(&value, row + LONGLONG(x) * (bits / 8), size_t(bits / 8));
+  return value;
+}
+
+void SetRowPixel(BYTE* row, LONG x, int bits, ULONG value) {
+  if (bits < 8) {
+    const int perByte = 8 / bits, shift = 8 - bits - (x % perByte) * bits;
+    const BYTE field = BYTE(((1u << bits) - 1) << shift);
+    BYTE& byte = row[x / perByte];
+    byte = BYTE((byte & ~field) | ((value << shift) & field));
+    return;
+  }
+  std::memcpy(row + LONGLONG(x) * (bits / 8), &value, size_t(bits / 8));
 }
 
 int SurfaceBitsPerPixel(const SURFOBJ& surface) {
@@ -124,7 +133,7 @@ void TranslateRow24(const BYTE* source, BYTE* destination, XLATEOBJ* translate, 
                     ((translateClass & kTranslateEach) && !(translateClass & (kTranslateSwap | kTranslateLowBytes)));
   for (DWORD x = 0; x < width; ++x, source += step, destination += 3) {
     if (each) {
-      const ULONG color = XLATEOBJ_iXlate(translate, PixelValue(source, bitsPerPixel));
+      const ULONG color = XLATEOBJ_iXlate(translate, RowPixel(source, 0, bitsPerPixel));
       destination[0] = BYTE(color);
       destination[1] = BYTE(color >> 8);
       destination[2] = BYTE(color >> 16);

@@ -46,6 +46,10 @@ class LockedPixels {
   BYTE* pixels_ = nullptr;
 };
 
+// The value of pixel `x` of a row of 1, 4, 8, 16, 24 or 32 bits, and its
+// store; the leftmost pixel of a byte is its most significant bits.
+ULONG RowPixel(const BYTE* row, LONG x, int bits);
+void SetRowPixel(BYTE* row, LONG x, int bits, ULONG value);
 // Bits a pixel of the surface's format; 0 for a format without pixels.
 int SurfaceBitsPerPixel(const SURFOBJ& surface);
 // Bits a pixel of the converted rows: the source's up to 8, else 24; 1 for
