@@ -6,13 +6,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <win/testing.h>
 #include <win/windows.h>
 #include <win/winspool.h>
 
@@ -22,6 +20,7 @@
 #include "host/coredriver/core_feature_table.h"
 #include "host/coredriver/core_helper_uni.h"
 #include "host/machine/sample_printer.h"
+#include "sample_printer_machine.h"
 
 namespace {
 
@@ -29,13 +28,7 @@ constexpr DWORD kPartSize = 4096;
 
 struct Machine {
   Machine() {
-    std::string root = (std::filesystem::temp_directory_path() / "qvfuzz-XXXXXX").string();
-    if (!mkdtemp(root.data())) std::abort();
-    qvtest::SetMachineRoot(root);
-    if (qvhost::InstallSamplePrinter(qvhost::kSamplePrinterName) != ERROR_SUCCESS) std::abort();
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    HANDLE sample = nullptr;
-    if (!OpenPrinterW(qvhost::kSamplePrinterName, &sample, &defaults)) std::abort();
+    HANDLE sample = qvfuzz::OpenSamplePrinterOnNewMachine();
     DWORD needed = 0;
     GetPrinterW(sample, 2, nullptr, 0, &needed);
     std::vector<BYTE> answer(needed);

@@ -6,30 +6,22 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include <win/testing.h>
 #include <win/windows.h>
 #include <win/winspool.h>
 
 #include "framework/devmode/devmode_handler.h"
 #include "framework/devmode/private_devmode_part.h"
 #include "host/coredriver/core_devmode.h"
-#include "host/machine/sample_printer.h"
+#include "sample_printer_machine.h"
 
 namespace {
 
 struct Machine {
   Machine() {
-    std::string root = (std::filesystem::temp_directory_path() / "qvfuzz-XXXXXX").string();
-    if (!mkdtemp(root.data())) std::abort();
-    qvtest::SetMachineRoot(root);
-    if (qvhost::InstallSamplePrinter(qvhost::kSamplePrinterName) != ERROR_SUCCESS) std::abort();
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    if (!OpenPrinterW(qvhost::kSamplePrinterName, &printer, &defaults)) std::abort();
+    printer = qvfuzz::OpenSamplePrinterOnNewMachine();
     handler = std::make_unique<Qvpf::CDevmodeHandler>(printer);
     // A stored default, so that the core's default needs no manager.
     std::vector<BYTE> part(handler->GetSize());
