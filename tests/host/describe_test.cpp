@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/machine/describe.h"
-#include "host/qvhost_run.h"
+#include "support/qvhost_run.h"
 #include "support/machine_root.h"
 #include "support/sample_printer.h"
 

@@ -11,7 +11,7 @@
 
 #include "host/coreui/core_ui.h"
 #include "host/machine/sample_printer.h"
-#include "host/qvhost_run.h"
+#include "support/qvhost_run.h"
 #include "support/sample_printer.h"
 
 namespace qvtest {

@@ -8,7 +8,7 @@
 
 #include <win/windows.h>
 
-#include "host/qvhost_run.h"
+#include "support/qvhost_run.h"
 #include "support/sample_printer.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "host/pclxl/pclxl_reader.h"
 #include "host/pclxl/pclxl_text.h"
-#include "host/qvhost_run.h"
+#include "support/qvhost_run.h"
 #include "support/machine_root.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <win/testing.h>
 #include <win/winspool.h>
 
-#include "host/qvhost_run.h"
+#include "support/qvhost_run.h"
 #include "recording_plugin.h"
 #include "recording_plugin_install.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/qvhost_run.h"
+#include "support/qvhost_run.h"
 #include "support/machine_root.h"
 
 namespace {

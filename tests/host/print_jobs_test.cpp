@@ -10,7 +10,7 @@
 #include <win/testing.h>
 #include <win/winspool.h>
 
-#include "host/qvhost_run.h"
+#include "support/qvhost_run.h"
 #include "support/sample_printer.h"
 #include "support/test_driver.h"
 

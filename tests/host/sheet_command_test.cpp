@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/qvhost_run.h"
+#include "support/qvhost_run.h"
 #include "support/sample_printer.h"
 
 namespace {

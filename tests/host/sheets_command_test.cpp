@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/coreui/core_ui.h"
-#include "host/qvhost_run.h"
+#include "support/qvhost_run.h"
 #include "support/machine_root.h"
 #include "support/sample_printer.h"
 

@@ -1,4 +1,4 @@
-#include "host/qvhost_run.h"
+#include "support/qvhost_run.h"
 
 #include <sys/wait.h>
 
