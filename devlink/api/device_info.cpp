@@ -2,11 +2,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include <string.h>
 
 #include "devlink/api/nqe_dev_comm_option.h"
 #include "devlink/api/table_row.h"
+#include "devlink/snmp/base/pms_list.h"
 
 namespace devlink {
 namespace {
@@ -222,36 +225,42 @@ int DeviceInfo::collect_printer_status() {
 }
 
 // The extended trays: the Printer MIB walk, then the maker's tray codes
-// matched to the trays by position; a missing maker column gives -1.
+// joined to the trays by their row index; a tray without a maker code, or
+// a maker walk that fails, gives -1.
 int DeviceInfo::collect_input_trays_ex() {
   input_trays_ex_.clear();
   PmsPtr<GetDataRequest> request;
   if (int status = make_request(&request)) return status;
   PmsPtr<IPmsPduList> rows;
   if (int status = walk_columns(request.get(), kInputTrayColumns, &rows)) return status;
-  PmsListIterator* it = rows->begin();
-  for (IPmsPdu* pdu = rows->element_at(it); pdu; rows->advance(it), pdu = rows->element_at(it)) {
+  std::vector<std::string> indexes;
+  int status = kOk;
+  for (PmsListCursor<IPmsPdu> cursor(rows.get(), &status); IPmsPdu* pdu = cursor.current(); cursor.advance()) {
     NQEInputTrayInfoEx record{};
     TableRow row(pdu);
+    indexes.push_back(row.index_text(kInputTrayColumns[0]));
     store_tray(row, &record.tray);
     input_trays_ex_.push_back(record);
   }
-  rows->release_iterator(it);
-  if (int status = init_request(request.get())) return status;
-  if (int status = request->add_oid_string(kMakerTrayColumns[0], false)) {
+  if (status) return status;
+  if ((status = init_request(request.get()))) return status;
+  if ((status = request->add_oid_string(kMakerTrayColumns[0], false))) {
     return log_request_failure("pGetData->add_oid_string()", status);
   }
-  int status = kOk;
   rows.reset(create_pdu_list(&status));
   if (!rows) return status;
-  const bool walked = request->get_data(rows.get(), kMakerTrayColumns[0]) == kOk;
-  it = rows->begin();
-  for (NQEInputTrayInfoEx& record : input_trays_ex_) {
-    IPmsPdu* pdu = walked ? rows->element_at(it) : nullptr;
-    record.maker_tray_code = pdu ? TableRow(pdu).next_int32() : -1;
-    if (pdu) rows->advance(it);
+  std::map<std::string, int32_t> codes;
+  if (request->get_data(rows.get(), kMakerTrayColumns[0]) == kOk) {
+    for (PmsListCursor<IPmsPdu> cursor(rows.get()); IPmsPdu* pdu = cursor.current(); cursor.advance()) {
+      TableRow row(pdu);
+      std::string index = row.index_text(kMakerTrayColumns[0]);
+      codes.emplace(std::move(index), row.next_int32());
+    }
   }
-  rows->release_iterator(it);
+  for (size_t i = 0; i < input_trays_ex_.size(); ++i) {
+    const auto code = codes.find(indexes[i]);
+    input_trays_ex_[i].maker_tray_code = code == codes.end() ? -1 : code->second;
+  }
   return input_trays_ex_.empty() ? kErrSystem : kOk;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <new>
+#include <numeric>
+#include <vector>
 
 #include "devlink/api/host_network_helpers.h"
 #include "devlink/api/table_row.h"
@@ -33,16 +35,36 @@ bool is_absent(const IPmsValue* value) {
   return type == kPmsNull || type == kPmsNoSuchObject || type == kPmsNoSuchInstance || type == kPmsEndOfMibView;
 }
 
-// Whether a follows b in the numeric order of sub-identifiers, the order in
-// which an agent hands out GETNEXT successors.
-bool oid_after(const IPmsOid* a, const IPmsOid* b) {
-  const size_t common = a->length() < b->length() ? a->length() : b->length();
-  for (size_t i = 0; i < common; ++i) {
-    const uint32_t x = a->element_at(i);
-    const uint32_t y = b->element_at(i);
-    if (x != y) return x > y;
+// The sub-identifiers of name below column; false when name does not lie
+// below it.
+bool index_below(const IPmsOid* name, const IPmsOid* column, RowIndex* index) {
+  index->clear();
+  if (!name || name->length() <= column->length()) return false;
+  for (size_t i = 0; i < column->length(); ++i) {
+    if (name->element_at(i) != column->element_at(i)) return false;
   }
-  return a->length() > b->length();
+  for (size_t i = column->length(); i < name->length(); ++i) index->push_back(name->element_at(i));
+  return true;
+}
+
+int clear_value(IPmsVarBind* varbind) {
+  int status = kOk;
+  IPmsValue* null = create_value_by_asn_type(kPmsNull, &status);
+  if (!null) return status;
+  varbind->set_value(null);
+  return kOk;
+}
+
+// The varbind becomes column.index with a NULL value.
+int set_cell(IPmsVarBind* varbind, const IPmsOid* column, const RowIndex& index) {
+  int status = kOk;
+  PmsPtr<IPmsOid> name(column->clone(&status));
+  if (!name) return status;
+  for (uint32_t subid : index) {
+    if ((status = name->append_subid(subid))) return status;
+  }
+  varbind->set_name(name.release());
+  return clear_value(varbind);
 }
 
 // The first value of the answer, or null when the agent gave none.
@@ -176,23 +198,57 @@ int GetDataRequest::set_data() {
 
 int GetDataRequest::get_integer(int32_t* value) {
   if (!value) return kErrInvalidArg;
-  return get_integers(value, 1);
+  if (int status = exchange(kPduGetRequest)) return status;
+  const IPmsValue* answer = first_value(pdu_.get());
+  if (!answer) return kErrNoData;
+  int status = kOk;
+  const int32_t number = answer->get_int32(&status);
+  if (status) return status;
+  *value = number;
+  return kOk;
 }
 
+// An object the device lacks leaves its value as it was, and an error
+// status is no failure: the caller keeps what the device could answer. An
+// SNMPv1 agent refuses the whole GET with noSuchName naming one object it
+// lacks, so the GET goes again without that object until the rest answer.
 int GetDataRequest::get_integers(int32_t* values, size_t count) {
   if (!values) return kErrInvalidArg;
-  if (int status = exchange(kPduGetRequest)) return status;
-  if (pdu_->get_error_status() != 0) return kErrNoData;
+  if (!pdu_) return kErrNotBound;
+  const size_t asked = varbind_count(pdu_.get());
+  std::vector<size_t> positions(asked);
+  std::iota(positions.begin(), positions.end(), size_t{0});
+  if (int status = get_without_missing(&positions)) return status;
   const IPmsVarBindList* list = pdu_->get_varbinds();
-  for (size_t i = 0; i < count; ++i) {
-    const IPmsVarBind* varbind = list && i < list->count() ? list->at(i) : nullptr;
-    if (!varbind || is_absent(varbind->get_value())) return kErrNoData;
+  const size_t answered = list ? list->count() : 0;
+  for (size_t i = 0; pdu_->get_error_status() == 0 && i < answered && i < positions.size(); ++i) {
+    const IPmsValue* value = list->at(i)->get_value();
+    if (positions[i] >= count || is_absent(value)) continue;
     int status = kOk;
-    const int32_t number = varbind->get_value()->get_int32(&status);
+    const int32_t number = value->get_int32(&status);
     if (status) return status;
-    values[i] = number;
+    values[positions[i]] = number;
   }
-  return kOk;
+  return asked < count || answered < positions.size() ? kErrNoData : kOk;
+}
+
+// GET; after an SNMPv1 noSuchName the named varbind leaves the PDU and its
+// position the list, and the GET goes again, at most once a varbind.
+int GetDataRequest::get_without_missing(std::vector<size_t>* positions) {
+  for (;;) {
+    if (int status = exchange(kPduGetRequest)) return status;
+    const int64_t failed = pdu_->get_error_index();
+    if (pdu_->get_error_status() != kErrorStatusNoSuchName || positions->size() < 2 || failed < 1 ||
+        failed > static_cast<int64_t>(positions->size()) || varbind_count(pdu_.get()) != positions->size()) {
+      return kOk;
+    }
+    IPmsVarBindList* list = pdu_->get_varbinds();
+    if (int status = list->remove_at(static_cast<size_t>(failed - 1))) return status;
+    positions->erase(positions->begin() + (failed - 1));
+    for (size_t i = 0; i < list->count(); ++i) {
+      if (int status = clear_value(list->at(i))) return status;
+    }
+  }
 }
 
 int GetDataRequest::get_string(char* buffer, size_t capacity) {
@@ -207,21 +263,30 @@ int GetDataRequest::get_data(IPmsPduList* rows, const char* root) {
   if (!rows || !root) return kErrInvalidArg;
   if (!pdu_ || varbind_count(pdu_.get()) == 0) return kErrNotBound;
   int status = kOk;
-  PmsPtr<IPmsOid> root_oid(create_oid_from_text(root, &status));
-  if (!root_oid) return status;
+  // Each answer is held to its own column, the first to the root.
+  std::vector<PmsPtr<IPmsOid>> columns;
+  columns.emplace_back(create_oid_from_text(root, &status));
+  if (!columns.back()) return status;
+  const IPmsVarBindList* added = pdu_->get_varbinds();
+  for (size_t i = 1; i < added->count(); ++i) {
+    columns.emplace_back(added->at(i)->get_name()->clone(&status));
+    if (!columns.back()) return status;
+  }
+  RowIndex index;
   bool more = true;
   while (more) {
-    PmsPtr<IPmsValue> previous(pdu_->get_varbinds()->at(0)->get_name()->clone(&status));
-    if (!previous) return status;
-    if ((status = walk_step(rows, root_oid.get(), previous->as_oid(), &more))) return status;
+    if ((status = walk_step(rows, columns, &index, &more))) return status;
   }
   return kOk;
 }
 
-// One GETNEXT of the walk; *more stays true while the answer is a row.
-int GetDataRequest::walk_step(IPmsPduList* rows, const IPmsOid* root, const IPmsOid* previous, bool* more) {
+// One GETNEXT of the walk; *more stays true while the answer is a row. The
+// row is the smallest index that any column answered past the last row:
+// the cells of that index are the row's, a column that answered a later
+// index lacks the cell, which the row then holds as NULL under its own name.
+int GetDataRequest::walk_step(IPmsPduList* rows, std::span<const PmsPtr<IPmsOid>> columns, RowIndex* index,
+                              bool* more) {
   *more = false;
-  const size_t columns = varbind_count(pdu_.get());
   if (int status = exchange(kPduGetNextRequest)) return status;
   const int32_t error = pdu_->get_error_status();
   // An SNMPv1 agent answers noSuchName past the end of its view.
@@ -229,20 +294,38 @@ int GetDataRequest::walk_step(IPmsPduList* rows, const IPmsOid* root, const IPms
   if (error != 0) return kErrNoData;
   const size_t answered = varbind_count(pdu_.get());
   if (answered == 0) return kErrNoData;
-  if (answered != columns) return kErrMalformed;
-  const IPmsVarBind* first = pdu_->get_varbinds()->at(0);
-  const IPmsOid* name = first->get_name();
-  // An agent that answers a name it was given, or one before it, would
-  // keep the walk going for ever.
-  if (!name || is_absent(first->get_value()) || !oid_after(name, previous)) return kOk;
+  if (answered != columns.size()) return kErrMalformed;
+  IPmsVarBindList* list = pdu_->get_varbinds();
+  std::vector<RowIndex> cells(columns.size());
+  const RowIndex* next = nullptr;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const IPmsVarBind* cell = list->at(i);
+    // An agent that answers a name it was given, or one before it, would
+    // keep the walk going for ever: such a cell is past its column's end.
+    if (is_absent(cell->get_value()) || !index_below(cell->get_name(), columns[i].get(), &cells[i]) ||
+        cells[i] <= *index) {
+      cells[i].clear();
+      continue;
+    }
+    if (!next || cells[i] < *next) next = &cells[i];
+  }
+  if (!next) return kOk;
+  *index = *next;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (cells[i] != *index) {
+      if (int status = set_cell(list->at(i), columns[i].get(), *index)) return status;
+    }
+  }
   int status = kOk;
-  const int relation = name->compare(root, &status);
-  if (status) return status;
-  if (relation != kOidDescendant && relation != kOidAncestor) return kOk;
   PmsPtr<IPmsPdu> row(pdu_->clone(&status));
   if (!row) return status;
   if ((status = rows->push_back(row.get()))) return status;
   row.release();
+  // The next request asks for the successors of this row's index in every
+  // column, without the values just read.
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if ((status = clear_value(list->at(i)))) return status;
+  }
   *more = true;
   return kOk;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "devlink/snmp/base/pms_ptr.h"
 #include "devlink/snmp/message/pms_pdu.h"
@@ -29,6 +30,9 @@ struct UsmCredentials {
 
 // The credentials as the object holds them now.
 UsmCredentials credentials_of(const INQEPluginUSM& usm);
+
+// The index of a table row: the sub-identifiers after its column's OID.
+using RowIndex = std::vector<uint32_t>;
 
 // Message-size limits of the transports: UDP datagrams over IP, and the
 // smallest datagram IPX carries.
@@ -56,14 +60,19 @@ class GetDataRequest {
   // SET: noSuchName, noAccess, noCreation or notWritable in the answer give
   // kErrNoData, every other error status kErrSystem.
   virtual int set_data();
-  // GETNEXT walk below root: one clone of each answer per row, appended to
-  // rows. Ends with 0 when the first column leaves the subtree, does not
-  // advance, or the agent reports the end of its view.
+  // GETNEXT walk below root: one row per index, appended to rows, its
+  // varbinds in column order, each named column.index; a cell the device
+  // lacks is NULL. The first column is held to root, every other one to its
+  // own OID. Ends with 0 when no column answers a later index inside its
+  // subtree (one that leaves it, does not advance, or reports the end of
+  // the agent's view), or at an SNMPv1 noSuchName.
   virtual int get_data(IPmsPduList* rows, const char* root);
   // GET: the text of the first value, cut to capacity - 1 bytes and ended
   // by a NUL; the buffer stays untouched when the value has no text.
   virtual int get_string(char* buffer, size_t capacity);
-  // GET: up to count values in order; kErrNoData when fewer came back.
+  // GET: up to count values in order; a value the device lacks, or every
+  // value of an answer with an error status, leaves its entry untouched;
+  // kErrNoData when fewer varbinds came back than were asked.
   virtual int get_integers(int32_t* values, size_t count);
   virtual int get_integer(int32_t* value);
   // The address kind of a text: 1 IPv4, 2 IPX, 4 IPv6, 0 other.
@@ -77,7 +86,8 @@ class GetDataRequest {
   int init_v3_target(int timeout_ms, int retries, const UsmCredentials& credentials);
   int init_community_target(int timeout_ms, int retries);
   int exchange(int type);
-  int walk_step(IPmsPduList* rows, const IPmsOid* root, const IPmsOid* previous, bool* more);
+  int get_without_missing(std::vector<size_t>* positions);
+  int walk_step(IPmsPduList* rows, std::span<const PmsPtr<IPmsOid>> columns, RowIndex* index, bool* more);
 
   PmsPtr<IPmsPdu> pdu_;
   PmsPtr<CPmsCommunityTarget> community_target_;

@@ -1,5 +1,6 @@
 #include "devlink/api/nqe_dev_comm_option.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -396,7 +397,9 @@ int32_t CNQEDevCommOption::refresh_vhm_hrdev_detail_setting() {
     if (int status = request->add_oid_string(setting.oid, false))
       return log_request_failure("pGetData->add_oid_string()", status);
   }
+  // A setting the device lacks reads as -1 and so keeps its field at 0.
   int32_t values[std::size(kMakerSettings)];
+  std::fill(std::begin(values), std::end(values), -1);
   if (int status = request->get_integers(values, std::size(values)))
     return log_request_failure("pGetData->get_data()", status);
   for (size_t i = 0; i < std::size(values); ++i) {

@@ -40,6 +40,15 @@ int copy_value_text(const IPmsValue* value, char* field, size_t capacity) {
   return kOk;
 }
 
+std::string TableRow::index_text(const char* column) const {
+  const IPmsVarBindList* list = row_->get_varbinds();
+  const IPmsVarBind* first = list && list->count() ? list->at(0) : nullptr;
+  const char* name = first && first->get_name() ? oid_text(first->get_name()) : "";
+  const size_t length = strlen(column);
+  if (strncmp(name, column, length) != 0 || name[length] != '.') return {};
+  return name + length + 1;
+}
+
 bool TableRow::next(PmsPtr<IPmsOid>* name, PmsPtr<IPmsValue>* value) {
   IPmsOid* oid = nullptr;
   IPmsValue* taken = nullptr;

@@ -1,10 +1,12 @@
 // Reading one row of a table walk: the row's values are taken one after
-// another in column order, and each is stored into a record field.
+// another in column order, and each is stored into a record field; a cell
+// the device lacks reads as a value of no kind.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "devlink/snmp/base/pms_ptr.h"
 #include "devlink/snmp/message/pms_oid.h"
@@ -31,6 +33,9 @@ class TableRow {
  public:
   explicit TableRow(IPmsPdu* row) : row_(row) {}
 
+  // The row's index: the text after "column." in its next value's name;
+  // empty when that name does not lie below the column.
+  std::string index_text(const char* column) const;
   // The next value with its name; null parts when the row has run out.
   bool next(PmsPtr<IPmsOid>* name, PmsPtr<IPmsValue>* value);
   // The next value as a number: -1 for kinds without one.

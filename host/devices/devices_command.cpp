@@ -137,6 +137,58 @@ std::string code_text(const char* step, int code) {
   return std::string(step) + ": " + meaning + " (" + std::to_string(code) + ")";
 }
 
+// IANA character-set numbers of prtLocalizationCharacterSet.
+constexpr int kCharsetLatin1 = 4;
+
+// A Latin-1 byte as UTF-8.
+void append_latin1(std::string* out, unsigned char c) {
+  if (c < 0x80) {
+    *out += static_cast<char>(c);
+    return;
+  }
+  *out += static_cast<char>(0xC0 | c >> 6);
+  *out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+// The length of the well-formed UTF-8 sequence at text, 0 when there is
+// none (overlong forms and surrogates included).
+size_t utf8_length(const unsigned char* text, size_t left) {
+  const unsigned char c = text[0];
+  const size_t length = c < 0x80                 ? 1
+                        : c >= 0xC2 && c <= 0xDF ? 2
+                        : c >= 0xE0 && c <= 0xEF ? 3
+                        : c >= 0xF0 && c <= 0xF4 ? 4
+                                                 : 0;
+  if (length == 0 || length > left) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    if ((text[i] & 0xC0) != 0x80) return 0;
+  }
+  if (c == 0xE0 && text[1] < 0xA0) return 0;
+  if (c == 0xED && text[1] > 0x9F) return 0;
+  if (c == 0xF0 && text[1] < 0x90) return 0;
+  if (c == 0xF4 && text[1] > 0x8F) return 0;
+  return length;
+}
+
+// A device text in UTF-8: Latin-1 when the printer says so, else UTF-8,
+// whose ill-formed bytes a device of another character set sends are
+// taken as Latin-1, so that every text prints and stays valid.
+std::string device_text(const char* bytes, int charset) {
+  const auto* text = reinterpret_cast<const unsigned char*>(bytes);
+  const size_t size = strlen(bytes);
+  std::string out;
+  for (size_t at = 0; at < size;) {
+    const size_t length = charset == kCharsetLatin1 ? 0 : utf8_length(text + at, size - at);
+    if (length == 0) {
+      append_latin1(&out, text[at++]);
+      continue;
+    }
+    out.append(bytes + at, length);
+    at += length;
+  }
+  return out;
+}
+
 template <class Record>
 using Columns = std::vector<std::pair<std::string, std::function<std::string(const Record&)>>>;
 
@@ -160,11 +212,12 @@ Table read_table(NQEHANDLE handle, const std::string& title, int (*count)(NQEHAN
 
 std::string number(long value) { return std::to_string(value); }
 
-Table read_options(NQEHANDLE handle) {
+template <class Text>
+Table read_options(NQEHANDLE handle, const Text& device_text) {
   Table table{"options", {"key", "value"}, {}};
   for (const char* key : {"SysName", "PrinterRomVersion", "NetWareSAPUnitName"}) {
     char text[NQE_OPTION_TEXT_SIZE] = {};
-    if (NQEGetOptionValueString(handle, key, 0, text) == 0) table.rows.push_back({key, text});
+    if (NQEGetOptionValueString(handle, key, 0, text) == 0) table.rows.push_back({key, device_text(text)});
   }
   for (const char* key : {"MemorySizeInMByte", "NumberOfInputTray", "FinisherType"}) {
     int value = 0;
@@ -192,42 +245,45 @@ void read_device(NQEHANDLE handle, const std::string& address, int protocol, con
     device->error = code_text("binding", status);
     return;
   }
-  if ((status = NQERefreshOptions(handle)) != 0) {
-    device->error = code_text("reading the options", status);
-    return;
-  }
+  // A refresh that stops part way keeps what it read, and the status
+  // tables do not depend on it.
+  if ((status = NQERefreshOptions(handle)) != 0) device->error = code_text("reading the options", status);
+  int charset = 0;
+  if (NQEGetCharSet(handle, 0, &charset) != 0) charset = 0;
+  auto text = [charset](const char* bytes) { return device_text(bytes, charset); };
   NQEPrinterInfo printer{};
   Table identity{"identity", {"field", "value"}, {{"address", device->address}}};
   if (NQEGetPrinterInfo(handle, &printer) == 0) identity.rows.push_back({"printer status", number(printer.status)});
   device->tables.push_back(identity);
-  device->tables.push_back(read_options(handle));
+  device->tables.push_back(read_options(handle, text));
   device->tables.push_back(
       read_table<NQEInputTrayInfo>(handle, "input trays", NQEGetNumberOfInputTrayInfo, NQEGetInputTrayInfo,
-                                   {{"name", [](const NQEInputTrayInfo& r) { return std::string(r.name); }},
-                                    {"media", [](const NQEInputTrayInfo& r) { return std::string(r.media_name); }},
+                                   {{"name", [&](const NQEInputTrayInfo& r) { return text(r.name); }},
+                                    {"media", [&](const NQEInputTrayInfo& r) { return text(r.media_name); }},
                                     {"level", [](const NQEInputTrayInfo& r) { return number(r.current_level); }},
                                     {"capacity", [](const NQEInputTrayInfo& r) { return number(r.max_capacity); }}}));
   device->tables.push_back(
       read_table<NQEOutputTrayInfo>(handle, "output trays", NQEGetNumberOfOutputTrayInfo, NQEGetOutputTrayInfo,
-                                    {{"name", [](const NQEOutputTrayInfo& r) { return std::string(r.name); }},
+                                    {{"name", [&](const NQEOutputTrayInfo& r) { return text(r.name); }},
                                      {"status", [](const NQEOutputTrayInfo& r) { return number(r.status); }}}));
   device->tables.push_back(
       read_table<NQETonerInfo>(handle, "toner", NQEGetNumberOfTonerInfo, NQEGetTonerInfo,
-                               {{"description", [](const NQETonerInfo& r) { return std::string(r.description); }},
+                               {{"description", [&](const NQETonerInfo& r) { return text(r.description); }},
                                 {"level", [](const NQETonerInfo& r) { return number(r.level); }},
                                 {"capacity", [](const NQETonerInfo& r) { return number(r.max_capacity); }}}));
   device->tables.push_back(
       read_table<NQEAlertInfo>(handle, "alerts", NQEGetNumberOfAlertInfo, NQEGetAlertInfo,
                                {{"severity", [](const NQEAlertInfo& r) { return number(r.severity_level); }},
                                 {"code", [](const NQEAlertInfo& r) { return number(r.code); }},
-                                {"description", [](const NQEAlertInfo& r) { return std::string(r.description); }}}));
+                                {"description", [&](const NQEAlertInfo& r) { return text(r.description); }}}));
   Table jobs{"jobs", {"id", "state", "name", "owner", "submitted"}, {}};
   int count = 0;
   if (NQEGetNumberOfJobInfo(handle, 0, &count) != 0) count = 0;
   for (int i = 0; i < count; ++i) {
     NQEJobInfo job{};
     if (NQEGetJobInfo(handle, i, &job) != 0) continue;
-    jobs.rows.push_back({job.job_id, number(job.state), job.job_text, job.maker_text_1, job_time(job.time_1)});
+    jobs.rows.push_back(
+        {text(job.job_id), number(job.state), text(job.job_text), text(job.maker_text_1), job_time(job.time_1)});
   }
   device->tables.push_back(jobs);
 }
@@ -281,7 +337,9 @@ void print_json(std::ostream& out, const std::vector<Device>& devices) {
       for (size_t r = 0; r < table.rows.size(); ++r) {
         out << (r ? ", {" : "{");
         for (size_t c = 0; c < table.headers.size(); ++c) {
-          out << (c ? ", " : "") << json_text(table.headers[c]) << ": " << json_text(table.rows[r][c]);
+          // An empty text is one the device did not give.
+          const std::string& cell = table.rows[r][c];
+          out << (c ? ", " : "") << json_text(table.headers[c]) << ": " << (cell.empty() ? "null" : json_text(cell));
         }
         out << "}";
       }

@@ -120,6 +120,56 @@ TEST_F(DeviceInfoRecordingTest, OutputTraysTonersAlertsAndPrinter) {
   EXPECT_EQ(printer.error_octets[1], 0);
 }
 
+// The recording without tray 1's name, supply 1's description and alert
+// 1's description: each record keeps its own row's values, the missing
+// ones empty, and the maker's tray codes stay with their trays.
+TEST_F(DeviceInfoRecordingTest, SparseTablesKeepEveryValueInItsRow) {
+  info().set_read_community(kSparseRecording.community);
+  const std::string peer = "udp:127.0.0.1:" + std::to_string(agent_->port());
+  auto text = [&](const std::string& oid) {
+    const std::string value = netsnmp_get(peer, kSparseRecording.community, oid.c_str());
+    return value.find("No Such") == std::string::npos ? value : std::string();
+  };
+  uint32_t count = 0;
+  ASSERT_EQ(info().get_number_of_input_tray_info_ex(&count), 0);
+  ASSERT_EQ(count, 25u);
+  for (uint32_t i : {0u, 1u, 24u}) {
+    NQEInputTrayInfoEx tray{};
+    ASSERT_EQ(info().get_input_tray_info_ex(&tray, i), 0);
+    const std::string index = "1." + std::to_string(i + 1);
+    EXPECT_EQ(tray.tray.name, text("1.3.6.1.2.1.43.8.2.1.13." + index)) << i;
+    EXPECT_EQ(tray.tray.description, text("1.3.6.1.2.1.43.8.2.1.18." + index)) << i;
+    EXPECT_EQ(std::to_string(tray.maker_tray_code), text("1.3.6.1.4.1.297.2.9999.43.8.2.1.2." + index)) << i;
+  }
+  NQEInputTrayInfoEx first{};
+  ASSERT_EQ(info().get_input_tray_info_ex(&first, 0), 0);
+  EXPECT_STREQ(first.tray.name, "");
+  EXPECT_STREQ(first.tray.description, "Bypass Tray");
+
+  ASSERT_EQ(info().get_number_of_toner_info(&count), 0);
+  ASSERT_EQ(count, 4u);
+  for (uint32_t i = 0; i < count; ++i) {
+    NQETonerInfo toner{};
+    ASSERT_EQ(info().get_toner_info(&toner, i), 0);
+    const std::string index = "1." + std::to_string(i + 1);
+    EXPECT_EQ(toner.description, text("1.3.6.1.2.1.43.11.1.1.6." + index)) << i;
+    EXPECT_EQ(std::to_string(toner.level), text("1.3.6.1.2.1.43.11.1.1.9." + index)) << i;
+  }
+
+  ASSERT_EQ(info().get_number_of_alert_info(&count), 0);
+  ASSERT_EQ(count, 2u);
+  for (uint32_t i = 0; i < count; ++i) {
+    NQEAlertInfo alert{};
+    ASSERT_EQ(info().get_alert_info(&alert, i), 0);
+    const std::string index = "1." + std::to_string(i + 1);
+    EXPECT_EQ(alert.description, text("1.3.6.1.2.1.43.18.1.1.8." + index)) << i;
+    EXPECT_EQ(std::to_string(alert.code), text("1.3.6.1.2.1.43.18.1.1.7." + index)) << i;
+  }
+  NQEAlertInfo alert{};
+  ASSERT_EQ(info().get_alert_info(&alert, 0), 0);
+  EXPECT_STREQ(alert.description, "");
+}
+
 TEST(DeviceInfoSnmpdTest, StorageAndDevicesAsNetSnmpWalksThem) {
   if (!SnmpAgent::installed(SnmpAgent::Kind::kSnmpd)) GTEST_SKIP() << "snmpd is not installed";
   std::string error;

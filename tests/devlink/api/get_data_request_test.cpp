@@ -253,6 +253,38 @@ TEST(GetDataRequestScriptedTest, WalkEndsWhereTheAgentStopsAdvancing) {
   }
 }
 
+// Rows are joined by their index: a cell the device lacks, in the first
+// column or another, is NULL in its own row and moves no later value, and
+// every request asks by name alone.
+TEST(GetDataRequestScriptedTest, WalkJoinsRowsByIndexAndLeavesMissingCellsNull) {
+  const char* a = "1.3.6.1.4.1.253.8.59.6.1.1.4";
+  const char* b = "1.3.6.1.4.1.253.8.59.6.1.1.5";
+  ScriptedAgent peer(false, serve_table({{std::string(a) + ".1", kPmsInteger, "11"},
+                                         {std::string(a) + ".3", kPmsInteger, "13"},
+                                         {std::string(b) + ".1", kPmsOctetString, "one"},
+                                         {std::string(b) + ".2", kPmsOctetString, "two"},
+                                         {std::string(b) + ".4.1", kPmsOctetString, "four"},
+                                         {"1.3.6.1.4.1.253.8.59.6.1.1.6.1", kPmsInteger, "99"}}));
+  ASSERT_TRUE(peer.ok());
+  PmsPtr<GetDataRequest> walk = request_to(peer.host(), peer.port());
+  ASSERT_EQ(walk->add_oid_string(a, false), 0);
+  ASSERT_EQ(walk->add_oid_string(b, false), 0);
+  PmsPtr<IPmsPduList> rows(create_pdu_list());
+  ASSERT_EQ(walk->get_data(rows.get(), a), 0);
+  const std::string null = text_of(value_of(kPmsNull, nullptr).get());
+  EXPECT_EQ(row_texts(rows.get()), (std::vector<std::string>{
+                                       std::string(a) + ".1=11|" + b + ".1=one",
+                                       std::string(a) + ".2=" + null + "|" + b + ".2=two",
+                                       std::string(a) + ".3=13|" + b + ".3=" + null,
+                                       std::string(a) + ".4.1=" + null + "|" + b + ".4.1=four",
+                                   }));
+  for (const Datagram& request : peer.requests()) {
+    Decoded sent = decode(request);
+    const IPmsVarBindList* list = sent.pdu()->get_varbinds();
+    for (size_t i = 0; i < list->count(); ++i) EXPECT_EQ(list->at(i)->get_value()->get_type(), kPmsNull);
+  }
+}
+
 TEST(GetDataRequestScriptedTest, RowWithMissingColumnsIsMalformed) {
   const char* root = "1.3.6.1.4.1.253.8.59.6.1.1.4";
   ScriptedAgent peer(false, in_turn({{{"1.3.6.1.4.1.253.8.59.6.1.1.4.1", kPmsInteger, "1"}}}));

@@ -236,14 +236,18 @@ TEST(OptionSnmpdTest, RefreshReadsWhatNetSnmpReads) {
   EXPECT_EQ(number_of(reader, "NumberOfInputTray"), static_cast<int32_t>(trays.size()));
   EXPECT_EQ(flag_of(reader, "DuplexModule"), false);
 
-  // The settings as snmpd answers them; a negative one reads as 0.
-  const char* keys[] = {"PaperSizeGroupSetting", "PaperSize8KSetting", "PrintLimitedColorSetting",
-                        "MinPasswordLength",     "UserPromptSetting",  "EnvelopeTraySetting"};
+  // The settings as snmpd answers them; a negative one reads as 0, and so
+  // does the one snmpd lacks, which SNMPv1 refuses the whole GET for.
+  const char* keys[] = {"PaperSizeGroupSetting", "PaperSize8KSetting", "PrintLimitedColorSetting", "MinPasswordLength",
+                        "UserPromptSetting"};
+  static_assert(std::size(keys) == std::size(kSnmpdMakerSettings));
   for (size_t i = 0; i < std::size(keys); ++i) {
     const int answered = std::stoi(netsnmp_get(peer, kReadCommunity, kSnmpdMakerSettings[i].oid));
     EXPECT_EQ(answered, kSnmpdMakerSettings[i].value);
     EXPECT_EQ(number_of(reader, keys[i]), answered < 0 ? 0 : answered) << keys[i];
   }
+  EXPECT_NE(netsnmp_get(peer, kReadCommunity, kSnmpdMissingMakerSetting).find("No Such Object"), std::string::npos);
+  EXPECT_EQ(number_of(reader, "EnvelopeTraySetting"), 0);
   EXPECT_EQ(number_of(reader, "FinisherBookletImpression"), 0);
 }
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -117,6 +118,21 @@ std::vector<std::string> snmpd_arguments(const fs::path& folder, uint16_t port) 
   return {find_program("snmpd"), "-f", "-Lo", "-C", "-c", conf.string()};
 }
 
+// The public recording without the recording's missing objects and with its
+// changed ones, under its community's name.
+bool write_sparse_recording(const fs::path& data, const SparseRecording& recording) {
+  std::ifstream in(fs::path(QV_SNMP_RECORDING) / "public.snmprec");
+  std::ostringstream kept;
+  for (std::string line; std::getline(in, line);) {
+    const std::string name = line.substr(0, line.find('|'));
+    if (std::find(recording.missing.begin(), recording.missing.end(), name) != recording.missing.end()) continue;
+    const auto changed = std::find_if(recording.changed.begin(), recording.changed.end(),
+                                      [&](const RecordedCell& cell) { return name == cell.oid; });
+    kept << (changed == recording.changed.end() ? line : name + "|" + changed->tag_and_value) << "\n";
+  }
+  return in.eof() && write_file(data / (std::string(recording.community) + ".snmprec"), kept.str());
+}
+
 std::vector<std::string> snmpsim_arguments(const fs::path& folder, uint16_t port) {
   std::error_code failed;
   fs::path data = folder / "data";
@@ -126,6 +142,9 @@ std::vector<std::string> snmpsim_arguments(const fs::path& folder, uint16_t port
   for (const char* name : {"public.snmprec", "private.snmprec"}) {
     fs::copy_file(fs::path(QV_SNMP_RECORDING) / name, data / name, failed);
     if (failed) return {};
+  }
+  for (const SparseRecording& recording : {kSparseRecording, kNoSettingRecording}) {
+    if (!write_sparse_recording(data, recording)) return {};
   }
   // As root snmpsimd drops to nobody before it builds its index in the cache.
   chmod(cache.c_str(), 0777);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace devlink_test {
@@ -29,8 +30,9 @@ inline constexpr char kSnmpdSysName[] = "devlink-test-agent";
 inline constexpr const char* kLongTextOids[] = {"1.3.6.1.4.1.253.8.99.1.0", "1.3.6.1.4.1.253.8.99.2.0",
                                                 "1.3.6.1.4.1.253.8.99.3.0"};
 std::string long_text(size_t index);
-// The maker's settings that snmpd answers, so that an option refresh runs
-// through against it; the maker's other objects it lacks.
+// The maker's settings that snmpd answers; it lacks the envelope tray
+// setting (N = 9), the sixth of an option refresh, and the maker's other
+// objects.
 struct SnmpdSetting {
   const char* oid;
   int value;
@@ -38,8 +40,33 @@ struct SnmpdSetting {
 inline constexpr SnmpdSetting kSnmpdMakerSettings[] = {
     {"1.3.6.1.4.1.253.8.53.13.2.1.6.1.1.1", 2},  {"1.3.6.1.4.1.253.8.53.13.2.1.6.1.1.2", 1},
     {"1.3.6.1.4.1.253.8.53.13.2.1.6.1.1.4", 4},  {"1.3.6.1.4.1.253.8.53.13.2.1.6.1.1.5", 8},
-    {"1.3.6.1.4.1.253.8.53.13.2.1.6.1.1.6", -1}, {"1.3.6.1.4.1.253.8.53.13.2.1.6.1.1.9", 6},
+    {"1.3.6.1.4.1.253.8.53.13.2.1.6.1.1.6", -1},
 };
+inline constexpr char kSnmpdMissingMakerSetting[] = "1.3.6.1.4.1.253.8.53.13.2.1.6.1.1.9";
+
+// snmpsimd serves the printer recording under kReadCommunity and, under
+// these communities, the same recording without some of its objects.
+// An object of a recording with its snmprec tag and value.
+struct RecordedCell {
+  const char* oid;
+  const char* tag_and_value;
+};
+struct SparseRecording {
+  const char* community;
+  std::span<const char* const> missing;
+  std::span<const RecordedCell> changed;
+};
+// Tray 1's prtInputName, supply 1's prtMarkerSuppliesDescription and alert
+// 1's prtAlertDescription; and a sysName in Latin-1, "b\xfcro-printer",
+// from a device that calls its texts UTF-8.
+inline constexpr const char* kSparseCells[] = {"1.3.6.1.2.1.43.8.2.1.13.1.1", "1.3.6.1.2.1.43.11.1.1.6.1.1",
+                                               "1.3.6.1.2.1.43.18.1.1.8.1.1"};
+inline constexpr RecordedCell kLatin1SysName[] = {{"1.3.6.1.2.1.1.5.0", "4x|62fc726f2d7072696e746572"}};
+inline constexpr char kLatin1SysNameAsUtf8[] = "b\xc3\xbcro-printer";
+inline constexpr SparseRecording kSparseRecording = {"sparse", kSparseCells, kLatin1SysName};
+// The minimum password length, one of the maker's six settings.
+inline constexpr const char* kMissingSetting[] = {"1.3.6.1.4.1.253.8.53.13.2.1.6.1.1.5"};
+inline constexpr SparseRecording kNoSettingRecording = {"no-setting", kMissingSetting, {}};
 
 class SnmpAgent {
  public:
