@@ -1,11 +1,19 @@
 // `qvhost devices` as a user runs it against a real printer's agent: the
 // printer recording served by snmpsimd, with cells and a maker setting left
-// out as real devices leave them out. Its JSON is read by a strict parser
-// and compared value by value with what snmpwalk reads from the same agent.
+// out as real devices leave them out, and snmpd found by an SNMPv3 search
+// in a network namespace of the test's own. Its JSON is read by a strict
+// parser and compared value by value with what snmpwalk reads from the
+// same agent.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -184,6 +192,82 @@ TEST_F(DevicesAcceptanceTest, AMissingMakerSettingHidesNothing) {
   EXPECT_EQ(Option(device, "PrinterRomVersion"), Snmpwalk(agent_->port(), community, "1.3.6.1.2.1.25.3.2.1.3")["10"]);
   EXPECT_EQ(Option(device, "NumberOfInputTray"), "20");
   EXPECT_EQ(Option(device, "FinisherType"), "4");
+}
+
+// A network namespace of the test's own, which the test's thread and the
+// programs it starts enter: loopback and a pair of linked interfaces, one
+// holding 10.231.0.1/24, both inside it, so that a broadcast reaches this
+// namespace's agents and no other host.
+class OwnNetworkNamespace {
+ public:
+  OwnNetworkNamespace() : name_("qv-devices-" + std::to_string(getpid())) {
+    original_ = open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
+    if (original_ < 0 || !Run("ip netns add " + name_)) return;
+    const int own = open(("/var/run/netns/" + name_).c_str(), O_RDONLY | O_CLOEXEC);
+    entered_ = own >= 0 && setns(own, CLONE_NEWNET) == 0;
+    if (own >= 0) close(own);
+    for (const char* step :
+         {"ip link set lo up", "ip link add qv0 type veth peer name qv1", "ip addr add 10.231.0.1/24 brd + dev qv0",
+          "ip link set qv1 up", "ip link set qv0 up", "ip route add default dev qv0"}) {
+      if (!entered_) break;
+      entered_ = Run(step);
+      if (!entered_) failure_ = step;
+    }
+  }
+  ~OwnNetworkNamespace() {
+    if (original_ >= 0) {
+      setns(original_, CLONE_NEWNET);
+      close(original_);
+    }
+    Run("ip netns delete " + name_);
+  }
+  OwnNetworkNamespace(const OwnNetworkNamespace&) = delete;
+  OwnNetworkNamespace& operator=(const OwnNetworkNamespace&) = delete;
+
+  bool entered() const { return entered_; }
+  // The step that failed.
+  const std::string& failure() const { return failure_; }
+
+ private:
+  static bool Run(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()) == 0; }
+
+  std::string name_;
+  int original_ = -1;
+  bool entered_ = false;
+  std::string failure_;
+};
+
+TEST(DevicesSearchTest, SnmpV3SearchFindsTheAgentByBroadcastAndWritesNothingToStderr) {
+  if (geteuid() != 0) GTEST_SKIP() << "a network namespace of the test's own needs root";
+  if (!SnmpAgent::installed(SnmpAgent::Kind::kSnmpd)) GTEST_SKIP() << "snmpd is not installed";
+  OwnNetworkNamespace network;
+  ASSERT_TRUE(network.entered()) << "cannot make a network namespace: " << network.failure();
+  std::string error;
+  // The SNMP port itself: the namespace is the test's own.
+  const std::unique_ptr<SnmpAgent> agent =
+      SnmpAgent::start(SnmpAgent::Kind::kSnmpd, &error, 161, SnmpAgent::Listen::kEveryIpv4Address);
+  ASSERT_TRUE(agent) << error;
+  setenv("QVHOST_AUTH_PASS_PHRASE", devlink_test::kV3AuthPass, 1);
+  setenv("QVHOST_PRIV_PASS_PHRASE", devlink_test::kV3PrivPass, 1);
+  const qvtest::TempMachineRoot root;
+  const qvtest::ProgramRun run =
+      qvtest::RunQvhost(root.path(), {"devices", "--user", devlink_test::kV3User, "--auth", "SHA", "--priv", "AES",
+                                      "--timeout", "1000", "--retries", "0", "--json"});
+  unsetenv("QVHOST_AUTH_PASS_PHRASE");
+  unsetenv("QVHOST_PRIV_PASS_PHRASE");
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(run.err, "");
+  JsonValue devices;
+  ASSERT_TRUE(qvtest::ParseJson(run.out, &devices, &error)) << error << "\n" << run.out;
+  ASSERT_EQ(devices.items.size(), 1u) << run.out;
+  const JsonValue& device = devices.items[0];
+  EXPECT_EQ(device["address"].text, "10.231.0.1");
+  EXPECT_FALSE(device.has("error")) << run.out;
+  std::string name;
+  for (const JsonValue& row : device["options"].items) {
+    if (row["key"].text == "SysName") name = row["value"].text;
+  }
+  EXPECT_EQ(name, devlink_test::kSnmpdSysName);
 }
 
 }  // namespace

@@ -3,22 +3,32 @@
 // clang-format off
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
+#include <net-snmp/library/large_fd_set.h>
+#include <net-snmp/library/snmpusm.h>
 // clang-format on
 
+#include <arpa/inet.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "devlink/snmp/log/log_category.h"
 #include "devlink/snmp/log/log_interfaces.h"
 #include "devlink/snmp/message/ber_tags.h"
 #include "devlink/snmp/message/pms_oid.h"
 #include "devlink/snmp/message/pms_value_factory.h"
+#include "devlink/snmp/transport/pmc_network_helpers.h"
 #include "devlink/snmp/transport/transport_codes.h"
 
 namespace devlink {
@@ -38,7 +48,11 @@ const char* private_engine_folder() {
   static const std::string folder = [] {
     const char* base = getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/devlink-engine-XXXXXX";
-    return mkdtemp(pattern.data()) ? pattern : std::string("/nonexistent/devlink-engine");
+    if (!mkdtemp(pattern.data())) return std::string("/nonexistent/devlink-engine");
+    // Made here, so that the engine does not announce on stderr that it
+    // made its certificate index.
+    mkdir((pattern + "/cert_indexes").c_str(), 0700);
+    return pattern;
   }();
   return folder.c_str();
 }
@@ -56,29 +70,50 @@ std::mutex& engine_lock() {
   return lock;
 }
 
-// One use of the engine: started for the calling thread under the engine's
-// lock, shut down and unlocked when it goes.
-class EngineUse {
- public:
-  EngineUse() : guard_(engine_lock()) {
-    // The folder's name is made before the removal is registered, so it is
-    // still there when the removal runs at exit.
-    const char* folder = private_engine_folder();
-    static std::once_flag cleanup;
-    std::call_once(cleanup, [] { atexit(remove_private_engine_folder); });
-    for (int flag :
-         {NETSNMP_DS_LIB_DONT_READ_CONFIGS, NETSNMP_DS_LIB_DONT_PERSIST_STATE, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD,
-          NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, NETSNMP_DS_LIB_QUICK_PRINT}) {
-      netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, flag, 1);
-    }
-    for (int setting : {NETSNMP_DS_LIB_CONFIGURATION_DIR, NETSNMP_DS_LIB_PERSISTENT_DIR, NETSNMP_DS_LIB_MIBDIRS}) {
-      netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, setting, folder);
-    }
-    init_snmp("");
+// The engine's settings: no file of the user's or the system's is read or
+// written (the state switch keeps the configuration files away too), and no
+// MIB module is loaded, which would only search for files and complain.
+// Only lines remembered for the configuration pass reach the engine then.
+void configure_engine(const char* folder) {
+  for (int flag :
+       {NETSNMP_DS_LIB_DONT_PERSIST_STATE, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD,
+        NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, NETSNMP_DS_LIB_DONT_LOAD_HOST_FILES, NETSNMP_DS_LIB_QUICK_PRINT}) {
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, flag, 1);
   }
-  ~EngineUse() { snmp_shutdown(""); }
-  EngineUse(const EngineUse&) = delete;
-  EngineUse& operator=(const EngineUse&) = delete;
+  for (int setting : {NETSNMP_DS_LIB_CONFIGURATION_DIR, NETSNMP_DS_LIB_PERSISTENT_DIR, NETSNMP_DS_LIB_MIBDIRS}) {
+    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, setting, folder);
+  }
+  netsnmp_set_mib_directory(folder);
+  static char no_mibs[] = "mibs :";
+  netsnmp_config_remember(no_mibs);
+}
+
+void stop_engine() {
+  {
+    std::lock_guard<std::mutex> guard(engine_lock());
+    snmp_shutdown("");
+  }
+  remove_private_engine_folder();
+}
+
+// The engine's calls: made under the engine's lock, with the engine
+// started once a process on first use and shut down at exit. Waits for
+// answers happen outside it, so that a silent device stalls no other
+// thread.
+class EngineLock {
+ public:
+  EngineLock() : guard_(engine_lock()) {
+    static bool started = false;
+    if (started) return;
+    // The folder's name is made before the shutdown is registered, so it
+    // is still there when the shutdown runs at exit.
+    configure_engine(private_engine_folder());
+    init_snmp("");
+    atexit(stop_engine);
+    started = true;
+  }
+  EngineLock(const EngineLock&) = delete;
+  EngineLock& operator=(const EngineLock&) = delete;
 
  private:
   std::lock_guard<std::mutex> guard_;
@@ -191,12 +226,70 @@ const ProtocolOid* protocol_of(const ProtocolOid* first, const ProtocolOid* last
   return nullptr;
 }
 
+// Keys derived from pass phrases. A derivation hashes a megabyte, so each
+// pass phrase's key is derived once and kept, wiped when it leaves the
+// cache or the process ends.
+class KeyCache {
+ public:
+  KeyCache() = default;
+  ~KeyCache() {
+    for (Entry& entry : entries_) wipe(&entry);
+  }
+  KeyCache(const KeyCache&) = delete;
+  KeyCache& operator=(const KeyCache&) = delete;
+
+  bool find(const ProtocolOid& hash, const char* pass_phrase, u_char* key, size_t* length) {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (const Entry& entry : entries_) {
+      if (entry.hash != &hash || entry.pass_phrase != pass_phrase) continue;
+      memcpy(key, entry.key, entry.length);
+      *length = entry.length;
+      return true;
+    }
+    return false;
+  }
+  void add(const ProtocolOid& hash, const char* pass_phrase, const u_char* key, size_t length) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (entries_.size() == kEntries) {
+      wipe(&entries_.front());
+      entries_.erase(entries_.begin());
+    }
+    Entry& entry = entries_.emplace_back();
+    entry.hash = &hash;
+    entry.pass_phrase = pass_phrase;
+    memcpy(entry.key, key, length);
+    entry.length = length;
+  }
+
+ private:
+  static constexpr size_t kEntries = 8;
+  struct Entry {
+    const ProtocolOid* hash = nullptr;
+    std::string pass_phrase;
+    u_char key[USM_AUTH_KU_LEN] = {};
+    size_t length = 0;
+  };
+  static void wipe(Entry* entry) {
+    explicit_bzero(entry->pass_phrase.data(), entry->pass_phrase.size());
+    explicit_bzero(entry->key, sizeof entry->key);
+  }
+
+  std::mutex lock_;
+  std::vector<Entry> entries_;
+};
+
+KeyCache& key_cache() {
+  static KeyCache cache;
+  return cache;
+}
+
 // A key derived from a pass phrase into one of the session's 64-byte key
 // fields; an empty pass phrase leaves the key empty. A pass phrase the engine
 // refuses (fewer than 8 characters) is a bad argument.
 int derive_key(const ProtocolOid& hash, const char* pass_phrase, u_char* key, size_t* key_length) {
   *key_length = 0;
   if (!pass_phrase || !*pass_phrase) return kOk;
+  if (key_cache().find(hash, pass_phrase, key, key_length)) return kOk;
   size_t length = USM_AUTH_KU_LEN;
   const int result = generate_Ku(hash.arcs, static_cast<u_int>(hash.length),
                                  reinterpret_cast<const u_char*>(pass_phrase), strlen(pass_phrase), key, &length);
@@ -204,6 +297,7 @@ int derive_key(const ProtocolOid& hash, const char* pass_phrase, u_char* key, si
     snmp_log.get_logger()->log(kLogError, "%s(): unknown", "generate_Ku");
     return result == SNMPERR_GENERR ? kErrInvalidArg : map_engine_error(result);
   }
+  key_cache().add(hash, pass_phrase, key, length);
   *key_length = length;
   return kOk;
 }
@@ -247,6 +341,106 @@ int peer_name(const IPmsSnmpTarget& target, std::string* name) {
   }
   if (port) *name += ":" + std::to_string(port);
   return kOk;
+}
+
+// The wait of one request, filled by the engine's callback. Its first four
+// fields are laid out as the engine's own wait record, which the engine
+// writes through the callback's pointer when a time-window report uses up
+// the retries.
+struct EngineWait {
+  EngineWait() = default;
+  ~EngineWait() {
+    if (answer) snmp_free_pdu(answer);
+  }
+  EngineWait(const EngineWait&) = delete;
+  EngineWait& operator=(const EngineWait&) = delete;
+
+  int waiting = 1;
+  int status = STAT_SUCCESS;
+  int request_id = 0;
+  netsnmp_pdu* answer = nullptr;
+  int engine_error = 0;
+  // The security engine id of the message that ended the wait.
+  std::string engine_id;
+};
+
+void end_wait(EngineWait* wait, netsnmp_session* session, int status, int engine_error) {
+  wait->waiting = 0;
+  wait->status = status;
+  wait->engine_error = engine_error;
+  if (session) session->s_snmp_errno = engine_error;
+}
+
+// A report is the device's refusal, except the time-window report, after
+// which the engine sends the request again with the device's time. The
+// engine hands over the reports of the user-based model as security errors.
+int on_engine_answer(int operation, netsnmp_session* session, int, netsnmp_pdu* pdu, void* magic) {
+  auto* wait = static_cast<EngineWait*>(magic);
+  // A retry going out changes nothing for the wait.
+  if (operation == NETSNMP_CALLBACK_OP_RESEND) return 1;
+  if (operation == NETSNMP_CALLBACK_OP_TIMED_OUT) {
+    end_wait(wait, session, STAT_TIMEOUT, SNMPERR_TIMEOUT);
+    return 1;
+  }
+  const bool message = operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE || operation == NETSNMP_CALLBACK_OP_SEC_ERROR;
+  if (!message || !pdu) {
+    end_wait(wait, session, STAT_ERROR, SNMPERR_GENERR);
+    return 1;
+  }
+  if (pdu->securityEngineID) {
+    wait->engine_id.assign(reinterpret_cast<const char*>(pdu->securityEngineID), pdu->securityEngineIDLen);
+  }
+  if (pdu->command == SNMP_MSG_REPORT || operation == NETSNMP_CALLBACK_OP_SEC_ERROR) {
+    const int report = pdu->command == SNMP_MSG_REPORT ? snmpv3_get_report_type(pdu) : session->s_snmp_errno;
+    if (report != SNMPERR_NOT_IN_TIME_WINDOW) end_wait(wait, session, STAT_ERROR, report);
+    return 1;
+  }
+  wait->answer = snmp_clone_pdu(pdu);
+  end_wait(wait, session, wait->answer ? STAT_SUCCESS : STAT_ERROR, wait->answer ? 0 : SNMPERR_MALLOC);
+  return 1;
+}
+
+// One request through the engine, which takes it over. The engine's calls
+// run under its lock, the wait on the session's socket outside it.
+void exchange_with_engine(void* session, netsnmp_pdu* request, EngineWait* wait,
+                          snmp_callback callback = on_engine_answer) {
+  {
+    EngineLock engine;
+    if (snmp_sess_async_send(session, request, callback, wait) == 0) {
+      snmp_free_pdu(request);
+      end_wait(wait, nullptr, STAT_ERROR, session_error(session));
+      return;
+    }
+  }
+  netsnmp_large_fd_set readable;
+  netsnmp_large_fd_set_init(&readable, FD_SETSIZE);
+  while (wait->waiting) {
+    int count = 0;
+    int block = 1;
+    timeval timeout{};
+    {
+      EngineLock engine;
+      NETSNMP_LARGE_FD_ZERO(&readable);
+      snmp_sess_select_info2(session, &count, &readable, &timeout, &block);
+    }
+    // A request still open always has a time-out; without one nothing
+    // would end the wait.
+    if (block) {
+      end_wait(wait, nullptr, STAT_ERROR, SNMPERR_GENERR);
+      break;
+    }
+    const int ready = netsnmp_large_fd_set_select(count, &readable, nullptr, nullptr, &timeout);
+    if (ready < 0 && errno == EINTR) continue;
+    EngineLock engine;
+    if (ready > 0) {
+      snmp_sess_read2(session, &readable);
+    } else if (ready == 0) {
+      snmp_sess_timeout(session);
+    } else {
+      end_wait(wait, nullptr, STAT_ERROR, SNMPERR_GENERR);
+    }
+  }
+  netsnmp_large_fd_set_cleanup(&readable);
 }
 
 // Engine answer types and the library kinds they become.
@@ -296,8 +490,9 @@ constexpr KindLetter kValueLetters[] = {
 // One exchange's engine session and request PDU; both go with it.
 class v3RequestBuilder final : public IPmsTargetVisitor {
  public:
-  explicit v3RequestBuilder(bool probe = false) : probe_(probe) {}
+  v3RequestBuilder() = default;
   ~v3RequestBuilder() {
+    EngineLock engine;
     if (engine_pdu_) snmp_free_pdu(engine_pdu_);
     if (session_) snmp_sess_close(session_);
   }
@@ -306,7 +501,20 @@ class v3RequestBuilder final : public IPmsTargetVisitor {
 
   int visit_community_target(IPmsCommunityTarget*) override { return kErrNotSupported; }
   int visit_v3_target(IPmsV3Target* target) override { return open_v3_session(*target); }
+  // Under the engine's lock.
   int build_pdu(const IPmsPdu& pdu);
+  // The device's engine id, asked with the engine's probe when the target
+  // does not know it; takes the engine's lock for its calls.
+  int discover_engine_id();
+  // The discovery probe, with the session naming no device's engine; takes
+  // the engine's lock.
+  int start_probe(netsnmp_pdu** probe);
+  // Under the engine's lock; an empty id leaves the session without one.
+  int set_engine_id(const std::string& engine_id);
+  // The session's user with its keys localised for the device's engine,
+  // in place of any earlier one of that engine and name, so that no other
+  // binding's keys answer for it. Under the engine's lock.
+  int bind_user();
 
   void* session() const { return session_; }
   // Hands the request PDU to the engine, which frees it.
@@ -324,7 +532,6 @@ class v3RequestBuilder final : public IPmsTargetVisitor {
   netsnmp_pdu* engine_pdu_ = nullptr;
   oid name_[kMaxNameLength] = {};
   size_t name_length_ = 0;
-  bool probe_;
 };
 
 int v3RequestBuilder::open_v3_session(const IPmsV3Target& target) {
@@ -335,6 +542,7 @@ int v3RequestBuilder::open_v3_session(const IPmsV3Target& target) {
   WipeGuard wipe_auth(record.securityAuthKey, sizeof record.securityAuthKey);
   WipeGuard wipe_priv(record.securityPrivKey, sizeof record.securityPrivKey);
   record.version = SNMP_VERSION_3;
+  record.securityModel = SNMP_SEC_MODEL_USM;
   record.retries = target.get_retries();
   record.timeout = static_cast<long>(target.get_timeout()) * 1000;
   char user[kUserNameField] = {};
@@ -357,7 +565,9 @@ int v3RequestBuilder::open_v3_session(const IPmsV3Target& target) {
     record.securityEngineID = reinterpret_cast<u_char*>(engine.data());
     record.securityEngineIDLen = engine.size();
   }
-  if (probe_) record.flags |= SNMP_FLAGS_DONT_PROBE;
+  // The engine's own probe would wait for the device under the engine's
+  // lock; discover_engine_id probes without holding it.
+  record.flags |= SNMP_FLAGS_DONT_PROBE;
   session_ = snmp_sess_open(&record);
   if (session_) return kOk;
   int system_error = 0;
@@ -367,6 +577,94 @@ int v3RequestBuilder::open_v3_session(const IPmsV3Target& target) {
   log_error_numbers("snmp_open", system_error, engine_error, text);
   const int code = map_engine_error(engine_error);
   return code == kErrEngine ? kErrInvalidArg : code;
+}
+
+// The engine's discovery probe: an empty GET of the user "" without
+// authentication, which a device answers with a report carrying its engine
+// id. The engine builds it only when that user is known.
+int build_probe_pdu(netsnmp_pdu** probe) {
+  if (!usm_get_user(nullptr, 0, "")) {
+    struct usmUser* user = usm_create_user();
+    if (!user) return kErrNoMemory;
+    user->name = strdup("");
+    user->secName = strdup("");
+    if (!user->name || !user->secName) {
+      usm_free_user(user);
+      return kErrNoMemory;
+    }
+    usm_add_user(user);
+  }
+  *probe = snmp_pdu_create(SNMP_MSG_GET);
+  if (!*probe) {
+    snmp_log.get_logger()->log(kLogError, "%s(): unknown", "snmpv3_build_probe_pdu");
+    return kErrNoMemory;
+  }
+  (*probe)->version = SNMP_VERSION_3;
+  (*probe)->securityName = strdup("");
+  (*probe)->securityNameLen = 0;
+  (*probe)->securityLevel = SNMP_SEC_LEVEL_NOAUTH;
+  (*probe)->securityModel = SNMP_SEC_MODEL_USM;
+  return (*probe)->securityName ? kOk : kErrNoMemory;
+}
+
+// The probe names an engine id that no device has, as RFC 3414 lets a
+// sender discover an engine: the device answers with a report that carries
+// its own. With no engine id at all the engine would run a probe of its own
+// inside the send, waiting for the device under the engine's lock.
+constexpr char kNoEngine[] = "\x80\x00\x00\x00\x04devlink-probe";
+const std::string& no_engine() {
+  static const std::string id(kNoEngine, sizeof kNoEngine - 1);
+  return id;
+}
+
+int v3RequestBuilder::start_probe(netsnmp_pdu** probe) {
+  EngineLock engine;
+  if (int status = build_probe_pdu(probe)) return status;
+  netsnmp_session* session = snmp_sess_session(session_);
+  SNMP_FREE(session->securityEngineID);
+  session->securityEngineID = static_cast<u_char*>(netsnmp_memdup(no_engine().data(), no_engine().size()));
+  session->securityEngineIDLen = session->securityEngineID ? no_engine().size() : 0;
+  if (session->securityEngineID) return kOk;
+  snmp_free_pdu(*probe);
+  *probe = nullptr;
+  return kErrNoMemory;
+}
+
+int v3RequestBuilder::set_engine_id(const std::string& engine_id) {
+  netsnmp_session* session = snmp_sess_session(session_);
+  SNMP_FREE(session->securityEngineID);
+  session->securityEngineIDLen = 0;
+  if (engine_id.empty()) return kOk;
+  session->securityEngineID = static_cast<u_char*>(netsnmp_memdup(engine_id.data(), engine_id.size()));
+  if (!session->securityEngineID) return kErrNoMemory;
+  session->securityEngineIDLen = engine_id.size();
+  return kOk;
+}
+
+int v3RequestBuilder::discover_engine_id() {
+  if (snmp_sess_session(session_)->securityEngineIDLen > 0) return kOk;
+  netsnmp_pdu* probe = nullptr;
+  if (int status = start_probe(&probe)) return status;
+  EngineWait wait;
+  exchange_with_engine(session_, probe, &wait);
+  EngineLock engine;
+  const bool found = !wait.engine_id.empty() && wait.engine_id != no_engine();
+  if (int status = set_engine_id(found ? wait.engine_id : std::string())) return status;
+  if (found) return kOk;
+  return wait.status == STAT_TIMEOUT ? kErrSocketTimeout : kErrSocketReceive;
+}
+
+int v3RequestBuilder::bind_user() {
+  netsnmp_session* session = snmp_sess_session(session_);
+  struct usmUser* known = usm_get_user(session->securityEngineID, session->securityEngineIDLen, session->securityName);
+  if (known) {
+    usm_remove_user(known);
+    usm_free_user(known);
+  }
+  // The engine marks the user made at the session's opening, before the
+  // engine id was known; this one is made for the engine id.
+  session->flags &= ~SNMP_FLAGS_USER_CREATED;
+  return usm_create_user_from_session(session) == SNMPERR_SUCCESS ? kOk : kErrNoMemory;
 }
 
 int v3RequestBuilder::build_pdu(const IPmsPdu& pdu) {
@@ -386,7 +684,6 @@ int v3RequestBuilder::build_pdu(const IPmsPdu& pdu) {
     return kErrNoMemory;
   }
   engine_pdu_->reqid = pdu.get_request_id();
-  if (probe_) return kOk;
   const IPmsVarBindList* list = pdu.get_varbinds();
   for (size_t i = 0; list && i < list->count(); ++i) {
     const IPmsVarBind* varbind = list->at(i);
@@ -561,7 +858,6 @@ int map_engine_error(int engine_error) {
 
 int v3RequestSession::send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) {
   TraceScope trace(snmp_log, "v3RequestSession::send_sync(IPmsSnmpPacket*)");
-  EngineUse engine;
   return send_sync_internal(pdu, target);
 }
 
@@ -583,54 +879,170 @@ int v3RequestSession::send_sync_internal(IPmsPdu* pdu, IPmsSnmpTarget* target) {
   TraceScope trace(snmp_log, "v3RequestSession::send_sync_internal(IPmsPdu*, IPmsSnmpTarget*)");
   if (!pdu || !target) return kErrInvalidArg;
   pdu->set_request_id(next_request_id());
+  EngineWait wait;
   v3RequestBuilder builder;
-  if (int status = target->accept(&builder)) return status;
-  if (int status = builder.build_pdu(*pdu)) return status;
-  netsnmp_pdu* answer = nullptr;
-  const int result = snmp_sess_synch_response(builder.session(), builder.take_pdu(), &answer);
+  {
+    EngineLock engine;
+    if (int status = target->accept(&builder)) return status;
+  }
+  if (int status = builder.discover_engine_id()) return status;
+  {
+    EngineLock engine;
+    if (int status = builder.bind_user()) return status;
+    if (int status = builder.build_pdu(*pdu)) return status;
+  }
+  exchange_with_engine(builder.session(), builder.take_pdu(), &wait);
   int failure = kOk;
-  if (result != STAT_SUCCESS) {
+  if (wait.status != STAT_SUCCESS) {
+    EngineLock engine;
     log_engine_error(builder.session(), "snmp_synch_response");
-    failure = result == STAT_TIMEOUT ? kErrSocketTimeout : map_engine_error(session_error(builder.session()));
+    failure = wait.status == STAT_TIMEOUT ? kErrSocketTimeout : map_engine_error(wait.engine_error);
     if (failure == kOk) failure = kErrEngine;
   }
-  if (!answer) return failure != kOk ? failure : kErrSocketReceive;
-  v3ResponseTranslator translator(answer);
+  if (!wait.answer) return failure != kOk ? failure : kErrSocketReceive;
+  v3ResponseTranslator translator(wait.answer);
+  wait.answer = nullptr;
   const int translated = translator.translate(pdu, target);
   return failure != kOk ? failure : translated;
 }
 
-// Each engine that answers at the target's address is asked in turn; the
-// engine finds the engine id of the one at the address itself, so that is
-// the one asked here.
+// An engine that answered the discovery probe.
+struct DiscoveredEngine {
+  std::string address;
+  std::string engine_id;
+};
+
+namespace {
+
+struct BroadcastWait : EngineWait {
+  std::vector<DiscoveredEngine> engines;
+};
+
+// The numeric text of the address a message came from; empty when the
+// engine kept none.
+std::string sender_of(const netsnmp_pdu& pdu) {
+  if (!pdu.transport_data || pdu.transport_data_length < static_cast<int>(sizeof(sockaddr_in))) return {};
+  const auto* pair = static_cast<const netsnmp_indexed_addr_pair*>(pdu.transport_data);
+  char text[INET6_ADDRSTRLEN] = {};
+  const sockaddr& from = pair->remote_addr.sa;
+  if (from.sa_family == AF_INET) {
+    inet_ntop(AF_INET, &pair->remote_addr.sin.sin_addr, text, sizeof text);
+  } else if (from.sa_family == AF_INET6 &&
+             pdu.transport_data_length >= static_cast<int>(sizeof(netsnmp_indexed_addr_pair))) {
+    inet_ntop(AF_INET6, &pair->remote_addr.sin6.sin6_addr, text, sizeof text);
+  }
+  return text;
+}
+
+// Every engine that answers the probe reaches this callback once for each
+// of its answers; answering 2 keeps the probe open until its time-out after
+// the retries, so that all of them are heard.
+int broadcast_callback(int operation, netsnmp_session* session, int, netsnmp_pdu* pdu, void* magic) {
+  TraceScope trace(snmp_log, "broadcast_callback");
+  auto* wait = static_cast<BroadcastWait*>(magic);
+  if (operation == NETSNMP_CALLBACK_OP_RESEND) return 2;
+  if (operation == NETSNMP_CALLBACK_OP_TIMED_OUT) {
+    end_wait(wait, session, wait->engines.empty() ? STAT_TIMEOUT : STAT_SUCCESS,
+             wait->engines.empty() ? SNMPERR_TIMEOUT : 0);
+    return 1;
+  }
+  const bool message = operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE || operation == NETSNMP_CALLBACK_OP_SEC_ERROR;
+  if (!message || !pdu) {
+    end_wait(wait, session, STAT_ERROR, SNMPERR_GENERR);
+    return 1;
+  }
+  const std::string sender = sender_of(*pdu);
+  if (sender.empty() || !pdu->securityEngineID || pdu->securityEngineIDLen == 0) return 2;
+  for (const DiscoveredEngine& known : wait->engines) {
+    if (known.address == sender) return 2;
+  }
+  wait->engines.push_back(
+      {sender, std::string(reinterpret_cast<const char*>(pdu->securityEngineID), pdu->securityEngineIDLen)});
+  return 2;
+}
+
+}  // namespace
+
+int v3RequestSession::get_engine_id_broad_cast(IPmsSnmpTarget* target, std::vector<DiscoveredEngine>* engines) {
+  TraceScope trace(snmp_log, "v3RequestSession::get_engine_id_broad_cast");
+  if (!target || !engines) return kErrInvalidArg;
+  int status = kOk;
+  v3RequestBuilder builder;
+  {
+    EngineLock engine;
+    if ((status = target->accept(&builder))) return status;
+    netsnmp_transport* transport = snmp_sess_transport(builder.session());
+    const int on = 1;
+    if (!transport || setsockopt(transport->sock, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
+      return kErrSocketSend;
+    }
+    snmp_sess_session(builder.session())->flags |= SNMP_FLAGS_UDP_BROADCAST;
+  }
+  netsnmp_pdu* request = nullptr;
+  if ((status = builder.start_probe(&request))) return status;
+  BroadcastWait wait;
+  exchange_with_engine(builder.session(), request, &wait, broadcast_callback);
+  if (wait.status != STAT_SUCCESS && wait.status != STAT_TIMEOUT) {
+    EngineLock engine;
+    log_engine_error(builder.session(), "snmp_sess_synch_response_cb");
+    const int failure = map_engine_error(wait.engine_error);
+    return failure == kOk ? kErrEngine : failure;
+  }
+  *engines = std::move(wait.engines);
+  return kOk;
+}
+
+// The engines that answer the probe at the target's address, each asked in
+// turn at its own address with its engine id; engines that reject the user
+// or do not answer are left out, and so is an address nobody answers at.
 int v3RequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmsSnmpPacketList** answers) {
   TraceScope trace(snmp_log, "v3RequestSession::send_broad_cast_sync(IPmsPdu*, IPmsSnmpTarget*, IPmsSnmpPacketList**)");
   if (!pdu || !target || !answers) return kErrInvalidArg;
   if (!v3_view(target)) return kErrInvalidArg;
-  int status = kOk;
+  std::vector<DiscoveredEngine> engines;
+  int status = get_engine_id_broad_cast(target, &engines);
+  if (status) return status;
   PmsPtr<IPmsSnmpPacketList> list(create_packet_list(&status));
   if (!list) return status;
-  PmsPtr<IPmsSnmpPacket> packet(create_packet(&status));
-  if (!packet) return status;
-  IPmsPdu* pdu_copy = pdu->clone(&status);
-  if (!pdu_copy) return status;
-  packet->set_pdu(pdu_copy);
-  IPmsSnmpTarget* target_copy = target->clone(&status);
-  if (!target_copy) return status;
-  packet->set_target(target_copy);
-  {
-    EngineUse engine;
-    status = send_sync_internal(pdu_copy, target_copy);
-  }
-  if (status == kOk) {
-    if ((status = list->push_back(packet.get()))) return status;
-    packet.release();
-  } else if (status != kErrMalformed && status != kErrUserRejected && status != kErrSocketReceive &&
-             status != kErrSocketTimeout) {
-    return status;
+  for (const DiscoveredEngine& engine : engines) {
+    PmsPtr<IPmsSnmpPacket> packet;
+    status = ask_discovered_engine(pdu, target, engine, &packet);
+    if (status == kOk) {
+      if ((status = list->push_back(packet.get()))) return status;
+      packet.release();
+    } else if (status != kErrMalformed && status != kErrUserRejected && status != kErrSocketReceive &&
+               status != kErrSocketTimeout) {
+      return status;
+    }
   }
   *answers = list.release();
   return kOk;
+}
+
+int v3RequestSession::ask_discovered_engine(const IPmsPdu* pdu, const IPmsSnmpTarget* target,
+                                            const DiscoveredEngine& engine, PmsPtr<IPmsSnmpPacket>* packet) {
+  int status = kOk;
+  packet->reset(create_packet(&status));
+  if (!*packet) return status;
+  IPmsPdu* pdu_copy = pdu->clone(&status);
+  if (!pdu_copy) return status;
+  (*packet)->set_pdu(pdu_copy);
+  IPmsSnmpTarget* target_copy = target->clone(&status);
+  if (!target_copy) return status;
+  (*packet)->set_target(target_copy);
+  IPmsV3Target* v3 = v3_view(target_copy);
+  if (!v3) return kErrInvalidArg;
+  const IPmcNetworkAddress* asked = target->get_address();
+  const uint16_t port = asked && asked->port() ? asked->port() : target->get_port();
+  PmcAddressPtr address(create_network_address(&status));
+  if (!address) return status;
+  if ((status = address->set(engine.address.c_str(), asked ? asked->protocol() : IPmcNetworkAddress::kProtocolUdpIpv4,
+                             port))) {
+    return status;
+  }
+  if ((status = target_copy->set_address(address.get()))) return status;
+  if ((status = v3->set_engine_id(engine.engine_id.data(), engine.engine_id.size()))) return status;
+  return send_sync_internal(pdu_copy, target_copy);
 }
 
 }  // namespace devlink

@@ -90,10 +90,11 @@ bool write_file(const fs::path& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
-std::string snmpd_config(uint16_t port) {
+std::string snmpd_config(uint16_t port, SnmpAgent::Listen listen) {
   std::string p = std::to_string(port);
   std::ostringstream conf;
-  conf << "agentaddress udp:127.0.0.1:" << p << ",udp6:[::1]:" << p << "\n"
+  const char* ipv4 = listen == SnmpAgent::Listen::kLoopback ? "127.0.0.1" : "0.0.0.0";
+  conf << "agentaddress udp:" << ipv4 << ":" << p << ",udp6:[::1]:" << p << "\n"
        << "rocommunity " << kReadCommunity << " 127.0.0.1\n"
        << "rocommunity6 " << kReadCommunity << " ::1\n"
        << "rwcommunity " << kWriteCommunity << " 127.0.0.1\n"
@@ -112,9 +113,9 @@ std::string snmpd_config(uint16_t port) {
 }
 
 // Argument vector of the agent; empty when its files cannot be prepared.
-std::vector<std::string> snmpd_arguments(const fs::path& folder, uint16_t port) {
+std::vector<std::string> snmpd_arguments(const fs::path& folder, uint16_t port, SnmpAgent::Listen listen) {
   fs::path conf = folder / "snmpd.conf";
-  if (!write_file(conf, snmpd_config(port))) return {};
+  if (!write_file(conf, snmpd_config(port, listen))) return {};
   return {find_program("snmpd"), "-f", "-Lo", "-C", "-c", conf.string()};
 }
 
@@ -241,7 +242,7 @@ const char* SnmpAgent::program(Kind kind) { return kind == Kind::kSnmpd ? "snmpd
 
 bool SnmpAgent::installed(Kind kind) { return !find_program(program(kind)).empty(); }
 
-std::unique_ptr<SnmpAgent> SnmpAgent::start(Kind kind, std::string* error, uint16_t port) {
+std::unique_ptr<SnmpAgent> SnmpAgent::start(Kind kind, std::string* error, uint16_t port, Listen listen) {
   if (!installed(kind)) {
     *error = std::string(program(kind)) + " is not installed";
     return nullptr;
@@ -249,12 +250,12 @@ std::unique_ptr<SnmpAgent> SnmpAgent::start(Kind kind, std::string* error, uint1
   // The port is free when chosen but may be taken before the agent binds it.
   for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
     std::unique_ptr<SnmpAgent> agent(new SnmpAgent);
-    if (agent->launch(kind, error, port)) return agent;
+    if (agent->launch(kind, error, port, listen)) return agent;
   }
   return nullptr;
 }
 
-bool SnmpAgent::launch(Kind kind, std::string* error, uint16_t port) {
+bool SnmpAgent::launch(Kind kind, std::string* error, uint16_t port, Listen listen) {
   std::string folder = (fs::temp_directory_path() / "devlink-agent-XXXXXX").string();
   if (!mkdtemp(folder.data())) {
     *error = "cannot create the agent's folder";
@@ -271,7 +272,7 @@ bool SnmpAgent::launch(Kind kind, std::string* error, uint16_t port) {
     return false;
   }
   std::vector<std::string> args =
-      kind == Kind::kSnmpd ? snmpd_arguments(folder_, port_) : snmpsim_arguments(folder_, port_);
+      kind == Kind::kSnmpd ? snmpd_arguments(folder_, port_, listen) : snmpsim_arguments(folder_, port_);
   if (args.empty()) {
     *error = std::string("cannot prepare the files of ") + program(kind);
     return false;

@@ -71,6 +71,10 @@ inline constexpr SparseRecording kNoSettingRecording = {"no-setting", kMissingSe
 class SnmpAgent {
  public:
   enum class Kind { kSnmpd, kSnmpsim };
+  // The IPv4 addresses the agent listens on besides [::1]: 127.0.0.1, or
+  // every address of the network (for broadcasts in a namespace of the
+  // test's own).
+  enum class Listen { kLoopback, kEveryIpv4Address };
 
   // The program's name and whether it is installed.
   static const char* program(Kind kind);
@@ -79,7 +83,8 @@ class SnmpAgent {
   // Starts the agent and waits until it answers a GET over IPv4 and IPv6;
   // nullptr with the reason (and the agent's own output) in error. Port 0
   // is a free port of the agent's choosing.
-  static std::unique_ptr<SnmpAgent> start(Kind kind, std::string* error, uint16_t port = 0);
+  static std::unique_ptr<SnmpAgent> start(Kind kind, std::string* error, uint16_t port = 0,
+                                          Listen listen = Listen::kLoopback);
 
   ~SnmpAgent();
   SnmpAgent(const SnmpAgent&) = delete;
@@ -91,7 +96,7 @@ class SnmpAgent {
 
  private:
   SnmpAgent() = default;
-  bool launch(Kind kind, std::string* error, uint16_t port);
+  bool launch(Kind kind, std::string* error, uint16_t port, Listen listen);
   void stop();
 
   std::string folder_;
