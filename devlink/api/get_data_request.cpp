@@ -177,9 +177,10 @@ int GetDataRequest::exchange(int type) {
   if (!pdu_ || !target()) return kErrNotBound;
   pdu_->set_type(type);
   int status = kOk;
-  PmsPtr<SessionDispatcher> dispatcher(create_session_dispatcher(&status));
-  if (!dispatcher) return status;
-  return dispatcher->send_sync(pdu_.get(), target());
+  // Kept for the request's exchanges, so that a walk goes over one socket.
+  if (!dispatcher_) dispatcher_.reset(create_session_dispatcher(&status));
+  if (!dispatcher_) return status;
+  return dispatcher_->send_sync(pdu_.get(), target());
 }
 
 // A refused SET is never a success: the error statuses that say the object

@@ -13,6 +13,7 @@
 #include "devlink/snmp/message/pms_pdu.h"
 #include "devlink/snmp/message/pms_snmp_target.h"
 #include "devlink/snmp/session/nqe_plugin_usm.h"
+#include "devlink/snmp/session/request_session.h"
 #include "devlink/snmp/transport/pmc_network_address.h"
 
 namespace devlink {
@@ -90,6 +91,7 @@ class GetDataRequest {
   int walk_step(IPmsPduList* rows, std::span<const PmsPtr<IPmsOid>> columns, RowIndex* index, bool* more);
 
   PmsPtr<IPmsPdu> pdu_;
+  PmsPtr<SessionDispatcher> dispatcher_;
   PmsPtr<CPmsCommunityTarget> community_target_;
   PmsPtr<CPmsV3Target> v3_target_;
   PmcAddressPtr address_;

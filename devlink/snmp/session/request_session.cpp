@@ -131,8 +131,12 @@ struct RequestSession::Exchange {
 
 // The local port is the system's choice: agents answer to the request's
 // source port, and binding the target's port would need privileges for 161
-// and make two sessions to one agent collide.
+// and make two sessions to one agent collide. One socket serves every
+// exchange of the session to addresses of its kind: a late answer to an
+// earlier exchange carries another request id and is dropped.
 int RequestSession::open_socket(const IPmsSnmpTarget* target) {
+  const IPmcNetworkAddress* local = socket_ ? socket_->local_address() : nullptr;
+  if (local && local->protocol() == target->get_address()->protocol()) return kOk;
   socket_.reset();
   DataGramSocket* socket = nullptr;
   int status = create_datagram_socket(target->get_address()->protocol(), 0, &socket);
@@ -218,7 +222,7 @@ int RequestSession::take_answer(PacketBuffer* datagram, IPmsPdu* pdu, const Exch
 // One try's wait: 0 or -210 for an answer, -203 when the time-out ended,
 // -251 or -250 when the budget ran out on dropped datagrams, any other code
 // when receiving failed.
-int RequestSession::await_answer(const Exchange& exchange, IPmsPdu* pdu, IPmsSnmpTarget* target) {
+int RequestSession::await_answer(const Exchange& exchange, IPmsPdu* pdu, IPmsSnmpTarget* target, int* refused) {
   int budget = exchange.timeout;
   int64_t noted = now_ms();
   int status = kErrSocketTimeout;
@@ -244,6 +248,7 @@ int RequestSession::await_answer(const Exchange& exchange, IPmsPdu* pdu, IPmsSnm
       return status;
     }
     if (status != kErrForeignAnswer && status != kErrMalformed) return status;
+    if (exchange.destination->equals(sender.get())) ++*refused;
     const int64_t now = now_ms();
     budget -= static_cast<int>(now - noted);
     noted = now;
@@ -258,14 +263,20 @@ int RequestSession::_send_and_receive(IPmsPdu* pdu, IPmsSnmpTarget* target, uint
   if (int status = prepare(pdu, target, &exchange, fragments)) return status;
   logger()->log(kLogInfo, "_send_and_receive(): timeout= %d, retries=%d", exchange.timeout, exchange.retries);
   int status = kErrSocketTimeout;
+  int refused = 0;
   // The same bytes and request id on every try: a late answer to an
   // earlier try is as good as one to this try.
   for (int attempt = 0; attempt < exchange.retries + 1; ++attempt) {
     logger()->log(kLogDebug, "_send_and_receive(): try %d, destination=%s", attempt, host_of(target->get_address()));
     status = socket_->send(exchange.request.cursor(), exchange.request.remaining(), exchange.destination.get());
     if (status != kOk) return status;
-    status = await_answer(exchange, pdu, target);
+    status = await_answer(exchange, pdu, target, &refused);
     if (status != kErrSocketTimeout && status != kErrForeignAnswer && status != kErrMalformed) break;
+  }
+  // A time-out after refused answers is no silent device: say so.
+  if (refused > 0 && (status == kErrSocketTimeout || status == kErrForeignAnswer || status == kErrMalformed)) {
+    logger()->log(kLogError, "_send_and_receive(): %d answers came from %s and were refused (malformed or not ours).",
+                  refused, host_of(target->get_address()));
   }
   if (status == kErrAnswerTooBig) *fragments = 2;
   return status;

@@ -59,7 +59,9 @@ class RequestSession final : public IPmsSession {
   int prepare(IPmsPdu* pdu, IPmsSnmpTarget* target, Exchange* exchange, uint32_t* fragments);
   int receive_datagram(int timeout_ms, PacketBuffer* datagram, PmcAddressPtr* sender);
   int _send_and_receive(IPmsPdu* pdu, IPmsSnmpTarget* target, uint32_t* fragments);
-  int await_answer(const Exchange& exchange, IPmsPdu* pdu, IPmsSnmpTarget* target);
+  // One try's wait; *refused counts the datagrams of the device that were
+  // not the answer (undecodable, or of another request).
+  int await_answer(const Exchange& exchange, IPmsPdu* pdu, IPmsSnmpTarget* target, int* refused);
   int check_received_raw_packet(PacketBuffer* datagram, const IPmsPdu* pdu, const IPmsSnmpTarget* target);
   int take_answer(PacketBuffer* datagram, IPmsPdu* pdu, const Exchange& exchange);
   int fragment_pdu(IPmsPdu* pdu, uint32_t count, IPmsPduList** fragments);

@@ -61,6 +61,11 @@ std::vector<Datagram> ScriptedAgent::requests() const {
   return requests_;
 }
 
+std::vector<uint16_t> ScriptedAgent::sender_ports() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return sender_ports_;
+}
+
 void ScriptedAgent::serve() {
   for (;;) {
     pollfd waits[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
@@ -74,6 +79,8 @@ void ScriptedAgent::serve() {
     {
       std::lock_guard<std::mutex> guard(lock_);
       requests_.push_back(request);
+      // sin_port and sin6_port share their place.
+      sender_ports_.push_back(ntohs(reinterpret_cast<const sockaddr_in*>(&sender)->sin_port));
     }
     for (const ScriptedReply& reply : script_(request)) {
       sendto(reply.from_other_port ? other_fd_ : fd_, reply.bytes.data(), reply.bytes.size(), 0,

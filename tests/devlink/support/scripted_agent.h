@@ -37,6 +37,8 @@ class ScriptedAgent {
   const char* host() const { return ipv6_ ? "::1" : "127.0.0.1"; }
   // Every request received so far, in order.
   std::vector<Datagram> requests() const;
+  // The source port of each of them.
+  std::vector<uint16_t> sender_ports() const;
 
  private:
   void serve();
@@ -49,6 +51,7 @@ class ScriptedAgent {
   uint16_t port_ = 0;
   mutable std::mutex lock_;
   std::vector<Datagram> requests_;
+  std::vector<uint16_t> sender_ports_;
   std::thread thread_;
 };
 

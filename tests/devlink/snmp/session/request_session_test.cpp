@@ -287,6 +287,36 @@ TEST(RequestSessionTest, OnlyForeignAnswersEndWithTheirStatusAndLeaveThePduAlone
   EXPECT_EQ(varbind_texts(pdu.get()), (std::vector<std::string>{"1.3.6.1.4.1.253.8.1.1="}));
 }
 
+// Answers that came and were refused keep the time-out's code, and the log
+// says they came.
+TEST(RequestSessionTest, RefusedAnswersEndInTheTimeOutAndAreLogged) {
+  ScriptedAgent peer(false, [](const Datagram&) { return std::vector<ScriptedReply>{{{0x30, 0x03, 0x02, 0x01}}}; });
+  ASSERT_TRUE(peer.ok());
+  LogCapture log;
+  PmsPtr<IPmsPdu> pdu = get_of(1);
+  PmsPtr<IPmsSnmpTarget> target = target_for(peer.host(), peer.port(), kSnmpVersion1, "public", 300, 1);
+  RequestSession session;
+
+  EXPECT_EQ(session.send_sync(pdu.get(), target.get()), kErrSocketTimeout);
+  EXPECT_TRUE(log.has_message("_send_and_receive(): 2 answers came from 127.0.0.1 and were refused"));
+}
+
+// A session's exchanges go over one socket.
+TEST(RequestSessionTest, ExchangesOfASessionShareOneSocket) {
+  ScriptedAgent peer(false, [](const Datagram& request) { return std::vector<ScriptedReply>{{response_to(request)}}; });
+  ASSERT_TRUE(peer.ok());
+  PmsPtr<IPmsSnmpTarget> target = target_for(peer.host(), peer.port(), kSnmpVersion1, "public");
+  RequestSession session;
+  for (int i = 0; i < 3; ++i) {
+    PmsPtr<IPmsPdu> pdu = get_of(1);
+    ASSERT_EQ(session.send_sync(pdu.get(), target.get()), kOk);
+  }
+  const std::vector<uint16_t> ports = peer.sender_ports();
+  ASSERT_EQ(ports.size(), 3u);
+  EXPECT_EQ(ports[1], ports[0]);
+  EXPECT_EQ(ports[2], ports[0]);
+}
+
 TEST(RequestSessionTest, TooBigSplitsTheRequestAndMergesTheAnswersInOrder) {
   // Eight varbinds are too many; four are answered, the second half with
   // an error at its third varbind.
