@@ -1,14 +1,10 @@
 // A full status read of the printer recording (snmpsimd on loopback): every
-// status collector of DeviceInfo once, beside net-snmp's snmpwalk and
-// snmpbulkwalk programs reading the same columns from the same agent. Each
-// iteration times all three, whole wall time, and reports devlink's time
-// over each program's ("devlink/snmpwalk" below 1 means devlink is faster).
-// The collectors walk with one GETNEXT of all a table's columns per row;
-// snmpbulkwalk fetches many rows of one column per GETBULK.
+// status collector of DeviceInfo once, beside net-snmp's library in the same
+// process walking the same tables with the same PDUs (one GETNEXT of all a
+// table's columns per row). Each iteration times both, whole wall time, and
+// reports devlink's time over net-snmp's ("devlink/netsnmp" below 1 means
+// devlink is faster).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdint>
@@ -16,12 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/netsnmp_baseline.h"
 #include "devlink/api/device_info.h"
 #include "devlink/api/nqe_api.h"
 #include "devlink/api/nqe_dev_comm_option.h"
 #include "tests/devlink/support/snmp_agents.h"
-
-extern char** environ;
 
 namespace {
 
@@ -29,54 +24,28 @@ using namespace devlink;
 using devlink_test::SnmpAgent;
 
 // The columns the collectors read, table by table.
-const char* const kColumns[] = {
+const std::vector<std::vector<const char*>> kTables = {
     // hrStorageTable
-    "1.3.6.1.2.1.25.2.3.1.2", "1.3.6.1.2.1.25.2.3.1.3", "1.3.6.1.2.1.25.2.3.1.4", "1.3.6.1.2.1.25.2.3.1.5",
+    {"1.3.6.1.2.1.25.2.3.1.2", "1.3.6.1.2.1.25.2.3.1.4", "1.3.6.1.2.1.25.2.3.1.5", "1.3.6.1.2.1.25.2.3.1.3"},
     // hrDeviceTable
-    "1.3.6.1.2.1.25.3.2.1.2", "1.3.6.1.2.1.25.3.2.1.3", "1.3.6.1.2.1.25.3.2.1.5",
+    {"1.3.6.1.2.1.25.3.2.1.2", "1.3.6.1.2.1.25.3.2.1.5", "1.3.6.1.2.1.25.3.2.1.3"},
     // prtInputTable
-    "1.3.6.1.2.1.43.8.2.1.2", "1.3.6.1.2.1.43.8.2.1.3", "1.3.6.1.2.1.43.8.2.1.4", "1.3.6.1.2.1.43.8.2.1.5",
-    "1.3.6.1.2.1.43.8.2.1.6", "1.3.6.1.2.1.43.8.2.1.7", "1.3.6.1.2.1.43.8.2.1.8", "1.3.6.1.2.1.43.8.2.1.9",
-    "1.3.6.1.2.1.43.8.2.1.10", "1.3.6.1.2.1.43.8.2.1.11", "1.3.6.1.2.1.43.8.2.1.12", "1.3.6.1.2.1.43.8.2.1.13",
-    "1.3.6.1.2.1.43.8.2.1.18", "1.3.6.1.2.1.43.8.2.1.21", "1.3.6.1.2.1.43.8.2.1.22",
+    {"1.3.6.1.2.1.43.8.2.1.2", "1.3.6.1.2.1.43.8.2.1.3", "1.3.6.1.2.1.43.8.2.1.4", "1.3.6.1.2.1.43.8.2.1.5",
+     "1.3.6.1.2.1.43.8.2.1.6", "1.3.6.1.2.1.43.8.2.1.7", "1.3.6.1.2.1.43.8.2.1.8", "1.3.6.1.2.1.43.8.2.1.9",
+     "1.3.6.1.2.1.43.8.2.1.10", "1.3.6.1.2.1.43.8.2.1.11", "1.3.6.1.2.1.43.8.2.1.12", "1.3.6.1.2.1.43.8.2.1.13",
+     "1.3.6.1.2.1.43.8.2.1.18", "1.3.6.1.2.1.43.8.2.1.21", "1.3.6.1.2.1.43.8.2.1.22"},
     // prtOutputTable
-    "1.3.6.1.2.1.43.9.2.1.2", "1.3.6.1.2.1.43.9.2.1.6", "1.3.6.1.2.1.43.9.2.1.7", "1.3.6.1.2.1.43.9.2.1.12",
+    {"1.3.6.1.2.1.43.9.2.1.2", "1.3.6.1.2.1.43.9.2.1.6", "1.3.6.1.2.1.43.9.2.1.7", "1.3.6.1.2.1.43.9.2.1.12"},
     // prtMarkerSuppliesTable
-    "1.3.6.1.2.1.43.11.1.1.5", "1.3.6.1.2.1.43.11.1.1.6", "1.3.6.1.2.1.43.11.1.1.7", "1.3.6.1.2.1.43.11.1.1.8",
-    "1.3.6.1.2.1.43.11.1.1.9",
+    {"1.3.6.1.2.1.43.11.1.1.5", "1.3.6.1.2.1.43.11.1.1.7", "1.3.6.1.2.1.43.11.1.1.8", "1.3.6.1.2.1.43.11.1.1.9",
+     "1.3.6.1.2.1.43.11.1.1.6"},
     // prtAlertTable
-    "1.3.6.1.2.1.43.18.1.1.2", "1.3.6.1.2.1.43.18.1.1.4", "1.3.6.1.2.1.43.18.1.1.5", "1.3.6.1.2.1.43.18.1.1.6",
-    "1.3.6.1.2.1.43.18.1.1.7", "1.3.6.1.2.1.43.18.1.1.8",
+    {"1.3.6.1.2.1.43.18.1.1.2", "1.3.6.1.2.1.43.18.1.1.4", "1.3.6.1.2.1.43.18.1.1.5", "1.3.6.1.2.1.43.18.1.1.6",
+     "1.3.6.1.2.1.43.18.1.1.7", "1.3.6.1.2.1.43.18.1.1.8"},
     // hrPrinterTable
-    "1.3.6.1.2.1.25.3.5.1.1", "1.3.6.1.2.1.25.3.5.1.2"};
+    {"1.3.6.1.2.1.25.3.5.1.1", "1.3.6.1.2.1.25.3.5.1.2"}};
 
 constexpr int kTimeoutMs = 2000;
-
-// The program run once per column with the given security arguments
-// against the peer, its output thrown away.
-bool run_tool_per_column(const char* program, const std::vector<std::string>& security, const std::string& peer) {
-  const std::string timeout = std::to_string(kTimeoutMs / 1000);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  bool ok = true;
-  for (const char* column : kColumns) {
-    std::vector<std::string> words = {program};
-    words.insert(words.end(), security.begin(), security.end());
-    words.insert(words.end(), {"-On", "-Oq", "-t", timeout, "-r", "0", peer, column});
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    int status = -1;
-    ok = ok && posix_spawnp(&pid, program, &actions, nullptr, argv.data(), environ) == 0 &&
-         waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return ok;
-}
-
-const std::vector<std::string> kCommunityArguments = {"-v2c", "-c", devlink_test::kReadCommunity};
 
 class Fixture {
  public:
@@ -86,17 +55,22 @@ class Fixture {
     usm_->set_credentials(0, nullptr);
     info_.init("127.0.0.1", IPmcNetworkAddress::kProtocolUdpIpv4, kTimeoutMs, 0, 0, *usm_);
     info_.set_port_for_test(agent_->port());
+    session_ = devlink_bench::open_netsnmp_session(agent_->port(), devlink_test::kReadCommunity, kTimeoutMs);
     if (!devlink_read()) error_ = "devlink's status read of the recording failed";
-    if (error_.empty() && (!tool_read("snmpwalk") || !tool_read("snmpbulkwalk"))) {
-      error_ = "snmpwalk or snmpbulkwalk failed (apt-get install snmp)";
-    }
+    if (error_.empty() && (!session_ || !netsnmp_read())) error_ = "net-snmp's walks of the recording failed";
   }
-  ~Fixture() { usm_->release(); }
+  ~Fixture() {
+    if (session_) snmp_sess_close(session_);
+    usm_->release();
+  }
 
   const std::string& error() const { return error_; }
 
-  bool tool_read(const char* program) const {
-    return run_tool_per_column(program, kCommunityArguments, "udp:127.0.0.1:" + std::to_string(agent_->port()));
+  bool netsnmp_read() const {
+    bool ok = true;
+    for (const std::vector<const char*>& table : kTables)
+      ok = devlink_bench::netsnmp_walk_rows(session_, table) > 0 && ok;
+    return ok;
   }
 
   bool devlink_read() {
@@ -117,6 +91,7 @@ class Fixture {
   std::unique_ptr<SnmpAgent> agent_;
   INQEPluginUSM* usm_;
   DeviceInfo info_;
+  void* session_ = nullptr;
 };
 
 Fixture& fixture() {
@@ -130,33 +105,28 @@ void BM_DevlinkStatusRead_Ratio(benchmark::State& state) {
     return;
   }
   using Clock = std::chrono::steady_clock;
-  Clock::duration devlink_time{}, walk_time{}, bulk_time{};
+  Clock::duration devlink_time{}, netsnmp_time{};
   for (auto _ : state) {
     const auto start = Clock::now();
     benchmark::DoNotOptimize(fixture().devlink_read());
     const auto read = Clock::now();
-    benchmark::DoNotOptimize(fixture().tool_read("snmpwalk"));
-    const auto walked = Clock::now();
-    benchmark::DoNotOptimize(fixture().tool_read("snmpbulkwalk"));
-    bulk_time += Clock::now() - walked;
-    walk_time += walked - read;
+    benchmark::DoNotOptimize(fixture().netsnmp_read());
+    netsnmp_time += Clock::now() - read;
     devlink_time += read - start;
   }
   const auto ms = [&](Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(state.iterations());
   };
   state.counters["devlink_ms"] = ms(devlink_time);
-  state.counters["snmpwalk_ms"] = ms(walk_time);
-  state.counters["snmpbulkwalk_ms"] = ms(bulk_time);
-  state.counters["devlink/snmpwalk"] = ms(devlink_time) / ms(walk_time);
-  state.counters["devlink/snmpbulkwalk"] = ms(devlink_time) / ms(bulk_time);
+  state.counters["netsnmp_ms"] = ms(netsnmp_time);
+  state.counters["devlink/netsnmp"] = ms(devlink_time) / ms(netsnmp_time);
 }
 BENCHMARK(BM_DevlinkStatusRead_Ratio)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The exported status read over SNMPv3 (authPriv, HMAC-SHA1 and AES-128)
-// against snmpd, beside snmpbulkwalk -v3 of the same columns with the same
-// user; each exchange of both starts with the engine's discovery of the
-// agent's engine id.
+// against snmpd, beside net-snmp's library in the same process walking the
+// same tables with the same user. Each of devlink's exchanges starts with
+// the probe of the agent's engine id; net-snmp's session probes once.
 class V3Fixture {
  public:
   V3Fixture() {
@@ -170,15 +140,20 @@ class V3Fixture {
     snprintf(usm.auth_pass_phrase, sizeof usm.auth_pass_phrase, "%s", devlink_test::kV3AuthPass);
     snprintf(usm.priv_pass_phrase, sizeof usm.priv_pass_phrase, "%s", devlink_test::kV3PrivPass);
     CNQEDevCommOption::set_udp_port_for_test(agent_->port());
+    session_ = devlink_bench::open_netsnmp_v3_session(agent_->port(), devlink_test::kV3User, devlink_test::kV3AuthPass,
+                                                      devlink_test::kV3PrivPass, kTimeoutMs);
     if (NQEInit(&handle_) != 0 || NQEInitDeviceEx(handle_, "127.0.0.1", 1, 2, &usm, kTimeoutMs, 0) != 0) {
       error_ = "devlink cannot bind to snmpd over SNMPv3";
     } else if (!devlink_read()) {
       error_ = "devlink's status read of snmpd failed";
-    } else if (!tool_read()) {
-      error_ = "snmpbulkwalk -v3 failed (apt-get install snmp)";
+    } else if (!session_ || !netsnmp_read()) {
+      error_ = "net-snmp's SNMPv3 walks of snmpd failed";
     }
   }
-  ~V3Fixture() { NQEUnInit(handle_); }
+  ~V3Fixture() {
+    if (session_) snmp_sess_close(session_);
+    NQEUnInit(handle_);
+  }
 
   const std::string& error() const { return error_; }
 
@@ -193,31 +168,21 @@ class V3Fixture {
       int rows = 0;
       ok = ok && count(handle_, &rows) == 0;
     }
-    int storage = 0;
-    return ok && NQEGetNumberOfStorageInfo(handle_, &storage) == 0 && storage > 0;
+    return ok;
   }
 
-  bool tool_read() const {
-    const std::vector<std::string> security = {"-v3",
-                                               "-l",
-                                               "authPriv",
-                                               "-u",
-                                               devlink_test::kV3User,
-                                               "-a",
-                                               "SHA",
-                                               "-A",
-                                               devlink_test::kV3AuthPass,
-                                               "-x",
-                                               "AES",
-                                               "-X",
-                                               devlink_test::kV3PrivPass};
-    return run_tool_per_column("snmpbulkwalk", security, "udp:127.0.0.1:" + std::to_string(agent_->port()));
+  // The same tables but the printer's status, which devlink reads apart.
+  bool netsnmp_read() const {
+    size_t rows = 0;
+    for (size_t i = 0; i + 1 < kTables.size(); ++i) rows += devlink_bench::netsnmp_walk_rows(session_, kTables[i]);
+    return rows > 0;
   }
 
  private:
   std::string error_;
   std::unique_ptr<SnmpAgent> agent_;
   NQEHANDLE handle_ = nullptr;
+  void* session_ = nullptr;
 };
 
 void BM_DevlinkV3StatusRead_Ratio(benchmark::State& state) {
@@ -227,21 +192,21 @@ void BM_DevlinkV3StatusRead_Ratio(benchmark::State& state) {
     return;
   }
   using Clock = std::chrono::steady_clock;
-  Clock::duration devlink_time{}, bulk_time{};
+  Clock::duration devlink_time{}, netsnmp_time{};
   for (auto _ : state) {
     const auto start = Clock::now();
     benchmark::DoNotOptimize(fixture.devlink_read());
     const auto read = Clock::now();
-    benchmark::DoNotOptimize(fixture.tool_read());
-    bulk_time += Clock::now() - read;
+    benchmark::DoNotOptimize(fixture.netsnmp_read());
+    netsnmp_time += Clock::now() - read;
     devlink_time += read - start;
   }
   const auto ms = [&](Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(state.iterations());
   };
   state.counters["devlink_ms"] = ms(devlink_time);
-  state.counters["snmpbulkwalk_v3_ms"] = ms(bulk_time);
-  state.counters["devlink/snmpbulkwalk_v3"] = ms(devlink_time) / ms(bulk_time);
+  state.counters["netsnmp_v3_ms"] = ms(netsnmp_time);
+  state.counters["devlink/netsnmp_v3"] = ms(devlink_time) / ms(netsnmp_time);
 }
 BENCHMARK(BM_DevlinkV3StatusRead_Ratio)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include <win/testing.h>
 
 #include "base/time_convert.h"
-#include "modules/com_classes.h"
 
 namespace {
 
@@ -78,6 +78,20 @@ std::string NormalisedRoot(const std::string& path) {
 
 }  // namespace
 
+namespace qvplat {
+namespace {
+
+std::vector<void (*)()>& ResetHooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
+
+}  // namespace
+
+void OnTestSettingsReset(void (*reset)()) { ResetHooks().push_back(reset); }
+
+}  // namespace qvplat
+
 namespace qvtest {
 
 void SetMachineRoot(const std::string& posix_path) {
@@ -131,7 +145,7 @@ void SetFormAccess(FormAccess access) {
 }
 void Reset() {
   Locked([](Settings& s) { s = Settings{}; });
-  qvplat::ResetComClasses();
+  for (void (*reset)() : qvplat::ResetHooks()) reset();
 }
 
 }  // namespace qvtest

@@ -16,6 +16,10 @@ struct FixedClock {
   LONG local_bias_minutes;
 };
 
+// Registers what a reset of the test settings also clears in a part of the
+// platform above the base (the COM class table).
+void OnTestSettingsReset(void (*reset)());
+
 std::string MachineRoot();  // POSIX path, no trailing slash; empty when unset
 std::optional<FixedClock> FixedClockNow();
 std::u16string UserName();

@@ -6,6 +6,7 @@
 #include <win/objbase.h>
 #include <win/testing.h>
 
+#include "base/machine_settings.h"
 #include "modules/com_classes.h"
 #include "modules/com_object.h"
 #include "modules/credential_tool_server.h"
@@ -93,5 +94,11 @@ void ResetComClasses() {
   std::lock_guard<std::mutex> guard(table.lock);
   table.classes.clear();
 }
+
+namespace {
+
+const bool reset_with_the_test_settings = (OnTestSettingsReset(ResetComClasses), true);
+
+}  // namespace
 
 }  // namespace qvplat

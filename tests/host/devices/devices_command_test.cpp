@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "devlink/support/snmp_agents.h"
 #include "host/devices/devices_command.h"
+#include "support/json_value.h"
 
 namespace devlink_test {
 namespace {
@@ -53,6 +55,10 @@ TEST_F(DevicesCommandTest, TablesPerDeviceAndASilentDeviceReportedAfterItsTimeOu
   for (const char* title : {"  options\n", "  input trays\n", "  toner\n", "  alerts\n", "  jobs\n"}) {
     EXPECT_NE(text.find(title), std::string::npos) << title;
   }
+  // The recording's rows are there, not only their titles.
+  for (const char* row : {"    Tray 1 ", "    Black Toner ", "Yellow toner is low."}) {
+    EXPECT_NE(text.find(row), std::string::npos) << row;
+  }
 }
 
 TEST_F(DevicesCommandTest, JsonAndSnmpV3) {
@@ -61,9 +67,21 @@ TEST_F(DevicesCommandTest, JsonAndSnmpV3) {
   const std::string agent = "127.0.0.1:" + std::to_string(snmpd_->port());
   EXPECT_EQ(run({"--user", kV3User, "--auth", "SHA", "--priv", "AES", "--json", agent}), 0) << out_.str();
   const std::string text = out_.str();
-  EXPECT_EQ(text.rfind("[\n {\"address\": \"" + agent + "\", \"identity\": [", 0), 0u) << text;
-  EXPECT_NE(text.find(std::string("{\"key\": \"SysName\", \"value\": \"") + kSnmpdSysName + "\"}"), std::string::npos)
-      << text;
+  qvtest::JsonValue devices;
+  std::string error;
+  ASSERT_TRUE(qvtest::ParseJson(text, &devices, &error)) << error << "\n" << text;
+  ASSERT_EQ(devices.items.size(), 1u);
+  const qvtest::JsonValue& device = devices.items[0];
+  EXPECT_EQ(device["address"].text, agent);
+  std::map<std::string, std::string> options;
+  for (const qvtest::JsonValue& row : device["options"].items) options[row["key"].text] = row["value"].text;
+  EXPECT_EQ(options["SysName"], netsnmp_get("udp:" + agent, kReadCommunity, "1.3.6.1.2.1.1.5.0"));
+  EXPECT_EQ(options["SysName"], kSnmpdSysName);
+  // snmpd holds no printer tables: they are there, and empty.
+  for (const char* title : {"input trays", "toner", "alerts"}) {
+    EXPECT_EQ(device[title].kind, qvtest::JsonValue::Kind::kArray) << title;
+    EXPECT_TRUE(device[title].items.empty()) << title;
+  }
   EXPECT_EQ(text.find(kV3AuthPass), std::string::npos);
 
   setenv("QVHOST_AUTH_PASS_PHRASE", "wrong-pass-phrase", 1);
