@@ -14,6 +14,7 @@ struct PrinterInfoQuery {
   std::unique_ptr<BYTE[]> buffer;
   HANDLE printer = nullptr;
   WORD level = 4;
+  DWORD size = 0;  // the buffer's bytes
 };
 
 struct JobInfoQuery {
@@ -21,6 +22,7 @@ struct JobInfoQuery {
   HANDLE printer = nullptr;
   DWORD jobId = 0;
   WORD level = 0;
+  DWORD size = 0;  // the buffer's bytes
 };
 
 // Replace the record's buffer with the printer's (or job's) information at

@@ -15,6 +15,7 @@
 #include "framework/description/cdxd_singleton.h"
 #include "framework/devmode/device_model_mgr_ddm.h"
 #include "framework/devmode/devmode_handler.h"
+#include "framework/devmode/outside_devmode.h"
 #include "framework/devmode/private_devmode_part.h"
 #include "framework/model/doc_prop_file.h"
 #include "framework/model/slw_info.h"
@@ -40,23 +41,6 @@ std::atomic<DevCapsRefresher> g_refresher{nullptr};
 DataEscapeBlock ReadHeader(const BYTE* block) { return LoadUnaligned<DataEscapeBlock>(block); }
 
 void WriteResult(BYTE* block, LONG result) { StoreUnaligned(block + offsetof(DataEscapeBlock, lResult), result); }
-
-// The DEVMODE an answer of the spooler points at, copied only when it lies
-// whole inside the answer; false for none or one of size 0.
-bool CopyDevmodeFromAnswer(const std::vector<BYTE>& answer, const DEVMODEW* devmode, std::vector<BYTE>& copy) {
-  const BYTE* bytes = reinterpret_cast<const BYTE*>(devmode);
-  const BYTE* end = answer.data() + answer.size();
-  constexpr auto kSizesEnd = static_cast<std::ptrdiff_t>(offsetof(DEVMODEW, dmDriverExtra) + sizeof(WORD));
-  if (!bytes || bytes < answer.data() || end - bytes < kSizesEnd) return false;
-  WORD size = 0;
-  WORD extra = 0;
-  std::memcpy(&size, bytes + offsetof(DEVMODEW, dmSize), sizeof size);
-  std::memcpy(&extra, bytes + offsetof(DEVMODEW, dmDriverExtra), sizeof extra);
-  const size_t total = size_t{size} + extra;
-  if (total == 0 || total > static_cast<size_t>(end - bytes)) return false;
-  copy.assign(bytes, bytes + total);
-  return true;
-}
 
 std::vector<BYTE> ReadPrinterInfo(HANDLE printer, DWORD level) {
   DWORD needed = 0;
@@ -185,7 +169,9 @@ bool CDataEscapeContext::ReadPrinterDevmode() {
     devmode = reinterpret_cast<const PRINTER_INFO_2W*>(answer.data())->pDevMode;
   if (level == 8 && answer.size() >= sizeof(PrinterInfoDevmode))
     devmode = reinterpret_cast<const PrinterInfoDevmode*>(answer.data())->pDevMode;
-  if (!CopyDevmodeFromAnswer(answer, devmode, m_Devmode)) return false;
+  // Copied only when it lies whole inside the answer.
+  m_Devmode = CopyDevmodeInAnswer(devmode, answer.data(), answer.size(), 0);
+  if (m_Devmode.empty()) return false;
   m_dwDevmodeSize = static_cast<DWORD>(m_Devmode.size());
   // An older, shorter public part reads as zeros past its end.
   m_Devmode.resize(std::max<size_t>(m_Devmode.size(), sizeof(DEVMODEW)));

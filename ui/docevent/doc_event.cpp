@@ -11,6 +11,8 @@
 #include "framework/constraints/cst_message_kinds.h"
 #include "framework/constraints/option_rules.h"
 #include "framework/description/cdxd_singleton.h"
+#include "framework/devmode/devmode_handler.h"
+#include "framework/devmode/outside_devmode.h"
 #include "framework/devmode/private_devmode_part.h"
 #include "framework/jobcontrol/data_escape.h"
 #include "framework/jobcontrol/render_data_block.h"
@@ -35,6 +37,9 @@ constexpr int kQueryDocumentRunning = 6;
 // document, and of selector 6 when it already runs it.
 constexpr LONG kRendererAnnounced = 2;
 constexpr LONG kRendererRunning = 1;
+// The core driver's part of a DEVMODE names its size in a word of its own;
+// no core's part comes near this.
+constexpr DWORD kLargestCorePart = 8192;
 
 struct DespoolQuery {
   LONG selector;
@@ -129,10 +134,22 @@ int CDocEvent::SendDespoolQuery(int selector, void* out, size_t outSize) const {
 int CDocEvent::OnCreateDCPre(ULONG inSize, PVOID in, ULONG, PVOID) {
   if (!in || inSize < sizeof(DOCEVENT_CREATEDCPRE)) return kDocEventSuccess;
   const DEVMODEW* devmode = static_cast<DOCEVENT_CREATEDCPRE*>(in)->pdm;
+  if (!devmode || devmode->dmDriverExtra == 0 || devmode->dmSize < sizeof(DEVMODEW)) return kDocEventSuccess;
+  // The application gives no size with its DEVMODE: one that claims more
+  // than this driver's own DEVMODE holds cannot be read safely, and the DC
+  // is refused.
+  if (!DevmodeBytesWithin(devmode, LargestUnsizedDevmode())) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return kDocEventFailure;
+  }
   // The application's copy has no private part the renderer vouched for:
   // the pointer stays empty until the renderer's copy arrives.
-  if (devmode && devmode->dmDriverExtra > 0 && devmode->dmSize >= sizeof(DEVMODEW)) StoreJobDevMode(devmode, true);
+  StoreJobDevMode(devmode, true);
   return kDocEventSuccess;
+}
+
+DWORD CDocEvent::LargestUnsizedDevmode() {
+  return sizeof(DEVMODEW) + kLargestCorePart + CDevmodeHandler(m_hPrinter, Description()).GetSize();
 }
 
 int CDocEvent::OnCreateDCPost(ULONG, PVOID, ULONG, PVOID) { return kDocEventSuccess; }
@@ -275,8 +292,9 @@ int CDocEvent::PrepareDeviceModel() {
 
 DWORD CDocEvent::StoreJobDevMode(const DEVMODEW* devmode, bool keepPrivate) {
   if (!devmode) return 0;
-  // The sum is taken whole: a copy cut to 16 bits would leave the manager
-  // reading past it.
+  // The callers checked the sum against the buffer the DEVMODE came in. It
+  // is taken whole: a copy cut to 16 bits would leave the manager reading
+  // past it.
   const DWORD size = DWORD{devmode->dmSize} + devmode->dmDriverExtra;
   const auto* bytes = reinterpret_cast<const BYTE*>(devmode);
   std::vector<BYTE> copy(bytes, bytes + size);
@@ -300,7 +318,7 @@ void CDocEvent::QueryJobDevMode(bool keepPrivate) {
   if (SendDespoolQuery(selector, buffer.data(), buffer.size()) != size) return;
   const auto* devmode = reinterpret_cast<const DEVMODEW*>(buffer.data());
   // The answer's own sizes must lie within it and name a whole public part.
-  if (devmode->dmSize < sizeof(DEVMODEW) || DWORD{devmode->dmSize} + devmode->dmDriverExtra > buffer.size()) return;
+  if (!DevmodeBytesWithin(devmode, buffer.size())) return;
   StoreJobDevMode(devmode, keepPrivate);
 }
 

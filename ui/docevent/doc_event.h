@@ -95,10 +95,14 @@ class CDocEvent {
   virtual int RunJobPrompts();
 
   int PrepareDeviceModel();
-  // Copies the DEVMODE's public part and driver extra; with keepPrivate the
-  // plug-in's own part of the current copy survives when both have the same
-  // driver-extra size. Answers the copied size.
+  // Copies the DEVMODE's public part and driver extra, whose sizes the
+  // caller checked against its buffer; with keepPrivate the plug-in's own
+  // part of the current copy survives when both have the same driver-extra
+  // size. Answers the copied size.
   DWORD StoreJobDevMode(const DEVMODEW* devmode, bool keepPrivate);
+  // The most bytes a DEVMODE handed without its size may span: this
+  // driver's own public part, core driver's part and private part.
+  DWORD LargestUnsizedDevmode();
   void QueryJobDevMode(bool keepPrivate);
   void FetchRendererSettings();
   int PromptJobDetails();

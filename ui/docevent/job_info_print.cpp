@@ -11,6 +11,7 @@
 #include "framework/base/text_convert.h"
 #include "framework/constraints/cst_message.h"
 #include "framework/constraints/option_rules.h"
+#include "framework/devmode/outside_devmode.h"
 #include "framework/jobcontrol/job_info_block.h"
 #include "framework/jobcontrol/jobscope_client.h"
 #include "ui/docevent/doc_event.h"
@@ -169,9 +170,8 @@ bool SetMailboxTrayOutputMethod(CDocEvent& event) {
   query.level = 9;
   if (!QueryPrinterInfo(query)) return true;
   const DEVMODEW* userDefault = reinterpret_cast<const PRINTER_INFO_9W*>(query.buffer.get())->pDevMode;
-  if (!userDefault) return true;
-  const auto* bytes = reinterpret_cast<const BYTE*>(userDefault);
-  std::vector<BYTE> copy(bytes, bytes + userDefault->dmSize + userDefault->dmDriverExtra);
+  const std::vector<BYTE> copy = CopyDevmodeInAnswer(userDefault, query.buffer.get(), query.size);
+  if (copy.empty()) return true;
   CDeviceModelMgr& manager = event.DeviceModelMgr();
   LPCSTR method = nullptr;
   if (FAILED(manager.GetCurrentOptionEx(reinterpret_cast<const DEVMODEW*>(copy.data()), static_cast<DWORD>(copy.size()),

@@ -7,6 +7,7 @@
 
 #include "framework/base/settings_kind.h"
 #include "framework/base/system_queries.h"
+#include "framework/devmode/outside_devmode.h"
 #include "framework/devmode/private_devmode_part.h"
 #include "framework/model/device_model_mgr.h"
 #include "ui/host/capability_lists.h"
@@ -277,16 +278,10 @@ CDevCaps_HandlerForDevice::CDevCaps_HandlerForDevice(CDeviceModelMgr* manager, b
   PRINTER_INFO_2W level2{};
   std::memcpy(&level2, info.data(), sizeof level2);
   // The DEVMODE lies inside the answer; sizes that run past it are refused.
-  const BYTE* bytes = reinterpret_cast<const BYTE*>(level2.pDevMode);
-  const BYTE* end = info.data() + info.size();
-  constexpr auto kSizesEnd = static_cast<std::ptrdiff_t>(offsetof(DEVMODEW, dmDriverExtra) + sizeof(WORD));
-  if (!bytes || bytes < info.data() || end - bytes < kSizesEnd) return;
-  const DEVMODEW* devmode = level2.pDevMode;
-  const size_t total = size_t{devmode->dmSize} + devmode->dmDriverExtra;
-  if (total == 0 || total > static_cast<size_t>(end - bytes)) return;
+  m_devmode = CopyDevmodeInAnswer(level2.pDevMode, info.data(), info.size(), 0);
+  if (m_devmode.empty()) return;
   // An older, shorter public part reads as zeros past its end.
-  m_devmode.assign(bytes, bytes + total);
-  m_devmode.resize(std::max(total, sizeof(DEVMODEW)));
+  m_devmode.resize(std::max(m_devmode.size(), sizeof(DEVMODEW)));
 
   // The stored DEVMODE is outside input: its part is taken only when it lies
   // whole within the copy and carries the driver's signature.

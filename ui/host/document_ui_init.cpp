@@ -18,6 +18,7 @@
 #include "framework/constraints/final_solutions_info.h"
 #include "framework/description/pre_config_info.h"
 #include "framework/devmode/modify_devmode.h"
+#include "framework/devmode/outside_devmode.h"
 #include "framework/model/customize_info.h"
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/doc_prop_file.h"
@@ -46,9 +47,7 @@ std::vector<BYTE> PrinterDefaultDevmode(HANDLE printer) {
   std::vector<BYTE> info(needed);
   if (!GetPrinterW(printer, 2, info.data(), needed, &needed)) return {};
   const DEVMODEW* devmode = reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDevMode;
-  if (devmode == nullptr || devmode->dmSize == 0) return {};
-  const auto* bytes = reinterpret_cast<const BYTE*>(devmode);
-  return std::vector<BYTE>(bytes, bytes + devmode->dmSize + devmode->dmDriverExtra);
+  return CopyDevmodeInAnswer(devmode, info.data(), info.size(), 0);
 }
 
 // Whether the user could open the printer with every right.

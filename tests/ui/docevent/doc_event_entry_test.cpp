@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <win/winddi.h>
 #include <win/windows.h>
 
+#include "sample_job_devmode.h"
 #include "support/sample_printer.h"
 #include "ui/docevent/doc_event.h"
 
@@ -141,6 +144,49 @@ TEST_F(DocEventEntryTest, ASecondContextOnThePrinterHandleReplacesTheFirstObject
 TEST_F(DocEventEntryTest, AnEventOutsideTheCodesIsUnsupported) {
   ASSERT_EQ(Create(), DOCUMENTEVENT_SUCCESS);
   for (int event : {0, DOCUMENTEVENT_LAST, 99, -1}) EXPECT_EQ(Event(event), DOCUMENTEVENT_UNSUPPORTED) << event;
+}
+
+// An application's DEVMODE at the DC's creation, in a buffer of exactly the
+// bytes it was given: the heap's bounds show any read past them.
+struct CraftedDevmode {
+  const char* name;
+  size_t bufferBytes;
+  WORD publicSize;
+  WORD driverExtra;
+  int answer;
+  bool stored;
+};
+
+TEST_F(DocEventEntryTest, AnApplicationsDevmodeIsTakenOnlyWhenItsSizesCanBeTrue) {
+  constexpr WORD kPublic = sizeof(DEVMODEW);
+  const std::vector<CraftedDevmode> cases = {
+      {"driver extra far past the buffer", 236, kPublic, 60000, DOCUMENTEVENT_FAILURE, false},
+      {"public part far past the buffer", 236, 65000, 16, DOCUMENTEVENT_FAILURE, false},
+      {"no driver extra", kPublic, kPublic, 0, DOCUMENTEVENT_SUCCESS, false},
+      {"an older, shorter public part", 156, 156, 16, DOCUMENTEVENT_SUCCESS, false},
+      {"a whole DEVMODE of this driver", 0, 0, 0, DOCUMENTEVENT_SUCCESS, true},
+  };
+  for (const CraftedDevmode& c : cases) {
+    qvtest::SampleJobDevmode sample;
+    std::vector<BYTE> bytes = sample.bytes;
+    if (c.bufferBytes) {
+      bytes.resize(c.bufferBytes);
+      std::memcpy(bytes.data() + offsetof(DEVMODEW, dmSize), &c.publicSize, sizeof c.publicSize);
+      std::memcpy(bytes.data() + offsetof(DEVMODEW, dmDriverExtra), &c.driverExtra, sizeof c.driverExtra);
+    }
+    auto buffer = std::make_unique<BYTE[]>(bytes.size());
+    std::memcpy(buffer.get(), bytes.data(), bytes.size());
+    DOCEVENT_CREATEDCPRE create{nullptr, nullptr, reinterpret_cast<DEVMODEW*>(buffer.get()), FALSE};
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(Event(DOCUMENTEVENT_CREATEDCPRE, sizeof create, &create), c.answer) << c.name;
+    Qvpf::CDocEvent* object = Qvpf::FindDocEvent(machine_.printer());
+    ASSERT_NE(object, nullptr) << c.name;
+    if (c.answer == DOCUMENTEVENT_FAILURE)
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << c.name;
+    ASSERT_EQ(object->JobDevmode() != nullptr, c.stored) << c.name;
+    if (c.stored)
+      EXPECT_EQ(std::memcmp(object->JobDevmode(), buffer.get(), bytes.size()), 0) << c.name << ": copied whole";
+  }
 }
 
 }  // namespace
