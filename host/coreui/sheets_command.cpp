@@ -101,7 +101,8 @@ class SheetDriver {
   }
 
   // The script of the sheet: pictures, changes, OK; false after a step
-  // that could not be done (the sheet then gets its default answer).
+  // that could not be done (the sheet then gets its default answer, which
+  // cancels it).
   bool Run(HWND sheet) {
     tab_control_ = ui::FindByClass(sheet, WC_TABCONTROLW);
     if (!tab_control_) return Fail("the sheet shows no pages");
@@ -113,13 +114,26 @@ class SheetDriver {
   }
 
   const std::vector<SheetControl>& controls() const { return controls_; }
+  bool failed() const { return failed_; }
 
- private:
+  // After OK: each change must have reached the store as it was asked.
+  bool CheckStored(SheetSettings& stored) {
+    for (const auto& [feature, option] : request_.changes) {
+      const std::string current = stored.Current(feature);
+      if (current == option) continue;
+      const std::string shown = stored.IsSecret(feature) ? std::string("(hidden)") : current;
+      return Fail("-o " + feature + "=" + option + ": the sheet stored " + feature + "=" + shown);
+    }
+    return true;
+  }
+
   bool Fail(const std::string& why) {
     err_ << "qvhost: sheets: " << why << "\n";
+    failed_ = true;
     return false;
   }
 
+ private:
   bool ShowPage(int index) {
     return ui::SelectItem(tab_control_, index) && SendMessageW(tab_control_, TCM_GETCURSEL, 0, 0) == index;
   }
@@ -183,6 +197,7 @@ class SheetDriver {
   std::vector<SheetControl> controls_;
   std::vector<std::string> tabs_;
   HWND tab_control_ = nullptr;
+  bool failed_ = false;
 };
 
 // The kind the plug-in stores the sheet's settings with, worked out as it
@@ -223,8 +238,7 @@ int Sheets(const std::vector<std::string>& arguments, std::ostream& out, std::os
     return 1;
   }
   SheetDriver driver(layout, request, err);
-  bool failed = false;
-  ui::AnswerNextDialog([&](HWND sheet) { failed = !driver.Run(sheet); });
+  ui::AnswerNextDialog([&](HWND sheet) { driver.Run(sheet); });
   DWORD result = CPSUI_CANCEL;
   const LONG shown = request.device ? core->DevicePropertySheets(nullptr, 0, result)
                                     : core->DocumentPropertySheets(nullptr, kSheetUserDefault, devmode, result);
@@ -235,12 +249,14 @@ int Sheets(const std::vector<std::string>& arguments, std::ostream& out, std::os
   // What the core keeps: the applied DEVMODE, with the stores the plug-in
   // wrote for the way the sheet was opened.
   SheetSettings stored;
+  if (!driver.failed() && result != CPSUI_OK) driver.Fail("OK: the sheet did not close with OK");
   if (result == CPSUI_OK && stored.Open(core->printer(), request.device ? nullptr : &devmode, error)) {
     stored.Load(StoredKind(core->printer(), request));
     WriteStored(stored, driver.controls(), out);
+    if (!driver.failed()) driver.CheckStored(stored);
   }
-  out << (result == CPSUI_OK ? "result: ok\n" : "result: cancel\n");
-  return failed ? 1 : 0;
+  out << (driver.failed() ? "result: failed\n" : "result: ok\n");
+  return driver.failed() ? 1 : 0;
 }
 
 }  // namespace qvhost

@@ -188,8 +188,13 @@ int Sheet(const std::vector<std::string>& arguments, std::ostream& out, std::ost
     return 1;
   }
   for (const auto& [feature, option] : sheet.applied()) out << "applied " << feature << "=" << option << "\n";
+  // A script that went wrong has no result of its own, whatever closed the sheet.
+  if (failed) {
+    out << "result: failed\n";
+    return 1;
+  }
   out << (result == CPSUI_OK ? "result: ok\n" : "result: cancel\n");
-  return failed ? 1 : 0;
+  return 0;
 }
 
 }  // namespace qvhost

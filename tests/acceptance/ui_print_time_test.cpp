@@ -1,5 +1,8 @@
-// The UI plug-in as a user meets it at print time: an application's
-// DEVMODE at the creation of its printer DC, on a fresh sample printer.
+// The UI plug-in as a user meets it at print time and on the sheets: an
+// application's DEVMODE at the creation of its printer DC, and the sheet
+// scripts of `qvhost sheet` and `qvhost sheets`, each run on a fresh sample
+// printer.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,6 +23,8 @@ namespace {
 
 using qvtest::ProgramRun;
 using qvtest::RunQvhost;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 class UiPrintTime : public testing::Test {
  protected:
@@ -57,6 +62,36 @@ TEST_F(UiPrintTime, AnApplicationsDevmodeThatLiesAboutItsSizeIsRefused) {
   if (opened) DeleteDC(opened);
   qvhost::UninstallCoreUiDocumentEvents();
   qvhost::UninstallCoreDriver();
+}
+
+// A sheet script's step that did not do what it said fails the command,
+// which names the step and never reports "result: ok".
+TEST_F(UiPrintTime, ASheetStepThatFailsFailsTheCommandNamingTheStep) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* step;
+  } cases[] = {
+      {{"sheet", "--check", "OK"}, "qvhost: sheet: --check OK: "},
+      {{"sheets", "-o", "Copies=abc"}, "qvhost: sheets: -o Copies=abc: "},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = Run(c.arguments);
+    EXPECT_NE(run.exit_code, 0) << c.step;
+    EXPECT_THAT(run.err, HasSubstr(c.step));
+    EXPECT_THAT(run.out, Not(HasSubstr("result: ok"))) << c.step;
+  }
+}
+
+// A setting changed through its control on the sheet is what the store
+// keeps afterwards.
+TEST_F(UiPrintTime, ASettingChangedThroughTheSheetsControlIsStored) {
+  // Listing the settings first makes the user's stores of the printer, which
+  // the printer's sheet on a new printer does not make yet.
+  ASSERT_EQ(Run({"options"}).exit_code, 0);
+  const ProgramRun run = Run({"sheets", "--device", "-o", "AutoConfiguration=On"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("stored AutoConfiguration=On\n"));
+  EXPECT_THAT(run.out, ::testing::EndsWith("result: ok\n"));
 }
 
 }  // namespace

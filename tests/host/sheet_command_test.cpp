@@ -58,6 +58,8 @@ TEST_F(SheetCommand, AStepAPersonCouldNotDoFailsTheRunAndTheSheetIsCancelled) {
       {{"--select", "Paper Size"}, "--select Paper Size: not ID=ITEM"},
       {{"--answer", "perhaps"}, "--answer perhaps: no such button"},
       {{"--click", "OK", "--png", "late.png"}, "--png late.png: the sheet has closed"},
+      // A push button has no check mark: the step fails without pressing it.
+      {{"--check", "OK"}, "--check OK: the control does not take it"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments{"sheet"};
@@ -66,6 +68,7 @@ TEST_F(SheetCommand, AStepAPersonCouldNotDoFailsTheRunAndTheSheetIsCancelled) {
     EXPECT_EQ(run.exit_code, 1) << c.message;
     EXPECT_THAT(run.err, HasSubstr(std::string("qvhost: sheet: ") + c.message));
     EXPECT_THAT(run.out, Not(HasSubstr("applied")));
+    EXPECT_THAT(run.out, HasSubstr("result: failed\n")) << c.message;
   }
 }
 

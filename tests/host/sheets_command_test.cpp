@@ -1,7 +1,7 @@
 // qvhost sheets: the driver's own sheets opened through the core driver's UI
 // side in a process of its own, each page pictured, changes made through the
 // controls, OK pressed and the stored settings printed; a change a person
-// could not make fails the run and the sheet is cancelled.
+// could not make, or one the store did not take, fails the run.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "host/coreui/core_ui.h"
-#include "support/qvhost_run.h"
 #include "support/machine_root.h"
+#include "support/qvhost_run.h"
 #include "support/sample_printer.h"
 
 namespace {
@@ -50,18 +50,26 @@ TEST_F(SheetsCommand, EachPageOfEitherSheetIsPicturedUnderItsTitleAndOkStoresThe
   const struct {
     std::vector<std::string> arguments;
     std::vector<std::string> pictures;
-    const char* stored;  // a line of the stored settings
+    const char* stored;  // a line of the stored settings, or null
   } cases[] = {
-      {{}, {"1-Basic.png", "2-Paper.png", "3-Finishing.png", "4-Quality.png"}, "stored Orientation=Portrait\n"},
-      {{"--device"}, {"1-Configuration.png", "2-Administration.png"}, "stored HardDisk="},
+      {{}, {"1-Basic.png", "2-Paper.png", "3-Finishing.png", "4-Quality.png"}, nullptr},
+      // A setting changed away from the printer's default through its check box.
+      {{"--device", "-o", "AutoConfiguration=On"},
+       {"1-Configuration.png", "2-Administration.png"},
+       "stored AutoConfiguration=On\n"},
   };
+  // Listing the settings first makes the user's stores of the printer, which
+  // the printer's sheet on a new printer does not make yet.
+  ASSERT_EQ(RunQvhost(root(), {"options"}).exit_code, 0);
   for (const auto& c : cases) {
     const std::string folder = root() + "/pictures" + std::to_string(&c - cases);
     std::vector<std::string> arguments = {"sheets", "--output", folder};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     const auto run = RunQvhost(root(), arguments);
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_THAT(run.out, HasSubstr(c.stored));
+    if (c.stored) {
+      EXPECT_THAT(run.out, HasSubstr(c.stored));
+    }
     EXPECT_THAT(run.out, ::testing::EndsWith("result: ok\n"));
     EXPECT_THAT(Pictures(folder), ElementsAreArray(c.pictures));
   }
@@ -88,6 +96,8 @@ TEST_F(SheetsCommand, AChangeAPersonCouldNotMakeFailsTheRunAndCancelsTheSheet) {
   } cases[] = {
       {{"-o", "NoSuchFeature=On"}, 1, "-o NoSuchFeature=On: no control of the sheet shows that feature"},
       {{"-o", "Orientation=Sideways"}, 1, "-o Orientation=Sideways: its control does not take that option"},
+      // The box takes the letters, the setting does not: nothing is stored as asked.
+      {{"-o", "Copies=abc"}, 1, "-o Copies=abc: the sheet stored Copies=1"},
       {{"-o", "Orientation"}, 2, "Orientation is not FEATURE=OPTION"},
       {{"--page", "1"}, 2, "unknown or incomplete argument --page"},
       {{"--printer", "No Such Printer"}, 1, "cannot be opened"},
@@ -98,7 +108,7 @@ TEST_F(SheetsCommand, AChangeAPersonCouldNotMakeFailsTheRunAndCancelsTheSheet) {
     const auto run = RunQvhost(root(), arguments);
     EXPECT_EQ(run.exit_code, c.exit_code) << c.message;
     EXPECT_THAT(run.err, HasSubstr(c.message));
-    EXPECT_THAT(run.out, ::testing::Not(HasSubstr("stored "))) << c.message;
+    EXPECT_THAT(run.out, ::testing::Not(HasSubstr("result: ok"))) << c.message;
   }
 }
 

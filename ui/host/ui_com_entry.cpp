@@ -9,6 +9,7 @@
 
 #include "framework/base/plugin_class_factory.h"
 #include "framework/jobcontrol/data_escape.h"
+#include "ui/controls/control_classes.h"
 #include "ui/host/device_capabilities.h"
 #include "ui/host/oem_ui.h"
 #include "ui/host/print_ticket_provider.h"
@@ -38,14 +39,15 @@ void RefreshAfterDataEscape(CDeviceModelMgr& manager, bool postScript, HANDLE pr
   RefreshDefaultsCapabilities(&manager, postScript, printer, refreshMode, false);
 }
 
-// Process attach: the module handle, the user's character-type locale and
-// the data escape's capability refresh. The locks are static objects made
+// Process attach: the module handle, the user's character-type locale, the
+// data escape's capability refresh and the control classes. The locks are static objects made
 // before this runs.
 __attribute__((constructor)) void AttachProcess() {
   OutputDebugStringW(u"UI Process attach.\n");
   g_module = FindOwnModule();
   std::setlocale(LC_CTYPE, "");
   SetDataEscapeDevCapsRefresher(&RefreshAfterDataEscape);
+  RegisterBuiltControlClasses();
 }
 
 __attribute__((destructor)) void DetachProcess() { OutputDebugStringW(u"UI Process detach.\n"); }

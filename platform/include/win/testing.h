@@ -97,7 +97,7 @@ std::vector<std::u16string> TreeItemTexts(HWND tree);
 // A mouse click: buttons of every style, and any window's own handling.
 bool Click(HWND control);
 bool DoubleClick(HWND control);
-// Clicks a check box or radio button until it shows the state.
+// Clicks a check box or radio button until it shows the state; false for any other control.
 bool SetCheck(HWND control, UINT state);
 // Focuses the control and types the characters one by one (WM_CHAR).
 bool Type(HWND control, const std::u16string& text);

@@ -54,6 +54,16 @@ bool Reachable(HWND control) {
   return true;
 }
 
+// A button of the check box or radio button kinds.
+bool IsCheckable(HWND control) {
+  constexpr DWORD kCheckable[] = {BS_CHECKBOX, BS_AUTOCHECKBOX, BS_RADIOBUTTON,
+                                  BS_3STATE,   BS_AUTO3STATE,   BS_AUTORADIOBUTTON};
+  auto window = PeekWindow(control);
+  if (!window || !EqualsNoCase(window->window_class->name, u"Button")) return false;
+  const DWORD kind = StyleOf(control) & BS_TYPEMASK;
+  return std::find(std::begin(kCheckable), std::end(kCheckable), kind) != std::end(kCheckable);
+}
+
 std::vector<HWND> Descendants(HWND root) {
   std::vector<HWND> out;
   for (HWND window : AllWindows())
@@ -226,6 +236,8 @@ bool DoubleClick(HWND control) {
 }
 
 bool SetCheck(HWND control, UINT state) {
+  // A push button has no check to set: a click on it would do something else.
+  if (!IsCheckable(control)) return false;
   for (int clicks = 0; clicks < 3; ++clicks) {
     if (static_cast<UINT>(SendMessageW(control, BM_GETCHECK, 0, 0)) == state) return true;
     if (!Click(control)) return false;
