@@ -72,6 +72,16 @@ bool SetJobInfoFileName(HANDLE printer, DWORD jobId, CJobInfoFileName& name) {
   return true;
 }
 
+// The spooler renders the side job before the main job it serves.
+void RaiseToTopPriority(HANDLE printer, DWORD jobId) {
+  JobInfoQuery query{nullptr, printer, jobId, 1};
+  if (!QueryJobInfo(query) || query.size < sizeof(JOB_INFO_1W)) return;
+  auto* job = reinterpret_cast<JOB_INFO_1W*>(query.buffer.get());
+  job->Priority = MAX_PRIORITY;
+  job->Position = JOB_POSITION_UNSPECIFIED;
+  SetJobW(printer, jobId, 1, query.buffer.get(), 0);
+}
+
 }  // namespace
 
 bool GetPrinterAttributes(HANDLE printer, DWORD& attributes) {
@@ -139,7 +149,9 @@ HDC OpenSideJob(HANDLE printer, const DEVMODEW* devmode, int kind) {
   SideJobDc dc(CreateDCW(u"WINSPOOL", printerName, nullptr, marked));
   if (!dc.get()) return nullptr;
   const DOCINFOW doc{sizeof(DOCINFOW), printerName, nullptr, u"emf", 0};
-  if (StartDocW(dc.get(), &doc) <= 0 || StartPage(dc.get()) <= 0) return nullptr;
+  const int jobId = StartDocW(dc.get(), &doc);
+  if (jobId <= 0 || StartPage(dc.get()) <= 0) return nullptr;
+  RaiseToTopPriority(printer, static_cast<DWORD>(jobId));
   return dc.release();
 }
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include <win/devmode_paper.h>
+#include <win/winsplp.h>
 
 #include "framework/base/com_ref.h"
 #include "framework/base/devmode_dump.h"
@@ -314,7 +315,44 @@ HRESULT IOemUI::FontInstallerDlgProc(HWND, UINT, WPARAM, LPARAM) { return E_NOTI
 
 HRESULT IOemUI::UpdateExternalFonts(HANDLE, HANDLE, PWSTR) { return E_NOTIMPL; }
 
-HRESULT IOemUI::QueryJobAttributes(HANDLE, PDEVMODEW, DWORD, LPBYTE) { return E_NOTIMPL; }
+HRESULT IOemUI::QueryJobAttributes(HANDLE printer, PDEVMODEW devmode, DWORD level, LPBYTE info) {
+  HRESULT result = E_NOTIMPL;
+  if (level == 4 && info) {
+    DWORD flags = 0;
+    std::memcpy(&flags, info + offsetof(ATTRIBUTE_INFO_4, dwDuplexFlags), sizeof flags);
+    flags |= DONT_SEND_EXTRA_PAGES_FOR_DUPLEX;
+    std::memcpy(info + offsetof(ATTRIBUTE_INFO_4, dwDuplexFlags), &flags, sizeof flags);
+    result = S_OK;
+  }
+  if (level == 4 && !m_bPostScriptCore) return result;
+  // The copies field lies at the same place at every level the spooler asks.
+  if (!info || level < 1 || level > 4) return E_NOTIMPL;
+  BindDescription(printer);
+  m_DeviceModelMgr.SetPrinter(printer);
+  m_DeviceModelMgr.SetPublicDevmode(devmode);
+  result = E_NOTIMPL;
+  if (BindDeviceModel(nullptr) == S_OK) {
+    BindHelpers();
+    if (!m_DataMgr.IsSettingsLoaded()) m_DataMgr.LoadSettings(printer, SettingsKind::kJobPopup, true, false);
+    result = CheckHostCollation(info);
+  }
+  // The spooler's DEVMODE is lent for this call only.
+  m_DeviceModelMgr.SetPublicDevmode(nullptr);
+  return result;
+}
+
+HRESULT IOemUI::CheckHostCollation(LPBYTE info) {
+  std::string collate, hardDisk, ramDisk;
+  if (FAILED(m_DataMgr.GetCurrentOptionA("Collate", collate))) return E_NOTIMPL;
+  if (collate == "Off") return S_OK;
+  // Without a disk the device cannot collate: the spooler sends each copy.
+  if (SUCCEEDED(m_DataMgr.GetCurrentOptionA("HardDisk", hardDisk)) &&
+      SUCCEEDED(m_DataMgr.GetCurrentOptionA("RamDisk", ramDisk)) && hardDisk == "False" && ramDisk == "False") {
+    const DWORD one = 1;
+    std::memcpy(info + offsetof(ATTRIBUTE_INFO_4, dwDrvNumberOfCopies), &one, sizeof one);
+  }
+  return S_OK;
+}
 
 HRESULT IOemUI::HideStandardUI(DWORD) { return S_OK; }
 

@@ -83,6 +83,10 @@ class IOemUI final : public CPluginObject<IPrintOemUI2, IID_IPrintOemUI, IID_IPr
   void InitializePrinter(HANDLE printer);
   // Stores the printer's capability answers for all its users.
   void RefreshDeviceCapabilities(HANDLE printer);
+  // Leaves the collated copies to the spooler (one copy from the driver)
+  // when the device has no disk to collate on; E_NOTIMPL when "Collate"
+  // cannot be read.
+  HRESULT CheckHostCollation(LPBYTE info);
 
   IPrintCoreHelper* m_pCoreHelper = nullptr;
   IPrintCoreUI2* m_pCoreUI = nullptr;

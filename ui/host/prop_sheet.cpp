@@ -69,9 +69,9 @@ void RefreshCapabilities(IDeviceModelMgr* settings, HANDLE printer, DWORD hostKi
       handler.Refresh(kRefreshedAfterNewDefaults, std::size(kRefreshedAfterNewDefaults), kStorePrinterData, true);
       return;
     }
-    case kHostPrintingPreferences:
+    case kHostPrintingDefaults:
       return RefreshDefaultsCapabilities(manager, postScript, printer, kStorePrinterData, true);
-    case kHostPrintingDefaults: return RefreshDefaultsCapabilities(manager, postScript, printer, kStoreUser, true);
+    case kHostPrintingPreferences: return RefreshDefaultsCapabilities(manager, postScript, printer, kStoreUser, true);
     default: return;
   }
 }
@@ -115,7 +115,7 @@ LONG CPropSheet::SetResult(const PROPSHEETUI_INFO&, const SETRESULT_INFO*) {
   const HANDLE printer = m_pUIInfo->GetPrinter();
   const DWORD hostKind = m_pUIInfo->GetUIHostKind(nullptr, nullptr);
   if (hostKind == kHostApplication) EnsureDocPropFile(*m_pDataMgr, printer, nullptr);
-  if (hostKind == kHostPrintingDefaults) m_pDataMgr->SetCurrentOptionA("PrinterPreference", "True");
+  if (hostKind == kHostPrintingPreferences) m_pDataMgr->SetCurrentOptionA("PrinterPreference", "True");
   if (!ApplyOutputBinRule(*m_pDataMgr)) return E_FAIL;
   CModifyDevmode modify(manager, nullptr);
   SyncPublicToFeatures(modify);

@@ -16,10 +16,12 @@ namespace Qvpf {
 inline constexpr DWORD kSheetDocument = 1;
 inline constexpr DWORD kSheetDevice = 2;
 
-// How a sheet was opened.
+// How a sheet was opened, as GetSheetInvocationSource tells it: a document
+// sheet with DM_USER_DEFAULT is 1 when its owner shows the printing-defaults
+// caption, else 2.
 inline constexpr DWORD kHostDeviceProperties = 0;
-inline constexpr DWORD kHostPrintingPreferences = 1;
-inline constexpr DWORD kHostPrintingDefaults = 2;
+inline constexpr DWORD kHostPrintingDefaults = 1;
+inline constexpr DWORD kHostPrintingPreferences = 2;
 inline constexpr DWORD kHostApplication = 3;
 inline constexpr DWORD kHostNoParameters = 4;
 inline constexpr DWORD kHostUnknown = 10;

@@ -229,6 +229,36 @@ BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf
   return AnswerWith(packer.CopyOut(pJob, cbBuf, pcbNeeded));
 }
 
+BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command) {
+  qvplat::PrinterHandle handle;
+  PrinterRecord printer;
+  if (DWORD rc = LoadHandlePrinter(hPrinter, handle, printer); rc != ERROR_SUCCESS) return FailWith(rc);
+  if (Command != 0) return FailWith(ERROR_NOT_SUPPORTED);
+  if (Level != 1 && Level != 2) return FailWith(ERROR_INVALID_LEVEL);
+  if (!pJob) return FailWith(ERROR_INVALID_PARAMETER);
+  const std::size_t priority_at = Level == 1 ? offsetof(JOB_INFO_1W, Priority) : offsetof(JOB_INFO_2W, Priority);
+  const std::size_t position_at = Level == 1 ? offsetof(JOB_INFO_1W, Position) : offsetof(JOB_INFO_2W, Position);
+  DWORD priority = 0, position = 0;
+  std::memcpy(&priority, pJob + priority_at, sizeof priority);
+  std::memcpy(&position, pJob + position_at, sizeof position);
+  if (priority < MIN_PRIORITY || priority > MAX_PRIORITY) return FailWith(ERROR_INVALID_PARAMETER);
+  JobFacts job;
+  if (DWORD rc = FindPrinterJob(handle.printer, JobId, job); rc != ERROR_SUCCESS) return FailWith(rc);
+  if (position != JOB_POSITION_UNSPECIFIED && position != job.position) return FailWith(ERROR_NOT_SUPPORTED);
+  if (job.record.user != qvplat::UserName() && !(handle.access & PRINTER_ACCESS_ADMINISTER))
+    return FailWith(ERROR_ACCESS_DENIED);
+  // A job this process still writes stores its record itself to its end.
+  if (const auto open = qvplat::OpenJobWithId(JobId)) {
+    std::lock_guard<std::mutex> guard(open->lock);
+    if (open->job) return AnswerWith(open->job->SetPriority(priority));
+  }
+  DWORD error = ERROR_SUCCESS;
+  const auto folder = qvplat::SpoolFolder(false, &error);
+  if (!folder) return FailWith(error);
+  job.record.priority = priority;
+  return AnswerWith(qvplat::StoreJobRecord(qvplat::FilesOfJob(*folder, JobId), job.record));
+}
+
 BOOL EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded,
                LPDWORD pcReturned) {
   if (!pcReturned || !pcbNeeded) return FailWith(ERROR_INVALID_PARAMETER);

@@ -39,6 +39,16 @@ std::shared_ptr<OpenJob> OpenJobOfHandle(HANDLE handle) {
   return found == t.jobs.end() ? nullptr : found->second;
 }
 
+std::shared_ptr<OpenJob> OpenJobWithId(DWORD job_id) {
+  HandleJobs& t = Table();
+  std::lock_guard<std::mutex> guard(t.lock);
+  for (const auto& [handle, open] : t.jobs) {
+    std::lock_guard<std::mutex> job_guard(open->lock);
+    if (open->job && open->job->id() == job_id) return open;
+  }
+  return nullptr;
+}
+
 std::shared_ptr<OpenJob> TakeJobOfHandle(HANDLE handle) {
   HandleJobs& t = Table();
   std::lock_guard<std::mutex> guard(t.lock);

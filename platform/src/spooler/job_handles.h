@@ -19,6 +19,8 @@ struct OpenJob {
 DWORD StartJobOfHandle(HANDLE handle, JobRecord record, DWORD* job_id);
 // The handle's open job, null when none.
 std::shared_ptr<OpenJob> OpenJobOfHandle(HANDLE handle);
+// The open job of any handle of this process with the id, null when none.
+std::shared_ptr<OpenJob> OpenJobWithId(DWORD job_id);
 // The same, no longer the handle's.
 std::shared_ptr<OpenJob> TakeJobOfHandle(HANDLE handle);
 // Drops the handle's open job with everything it wrote; false when none.

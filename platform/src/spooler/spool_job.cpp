@@ -64,6 +64,11 @@ DWORD SpoolJob::StartPage() {
   return StoreJobRecord(files_, record_);
 }
 
+DWORD SpoolJob::SetPriority(DWORD priority) {
+  record_.priority = priority;
+  return StoreJobRecord(files_, record_);
+}
+
 DWORD SpoolJob::Write(const BYTE* bytes, DWORD count, DWORD* written) {
   const DWORD done = static_cast<DWORD>(WriteFully(fd_, bytes, count));
   DWORD rc = ERROR_SUCCESS;

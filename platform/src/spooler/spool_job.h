@@ -24,6 +24,8 @@ class SpoolJob {
 
   // Counts one more page, seen by GetJobW at once.
   DWORD StartPage();
+  // The job's new priority, seen by GetJobW at once.
+  DWORD SetPriority(DWORD priority);
   // Appends the bytes; *written is how many reached the file.
   DWORD Write(const BYTE* bytes, DWORD count, DWORD* written);
   // The final record, then the bytes under their ended name; on failure

@@ -109,6 +109,7 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "JobOwnerName_LoginName",
        "JobOwnerNamePassword_Popup",
        "AccountID_Popup",
+       "AccountSpecify",
        "BillingID_Popup",
        "BillingIDPassword_Popup",
        "BannerSheet",
@@ -202,7 +203,7 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "PaperColor_Tray1",
        "StampFont"},
       {"HardDisk", "SelectAccountingID", "DuplexOption", "Finisher", "HolePunchingSettings", "TrayComposition",
-       "InstalledMemory"},
+       "InstalledMemory", "RamDisk"},
       {"PrinterAddress", "AutoConfiguration"},
   };
   const auto set = MakeSet();

@@ -28,6 +28,7 @@ struct PrinterDcRecord {
   std::vector<Escape> escapes;
   std::vector<std::u16string> documentNames, datatypes;
   std::map<int, int> answers;  // an escape's answer; 1 when not listed
+  int jobId = 77;              // the job StartDoc answers
 };
 
 class RecordingPrinterLink : public qvplat::gdi::DeviceLink {
@@ -45,7 +46,7 @@ class RecordingPrinterLink : public qvplat::gdi::DeviceLink {
     record_.calls.push_back("StartDoc");
     record_.documentNames.push_back(doc.lpszDocName ? doc.lpszDocName : u"");
     record_.datatypes.push_back(doc.lpszDatatype ? doc.lpszDatatype : u"");
-    return 77;
+    return record_.jobId;
   }
   int EndDoc() override { return Call("EndDoc"); }
   int AbortDoc() override { return Call("AbortDoc"); }

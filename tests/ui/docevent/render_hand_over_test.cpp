@@ -19,6 +19,7 @@
 #include "framework/jobcontrol/job_info_file_name.h"
 #include "framework/jobcontrol/render_data_block.h"
 #include "sample_job_devmode.h"
+#include "support/sample_printer.h"
 #include "ui/docevent/render_hand_over.h"
 #include "ui/docevent/render_send_data.h"
 
@@ -47,6 +48,13 @@ class MainJob {
     std::u16string name;
     EXPECT_EQ(Qvpf::MakeJobInfoFileNameForJob(printer_, id_, name), S_OK);
     return name;
+  }
+  DWORD Priority() const {
+    DWORD needed = 0;
+    GetJobW(printer_, id_, 1, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    if (!GetJobW(printer_, id_, 1, info.data(), needed, &needed)) return 0;
+    return reinterpret_cast<const JOB_INFO_1W*>(info.data())->Priority;
   }
   // The job's file, read and removed; nullopt when there is none.
   std::optional<std::vector<BYTE>> TakeFile() const {
@@ -201,8 +209,16 @@ TEST(SideJob, OpensMarkedOnThePrinterAndCarriesTheFileNameAndTheBlock) {
   ASSERT_EQ(DriverMadeJobType(doc.printer(), devmode.bytes), 0);
   const std::vector<BYTE> block{9, 8, 7, 6};
   const Qvpf::SideJobRequest request{doc.printer(), Qvpf::kDocEventUnidrv, job.id(), devmode.get()};
+  // The spooler's job the side job's DC starts, on a handle of its own.
+  HANDLE sideHandle = nullptr;
+  ASSERT_TRUE(OpenPrinterW(doc.printer_name().c_str(), &sideHandle, nullptr));
+  const qvtest::ScopedPrinter sidePrinter(sideHandle);
+  const MainJob sideJob(sideHandle);
+  doc.dcs().record().jobId = static_cast<int>(sideJob.id());
 
   EXPECT_EQ(Qvpf::SendRenderDataAsJob(request, static_cast<DWORD>(block.size()), block.data()), S_OK);
+  EXPECT_EQ(sideJob.Priority(), MAX_PRIORITY) << "the side job is rendered first";
+  EXPECT_EQ(job.Priority(), DEF_PRIORITY);
 
   const qvtest::PrinterDcRecord& record = doc.dcs().record();
   ASSERT_EQ(record.opened.size(), 2u);  // the job's DC, then the side job's

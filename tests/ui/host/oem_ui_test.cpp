@@ -10,6 +10,7 @@
 #include <win/devmode_paper.h>
 #include <win/prcomoem.h>
 #include <win/windows.h>
+#include <win/winsplp.h>
 
 #include "core_ui_recorder.h"
 #include "framework/base/printer_data.h"
@@ -307,6 +308,39 @@ TEST_F(OemUiTest, UsedPSMemoryGoesToTheCoreUIServicesOnly) {
   std::string after;
   EXPECT_EQ(data.GetCurrentOptionA("UsedPSMemory", after), read_before);
   EXPECT_EQ(after, before) << "the device model was not written";
+}
+
+// The spooler asks a job's attributes: under Unidrv level 4 only marks the
+// duplex flag; otherwise the collation check runs, and the sample printer's
+// hard disk (installed by its configuration) collates, so the driver keeps
+// the job's copies.
+TEST_F(OemUiTest, QueryJobAttributesMarksDuplexAndLeavesCollationToTheDisk) {
+  const struct {
+    const char* name;
+    bool postScript;
+    DWORD level;
+    HRESULT result;
+    DWORD duplexFlags;
+  } cases[] = {
+      {"Unidrv, level 4", false, 4, S_OK, DONT_SEND_EXTRA_PAGES_FOR_DUPLEX},
+      {"Unidrv, level 1", false, 1, S_OK, 0},
+      {"PostScript, level 4", true, 4, S_OK, DONT_SEND_EXTRA_PAGES_FOR_DUPLEX},
+      {"an unknown level", false, 7, E_NOTIMPL, 0},
+  };
+  const qvtest::PsHelper ps = qvtest::MakePsHelper();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PluginPtr plugin(new Qvpf::IOemUI);
+    ASSERT_EQ(plugin->PublishDriverInterface(c.postScript ? static_cast<IUnknown*>(ps.get()) : helper_.get()), S_OK);
+    ATTRIBUTE_INFO_4 info{};
+    info.dwJobNumberOfCopies = 3;
+    info.dwDrvNumberOfCopies = 3;
+    EXPECT_EQ(plugin->QueryJobAttributes(machine_.printer(), &public_in_, c.level, reinterpret_cast<LPBYTE>(&info)),
+              c.result);
+    EXPECT_EQ(info.dwDuplexFlags, c.duplexFlags);
+    EXPECT_EQ(info.dwDrvNumberOfCopies, 3u);
+  }
+  EXPECT_EQ(plugin_->QueryJobAttributes(machine_.printer(), &public_in_, 4, nullptr), E_NOTIMPL);
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST_F(SampleSheets, ApplyingPrintingPreferencesStoresTheSettingsWithTheHostKind
   PROPSHEETUI_INFO apply = Call(PROPSHEETUI_REASON_SET_RESULT, Qvpf::kDocumentUserDefault);
   ASSERT_EQ(PropSheetCallback(&sheet, &apply, 0), 0);
   EXPECT_EQ(LoadedOption(model_, hostKind, "UserName"), "alice");
-  EXPECT_EQ(Current("PrinterPreference"), hostKind == Qvpf::kHostPrintingDefaults ? "True" : "False");
+  EXPECT_EQ(Current("PrinterPreference"), hostKind == Qvpf::kHostPrintingPreferences ? "True" : "False");
 }
 
 TEST_F(SampleSheets, ApplyingWithoutTheSettingsHelpersStoresNothing) {

@@ -158,11 +158,18 @@ TEST_F(SheetCapabilities, EachWayASheetOpensStoresTheAnswersWhereItsSettingsWent
        Qvpf::kSheetDocument,
        Qvpf::kDocumentUserDefault,
        u"Sample Printing Defaults",
-       1,
+       Qvpf::kHostPrintingDefaults,
        all,
        {},
        {}},
-      {"user's preferences", Qvpf::kSheetDocument, Qvpf::kDocumentUserDefault, nullptr, 2, {}, all, {}},
+      {"user's preferences",
+       Qvpf::kSheetDocument,
+       Qvpf::kDocumentUserDefault,
+       nullptr,
+       Qvpf::kHostPrintingPreferences,
+       {},
+       all,
+       {}},
       {"application's sheet", Qvpf::kSheetDocument, 0, nullptr, Qvpf::kHostApplication, {}, {}, {}},
   };
   for (const auto& c : cases) {
@@ -181,7 +188,7 @@ TEST_F(SheetCapabilities, EachWayASheetOpensStoresTheAnswersWhereItsSettingsWent
     EXPECT_EQ(Refreshed(false), c.printer);
     EXPECT_EQ(Refreshed(true), c.user);
     EXPECT_EQ(Outdated(), c.outdated);
-    if (c.hostKind == 1 || c.hostKind == 2) {
+    if (c.hostKind == Qvpf::kHostPrintingDefaults || c.hostKind == Qvpf::kHostPrintingPreferences) {
       for (const char* flag : Qvpf::kCapsChangedFlags) EXPECT_EQ(Current(flag), "Off") << flag;
     }
   }

@@ -66,18 +66,20 @@ TEST_F(UICommands, AHeldJobDialogCancelledWithoutItsUserIdPrintsTheJobNormally) 
 
 TEST_F(UICommands, RestoringAPagesDefaultsResetsItsOwnFeaturesAndItsDialogsOnly) {
   // Basic holds the job type and orientation, its secure-print dialog the
-  // passcode and user name; paper and quality are other pages'.
-  const std::map<std::string, std::string> basic = {
-      {"JobType", "DelayedPrint"}, {"SecurePrintPasscode", "1234"}, {"Orientation", "Landscape"}, {"UserName", "bob"}};
+  // passcode and user id; paper and quality are other pages'.
+  const std::map<std::string, std::string> basic = {{"JobType", "DelayedPrint"},
+                                                    {"SecurePrintPasscode", "1234"},
+                                                    {"Orientation", "Landscape"},
+                                                    {"SecurePrintUserID", "bob"}};
   const std::map<std::string, std::string> others = {
       {"MediaType", "Thick"}, {"InputBin", "Tray1"}, {"OutputColor", "Gray"}};
   SetAll(basic);
   SetAll(others);
   EXPECT_EQ(Qvpf::CUICmd_Default(&data(), Qvpf::kSheetDocument, "TAB_T002_Basic").Execute(), 1);
-  EXPECT_EQ(
-      Read(basic),
-      (std::map<std::string, std::string>{
-          {"JobType", "NormalPrint"}, {"SecurePrintPasscode", ""}, {"Orientation", "Portrait"}, {"UserName", ""}}));
+  EXPECT_EQ(Read(basic), (std::map<std::string, std::string>{{"JobType", "NormalPrint"},
+                                                             {"SecurePrintPasscode", ""},
+                                                             {"Orientation", "Portrait"},
+                                                             {"SecurePrintUserID", ""}}));
   EXPECT_EQ(Read(others), others);
 }
 
