@@ -120,9 +120,10 @@ constexpr Command kCommands[] = {
     {"caps", "[--printer <name>] [CAPABILITY...]: what DeviceCapabilities answers for a printer, one DC_ name a line",
      false, true, Caps},
     {"print",
-     "[--printer <name>] [--output <file>] [--answer passcode=CODE|account=CODE|cancel ...] [<document>...]: "
-     "prints the test page, or text and BMP or PNG files, through the printer's driver into a spooler job, the "
-     "answers given to the prompts the job opens, and writes the job's bytes to the file",
+     "[--printer <name>] [--output <file>] [--answer passcode=CODE|account=CODE|cancel ...] [-o FEATURE=OPTION ...] "
+     "[<document>...]: prints the test page, or text and BMP or PNG files, through the printer's driver into a "
+     "spooler job with the printer's stored settings, changed for this job by -o, the answers given to the prompts "
+     "the job opens, and writes the job's bytes to the file",
      false, true, Print},
     {"jobs", "[--printer <name>]: the spooler's jobs of every printer, or of one", false, true, Jobs},
     {"devices",

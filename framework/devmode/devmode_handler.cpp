@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "framework/base/driver_info.h"
 #include "framework/base/framework_log.h"
@@ -55,6 +56,17 @@ CDevmodeHandler::CDevmodeHandler(HANDLE printer, CDeviceDescription_PlugIn* desc
 }
 
 CDevmodeHandler::~CDevmodeHandler() = default;
+
+std::unique_ptr<CDevmodeHandler> CDevmodeHandler::CreateForRequests(HANDLE printer) {
+  std::unique_ptr<CDevmodeHandler> handler(new (std::nothrow) CDevmodeHandler(printer));
+  if (handler) handler->m_hPrinter = nullptr;
+  return handler;
+}
+
+CDevmodeHandler::PrinterLoan::~PrinterLoan() {
+  m_Handler.m_pFeatureCache.reset();
+  m_Handler.m_hPrinter = m_hOwn;
+}
 
 // ---------------------------------------------------------------------------
 // Members attached on first need

@@ -35,12 +35,36 @@ class IDeviceModelMgr;
 
 class CDevmodeHandler {
  public:
-  // The printer is borrowed. Without a description the process-wide one is
-  // attached on first need; a test may hand one in (borrowed).
+  // The printer is borrowed for the handler's life. Without a description
+  // the process-wide one is attached on first need; a test may hand one in
+  // (borrowed).
   explicit CDevmodeHandler(HANDLE printer, CDeviceDescription_PlugIn* description = nullptr);
   virtual ~CDevmodeHandler();
   CDevmodeHandler(const CDevmodeHandler&) = delete;
   CDevmodeHandler& operator=(const CDevmodeHandler&) = delete;
+
+  // A handler that a plug-in object keeps across requests: the printer of
+  // the first request only finds the driver's configuration; between
+  // requests it holds no printer, since each request lends its own handle
+  // for that request alone (PrinterLoan). Null when out of memory.
+  static std::unique_ptr<CDevmodeHandler> CreateForRequests(HANDLE printer);
+
+  // The printer handle of one request, lent to the handler while the loan
+  // lives; afterwards the handler's own comes back and nothing bound to the
+  // request (its handle, its DEVMODE buffers) stays.
+  class PrinterLoan {
+   public:
+    PrinterLoan(CDevmodeHandler& handler, HANDLE printer) : m_Handler(handler), m_hOwn(handler.m_hPrinter) {
+      handler.m_hPrinter = printer;
+    }
+    ~PrinterLoan();
+    PrinterLoan(const PrinterLoan&) = delete;
+    PrinterLoan& operator=(const PrinterLoan&) = delete;
+
+   private:
+    CDevmodeHandler& m_Handler;
+    HANDLE m_hOwn;
+  };
 
   // The private part's size: the cached default's, else the stored
   // default's, else the header and the DEVMODE store's values. Touches

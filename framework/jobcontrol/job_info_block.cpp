@@ -112,7 +112,12 @@ bool CJobInfoBlock::SetFieldWide(int field, const std::u16string& text) {
   const int needed = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
   if (needed <= 0 || static_cast<DWORD>(needed) > descriptor->capacity) return false;
   std::string converted(static_cast<size_t>(needed), '\0');
-  if (WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, converted.data(), needed, nullptr, nullptr) != needed)
+  // A character the ANSI page cannot hold would reach the device as a
+  // default character, a text nobody wrote: such a text is not kept.
+  BOOL usedDefault = FALSE;
+  if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, converted.data(), needed, nullptr,
+                          GetACP() == CP_UTF8 ? nullptr : &usedDefault) != needed ||
+      usedDefault)
     return false;
   return SetFieldData(field, converted.data(), static_cast<DWORD>(needed));
 }

@@ -144,7 +144,8 @@ class CJobInfoBlock {
   // Text fields only; the text with its terminator must fit.
   bool SetFieldText(int field, const std::string& text);
   // Text fields only, converted to the ANSI code page; false, with the field
-  // unchanged, when the converted text with its terminator does not fit.
+  // unchanged, when the converted text with its terminator does not fit or
+  // holds a character the page has no place for.
   bool SetFieldWide(int field, const std::u16string& text);
 
   // The stored text of a set text field, else the empty text.

@@ -19,7 +19,7 @@ bool HasLineBreak(const std::u16string& text) { return text.find_first_of(u"\r\n
 
 // Whether the text converts to the device's code page at all.
 bool ConvertsToDevicePage(CDeviceModelMgr& manager, const std::u16string& text) {
-  return !WideToMultiByte(text, GetDescriptionCodePage(&manager)).empty();
+  return ToDeviceCodePage(&manager, text).has_value();
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "framework/base/framework_log.h"
 #include "framework/base/text_convert.h"
+#include "framework/jobcontrol/device_code_page.h"
 #include "framework/jobcontrol/job_info_block.h"
 #include "framework/jobcontrol/job_text_rules.h"
 #include "framework/model/device_model_mgr.h"
@@ -105,7 +107,12 @@ void CPjlItem::FormatPjlSet(std::string& text, std::string_view name, std::strin
 }
 
 void CPjlItem::FormatPjlSetWide(std::string& text, const std::u16string& value) {
-  FormatPjlSet(text, "JOBNAME", WideToAnsi(value), true);
+  const std::optional<std::string> device = ToDeviceCodePage(&m_manager, value);
+  if (!device) {
+    NoteDroppedLine("JOBNAME", "a character the device's code page cannot hold");
+    return;
+  }
+  FormatPjlSet(text, "JOBNAME", *device, true);
 }
 
 void CPjlItem::FormatPjlJobAttr(std::string& text, std::string_view code, std::string_view value) {
@@ -119,7 +126,12 @@ void CPjlItem::FormatPjlJobAttr(std::string& text, std::string_view code, std::s
 }
 
 void CPjlItem::FormatPjlJobAttrWide(std::string& text, std::string_view code, const std::u16string& value) {
-  FormatPjlJobAttr(text, code, WideToAnsi(value));
+  const std::optional<std::string> device = ToDeviceCodePage(&m_manager, value);
+  if (!device) {
+    NoteDroppedLine(code, "a character the device's code page cannot hold");
+    return;
+  }
+  FormatPjlJobAttr(text, code, *device);
 }
 
 void CPjlItem::FormatPjlJobAttrRaw(std::string& text, std::string_view attribute) {

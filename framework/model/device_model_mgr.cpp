@@ -160,6 +160,10 @@ void CDeviceModelMgr::CollectCoreOnlyFeatures(const std::vector<LPCSTR>& coreKey
   for (LPCSTR keyword : coreKeywords) {
     if (IsHiddenCoreKeyword(keyword)) continue;
     if (std::find(mappedCoreKeywords.begin(), mappedCoreKeywords.end(), keyword) != mappedCoreKeywords.end()) continue;
+    // A description feature of the same keyword is the one the keyword finds.
+    if (std::any_of(m_featureKeywords.begin(), m_featureKeywords.end(),
+                    [&](LPCSTR name) { return Equals(name, keyword); }))
+      continue;
     m_coreOnlyKeywords.emplace_back(keyword);
   }
   for (const std::string& keyword : m_coreOnlyKeywords) m_featureKeywords.push_back(keyword.c_str());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <span>
 
 #include <win/devmode_paper.h>
 
@@ -79,6 +80,76 @@ DEVMODEW DefaultPublic() {
 }
 
 DEVMODEW* AsDevmode(std::vector<BYTE>& bytes) { return reinterpret_cast<DEVMODEW*>(bytes.data()); }
+
+// The public numbers the core's options stand for.
+enum : short {
+  kPortrait = 1,
+  kLandscape = 2,
+  kLetter = 1,
+  kTabloid = 3,
+  kLegal = 5,
+  kExecutive = 7,
+  kA3 = 8,
+  kA4 = 9,
+  kA5 = 11,
+  kB5 = 13,
+  kEnvelope10 = 20,
+  kEnvelopeDl = 27,
+  kUpperBin = 1,      // DMBIN_UPPER
+  kLowerBin = 2,      // DMBIN_LOWER
+  kMiddleBin = 3,     // DMBIN_MIDDLE
+  kManualBin = 4,     // DMBIN_MANUAL
+  kAutomaticBin = 7,  // DMBIN_AUTO
+  kFormSource = 15,   // DMBIN_FORMSOURCE, the source the form decides
+  kSimplex = 1,
+  kLongEdge = 2,
+  kShortEdge = 3,
+};
+
+// The public value of each option of a core feature that a public field
+// stands for: the forms' DMPAPER numbers and the sources' DMBIN numbers, as
+// the device data keys its papers and sources.
+struct PublicOption {
+  LPCSTR option;
+  short value;
+};
+struct CoreField {
+  LPCSTR feature;
+  DWORD bit;
+  short DEVMODEW::*field;
+  std::span<const PublicOption> options;
+};
+constexpr PublicOption kOrientationValues[] = {{"PORTRAIT", kPortrait}, {"LANDSCAPE_CC90", kLandscape}};
+constexpr PublicOption kPaperValues[] = {{"Letter", kLetter},
+                                         {"Legal", kLegal},
+                                         {"Executive", kExecutive},
+                                         {"Tabloid", kTabloid},
+                                         {"A3", kA3},
+                                         {"A4", kA4},
+                                         {"A5", kA5},
+                                         {"B5", kB5},
+                                         {"Env10", kEnvelope10},
+                                         {"EnvDL", kEnvelopeDl},
+                                         {"CUSTOMSIZE", DMPAPER_USER}};
+constexpr PublicOption kSourceValues[] = {{"Auto", kAutomaticBin}, {"Auto", kFormSource}, {"Tray1", kUpperBin},
+                                          {"Tray2", kLowerBin},    {"Tray3", kMiddleBin}, {"BypassTray", kManualBin}};
+constexpr PublicOption kDuplexValues[] = {{"NONE", kSimplex}, {"VERTICAL", kLongEdge}, {"HORIZONTAL", kShortEdge}};
+constexpr PublicOption kColorValues[] = {{"Mono", DMCOLOR_MONOCHROME}, {"Color", DMCOLOR_COLOR}};
+constexpr PublicOption kResolutionValues[] = {{"600dpi", 600}, {"1200dpi", 1200}};
+constexpr CoreField kCoreFields[] = {
+    {"Orientation", DM_ORIENTATION, &DEVMODEW::dmOrientation, kOrientationValues},
+    {"PaperSize", DM_PAPERSIZE, &DEVMODEW::dmPaperSize, kPaperValues},
+    {"InputBin", DM_DEFAULTSOURCE, &DEVMODEW::dmDefaultSource, kSourceValues},
+    {"Duplex", DM_DUPLEX, &DEVMODEW::dmDuplex, kDuplexValues},
+    {"ColorMode", DM_COLOR, &DEVMODEW::dmColor, kColorValues},
+    {"Resolution", DM_PRINTQUALITY, &DEVMODEW::dmPrintQuality, kResolutionValues},
+};
+
+const PublicOption* OptionOfValue(const CoreField& core, short value) {
+  const auto found = std::find_if(core.options.begin(), core.options.end(),
+                                  [&](const PublicOption& row) { return row.value == value; });
+  return found == core.options.end() ? nullptr : &*found;
+}
 
 // Visits the core's features that have an option byte, with their options.
 // `slots` is 0 when the DEVMODE has no room for them.
@@ -166,6 +237,47 @@ void CoreDevmode::TakeCoreOptions(IPrintCoreHelperUni& helper, const std::vector
                       DWORD written = 0, result = 0;
                       helper.SetOptions(nullptr, 0, TRUE, &pair, 1, &written, &result);
                     });
+}
+
+void CoreDevmode::PublishCoreOptions(IPrintCoreHelperUni& helper, DEVMODEW& devmode) {
+  for (const CoreField& core : kCoreFields) {
+    LPCSTR current = nullptr;
+    if (FAILED(helper.GetOption(nullptr, 0, core.feature, &current)) || !current) continue;
+    const auto found = std::find_if(core.options.begin(), core.options.end(),
+                                    [&](const PublicOption& row) { return std::strcmp(row.option, current) == 0; });
+    if (found == core.options.end()) continue;
+    const short value = devmode.*core.field;
+    const PublicOption* kept = OptionOfValue(core, value);
+    // A field that already stands for the option keeps the application's
+    // number, and one the core has no option for (a resolution the device
+    // takes beyond the core's list) stays the application's request.
+    if ((kept && std::strcmp(kept->option, current) == 0) || (!kept && value != 0)) continue;
+    devmode.dmFields |= core.bit;
+    devmode.*core.field = found->value;
+    // The core's resolutions are square.
+    if (core.bit == DM_PRINTQUALITY) {
+      devmode.dmYResolution = found->value;
+      devmode.dmFields |= DM_YRESOLUTION;
+    }
+  }
+}
+
+void CoreDevmode::TakePublicFields(IPrintCoreHelperUni& helper, const DEVMODEW& devmode) {
+  for (const CoreField& core : kCoreFields) {
+    const PublicOption* found = devmode.dmFields & core.bit ? OptionOfValue(core, devmode.*core.field) : nullptr;
+    if (!found) continue;
+    const PRINT_FEATURE_OPTION pair{core.feature, found->option};
+    DWORD written = 0, result = 0;
+    helper.SetOptions(nullptr, 0, TRUE, &pair, 1, &written, &result);
+  }
+}
+
+void CoreDevmode::TakeJobSettings(IPrintCoreHelperUni& helper, std::vector<BYTE>& job) const {
+  if (job.size() < kPublicSize) return;
+  TakeCoreOptions(helper, job);
+  TakePublicFields(helper, *AsDevmode(job));
+  PublishCoreOptions(helper, *AsDevmode(job));
+  KeepCoreOptions(helper, job);
 }
 
 HRESULT CoreDevmode::MakeDefault(std::vector<BYTE>& devmode) {

@@ -66,6 +66,19 @@ class CoreDevmode {
   void KeepCoreOptions(IPrintCoreHelperUni& helper, std::vector<BYTE>& devmode) const;
   void TakeCoreOptions(IPrintCoreHelperUni& helper, const std::vector<BYTE>& devmode) const;
 
+  // The Unidrv core's features that public fields stand for (orientation,
+  // paper size, paper source, duplex, colour, resolution) are kept in step
+  // with those fields. Publish writes the helper's options into the fields
+  // and flags them; Take sets the helper to the fields that dmFields flags.
+  // A value the core has no option for leaves its feature as it is, and
+  // Publish leaves such a value in its field.
+  static void PublishCoreOptions(IPrintCoreHelperUni& helper, DEVMODEW& devmode);
+  static void TakePublicFields(IPrintCoreHelperUni& helper, const DEVMODEW& devmode);
+  // The helper of a new job takes the job DEVMODE's settings: the options
+  // its core part keeps, then the public fields it flags, which win; the
+  // DEVMODE then holds the options as they came out, in both parts.
+  void TakeJobSettings(IPrintCoreHelperUni& helper, std::vector<BYTE>& job) const;
+
  private:
   HRESULT Call(DWORD mode, OEMDMPARAM& param);
   // Where the option bytes of the core's part are in the DEVMODE and how

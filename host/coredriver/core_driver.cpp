@@ -49,22 +49,6 @@ const CoreFeatureTable* SampleTable(std::string& error) {
 
 }  // namespace
 
-// dmDuplex: 1 one-sided, 2 long edge, 3 short edge.
-void TakePublicDuplex(IPrintCoreHelperUni& helper, const DEVMODEW& devmode) {
-  static constexpr struct {
-    short duplex;
-    LPCSTR option;
-  } kDuplexOptions[] = {{1, "NONE"}, {2, "VERTICAL"}, {3, "HORIZONTAL"}};
-  if (!(devmode.dmFields & DM_DUPLEX)) return;
-  for (const auto& row : kDuplexOptions) {
-    if (row.duplex != devmode.dmDuplex) continue;
-    const PRINT_FEATURE_OPTION pair{"Duplex", row.option};
-    DWORD written = 0, result = 0;
-    helper.SetOptions(nullptr, 0, TRUE, &pair, 1, &written, &result);
-    return;
-  }
-}
-
 std::shared_ptr<CoreDriver> CoreDriver::Load(const std::u16string& printer, std::string& error) {
   std::shared_ptr<CoreDriver> driver(new CoreDriver());
   driver->printer_ = printer;
@@ -187,6 +171,9 @@ bool CoreDriver::Enable(std::string& error) {
 bool CoreDriver::MakeJobDevmode(HANDLE printer, const DEVMODEW* devmode, std::vector<BYTE>& job, std::string& error) {
   CoreDevmode core(printer, 0, [this](DWORD mode, OEMDMPARAM* param) { return plugin_->DevMode(mode, param); });
   HRESULT result = core.MakeDefault(job);
+  // The helper serves every DC of the printer: a new job starts from the
+  // default's settings, not from those of the job before.
+  if (SUCCEEDED(result) && helper_) core.TakeJobSettings(*helper_, job);
   if (SUCCEEDED(result) && devmode)
     result = core.Merge(reinterpret_cast<const BYTE*>(devmode), size_t{devmode->dmSize} + devmode->dmDriverExtra, job);
   if (FAILED(result)) {
@@ -194,8 +181,7 @@ bool CoreDriver::MakeJobDevmode(HANDLE printer, const DEVMODEW* devmode, std::ve
         "The render plug-in could not make the job's DEVMODE (DevMode " + HexResult(static_cast<DWORD>(result)) + ")";
     return false;
   }
-  if (helper_ && job.size() >= sizeof(DEVMODEW))
-    TakePublicDuplex(*helper_, *reinterpret_cast<const DEVMODEW*>(job.data()));
+  if (helper_) core.TakeJobSettings(*helper_, job);
   return true;
 }
 

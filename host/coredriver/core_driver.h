@@ -51,11 +51,6 @@ bool InstallRenderPlugin(HANDLE printer, const std::u16string& library, std::str
 // while the build makes none or has not made it yet.
 std::u16string BuiltRenderPlugin();
 
-// The core keeps the job's duplex as a feature of its own; a job DEVMODE
-// that names a duplex (DM_DUPLEX) decides it, as the public fields do in a
-// real core. A dmDuplex outside 1-3 leaves the feature as it is.
-void TakePublicDuplex(IPrintCoreHelperUni& helper, const DEVMODEW& devmode);
-
 // One loaded render plug-in with its plug-in object and the hook table it
 // gave at EnableDriver. Shared by the PDEVs of its printer; the last owner's
 // release disables the driver, releases the object and unloads the library.
@@ -81,7 +76,7 @@ class CoreDriver {
 
   // The job DEVMODE of a new PDEV: the core's default with the plug-in's
   // default part, `devmode` (an application's, untrusted, or null) merged
-  // into it; the core's duplex follows the DEVMODE's. False and `error` set
+  // into it; the core's options follow the DEVMODE's. False and `error` set
   // on a failed DevMode request.
   bool MakeJobDevmode(HANDLE printer, const DEVMODEW* devmode, std::vector<BYTE>& job, std::string& error);
 

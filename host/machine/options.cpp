@@ -5,6 +5,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -23,6 +24,7 @@
 #include "host/coredriver/core_helper_uni.h"
 #include "host/machine/sample_printer.h"
 #include "host/machine/secret_settings.h"
+#include "host/machine/setting_value_check.h"
 
 namespace qvhost {
 
@@ -31,7 +33,7 @@ namespace {
 namespace Kind = Qvpf::SettingsKind;
 
 constexpr char kUsage[] = "usage: qvhost --root <machine-root> options [--printer <name>] [-o FEATURE=OPTION ...]\n";
-// Room for every value of the driver's part of the DEVMODE.
+// Room for every value of a fresh driver's part of the DEVMODE.
 constexpr DWORD kPartSize = 4096;
 // The kinds whose routes together reach every store that keeps values
 // between processes; loading the printer's defaults reads them all back.
@@ -43,7 +45,10 @@ constexpr size_t kPartOffset = sizeof(DEVMODEW) + CoreDevmode::kUnidrvPartSize;
 struct Request {
   std::u16string printer = kSamplePrinterName;
   SettingChanges changes;
+  const char* command = "options";  // whose messages these are
 };
+
+std::ostream& Refuse(std::ostream& err, const char* command) { return err << "qvhost: " << command << ": "; }
 
 bool ParseArguments(const std::vector<std::string>& arguments, Request& request, std::ostream& err) {
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -66,24 +71,27 @@ bool ParseArguments(const std::vector<std::string>& arguments, Request& request,
 // a manager over them.
 class PrinterSettings {
  public:
-  bool Open(const std::u16string& name, std::ostream& err) {
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  // `access` is PRINTER_ALL_ACCESS to store, 0 to read; `command` names the
+  // messages.
+  bool Open(const std::u16string& name, DWORD access, const char* command, std::ostream& err) {
+    command_ = command;
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
     if (!OpenPrinterW(name.c_str(), &printer_, &defaults)) {
-      err << "qvhost: options: the printer " << Qvpf::WideToUtf8(name) << " does not open: error " << GetLastError()
-          << "\n";
+      Refuse(err, command_) << "the printer " << Qvpf::WideToUtf8(name) << " does not open: error " << GetLastError()
+                            << "\n";
       return false;
     }
     std::string error;
-    auto table = CoreFeatureTable::Load(SampleCoreTablePath(), error);
-    if (!table) {
-      err << "qvhost: options: " << error << "\n";
+    table_ = CoreFeatureTable::Load(SampleCoreTablePath(), error);
+    if (!table_) {
+      Refuse(err, command_) << error << "\n";
       return false;
     }
-    helper_ = CoreHelperUni::Create(*table);
+    helper_ = CoreHelperUni::Create(*table_);
     try {
       description_ = Qvpf::CDXDSingleton::GetInstance()->GetDescription(printer_);
     } catch (const std::exception& e) {
-      err << "qvhost: options: " << e.what() << "\n";
+      Refuse(err, command_) << e.what() << "\n";
       return false;
     }
     const bool stored = LoadDevmode();
@@ -94,7 +102,7 @@ class PrinterSettings {
     manager_.SetCoreHelperUni(helper_);
     manager_.SetDescription(description_);
     if (FAILED(manager_.Initialize(true, 0, 0))) {
-      err << "qvhost: options: the settings of the printer cannot be read\n";
+      Refuse(err, command_) << "the settings of the printer cannot be read\n";
       return false;
     }
     manager_.LoadSettings(printer_, kLoadKind, false, false);
@@ -106,11 +114,11 @@ class PrinterSettings {
   // DEVMODE, the core's options in it, as the user's default of the printer.
   bool Store(std::ostream& err) {
     for (const DWORD kind : kSaveKinds) manager_.StoreSettings(printer_, kind);
-    core_.KeepCoreOptions(*helper_, devmode_);
+    SyncDevmode();
     PRINTER_INFO_9W info{reinterpret_cast<DEVMODEW*>(devmode_.data())};
-    if (!Qvpf::StoreDefaultPart(printer_, devmode_.data() + kPartOffset, kPartSize) ||
+    if (!Qvpf::StoreDefaultPart(printer_, devmode_.data() + kPartOffset, partSize_) ||
         !SetPrinterW(printer_, 9, reinterpret_cast<LPBYTE>(&info), 0)) {
-      err << "qvhost: options: the settings cannot be stored: error " << GetLastError() << "\n";
+      Refuse(err, command_) << "the settings cannot be stored: error " << GetLastError() << "\n";
       return false;
     }
     return true;
@@ -121,8 +129,33 @@ class PrinterSettings {
     if (printer_) ClosePrinter(printer_);
   }
 
+  // The whole DEVMODE as it stands, its core options and the public fields
+  // they stand for in step with the current settings.
+  const std::vector<BYTE>& SyncDevmode() {
+    core_.KeepCoreOptions(*helper_, devmode_);
+    CoreDevmode::PublishCoreOptions(*helper_, *reinterpret_cast<DEVMODEW*>(devmode_.data()));
+    return devmode_;
+  }
+
   Qvpf::CDeviceModelMgr& manager() { return manager_; }
   Qvpf::CDeviceDescription_PlugIn* description() { return description_; }
+
+  // The name the user sees: the description's, else, for a feature the core
+  // driver alone keeps, the name in the core's own description.
+  std::u16string DisplayName(const std::string& feature) {
+    std::u16string name;
+    if (manager_.GetFeatureDisplayNameW(feature, name) && !name.empty()) return name;
+    const CoreFeature* core = table_->Core(CoreKind::kUnidrv).FindFeature(feature);
+    const auto found = core ? core->attributes.find("DisplayName") : CoreAttributes::const_iterator{};
+    if (!core || found == core->attributes.end()) return name;
+    const std::vector<BYTE>& bytes = found->second.data;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+      const char16_t c = static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8);
+      if (c == 0) break;
+      name += c;
+    }
+    return name;
+  }
 
  private:
   // The user's default DEVMODE of the printer when it holds a whole one of
@@ -130,10 +163,15 @@ class PrinterSettings {
   // or a fresh part. False for a fresh part.
   bool LoadDevmode() {
     if (LoadUserDevmode()) return true;
-    devmode_ = core_.DefaultLayout(kPartSize);
+    std::vector<BYTE> stored;
+    const bool kept = Qvpf::LoadStoredDefaultPart(printer_, stored);
+    // The plug-in converts a part of its own size value for value; one of
+    // another size would be taken for a stranger's and replaced.
+    partSize_ = kept ? static_cast<DWORD>(stored.size()) : kPartSize;
+    devmode_ = core_.DefaultLayout(partSize_);
     BYTE* part = devmode_.data() + kPartOffset;
-    if (std::vector<BYTE> stored; Qvpf::LoadStoredDefaultPart(printer_, stored) && stored.size() >= kPartSize) {
-      std::memcpy(part, stored.data(), kPartSize);
+    if (kept) {
+      std::memcpy(part, stored.data(), partSize_);
       return true;
     }
     Qvpf::StampPrivateDevmodePart(part, kPartSize, kPartSize, Qvpf::PrivateDevmodeStamp::kFull);
@@ -148,14 +186,16 @@ class PrinterSettings {
     query.level = 9;
     if (!Qvpf::QueryPrinterInfo(query)) return false;
     const DEVMODEW* user = reinterpret_cast<const PRINTER_INFO_9W*>(query.buffer.get())->pDevMode;
-    if (!user || user->dmSize != sizeof(DEVMODEW) || user->dmDriverExtra != kPartOffset - sizeof(DEVMODEW) + kPartSize)
-      return false;
+    constexpr DWORD kCoreExtra = kPartOffset - sizeof(DEVMODEW);
+    if (!user || user->dmSize != sizeof(DEVMODEW) || user->dmDriverExtra <= kCoreExtra) return false;
+    const DWORD partSize = user->dmDriverExtra - kCoreExtra;
     const auto* bytes = reinterpret_cast<const BYTE*>(user);
-    const DWORD size = static_cast<DWORD>(kPartOffset + kPartSize);
+    const DWORD size = static_cast<DWORD>(kPartOffset + partSize);
     if (Qvpf::FindPrivateDevmodePart(user, size, 0) != bytes + kPartOffset ||
-        !Qvpf::IsAcceptableStoredDefault(bytes + kPartOffset, kPartSize))
+        !Qvpf::IsAcceptableStoredDefault(bytes + kPartOffset, partSize))
       return false;
     devmode_.assign(bytes, bytes + size);
+    partSize_ = partSize;
     return true;
   }
 
@@ -174,7 +214,10 @@ class PrinterSettings {
     }
   }
 
+  const char* command_ = "options";
+  DWORD partSize_ = kPartSize;  // of the driver's part in devmode_
   HANDLE printer_ = nullptr;
+  std::optional<CoreFeatureTable> table_;
   CoreDevmode core_{nullptr, 0, nullptr};
   CoreHelperUni* helper_ = nullptr;
   Qvpf::CDeviceDescription_PlugIn* description_ = nullptr;
@@ -182,12 +225,22 @@ class PrinterSettings {
   Qvpf::CDeviceModelMgr manager_;
 };
 
-void WriteFeatures(Qvpf::CDeviceModelMgr& manager, std::ostream& out) {
+// A setting of storage class "TEMPORARY" is kept by no store: it holds for
+// the one job it is given to.
+bool IsOneJobSetting(Qvpf::CDeviceModelMgr& manager, const std::string& feature) {
+  std::vector<std::string> types;
+  return SUCCEEDED(manager.GetFeatureAttributeList(feature, "*OEMDataType:", types)) && !types.empty() &&
+         types.front() == "TEMPORARY";
+}
+
+constexpr char kOneJobNote[] = " (for one job: qvhost print -o)";
+
+void WriteFeatures(PrinterSettings& settings, std::ostream& out) {
+  Qvpf::CDeviceModelMgr& manager = settings.manager();
   std::vector<std::string> features;
   manager.GetFeatureKeywords(features);
   for (const std::string& feature : features) {
-    std::u16string name;
-    manager.GetFeatureDisplayNameW(feature, name);
+    const std::u16string name = settings.DisplayName(feature);
     std::vector<std::string> options;
     manager.GetOptionKeywords(feature, options, 0);
     std::string current;
@@ -195,7 +248,7 @@ void WriteFeatures(Qvpf::CDeviceModelMgr& manager, std::ostream& out) {
     out << feature << "/" << Qvpf::WideToUtf8(name) << ":";
     for (const std::string& option : options) out << " " << (known && option == current ? "*" : "") << option;
     if (options.empty() && known) out << " *" << (IsSecretSetting(manager, feature) ? "********" : current);
-    out << "\n";
+    out << (IsOneJobSetting(manager, feature) ? kOneJobNote : "") << "\n";
   }
 }
 
@@ -206,13 +259,17 @@ bool CheckChanges(Qvpf::CDeviceModelMgr& manager, const Request& request, std::o
   manager.GetFeatureKeywords(features);
   for (const auto& [feature, option] : request.changes) {
     if (std::find(features.begin(), features.end(), feature) == features.end()) {
-      err << "qvhost: options: the printer has no feature " << feature << "\n";
+      Refuse(err, request.command) << "the printer has no feature " << feature << "\n";
       return false;
     }
     std::vector<std::string> options;
     manager.GetOptionKeywords(feature, options, 0);
     if (!options.empty() && std::find(options.begin(), options.end(), option) == options.end()) {
-      err << "qvhost: options: the feature " << feature << " has no option " << option << "\n";
+      Refuse(err, request.command) << "the feature " << feature << " has no option " << option << "\n";
+      return false;
+    }
+    if (std::string error; options.empty() && !CheckSettingValue(manager, feature, option, error)) {
+      Refuse(err, request.command) << error << "\n";
       return false;
     }
   }
@@ -226,12 +283,12 @@ bool ApplyChanges(PrinterSettings& settings, const Request& request, std::ostrea
     const std::string shown = IsSecretSetting(manager, feature) ? "the value given" : option;
     Qvpf::CFinalSolutionsInfo solutions;
     if (handler && !handler->ResolveChange(0, 0, feature, option, solutions)) {
-      err << "qvhost: options: the printer's constraints refuse " << feature << "=" << shown
-          << " under the current settings\n";
+      Refuse(err, request.command) << "the printer's constraints refuse " << feature << "=" << shown
+                                   << " under the current settings\n";
       return false;
     }
     if (FAILED(manager.SetCurrentOptionA(feature, option))) {
-      err << "qvhost: options: " << feature << " cannot be set to " << shown << "\n";
+      Refuse(err, request.command) << feature << " cannot be set to " << shown << "\n";
       return false;
     }
     out << "set " << feature << "=" << (IsSecretSetting(manager, feature) ? "********" : option) << "\n";
@@ -257,16 +314,33 @@ bool AddSettingChange(const std::string& change, const char* command, const char
   return true;
 }
 
+bool MakeJobDevmode(const std::u16string& printer, const SettingChanges& changes, std::vector<BYTE>& devmode,
+                    std::ostream& err) {
+  PrinterSettings settings;
+  if (!settings.Open(printer, 0, "print", err)) return false;
+  const Request request{printer, changes, "print"};
+  std::ostringstream done;
+  if (!CheckChanges(settings.manager(), request, err) || !ApplyChanges(settings, request, done, err)) return false;
+  devmode = settings.SyncDevmode();
+  return true;
+}
+
 int Options(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   Request request;
   if (!ParseArguments(arguments, request, err)) return 2;
   PrinterSettings settings;
-  if (!settings.Open(request.printer, err)) return 1;
+  if (!settings.Open(request.printer, PRINTER_ALL_ACCESS, request.command, err)) return 1;
   if (request.changes.empty()) {
-    WriteFeatures(settings.manager(), out);
+    WriteFeatures(settings, out);
     return 0;
   }
   if (!CheckChanges(settings.manager(), request, err)) return 1;
+  for (const auto& [feature, option] : request.changes) {
+    if (!IsOneJobSetting(settings.manager(), feature)) continue;
+    err << "qvhost: options: " << feature << " holds for one job only and is not stored; give it to that job: "
+        << "qvhost print -o " << feature << "=VALUE\n";
+    return 1;
+  }
   // What was set is told only once all of it is kept.
   std::ostringstream done;
   if (!ApplyChanges(settings, request, done, err) || !settings.Store(err)) return 1;

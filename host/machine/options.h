@@ -1,13 +1,18 @@
 // qvhost options: the settings of a printer as the user sees them, one
 // feature a line ("Keyword/Display name: opt1 *opt2 opt3", the current
-// option marked), and changes given as -o FEATURE=OPTION, resolved by the
-// constraint engine and kept in the printer's settings stores.
+// option marked; a setting that holds for one job says so), and changes
+// given as -o FEATURE=OPTION, checked against the feature's options, range
+// and field, resolved by the constraint engine and kept in the printer's
+// settings stores and the user's DEVMODE, whose public fields follow the
+// driver's part. A setting for one job is refused there: `print -o` takes it.
 #pragma once
 
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <win/windows.h>
 
 namespace qvhost {
 
@@ -19,5 +24,13 @@ using SettingChanges = std::vector<std::pair<std::string, std::string>>;
 // command's message and usage on `err` when it is not of that form.
 bool AddSettingChange(const std::string& change, const char* command, const char* usage, SettingChanges& changes,
                       std::ostream& err);
+
+// The DEVMODE a job of the printer starts from: the user's stored settings
+// (else the printer's default) with `changes` made for that job alone, the
+// public fields in step with the driver's part. Nothing is stored. False
+// with the message on `err` when the printer does not open or a change is
+// refused.
+bool MakeJobDevmode(const std::u16string& printer, const SettingChanges& changes, std::vector<BYTE>& devmode,
+                    std::ostream& err);
 
 }  // namespace qvhost

@@ -14,6 +14,7 @@
 #include "framework/base/text_convert.h"
 #include "host/coredriver/core_driver.h"
 #include "host/coreui/core_ui_document_event.h"
+#include "host/machine/options.h"
 #include "host/machine/sample_printer.h"
 #include "host/print/gdi_guards.h"
 #include "host/print/print_document.h"
@@ -26,13 +27,14 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: qvhost --root <machine-root> print [--printer <name>] [--output <file>] "
-    "[--answer passcode=CODE|account=CODE|cancel ...] [<document>...]\n";
+    "[--answer passcode=CODE|account=CODE|cancel ...] [-o FEATURE=OPTION ...] [<document>...]\n";
 
 struct Request {
   std::u16string printer = kSamplePrinterName;
   std::string output;
   std::vector<std::string> documents;
   PromptAnswers answers;
+  SettingChanges changes;  // for this job alone
 };
 
 bool ParseArguments(const std::vector<std::string>& arguments, Request& request, std::ostream& err) {
@@ -48,7 +50,9 @@ bool ParseArguments(const std::vector<std::string>& arguments, Request& request,
         err << "qvhost: print: " << error << "\n" << kUsage;
         return false;
       }
-    } else if (argument.starts_with("--")) {
+    } else if (argument == "-o" && has_value) {
+      if (!AddSettingChange(arguments[++i], "print", kUsage, request.changes, err)) return false;
+    } else if (argument.starts_with("--") || argument == "-o") {
       err << "qvhost: print: unknown or incomplete option " << argument << "\n" << kUsage;
       return false;
     } else {
@@ -177,7 +181,11 @@ int PrintJob(const Request& request, Documents& documents, std::ostream& out, st
   InstallCoreDriver();
   InstallCoreUiDocumentEvents();
   request.answers.Script();
-  const DcHandle dc(CreateDCW(nullptr, request.printer.c_str(), nullptr, nullptr));
+  // The printer's stored settings, as an application hands them to the driver.
+  std::vector<BYTE> devmode;
+  if (!MakeJobDevmode(request.printer, request.changes, devmode, err)) return 1;
+  const DcHandle dc(
+      CreateDCW(nullptr, request.printer.c_str(), nullptr, reinterpret_cast<const DEVMODEW*>(devmode.data())));
   if (!dc) {
     err << "qvhost: print: the driver of printer " << printer << " cannot be opened: " << DriverFailure() << "\n";
     return 1;

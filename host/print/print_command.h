@@ -10,7 +10,11 @@
 namespace qvhost {
 
 // The arguments after the command: [--printer NAME] [--output FILE]
-// [--answer ANSWER ...] [DOCUMENT...]. Without documents it prints the
+// [--answer ANSWER ...] [-o FEATURE=OPTION ...] [DOCUMENT...]. The job
+// starts from the printer's stored settings (the user's, else the
+// printer's default), handed to CreateDCW as an application hands its
+// DEVMODE; each -o changes a setting for this job alone, checked as
+// `qvhost options` checks it. Without documents it prints the
 // built-in test page; each document is a text file or a BMP or PNG picture
 // (POSIX paths), all in one job. The printer's driver sees the job through
 // its document events; the prompts they open take the answers

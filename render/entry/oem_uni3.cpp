@@ -99,10 +99,10 @@ HRESULT COemUni3::DefaultDevmode(POEMDMPARAM param) {
 
 HRESULT COemUni3::DevMode(DWORD mode, POEMDMPARAM param) {
   if (!param) return E_FAIL;
-  if (!m_pDevmodeHandler) {
-    m_pDevmodeHandler.reset(new (std::nothrow) CDevmodeHandler(param->hPrinter));
-    if (!m_pDevmodeHandler) return S_OK;
-  }
+  if (!m_pDevmodeHandler) m_pDevmodeHandler = CDevmodeHandler::CreateForRequests(param->hPrinter);
+  if (!m_pDevmodeHandler) return S_OK;
+  // The core lends the printer for this request alone.
+  const CDevmodeHandler::PrinterLoan loan(*m_pDevmodeHandler, param->hPrinter);
   switch (mode) {
     case OEMDM_DEFAULT: return DefaultDevmode(param);
     case OEMDM_CONVERT:

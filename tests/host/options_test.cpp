@@ -85,7 +85,7 @@ TEST_F(Options, AChangeTheConstraintsRefuseFailsNamingItAndKeepsNothing) {
     std::string refused;
   } cases[] = {
       {{"-o", "Finisher=None", "-o", "StapleInMenu=Staple1"}, "StapleInMenu=Staple1"},
-      {{"-o", "Copies=0", "-o", "JobType=SamplePrint"}, "JobType=SamplePrint"},
+      {{"-o", "Copies=1", "-o", "JobType=SamplePrint"}, "JobType=SamplePrint"},
       {{"-o", "JobType=SecurePrint"}, "JobType=SecurePrint"},
   };
   ASSERT_EQ(RunQvhost(root(), {"options", "-o", "Duplex=DuplexLongEdge"}).exit_code, 0);

@@ -122,8 +122,14 @@ TEST_F(PrintCommand, TestPageRunsTheCoreDriversSequenceIntoTheJob) {
       "DevMode mode=2",
       "EnableDriver version=0x00010000 hooks=25 indexes=71,18,19,13,15,37,68,31,70,53,26,28,27,12,20,69,16,14,23,74,35,"
       "34,33,32,24",
+      // The job's DEVMODE: the default, then the printer's stored settings
+      // converted and merged into it, as an application's DEVMODE is.
       "DevMode mode=1",
       "DevMode mode=2",
+      "DevMode mode=1",
+      "DevMode mode=2",
+      "DevMode mode=3",
+      "DevMode mode=4",
       "EnablePDEV pdev=1 printer=QV Color MFP 5500 core_hooks=13 engine=1 hprinter=1 public_dm=220 "
       "oem_dm_signature=0x51565243",
       "GetPDEVAdjustment pdev=1 type=8",

@@ -135,10 +135,10 @@ HRESULT IOemUI::DevMode(DWORD mode, POEMDMPARAM param) {
   std::lock_guard<CCriticalSection2> guard(g_devModeLock);
   // Every request reads the printer and the buffers from the block.
   if (!param) return E_FAIL;
-  if (!m_pDevmodeHandler) {
-    m_pDevmodeHandler.reset(new (std::nothrow) CDevmodeHandler(param->hPrinter));
-    if (!m_pDevmodeHandler) return S_OK;
-  }
+  if (!m_pDevmodeHandler) m_pDevmodeHandler = CDevmodeHandler::CreateForRequests(param->hPrinter);
+  if (!m_pDevmodeHandler) return S_OK;
+  // The core lends the printer for this request alone.
+  const CDevmodeHandler::PrinterLoan loan(*m_pDevmodeHandler, param->hPrinter);
   switch (mode) {
     case OEMDM_DEFAULT: return DefaultDevmode(param);
     case OEMDM_CONVERT:
@@ -287,7 +287,9 @@ void IOemUI::InitializePrinter(HANDLE printer) {
   std::u16string id;
   if (GetOrCreatePrinterId(printer, &id))
     SetPrinterDataString(printer, u"", u"UserEntrySubPath", GetUserRegistryRoot(printer) + u"\\" + id);
-  if (!m_pDevmodeHandler) m_pDevmodeHandler = std::make_unique<CDevmodeHandler>(printer);
+  if (!m_pDevmodeHandler) m_pDevmodeHandler = CDevmodeHandler::CreateForRequests(printer);
+  if (!m_pDevmodeHandler) return;
+  const CDevmodeHandler::PrinterLoan loan(*m_pDevmodeHandler, printer);
   m_pDevmodeHandler->RefreshStoredDefault();
   const BYTE* defaultPart = m_pDevmodeHandler->LoadDefaultOemDevmode();
   BindDescription(printer);

@@ -200,10 +200,13 @@ TEST_P(SampleManager, KeywordsListDescriptionFeaturesThenCoreOnlyOnes) {
   ASSERT_GE(keywords.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(keywords.begin(), keywords.begin() + 4),
             (std::vector<std::string>{"RESDLL", "PaperSize", "CustomPageWidth", "CustomPageLength"}));
-  const std::vector<std::string> coreOnly =
-      postscript() ? std::vector<std::string>{"ColorModel", "Resolution", "InstalledMemory"}
-                   : std::vector<std::string>{"ColorMode", "Resolution", "MediaType"};
-  EXPECT_EQ(std::vector<std::string>(keywords.end() - 3, keywords.end()), coreOnly);
+  // A core feature of a description feature's keyword is that feature's,
+  // listed once.
+  const std::vector<std::string> coreOnly = postscript() ? std::vector<std::string>{"ColorModel", "Resolution"}
+                                                         : std::vector<std::string>{"ColorMode", "Resolution"};
+  EXPECT_EQ(std::vector<std::string>(keywords.end() - 2, keywords.end()), coreOnly);
+  for (const char* shared : {"MediaType", "InstalledMemory"})
+    EXPECT_EQ(std::count(keywords.begin(), keywords.end(), shared), 1) << shared;
   // Mapped core keywords, "%" keywords and RESDLL of the core never appear.
   for (const char* hidden : {"PageSize", "InputSlot", "%Orientation", "%MetafileSpooling"})
     EXPECT_EQ(std::count(keywords.begin(), keywords.end(), hidden), 0) << hidden;

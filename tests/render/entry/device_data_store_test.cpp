@@ -207,7 +207,7 @@ TEST(DeviceDataStoreTest, SampleSourcesMediaAndSettingsReadBackTheirSource) {
     const char16_t* language;
   } cases[] = {
       {5, 1, u"Tray 1", {2159, 3556, 1480, 2100}, 4, {9, 1, 5, 11}, {20, 27, 262}, 1, u"TRAY1"},
-      {5, 4, u"Bypass Tray", {3200, 4800, 900, 1480}, 3, {9, 1, 5, 11, 20, 27, 262}, {}, 0, u"MPTRAY"},
+      {5, 4, u"Bypass Tray", {3200, 4800, 900, 1480}, 3, {9, 8, 1, 5, 11, 20, 27, 262}, {}, 0, u"MPTRAY"},
       {6, 3, u"Envelope", {1100, 2413, 1048, 2200}, 3, {20, 27}, {9, 1, 5, 11, 262}, 0, u"ENVELOPE"},
   };
   const auto keys = [](const DeviceDataField& field) {

@@ -42,9 +42,8 @@ std::vector<BYTE> RenderPluginFixture::DefaultDevmode() {
 std::unique_ptr<TestPdev> RenderPluginFixture::Enable(std::vector<BYTE> devmode) {
   auto pdev = std::make_unique<TestPdev>();
   pdev->devmode = devmode.empty() ? DefaultDevmode() : std::move(devmode);
-  if (pdev->devmode.size() >= sizeof(DEVMODEW))
-    qvhost::TakePublicDuplex(*helper_, *reinterpret_cast<const DEVMODEW*>(pdev->devmode.data()));
   qvhost::CoreDevmode core(printer(), 0, nullptr);
+  core.TakeJobSettings(*helper_, pdev->devmode);
   pdev->devobj.dwSize = sizeof(DEVOBJ);
   pdev->devobj.hEngine = reinterpret_cast<HANDLE>(0x1000);
   pdev->devobj.hPrinter = printer();
