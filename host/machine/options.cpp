@@ -233,7 +233,15 @@ bool IsOneJobSetting(Qvpf::CDeviceModelMgr& manager, const std::string& feature)
          types.front() == "TEMPORARY";
 }
 
-constexpr char kOneJobNote[] = " (for one job: qvhost print -o)";
+constexpr char kOneJobNote[] = " (for one job only)";
+
+// The job type and the one-job settings reach a job from the printer's
+// stored settings only, not from the job's DEVMODE: a job type given for
+// one job would print a document meant to be held openly, and a one-job
+// value would be lost. print -o refuses them.
+bool IsStoredOnlySetting(Qvpf::CDeviceModelMgr& manager, const std::string& feature) {
+  return feature == "JobType" || IsOneJobSetting(manager, feature);
+}
 
 void WriteFeatures(PrinterSettings& settings, std::ostream& out) {
   Qvpf::CDeviceModelMgr& manager = settings.manager();
@@ -319,6 +327,12 @@ bool MakeJobDevmode(const std::u16string& printer, const SettingChanges& changes
   PrinterSettings settings;
   if (!settings.Open(printer, 0, "print", err)) return false;
   const Request request{printer, changes, "print"};
+  for (const auto& [feature, option] : changes) {
+    if (!IsStoredOnlySetting(settings.manager(), feature)) continue;
+    err << "qvhost: print: " << feature << " cannot be given to one job: the driver takes it from the printer's "
+        << "stored settings" << (IsOneJobSetting(settings.manager(), feature) ? "" : " (qvhost options)") << "\n";
+    return false;
+  }
   std::ostringstream done;
   if (!CheckChanges(settings.manager(), request, err) || !ApplyChanges(settings, request, done, err)) return false;
   devmode = settings.SyncDevmode();
@@ -337,8 +351,7 @@ int Options(const std::vector<std::string>& arguments, std::ostream& out, std::o
   if (!CheckChanges(settings.manager(), request, err)) return 1;
   for (const auto& [feature, option] : request.changes) {
     if (!IsOneJobSetting(settings.manager(), feature)) continue;
-    err << "qvhost: options: " << feature << " holds for one job only and is not stored; give it to that job: "
-        << "qvhost print -o " << feature << "=VALUE\n";
+    err << "qvhost: options: " << feature << " holds for one job only and is not stored\n";
     return 1;
   }
   // What was set is told only once all of it is kept.

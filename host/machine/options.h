@@ -4,7 +4,7 @@
 // given as -o FEATURE=OPTION, checked against the feature's options, range
 // and field, resolved by the constraint engine and kept in the printer's
 // settings stores and the user's DEVMODE, whose public fields follow the
-// driver's part. A setting for one job is refused there: `print -o` takes it.
+// driver's part. A setting that holds for one job is refused, not stored.
 #pragma once
 
 #include <ostream>
@@ -29,7 +29,8 @@ bool AddSettingChange(const std::string& change, const char* command, const char
 // (else the printer's default) with `changes` made for that job alone, the
 // public fields in step with the driver's part. Nothing is stored. False
 // with the message on `err` when the printer does not open or a change is
-// refused.
+// refused, among them the job type and the one-job settings, which the
+// driver takes from the stored settings alone.
 bool MakeJobDevmode(const std::u16string& printer, const SettingChanges& changes, std::vector<BYTE>& devmode,
                     std::ostream& err);
 

@@ -33,6 +33,7 @@ namespace {
 using qvtest::ProgramRun;
 using qvtest::RunQvhost;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // The lines of a decoded job that carry settings: PJL and the page
 // operators, without their attribute dumps.
@@ -402,6 +403,31 @@ TEST_F(PrintMatrixTest, ValuesOutsideTheirRangeOrFieldAreRefusedAndNothingIsStor
   EXPECT_THAT(listed.out, HasSubstr("Copies/Copies: *4\n"));
   EXPECT_THAT(listed.out, HasSubstr("Brightness/Brightness: *10\n"));
   EXPECT_THAT(listed.out, HasSubstr("SecurePrintUserID/Secure Print User ID: *owner\n"));
+}
+
+// The listing names each feature once, under its name, and says which
+// settings hold for one job; those, and the job type, are refused where they
+// would be kept or lost.
+TEST_F(PrintMatrixTest, OptionsListEachFeatureOnceAndOneJobSettingsAreNotTakenAsStored) {
+  const ProgramRun listed = Run({"options"});
+  ASSERT_EQ(listed.exit_code, 0) << listed.err;
+  std::istringstream lines(listed.out);
+  int mediaTypes = 0;
+  for (std::string line; std::getline(lines, line);) mediaTypes += line.starts_with("MediaType/") ? 1 : 0;
+  EXPECT_EQ(mediaTypes, 1);
+  EXPECT_THAT(listed.out, HasSubstr("\nColorMode/Color Mode: Mono *Color\n"));
+  EXPECT_THAT(listed.out, HasSubstr("\nMailboxNumber/Mailbox Number: * (for one job only)\n"));
+
+  const ProgramRun stored = Run({"options", "-o", "MailboxNumber=12"});
+  EXPECT_NE(stored.exit_code, 0);
+  EXPECT_THAT(stored.err, HasSubstr("MailboxNumber holds for one job only and is not stored"));
+  EXPECT_THAT(stored.out, Not(HasSubstr("set ")));
+  for (const char* setting : {"JobType=SaveToMailBox", "MailboxNumber=12"}) {
+    const ProgramRun print = Run({"print", "-o", setting, "--output", Path("refused.pxl")});
+    EXPECT_NE(print.exit_code, 0) << setting;
+    EXPECT_THAT(print.err, HasSubstr("cannot be given to one job")) << setting;
+    EXPECT_FALSE(std::ifstream(Path("refused.pxl")).good()) << setting;
+  }
 }
 
 }  // namespace
