@@ -16,7 +16,9 @@
 #include "host/machine/options.h"
 #include "host/machine/printer_list.h"
 #include "host/machine/sample_printer.h"
+#include "host/pclxl/compare_command.h"
 #include "host/pclxl/decode_command.h"
+#include "host/pclxl/render_command.h"
 #include "host/print/jobs_command.h"
 #include "host/print/print_command.h"
 #include "host/sheet/sheet_command.h"
@@ -90,6 +92,14 @@ int Decode(Arguments arguments) {
   return qvhost::Decode(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
 }
 
+int Render(Arguments arguments) {
+  return qvhost::Render(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
+}
+
+int Compare(Arguments arguments) {
+  return qvhost::Compare(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
+}
+
 struct Command {
   std::string_view name;
   const char* help;
@@ -121,9 +131,11 @@ constexpr Command kCommands[] = {
      false, true, Caps},
     {"print",
      "[--printer <name>] [--output <file>] [--answer passcode=CODE|account=CODE|cancel ...] [-o FEATURE=OPTION ...] "
-     "[<document>...]: prints the test page, or text and BMP or PNG files, through the printer's driver into a "
-     "spooler job with the printer's stored settings, changed for this job by -o, the answers given to the prompts "
-     "the job opens, and writes the job's bytes to the file",
+     "[--samples NAME[,NAME...]] [--no-captions] [--engine-png <dir>] [<document>...]: prints the test page (or only "
+     "the named samples or groups: paths, text, pictures), or text and BMP or PNG files, through the printer's driver "
+     "into a spooler job with the printer's stored settings, changed for this job by -o, the answers given to the "
+     "prompts the job opens, writes the job's bytes to the file and each page as the engine draws it to "
+     "<dir>/pageN.png",
      false, true, Print},
     {"jobs", "[--printer <name>]: the spooler's jobs of every printer, or of one", false, true, Jobs},
     {"devices",
@@ -132,6 +144,14 @@ constexpr Command kCommands[] = {
      false, true, Devices},
     {"decode", "FILE: a job file's PJL lines and PCL XL operators with their attributes, one a line", false, true,
      Decode},
+    {"render",
+     "JOB --png DIR [--dpi N] [--pixel X,Y ...]: the job's pages as the page canvas puts them back, DIR/pageN.png "
+     "each, and the colour of the pixels asked",
+     false, true, Render},
+    {"compare",
+     "A.png B.png [--at X,Y] [--tolerance PERCENT]: the share of B's pixels that differ from A where B lies at X,Y "
+     "on A, and the first of them; exit 1 above the tolerance",
+     false, true, Compare},
 };
 
 int Usage() {

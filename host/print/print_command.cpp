@@ -16,6 +16,7 @@
 #include "host/coreui/core_ui_document_event.h"
 #include "host/machine/options.h"
 #include "host/machine/sample_printer.h"
+#include "host/print/engine_page.h"
 #include "host/print/gdi_guards.h"
 #include "host/print/print_document.h"
 #include "host/print/prompt_answers.h"
@@ -27,7 +28,8 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: qvhost --root <machine-root> print [--printer <name>] [--output <file>] "
-    "[--answer passcode=CODE|account=CODE|cancel ...] [-o FEATURE=OPTION ...] [<document>...]\n";
+    "[--answer passcode=CODE|account=CODE|cancel ...] [-o FEATURE=OPTION ...] [--samples NAME[,NAME...]] "
+    "[--no-captions] [--engine-png <dir>] [<document>...]\n";
 
 struct Request {
   std::u16string printer = kSamplePrinterName;
@@ -35,6 +37,11 @@ struct Request {
   std::vector<std::string> documents;
   PromptAnswers answers;
   SettingChanges changes;  // for this job alone
+  // The test page's chosen samples (all when empty) and captions; where
+  // the engine's own drawing of each page goes.
+  std::vector<size_t> samples;
+  bool captions = true;
+  std::string engine_png;
 };
 
 bool ParseArguments(const std::vector<std::string>& arguments, Request& request, std::ostream& err) {
@@ -52,6 +59,15 @@ bool ParseArguments(const std::vector<std::string>& arguments, Request& request,
       }
     } else if (argument == "-o" && has_value) {
       if (!AddSettingChange(arguments[++i], "print", kUsage, request.changes, err)) return false;
+    } else if (argument == "--samples" && has_value) {
+      if (std::string error; !SelectTestPageSamples(arguments[++i], request.samples, error)) {
+        err << "qvhost: print: " << error << "\n" << kUsage;
+        return false;
+      }
+    } else if (argument == "--no-captions") {
+      request.captions = false;
+    } else if (argument == "--engine-png" && has_value) {
+      request.engine_png = arguments[++i];
     } else if (argument.starts_with("--") || argument == "-o") {
       err << "qvhost: print: unknown or incomplete option " << argument << "\n" << kUsage;
       return false;
@@ -69,7 +85,7 @@ bool ParseArguments(const std::vector<std::string>& arguments, Request& request,
 using Documents = std::vector<std::unique_ptr<PrintDocument>>;
 
 bool OpenDocuments(const Request& request, Documents& documents, std::ostream& err) {
-  if (request.documents.empty()) documents.push_back(std::make_unique<TestPage>());
+  if (request.documents.empty()) documents.push_back(std::make_unique<TestPage>(request.samples, request.captions));
   for (const std::string& path : request.documents) {
     std::string error;
     documents.push_back(OpenPrintDocument(path, error));
@@ -243,7 +259,13 @@ int Print(const std::vector<std::string>& arguments, std::ostream& out, std::ost
   }
   const int result = PrintJob(request, documents, out, err);
   if (result != 0) WriteShownMessages(err);
-  return result;
+  if (result != 0 || request.engine_png.empty()) return result;
+  if (std::string error; !WriteEnginePages(request.printer, documents, request.engine_png, error)) {
+    err << "qvhost: print: the engine's pages: " << error << "\n";
+    return 1;
+  }
+  out << "the engine's own pages written to " << request.engine_png << "\n";
+  return 0;
 }
 
 }  // namespace qvhost

@@ -1,5 +1,6 @@
 #include "host/print/test_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -99,7 +100,22 @@ bool Text(HDC dc, const FontSpec& spec, POINT at, std::u16string_view text) {
   return TextOutW(dc, at.x, at.y, text.data(), static_cast<int>(text.size()));
 }
 
+// Off while a page without captions is drawn.
+bool g_captions = true;
+
+class CaptionsShown {
+ public:
+  explicit CaptionsShown(bool shown) : previous_(g_captions) { g_captions = shown; }
+  ~CaptionsShown() { g_captions = previous_; }
+  CaptionsShown(const CaptionsShown&) = delete;
+  CaptionsShown& operator=(const CaptionsShown&) = delete;
+
+ private:
+  bool previous_;
+};
+
 bool Caption(HDC dc, POINT at, std::u16string_view text) {
+  if (!g_captions) return true;
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, kBlack);
   return Text(dc, {.height = 20}, at, text);
@@ -615,30 +631,30 @@ bool TransparentBlit(HDC dc, const RECT& a) {
 }
 
 constexpr TestPageSample kSamples[] = {
-    {u"Cosmetic pens: styles", CosmeticPens},
-    {u"Geometric pens: caps, joins, dashes", GeometricPens},
-    {u"Path with Beziers: filled and stroked", BezierPaths},
-    {u"Rectangles", Rectangles},
-    {u"Rounded rectangles", RoundedRectangles},
-    {u"Ellipses", Ellipses},
-    {u"Polygon, alternate fill", AlternateStar},
-    {u"Polygon, winding fill", WindingStar},
-    {u"Hatch brushes", HatchBrushes},
-    {u"Pattern and solid brushes", PatternAndSolidBrushes},
-    {u"Clip to a rectangle", ClipToRectangle},
-    {u"Clip to a complex region", ClipToComplexRegion},
-    {u"TrueType faces", TrueTypeFaces},
-    {u"Text sizes", TextSizes},
-    {u"Text angles", TextAngles},
-    {u"Bold, italic, underline, strike-out", TextStyles},
-    {u"Opaque text background", OpaqueText},
-    {u"Bitmaps of 1, 4 and 8 bpp", IndexedBitmaps},
-    {u"Bitmaps of 24 and 32 bpp, stretched", TrueColourBitmaps},
-    {u"Raster operations", RasterOperations},
-    {u"Mask blit", MaskedBlit},
-    {u"Gradient fills", GradientFills},
-    {u"Alpha blend", AlphaBlends},
-    {u"Transparent blit", TransparentBlit},
+    {u"Cosmetic pens: styles", "cosmetic-pens", "paths", CosmeticPens},
+    {u"Geometric pens: caps, joins, dashes", "geometric-pens", "paths", GeometricPens},
+    {u"Path with Beziers: filled and stroked", "beziers", "paths", BezierPaths},
+    {u"Rectangles", "rectangles", "paths", Rectangles},
+    {u"Rounded rectangles", "rounded-rectangles", "paths", RoundedRectangles},
+    {u"Ellipses", "ellipses", "paths", Ellipses},
+    {u"Polygon, alternate fill", "alternate-polygon", "paths", AlternateStar},
+    {u"Polygon, winding fill", "winding-polygon", "paths", WindingStar},
+    {u"Hatch brushes", "hatch-brushes", "paths", HatchBrushes},
+    {u"Pattern and solid brushes", "pattern-brushes", "paths", PatternAndSolidBrushes},
+    {u"Clip to a rectangle", "rectangle-clip", "paths", ClipToRectangle},
+    {u"Clip to a complex region", "complex-clip", "paths", ClipToComplexRegion},
+    {u"TrueType faces", "faces", "text", TrueTypeFaces},
+    {u"Text sizes", "text-sizes", "text", TextSizes},
+    {u"Text angles", "text-angles", "text", TextAngles},
+    {u"Bold, italic, underline, strike-out", "text-styles", "text", TextStyles},
+    {u"Opaque text background", "opaque-text", "text", OpaqueText},
+    {u"Bitmaps of 1, 4 and 8 bpp", "indexed-bitmaps", "pictures", IndexedBitmaps},
+    {u"Bitmaps of 24 and 32 bpp, stretched", "true-colour-bitmaps", "pictures", TrueColourBitmaps},
+    {u"Raster operations", "raster-operations", "pictures", RasterOperations},
+    {u"Mask blit", "mask-blit", "pictures", MaskedBlit},
+    {u"Gradient fills", "gradients", "pictures", GradientFills},
+    {u"Alpha blend", "alpha-blend", "pictures", AlphaBlends},
+    {u"Transparent blit", "transparent-blit", "pictures", TransparentBlit},
 };
 static_assert(std::size(kSamples) == kColumns * kRows);
 
@@ -667,6 +683,28 @@ bool DrawCell(HDC dc, const RECT& cell, const TestPageSample& sample) {
 
 std::span<const TestPageSample> TestPageSamples() { return kSamples; }
 
+bool SelectTestPageSamples(std::string_view names, std::vector<size_t>& chosen, std::string& error) {
+  chosen.clear();
+  size_t start = 0;
+  while (start <= names.size()) {
+    const size_t end = std::min(names.find(',', start), names.size());
+    const std::string_view name = names.substr(start, end - start);
+    bool known = false;
+    for (size_t i = 0; i < std::size(kSamples); ++i) {
+      if (kSamples[i].name != name && kSamples[i].group != name) continue;
+      known = true;
+      if (std::find(chosen.begin(), chosen.end(), i) == chosen.end()) chosen.push_back(i);
+    }
+    if (!known) {
+      error = "no sample or group of samples is named \"" + std::string(name) + "\"";
+      return false;
+    }
+    start = end + 1;
+  }
+  std::sort(chosen.begin(), chosen.end());
+  return true;
+}
+
 RECT TestPageSampleArea(HDC dc, size_t index) {
   const SavedDc saved(dc);
   UsePageUnits(dc);
@@ -681,8 +719,12 @@ bool TestPage::DrawPage(HDC dc, int page) const {
   if (size.cx <= 0 || size.cy <= kTitleBand) return false;
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, kBlack);
-  bool ok = Text(dc, {.height = 50, .weight = FW_BOLD}, {kInset, 30}, Title(dc));
-  for (size_t i = 0; i < std::size(kSamples); ++i) ok &= DrawCell(dc, CellOf(size, i), kSamples[i]);
+  const CaptionsShown captions(captions_);
+  bool ok = !captions_ || Text(dc, {.height = 50, .weight = FW_BOLD}, {kInset, 30}, Title(dc));
+  for (size_t i = 0; i < std::size(kSamples); ++i) {
+    if (samples_.empty() || std::find(samples_.begin(), samples_.end(), i) != samples_.end())
+      ok &= DrawCell(dc, CellOf(size, i), kSamples[i]);
+  }
   return ok;
 }
 

@@ -45,22 +45,6 @@ class EngineBand {
   RenderContext* context_;
 };
 
-BOOL DrawPathCore(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* transform, BRUSHOBJ* strokeBrush,
-                  LINEATTRS* lineAttributes, BRUSHOBJ* fillBrush, POINTL* brushOrigin, MIX mix, FLONG fillOptions,
-                  ULONG kind) {
-  const EngineBand band(surface);
-  if (!band) return NotDrawn(nullptr);
-  switch (kind) {
-    case kPathStroke:
-      return EngStrokePath(surface, path, clip, transform, strokeBrush, brushOrigin, lineAttributes, mix);
-    case kPathFill: return EngFillPath(surface, path, clip, fillBrush, brushOrigin, mix, fillOptions);
-    case kPathStrokeAndFill:
-      return EngStrokeAndFillPath(surface, path, clip, transform, strokeBrush, lineAttributes, fillBrush, brushOrigin,
-                                  mix, fillOptions);
-    default: return NotDrawn(nullptr);
-  }
-}
-
 BOOL TextOutCore(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extraRects, RECTL* opaqueRect,
                  BRUSHOBJ* foreBrush, BRUSHOBJ* opaqueBrush, POINTL* brushOrigin, MIX mix) {
   const EngineBand band(surface);

@@ -19,6 +19,7 @@
 #include "render/job/job_settings_block.h"
 #include "render/job/page_sequence.h"
 #include "render/pclxl/drawing_checks.h"
+#include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/pclxl_context.h"
 
 namespace Qvpf {
@@ -118,6 +119,9 @@ struct RenderContext {
   SetValueTable setValues;
   BYTE colorDeviceKind;
   PclxlContextState pclxl;
+  // What the drawings last clipped the printer to, with the copy of the
+  // last clip path; unknown from each page start.
+  DrawingClipState drawingClip;
   // The job's raster state and held image bands, and the colour class the
   // last image check found; made at job start, freed with the job.
   RasterState* rasterState;

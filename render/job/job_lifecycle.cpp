@@ -12,6 +12,7 @@
 #include "render/job/output_state.h"
 #include "render/job/page_sequence.h"
 #include "render/job/temp_file_state.h"
+#include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/graphics_state.h"
 #include "render/pclxl/page_operators.h"
 #include "render/pclxl/raster_image.h"
@@ -125,6 +126,7 @@ BOOL StartRenderPage(RenderContext* context) {
     context->pclxl.downloadedFontCount = 0;
     context->pclxl.downloadedFontBytes = 0;
   }
+  ResetDrawingClip(context);
   context->HostState |= kInPage;
   context->HostState &= ~kContinuedAfterReset;
   return TRUE;

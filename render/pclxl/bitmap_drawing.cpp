@@ -68,8 +68,8 @@ RECTL Normalised(RECTL r) {
 BOOL ClipForFill(RenderContext* context, CLIPOBJ* clip, const RECTL& destination, SIZEL source, bool& cut) {
   const bool unscaled =
       destination.right - destination.left == source.cx && destination.bottom - destination.top == source.cy;
-  cut = unscaled && IsRectangleOutsideClipRect(clip, destination);
-  if (cut) return EmitSetClipToPage(context) == 0;
+  cut = unscaled && IsRectangleOutsideClipRect(nullptr, clip, destination);
+  if (cut) return ClearDrawingClip(context);
   return ApplyDrawingClip(context, clip, &destination);
 }
 

@@ -1,7 +1,8 @@
 // The printer's clip brought in line with the engine's clip of a drawing:
-// none, the clip's rectangle, or its path. The graphics-state cache keeps
-// what the printer was last clipped to, so an unchanged clip is not written
-// again.
+// none, the clip's rectangle, or its path. What the drawings last asked of
+// the printer is kept with the context (the emitters below keep their own
+// record of the operators), so an unchanged clip is not written again; a
+// complex clip is compared through a flat copy of its path.
 #pragma once
 
 #include <win/winddi.h>
@@ -11,12 +12,56 @@ namespace Qvpf {
 
 struct RenderContext;
 
+enum DrawingClipKind : DWORD {
+  kDrawingClipNone = 0,
+  kDrawingClipRect = 1,
+  kDrawingClipPath = 2,
+  kDrawingClipUnknown = 3
+};
+
+// A flat copy of a path: `records` PATHDATA records (16 bytes each) whose
+// point pointers lead into the points (8 bytes each) that follow them in the
+// same block.
+struct ClipPathCopy {
+  PATHDATA* records;
+  DWORD bytes;
+  DWORD recordCount;
+};
+
+struct DrawingClipState {
+  DWORD clipState;
+  RECTL clipRect;
+  BYTE* clipPathCopy;  // in the context's private heap
+  DWORD clipPathBytes;
+  DWORD clipPathRecords;
+};
+
+// The page's clip is unknown and nothing is cached: the first drawing of
+// the page starts from the whole page.
+void ResetDrawingClip(RenderContext* context);
+
 // `bounds` (device pixels) may be null; a rectangular clip that holds
-// them clips nothing. FALSE on a failed write or a clip it cannot take.
-BOOL ApplyDrawingClip(RenderContext* context, CLIPOBJ* clip, const RECTL* bounds);
+// them clips nothing. `copy` stands in for the engine's path of a complex
+// clip. FALSE on a failed write or a clip it cannot take.
+BOOL ApplyDrawingClip(RenderContext* context, CLIPOBJ* clip, const RECTL* bounds, const ClipPathCopy* copy = nullptr);
+
+// Clips the printer to the page (the drawing is cut by hand).
+BOOL ClearDrawingClip(RenderContext* context);
 
 // True when the clip is a rectangle that does not hold the whole
-// rectangle: the drawing is cut to it by hand.
-bool IsRectangleOutsideClipRect(const CLIPOBJ* clip, const RECTL& rectangle);
+// rectangle, and the path, if given, is a single axis rectangle: the
+// drawing is cut to it by hand.
+bool IsRectangleOutsideClipRect(PATHOBJ* path, const CLIPOBJ* clip, const RECTL& rectangle);
+
+// A closed four-point line record whose first edge is horizontal and whose
+// edges follow the axes.
+bool IsAxisRectangle(const PATHDATA& record);
+
+// The bytes and records a flat copy of the path takes; false when it would
+// not fit 32 bits or a record is broken.
+bool MeasurePathObject(PATHOBJ* path, DWORD* bytes, DWORD* records);
+// Copies the path into a zero-filled block of `bytes` holding `records`
+// records; false when the path does not match the measure.
+bool FlattenPathObject(PATHOBJ* path, BYTE* block, DWORD bytes, DWORD records);
 
 }  // namespace Qvpf

@@ -124,6 +124,7 @@ enum Operator : BYTE {
   kSetClipMode = 0x7F,
   kCloseSubPath = 0x84,
   kNewPath = 0x85,
+  kPaintPath = 0x86,
   kBezierPath = 0x93,
   kBezierRelPath = 0x95,
   kEllipse = 0x98,

@@ -10,6 +10,7 @@
 #include "host/pclxl/pclxl_reader.h"
 #include "host/pclxl/pclxl_text.h"
 #include "job_output_fixture.h"
+#include "render/pclxl/drawing_clip.h"
 
 namespace qvtest {
 
@@ -31,7 +32,10 @@ inline std::vector<std::string> DecodeOperators(const std::vector<unsigned char>
 // A job whose context starts a page: the graphics state is unknown.
 class PclxlJob : public JobOutput {
  public:
-  PclxlJob() { Qvpf::InvalidateGraphicsStateCache(context()); }
+  PclxlJob() {
+    Qvpf::InvalidateGraphicsStateCache(context());
+    Qvpf::ResetDrawingClip(context());
+  }
   std::vector<std::string> Operators() { return DecodeOperators(Finish()); }
 };
 

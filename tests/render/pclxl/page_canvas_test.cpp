@@ -241,7 +241,8 @@ TEST(PageCanvas, WhatItCannotPutBackFailsTheTest) {
     const char* failure;
   } cases[] = {
       {"an undefined pattern", {Op("SetBrushSource", {{"PatternSelectID", {3}}})}, "selects pattern 3"},
-      {"an outline", {Rgb3("SetPenSource", 0), Box("Rectangle", 0, 0, 2, 2)}, "is outlined by a pen"},
+      {"a line from no point", {Op("NewPath", {}), Op("LinePath", {{"EndPoint", {1, 1}}})}, "has no current point"},
+      {"a path clipping its exterior", {Op("SetClipReplace", {{"ClipRegion", {1}}})}, "clips to the path's exterior"},
       {"an index past the palette",
        [] {
          Records r = {Space(1, {0, 255})};

@@ -25,8 +25,6 @@
 
 namespace qvtest {
 
-inline constexpr char16_t kEnginePage[] = u"engine page";
-
 class PrintedPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -34,18 +32,9 @@ class PrintedPageTest : public ::testing::Test {
     ASSERT_TRUE(qvhost::InstallRenderPlugin(machine_.printer(), qvhost::HostPathToWindows(QV_RENDPLUG_LIBRARY), error))
         << error;
     qvhost::InstallCoreDriver();
-    caps_ = DeviceCapsOf(machine_.printer_name());
+    caps_ = qvhost::DeviceCapsOf(machine_.printer_name());
   }
   void TearDown() override { qvhost::UninstallCoreDriver(); }
-
-  static void DrawPage(HDC dc, const std::function<void(HDC)>& draw) {
-    const DOCINFOW doc{sizeof(DOCINFOW), u"Pictures", nullptr, nullptr, 0};
-    ASSERT_GT(StartDocW(dc, &doc), 0);
-    ASSERT_GT(StartPage(dc), 0);
-    draw(dc);
-    ASSERT_GT(EndPage(dc), 0);
-    ASSERT_GT(EndDoc(dc), 0);
-  }
 
   // What the drawing prints as, put back together on a page of `width` x
   // `height` pixels from the page's top left.
@@ -76,14 +65,11 @@ class PrintedPageTest : public ::testing::Test {
 
   // What the engine draws of it on a bitmap of the printer's caps.
   std::shared_ptr<Surface> Engine(const std::function<void(HDC)>& draw, uint32_t width, uint32_t height) {
-    auto page = Surface::Create(LONG(width), LONG(height), 24, true);
-    std::memset(page->Bits(), 0xFF, page->ByteSize());
-    const auto previous = qvplat::gdi::InstalledDcDispatcher();
-    qvplat::gdi::InstallDcDispatcher(std::make_shared<EnginePageDispatcher>(kEnginePage, previous, page, caps_));
-    HDC dc = CreateDCW(nullptr, kEnginePage, nullptr, nullptr);
-    DrawPage(dc, draw);
-    DeleteDC(dc);
-    qvplat::gdi::InstallDcDispatcher(previous);
+    auto page = qvhost::DrawEnginePage(caps_, LONG(width), LONG(height), [&](HDC dc) {
+      draw(dc);
+      return true;
+    });
+    EXPECT_NE(page, nullptr);
     return page;
   }
 

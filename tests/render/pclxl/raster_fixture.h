@@ -13,6 +13,7 @@
 #include <win/winddi.h>
 
 #include "decoded_job.h"
+#include "host/pclxl/page_colours.h"
 #include "host/pclxl/pclxl_image.h"
 #include "host/pclxl/pclxl_reader.h"
 #include "render/entry/render_context.h"
@@ -112,55 +113,10 @@ inline std::vector<qvhost::pclxl::Record> ReadStream(const std::vector<unsigned 
   return std::move(result.records);
 }
 
-// The colour space a SetColorSpace sets: one grey or three RGB components
-// a pixel, and the palette indexed pixels look up.
-struct ColourSpace {
-  int components = 1;
-  std::vector<uint8_t> palette;
-};
-
-inline ColourSpace ColourSpaceOf(const qvhost::pclxl::Record& set) {
-  ColourSpace space;
-  const auto* id = set.Find("ColorSpace");
-  space.components = id && id->value.Int() != 1 ? 3 : 1;
-  if (const auto* data = set.Find("PaletteData"))
-    for (double element : data->value.elements) space.palette.push_back(uint8_t(element));
-  return space;
-}
-
-// An index past the palette: no colour a page can show.
-inline constexpr Rgb kNoPaletteEntry = 0xFF000000u;
-
-// The colours of an image's or raster pattern's decoded rows, row by row:
-// indexed pixels through the space's palette, direct pixels in its
-// components. `begin` is the BeginImage or BeginRastPattern; none for an
-// image that did not decode.
-inline std::vector<Rgb> DecodedColours(const qvhost::pclxl::Record& begin, const qvhost::pclxl::DecodedImage& decoded,
-                                       const ColourSpace& space) {
-  if (!decoded.ok) return {};
-  const auto* mapping = begin.Find("ColorMapping");
-  const bool indexed = mapping && mapping->value.Int() == 1;
-  constexpr int kDepthBits[] = {1, 4, 8};
-  const int bits = kDepthBits[begin.Find("ColorDepth")->value.Int()];
-  const auto entry = [&](uint32_t index) {
-    const size_t at = size_t(index) * space.components;
-    if (at + space.components > space.palette.size()) return kNoPaletteEntry;
-    const uint8_t* colour = &space.palette[at];
-    return space.components == 1 ? colour[0] * 0x010101u : Rgb(colour[0]) << 16 | Rgb(colour[1]) << 8 | colour[2];
-  };
-  std::vector<Rgb> colours;
-  colours.reserve(size_t(decoded.width) * decoded.rows.size());
-  for (const auto& row : decoded.rows)
-    for (uint32_t x = 0; x < decoded.width; ++x) {
-      if (indexed)
-        colours.push_back(entry((row[x * bits / 8] >> (8 - bits - (x * bits) % 8)) & ((1u << bits) - 1)));
-      else if (space.components == 1)
-        colours.push_back(row[x] * 0x010101u);
-      else
-        colours.push_back(Rgb(row[x * 3]) << 16 | Rgb(row[x * 3 + 1]) << 8 | row[x * 3 + 2]);
-    }
-  return colours;
-}
+using qvhost::pclxl::ColourSpace;
+using qvhost::pclxl::ColourSpaceOf;
+using qvhost::pclxl::DecodedColours;
+using qvhost::pclxl::kNoPaletteEntry;
 
 // Every image of the stream, its pixels through its colour space and
 // palette (the last SetColorSpace before it).
