@@ -140,12 +140,8 @@ BOOL ToRectangle(RenderContext* context, const RECTL& rect) {
   return TRUE;
 }
 
-struct PathDeleter {
-  void operator()(PATHOBJ* path) const { EngDeletePath(path); }
-};
-
 BOOL ToPath(RenderContext* context, CLIPOBJ* clip, const ClipPathCopy* copy) {
-  const std::unique_ptr<PATHOBJ, PathDeleter> enginePath(copy ? nullptr : CLIPOBJ_ppoGetPath(clip));
+  const std::unique_ptr<PATHOBJ, EnginePathDeleter> enginePath(copy ? nullptr : CLIPOBJ_ppoGetPath(clip));
   if (!copy && !enginePath) return FALSE;
   const CacheAnswer answer = copy ? CacheCallerCopy(context, *copy) : CacheEnginePath(context, enginePath.get());
   if (answer == kCacheFailed) return FALSE;

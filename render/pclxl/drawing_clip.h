@@ -36,6 +36,11 @@ struct DrawingClipState {
   DWORD clipPathRecords;
 };
 
+// Releases a path the engine handed out (a complex clip's).
+struct EnginePathDeleter {
+  void operator()(PATHOBJ* path) const { EngDeletePath(path); }
+};
+
 // The page's clip is unknown and nothing is cached: the first drawing of
 // the page starts from the whole page.
 void ResetDrawingClip(RenderContext* context);

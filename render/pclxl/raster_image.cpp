@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "render/entry/render_context.h"
 #include "render/job/output_state.h"
 #include "render/pclxl/drawing_checks.h"
+#include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/graphics_state.h"
 #include "render/pclxl/jpeg_compression.h"
 #include "render/pclxl/page_operators.h"
@@ -170,18 +172,24 @@ void DropHeldBands(ImageBandList* bandList) {
   while (bandList && bandList->first) ReleaseBandBuffer(bandList, bandList->first, true);
 }
 
-// The copied clip of a held band: the page or its bounding rectangle.
-int ApplyBandClip(RenderContext* context, const BandClipCopy& clip) {
-  if (clip.dComplexity == DC_TRIVIAL) return EmitSetClipToPage(context);
-  const POINTL corners[2] = {{clip.bounds.left, clip.bounds.top}, {clip.bounds.right, clip.bounds.bottom}};
-  return EmitSetClipRectangle(context, corners);
+// The copied clip of a held band, as it was when the band was drawn.
+BOOL ApplyBandClip(RenderContext* context, const BandClipCopy& copy) {
+  CLIPOBJ clip{};
+  clip.iUniq = copy.clipId;
+  clip.rclBounds = copy.bounds;
+  clip.iDComplexity = copy.dComplexity;
+  clip.iFComplexity = copy.fComplexity;
+  const RECTL bounds{copy.destination[0], copy.destination[1], copy.destination[2], copy.destination[3]};
+  const ClipPathCopy path{reinterpret_cast<PATHDATA*>(copy.clipPath), DWORD(copy.clipPathBytes),
+                          DWORD(copy.clipPathRecords)};
+  return ApplyDrawingClip(context, &clip, &bounds, copy.clipPath ? &path : nullptr);
 }
 
 bool SendHeldBand(RenderContext* context, ImageBand& band) {
   BYTE* pixels = nullptr;
   HGLOBAL handle = nullptr;
   if (LockBandPixels(&band, &pixels, &handle) != 0) return false;
-  if (EmitSetRop(context, kCopyRop) != 0 || ApplyBandClip(context, band.clip) != 0) return false;
+  if (EmitSetRop(context, kCopyRop) != 0 || !ApplyBandClip(context, band.clip)) return false;
   band.record.pixelFormat = kPixelRgb24;
   return SendImage(context, band.record, pixels, true);
 }
@@ -311,13 +319,26 @@ int CopyBandClip(const RECTL* destinationRect, CLIPOBJ* clip, BandClipCopy* clip
   clipCopy->destination[1] = destinationRect->top;
   clipCopy->destination[2] = destinationRect->right;
   clipCopy->destination[3] = destinationRect->bottom;
-  // A complex clip would need its path flattened, which path drawing does
-  // not offer yet: such an image is not held.
-  if (clip->iDComplexity >= 2) return -1;
+  if (clip->iDComplexity != DC_TRIVIAL && clip->iDComplexity != DC_RECT && clip->iDComplexity != DC_COMPLEX) return -1;
   clipCopy->clipId = clip->iUniq;
   clipCopy->bounds = clip->rclBounds;
   clipCopy->dComplexity = clip->iDComplexity;
   clipCopy->fComplexity = clip->iFComplexity;
+  if (clip->iDComplexity != DC_COMPLEX) return 0;
+  // The band keeps the path of its clip: by the time it is sent the
+  // engine's clip may be another.
+  const std::unique_ptr<PATHOBJ, EnginePathDeleter> path(CLIPOBJ_ppoGetPath(clip));
+  DWORD bytes = 0, records = 0;
+  if (!path || !MeasurePathObject(path.get(), &bytes, &records) || bytes == 0) return -1;
+  auto* block = static_cast<BYTE*>(GlobalAlloc(GPTR, bytes));
+  if (!block) return -1;
+  if (!FlattenPathObject(path.get(), block, bytes, records)) {
+    GlobalFree(block);
+    return -1;
+  }
+  clipCopy->clipPath = block;
+  clipCopy->clipPathBytes = LONG(bytes);
+  clipCopy->clipPathRecords = LONG(records);
   return 0;
 }
 

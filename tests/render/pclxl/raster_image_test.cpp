@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ddi/clip_object.h"
 #include "ddi/xlate_object.h"
 #include "raster_fixture.h"
 #include "render/pclxl/image_reduction.h"
@@ -308,7 +309,7 @@ TEST(RasterImage, HeldBandsAreSentFromTheFrontWithTheirClip) {
     BYTE complexity;
     RECTL bounds;
     int stored;
-  } cases[] = {{DC_TRIVIAL, {0, 0, 0, 0}, 0}, {DC_RECT, {5, 6, 50, 60}, 0}, {DC_COMPLEX, {0, 0, 9, 9}, -1}};
+  } cases[] = {{DC_TRIVIAL, {0, 0, 0, 0}, 0}, {DC_RECT, {5, 6, 11, 60}, 0}, {DC_COMPLEX, {0, 0, 9, 9}, -1}};
   for (const auto& c : cases) {
     CLIPOBJ clip{};
     clip.iDComplexity = c.complexity;
@@ -351,6 +352,37 @@ TEST(RasterImage, HeldBandsAreSentFromTheFrontWithTheirClip) {
   const auto images = qvtest::PageImages(records);
   ASSERT_EQ(images.size(), 2u);
   EXPECT_THAT(images[1].pixels, ElementsAre(0x030201u, 0x060504u));
+}
+
+// A held band keeps its own copy of a complex clip: sent after the engine's
+// clip is gone, it is still clipped as it was drawn.
+TEST(RasterImage, AHeldBandKeepsTheComplexClipItWasDrawnUnder) {
+  qvtest::RasterJob job(0);
+  Qvpf::ImageBandList& bands = *job.context()->imageBandList;
+  Qvpf::ImageRecord record{};
+  record.destinationLeft = 10;
+  record.destinationTop = 20;
+  record.sourceWidth = record.destinationWidth = 2;
+  record.sourceHeight = record.destinationHeight = 1;
+  record.pixelFormat = Qvpf::kPixelRgb24;
+  record.bitsPerComponent = 8;
+  record.jpegState = Qvpf::kJpegNone;
+  HGLOBAL handle = GlobalAlloc(GHND, 6);
+  BYTE* pixels = static_cast<BYTE*>(GlobalLock(handle));
+  const RECTL destination = {10, 20, 12, 21};
+  {
+    qvplat::ddi::ClipObject clip(std::vector<RECTL>{{0, 0, 11, 30}, {11, 0, 40, 20}});
+    ASSERT_EQ(clip.iDComplexity, DC_COMPLEX);
+    EXPECT_EQ(Qvpf::StoreImageBand(&bands, &clip, &destination, record, &pixels, &handle), 0);
+  }
+  EXPECT_EQ(Qvpf::FlushPendingRaster(job.context(), 1), 0);
+  std::vector<std::string> names;
+  for (const auto& r : job.Records())
+    if (r.kind == qvhost::pclxl::RecordKind::kOperator) names.push_back(std::string(r.name));
+  const auto replace = std::find(names.begin(), names.end(), "SetClipReplace");
+  ASSERT_NE(replace, names.end());
+  EXPECT_EQ(std::count(names.begin(), replace, "CloseSubPath"), 2);
+  EXPECT_NE(std::find(replace, names.end(), "BeginImage"), names.end());
 }
 
 }  // namespace
