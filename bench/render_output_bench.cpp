@@ -1,15 +1,24 @@
 // The job's output layer: OutBytes throughput beside memcpy of the same
-// pieces (counter "ratio_vs_memcpy", goal at least 0.3), and PCL XL point
-// packing per point.
+// pieces (counter "ratio_vs_memcpy", goal at least 0.3), PCL XL point
+// packing per point, and the test page's path samples printed as vectors
+// beside the same samples drawn by the engine into bands (counters
+// "bytes_ratio", goal at most 0.1, and "time_ratio", goal at most 1).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include <win/testing.h>
+
+#include "host/coredriver/core_driver.h"
+#include "host/machine/machine_paths.h"
+#include "host/print/test_page.h"
 #include "render/entry/render_context.h"
 #include "render/job/output_state.h"
 #include "render/pclxl/path_writer.h"
+#include "support/sample_printer.h"
 
 namespace {
 
@@ -69,5 +78,55 @@ void BM_PackPoints(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(points.size()));
 }
 BENCHMARK(BM_PackPoints)->Arg(0)->Arg(1);
+
+using Clock = std::chrono::steady_clock;
+
+// One job of the path samples without captions: its bytes, or 0.
+size_t PrintPathSamples(const qvtest::SamplePrinterMachine& machine, const std::vector<size_t>& samples) {
+  HDC dc = CreateDCW(nullptr, machine.printer_name().c_str(), nullptr, nullptr);
+  const DOCINFOW doc{sizeof(DOCINFOW), u"Path samples", nullptr, nullptr, 0};
+  const int job = dc ? StartDocW(dc, &doc) : 0;
+  const bool printed = job > 0 && StartPage(dc) > 0 && qvhost::TestPage(samples, false).DrawPage(dc, 0) &&
+                       EndPage(dc) > 0 && EndDoc(dc) > 0;
+  if (dc) DeleteDC(dc);
+  if (!printed) return 0;
+  return qvtest::ReadJobBytes(machine.printer_name(), DWORD(job)).value_or(std::vector<BYTE>{}).size();
+}
+
+void BM_PathSamplesAgainstEngineBands(benchmark::State& state) {
+  static qvtest::SamplePrinterMachine machine;
+  std::string error;
+  std::vector<size_t> samples;
+  if (!qvhost::InstallRenderPlugin(machine.printer(), qvhost::HostPathToWindows(QV_RENDPLUG_LIBRARY), error) ||
+      !qvhost::SelectTestPageSamples("paths", samples, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  qvhost::InstallCoreDriver();
+  constexpr FLONG kPathHooks = HOOK_STROKEPATH | HOOK_FILLPATH | HOOK_STROKEANDFILLPATH;
+  Clock::duration vectorTime{}, bandTime{};
+  size_t vectorBytes = 0, bandBytes = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    vectorBytes = PrintPathSamples(machine, samples);
+    const auto vectors = Clock::now();
+    qvhost::SetEngineDrawnHooksForBench(kPathHooks);
+    bandBytes = PrintPathSamples(machine, samples);
+    qvhost::SetEngineDrawnHooksForBench(0);
+    const auto bands = Clock::now();
+    vectorTime += vectors - start;
+    bandTime += bands - vectors;
+    if (!vectorBytes || !bandBytes) {
+      state.SkipWithError("the samples did not print");
+      break;
+    }
+  }
+  qvhost::UninstallCoreDriver();
+  state.counters["vector_bytes"] = double(vectorBytes);
+  state.counters["band_bytes"] = double(bandBytes);
+  state.counters["bytes_ratio"] = bandBytes ? double(vectorBytes) / double(bandBytes) : 0;
+  state.counters["time_ratio"] = bandTime.count() ? double(vectorTime.count()) / double(bandTime.count()) : 0;
+}
+BENCHMARK(BM_PathSamplesAgainstEngineBands)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -47,6 +47,11 @@ std::u16string DriverFolderOf(HANDLE printer);
 // folder and names it in the printer's data, so that the printer's DCs load
 // it. `printer` needs administrator access. False with `error` set.
 bool InstallRenderPlugin(HANDLE printer, const std::u16string& library, std::string& error);
+// Benchmarks only: the surface hooks (HOOK_*) that PDEVs enabled from now on
+// leave to the engine, which draws them into bitmaps it hands back through
+// DrvCopyBits; 0 gives the plug-in every hook it asks for again.
+void SetEngineDrawnHooksForBench(FLONG hooks);
+
 // The render plug-in library this build makes, as a Windows path; empty
 // while the build makes none or has not made it yet.
 std::u16string BuiltRenderPlugin();

@@ -17,6 +17,9 @@ namespace {
 // A surface side beyond this is a plug-in's fault, not a page.
 constexpr ULONG kLongestSide = 1u << 20;
 
+// The hooks a benchmark leaves to the engine.
+FLONG g_engineDrawnHooks = 0;
+
 std::string Hex(HRESULT value) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
@@ -125,9 +128,12 @@ void CorePdev::AdjustSurface() {
   }
 }
 
+void SetEngineDrawnHooksForBench(FLONG hooks) { g_engineDrawnHooks = hooks; }
+
 bool CorePdev::MakeSurface(std::string& error) {
   DWORD flags = 0, needed = 0;
-  if (driver_->plugin().DriverDMS(&devobj_, &flags, sizeof flags, &needed) == S_OK) surface_hooks_ = flags & HOOK_FLAGS;
+  if (driver_->plugin().DriverDMS(&devobj_, &flags, sizeof flags, &needed) == S_OK)
+    surface_hooks_ = flags & HOOK_FLAGS & ~g_engineDrawnHooks;
   const ULONG width = gdiinfo_.ulHorzRes, height = gdiinfo_.ulVertRes;
   if (width == 0 || height == 0 || width > kLongestSide || height > kLongestSide) {
     error = "The render plug-in described a page of " + std::to_string(width) + " x " + std::to_string(height) +
