@@ -1,0 +1,139 @@
+// Paths, pens and clips built from the input, drawn with StrokeAndFillPath on
+// a printer DC of the sample printer: the engine hands them to the render
+// plug-in's DrvStrokeAndFillPath in a live job, and the job it writes must
+// read back whole.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <win/testing.h>
+#include <win/windows.h>
+#include <win/winspool.h>
+
+#include "host/coredriver/core_driver.h"
+#include "host/machine/sample_printer.h"
+#include "host/pclxl/pclxl_reader.h"
+#include "sample_printer_machine.h"
+
+namespace {
+
+// The input read front to back; zeros once it runs out.
+class Bytes {
+ public:
+  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  template <typename T>
+  T Take() {
+    T value{};
+    const size_t n = std::min(sizeof(T), size_ - at_);
+    std::memcpy(&value, data_ + at_, n);
+    at_ += n;
+    return value;
+  }
+  bool Empty() const { return at_ >= size_; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+constexpr int kMaxFigures = 8;
+constexpr int kMaxPoints = 64;
+constexpr int kMaxClipRects = 64;
+constexpr int kMaxDashes = 24;
+
+void BuildPath(HDC dc, Bytes& in) {
+  BeginPath(dc);
+  const int figures = 1 + in.Take<uint8_t>() % kMaxFigures;
+  for (int f = 0; f < figures && !in.Empty(); ++f) {
+    MoveToEx(dc, in.Take<int16_t>(), in.Take<int16_t>(), nullptr);
+    const int count = in.Take<uint8_t>() % kMaxPoints;
+    std::vector<POINT> points(static_cast<size_t>(count));
+    for (POINT& p : points) p = {in.Take<int16_t>(), in.Take<int16_t>()};
+    if (in.Take<uint8_t>() & 1)
+      PolyBezierTo(dc, points.data(), DWORD(count - count % 3));
+    else
+      PolylineTo(dc, points.data(), DWORD(count));
+    if (in.Take<uint8_t>() & 1) CloseFigure(dc);
+  }
+  EndPath(dc);
+}
+
+HPEN MakePen(Bytes& in) {
+  const DWORD kind = in.Take<uint8_t>() & 1 ? PS_GEOMETRIC : PS_COSMETIC;
+  const DWORD style = in.Take<uint8_t>() % 8;
+  const DWORD ends = DWORD(in.Take<uint8_t>() % 3) << 8 | DWORD(in.Take<uint8_t>() % 3) << 12;
+  const DWORD width = kind == PS_GEOMETRIC ? in.Take<uint16_t>() : 1;
+  std::vector<DWORD> dashes(static_cast<size_t>(in.Take<uint8_t>() % kMaxDashes));
+  for (DWORD& dash : dashes) dash = in.Take<uint16_t>();
+  const LOGBRUSH brush{BS_SOLID, in.Take<uint32_t>() & 0xFFFFFF, 0};
+  const bool user = style == PS_USERSTYLE && !dashes.empty();
+  return ExtCreatePen(kind | style | (kind == PS_GEOMETRIC ? ends : 0), width, &brush, user ? DWORD(dashes.size()) : 0,
+                      user ? dashes.data() : nullptr);
+}
+
+HRGN MakeClip(Bytes& in) {
+  const int rects = in.Take<uint8_t>() % kMaxClipRects;
+  if (rects == 0) return nullptr;
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  for (int i = 0; i < rects; ++i) {
+    const LONG x = in.Take<uint16_t>() % 5000, y = in.Take<uint16_t>() % 7000;
+    HRGN part = CreateRectRgn(x, y, x + 1 + in.Take<uint8_t>(), y + 1 + in.Take<uint8_t>());
+    CombineRgn(region, region, part, RGN_OR);
+    DeleteObject(part);
+  }
+  return region;
+}
+
+void Draw(HDC dc, Bytes& in) {
+  SetGraphicsMode(dc, GM_ADVANCED);
+  XFORM transform{in.Take<float>(), in.Take<float>(), in.Take<float>(), in.Take<float>(), 0, 0};
+  if (in.Take<uint8_t>() & 1) SetWorldTransform(dc, &transform);
+  SetPolyFillMode(dc, in.Take<uint8_t>() & 1 ? ALTERNATE : WINDING);
+  SetROP2(dc, 1 + in.Take<uint8_t>() % 16);
+  HRGN clip = MakeClip(in);
+  if (clip) SelectClipRgn(dc, clip);
+  HPEN pen = MakePen(in);
+  HBRUSH brush = in.Take<uint8_t>() & 1 ? CreateHatchBrush(in.Take<uint8_t>() % 6, in.Take<uint32_t>() & 0xFFFFFF)
+                                        : CreateSolidBrush(in.Take<uint32_t>() & 0xFFFFFF);
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, brush);
+  while (!in.Empty()) {
+    BuildPath(dc, in);
+    StrokeAndFillPath(dc);
+  }
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  DeleteObject(pen);
+  DeleteObject(brush);
+  if (clip) DeleteObject(clip);
+}
+
+struct Machine {
+  Machine() {
+    printer = qvfuzz::OpenSamplePrinterOnNewMachine();
+    qvhost::InstallCoreDriver();
+  }
+  HANDLE printer;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Machine machine;
+  HDC dc = CreateDCW(nullptr, qvhost::kSamplePrinterName, nullptr, nullptr);
+  if (!dc) std::abort();
+  const DOCINFOW doc{sizeof(DOCINFOW), u"Paths", nullptr, nullptr, 0};
+  const int job = StartDocW(dc, &doc);
+  if (job <= 0 || StartPage(dc) <= 0) std::abort();
+  Bytes in(data, size);
+  Draw(dc, in);
+  const bool ended = EndPage(dc) > 0 && EndDoc(dc) > 0;
+  DeleteDC(dc);
+  if (!ended) return 0;
+  const auto bytes = qvtest::ReadJobBytes(qvhost::kSamplePrinterName, DWORD(job));
+  // Whatever the drawing was, the job the driver finished reads back whole.
+  if (!bytes || !qvhost::pclxl::ReadJob(*bytes).ok) std::abort();
+  return 0;
+}
