@@ -3,8 +3,10 @@
 // plug-in's DrvStrokeAndFillPath in a live job, and the job it writes must
 // read back whole.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <win/testing.h>
@@ -113,6 +115,8 @@ void Draw(HDC dc, Bytes& in) {
 struct Machine {
   Machine() {
     printer = qvfuzz::OpenSamplePrinterOnNewMachine();
+    std::string error;
+    if (!qvhost::InstallRenderPlugin(printer, qvhost::BuiltRenderPlugin(), error)) std::abort();
     qvhost::InstallCoreDriver();
   }
   HANDLE printer;
@@ -123,7 +127,10 @@ struct Machine {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Machine machine;
   HDC dc = CreateDCW(nullptr, qvhost::kSamplePrinterName, nullptr, nullptr);
-  if (!dc) std::abort();
+  if (!dc) {
+    std::fprintf(stderr, "no printer DC: %s\n", qvhost::LastCoreDriverError().c_str());
+    std::abort();
+  }
   const DOCINFOW doc{sizeof(DOCINFOW), u"Paths", nullptr, nullptr, 0};
   const int job = StartDocW(dc, &doc);
   if (job <= 0 || StartPage(dc) <= 0) std::abort();
