@@ -57,10 +57,15 @@ class ImageDecoder {
 
   int Components(const Record& begin) const {
     if (IntOr(begin, "ColorMapping", 0) == 1) return 1;
-    for (size_t i = begin_; i-- > 0;) {
-      if (records_[i].name != "SetColorSpace") continue;
-      return IntOr(records_[i], "ColorSpace", 1) == 1 ? 1 : 3;
-    }
+    const int64_t space = begin.color_space != 0 ? begin.color_space : PageColorSpace();
+    return space == 2 || space == 6 ? 3 : 1;
+  }
+
+  // Records put together by hand carry no colour space of the reader's: the
+  // last SetColorSpace of the image's own page, else the page's grey.
+  int64_t PageColorSpace() const {
+    for (size_t i = begin_; i-- > 0 && records_[i].name != "BeginPage";)
+      if (records_[i].name == "SetColorSpace") return IntOr(records_[i], "ColorSpace", 1);
     return 1;
   }
 

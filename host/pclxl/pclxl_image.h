@@ -23,8 +23,8 @@ struct DecodedImage {
 };
 
 // The image whose BeginImage or BeginRastPattern is records[begin]: the rows
-// of its ReadImage or ReadRastPattern blocks up to its end operator. The
-// colour space is the last SetColorSpace before it.
+// of its ReadImage or ReadRastPattern blocks up to its end operator, in the
+// colour space the reader found for it on its page.
 DecodedImage DecodeImage(std::span<const Record> records, size_t begin);
 
 // PackBits run-length data into exactly `size` bytes; false when the data

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "host/pclxl/pclxl_page_state.h"
 #include "host/pclxl/pclxl_tags.h"
 
 namespace qvhost::pclxl {
@@ -178,6 +179,7 @@ class Reader {
     if (!after.empty()) record.comment = after.substr(1);
     big_endian_ = record.binding == '(';
     in_stream_ = true;
+    page_ = PageState{};
     Push(std::move(record));
     return true;
   }
@@ -277,6 +279,7 @@ class Reader {
         op.data == DataUse::kAlways || (op.data == DataUse::kWithPointCount && record.Find("NumberOfPoints"));
     if (reads && !ReadData(record)) return false;
     if (reads && !CheckDataLength(record)) return false;
+    if (std::string error; !page_.Apply(record, error)) return Fail(record.offset, error);
     Push(std::move(record));
     return true;
   }
@@ -326,6 +329,7 @@ class Reader {
   bool in_stream_ = false;
   bool big_endian_ = false;
   std::vector<Attribute> pending_;
+  PageState page_;
   ReadResult result_;
 };
 

@@ -70,6 +70,9 @@ struct Record {
   uint8_t data_tag = 0;    // kDataLength or kDataLengthByte
   size_t data_offset = 0;  // of the first embedded byte
   std::vector<uint8_t> data;
+  // BeginImage and BeginRastPattern: the colour space the page's state
+  // draws them in.
+  uint8_t color_space = 0;
 
   const Attribute* Find(std::string_view attribute) const;
   const std::string* PjlVariable(std::string_view variable) const;

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -19,19 +18,31 @@ namespace qvhost {
 
 namespace {
 
+// Far above any document a person prints, so a device file or a lying size
+// cannot claim the memory.
+constexpr unsigned long long kMaxDocumentBytes = 1ull << 30;
+
+// The file in one read of its size: a document is read whole, never a byte
+// at a time.
 std::optional<std::vector<BYTE>> ReadWholeFile(const std::string& path, std::string& error) {
   std::error_code code;
   if (std::filesystem::is_directory(path, code)) {
     error = "is a folder, not a document";
     return std::nullopt;
   }
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     error = std::string("cannot be opened: ") + std::strerror(errno);
     return std::nullopt;
   }
-  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  const std::streamoff size = in.tellg();
+  if (size < 0 || static_cast<unsigned long long>(size) > kMaxDocumentBytes) {
+    error = size < 0 ? "cannot be read" : "is too large to print";
+    return std::nullopt;
+  }
+  std::vector<BYTE> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
     error = "cannot be read";
     return std::nullopt;
   }
@@ -68,11 +79,18 @@ std::u16string DisplayName(const std::string& path) {
 std::unique_ptr<PrintDocument> OpenPrintDocument(const std::string& path, std::string& error) {
   const std::optional<std::vector<BYTE>> bytes = ReadWholeFile(path, error);
   if (!bytes) return nullptr;
+  if (bytes->empty()) {
+    error = "the document is empty: there is nothing to print";
+    return nullptr;
+  }
   std::optional<DibImage> image;
   if (IsPng(*bytes) || HasExtension(path, {".png"})) {
     image = ReadPng(*bytes, error);
   } else if (LooksLikeBmp(*bytes) || HasExtension(path, {".bmp", ".dib"})) {
     image = ReadBmp(*bytes, error);
+  } else if (!IsTextDocument(*bytes)) {
+    error = "not a text document";
+    return nullptr;
   } else {
     return std::make_unique<TextDocument>(DisplayName(path), DecodeText(*bytes));
   }

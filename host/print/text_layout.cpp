@@ -12,6 +12,8 @@ constexpr char16_t kReplacement = 0xFFFD;
 constexpr char16_t kFormFeed = u'\f';
 constexpr size_t kTabStop = 8;
 constexpr BYTE kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+// A text holds at most one stray control byte in this many.
+constexpr size_t kControlShare = 50;
 
 bool IsKeptControl(char16_t c) { return c == u'\t' || c == u'\n' || c == u'\r' || c == kFormFeed; }
 bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
@@ -68,6 +70,15 @@ std::vector<std::u16string> WrapLine(std::u16string_view line, const TextMeasure
 }
 
 }  // namespace
+
+bool IsTextDocument(std::span<const BYTE> bytes) {
+  size_t controls = 0;
+  for (BYTE b : bytes) {
+    if (b == 0) return false;
+    if (b < 0x20 && !IsKeptControl(b)) ++controls;
+  }
+  return controls * kControlShare <= bytes.size();
+}
 
 std::u16string DecodeText(std::span<const BYTE> bytes) {
   if (bytes.size() >= sizeof kByteOrderMark &&

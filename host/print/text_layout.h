@@ -14,6 +14,11 @@
 
 namespace qvhost {
 
+// Whether a file's bytes are text a person wrote: no NUL byte, and control
+// bytes other than tab, line feed, carriage return and form feed at most
+// one in fifty. A program or an archive is none.
+bool IsTextDocument(std::span<const BYTE> bytes);
+
 // A file's bytes as UTF-8 text without its byte-order mark. Each ill-formed
 // sequence, and each control character other than tab, line feed, carriage
 // return and form feed, becomes U+FFFD, so nothing of the file is dropped

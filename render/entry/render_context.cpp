@@ -10,6 +10,7 @@
 #include "render/entry/paper_forms.h"
 #include "render/entry/paper_records.h"
 #include "render/entry/paper_utility.h"
+#include "render/entry/printable_offset.h"
 #include "render/entry/render_helpers.h"
 #include "render/entry/render_locks.h"
 #include "render/entry/render_trace.h"
@@ -163,6 +164,10 @@ void ApplyUserMargins(RenderContext& context, const MarginSpec* margins, PaperTe
   paper.top = margins->left;
   paper.printableWidth = paper.paperWidth - margins->top - margins->bottom;
   paper.printableHeight = paper.paperHeight - margins->left - margins->right;
+}
+
+POINTL OffsetPixels(const PaperTenths& paper, LONG resolution) {
+  return {TenthsMmToPixels(paper.left, resolution), TenthsMmToPixels(paper.top, resolution)};
 }
 
 // Steps shared by the enable and the surface computation.
@@ -335,6 +340,13 @@ bool BuildPalette(RenderContext& context, ULONG devInfoSize, DEVINFO* devInfo) {
   return true;
 }
 
+POINTL PrintableOffset(RenderContext& context) {
+  MarginSpec margins{};
+  const bool marginsRead = GetSpecifiedMargins(context.pdev, margins);
+  const PaperTenths paper = ComputePaperTenths(context, marginsRead ? &margins : nullptr);
+  return OffsetPixels(paper, Resolution(context));
+}
+
 bool ComputePageGeometry(RenderContext& context, const MarginSpec* margins, ULONG gdiInfoSize, GDIINFO* gdiInfo) {
   const PaperTenths paper = ComputePaperTenths(context, margins);
   const LONG resolution = Resolution(context);
@@ -364,7 +376,7 @@ bool ComputePageGeometry(RenderContext& context, const MarginSpec* margins, ULON
   info.xStyleStep = 1;
   info.yStyleStep = 1;
   info.denStyleStep = resolution / 25;
-  info.ptlPhysOffset = {TenthsMmToPixels(paper.left, resolution), TenthsMmToPixels(paper.top, resolution)};
+  info.ptlPhysOffset = OffsetPixels(paper, resolution);
   info.szlPhysSize = {TenthsMmToPixels(paper.paperWidth, resolution), TenthsMmToPixels(paper.paperHeight, resolution)};
   info.ciDevice = kColorInfo;
   info.ulHTPatternSize = HalftonePatternSize(resolution);

@@ -319,6 +319,16 @@ int AddPageInfoRecord(JobInfoCommentState& state, const JobSettings& settings, c
   return 0;
 }
 
+int UpdatePageInfoMode(JobInfoCommentState& state, const JobSettings& settings, DWORD pageColorMode) {
+  PageInfoRecord* record = state.pages ? state.pages->Select(state.pages->Count()) : nullptr;
+  if (!record) return -1;
+  if (record->mode == kPageModeEmpty) return 0;
+  PageInfoFacts facts;
+  facts.pageColorMode = pageColorMode;
+  record->mode = PageMode(settings, facts);
+  return 0;
+}
+
 int AddCoverSheetPageInfo(JobInfoCommentState& state, const BYTE* coverBlock, DWORD coverSize) {
   PageInfoRecord* record = state.pages->Append();
   if (!record) return -1;

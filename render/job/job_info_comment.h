@@ -152,6 +152,11 @@ void CollectJobInfoItems(RenderContext* context);
 int AddPageInfoRecord(JobInfoCommentState& state, const JobSettings& settings, const PageInfoFacts& facts,
                       bool customSize);
 int AddPageInfoRecord(RenderContext* context, BOOL customSize);
+// The colour mode of the last page's record once the page is drawn: a page
+// found to hold colour after its start reports COLOR. 0, or -1 without a
+// record.
+int UpdatePageInfoMode(JobInfoCommentState& state, const JobSettings& settings, DWORD pageColorMode);
+int UpdatePageInfoMode(RenderContext* context);
 // The record of the fax cover sheet, whose paper is named by byte 13 of the
 // cover block (2 A4, 0 Letter, else no size); counts one more sheet.
 int AddCoverSheetPageInfo(JobInfoCommentState& state, const BYTE* coverBlock, DWORD coverSize);

@@ -50,4 +50,10 @@ int AddPageInfoRecord(RenderContext* context, BOOL customSize) {
   return AddPageInfoRecord(*state, context->jobSettings, facts, customSize != FALSE);
 }
 
+int UpdatePageInfoMode(RenderContext* context) {
+  JobInfoCommentState* state = context ? context->jobInfoComment : nullptr;
+  if (!state) return -1;
+  return UpdatePageInfoMode(*state, context->jobSettings, context->job.pages.PageColorMode);
+}
+
 }  // namespace Qvpf

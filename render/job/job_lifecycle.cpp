@@ -135,6 +135,8 @@ BOOL StartRenderPage(RenderContext* context) {
 BOOL SendRenderPage(RenderContext* context) {
   if (!IsValidRenderContext(context)) return Refuse();
   BOOL result = TRUE;
+  // Image bands still held belong to this page: they go out before its end.
+  if (!IsAborted(*context) && Has(*context, kOutputBegun) && FlushPendingRaster(context, 0) != 0) result = FALSE;
   if (IsAborted(*context) || !context->job.pagePipeline) return FALSE;
   if (EndLogicalPage(context) != 0) {
     AbortJob(context);
@@ -195,6 +197,7 @@ int OpenDevicePage(RenderContext* context) {
   if (!(context->HostState & kDefaultsLoaded)) ResetPropertyDefaults(SettingScopeOf(*context), true);
   if (!Has(*context, kOutputBegun) && BeginJobOutput(context) != 0) return -1;
   int result = IsSheetOpen(*context) ? 0 : BeginPhysicalPage(context);
+  if (result == 0) result = BeginLogicalPage(context);
   if (result == 0) {
     State(*context) |= kPageOpen;
     EmitDiagnosticComment(context, u"StartPage", kCommentElapsed);

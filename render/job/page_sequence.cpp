@@ -7,7 +7,9 @@
 #include "render/entry/oem_pdev.h"
 #include "render/entry/page_geometry.h"
 #include "render/entry/paper_records.h"
+#include "render/entry/printable_offset.h"
 #include "render/entry/render_context.h"
+#include "render/job/job_info_comment.h"
 #include "render/job/job_lifecycle.h"
 #include "render/job/job_stream.h"
 #include "render/job/output_state.h"
@@ -123,6 +125,7 @@ int BeginPhysicalPage(RenderContext* context) {
   State(*context) |= kSheetOpen;
   const WORD sides = context->jobSettings.Sides;
   pages.PageColorMode = context->jobSettings.JobColorMode;
+  if (ResetPageGraphics(context, FALSE) != 0) return -1;
   pages.PageRotationCode = RotationCode(pages.Landscape);
   pages.FaceSource = ChoosePaperSource(*context);
   const bool changed = pages.FaceSource != pages.MediaSourceCode;
@@ -148,6 +151,15 @@ int StartFace(RenderContext* context) {
   result |= SelectMediaSize(context, pages.FacePaper, &size, custom);
   if (result != 0) return -1;
   return BeginPageWithOverlay(context, colorClass, source, size, custom);
+}
+
+int BeginLogicalPage(RenderContext* context) {
+  if (!context) return -1;
+  if (Pages(*context).Landscape) return 0;
+  // The engine draws from the printable area's corner, the printer counts
+  // from the paper's: the page origin moves by the offset between them.
+  const POINTL offset = PrintableOffset(*context);
+  return EmitPageCtm(context, PageTransform{1, 0, 0, 1, float(offset.x), float(offset.y)});
 }
 
 int EndLogicalPage(RenderContext* context) {
@@ -176,12 +188,29 @@ int EndPhysicalPage(RenderContext* context) {
   if (!context || (State(*context) & kPageOpen)) return -1;
   int result = 0;
   if (!context->jobSettings.FormMode) result = OutByte(context, pclxl::kEndPage);
+  // The drawing may have found colour on the face after its start.
+  if (!context->jobSettings.FormMode) UpdatePageInfoMode(context);
   EmitDiagnosticComment(context, u"EndPage of Physical", kCommentElapsed);
   PageSequence& pages = Pages(*context);
   EndFace(*context);
   pages.PhysicalPageNumber = Bump(pages.PhysicalPageNumber);
   State(*context) &= ~(kSheetOpen | kPageDrawn);
   return result;
+}
+
+int ResetPageGraphics(RenderContext* context, BOOL force) {
+  if (!context || !context->job.pagePipeline) return -1;
+  const JobSettings& settings = context->jobSettings;
+  if (force || settings.OverlayOn) {
+    PagePipeline& pipeline = *context->job.pagePipeline;
+    pipeline.firstPageFlags[0] = 1;
+    pipeline.firstPageFlags[1] = settings.Poster || settings.Booklet || settings.ReverseOrder ? 1 : 0;
+  }
+  // A printer starts every page from the protocol's defaults: colour space,
+  // palette, paint sources, clip, transfer modes and patterns of the page
+  // before are gone, so nothing the cache remembers holds any more.
+  InvalidateGraphicsStateCache(context);
+  return 0;
 }
 
 int SkipBackFace(RenderContext* context) {

@@ -46,10 +46,16 @@ int PrepareJobPages(RenderContext* context);
 int BeginPhysicalPage(RenderContext* context);
 // The media source and size of the face, then its page start.
 int StartFace(RenderContext* context);
+// Places the logical page on the face: in portrait its origin moves to
+// the printable area's corner.
+int BeginLogicalPage(RenderContext* context);
 // Ends a logical page (opening the device page first when nothing was
 // drawn, so a blank page still prints) and the face it filled.
 int EndLogicalPage(RenderContext* context);
 int EndPhysicalPage(RenderContext* context);
+// Forgets the printer's graphics state at a face start (and sets the
+// pipeline's first-page flags when forced or under an overlay form).
+int ResetPageGraphics(RenderContext* context, BOOL force);
 // Passes over the back face of a duplex sheet: counted, nothing written.
 int SkipBackFace(RenderContext* context);
 // "QVSR=nn" from the two side switches.

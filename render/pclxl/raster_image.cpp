@@ -77,12 +77,15 @@ int RowBitsOf(const ImageRecord& record) {
   return record.bitsPerComponent;
 }
 
-// The translate's colours (0x00RRGGBB) as blue-green-red triples; no more
-// entries than the pixels can index.
+// The translate's colours (0x00RRGGBB) as blue-green-red triples, one entry
+// for every index the pixels can hold: a printer takes an indexed image only
+// with a palette of exactly that size, so entries the translate lacks are
+// black.
 bool BuildPalette(const XLATEOBJ* translate, int bits, ImageRecord& record, BYTE* palette) {
   if (!translate || !translate->pulXlate || translate->cEntries == 0) return false;
-  const ULONG count = std::min<ULONG>(translate->cEntries, 1u << bits);
-  for (ULONG i = 0; i < count; ++i) {
+  const ULONG count = 1u << bits;
+  std::memset(palette, 0, size_t(count) * 3);
+  for (ULONG i = 0; i < std::min<ULONG>(translate->cEntries, count); ++i) {
     const ULONG color = translate->pulXlate[i];
     palette[i * 3] = BYTE(color);
     palette[i * 3 + 1] = BYTE(color >> 8);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,14 +152,14 @@ TEST_F(TextDocumentTest, EmptyFilePrintsOneBlankPage) {
   EXPECT_FALSE(Inked({0, 0, kWidth, kHeight}));
 }
 
-TEST_F(TextDocumentTest, FilesOfAnyBytesOpenAsText) {
+TEST_F(TextDocumentTest, TextInAnyBytesOpensAsText) {
   qvtest::TempMachineRoot folder;
   const struct {
     const char* name;
     std::string bytes;
   } files[] = {
       {"latin1.txt", "caf\xE9 cr\xE8me\n"},
-      {"binary.dat", std::string("\x00\x01\x02\xFF\xFE\x1B\x07", 7)},
+      {"one control in fifty.txt", std::string(49, 'a') + "\x07"},
       {"BMW report.txt", "BMW sold cars\n"},
       {"no-extension", "plain"},
   };
@@ -181,11 +182,16 @@ TEST(OpenPrintDocument, UnreadableFilesAreRefusedWithTheReason) {
   const struct {
     std::string path;
     const char* reason;
+    std::optional<std::string> bytes = std::nullopt;  // written to the path first
   } cases[] = {
       {folder.path() + "/missing.txt", "cannot be opened: No such file or directory"},
       {folder.path() + "/a folder", "is a folder, not a document"},
+      {folder.path() + "/empty.txt", "the document is empty: there is nothing to print", ""},
+      {folder.path() + "/program.txt", "not a text document", std::string("MZ\x90\x00\x03\x00 text", 10)},
+      {folder.path() + "/controls.txt", "not a text document", std::string(48, 'a') + "\x01\x02"},
   };
   for (const auto& c : cases) {
+    if (c.bytes) std::ofstream(c.path, std::ios::binary) << *c.bytes;
     std::string error;
     EXPECT_EQ(qvhost::OpenPrintDocument(c.path, error), nullptr) << c.path;
     EXPECT_EQ(error, c.reason) << c.path;

@@ -12,6 +12,8 @@
 
 #include "decoded_job.h"
 #include "host/pclxl/pclxl_image.h"
+#include "render/job/output_state.h"
+#include "render/pclxl/pclxl_codes.h"
 #include "render/pclxl/row_words.h"
 
 namespace {
@@ -234,6 +236,7 @@ TEST(PageOperators, EqualNeighbourMasksMarkEachByteEqualToTheNext) {
 TEST(PageOperators, BeginPageAndImageOperators) {
   qvtest::PclxlJob job;
   EXPECT_EQ(Qvpf::EmitBeginPage(job.context(), 0x8000, 0x8000, 210.0f, 297.0f), 0);
+  EXPECT_EQ(Qvpf::OutByte(job.context(), Qvpf::pclxl::kEndPage), 0);
   EXPECT_EQ(Qvpf::EmitBeginPage(job.context(), 4, 2, 0, 0), 0);
   EXPECT_EQ(Qvpf::EmitBeginImage(job.context(), 0, 2, 300, 20, 600, 40), 0);
   EXPECT_EQ(Qvpf::EmitReadImage(job.context(), 0, 1, 1, 4, 3), 0);
@@ -243,7 +246,7 @@ TEST(PageOperators, BeginPageAndImageOperators) {
   EXPECT_THAT(job.Operators(),
               ElementsAre("BeginPage Orientation=ubyte(0) CustomMediaSize=real32_xy(210, 297) "
                           "CustomMediaSizeUnits=ubyte(1)",
-                          "BeginPage Orientation=ubyte(0) MediaSource=ubyte(4) MediaSize=ubyte(2)",
+                          "EndPage", "BeginPage Orientation=ubyte(0) MediaSource=ubyte(4) MediaSize=ubyte(2)",
                           "BeginImage ColorMapping=ubyte(0) ColorDepth=ubyte(2) SourceWidth=uint16(300) "
                           "SourceHeight=uint16(20) DestinationSize=uint16_xy(600, 40)",
                           "ReadImage StartLine=uint16(0) BlockHeight=uint16(1) CompressMode=ubyte(1) data=FB[3]",

@@ -1,0 +1,178 @@
+// A photo page printed by `qvhost print` with the image compression set to
+// JPEG, beside Ghostscript's PCL XL colour device writing JPEG for the same
+// 4960 x 7016 pixels at the same place on an A4 page at 600 dpi: each a
+// process of its own, timed and measured (peak resident memory) the same
+// way. Counters: "time_ratio" (goal at most 1.0), "bytes_ratio" (at most
+// 1.1) and "memory_ratio" (at most 2.0), ours over Ghostscript's.
+#include <benchmark/benchmark.h>
+
+#include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <win/windows.h>
+
+#include "host/coredriver/core_driver.h"
+#include "host/machine/sample_printer.h"
+#include "support/machine_root.h"
+#include "support/qvhost_run.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 4960;
+constexpr uint32_t kHeight = 7016;
+constexpr double kDpi = 600;
+
+struct ProcessCost {
+  bool ok = false;
+  double seconds = 0;
+  double peak_bytes = 0;
+};
+
+// Runs the program and waits for it: its wall time and its peak resident
+// memory, read from the kernel's account of the child.
+ProcessCost Measure(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    freopen("/dev/null", "w", stdout);
+    freopen("/dev/null", "w", stderr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ProcessCost cost;
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return cost;
+  cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  cost.peak_bytes = double(usage.ru_maxrss) * 1024;
+  cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return cost;
+}
+
+// A photo-like picture: smooth gradients with grain, as a camera gives.
+std::vector<uint8_t> PhotoPixels() {
+  std::vector<uint8_t> rgb(size_t{kWidth} * kHeight * 3);
+  uint32_t noise = 12345;
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    uint8_t* row = rgb.data() + size_t{y} * kWidth * 3;
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      const int grain = int(noise >> 28) - 8;
+      row[x * 3] = uint8_t(std::abs((x / 11 + grain) % 256));
+      row[x * 3 + 1] = uint8_t(std::abs((y / 9 + grain) % 256));
+      row[x * 3 + 2] = uint8_t(std::abs((x / 8 + y / 5 + grain) % 256));
+    }
+  }
+  return rgb;
+}
+
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgb) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kWidth;
+  image.height = kHeight;
+  image.format = PNG_FORMAT_RGB;
+  const bool written = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  png_image_free(&image);
+  return written;
+}
+
+// Where the print command puts the picture: fitted into the printable
+// area and centred there, in device pixels of the paper.
+RECT PicturePlace(const std::string& root) {
+  qvhost::InstallCoreDriver();
+  HDC dc = CreateDCW(nullptr, qvhost::kSamplePrinterName, nullptr, nullptr);
+  RECT place{};
+  if (dc) {
+    const double cx = GetDeviceCaps(dc, HORZRES), cy = GetDeviceCaps(dc, VERTRES);
+    const double scale = std::min(cx / kWidth, cy / kHeight);
+    const LONG width = LONG(std::lround(kWidth * scale)), height = LONG(std::lround(kHeight * scale));
+    place.left = GetDeviceCaps(dc, PHYSICALOFFSETX) + LONG(cx - width) / 2;
+    place.top = GetDeviceCaps(dc, PHYSICALOFFSETY) + LONG(cy - height) / 2;
+    place.right = place.left + width;
+    place.bottom = place.top + height;
+    DeleteDC(dc);
+  }
+  qvhost::UninstallCoreDriver();
+  (void)root;
+  return place;
+}
+
+// The same pixels for Ghostscript: raw RGB and a PostScript page that
+// draws them into the same rectangle of an A4 page.
+bool WritePostScript(const std::string& folder, const std::vector<uint8_t>& rgb, const RECT& place) {
+  std::ofstream(folder + "/photo.rgb", std::ios::binary)
+      .write(reinterpret_cast<const char*>(rgb.data()), std::streamsize(rgb.size()));
+  const double points = 72 / kDpi;
+  const double pageHeight = 841.89;
+  std::ofstream ps(folder + "/photo.ps");
+  ps << "%!PS\n<< /PageSize [595.28 841.89] >> setpagedevice\n"
+     << place.left * points << " " << pageHeight - place.bottom * points << " translate\n"
+     << (place.right - place.left) * points << " " << (place.bottom - place.top) * points << " scale\n"
+     << kWidth << " " << kHeight << " 8 [" << kWidth << " 0 0 -" << kHeight << " 0 " << kHeight << "]\n"
+     << "(" << folder << "/photo.rgb) (r) file false 3 colorimage\nshowpage\n";
+  return bool(ps);
+}
+
+std::string Ghostscript() {
+  for (const char* path : {"/usr/bin/gs", "/usr/local/bin/gs"})
+    if (std::filesystem::exists(path)) return path;
+  return {};
+}
+
+void BM_PhotoJobAgainstGhostscript(benchmark::State& state) {
+  const std::string gs = Ghostscript();
+  if (gs.empty()) {
+    state.SkipWithError("Ghostscript (gs) is not installed");
+    return;
+  }
+  static qvtest::TempMachineRoot machine;
+  const std::string root = machine.path();
+  const bool ready = qvtest::RunQvhost(root, {"install"}).exit_code == 0 &&
+                     qvtest::RunQvhost(root, {"options", "-o", "ImageCompression=JPEG"}).exit_code == 0;
+  const std::vector<uint8_t> rgb = PhotoPixels();
+  if (!ready || !WritePng(root + "/photo.png", rgb) || !WritePostScript(root, rgb, PicturePlace(root))) {
+    state.SkipWithError("the photo job cannot be set up");
+    return;
+  }
+  ProcessCost ours, theirs;
+  for (auto _ : state) {
+    ours = Measure({QVHOST_PATH, "--root", root, "print", "--output", root + "/ours.pxl", root + "/photo.png"});
+    theirs =
+        Measure({gs, "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "--permit-file-read=" + root + "/", "-sDEVICE=pxlcolor",
+                 "-dCompressMode=2", "-r600", "-sOutputFile=" + root + "/gs.pxl", root + "/photo.ps"});
+    if (!ours.ok || !theirs.ok) {
+      state.SkipWithError(ours.ok ? "Ghostscript failed" : "qvhost print failed");
+      return;
+    }
+  }
+  const double ourBytes = double(std::filesystem::file_size(root + "/ours.pxl"));
+  const double theirBytes = double(std::filesystem::file_size(root + "/gs.pxl"));
+  state.counters["seconds"] = ours.seconds;
+  state.counters["gs_seconds"] = theirs.seconds;
+  state.counters["time_ratio"] = ours.seconds / theirs.seconds;
+  state.counters["bytes"] = ourBytes;
+  state.counters["gs_bytes"] = theirBytes;
+  state.counters["bytes_ratio"] = ourBytes / theirBytes;
+  state.counters["peak_MB"] = ours.peak_bytes / 1e6;
+  state.counters["gs_peak_MB"] = theirs.peak_bytes / 1e6;
+  state.counters["memory_ratio"] = ours.peak_bytes / theirs.peak_bytes;
+}
+BENCHMARK(BM_PhotoJobAgainstGhostscript)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,272 @@
+// Pages as a real interpreter prints them: every page of a job of several
+// documents renders (each page carries its own graphics state), drawing
+// lands where the application put it on the paper, and each page reports
+// its own colour mode.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <win/testing.h>
+#include <win/windows.h>
+
+#include "host/coredriver/core_driver.h"
+#include "host/machine/sample_printer.h"
+#include "host/pclxl/pclxl_reader.h"
+#include "host/print/test_page.h"
+#include "support/machine_root.h"
+#include "support/pclxl_interpreter.h"
+#include "support/qvhost_run.h"
+
+namespace {
+
+using qvtest::ProgramRun;
+using qvtest::RgbPicture;
+using qvtest::RunQvhost;
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+template <typename T>
+void Append(std::vector<uint8_t>& bytes, T value) {
+  const auto* raw = reinterpret_cast<const uint8_t*>(&value);
+  bytes.insert(bytes.end(), raw, raw + sizeof value);
+}
+
+// A 1-bit bitmap of 64 x 64 pixels, black and white squares of 8.
+std::vector<uint8_t> CheckerBmp() {
+  constexpr int kSide = 64, kRowBytes = 8;
+  std::vector<uint8_t> bytes{'B', 'M'};
+  const uint32_t offset = 14 + 40 + 8;
+  Append<uint32_t>(bytes, offset + kSide * kRowBytes);
+  Append<uint32_t>(bytes, 0);
+  Append<uint32_t>(bytes, offset);
+  for (const uint32_t field : {40u, uint32_t{kSide}, uint32_t{kSide}}) Append(bytes, field);
+  Append<uint16_t>(bytes, 1);
+  Append<uint16_t>(bytes, 1);
+  for (const uint32_t field : {0u, uint32_t{kSide * kRowBytes}, 2835u, 2835u, 2u, 0u}) Append(bytes, field);
+  for (const uint32_t entry : {0x000000u, 0xFFFFFFu}) Append(bytes, entry);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kRowBytes; ++x) bytes.push_back((x + y / 8) % 2 ? 0xFF : 0x00);
+  return bytes;
+}
+
+// A PNG of one colour, 40 x 30 pixels, written by hand: stored (uncompressed)
+// deflate blocks need no library.
+std::vector<uint8_t> SolidPng(uint8_t red, uint8_t green, uint8_t blue) {
+  constexpr uint32_t kWidth = 40, kHeight = 30;
+  std::vector<uint8_t> raw;
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    raw.push_back(0);
+    for (uint32_t x = 0; x < kWidth; ++x) raw.insert(raw.end(), {red, green, blue});
+  }
+  const auto crc = [](const std::vector<uint8_t>& data) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (uint8_t b : data) {
+      c ^= b;
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return ~c;
+  };
+  uint32_t a = 1, b = 0;
+  for (uint8_t byte : raw) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  std::vector<uint8_t> zlib{0x78, 0x01, 0x01};
+  const auto size = static_cast<uint16_t>(raw.size());
+  for (const uint16_t half : {size, static_cast<uint16_t>(~size)})
+    zlib.insert(zlib.end(), {uint8_t(half), uint8_t(half >> 8)});
+  zlib.insert(zlib.end(), raw.begin(), raw.end());
+  const uint32_t adler = b << 16 | a;
+  for (int shift = 24; shift >= 0; shift -= 8) zlib.push_back(uint8_t(adler >> shift));
+  std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const auto chunk = [&png, &crc](const char* type, const std::vector<uint8_t>& data) {
+    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(uint8_t(data.size() >> shift));
+    std::vector<uint8_t> typed(type, type + 4);
+    typed.insert(typed.end(), data.begin(), data.end());
+    png.insert(png.end(), typed.begin(), typed.end());
+    const uint32_t sum = crc(typed);
+    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(uint8_t(sum >> shift));
+  };
+  std::vector<uint8_t> header;
+  for (const uint32_t side : {kWidth, kHeight})
+    for (int shift = 24; shift >= 0; shift -= 8) header.push_back(uint8_t(side >> shift));
+  header.insert(header.end(), {8, 2, 0, 0, 0});
+  chunk("IHDR", header);
+  chunk("IDAT", zlib);
+  chunk("IEND", {});
+  return png;
+}
+
+bool IsRed(const uint8_t* p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; }
+bool IsBlack(const uint8_t* p) { return p[0] < 60 && p[1] < 60 && p[2] < 60; }
+
+template <typename Test>
+bool AnyPixel(const RgbPicture& page, Test test) {
+  for (uint32_t y = 0; y < page.height; ++y)
+    for (uint32_t x = 0; x < page.width; ++x)
+      if (test(page.Pixel(x, y))) return true;
+  return false;
+}
+
+class PageRenderingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(RunQvhost(root_.path(), {"install"}).exit_code, 0); }
+
+  std::string File(const std::string& name) const { return root_.path() + "/" + name; }
+
+  // The job's PAGEINFO lines in page order.
+  static std::vector<std::string> PageLines(const qvhost::pclxl::ReadResult& job) {
+    std::vector<std::string> lines;
+    for (const auto& record : job.records)
+      if (record.kind == qvhost::pclxl::RecordKind::kPjl && record.text.find("PAGEINFO=") != std::string::npos)
+        lines.push_back(record.text);
+    return lines;
+  }
+
+  // Pages drawn by this program's own calls on a printer DC of the sample
+  // printer, as an application prints; the job's bytes go to `output`.
+  static bool PrintInProcess(int pages, const std::function<bool(HDC, int)>& draw, const std::string& output) {
+    qvhost::InstallCoreDriver();
+    HDC dc = CreateDCW(nullptr, qvhost::kSamplePrinterName, nullptr, nullptr);
+    const DOCINFOW doc{sizeof(DOCINFOW), u"Pages", nullptr, nullptr, 0};
+    const int id = dc ? StartDocW(dc, &doc) : 0;
+    bool printed = id > 0;
+    for (int page = 0; printed && page < pages; ++page)
+      printed = StartPage(dc) > 0 && draw(dc, page) && EndPage(dc) > 0;
+    printed = printed && EndDoc(dc) > 0;
+    if (dc) DeleteDC(dc);
+    qvhost::UninstallCoreDriver();
+    const auto bytes =
+        printed ? qvtest::ReadJobBytes(qvhost::kSamplePrinterName, static_cast<DWORD>(id)) : std::nullopt;
+    if (bytes) WriteBytes(output, *bytes);
+    return bytes.has_value();
+  }
+
+  qvtest::TempMachineRoot root_;
+};
+
+TEST_F(PageRenderingTest, ABitmapAPictureAndATextEachPrintTheirPage) {
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  WriteBytes(File("a.bmp"), CheckerBmp());
+  WriteBytes(File("b.png"), SolidPng(255, 0, 0));
+  std::ofstream(File("c.txt")) << "The third page, in text.\n";
+  const ProgramRun print =
+      RunQvhost(root_.path(), {"print", "--output", File("m.pxl"), File("a.bmp"), File("b.png"), File("c.txt")});
+  ASSERT_EQ(print.exit_code, 0) << print.err;
+
+  // The reader holds each page to the state it sets itself.
+  const qvhost::pclxl::ReadResult job = qvhost::pclxl::ReadJob(ReadBytes(File("m.pxl")));
+  ASSERT_TRUE(job.ok) << job.error;
+  const qvtest::InterpreterRun rendered = qvtest::RenderJob(File("m.pxl"), File("pages"), 50);
+  ASSERT_TRUE(rendered.Succeeded()) << rendered.messages;
+  ASSERT_EQ(rendered.pages.size(), 3u);
+  const RgbPicture bitmap = qvtest::ReadPng(rendered.pages[0]);
+  const RgbPicture picture = qvtest::ReadPng(rendered.pages[1]);
+  const RgbPicture text = qvtest::ReadPng(rendered.pages[2]);
+  EXPECT_TRUE(AnyPixel(bitmap, IsBlack));
+  EXPECT_FALSE(AnyPixel(bitmap, IsRed));
+  EXPECT_TRUE(AnyPixel(picture, IsRed));
+  EXPECT_TRUE(AnyPixel(text, IsBlack));
+  EXPECT_FALSE(AnyPixel(text, IsRed));
+}
+
+TEST_F(PageRenderingTest, EveryKindOfDrawingPrintsAgainOnTheNextPage) {
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  // The test page twice: paths, text, brushes and patterns, clips and
+  // images, where the second page may assume nothing the first one set.
+  const qvhost::TestPage test_page;
+  const auto draw = [&test_page](HDC dc, int) { return test_page.DrawPage(dc, 0); };
+  ASSERT_TRUE(PrintInProcess(2, draw, File("twice.pxl")));
+  const qvhost::pclxl::ReadResult job = qvhost::pclxl::ReadJob(ReadBytes(File("twice.pxl")));
+  ASSERT_TRUE(job.ok) << job.error;
+  const qvtest::InterpreterRun rendered = qvtest::RenderJob(File("twice.pxl"), File("twice"), 50);
+  ASSERT_TRUE(rendered.Succeeded()) << rendered.messages;
+  ASSERT_EQ(rendered.pages.size(), 2u);
+  const RgbPicture first = qvtest::ReadPng(rendered.pages[0]);
+  const RgbPicture second = qvtest::ReadPng(rendered.pages[1]);
+  ASSERT_GT(first.width, 0u);
+  EXPECT_TRUE(AnyPixel(first, IsRed));
+  EXPECT_EQ(first.rgb, second.rgb);
+}
+
+TEST_F(PageRenderingTest, AMarkLandsAtItsPlaceOnThePaper) {
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  constexpr int kMark = 600, kSide = 20;
+  // The application draws in the printable area; the mark's place on the
+  // paper is 600, 600.
+  const auto draw = [](HDC dc, int) {
+    const int left = kMark - GetDeviceCaps(dc, PHYSICALOFFSETX);
+    const int top = kMark - GetDeviceCaps(dc, PHYSICALOFFSETY);
+    const RECT mark{left, top, left + kSide, top + kSide};
+    return GetDeviceCaps(dc, LOGPIXELSX) == 600 &&
+           FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))) != 0;
+  };
+  ASSERT_TRUE(PrintInProcess(1, draw, File("mark.pxl")));
+  const qvtest::InterpreterRun rendered = qvtest::RenderJob(File("mark.pxl"), File("mark"), 600);
+  ASSERT_TRUE(rendered.Succeeded()) << rendered.messages;
+  ASSERT_EQ(rendered.pages.size(), 1u);
+  const RgbPicture page = qvtest::ReadPng(rendered.pages[0]);
+  ASSERT_GT(page.width, uint32_t{kMark + kSide});
+  // Its first black row and column, within a pixel of 600.
+  uint32_t first_x = page.width, first_y = page.height;
+  for (uint32_t y = 0; y < 2 * kMark && y < page.height; ++y)
+    for (uint32_t x = 0; x < 2 * kMark && x < page.width; ++x)
+      if (IsBlack(page.Pixel(x, y))) {
+        first_x = std::min(first_x, x);
+        first_y = std::min(first_y, y);
+      }
+  EXPECT_NEAR(first_x, kMark, 1);
+  EXPECT_NEAR(first_y, kMark, 1);
+  EXPECT_TRUE(IsBlack(page.Pixel(kMark + kSide / 2, kMark + kSide / 2)));
+  EXPECT_FALSE(IsBlack(page.Pixel(kMark + kSide + 2, kMark + kSide / 2)));
+}
+
+TEST_F(PageRenderingTest, AGreyPageAndAColourPageReportTheirOwnMode) {
+  WriteBytes(File("grey.png"), SolidPng(128, 128, 128));
+  WriteBytes(File("red.png"), SolidPng(255, 0, 0));
+  const ProgramRun print =
+      RunQvhost(root_.path(), {"print", "--output", File("j.pxl"), File("grey.png"), File("red.png")});
+  ASSERT_EQ(print.exit_code, 0) << print.err;
+  const qvhost::pclxl::ReadResult job = qvhost::pclxl::ReadJob(ReadBytes(File("j.pxl")));
+  ASSERT_TRUE(job.ok) << job.error;
+  const std::vector<std::string> lines = PageLines(job);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_THAT(lines[0], ::testing::HasSubstr("MODE[MONOCHROME]"));
+  EXPECT_THAT(lines[1], ::testing::HasSubstr("MODE[COLOR]"));
+}
+
+TEST_F(PageRenderingTest, AnEmptyOrBinaryDocumentIsRefused) {
+  WriteBytes(File("empty.txt"), {});
+  std::vector<uint8_t> program(4096);
+  for (size_t i = 0; i < program.size(); ++i) program[i] = static_cast<uint8_t>(i * 7);
+  WriteBytes(File("program.txt"), program);
+  const struct {
+    const char* file;
+    const char* message;
+  } kCases[] = {{"empty.txt", "the document is empty"}, {"program.txt", "not a text document"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.file);
+    const ProgramRun print = RunQvhost(root_.path(), {"print", "--output", File("x.pxl"), File(c.file)});
+    EXPECT_EQ(print.exit_code, 1);
+    EXPECT_THAT(print.err, ::testing::HasSubstr(c.message));
+    EXPECT_FALSE(std::ifstream(File("x.pxl")).good());
+  }
+}
+
+}  // namespace
