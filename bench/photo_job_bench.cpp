@@ -73,9 +73,9 @@ std::vector<uint8_t> PhotoPixels() {
     for (uint32_t x = 0; x < kWidth; ++x) {
       noise = noise * 1103515245u + 12345u;
       const int grain = int(noise >> 28) - 8;
-      row[x * 3] = uint8_t(std::abs((x / 11 + grain) % 256));
-      row[x * 3 + 1] = uint8_t(std::abs((y / 9 + grain) % 256));
-      row[x * 3 + 2] = uint8_t(std::abs((x / 8 + y / 5 + grain) % 256));
+      row[x * 3] = uint8_t(int(x / 11) + grain);
+      row[x * 3 + 1] = uint8_t(int(y / 9) + grain);
+      row[x * 3 + 2] = uint8_t(int(x / 8 + y / 5) + grain);
     }
   }
   return rgb;

@@ -27,6 +27,10 @@ constexpr size_t DibRowBytes(LONG width, WORD bpp) { return (static_cast<size_t>
 // Draws the whole picture stretched onto the rectangle of the DC; false
 // when the DC refuses it.
 bool StretchDibImage(HDC dc, const RECT& to, const DibImage& image);
+// Draws the rows [first, last) of the picture (counted from its top)
+// stretched onto the rectangle; false for rows it does not hold or when
+// the DC refuses them.
+bool StretchDibRows(HDC dc, const RECT& to, const DibImage& image, LONG first, LONG last);
 
 // The largest picture the print command takes (bytes of pixels), far above
 // any page's worth, so a crafted size cannot claim the memory.
