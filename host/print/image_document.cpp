@@ -22,22 +22,50 @@ RECT ImageDocument::FitInto(SIZE area, LONG width, LONG height) {
   return {left, top, left + cx, top + cy};
 }
 
+std::unique_ptr<ImageDocument> ImageDocument::FromPngRows(std::u16string name, std::vector<BYTE> file,
+                                                          std::string& error) {
+  const std::unique_ptr<PngRowReader> reader = PngRowReader::Open(file, error);
+  if (!reader) return nullptr;
+  const LONG width = reader->Width(), height = reader->Height();
+  return std::unique_ptr<ImageDocument>(new ImageDocument(std::move(name), std::move(file), width, height));
+}
+
+ImageDocument::ImageDocument(std::u16string name, std::vector<BYTE> png, LONG width, LONG height)
+    : name_(std::move(name)), png_(std::move(png)), png_width_(width), png_height_(height) {}
+
+LONG ImageDocument::Width() const { return png_.empty() ? image_.Width() : png_width_; }
+LONG ImageDocument::Height() const { return png_.empty() ? image_.Height() : png_height_; }
+
+bool ImageDocument::DrawRows(HDC dc, const RECT& to, LONG first, LONG last, PngRowReader* png) const {
+  if (!png) return StretchDibRows(dc, to, image_, first, last);
+  const LONG rows = last - first;
+  DibImage band;
+  const BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), png_width_, -rows, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  band.info.assign(reinterpret_cast<const BYTE*>(&header), reinterpret_cast<const BYTE*>(&header) + sizeof header);
+  const size_t stride = DibRowBytes(png_width_, 24);
+  band.bits.resize(stride * static_cast<size_t>(rows));
+  return png->ReadRows(rows, band.bits.data(), stride) && StretchDibImage(dc, to, band);
+}
+
 bool ImageDocument::DrawPage(HDC dc, int page) const {
   if (page != 0) return false;
+  std::string error;
+  std::unique_ptr<PngRowReader> png = png_.empty() ? nullptr : PngRowReader::Open(png_, error);
+  if (!png_.empty() && !png) return false;
   const SavedDc saved(dc);
   SetMapMode(dc, MM_TEXT);
   SetStretchBltMode(dc, COLORONCOLOR);
-  const RECT to = FitInto({GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)}, image_.Width(), image_.Height());
+  const RECT to = FitInto({GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)}, Width(), Height());
   // In bands of rows, so that neither the engine nor the driver holds a
   // copy of the whole picture at once.
-  const LONG height = image_.Height();
+  const LONG height = Height();
   const LONG place = to.bottom - to.top;
   bool ok = true;
   for (LONG first = 0; ok && first < height; first += kBandRows) {
     const LONG last = std::min(height, first + kBandRows);
     const LONG top = to.top + LONG(LONGLONG(first) * place / height);
     const LONG bottom = to.top + LONG(LONGLONG(last) * place / height);
-    ok = StretchDibRows(dc, {to.left, top, to.right, bottom}, image_, first, last);
+    ok = DrawRows(dc, {to.left, top, to.right, bottom}, first, last, png.get());
   }
   return ok;
 }

@@ -2,9 +2,12 @@
 // its proportions kept, centred.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "host/print/dib_image.h"
+#include "host/print/png_reader.h"
 #include "host/print/print_document.h"
 
 namespace qvhost {
@@ -12,6 +15,9 @@ namespace qvhost {
 class ImageDocument : public PrintDocument {
  public:
   ImageDocument(std::u16string name, DibImage image) : name_(std::move(name)), image_(std::move(image)) {}
+  // A PNG file decoded row by row while it is drawn: only its bytes are
+  // held. Null with the reason when its header cannot be read.
+  static std::unique_ptr<ImageDocument> FromPngRows(std::u16string name, std::vector<BYTE> file, std::string& error);
 
   std::u16string Name() const override { return name_; }
   int Paginate(HDC) override { return 1; }
@@ -22,8 +28,18 @@ class ImageDocument : public PrintDocument {
   static RECT FitInto(SIZE area, LONG width, LONG height);
 
  private:
+  ImageDocument(std::u16string name, std::vector<BYTE> png, LONG width, LONG height);
+  LONG Width() const;
+  LONG Height() const;
+  // Draws the rows [first, last) of the picture onto `to`; rows of a PNG
+  // come from `png` in order.
+  bool DrawRows(HDC dc, const RECT& to, LONG first, LONG last, PngRowReader* png) const;
+
   std::u16string name_;
   DibImage image_;
+  std::vector<BYTE> png_;
+  LONG png_width_ = 0;
+  LONG png_height_ = 0;
 };
 
 }  // namespace qvhost

@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <cmath>
+#include <csetjmp>
 #include <cstring>
 
 namespace qvhost {
@@ -23,6 +25,22 @@ class PngRead {
  private:
   png_image image_{};
 };
+
+constexpr double kGamma = 2.2;
+
+// libpng reports a fault through its error function, which jumps back to
+// the setjmp of the call that met it; warnings are dropped.
+void Quiet(png_structp, png_const_charp) {}
+[[noreturn]] void JumpOut(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+// A colour over white paper at the coverage, mixed in linear light.
+BYTE OverWhite(BYTE colour, BYTE alpha) {
+  if (alpha == 255) return colour;
+  if (alpha == 0) return 255;
+  const double a = alpha / 255.0;
+  const double linear = std::pow(colour / 255.0, kGamma) * a + (1 - a);
+  return static_cast<BYTE>(std::lround(std::pow(linear, 1 / kGamma) * 255));
+}
 
 }  // namespace
 
@@ -67,6 +85,76 @@ std::optional<DibImage> ReadPng(std::span<const BYTE> file, std::string& error) 
   dib.info.resize(sizeof header);
   std::memcpy(dib.info.data(), &header, sizeof header);
   return dib;
+}
+
+std::unique_ptr<PngRowReader> PngRowReader::Open(std::span<const BYTE> file, std::string& error) {
+  std::unique_ptr<PngRowReader> reader(new PngRowReader);
+  reader->input_.file = file;
+  if (!reader->Start(error)) return nullptr;
+  return reader;
+}
+
+PngRowReader::~PngRowReader() { png_destroy_read_struct(&png_, &info_, nullptr); }
+
+bool PngRowReader::Start(std::string& error) {
+  png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOut, Quiet);
+  info_ = png_ ? png_create_info_struct(png_) : nullptr;
+  if (!info_) {
+    error = "the PNG file cannot be read: out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png_))) {
+    error = "the PNG file cannot be read: its header is damaged";
+    return false;
+  }
+  png_set_read_fn(png_, &input_, [](png_structp png, png_bytep out, size_t count) {
+    auto* input = static_cast<Input*>(png_get_io_ptr(png));
+    if (input->file.size() - input->at < count) png_error(png, "cut short");
+    std::memcpy(out, input->file.data() + input->at, count);
+    input->at += count;
+  });
+  png_read_info(png_, info_);
+  if (png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE) {
+    error = "the PNG picture is interlaced";
+    return false;
+  }
+  const png_uint_32 width = png_get_image_width(png_, info_), height = png_get_image_height(png_, info_);
+  if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu ||
+      DibRowBytes(static_cast<LONG>(width), 24) * height > kMaxDibImageBytes) {
+    error =
+        "the PNG picture is too large to print (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
+    return false;
+  }
+  // Every kind becomes 8-bit red, green, blue and alpha.
+  png_set_expand(png_);
+  png_set_strip_16(png_);
+  png_set_gray_to_rgb(png_);
+  png_set_filler(png_, 0xFF, PNG_FILLER_AFTER);
+  png_read_update_info(png_, info_);
+  width_ = static_cast<LONG>(width);
+  height_ = static_cast<LONG>(height);
+  rgba_.resize(static_cast<size_t>(width) * 4);
+  return png_get_rowbytes(png_, info_) == rgba_.size();
+}
+
+bool PngRowReader::ReadRow(BYTE* rgba) {
+  if (setjmp(png_jmpbuf(png_))) return false;
+  png_read_row(png_, rgba, nullptr);
+  return true;
+}
+
+bool PngRowReader::ReadRows(LONG count, BYTE* rows, size_t stride) {
+  for (LONG row = 0; row < count; ++row) {
+    if (!ReadRow(rgba_.data())) return false;
+    BYTE* out = rows + static_cast<size_t>(row) * stride;
+    for (LONG x = 0; x < width_; ++x) {
+      const BYTE* in = rgba_.data() + static_cast<size_t>(x) * 4;
+      out[x * 3] = OverWhite(in[2], in[3]);
+      out[x * 3 + 1] = OverWhite(in[1], in[3]);
+      out[x * 3 + 2] = OverWhite(in[0], in[3]);
+    }
+  }
+  return true;
 }
 
 }  // namespace qvhost

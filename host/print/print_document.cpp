@@ -85,6 +85,10 @@ std::unique_ptr<PrintDocument> OpenPrintDocument(const std::string& path, std::s
   }
   std::optional<DibImage> image;
   if (IsPng(*bytes) || HasExtension(path, {".png"})) {
+    // Read row by row while printed; only a picture whose rows come in
+    // passes over the whole of it is read whole first.
+    std::string rows_error;
+    if (auto document = ImageDocument::FromPngRows(DisplayName(path), *bytes, rows_error)) return document;
     image = ReadPng(*bytes, error);
   } else if (LooksLikeBmp(*bytes) || HasExtension(path, {".bmp", ".dib"})) {
     image = ReadBmp(*bytes, error);

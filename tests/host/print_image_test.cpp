@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -204,17 +205,26 @@ TEST_F(PicturePage, PngFilesPrintOverWhitePaper) {
       // 2 x 1 on 200 x 100: 100 x 50 in the middle.
       {"grey16.png", {{50, 50, kBlack}, {150, 50, kWhite}, {40, 10, kBlack}}},
   };
-  for (const auto& c : cases) {
-    ASSERT_TRUE(PatBlt(page_.dc(), 0, 0, 200, 100, BLACKNESS));
-    std::string error;
-    std::optional<qvhost::DibImage> image = qvhost::ReadPng(ReadFixture(c.file), error);
-    ASSERT_TRUE(image) << c.file << ": " << error;
-    const qvhost::ImageDocument document(u"picture.png", std::move(*image));
-    ASSERT_TRUE(document.DrawPage(page_.dc(), 0)) << c.file;
-    for (const Pixel& p : c.pixels)
-      EXPECT_TRUE(Near(At(p.x, p.y), p.colour, 2))
-          << c.file << " at " << p.x << ", " << p.y << ": " << std::hex << At(p.x, p.y);
-  }
+  // Read whole, and row by row while drawn: the same pixels.
+  const auto whole = [](const std::vector<BYTE>& file, std::string& error) {
+    std::optional<qvhost::DibImage> image = qvhost::ReadPng(file, error);
+    return image ? std::make_unique<qvhost::ImageDocument>(u"picture.png", std::move(*image)) : nullptr;
+  };
+  const auto rows = [](const std::vector<BYTE>& file, std::string& error) {
+    return qvhost::ImageDocument::FromPngRows(u"picture.png", file, error);
+  };
+  using Reader = std::function<std::unique_ptr<qvhost::ImageDocument>(const std::vector<BYTE>&, std::string&)>;
+  for (const Reader& read : {Reader(whole), Reader(rows)})
+    for (const auto& c : cases) {
+      ASSERT_TRUE(PatBlt(page_.dc(), 0, 0, 200, 100, BLACKNESS));
+      std::string error;
+      const std::unique_ptr<qvhost::ImageDocument> document = read(ReadFixture(c.file), error);
+      ASSERT_TRUE(document) << c.file << ": " << error;
+      ASSERT_TRUE(document->DrawPage(page_.dc(), 0)) << c.file;
+      for (const Pixel& p : c.pixels)
+        EXPECT_TRUE(Near(At(p.x, p.y), p.colour, 2))
+            << c.file << " at " << p.x << ", " << p.y << ": " << std::hex << At(p.x, p.y);
+    }
 }
 
 TEST(ReadBmp, CraftedAndCutFilesAreRefusedWithTheirReason) {

@@ -147,6 +147,8 @@ class DeviceSettings : public ::testing::Test {
  protected:
   DeviceSettings() {
     ddm_.Build();
+    // Black and white (setting 270 = 1): the mode the rules below depend on.
+    ddm_.manager().SetCurrentOptionA("OutputColor", "Gray");
     scope_.setValues = &table_;
     scope_.hostState = &hostState_;
     scope_.manager = &ddm_.manager();
