@@ -6,8 +6,9 @@
 // 1.1) and "memory_ratio" (at most 2.0), ours over Ghostscript's.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <png.h>
-#include <sys/resource.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,26 +42,32 @@ struct ProcessCost {
 };
 
 // Runs the program and waits for it: its wall time and its peak resident
-// memory, read from the kernel's account of the child.
-ProcessCost Measure(const std::vector<std::string>& arguments) {
+// memory. The memory is what time(1) reads from the kernel for its own
+// child, so that neither process starts from a copy of this one (whose
+// pictures a child's account would otherwise carry from before its exec).
+ProcessCost Measure(const std::string& folder, const std::vector<std::string>& arguments) {
+  const std::string report = folder + "/time.out";
+  std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", report};
+  timed.insert(timed.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const std::string& argument : timed) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
   const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&quiet);
   ProcessCost cost;
   int status = 0;
-  rusage usage{};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return cost;
+  if (spawned != 0 || waitpid(pid, &status, 0) != pid) return cost;
   cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  cost.peak_bytes = double(usage.ru_maxrss) * 1024;
-  cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  double kilobytes = 0;
+  std::ifstream(report) >> kilobytes;
+  cost.peak_bytes = kilobytes * 1024;
+  cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && kilobytes > 0;
   return cost;
 }
 
@@ -145,17 +152,18 @@ void BM_PhotoJobAgainstGhostscript(benchmark::State& state) {
   const std::string root = machine.path();
   const bool ready = qvtest::RunQvhost(root, {"install"}).exit_code == 0 &&
                      qvtest::RunQvhost(root, {"options", "-o", "ImageCompression=JPEG"}).exit_code == 0;
-  const std::vector<uint8_t> rgb = PhotoPixels();
+  std::vector<uint8_t> rgb = PhotoPixels();
   if (!ready || !WritePng(root + "/photo.png", rgb) || !WritePostScript(root, rgb, PicturePlace(root))) {
     state.SkipWithError("the photo job cannot be set up");
     return;
   }
+  std::vector<uint8_t>().swap(rgb);
   ProcessCost ours, theirs;
   for (auto _ : state) {
-    ours = Measure({QVHOST_PATH, "--root", root, "print", "--output", root + "/ours.pxl", root + "/photo.png"});
-    theirs =
-        Measure({gs, "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "--permit-file-read=" + root + "/", "-sDEVICE=pxlcolor",
-                 "-dCompressMode=2", "-r600", "-sOutputFile=" + root + "/gs.pxl", root + "/photo.ps"});
+    ours = Measure(root, {QVHOST_PATH, "--root", root, "print", "--output", root + "/ours.pxl", root + "/photo.png"});
+    theirs = Measure(
+        root, {gs, "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "--permit-file-read=" + root + "/", "-sDEVICE=pxlcolor",
+               "-dCompressMode=2", "-r600", "-sOutputFile=" + root + "/gs.pxl", root + "/photo.ps"});
     if (!ours.ok || !theirs.ok) {
       state.SkipWithError(ours.ok ? "Ghostscript failed" : "qvhost print failed");
       return;

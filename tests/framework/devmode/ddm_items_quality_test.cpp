@@ -109,7 +109,8 @@ TEST(DdmQualityItems, PageMarksAndRequisiteItems) {
       {"default font size in tenths", {{"FontSetupNotAppFontSize", "10.5"}}, 385, {}, S_OK, 105},
       {"default font size written", {}, 385, 125, S_OK, 0, {{"FontSetupNotAppFontSize", "12.5"}}},
       {"requisite image quality", {}, 271, {}, S_OK, 1},
-      {"requisite colour", {}, 270, {}, S_OK, 1},
+      // The sample's colour mode has a device value of its own ("Auto").
+      {"colour mode by its map, not as a requisite", {}, 270, {}, S_OK, 0},
       {"requisite paper size", {}, 8, {}, S_OK, 9},
       {"requisite gray printing", {}, 1318, {}, S_OK, 0},
       {"requisite items are read-only", {}, 270, 0, S_OK, 0, {{"OutputColor", "Auto"}}},

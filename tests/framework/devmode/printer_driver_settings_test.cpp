@@ -90,7 +90,8 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "CreepAdjustment",   "TonerSave",         "CustomPageWidth",
        "CustomPageLength",  "SelectedFormName",  "SelectedFormType",
        "OutputPaperSize",   "MediaType",         "DocPropFileName",
-       "PrinterPreference", "SecurePrintUserID", "DocEventCreateJobType"},
+       "PrinterPreference", "SecurePrintUserID", "DocEventCreateJobType",
+       "ImageCompression"},
       {"AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin", "AccountIDSelection",
        "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged",
        "CapsOtherChanged"},
@@ -240,7 +241,8 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   EXPECT_EQ(byName["PrinterPreference"].offset + 1u, byName["SecurePrintUserID"].offset);
   EXPECT_EQ(byName["SecurePrintUserID"].offset + byName["SecurePrintUserID"].GetSize(),
             byName["DocEventCreateJobType"].offset);
-  EXPECT_EQ(byName["DocEventCreateJobType"].offset + 4u, set->GetStore(0)->GetRequiredSize());
+  EXPECT_EQ(byName["DocEventCreateJobType"].offset + 4u, byName["ImageCompression"].offset);
+  EXPECT_EQ(byName["ImageCompression"].offset + 1u, set->GetStore(0)->GetRequiredSize());
   const struct {
     std::string feature;
     WORD count;
