@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "host/machine/describe.h"
-#include "support/qvhost_run.h"
 #include "support/machine_root.h"
+#include "support/qvhost_run.h"
 #include "support/sample_printer.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "host/pclxl/pclxl_reader.h"
 #include "host/pclxl/pclxl_text.h"
-#include "support/qvhost_run.h"
 #include "support/machine_root.h"
+#include "support/qvhost_run.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <win/testing.h>
 #include <win/winspool.h>
 
-#include "support/qvhost_run.h"
 #include "recording_plugin.h"
 #include "recording_plugin_install.h"
+#include "support/qvhost_run.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "support/qvhost_run.h"
 #include "support/machine_root.h"
+#include "support/qvhost_run.h"
 
 namespace {
 

@@ -47,12 +47,13 @@ InterpreterRun RenderJob(const std::string& job, const std::string& folder, int 
   std::filesystem::create_directories(folder);
   const std::string log = folder + "/interpreter.log";
   const std::string command = ShellQuoted(interpreter) + " -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r" +
-                              std::to_string(dpi) + " " + ShellQuoted("-sOutputFile=" + folder + "/page-%d.png") +
-                              " " + ShellQuoted(job) + " >" + ShellQuoted(log) + " 2>&1";
+                              std::to_string(dpi) + " " + ShellQuoted("-sOutputFile=" + folder + "/page-%d.png") + " " +
+                              ShellQuoted(job) + " >" + ShellQuoted(log) + " 2>&1";
   const int status = std::system(command.c_str());
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   run.messages = ReadText(log);
-  for (int page = 1; std::filesystem::exists(PagePath(folder, page)); ++page) run.pages.push_back(PagePath(folder, page));
+  for (int page = 1; std::filesystem::exists(PagePath(folder, page)); ++page)
+    run.pages.push_back(PagePath(folder, page));
   return run;
 }
 

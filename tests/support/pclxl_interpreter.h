@@ -36,6 +36,6 @@ RgbPicture ReadPng(const std::string& path);
 
 }  // namespace qvtest
 
-#define QV_SKIP_WITHOUT_PCLXL_INTERPRETER()                                                       \
-  if (qvtest::PclxlInterpreter().empty())                                                         \
+#define QV_SKIP_WITHOUT_PCLXL_INTERPRETER() \
+  if (qvtest::PclxlInterpreter().empty())   \
   GTEST_SKIP() << "no PCL XL interpreter: set QV_PCLXL_INTERPRETER to one (../shared/peers/gpcl6)"
