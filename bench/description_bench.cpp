@@ -100,7 +100,7 @@ class SampleDescription {
   int64_t m_Statements = 0;
 };
 
-const SampleDescription& Sample() {
+const SampleDescription& SampleFiles() {
   static const SampleDescription sample;
   return sample;
 }
@@ -109,41 +109,41 @@ const SampleDescription& Sample() {
 // stands for.
 void Count(benchmark::State& state, int64_t bytes) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * Sample().Statements());
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * SampleFiles().Statements());
 }
 
 void BM_DescriptionLoadCache(benchmark::State& state) {
-  if (!Sample().Error().empty()) return state.SkipWithError(Sample().Error().c_str());
+  if (!SampleFiles().Error().empty()) return state.SkipWithError(SampleFiles().Error().c_str());
   for (auto _ : state) {
-    std::unique_ptr<Qvpf::CompiledImage> image = Qvpf::LoadCompiledDescription(Sample().CachePath());
+    std::unique_ptr<Qvpf::CompiledImage> image = Qvpf::LoadCompiledDescription(SampleFiles().CachePath());
     if (!image->IsValid()) return state.SkipWithError("the cache file does not load");
     benchmark::DoNotOptimize(image.get());
   }
-  Count(state, Sample().CacheBytes());
+  Count(state, SampleFiles().CacheBytes());
 }
 BENCHMARK(BM_DescriptionLoadCache);
 
 void BM_DescriptionParseAndCompile(benchmark::State& state) {
-  if (!Sample().Error().empty()) return state.SkipWithError(Sample().Error().c_str());
+  if (!SampleFiles().Error().empty()) return state.SkipWithError(SampleFiles().Error().c_str());
   for (auto _ : state) {
-    std::unique_ptr<Qvpf::CompiledImage> image = Sample().Compile();
+    std::unique_ptr<Qvpf::CompiledImage> image = SampleFiles().Compile();
     benchmark::DoNotOptimize(image.get());
   }
-  Count(state, Sample().TextBytes());
+  Count(state, SampleFiles().TextBytes());
 }
 BENCHMARK(BM_DescriptionParseAndCompile);
 
 void BM_DescriptionReadCacheBytes(benchmark::State& state) {
-  if (!Sample().Error().empty()) return state.SkipWithError(Sample().Error().c_str());
+  if (!SampleFiles().Error().empty()) return state.SkipWithError(SampleFiles().Error().c_str());
   for (auto _ : state) {
     Qvpf::CQvFile file;
-    if (!file.Open(Sample().CachePath(), Qvpf::CQvFile::kModeRead)) return state.SkipWithError("no cache file");
+    if (!file.Open(SampleFiles().CachePath(), Qvpf::CQvFile::kModeRead)) return state.SkipWithError("no cache file");
     std::vector<BYTE> bytes(file.GetSize());
     const DWORD read = file.Read(bytes.data(), static_cast<DWORD>(bytes.size()));
     benchmark::DoNotOptimize(bytes.data());
     benchmark::DoNotOptimize(read);
   }
-  Count(state, Sample().CacheBytes());
+  Count(state, SampleFiles().CacheBytes());
 }
 BENCHMARK(BM_DescriptionReadCacheBytes);
 

@@ -39,7 +39,7 @@ namespace {
 constexpr DWORD kValueBytes = 256;
 
 // A POSIX path as the product names it, on drive Z:.
-std::u16string WindowsPath(const std::filesystem::path& path) {
+std::u16string ModelFilePath(const std::filesystem::path& path) {
   std::u16string windows = u"Z:" + path.generic_u16string();
   for (char16_t& c : windows)
     if (c == u'/') c = u'\\';
@@ -96,8 +96,8 @@ class SampleJob {
     const std::filesystem::path model = std::filesystem::path(QV_SOURCE_DIR) / "models/sample";
     try {
       for (auto* target : {&m_pCurrent, &m_pChanged}) {
-        Qvpf::CDxdTree tree(WindowsPath(model / "qvcm5500.dxd"));
-        for (const char* name : {"qvcm5500.dxdt", "qvcm5500.dxds"}) tree.MergeFile(WindowsPath(model / name));
+        Qvpf::CDxdTree tree(ModelFilePath(model / "qvcm5500.dxd"));
+        for (const char* name : {"qvcm5500.dxdt", "qvcm5500.dxds"}) tree.MergeFile(ModelFilePath(model / name));
         *target = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(Qvpf::CompileDescription(tree));
       }
     } catch (const std::exception& error) {

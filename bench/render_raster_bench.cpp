@@ -86,7 +86,7 @@ std::vector<BYTE> RasterBenchPage(int content) {
 namespace {
 
 // A spooler that takes every byte at once and keeps none.
-BOOL NullWritePrinter(HANDLE, LPVOID, DWORD count, LPDWORD written) {
+BOOL DiscardingWritePrinter(HANDLE, LPVOID, DWORD count, LPDWORD written) {
   *written = count;
   return TRUE;
 }
@@ -97,7 +97,7 @@ void BM_RowCodingAgainstMemcpy(benchmark::State& state) {
   const WORD mode = WORD(state.range(0));
   const std::vector<BYTE> page = RasterBenchPage(int(state.range(1)));
   std::vector<BYTE> copy(page.size());
-  Qvpf::SetWritePrinterForTest(NullWritePrinter);
+  Qvpf::SetWritePrinterForTest(DiscardingWritePrinter);
   Qvpf::RenderContext context{};
   context.outputState = Qvpf::AllocOutputState(nullptr);
   auto* output = static_cast<Qvpf::OutputState*>(context.outputState);

@@ -57,9 +57,9 @@ constexpr int32_t kRequestId = 0x1234567;
 const char kCommunity[] = "public";
 
 // The same message, held by both libraries.
-class Fixture {
+class CodecFixture {
  public:
-  Fixture() {
+  CodecFixture() {
     devlink_test::netsnmp_init_once();
     build_devlink();
     build_netsnmp();
@@ -69,7 +69,7 @@ class Fixture {
       std::abort();
     }
   }
-  ~Fixture() { snmp_free_pdu(netsnmp_pdu_); }
+  ~CodecFixture() { snmp_free_pdu(netsnmp_pdu_); }
 
   std::vector<uint8_t> devlink_encode() {
     PacketBuffer buffer;
@@ -164,34 +164,34 @@ class Fixture {
   std::vector<uint8_t> scratch_;
 };
 
-Fixture& fixture() {
-  static Fixture instance;
+CodecFixture& codec_fixture() {
+  static CodecFixture instance;
   return instance;
 }
 
 void BM_SnmpEncode_Devlink(benchmark::State& state) {
-  Fixture& f = fixture();
+  CodecFixture& f = codec_fixture();
   for (auto _ : state) benchmark::DoNotOptimize(f.devlink_encode());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.message_size()));
 }
 BENCHMARK(BM_SnmpEncode_Devlink);
 
 void BM_SnmpEncode_NetSnmp(benchmark::State& state) {
-  Fixture& f = fixture();
+  CodecFixture& f = codec_fixture();
   for (auto _ : state) benchmark::DoNotOptimize(f.netsnmp_encode());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.message_size()));
 }
 BENCHMARK(BM_SnmpEncode_NetSnmp);
 
 void BM_SnmpDecode_Devlink(benchmark::State& state) {
-  Fixture& f = fixture();
+  CodecFixture& f = codec_fixture();
   for (auto _ : state) benchmark::DoNotOptimize(f.devlink_decode());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.message_size()));
 }
 BENCHMARK(BM_SnmpDecode_Devlink);
 
 void BM_SnmpDecode_NetSnmp(benchmark::State& state) {
-  Fixture& f = fixture();
+  CodecFixture& f = codec_fixture();
   for (auto _ : state) benchmark::DoNotOptimize(f.netsnmp_decode());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.message_size()));
 }
@@ -224,14 +224,14 @@ void run_ratio(benchmark::State& state, Ours ours, Theirs theirs) {
 }
 
 void BM_SnmpEncode_Ratio(benchmark::State& state) {
-  Fixture& f = fixture();
+  CodecFixture& f = codec_fixture();
   run_ratio(
       state, [&] { return f.devlink_encode(); }, [&] { return f.netsnmp_encode(); });
 }
 BENCHMARK(BM_SnmpEncode_Ratio);
 
 void BM_SnmpDecode_Ratio(benchmark::State& state) {
-  Fixture& f = fixture();
+  CodecFixture& f = codec_fixture();
   run_ratio(
       state, [&] { return f.devlink_decode(); }, [&] { return f.netsnmp_decode(); });
 }

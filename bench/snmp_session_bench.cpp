@@ -25,16 +25,16 @@ using devlink_test::SnmpAgent;
 const char kName[] = "1.3.6.1.2.1.1.5.0";
 constexpr int kTimeoutMs = 1000;
 
-class Fixture {
+class SessionFixture {
  public:
-  Fixture() {
+  SessionFixture() {
     devlink_test::netsnmp_init_once();
     agent_ = SnmpAgent::start(SnmpAgent::Kind::kSnmpd, &error_);
     if (!agent_) return;
     build_devlink();
     build_netsnmp();
   }
-  ~Fixture() {
+  ~SessionFixture() {
     if (netsnmp_) snmp_sess_close(netsnmp_);
   }
 
@@ -97,27 +97,27 @@ class Fixture {
   std::vector<oid> name_;
 };
 
-Fixture& fixture() {
-  static Fixture instance;
+SessionFixture& session_fixture() {
+  static SessionFixture instance;
   return instance;
 }
 
 bool ready(benchmark::State& state) {
-  if (fixture().error().empty()) return true;
-  state.SkipWithError(fixture().error().c_str());
+  if (session_fixture().error().empty()) return true;
+  state.SkipWithError(session_fixture().error().c_str());
   return false;
 }
 
 void BM_SnmpGetRoundTrip_Devlink(benchmark::State& state) {
   if (!ready(state)) return;
-  for (auto _ : state) benchmark::DoNotOptimize(fixture().devlink_get());
+  for (auto _ : state) benchmark::DoNotOptimize(session_fixture().devlink_get());
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SnmpGetRoundTrip_Devlink)->UseRealTime();
 
 void BM_SnmpGetRoundTrip_NetSnmp(benchmark::State& state) {
   if (!ready(state)) return;
-  for (auto _ : state) benchmark::DoNotOptimize(fixture().netsnmp_get());
+  for (auto _ : state) benchmark::DoNotOptimize(session_fixture().netsnmp_get());
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SnmpGetRoundTrip_NetSnmp)->UseRealTime();
@@ -130,9 +130,9 @@ void BM_SnmpGetRoundTrip_Ratio(benchmark::State& state) {
   Clock::duration devlink_time{}, netsnmp_time{};
   for (auto _ : state) {
     auto start = Clock::now();
-    for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(fixture().devlink_get());
+    for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(session_fixture().devlink_get());
     auto middle = Clock::now();
-    for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(fixture().netsnmp_get());
+    for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(session_fixture().netsnmp_get());
     netsnmp_time += Clock::now() - middle;
     devlink_time += middle - start;
   }

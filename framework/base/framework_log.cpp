@@ -26,7 +26,7 @@ struct DebugLogState {
   HANDLE file = INVALID_HANDLE_VALUE;
 };
 
-DebugLogState& State() {
+DebugLogState& FrameworkLogState() {
   static DebugLogState state;
   return state;
 }
@@ -84,7 +84,7 @@ void OpenLogFile(DebugLogState& state) {
 }
 
 bool IsLogFileOpen() {
-  DebugLogState& state = State();
+  DebugLogState& state = FrameworkLogState();
   std::lock_guard guard(state.lock);
   return state.file != INVALID_HANDLE_VALUE;
 }
@@ -98,7 +98,7 @@ void AppendToLogFile(std::string_view text) {
     if (c == '\n') bytes += '\r';
     bytes += c;
   }
-  DebugLogState& state = State();
+  DebugLogState& state = FrameworkLogState();
   std::lock_guard guard(state.lock);
   if (state.file == INVALID_HANDLE_VALUE) return;
   LARGE_INTEGER start{};
@@ -154,7 +154,7 @@ CLog::~CLog() {
 }
 
 void CLog::Open() {
-  DebugLogState& state = State();
+  DebugLogState& state = FrameworkLogState();
   std::lock_guard guard(state.lock);
   if (state.opened) return;
   state.flags = ReadSwitch(state);
@@ -162,22 +162,22 @@ void CLog::Open() {
   state.opened = true;
 }
 
-DWORD CLog::GetFlags() { return State().flags.load(); }
+DWORD CLog::GetFlags() { return FrameworkLogState().flags.load(); }
 
 void CLog::SetConfigPath(const std::u16string& path) {
-  DebugLogState& state = State();
+  DebugLogState& state = FrameworkLogState();
   std::lock_guard guard(state.lock);
   if (state.configPath.empty()) state.configPath = path;
 }
 
 std::u16string CLog::GetLogFolder() {
-  DebugLogState& state = State();
+  DebugLogState& state = FrameworkLogState();
   std::lock_guard guard(state.lock);
   return LogFolderLocked(state);
 }
 
 void ForgetFrameworkLogForTest() {
-  DebugLogState& state = State();
+  DebugLogState& state = FrameworkLogState();
   std::lock_guard guard(state.lock);
   if (state.file != INVALID_HANDLE_VALUE) CloseHandle(state.file);
   state.file = INVALID_HANDLE_VALUE;

@@ -17,7 +17,7 @@ struct PrinterModule {
   FARPROC entry = nullptr;
 };
 
-PrinterModule& State() {
+PrinterModule& PrinterModuleState() {
   static PrinterModule* state = new PrinterModule;  // kept until the process ends, as the module is
   return *state;
 }
@@ -48,7 +48,7 @@ bool IsBareFileName(const std::u16string& name) {
 }
 
 void SetPrinterModuleSource(HMODULE string_module, const std::u16string& driver_folder) {
-  PrinterModule& state = State();
+  PrinterModule& state = PrinterModuleState();
   std::lock_guard<std::mutex> guard(state.lock);
   state.string_module = string_module;
   state.folder_prefix = driver_folder;
@@ -56,7 +56,7 @@ void SetPrinterModuleSource(HMODULE string_module, const std::u16string& driver_
 }
 
 std::u16string BuildPrinterModulePath(const std::u16string& name) {
-  PrinterModule& state = State();
+  PrinterModule& state = PrinterModuleState();
   std::u16string prefix;
   {
     std::lock_guard<std::mutex> guard(state.lock);
@@ -70,7 +70,7 @@ std::u16string BuildPrinterModulePath(const std::u16string& name) {
 // Only a module in the driver's own folder is loaded, never one found
 // through a search order.
 bool LoadPrinterDll() {
-  PrinterModule& state = State();
+  PrinterModule& state = PrinterModuleState();
   HMODULE string_module = nullptr;
   {
     std::lock_guard<std::mutex> guard(state.lock);
@@ -91,7 +91,7 @@ bool LoadPrinterDll() {
 }
 
 HMODULE GetPrinterDllModule() {
-  PrinterModule& state = State();
+  PrinterModule& state = PrinterModuleState();
   std::lock_guard<std::mutex> guard(state.lock);
   return state.entry ? state.module : nullptr;
 }

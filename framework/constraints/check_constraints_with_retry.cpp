@@ -5,14 +5,13 @@
 
 #include "framework/constraints/cst_dmm.h"
 #include "framework/constraints/cst_handler.h"
+#include "framework/constraints/target_text.h"
 #include "framework/model/customize_info.h"
 #include "framework/model/device_model_mgr.h"
 
 namespace Qvpf {
 
 namespace {
-
-constexpr char kPaperSize[] = "PaperSize";
 
 using Pairs = std::vector<CstFeatureOption>;
 
@@ -85,17 +84,19 @@ bool CheckLockedImageOrder(const Resolution& r, const std::vector<std::string>& 
 bool FindSelectablePaperSize(const Resolution& r, std::string& substitute) {
   CCstDMM& view = r.View();
   std::string current;
-  if (SUCCEEDED(view.GetStoredOption(kPaperSize, current)) && r.Selectable(kPaperSize, current, true)) return false;
+  if (SUCCEEDED(view.GetStoredOption(kPaperSizeFeature, current)) && r.Selectable(kPaperSizeFeature, current, true))
+    return false;
   std::vector<std::string> defaults;
-  if (FAILED(view.GetFeatureAttributeValues(kPaperSize, "DefaultOption", defaults))) return false;
-  if (!defaults.empty() && r.Selectable(kPaperSize, defaults.front(), true)) {
+  if (FAILED(view.GetFeatureAttributeValues(kPaperSizeFeature, "DefaultOption", defaults))) return false;
+  if (!defaults.empty() && r.Selectable(kPaperSizeFeature, defaults.front(), true)) {
     substitute = defaults.front();
     return !substitute.empty();
   }
   std::vector<std::string> options;
-  view.GetOptionKeywords(kPaperSize, options, 0);
-  const auto found = std::find_if(options.begin(), options.end(),
-                                  [&](const std::string& option) { return r.Selectable(kPaperSize, option, true); });
+  view.GetOptionKeywords(kPaperSizeFeature, options, 0);
+  const auto found = std::find_if(options.begin(), options.end(), [&](const std::string& option) {
+    return r.Selectable(kPaperSizeFeature, option, true);
+  });
   if (found == options.end()) return false;
   substitute = *found;
   return !substitute.empty();
@@ -119,13 +120,13 @@ bool CheckCustomizedSolutions(const Resolution& r, const std::string& feature, C
   r.View().GetOptionKeywords("InstallableOptionList", installable, 0);
   if (std::any_of(locked.begin(), locked.end(), [&](const std::string& f) { return Contains(installable, f); }))
     solutions.SetInstallable(true);
-  if (feature != kPaperSize) {
+  if (feature != kPaperSizeFeature) {
     solutions.SetPartial(false);
     return false;
   }
   std::string substitute;
   if (FindSelectablePaperSize(r, substitute)) {
-    ReplaceSolutions(solutions, {{kPaperSize, substitute, kCstNormal}});
+    ReplaceSolutions(solutions, {{kPaperSizeFeature, substitute, kCstNormal}});
     solutions.SetPartial(true);
   }
   return false;

@@ -8,6 +8,7 @@
 #include "framework/constraints/cst_dmm.h"
 #include "framework/constraints/cst_infos.h"
 #include "framework/constraints/macro_switch_map.h"
+#include "framework/constraints/target_text.h"
 #include "framework/description/dxd_access.h"
 
 namespace Qvpf {
@@ -17,7 +18,6 @@ namespace {
 constexpr char kMarkers[] = ".#^$:&";
 constexpr char kNotSameAsPaperSize[] = "OutputPaperSize_NotSameAsPaperSize";
 constexpr char kOutputPaperSize[] = "OutputPaperSize";
-constexpr char kSameAsPaperSize[] = "SameAsPaperSize";
 constexpr char kFactoryDefault[] = "*FactoryDefault:";
 constexpr char kDimoutNotAllow[] = "DIMOUTNOTALLOW";
 
@@ -86,7 +86,7 @@ bool CConstraint::EvaluateText(const std::string& feature, const std::u16string&
 
 bool CConstraint::EvaluateValue(const std::string& feature, const std::string& value) {
   if (feature != m_feature || m_dwTargetKind == kTargetNone || !m_pTarget) return false;
-  if (m_bNotSameAsPaperSize && value == kSameAsPaperSize) return false;
+  if (m_bNotSameAsPaperSize && value == kSameAsPaperSizeOption) return false;
   return m_pTarget->Evaluate(value);
 }
 
@@ -95,7 +95,7 @@ void CConstraint::CollectOptions(CCstOptionsInfo& options) {
   std::vector<std::string> listed;
   m_pTarget->GetOptions(listed);
   for (const std::string& option : listed) {
-    if (m_bNotSameAsPaperSize && option == kSameAsPaperSize) continue;
+    if (m_bNotSameAsPaperSize && option == kSameAsPaperSizeOption) continue;
     options.Add(option, m_dwAction, m_messageName);
   }
 }

@@ -46,7 +46,7 @@ CCstPosterChecker::CCstPosterChecker(IDataMgr* data, HWND owner) : m_pData(data)
 
 const std::string& CCstPosterChecker::ValueOf(const char* feature) const {
   const auto found = std::find_if(m_entries.begin(), m_entries.end(),
-                                  [&](const TargetOperand& entry) { return entry.feature == feature; });
+                                  [&](const PosterWatchedSetting& entry) { return entry.feature == feature; });
   static const std::string kNone;
   return found == m_entries.end() ? kNone : found->value;
 }
@@ -55,7 +55,7 @@ bool CCstPosterChecker::InitPosterConstraintWatch(const std::string& feature, co
   if (!m_pData || !IsPosterLanguage(*m_pData)) return true;
   m_bOpened = feature == "DocProp" && value == "OPEN";
   for (size_t i = 0; i < kWatched.size(); ++i) {
-    TargetOperand& entry = m_entries[i];
+    PosterWatchedSetting& entry = m_entries[i];
     entry.feature = kWatched[i];
     m_inUse.push_back(&entry);
     if (entry.feature == feature)
@@ -89,7 +89,7 @@ void CCstPosterChecker::CheckPosterConstraints(const std::string& feature, const
   std::u16string module;
   m_pData->GetDescriptionList("String", module);
   CstEntries named;
-  for (const TargetOperand* entry : m_inUse) {
+  for (const PosterWatchedSetting* entry : m_inUse) {
     if (entry->feature != "PageLayout" && entry->feature != feature) named.push_back({entry->feature, entry->value});
   }
   if (fit == kPosterTooLarge) {

@@ -17,7 +17,7 @@ namespace Qvpf {
 
 class IDataMgr;
 
-struct TargetOperand {
+struct PosterWatchedSetting {
   std::string feature;
   std::string value;
 };
@@ -48,8 +48,8 @@ class CCstPosterChecker {
   IDataMgr* m_pData;
   HWND m_hOwner;
   bool m_bOpened = false;
-  std::array<TargetOperand, 6> m_entries;
-  std::vector<TargetOperand*> m_inUse;
+  std::array<PosterWatchedSetting, 6> m_entries;
+  std::vector<PosterWatchedSetting*> m_inUse;
 };
 
 class CCstHandler_Poster : public CCstHandler_Override {

@@ -151,7 +151,7 @@ namespace {
 
 constexpr int kDescriptionSizes = 1, kSharedForms = 20, kLocalForms = 8;
 constexpr DWORD kSharedBase = 20000, kLocalBase = 10000, kNoDdmMap = 256;
-constexpr char kNotDefined[] = "NotDefined";
+constexpr char kNotDefinedOption[] = "NotDefined";
 
 bool PaperOptions(IDeviceModelMgr& manager, int selection, std::vector<std::string>& options) {
   return SUCCEEDED(manager.GetOptionKeywords("PaperSize", options, selection));
@@ -172,7 +172,7 @@ std::string DdmMapNumber(IDeviceModelMgr& manager, const std::string& option) {
 }  // namespace
 
 std::string GetDmPaperSizeOfOption(IDeviceModelMgr& manager, const std::string& option) {
-  if (option == kNotDefined) return "0";
+  if (option == kNotDefinedOption) return "0";
   const struct {
     int selection;
     DWORD base;
@@ -191,16 +191,16 @@ std::string GetDmPaperSizeOfOption(IDeviceModelMgr& manager, const std::string& 
 
 std::string GetPaperSizeOptionOfDmPaperSize(IDeviceModelMgr& manager, const std::string& number) {
   DWORD n = 0;
-  if (!ParseUnsignedDecimal(number.c_str(), n) || n == 0) return kNotDefined;
+  if (!ParseUnsignedDecimal(number.c_str(), n) || n == 0) return kNotDefinedOption;
   std::vector<std::string> options;
   if (n >= kLocalBase) {
     const bool shared = n >= kSharedBase;
-    if (!PaperOptions(manager, shared ? kSharedForms : kLocalForms, options)) return kNotDefined;
+    if (!PaperOptions(manager, shared ? kSharedForms : kLocalForms, options)) return kNotDefinedOption;
     const DWORD position = n - (shared ? kSharedBase : kLocalBase);
     if (position < options.size()) return options[position];
     options.clear();
   }
-  if (!PaperOptions(manager, kDescriptionSizes, options)) return kNotDefined;
+  if (!PaperOptions(manager, kDescriptionSizes, options)) return kNotDefinedOption;
   for (const std::string& option : options) {
     std::string value;
     DWORD mapped = 0;
@@ -209,7 +209,7 @@ std::string GetPaperSizeOptionOfDmPaperSize(IDeviceModelMgr& manager, const std:
     if (!(hex ? ParseHexDword(value.c_str() + 2, mapped) : ParseUnsignedDecimal(value.c_str(), mapped))) continue;
     if (mapped == n) return option;
   }
-  return kNotDefined;
+  return kNotDefinedOption;
 }
 
 UINT GetDescriptionCodePage(IDeviceModelMgr& manager) {

@@ -36,7 +36,7 @@ constexpr DdmItemId kDelayedMinute = 452;
 constexpr DdmItemId kAddressWithoutColon = 8209;
 constexpr DdmItemId kAddressWithColon = 8213;
 constexpr DdmItemId kDriverVersionItem = 258;
-constexpr DdmItemId kModelIdItem = 5137;
+constexpr DdmItemId kJobModelIdItem = 5137;
 constexpr DdmItemId kFewColorPrint = 5153;
 constexpr DdmItemId kFewColorCapability = 5126;
 constexpr size_t kModelNameChars = 32;
@@ -303,11 +303,11 @@ HRESULT CDdmAdpt_ModelName::GetText(DEVMODEW*, DWORD, DdmItemId, std::u16string&
 HRESULT CDdmAdpt_ModelName::SetText(DEVMODEW*, DWORD, DdmItemId, const std::u16string&) { return S_OK; }
 
 CDdmAdpt_ModelID::CDdmAdpt_ModelID(CDeviceModelMgr* manager) : CDdmAdapter(manager, kDdmInteger, 0) {}
-void CDdmAdpt_ModelID::AddServedIds(DdmIdList& ids) { ids.push_back(kModelIdItem); }
+void CDdmAdpt_ModelID::AddServedIds(DdmIdList& ids) { ids.push_back(kJobModelIdItem); }
 
 HRESULT CDdmAdpt_ModelID::GetValue(DEVMODEW*, DWORD, DdmItemId id, LONG* value) {
   std::string text;
-  if (id != kModelIdItem || FAILED(Manager()->GetGlobalAttributeText("*ModelID:", text))) return E_FAIL;
+  if (id != kJobModelIdItem || FAILED(Manager()->GetGlobalAttributeText("*ModelID:", text))) return E_FAIL;
   return Answer(value, static_cast<LONG>(ParseNumber(text)));
 }
 

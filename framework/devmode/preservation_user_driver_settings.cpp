@@ -19,7 +19,7 @@ namespace {
 
 constexpr char16_t kUpdateTime[] = u"UpdateTime";
 constexpr char16_t kCacheId[] = u"FeatureDataCache_ID";
-constexpr char16_t kDriverSettings[] = u"DriverSettings";
+constexpr char16_t kFallbackSettingsKey[] = u"DriverSettings";
 
 constexpr PackageNames kDeviceOptionNames = {
     u"DriverSettings\\DeviceOptions",         u"PackageData_DeviceOptions_Ex", u"DeviceOptionsFeatureKeywordCache_Ex",
@@ -199,7 +199,7 @@ bool CPreservation_UserDriverSettings::ReadPlain(const std::string& keyword, con
                                                  std::u16string& text) {
   if (GetPrinterDataString(GetDataSource(), Names().settingsKey, Utf8ToWide(keyword), text) && !text.empty())
     return true;
-  if (GetPrinterDataString(GetDataSource(), kDriverSettings, Utf8ToWide(fallbackKeyword), text) && !text.empty())
+  if (GetPrinterDataString(GetDataSource(), kFallbackSettingsKey, Utf8ToWide(fallbackKeyword), text) && !text.empty())
     return true;
   return ReadDefaultString(keyword, text);
 }

@@ -9,7 +9,7 @@ namespace Qvpf {
 namespace {
 
 constexpr char16_t kUserInfo[] = u"UserInfo";
-constexpr char16_t kNonDev[] = u"NonDev";
+constexpr char16_t kNonDevKey[] = u"NonDev";
 
 }  // namespace
 
@@ -34,10 +34,10 @@ bool CPreservation_UserInfo_DocProp::LoadValue(DWORD route, const std::string& k
 bool CPreservation_UserInfo_DocProp::LoadMailNotify(DWORD route, const std::string& keyword, std::u16string& text) {
   const std::u16string name = Utf8ToWide(keyword);
   if (route == StoreRoute::kUser) {
-    for (const char16_t* location : {kUserInfo, kNonDev})
+    for (const char16_t* location : {kUserInfo, kNonDevKey})
       if (GetPrinterUserString(GetDataSource(), location, name, text)) return true;
   }
-  for (const char16_t* location : {kUserInfo, kNonDev})
+  for (const char16_t* location : {kUserInfo, kNonDevKey})
     if (GetPrinterDataString(GetDataSource(), location, name, text)) return true;
   return ReadDefaultString(keyword, text);
 }

@@ -13,7 +13,7 @@ namespace Qvpf {
 
 namespace {
 
-constexpr char16_t kUnknownUser[] = u"UnknownUser";
+constexpr char16_t kUnknownUserName[] = u"UnknownUser";
 
 bool HasLineBreak(const std::u16string& text) { return text.find_first_of(u"\r\n") != std::u16string::npos; }
 
@@ -46,12 +46,12 @@ void CPjlJobAuthentication::Write(std::string& text) {
   WORD status = 0;
   const bool ok = CheckRuleTextW(kRuleJobOwner, name, status);
   if (login) {
-    if (!ok || name == kUnknownUser) return;
-    FormatPjlJobAttrWide(text, "JOAU", billing ? kUnknownUser : name);
+    if (!ok || name == kUnknownUserName) return;
+    FormatPjlJobAttrWide(text, "JOAU", billing ? kUnknownUserName : name);
     return;
   }
   const bool valid = ok && !billing && CCheckStringCode(&Manager(), "PJLInfo", "JOAU").IsValidText(name, false);
-  FormatPjlJobAttrWide(text, "JOAU", valid ? name : kUnknownUser);
+  FormatPjlJobAttrWide(text, "JOAU", valid ? name : kUnknownUserName);
 }
 
 void CPjlJoepAttr::Write(std::string& text) {

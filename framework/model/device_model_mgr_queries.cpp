@@ -22,7 +22,7 @@ namespace Qvpf {
 
 namespace {
 
-constexpr char kDisplayName[] = "DisplayName";
+constexpr char kObjectDisplayName[] = "DisplayName";
 constexpr char kActionKeyword[] = "*Action:";
 constexpr char kCodeRange[] = "*CodeRange:";
 constexpr char kSettingName[] = "SettingName";
@@ -260,7 +260,7 @@ HRESULT CDeviceModelMgr::GetFeatureDisplayName(LPCSTR feature, LPCWSTR* name) {
   CFeature* object = FindFeature(feature);
   if (!object) return E_FAIL;
   Answer a;
-  const HRESULT result = object->GetAttribute(kDisplayName, &a.type, &a.data, &a.size);
+  const HRESULT result = object->GetAttribute(kObjectDisplayName, &a.type, &a.data, &a.size);
   if (result != S_OK) return result;
   if (a.type != kADT_UNICODE || !a.data) return E_FAIL;
   *name = static_cast<LPCWSTR>(a.data);
@@ -272,7 +272,7 @@ HRESULT CDeviceModelMgr::GetOptionDisplayName(LPCSTR feature, LPCSTR option, LPC
   CFeature* object = FindFeature(feature);
   if (!object) return E_FAIL;
   Answer a;
-  const HRESULT result = object->GetOptionAttribute(option, kDisplayName, &a.type, &a.data, &a.size);
+  const HRESULT result = object->GetOptionAttribute(option, kObjectDisplayName, &a.type, &a.data, &a.size);
   if (result != S_OK) return result;
   if (a.type != kADT_UNICODE || !a.data) return E_FAIL;
   *name = static_cast<LPCWSTR>(a.data);

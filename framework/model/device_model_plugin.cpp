@@ -24,7 +24,7 @@ constexpr char kNameKeyword[] = "*Name:";
 constexpr char kRegisterNameKeyword[] = "*rcRegisterNameID:";
 constexpr char kBitmapKeyword[] = "*Bitmap:";
 constexpr char kIconKeyword[] = "*Icon:";
-constexpr char kDisplayName[] = "DisplayName";
+constexpr char kDisplayNameAttribute[] = "DisplayName";
 constexpr char kWatermarkFeature[] = "WaterMarkDefaultList";
 constexpr char kPageSizeFeature[] = "PageSize";
 constexpr char kCustomPageSizeOption[] = "CustomPageSize";
@@ -212,7 +212,7 @@ HRESULT CDeviceModel_PlugIn::GetFeatureAttributeOfNode(const DDNodeRef* feature,
     const char* attribute;
     Operation operation;
   } kComputed[] = {
-      {kDisplayName, &CDeviceModel_PlugIn::GetFeatureDisplayName},
+      {kDisplayNameAttribute, &CDeviceModel_PlugIn::GetFeatureDisplayName},
       {"DefaultOption", &CDeviceModel_PlugIn::GetDefaultOption},
       {kBitmapKeyword, &CDeviceModel_PlugIn::GetFeatureBitmap},
   };
@@ -253,7 +253,7 @@ HRESULT CDeviceModel_PlugIn::GetOptionAttributeOfNode(const DDNodeRef* feature, 
   if (!option || !attribute || !type || !data || !size) return E_FAIL;
   const std::string featureName = FeatureName(feature);
   if (featureName == kWatermarkFeature) return GetWatermarkItem(feature, option, attribute, type, data, size);
-  if (Equals(attribute, kDisplayName)) return GetOptionDisplayName(feature, option, type, data, size);
+  if (Equals(attribute, kDisplayNameAttribute)) return GetOptionDisplayName(feature, option, type, data, size);
   if (featureName == kPageSizeFeature) {
     const bool customSize = Equals(option, kCustomPageSizeOption);
     for (const auto& rule : kPageSizeRules)
@@ -300,9 +300,9 @@ HRESULT CDeviceModel_PlugIn::GetWatermarkItem(const DDNodeRef* feature, LPCSTR o
 HRESULT CDeviceModel_PlugIn::GetDeviceFontAttribute(LPCSTR font, LPCSTR attribute, DWORD* type, const void** data,
                                                     DWORD* size) {
   if (!font || !attribute || !type || !data || !size) return E_FAIL;
-  if (Equals(attribute, kDisplayName)) {
+  if (Equals(attribute, kDisplayNameAttribute)) {
     const HRESULT cached =
-        AnswerCached(MakeCacheKey(font, nullptr, kDisplayName), type, data, size,
+        AnswerCached(MakeCacheKey(font, nullptr, kDisplayNameAttribute), type, data, size,
                      [&](DWORD* t, const void** d, DWORD* s) { return LoadDeviceFontDisplayName(font, t, d, s); });
     return SUCCEEDED(cached) ? cached : AnswerFallbackName(kUnknownName, type, data, size);
   }
@@ -506,7 +506,7 @@ HRESULT CDeviceModel_PlugIn::GetFeatureDisplayName(const DDNodeRef* feature, DWO
                                                    DWORD* size) {
   if (!type || !data || !size) return E_FAIL;
   const HRESULT cached =
-      AnswerCached(MakeCacheKey(FeatureName(feature).c_str(), nullptr, kDisplayName), type, data, size,
+      AnswerCached(MakeCacheKey(FeatureName(feature).c_str(), nullptr, kDisplayNameAttribute), type, data, size,
                    [&](DWORD* t, const void** d, DWORD* s) { return LoadFeatureDisplayName(feature, t, d, s); });
   return SUCCEEDED(cached) ? cached : AnswerFallbackName(kUnknownName, type, data, size);
 }
@@ -515,7 +515,7 @@ HRESULT CDeviceModel_PlugIn::GetOptionDisplayName(const DDNodeRef* feature, LPCS
                                                   const void** data, DWORD* size) {
   if (!option || !type || !data || !size) return E_FAIL;
   const HRESULT cached =
-      AnswerCached(MakeCacheKey(FeatureName(feature).c_str(), option, kDisplayName), type, data, size,
+      AnswerCached(MakeCacheKey(FeatureName(feature).c_str(), option, kDisplayNameAttribute), type, data, size,
                    [&](DWORD* t, const void** d, DWORD* s) { return LoadOptionDisplayName(feature, option, t, d, s); });
   if (SUCCEEDED(cached)) return cached;
   // An option of a number feature is shown as the number it stands for.

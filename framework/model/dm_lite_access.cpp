@@ -39,15 +39,15 @@ constexpr DWORD kHeaderLengthByte = 6;
 
 constexpr char kFeature[] = "*Feature:";
 constexpr char kOption[] = "*Option:";
-constexpr char kDefaultOption[] = "*DefaultOption:";
-constexpr char kCustomizeFlag[] = "*CustomizeFlag:";
+constexpr char kDefaultOptionKey[] = "*DefaultOption:";
+constexpr char kCustomizeFlagKey[] = "*CustomizeFlag:";
 constexpr char kCustomizedDefault[] = "*CustomizedDefault:";
 constexpr char kGpdKeywordMap[] = "*GPDKeywordMap:";
 constexpr char kPpdKeywordMap[] = "*PPDKeywordMap:";
 constexpr char kDdmMap[] = "*DdmMap:";
 
 // The feature statements whose values the attribute reads answer.
-constexpr std::string_view kFeatureAttributes[] = {kDefaultOption, kCustomizeFlag, kGpdKeywordMap, kPpdKeywordMap,
+constexpr std::string_view kFeatureAttributes[] = {kDefaultOptionKey, kCustomizeFlagKey, kGpdKeywordMap, kPpdKeywordMap,
                                                    kCustomizedDefault};
 constexpr std::string_view kOptionAttributes[] = {kGpdKeywordMap, kDdmMap, kPpdKeywordMap};
 
@@ -292,7 +292,7 @@ HRESULT CDMLiteAccess::GetPrinterDataText(const FeatureEntry& entry, std::string
     value = WideToUtf8(text);
     return S_OK;
   }
-  return CDXDAccess(m_pDescription).GetKeywordValue(&entry.node, kDefaultOption, 0, value) ? S_OK : E_FAIL;
+  return CDXDAccess(m_pDescription).GetKeywordValue(&entry.node, kDefaultOptionKey, 0, value) ? S_OK : E_FAIL;
 }
 
 HRESULT CDMLiteAccess::GetCoreText(const std::string& feature, std::string& value) {
@@ -419,7 +419,7 @@ HRESULT CDMLiteAccess::GetOptionKeywords(const std::string& feature, std::vector
 
 HRESULT CDMLiteAccess::GetFeatureAttributeList(const std::string& feature, const std::string& attribute,
                                                std::vector<std::string>& values) {
-  const bool customizeFlag = attribute == kCustomizeFlag;
+  const bool customizeFlag = attribute == kCustomizeFlagKey;
   if (customizeFlag && !HasDriverCustomization()) {
     values.emplace_back("None");
     return S_OK;
@@ -429,7 +429,7 @@ HRESULT CDMLiteAccess::GetFeatureAttributeList(const std::string& feature, const
     CDXDAccess access(m_pDescription);
     std::string value;
     if (access.GetKeywordValue(&node, attribute.c_str(), 0, value) ||
-        (attribute == kDefaultOption && access.GetKeywordValue(&node, kOption, 0, value))) {
+        (attribute == kDefaultOptionKey && access.GetKeywordValue(&node, kOption, 0, value))) {
       values.push_back(std::move(value));
       return S_OK;
     }
@@ -441,7 +441,7 @@ HRESULT CDMLiteAccess::GetFeatureAttributeList(const std::string& feature, const
 
 HRESULT CDMLiteAccess::GetFeatureAttributeValue(const std::string& feature, const std::string& attribute,
                                                 std::vector<std::string>& values) {
-  if (attribute == kDefaultOption && HasDriverCustomization() &&
+  if (attribute == kDefaultOptionKey && HasDriverCustomization() &&
       SUCCEEDED(GetFeatureAttributeList(feature, kCustomizedDefault, values)))
     return S_OK;
   return GetFeatureAttributeList(feature, attribute, values);

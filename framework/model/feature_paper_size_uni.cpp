@@ -11,9 +11,9 @@ namespace Qvpf {
 
 namespace {
 
-constexpr char kPaperSize[] = "PaperSize";
+constexpr char kPaperSizeKeyword[] = "PaperSize";
 constexpr DWORD kDefaultMasterUnits = 1200;
-constexpr LONG kTenths = 100;
+constexpr LONG kThousandthsPerTenth = 100;
 // Margins entries are numbered from 1.
 constexpr int kLastMarginsEntry = 99;
 
@@ -21,7 +21,8 @@ constexpr int kLastMarginsEntry = 99;
 bool ReadPaperSizeAttribute(CDeviceModelMgr* manager, const std::string& option, LPCSTR attribute, std::string& text) {
   DWORD type = 0, size = 0;
   const void* value = nullptr;
-  if (!manager || manager->GetOptionAttribute(kPaperSize, option.c_str(), attribute, &type, &value, &size) != S_OK)
+  if (!manager ||
+      manager->GetOptionAttribute(kPaperSizeKeyword, option.c_str(), attribute, &type, &value, &size) != S_OK)
     return false;
   text = AttributeText(value, size);
   return true;
@@ -170,10 +171,10 @@ bool CFeature_PaperSize_Uni::ApplySpecifiedMargins(PaperFormInfo& form) {
   if (!m_pManager || FAILED(m_pManager->GetCurrentOptionA("SpecifyMargins", specified))) return false;
   if (specified != "On") return true;
   const std::string entry = GetMarginsEntryName(form);
-  const LONG left = CurrentInt(m_pManager, entry + "_Left") * kTenths;
-  const LONG right = CurrentInt(m_pManager, entry + "_Right") * kTenths;
-  const LONG top = CurrentInt(m_pManager, entry + "_Top") * kTenths;
-  const LONG bottom = CurrentInt(m_pManager, entry + "_Bottom") * kTenths;
+  const LONG left = CurrentInt(m_pManager, entry + "_Left") * kThousandthsPerTenth;
+  const LONG right = CurrentInt(m_pManager, entry + "_Right") * kThousandthsPerTenth;
+  const LONG top = CurrentInt(m_pManager, entry + "_Top") * kThousandthsPerTenth;
+  const LONG bottom = CurrentInt(m_pManager, entry + "_Bottom") * kThousandthsPerTenth;
   // Edges from the paper's top-left corner: the bottom edge lies the bottom
   // margin above the paper's lower end, the top edge the top margin below
   // its upper end.

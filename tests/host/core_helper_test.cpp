@@ -232,7 +232,7 @@ TEST(CoreHelperTest, FontSubstitutionsPerCore) {
   EXPECT_EQ(uni->SetFontSubstitution(u"", u"QVSans"), E_INVALIDARG);
 }
 
-std::vector<BYTE> Bytes(const void* data, std::size_t size) {
+std::vector<BYTE> RawBytes(const void* data, std::size_t size) {
   const auto* begin = static_cast<const BYTE*>(data);
   return std::vector<BYTE>(begin, begin + size);
 }
@@ -250,15 +250,15 @@ TEST(CoreHelperTest, PostScriptAttributesFollowTheSizeProtocol) {
     DWORD type;
     std::vector<BYTE> value;
   } cases[] = {
-      {nullptr, nullptr, "NickName", kADT_ASCII, Bytes("QV Color MFP 5500 PS", 21)},
-      {nullptr, nullptr, "Product", kADT_BINARY, Bytes("(QV Color MFP 5500)", 19)},
+      {nullptr, nullptr, "NickName", kADT_ASCII, RawBytes("QV Color MFP 5500 PS", 21)},
+      {nullptr, nullptr, "Product", kADT_BINARY, RawBytes("(QV Color MFP 5500)", 19)},
       {nullptr, nullptr, "ColorDevice", kADT_BOOL, {1}},
-      {nullptr, nullptr, "FreeVM", kADT_DWORD, Bytes(&vm, 4)},
-      {"PageSize", nullptr, "DisplayName", kADT_UNICODE, Bytes(u"Page Size", 20)},
-      {"InstalledMemory", nullptr, "OpenGroupType", kADT_ASCII, Bytes("InstallableOptions", 19)},
-      {"PageSize", "Letter", "PaperDimension", kADT_SIZE, Bytes(letter, 8)},
-      {"PageSize", "A4", "ImageableArea", kADT_RECT, Bytes(area, 16)},
-      {"Resolution", "1200dpi", "HorizontalDpi", kADT_INT, Bytes(&dpi, 4)},
+      {nullptr, nullptr, "FreeVM", kADT_DWORD, RawBytes(&vm, 4)},
+      {"PageSize", nullptr, "DisplayName", kADT_UNICODE, RawBytes(u"Page Size", 20)},
+      {"InstalledMemory", nullptr, "OpenGroupType", kADT_ASCII, RawBytes("InstallableOptions", 19)},
+      {"PageSize", "Letter", "PaperDimension", kADT_SIZE, RawBytes(letter, 8)},
+      {"PageSize", "A4", "ImageableArea", kADT_RECT, RawBytes(area, 16)},
+      {"Resolution", "1200dpi", "HorizontalDpi", kADT_INT, RawBytes(&dpi, 4)},
   };
   const auto get = [&](const auto& c, BYTE* data, DWORD size, DWORD* type, DWORD* needed) {
     if (c.option) return ps->GetOptionAttribute(c.feature, c.option, c.attribute, type, data, size, needed);

@@ -15,9 +15,9 @@ namespace {
 
 // A4 at the 96 dots an inch a memory DC reports.
 constexpr LONG kWidth = 794, kHeight = 1123;
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kPaperWhite = RGB(255, 255, 255);
 
-bool Near(COLORREF a, COLORREF b, int tolerance) {
+bool NearColour(COLORREF a, COLORREF b, int tolerance) {
   return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
          std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
 }
@@ -63,7 +63,7 @@ class TestPageTest : public ::testing::Test {
   qvtest::DibDc page_{kWidth, -kHeight, 24};
 };
 
-bool Inked(COLORREF c) { return c != kWhite; }
+bool Inked(COLORREF c) { return c != kPaperWhite; }
 
 TEST_F(TestPageTest, EverySampleIsLabelledAndDrawnInItsOwnArea) {
   const std::string png = (std::filesystem::current_path() / "print_test_page.png").string();
@@ -97,23 +97,23 @@ TEST_F(TestPageTest, SamplesShowWhatTheirDrawingGives) {
     int tolerance;
   } cases[] = {
       {u"Rectangles", 0.15, 0.5, RGB(120, 170, 255), 0},
-      {u"Rectangles", 0.5, 0.5, kWhite, 0},
+      {u"Rectangles", 0.5, 0.5, kPaperWhite, 0},
       {u"Rectangles", 0.85, 0.5, RGB(0, 160, 0), 0},
       {u"Rounded rectangles", 0.22, 0.5, RGB(150, 80, 200), 0},
-      {u"Rounded rectangles", 0.77, 0.5, kWhite, 0},
-      {u"Rounded rectangles", 0.004, 0.105, kWhite, 0},
+      {u"Rounded rectangles", 0.77, 0.5, kPaperWhite, 0},
+      {u"Rounded rectangles", 0.004, 0.105, kPaperWhite, 0},
       {u"Ellipses", 0.3, 0.5, RGB(255, 230, 0), 0},
       {u"Polygon, alternate fill", 0.5, 0.12, kTeal, 0},
-      {u"Polygon, alternate fill", 0.5, 0.55, kWhite, 0},
+      {u"Polygon, alternate fill", 0.5, 0.55, kPaperWhite, 0},
       {u"Polygon, winding fill", 0.5, 0.12, kTeal, 0},
       {u"Polygon, winding fill", 0.5, 0.55, kTeal, 0},
       {u"Pattern and solid brushes", 0.535, 0.5, RGB(255, 0, 0), 0},
       {u"Pattern and solid brushes", 0.725, 0.5, RGB(0, 160, 0), 0},
       {u"Pattern and solid brushes", 0.915, 0.5, RGB(0, 0, 255), 0},
       {u"Clip to a rectangle", 0.5, 0.5, RGB(255, 0, 0), 0},
-      {u"Clip to a rectangle", 0.1, 0.5, kWhite, 0},
-      {u"Clip to a complex region", 0.45, 0.5, kWhite, 0},
-      {u"Clip to a complex region", 0.9, 0.1, kWhite, 0},
+      {u"Clip to a rectangle", 0.1, 0.5, kPaperWhite, 0},
+      {u"Clip to a complex region", 0.45, 0.5, kPaperWhite, 0},
+      {u"Clip to a complex region", 0.9, 0.1, kPaperWhite, 0},
       {u"Opaque text background", 0.97, 0.9, RGB(160, 230, 255), 0},
       {u"Gradient fills", 0.005, 0.5, RGB(255, 0, 0), 12},
       {u"Gradient fills", 0.3, 0.5, RGB(0, 0, 255), 12},
@@ -135,26 +135,26 @@ TEST_F(TestPageTest, SamplesShowWhatTheirDrawingGives) {
       {u"Mask blit", 0.55, 0.65, RGB(255, 0, 255), 0},
       {u"Alpha blend", 0.24, 0.3, RGB(255, 127, 127), 3},
       {u"Alpha blend", 0.24, 0.7, RGB(127, 0, 0), 3},
-      {u"Alpha blend", 0.56, 0.3, kWhite, 12},
+      {u"Alpha blend", 0.56, 0.3, kPaperWhite, 12},
       {u"Alpha blend", 0.97, 0.3, RGB(0, 0, 255), 12},
       {u"Transparent blit", 0.5, 0.5, RGB(0, 160, 0), 0},
   };
   for (const auto& c : cases) {
     const COLORREF pixel = PixelOf(c.label, c.fx, c.fy);
-    EXPECT_TRUE(Near(pixel, c.colour, c.tolerance))
+    EXPECT_TRUE(NearColour(pixel, c.colour, c.tolerance))
         << std::string(c.label.begin(), c.label.end()) << " at " << c.fx << ", " << c.fy << ": " << Hex(pixel)
         << " instead of " << Hex(c.colour);
   }
   // Inside the complex clip the gradient shows, outside it the page.
-  EXPECT_NE(PixelOf(u"Clip to a complex region", 0.12, 0.5), kWhite);
-  EXPECT_NE(PixelOf(u"Clip to a complex region", 0.85, 0.5), kWhite);
+  EXPECT_NE(PixelOf(u"Clip to a complex region", 0.12, 0.5), kPaperWhite);
+  EXPECT_NE(PixelOf(u"Clip to a complex region", 0.85, 0.5), kPaperWhite);
   EXPECT_NE(PixelOf(u"Mask blit", 0.31, 0.04), RGB(255, 0, 0)) << "the mask keeps the page outside its disc";
   EXPECT_NE(PixelOf(u"Bitmaps of 1, 4 and 8 bpp", 0.01, 0.76), RGB(0, 0, 0)) << "the checker's other colour";
 }
 
 TEST_F(TestPageTest, TransparentColourNeverReachesThePage) {
   const RECT area = qvhost::TestPageSampleArea(page_.dc(), SampleIndex(u"Transparent blit"));
-  EXPECT_EQ(CountPixels(area, [](COLORREF c) { return Near(c, RGB(255, 0, 255), 40); }), 0);
+  EXPECT_EQ(CountPixels(area, [](COLORREF c) { return NearColour(c, RGB(255, 0, 255), 40); }), 0);
   EXPECT_GT(CountPixels(area, [](COLORREF c) { return c == RGB(0, 160, 0); }), 100);
 }
 

@@ -13,13 +13,13 @@ namespace qvtest {
 
 namespace {
 
-std::string ShellQuoted(const std::string& text) {
+std::string QuotedForShell(const std::string& text) {
   std::string quoted = "'";
   for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
 
-std::string ReadText(const std::string& path) {
+std::string ReadFileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
@@ -46,12 +46,12 @@ InterpreterRun RenderJob(const std::string& job, const std::string& folder, int 
   if (interpreter.empty()) return run;
   std::filesystem::create_directories(folder);
   const std::string log = folder + "/interpreter.log";
-  const std::string command = ShellQuoted(interpreter) + " -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r" +
-                              std::to_string(dpi) + " " + ShellQuoted("-sOutputFile=" + folder + "/page-%d.png") + " " +
-                              ShellQuoted(job) + " >" + ShellQuoted(log) + " 2>&1";
+  const std::string command = QuotedForShell(interpreter) + " -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r" +
+                              std::to_string(dpi) + " " + QuotedForShell("-sOutputFile=" + folder + "/page-%d.png") +
+                              " " + QuotedForShell(job) + " >" + QuotedForShell(log) + " 2>&1";
   const int status = std::system(command.c_str());
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  run.messages = ReadText(log);
+  run.messages = ReadFileText(log);
   for (int page = 1; std::filesystem::exists(PagePath(folder, page)); ++page)
     run.pages.push_back(PagePath(folder, page));
   return run;

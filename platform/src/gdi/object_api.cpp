@@ -5,7 +5,6 @@
 
 using qvplat::Fail;
 using qvplat::gdi::AddGdiObject;
-using qvplat::gdi::BrushObject;
 using qvplat::gdi::PenObject;
 
 namespace {
@@ -16,7 +15,7 @@ Handle Add(std::shared_ptr<qvplat::gdi::GdiObject> object) {
 }
 
 HBRUSH MakeBrush(LOGBRUSH logical, std::shared_ptr<const qvplat::gdi::Surface> pattern = nullptr) {
-  auto brush = std::make_shared<BrushObject>();
+  auto brush = std::make_shared<qvplat::gdi::BrushObject>();
   brush->brush = logical;
   brush->pattern = std::move(pattern);
   brush->uniq = qvplat::gdi::NextUniq();

@@ -24,7 +24,7 @@ struct ClassTable {
   std::vector<ComClass> classes;  // one entry per interface of a class
 };
 
-ClassTable& Table() {
+ClassTable& Classes() {
   static ClassTable* table = new ClassTable;  // objects may be released during static destruction
   return *table;
 }
@@ -40,7 +40,7 @@ class RegisteredObject final : public qvplat::ComObject<IUnknown> {
 
 // The interfaces of a registered class; empty when it is not registered.
 std::vector<IID> InterfacesOf(REFCLSID clsid) {
-  ClassTable& table = Table();
+  ClassTable& table = Classes();
   std::lock_guard<std::mutex> guard(table.lock);
   std::vector<IID> interfaces;
   for (const ComClass& entry : table.classes)
@@ -80,7 +80,7 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
 namespace qvtest {
 
 void RegisterComClass(const CLSID& clsid, const IID& iid) {
-  ClassTable& table = Table();
+  ClassTable& table = Classes();
   std::lock_guard<std::mutex> guard(table.lock);
   table.classes.push_back({clsid, iid});
 }
@@ -90,7 +90,7 @@ void RegisterComClass(const CLSID& clsid, const IID& iid) {
 namespace qvplat {
 
 void ResetComClasses() {
-  ClassTable& table = Table();
+  ClassTable& table = Classes();
   std::lock_guard<std::mutex> guard(table.lock);
   table.classes.clear();
 }

@@ -56,14 +56,14 @@ struct Loaded {
 
 // The loaded modules by handle and by file. The handles name their objects in
 // the process's handle table, so they never collide with other handles.
-struct Modules {
+struct ResourceModules {
   std::mutex lock;
   std::map<HMODULE, Loaded> by_handle;
   std::map<FileKey, HMODULE> by_file;
 };
 
-Modules& Table() {
-  static Modules* modules = new Modules;  // modules are freed by exit handlers
+ResourceModules& LoadedResourceModules() {
+  static ResourceModules* modules = new ResourceModules;  // modules are freed by exit handlers
   return *modules;
 }
 
@@ -146,7 +146,7 @@ HMODULE LoadResourceModule(const std::string& posix_path) {
   struct stat st;
   if (stat(posix_path.c_str(), &st) != 0) return qvplat::Fail(ErrorFromErrno(errno, posix_path), HMODULE{});
   const FileKey key = KeyOf(st);
-  Modules& t = Table();
+  ResourceModules& t = LoadedResourceModules();
   // Held while the file is read, so two threads loading one file share one module.
   std::lock_guard<std::mutex> guard(t.lock);
   if (auto it = t.by_file.find(key); it != t.by_file.end()) {
@@ -163,13 +163,13 @@ HMODULE LoadResourceModule(const std::string& posix_path) {
 }
 
 bool IsResourceModule(HMODULE module) {
-  Modules& t = Table();
+  ResourceModules& t = LoadedResourceModules();
   std::lock_guard<std::mutex> guard(t.lock);
   return t.by_handle.count(module) != 0;
 }
 
 BOOL FreeResourceModule(HMODULE module) {
-  Modules& t = Table();
+  ResourceModules& t = LoadedResourceModules();
   std::lock_guard<std::mutex> guard(t.lock);
   auto it = t.by_handle.find(module);
   if (it == t.by_handle.end()) {

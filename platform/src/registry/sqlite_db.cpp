@@ -8,10 +8,12 @@ namespace qvplat {
 
 namespace {
 
-[[noreturn]] void Fail(sqlite3* db, int code) { throw SqlError(code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code)); }
+[[noreturn]] void ThrowSqlError(sqlite3* db, int code) {
+  throw SqlError(code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+}
 
 void Check(sqlite3* db, int code) {
-  if (code != SQLITE_OK) Fail(db, code);
+  if (code != SQLITE_OK) ThrowSqlError(db, code);
 }
 
 }  // namespace
@@ -57,7 +59,7 @@ sqlite3_stmt* SqlDb::Borrow(const char* sql, Kept*& kept) {
   if (rc != SQLITE_OK) {
     if (added) kept_.erase(it);
     kept = nullptr;
-    Fail(db_, rc);
+    ThrowSqlError(db_, rc);
   }
   if (kept) entry = {stmt, true};
   return stmt;
@@ -111,7 +113,7 @@ bool SqlStatement::Step() {
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  Fail(db_.handle(), rc);
+  ThrowSqlError(db_.handle(), rc);
 }
 
 void SqlStatement::Run() {

@@ -8,7 +8,7 @@ namespace qvplat::spooler {
 
 namespace {
 
-InstalledObject<CapabilitiesDispatcher>& Dispatcher() {
+InstalledObject<CapabilitiesDispatcher>& CapabilitiesDispatcherSlot() {
   static InstalledObject<CapabilitiesDispatcher> dispatcher;
   return dispatcher;
 }
@@ -16,10 +16,10 @@ InstalledObject<CapabilitiesDispatcher>& Dispatcher() {
 }  // namespace
 
 void InstallCapabilitiesDispatcher(std::shared_ptr<CapabilitiesDispatcher> dispatcher) {
-  Dispatcher().Install(std::move(dispatcher));
+  CapabilitiesDispatcherSlot().Install(std::move(dispatcher));
 }
 
-std::shared_ptr<CapabilitiesDispatcher> InstalledCapabilitiesDispatcher() { return Dispatcher().Get(); }
+std::shared_ptr<CapabilitiesDispatcher> InstalledCapabilitiesDispatcher() { return CapabilitiesDispatcherSlot().Get(); }
 
 }  // namespace qvplat::spooler
 

@@ -6,7 +6,7 @@ namespace qvplat::spooler {
 
 namespace {
 
-InstalledObject<DocumentEventDispatcher>& Dispatcher() {
+InstalledObject<DocumentEventDispatcher>& DocumentEventDispatcherSlot() {
   static InstalledObject<DocumentEventDispatcher> dispatcher;
   return dispatcher;
 }
@@ -14,9 +14,11 @@ InstalledObject<DocumentEventDispatcher>& Dispatcher() {
 }  // namespace
 
 void InstallDocumentEventDispatcher(std::shared_ptr<DocumentEventDispatcher> dispatcher) {
-  Dispatcher().Install(std::move(dispatcher));
+  DocumentEventDispatcherSlot().Install(std::move(dispatcher));
 }
 
-std::shared_ptr<DocumentEventDispatcher> InstalledDocumentEventDispatcher() { return Dispatcher().Get(); }
+std::shared_ptr<DocumentEventDispatcher> InstalledDocumentEventDispatcher() {
+  return DocumentEventDispatcherSlot().Get();
+}
 
 }  // namespace qvplat::spooler

@@ -11,7 +11,7 @@ struct HandleJobs {
   std::map<HANDLE, std::shared_ptr<OpenJob>> jobs;
 };
 
-HandleJobs& Table() {
+HandleJobs& OpenJobs() {
   static HandleJobs table;
   return table;
 }
@@ -19,7 +19,7 @@ HandleJobs& Table() {
 }  // namespace
 
 DWORD StartJobOfHandle(HANDLE handle, JobRecord record, DWORD* job_id) {
-  HandleJobs& t = Table();
+  HandleJobs& t = OpenJobs();
   std::lock_guard<std::mutex> guard(t.lock);
   if (t.jobs.count(handle)) return ERROR_INVALID_PRINTER_STATE;
   DWORD error = ERROR_SUCCESS;
@@ -33,7 +33,7 @@ DWORD StartJobOfHandle(HANDLE handle, JobRecord record, DWORD* job_id) {
 }
 
 std::shared_ptr<OpenJob> OpenJobOfHandle(HANDLE handle) {
-  HandleJobs& t = Table();
+  HandleJobs& t = OpenJobs();
   std::lock_guard<std::mutex> guard(t.lock);
   const auto found = t.jobs.find(handle);
   return found == t.jobs.end() ? nullptr : found->second;
@@ -50,7 +50,7 @@ std::shared_ptr<OpenJob> OpenJobWithId(DWORD job_id) {
 }
 
 std::shared_ptr<OpenJob> TakeJobOfHandle(HANDLE handle) {
-  HandleJobs& t = Table();
+  HandleJobs& t = OpenJobs();
   std::lock_guard<std::mutex> guard(t.lock);
   const auto found = t.jobs.find(handle);
   if (found == t.jobs.end()) return nullptr;

@@ -17,7 +17,7 @@ class ButtonState : public ControlState {
   HANDLE image = nullptr;
 };
 
-DWORD Kind(HWND button) { return StyleOf(button) & BS_TYPEMASK; }
+DWORD ButtonKind(HWND button) { return StyleOf(button) & BS_TYPEMASK; }
 
 bool IsRadio(DWORD kind) { return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON; }
 bool IsCheckable(DWORD kind) {
@@ -26,7 +26,7 @@ bool IsCheckable(DWORD kind) {
 
 void SetCheckState(HWND button, UINT check) {
   auto& state = EnsureState<ButtonState>(button);
-  const DWORD kind = Kind(button);
+  const DWORD kind = ButtonKind(button);
   if (!IsCheckable(kind)) return;
   const bool three_state = kind == BS_3STATE || kind == BS_AUTO3STATE;
   state.check = check == BST_INDETERMINATE && three_state ? BST_INDETERMINATE : (check ? BST_CHECKED : BST_UNCHECKED);
@@ -45,7 +45,7 @@ void UncheckGroup(HWND button) {
   while (start != siblings.begin() && !(StyleOf(*start) & WS_GROUP)) --start;
   for (auto it = start; it != siblings.end(); ++it) {
     if (it != start && (StyleOf(*it) & WS_GROUP)) break;
-    if (*it != button && Kind(*it) == BS_AUTORADIOBUTTON) {
+    if (*it != button && ButtonKind(*it) == BS_AUTORADIOBUTTON) {
       if (auto* other = StateOf<ButtonState>(*it)) other->check = BST_UNCHECKED;
       SetStyle(*it, StyleOf(*it) & ~WS_TABSTOP);
     }
@@ -54,7 +54,7 @@ void UncheckGroup(HWND button) {
 
 void Click(HWND button) {
   auto& state = EnsureState<ButtonState>(button);
-  switch (Kind(button)) {
+  switch (ButtonKind(button)) {
     case BS_AUTOCHECKBOX: SetCheckState(button, state.check ? BST_UNCHECKED : BST_CHECKED); break;
     case BS_AUTO3STATE: SetCheckState(button, (state.check + 1) % 3); break;
     case BS_AUTORADIOBUTTON:
@@ -66,7 +66,7 @@ void Click(HWND button) {
 }
 
 LRESULT DialogCode(HWND button) {
-  switch (Kind(button)) {
+  switch (ButtonKind(button)) {
     case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
     case BS_PUSHBUTTON:
     case BS_PUSHBOX: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
@@ -92,7 +92,7 @@ void PaintPush(HWND button, HDC dc, const ButtonState& state, const RECT& client
   ControlColors(button, dc, WM_CTLCOLORBTN);
   FillSolid(dc, client, GetSysColor(COLOR_3DFACE));
   RECT r = client;
-  if (Kind(button) == BS_DEFPUSHBUTTON) {
+  if (ButtonKind(button) == BS_DEFPUSHBUTTON) {
     FrameSolid(dc, r, GetSysColor(COLOR_WINDOWFRAME));
     InflateRect(&r, -1, -1);
   }
@@ -116,7 +116,7 @@ void PaintCheck(HWND button, HDC dc, const ButtonState& state, const RECT& clien
   const LONG left = box_right ? client.right - size : client.left;
   const RECT box{left, top, left + size, top + size};
   const bool enabled = IsWindowEnabled(button);
-  if (IsRadio(Kind(button))) {
+  if (IsRadio(ButtonKind(button))) {
     HBRUSH white = CreateSolidBrush(GetSysColor(enabled ? COLOR_WINDOW : COLOR_3DFACE));
     HPEN outline = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_3DSHADOW));
     HGDIOBJ old_brush = SelectObject(dc, white);
@@ -182,14 +182,14 @@ void PaintOwnerDrawn(HWND button, HDC dc, const ButtonState& state, const RECT& 
   SendMessageW(GetParent(button), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
 }
 
-void Paint(HWND button) {
+void PaintButton(HWND button) {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(button, &paint);
   auto w = PeekWindow(button);
   const ButtonState& state = EnsureState<ButtonState>(button);
   RECT client{};
   GetClientRect(button, &client);
-  const DWORD kind = Kind(button);
+  const DWORD kind = ButtonKind(button);
   if (kind == BS_OWNERDRAW)
     PaintOwnerDrawn(button, dc, state, client);
   else if (kind == BS_GROUPBOX)
@@ -206,7 +206,7 @@ void Paint(HWND button) {
 LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wparam, LPARAM lparam) {
   if (auto font = HandleFontMessage(button, message, wparam, lparam)) return *font;
   auto& state = EnsureState<ButtonState>(button);
-  const DWORD kind = Kind(button);
+  const DWORD kind = ButtonKind(button);
   switch (message) {
     case WM_GETDLGCODE: return DialogCode(button);
     case BM_GETCHECK: return IsCheckable(kind) ? state.check : BST_UNCHECKED;
@@ -262,7 +262,7 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wparam, LPARAM lpa
       if (StyleOf(button) & BS_NOTIFY) NotifyParent(button, BN_KILLFOCUS);
       return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(button); return 0;
+    case WM_PAINT: PaintButton(button); return 0;
   }
   return DefWindowProcW(button, message, wparam, lparam);
 }

@@ -25,8 +25,8 @@ class ComboBoxState : public ControlState {
   int item_height = 0;
 };
 
-DWORD Kind(HWND combo) { return StyleOf(combo) & 3; }
-bool Editable(HWND combo) { return Kind(combo) != CBS_DROPDOWNLIST; }
+DWORD ComboKind(HWND combo) { return StyleOf(combo) & 3; }
+bool Editable(HWND combo) { return ComboKind(combo) != CBS_DROPDOWNLIST; }
 
 std::u16string& TextOf(HWND combo) { return PeekWindow(combo)->text; }
 
@@ -36,7 +36,7 @@ void Select(HWND combo, ComboBoxState& state, int index) {
 }
 
 void SetDropped(HWND combo, ComboBoxState& state, bool dropped) {
-  if (Kind(combo) == CBS_SIMPLE || state.dropped == dropped) return;
+  if (ComboKind(combo) == CBS_SIMPLE || state.dropped == dropped) return;
   if (dropped) NotifyParent(combo, CBN_DROPDOWN);
   state.dropped = dropped;
   if (!dropped) NotifyParent(combo, CBN_CLOSEUP);
@@ -45,7 +45,7 @@ void SetDropped(HWND combo, ComboBoxState& state, bool dropped) {
 bool ComboBoxState::UserSelect(HWND combo, int index) {
   if (!items.Has(index)) return false;
   SetFocus(combo);
-  if (Kind(combo) == CBS_SIMPLE) {
+  if (ComboKind(combo) == CBS_SIMPLE) {
     Select(combo, *this, index);
     NotifyParent(combo, CBN_SELCHANGE);
     return true;
@@ -95,7 +95,7 @@ void KeyDown(HWND combo, ComboBoxState& state, WPARAM key) {
 
 int FieldHeight(HWND combo) { return LineHeight(combo) + 8; }
 
-void Paint(HWND combo) {
+void PaintComboBox(HWND combo) {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(combo, &paint);
   auto& state = EnsureState<ComboBoxState>(combo);
@@ -109,7 +109,7 @@ void Paint(HWND combo) {
   RECT field{client.left, client.top, client.right, std::min<LONG>(client.bottom, client.top + FieldHeight(combo))};
   FillRect(dc, &field, enabled ? field_brush : GetSysColorBrush(COLOR_3DFACE));
   RECT inner = DrawEdge3d(dc, field, true);
-  if (Kind(combo) != CBS_SIMPLE) {
+  if (ComboKind(combo) != CBS_SIMPLE) {
     const int button = GetSystemMetrics(SM_CXVSCROLL);
     RECT arrow{inner.right - button, inner.top, inner.right, inner.bottom};
     FillSolid(dc, arrow, GetSysColor(COLOR_3DFACE));
@@ -124,7 +124,7 @@ void Paint(HWND combo) {
   }
   DrawControlText(dc, combo, TextOf(combo), text_rect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX,
                   highlight ? GetSysColor(COLOR_HIGHLIGHTTEXT) : ink);
-  if (Kind(combo) == CBS_SIMPLE && client.bottom > field.bottom) {
+  if (ComboKind(combo) == CBS_SIMPLE && client.bottom > field.bottom) {
     RECT list{client.left, field.bottom, client.right, client.bottom};
     FillSolid(dc, list, GetSysColor(COLOR_WINDOW));
     RECT rows = DrawEdge3d(dc, list, true);
@@ -145,7 +145,7 @@ void Paint(HWND combo) {
 // A drop-down box's window is its selection field; the height the creator
 // gave is the dropped list's, and the scroll-bar styles are the list's too.
 void FitToField(HWND combo) {
-  if (Kind(combo) == CBS_SIMPLE) return;
+  if (ComboKind(combo) == CBS_SIMPLE) return;
   RECT r{};
   GetClientRect(combo, &r);
   SetWindowPos(combo, nullptr, 0, 0, r.right, FieldHeight(combo), SWP_NOMOVE | SWP_NOZORDER);
@@ -244,7 +244,7 @@ LRESULT CALLBACK ComboBoxProc(HWND combo, UINT message, WPARAM wparam, LPARAM lp
       NotifyParent(combo, CBN_KILLFOCUS);
       return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(combo); return 0;
+    case WM_PAINT: PaintComboBox(combo); return 0;
   }
   return DefWindowProcW(combo, message, wparam, lparam);
 }

@@ -126,7 +126,7 @@ void Undo(HWND edit) {
   NotifyChanged(edit);
 }
 
-void Paint(HWND edit) {
+void PaintEdit(HWND edit) {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(edit, &paint);
   auto& state = EnsureState<EditState>(edit);
@@ -227,7 +227,7 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam)
     case EM_GETPASSWORDCHAR: return (StyleOf(edit) & ES_PASSWORD) ? state.password : 0;
     case EM_GETLINECOUNT: return 1 + std::count(TextOf(edit).begin(), TextOf(edit).end(), u'\n');
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(edit); return 0;
+    case WM_PAINT: PaintEdit(edit); return 0;
   }
   return DefWindowProcW(edit, message, wparam, lparam);
 }

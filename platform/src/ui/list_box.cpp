@@ -102,7 +102,7 @@ void Scroll(HWND box, ListBoxState& state, WORD code, int thumb) {
   UpdateScrollBar(box, state);
 }
 
-void Paint(HWND box) {
+void PaintListBox(HWND box) {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(box, &paint);
   auto& state = EnsureState<ListBoxState>(box);
@@ -300,7 +300,7 @@ LRESULT CALLBACK ListBoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lpara
       if (StyleOf(box) & LBS_NOTIFY) NotifyParent(box, LBN_KILLFOCUS);
       return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(box); return 0;
+    case WM_PAINT: PaintListBox(box); return 0;
   }
   return DefWindowProcW(box, message, wparam, lparam);
 }

@@ -160,7 +160,7 @@ LRESULT Find(const ListViewState& state, int start, const LVFINDINFOW* info) {
   return -1;
 }
 
-void Paint(HWND list) {
+void PaintListView(HWND list) {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(list, &paint);
   auto& state = EnsureState<ListViewState>(list);
@@ -341,7 +341,7 @@ LRESULT CALLBACK ListViewProc(HWND list, UINT message, WPARAM wparam, LPARAM lpa
       return 0;
     }
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(list); return 0;
+    case WM_PAINT: PaintListView(list); return 0;
   }
   return DefWindowProcW(list, message, wparam, lparam);
 }

@@ -37,13 +37,13 @@ struct Menus {
   std::uintptr_t next = 0x30010;
 };
 
-Menus& State() {
+Menus& MenuState() {
   static Menus* menus = new Menus;
   return *menus;
 }
 
 HMENU NewMenu(bool popup) {
-  Menus& m = State();
+  Menus& m = MenuState();
   std::lock_guard guard(m.lock);
   auto handle = reinterpret_cast<HMENU>(m.next);
   m.next += 4;
@@ -52,7 +52,7 @@ HMENU NewMenu(bool popup) {
 }
 
 Menu* Find(HMENU menu) {
-  Menus& m = State();
+  Menus& m = MenuState();
   auto it = m.table.find(menu);
   if (it == m.table.end()) {
     SetLastError(ERROR_INVALID_MENU_HANDLE);
@@ -102,7 +102,7 @@ MENUITEMINFOW FromFlags(UINT flags, UINT_PTR id, LPCWSTR text) {
 }
 
 bool Choosable(HMENU menu, UINT command) {
-  std::lock_guard guard(State().lock);
+  std::lock_guard guard(MenuState().lock);
   const MenuItem* item = FindItem(menu, command, false);
   return item && !(item->type & MFT_SEPARATOR) && !(item->state & (MFS_GRAYED | MF_DISABLED));
 }
@@ -119,7 +119,7 @@ HMENU CreatePopupMenu() { return NewMenu(true); }
 BOOL DestroyMenu(HMENU menu) {
   std::vector<HMENU> submenus;
   {
-    Menus& m = State();
+    Menus& m = MenuState();
     std::lock_guard guard(m.lock);
     Menu* found = Find(menu);
     if (!found) return FALSE;
@@ -132,13 +132,13 @@ BOOL DestroyMenu(HMENU menu) {
 }
 
 BOOL IsMenu(HMENU menu) {
-  std::lock_guard guard(State().lock);
-  return State().table.count(menu) ? TRUE : FALSE;
+  std::lock_guard guard(MenuState().lock);
+  return MenuState().table.count(menu) ? TRUE : FALSE;
 }
 
 BOOL InsertMenuItemW(HMENU menu, UINT item, BOOL by_position, LPCMENUITEMINFOW info) {
   if (!info || info->cbSize != sizeof(MENUITEMINFOW)) return FailWith(ERROR_INVALID_PARAMETER);
-  std::lock_guard guard(State().lock);
+  std::lock_guard guard(MenuState().lock);
   Menu* m = Find(menu);
   if (!m) return FALSE;
   size_t at = m->items.size();
@@ -154,7 +154,7 @@ BOOL InsertMenuItemW(HMENU menu, UINT item, BOOL by_position, LPCMENUITEMINFOW i
 
 BOOL SetMenuItemInfoW(HMENU menu, UINT item, BOOL by_position, LPCMENUITEMINFOW info) {
   if (!info || info->cbSize != sizeof(MENUITEMINFOW)) return FailWith(ERROR_INVALID_PARAMETER);
-  std::lock_guard guard(State().lock);
+  std::lock_guard guard(MenuState().lock);
   MenuItem* found = FindItem(menu, item, by_position);
   if (!found) return FailWith(ERROR_MENU_ITEM_NOT_FOUND);
   Apply(*found, *info);
@@ -163,7 +163,7 @@ BOOL SetMenuItemInfoW(HMENU menu, UINT item, BOOL by_position, LPCMENUITEMINFOW 
 
 BOOL GetMenuItemInfoW(HMENU menu, UINT item, BOOL by_position, LPMENUITEMINFOW info) {
   if (!info || info->cbSize != sizeof(MENUITEMINFOW)) return FailWith(ERROR_INVALID_PARAMETER);
-  std::lock_guard guard(State().lock);
+  std::lock_guard guard(MenuState().lock);
   const MenuItem* found = FindItem(menu, item, by_position);
   if (!found) return FailWith(ERROR_MENU_ITEM_NOT_FOUND);
   if (info->fMask & (MIIM_FTYPE | MIIM_TYPE)) info->fType = found->type;
@@ -189,7 +189,7 @@ BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCWSTR tex
 }
 
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
-  std::lock_guard guard(State().lock);
+  std::lock_guard guard(MenuState().lock);
   Menu* m = Find(menu);
   if (!m) return FALSE;
   for (size_t i = 0; i < m->items.size(); ++i)
@@ -203,7 +203,7 @@ BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
 BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
   HMENU submenu = nullptr;
   {
-    std::lock_guard guard(State().lock);
+    std::lock_guard guard(MenuState().lock);
     if (MenuItem* item = FindItem(menu, position, (flags & MF_BYPOSITION) != 0)) submenu = item->submenu;
   }
   if (!RemoveMenu(menu, position, flags)) return FALSE;
@@ -212,26 +212,26 @@ BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
 }
 
 int GetMenuItemCount(HMENU menu) {
-  std::lock_guard guard(State().lock);
+  std::lock_guard guard(MenuState().lock);
   Menu* m = Find(menu);
   return m ? static_cast<int>(m->items.size()) : -1;
 }
 
 UINT GetMenuItemID(HMENU menu, int position) {
-  std::lock_guard guard(State().lock);
+  std::lock_guard guard(MenuState().lock);
   const MenuItem* item = FindItem(menu, static_cast<UINT>(position), true);
   if (!item) return static_cast<UINT>(-1);
   return item->submenu ? static_cast<UINT>(-1) : item->id;
 }
 
 HMENU GetSubMenu(HMENU menu, int position) {
-  std::lock_guard guard(State().lock);
+  std::lock_guard guard(MenuState().lock);
   const MenuItem* item = FindItem(menu, static_cast<UINT>(position), true);
   return item ? item->submenu : nullptr;
 }
 
 int GetMenuStringW(HMENU menu, UINT item, LPWSTR text, int size, UINT flags) {
-  std::lock_guard guard(State().lock);
+  std::lock_guard guard(MenuState().lock);
   const MenuItem* found = FindItem(menu, item, (flags & MF_BYPOSITION) != 0);
   if (!found) return 0;
   if (!text || size <= 0) return static_cast<int>(found->text.size());
@@ -239,14 +239,14 @@ int GetMenuStringW(HMENU menu, UINT item, LPWSTR text, int size, UINT flags) {
 }
 
 UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
-  std::lock_guard guard(State().lock);
+  std::lock_guard guard(MenuState().lock);
   const MenuItem* found = FindItem(menu, item, (flags & MF_BYPOSITION) != 0);
   if (!found) return static_cast<UINT>(-1);
   return found->state | found->type | (found->submenu ? MF_POPUP : 0);
 }
 
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check) {
-  std::lock_guard guard(State().lock);
+  std::lock_guard guard(MenuState().lock);
   MenuItem* found = FindItem(menu, item, (check & MF_BYPOSITION) != 0);
   if (!found) return static_cast<DWORD>(-1);
   const DWORD old = found->state & MF_CHECKED;
@@ -255,7 +255,7 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT check) {
 }
 
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable) {
-  std::lock_guard guard(State().lock);
+  std::lock_guard guard(MenuState().lock);
   MenuItem* found = FindItem(menu, item, (enable & MF_BYPOSITION) != 0);
   if (!found) return -1;
   const BOOL old = static_cast<BOOL>(found->state & (MF_GRAYED | MF_DISABLED));

@@ -37,7 +37,7 @@ struct Queues {
   UINT_PTR next_timer_id = 0x7FFF0000;
 };
 
-Queues& State() {
+Queues& QueueState() {
   static Queues* queues = new Queues;
   return *queues;
 }
@@ -69,7 +69,7 @@ void PostDueTimers(Queues& q, DWORD thread) {
 }
 
 bool TakeMessage(MSG* out, HWND window, UINT first, UINT last, bool remove) {
-  Queues& q = State();
+  Queues& q = QueueState();
   std::lock_guard guard(q.lock);
   const DWORD thread = GetCurrentThreadId();
   Queue& queue = q.threads[thread];
@@ -95,7 +95,7 @@ bool TakeMessage(MSG* out, HWND window, UINT first, UINT last, bool remove) {
 }  // namespace
 
 void KillWindowTimers(HWND window) {
-  Queues& q = State();
+  Queues& q = QueueState();
   std::lock_guard guard(q.lock);
   std::erase_if(q.timers, [&](const Timer& t) { return t.window == window; });
   for (auto& [thread, queue] : q.threads) std::erase_if(queue.posted, [&](const MSG& m) { return m.hwnd == window; });
@@ -150,7 +150,7 @@ BOOL InSendMessage() { return send_depth > 0 ? TRUE : FALSE; }
 
 BOOL PostMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (window && !FindWindow(window)) return FALSE;
-  Queues& q = State();
+  Queues& q = QueueState();
   {
     std::lock_guard guard(q.lock);
     q.threads[WindowThread(window)].posted.push_back(
@@ -161,7 +161,7 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 BOOL PostThreadMessageW(DWORD thread_id, UINT message, WPARAM wparam, LPARAM lparam) {
-  Queues& q = State();
+  Queues& q = QueueState();
   {
     std::lock_guard guard(q.lock);
     q.threads[thread_id].posted.push_back(
@@ -172,7 +172,7 @@ BOOL PostThreadMessageW(DWORD thread_id, UINT message, WPARAM wparam, LPARAM lpa
 }
 
 void PostQuitMessage(int exit_code) {
-  Queues& q = State();
+  Queues& q = QueueState();
   {
     std::lock_guard guard(q.lock);
     Queue& queue = q.threads[GetCurrentThreadId()];
@@ -194,7 +194,7 @@ BOOL GetMessageW(LPMSG msg, HWND window, UINT first, UINT last) {
     if (TakeMessage(msg, window, first, last, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
     if (AnswerIdleThread(round)) continue;
     // Nothing to do here: wait for another thread to post.
-    Queues& q = State();
+    Queues& q = QueueState();
     std::unique_lock guard(q.lock);
     q.posted.wait(guard, [&] {
       const Queue& queue = q.threads[GetCurrentThreadId()];
@@ -232,7 +232,7 @@ LONG GetMessageTime() { return static_cast<LONG>(GetTickCount64()); }
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
   if (window && !FindWindow(window)) return 0;
-  Queues& q = State();
+  Queues& q = QueueState();
   std::lock_guard guard(q.lock);
   const DWORD thread = GetCurrentThreadId();
   if (!window) id = q.next_timer_id++;
@@ -247,7 +247,7 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
 }
 
 BOOL KillTimer(HWND window, UINT_PTR id) {
-  Queues& q = State();
+  Queues& q = QueueState();
   std::lock_guard guard(q.lock);
   const auto removed = std::erase_if(q.timers, [&](const Timer& t) { return t.window == window && t.id == id; });
   for (auto& [thread, queue] : q.threads)

@@ -25,7 +25,7 @@ LRESULT MoveTo(ProgressState& state, long long pos) {
   return old;
 }
 
-void Paint(HWND bar) {
+void PaintProgressBar(HWND bar) {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(bar, &paint);
   const auto& state = EnsureState<ProgressState>(bar);
@@ -78,7 +78,7 @@ LRESULT CALLBACK ProgressBarProc(HWND bar, UINT message, WPARAM wparam, LPARAM l
     }
     case PBM_GETPOS: return state.pos;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(bar); return 0;
+    case WM_PAINT: PaintProgressBar(bar); return 0;
   }
   return DefWindowProcW(bar, message, wparam, lparam);
 }

@@ -33,7 +33,7 @@ int ClampPos(const SCROLLINFO& info, int pos) {
   return std::clamp(pos, info.nMin, std::max(info.nMin, top));
 }
 
-void Paint(HWND bar) {
+void PaintScrollBar(HWND bar) {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(bar, &paint);
   const SCROLLINFO& info = EnsureState<ScrollBarState>(bar).info;
@@ -75,7 +75,7 @@ LRESULT CALLBACK ScrollBarProc(HWND bar, UINT message, WPARAM wparam, LPARAM lpa
       return 0;
     }
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(bar); return 0;
+    case WM_PAINT: PaintScrollBar(bar); return 0;
   }
   return DefWindowProcW(bar, message, wparam, lparam);
 }

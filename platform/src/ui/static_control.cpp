@@ -65,7 +65,7 @@ UINT TextFormat(DWORD style) {
   return format | DT_LEFT | DT_WORDBREAK;
 }
 
-void Paint(HWND control) {
+void PaintStatic(HWND control) {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(control, &paint);
   auto w = PeekWindow(control);
@@ -142,7 +142,7 @@ LRESULT CALLBACK StaticProc(HWND control, UINT message, WPARAM wparam, LPARAM lp
       if (StyleOf(control) & SS_NOTIFY) NotifyParent(control, STN_DBLCLK);
       return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(control); return 0;
+    case WM_PAINT: PaintStatic(control); return 0;
   }
   return DefWindowProcW(control, message, wparam, lparam);
 }

@@ -52,7 +52,7 @@ bool TabState::UserSelect(HWND tabs, int index) {
   return true;
 }
 
-void Paint(HWND tabs) {
+void PaintTabControl(HWND tabs) {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(tabs, &paint);
   const auto& state = EnsureState<TabState>(tabs);
@@ -163,7 +163,7 @@ LRESULT CALLBACK TabControlProc(HWND tabs, UINT message, WPARAM wparam, LPARAM l
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(tabs); return 0;
+    case WM_PAINT: PaintTabControl(tabs); return 0;
   }
   return DefWindowProcW(tabs, message, wparam, lparam);
 }

@@ -42,7 +42,7 @@ void Move(HWND bar, TrackbarState& state, WORD code) {
   }
 }
 
-void Paint(HWND bar) {
+void PaintTrackbar(HWND bar) {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(bar, &paint);
   const auto& state = EnsureState<TrackbarState>(bar);
@@ -124,7 +124,7 @@ LRESULT CALLBACK TrackbarProc(HWND bar, UINT message, WPARAM wparam, LPARAM lpar
     case WM_SETFOCUS: state.focused = true; return 0;
     case WM_KILLFOCUS: state.focused = false; return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(bar); return 0;
+    case WM_PAINT: PaintTrackbar(bar); return 0;
   }
   return DefWindowProcW(bar, message, wparam, lparam);
 }

@@ -230,7 +230,7 @@ int Depth(TreeState& state, HTREEITEM item) {
   return depth;
 }
 
-void Paint(HWND tree) {
+void PaintTreeView(HWND tree) {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(tree, &paint);
   auto& state = EnsureState<TreeState>(tree);
@@ -370,7 +370,7 @@ LRESULT CALLBACK TreeViewProc(HWND tree, UINT message, WPARAM wparam, LPARAM lpa
     }
     case WM_LBUTTONDOWN: SetFocus(tree); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(tree); return 0;
+    case WM_PAINT: PaintTreeView(tree); return 0;
   }
   return DefWindowProcW(tree, message, wparam, lparam);
 }

@@ -101,7 +101,7 @@ void Attach(HWND control, UpDownState& state, HWND buddy) {
   ShowInBuddy(control, state);
 }
 
-void Paint(HWND control) {
+void PaintUpDown(HWND control) {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(control, &paint);
   const auto& state = EnsureState<UpDownState>(control);
@@ -179,7 +179,7 @@ LRESULT CALLBACK UpDownProc(HWND control, UINT message, WPARAM wparam, LPARAM lp
       if (wparam == VK_UP || wparam == VK_DOWN) Step(control, state, wparam == VK_UP ? 1 : -1);
       return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(control); return 0;
+    case WM_PAINT: PaintUpDown(control); return 0;
   }
   return DefWindowProcW(control, message, wparam, lparam);
 }

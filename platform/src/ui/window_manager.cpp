@@ -27,7 +27,7 @@ struct Windows {
   ATOM next_atom = 0xC000;
 };
 
-Windows& State() {
+Windows& WindowState() {
   static Windows* windows = new Windows;  // windows may be asked about during static destruction
   return *windows;
 }
@@ -44,7 +44,7 @@ std::u16string ClassNameArg(LPCWSTR name) {
 // Application classes of the instance first, then global and system classes.
 std::shared_ptr<WindowClass> FindClass(LPCWSTR name, HINSTANCE instance) {
   EnsureSystemClasses();
-  Windows& w = State();
+  Windows& w = WindowState();
   std::lock_guard guard(w.lock);
   const bool by_atom = IS_INTRESOURCE(name);
   const auto atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
@@ -60,7 +60,7 @@ std::shared_ptr<WindowClass> FindClass(LPCWSTR name, HINSTANCE instance) {
 }
 
 ATOM AddClass(WindowClass c) {
-  Windows& w = State();
+  Windows& w = WindowState();
   std::lock_guard guard(w.lock);
   for (const auto& existing : w.classes)
     if (EqualsNoCase(existing->name, c.name) && existing->instance == c.instance && existing->system == c.system)
@@ -85,7 +85,7 @@ void WriteExtra(std::vector<BYTE>& extra, int index, LONG_PTR value) {
 }
 
 void Link(const std::shared_ptr<Window>& window) {
-  Windows& w = State();
+  Windows& w = WindowState();
   std::lock_guard guard(w.lock);
   w.table[window->handle] = window;
   if (window->parent) {
@@ -97,7 +97,7 @@ void Link(const std::shared_ptr<Window>& window) {
 }
 
 void Unlink(HWND handle) {
-  Windows& w = State();
+  Windows& w = WindowState();
   std::lock_guard guard(w.lock);
   auto it = w.table.find(handle);
   if (it == w.table.end()) return;
@@ -149,7 +149,7 @@ RECT InsetRect(const RECT& r, const RECT& insets) {
 }  // namespace
 
 std::shared_ptr<Window> PeekWindow(HWND window) {
-  Windows& w = State();
+  Windows& w = WindowState();
   std::lock_guard guard(w.lock);
   auto it = w.table.find(window);
   return it == w.table.end() ? nullptr : it->second;
@@ -162,7 +162,7 @@ std::shared_ptr<Window> FindWindow(HWND window) {
 }
 
 std::vector<HWND> AllWindows() {
-  Windows& w = State();
+  Windows& w = WindowState();
   std::lock_guard guard(w.lock);
   std::vector<HWND> out;
   std::vector<HWND> pending(w.top_level.rbegin(), w.top_level.rend());
@@ -177,7 +177,7 @@ std::vector<HWND> AllWindows() {
 }
 
 void RegisterSystemClass(const std::u16string& name, WNDPROC proc, UINT style, int window_extra, HBRUSH background) {
-  Windows& w = State();
+  Windows& w = WindowState();
   std::lock_guard guard(w.lock);
   for (const auto& c : w.classes)
     if (c->system && EqualsNoCase(c->name, name)) return;
@@ -335,7 +335,7 @@ BOOL UnregisterClassW(LPCWSTR name, HINSTANCE instance) {
   if (!c || c->system) return FailWith(ERROR_CLASS_DOES_NOT_EXIST);
   for (HWND window : AllWindows())
     if (auto w = PeekWindow(window); w && w->window_class == c) return FailWith(ERROR_CLASS_HAS_WINDOWS);
-  Windows& w = State();
+  Windows& w = WindowState();
   std::lock_guard guard(w.lock);
   std::erase(w.classes, c);
   return TRUE;
@@ -399,7 +399,7 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DW
 
   auto window = std::make_shared<Window>();
   {
-    Windows& w = State();
+    Windows& w = WindowState();
     std::lock_guard guard(w.lock);
     window->handle = reinterpret_cast<HWND>(w.next);
     w.next += 4;
@@ -485,7 +485,7 @@ HWND GetWindow(HWND window, UINT command) {
   if (auto parent = PeekWindow(w->parent)) {
     siblings = parent->children;
   } else {
-    Windows& state = State();
+    Windows& state = WindowState();
     std::lock_guard guard(state.lock);
     siblings = state.top_level;
   }

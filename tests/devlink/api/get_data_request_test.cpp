@@ -15,7 +15,7 @@
 namespace devlink_test {
 namespace {
 
-constexpr int kUdp4 = IPmcNetworkAddress::kProtocolUdpIpv4;
+constexpr int kUdpIpv4 = IPmcNetworkAddress::kProtocolUdpIpv4;
 constexpr char kHrDeviceIndex[] = "1.3.6.1.2.1.25.3.2.1.1";
 constexpr char kHrDeviceDescr[] = "1.3.6.1.2.1.25.3.2.1.3";
 
@@ -25,7 +25,7 @@ PmsPtr<GetDataRequest> request_to(const char* host, uint16_t port, int version =
   PmsPtr<GetDataRequest> request(pmc_create_get_data(&status));
   EXPECT_EQ(status, 0);
   if (community) request->set_community(community);
-  EXPECT_EQ(request->init(host, kUdp4, port, version, UsmCredentials{}, timeout_ms, retries, 0), 0);
+  EXPECT_EQ(request->init(host, kUdpIpv4, port, version, UsmCredentials{}, timeout_ms, retries, 0), 0);
   return request;
 }
 
@@ -45,10 +45,10 @@ TEST(GetDataRequestInitTest, MessageSizeIsBoundByTheTransport) {
     size_t requested, expected;
   };
   const Case cases[] = {
-      {"127.0.0.1", kUdp4, 0, 1400},
-      {"127.0.0.1", kUdp4, 1400, 1400},
-      {"127.0.0.1", kUdp4, 5000, 1400},
-      {"127.0.0.1", kUdp4, 512, 512},
+      {"127.0.0.1", kUdpIpv4, 0, 1400},
+      {"127.0.0.1", kUdpIpv4, 1400, 1400},
+      {"127.0.0.1", kUdpIpv4, 5000, 1400},
+      {"127.0.0.1", kUdpIpv4, 512, 512},
       {"::1", IPmcNetworkAddress::kProtocolUdpIpv6, 0, 1400},
       {"00000001:0a0b0c0d0e0f", IPmcNetworkAddress::kProtocolIpx, 0, 546},
       {"00000001:0a0b0c0d0e0f", IPmcNetworkAddress::kProtocolIpx, 600, 546},
@@ -66,7 +66,7 @@ TEST(GetDataRequestInitTest, VersionCodeChoosesTheTarget) {
     SCOPED_TRACE(version);
     PmsPtr<GetDataRequest> request(pmc_create_get_data());
     request->set_community("secret-community");
-    ASSERT_EQ(request->init("127.0.0.1", kUdp4, 161, version, UsmCredentials{}, 700, 2, 0), 0);
+    ASSERT_EQ(request->init("127.0.0.1", kUdpIpv4, 161, version, UsmCredentials{}, 700, 2, 0), 0);
     IPmsSnmpTarget* target = request->target();
     EXPECT_EQ(target->get_security_kind(), kSecurityCommunity);
     EXPECT_EQ(target->get_version(), kSnmpVersion1);
@@ -77,7 +77,7 @@ TEST(GetDataRequestInitTest, VersionCodeChoosesTheTarget) {
   }
   UsmCredentials usm{"alice", 2, 2, 2, "authphrase", "privphrase", "ctx"};
   PmsPtr<GetDataRequest> request(pmc_create_get_data());
-  ASSERT_EQ(request->init("127.0.0.1", kUdp4, 161, 2, usm, 700, 2, 0), 0);
+  ASSERT_EQ(request->init("127.0.0.1", kUdpIpv4, 161, 2, usm, 700, 2, 0), 0);
   void* view = nullptr;
   ASSERT_EQ(request->target()->query_interface(kTargetViewV3, &view), 0);
   auto* v3 = static_cast<IPmsV3Target*>(view);
@@ -102,14 +102,14 @@ TEST(GetDataRequestInitTest, RequestWithoutInitRefuses) {
 TEST(GetDataRequestInitTest, CommunityIsCutAndSurvivesReinit) {
   PmsPtr<GetDataRequest> request(pmc_create_get_data());
   request->set_community(std::string(300, 'c').c_str());
-  ASSERT_EQ(request->init("127.0.0.1", kUdp4, 161, 0, UsmCredentials{}, 500, 0, 0), 0);
-  ASSERT_EQ(request->init("127.0.0.1", kUdp4, 162, 0, UsmCredentials{}, 500, 0, 0), 0);
+  ASSERT_EQ(request->init("127.0.0.1", kUdpIpv4, 161, 0, UsmCredentials{}, 500, 0, 0), 0);
+  ASSERT_EQ(request->init("127.0.0.1", kUdpIpv4, 162, 0, UsmCredentials{}, 500, 0, 0), 0);
   EXPECT_EQ(std::string(community_of(request->target())), std::string(255, 'c'));
 }
 
 TEST(GetDataRequestInitTest, AddedOidsCarryTheInstanceOrTheSuffix) {
   PmsPtr<GetDataRequest> request(pmc_create_get_data());
-  ASSERT_EQ(request->init("127.0.0.1", kUdp4, 161, 0, UsmCredentials{}, 500, 0, 0), 0);
+  ASSERT_EQ(request->init("127.0.0.1", kUdpIpv4, 161, 0, UsmCredentials{}, 500, 0, 0), 0);
   ASSERT_EQ(request->add_oid_string("1.3.6.1.2.1.1.2", true), 0);
   ASSERT_EQ(request->add_oid_string("1.3.6.1.2.1.1.2", false), 0);
   ASSERT_EQ(request->add_oid_value("1.3.6.1.4.1.253.8.76.3.2.1.1", "101.2.49.50", 1414), 0);

@@ -12,8 +12,8 @@
 namespace {
 
 using namespace Qvpf;
-using Bytes = std::vector<BYTE>;
-using List = std::vector<std::u16string>;
+using DataBytes = std::vector<BYTE>;
+using TextList = std::vector<std::u16string>;
 
 constexpr char16_t kRootKey[] = u"PrinterDriverData";
 constexpr char16_t kSlwKey[] = u"PrinterDriverData\\SLWInfo";
@@ -55,7 +55,7 @@ class PrinterDataTest : public ::testing::Test {
   struct Raw {
     DWORD status = ERROR_SUCCESS;
     DWORD type = REG_NONE;
-    Bytes bytes;
+    DataBytes bytes;
   };
 
   Raw GetRaw(const std::u16string& key, const std::u16string& value) const {
@@ -131,8 +131,8 @@ TEST_F(PrinterDataTest, LongStringIsReadWhole) {
 TEST_F(PrinterDataTest, ReadersRequireTheirType) {
   ASSERT_TRUE(SetPrinterDataDword(printer(), {}, u"Dword", 7));
   ASSERT_TRUE(SetPrinterDataString(printer(), {}, u"Text", u"text"));
-  ASSERT_TRUE(SetPrinterDataBinary(printer(), {}, u"Binary", Bytes{1, 2}));
-  ASSERT_TRUE(SetPrinterDataMultiSz(printer(), {}, u"List", List{u"a"}));
+  ASSERT_TRUE(SetPrinterDataBinary(printer(), {}, u"Binary", DataBytes{1, 2}));
+  ASSERT_TRUE(SetPrinterDataMultiSz(printer(), {}, u"List", TextList{u"a"}));
 
   for (const char16_t* value : {u"Dword", u"Binary", u"List", u"Missing"}) {
     SCOPED_TRACE(Narrow(value));
@@ -142,13 +142,13 @@ TEST_F(PrinterDataTest, ReadersRequireTheirType) {
   }
   for (const char16_t* value : {u"Dword", u"Text", u"Binary", u"Missing"}) {
     SCOPED_TRACE(Narrow(value));
-    List list{u"old"};
+    TextList list{u"old"};
     EXPECT_FALSE(GetPrinterDataMultiSz(printer(), {}, value, list));
     EXPECT_TRUE(list.empty());
   }
   for (const char16_t* value : {u"Dword", u"Text", u"List", u"Missing"}) {
     SCOPED_TRACE(Narrow(value));
-    Bytes bytes{9};
+    DataBytes bytes{9};
     EXPECT_FALSE(GetPrinterDataBinary(printer(), {}, value, bytes));
     EXPECT_TRUE(bytes.empty());
     BYTE buffer[16] = {0xaa};
@@ -160,21 +160,21 @@ TEST_F(PrinterDataTest, ReadersRequireTheirType) {
 }
 
 TEST_F(PrinterDataTest, MultiSzRoundTrips) {
-  ASSERT_TRUE(SetPrinterDataMultiSz(printer(), {}, u"List", List{u"a", u"bc", u"\u00e9"}));
+  ASSERT_TRUE(SetPrinterDataMultiSz(printer(), {}, u"List", TextList{u"a", u"bc", u"\u00e9"}));
   const Raw raw = GetRaw(kRootKey, u"List");
   EXPECT_EQ(raw.type, static_cast<DWORD>(REG_MULTI_SZ));
   EXPECT_EQ(raw.bytes.size(), (2u + 3u + 2u + 1u) * 2u);
-  List read{u"old"};
+  TextList read{u"old"};
   ASSERT_TRUE(GetPrinterDataMultiSz(printer(), {}, u"List", read));
-  EXPECT_EQ(read, (List{u"a", u"bc", u"\u00e9"}));
+  EXPECT_EQ(read, (TextList{u"a", u"bc", u"\u00e9"}));
 }
 
 TEST_F(PrinterDataTest, EmptyMultiSzIsStoredAsOneNul) {
-  ASSERT_TRUE(SetPrinterDataMultiSz(printer(), {}, u"List", List{}));
+  ASSERT_TRUE(SetPrinterDataMultiSz(printer(), {}, u"List", TextList{}));
   const Raw raw = GetRaw(kRootKey, u"List");
   EXPECT_EQ(raw.type, static_cast<DWORD>(REG_MULTI_SZ));
-  EXPECT_EQ(raw.bytes, (Bytes{0, 0}));
-  List read{u"old"};
+  EXPECT_EQ(raw.bytes, (DataBytes{0, 0}));
+  TextList read{u"old"};
   ASSERT_TRUE(GetPrinterDataMultiSz(printer(), {}, u"List", read));
   EXPECT_TRUE(read.empty());
 }
@@ -182,7 +182,7 @@ TEST_F(PrinterDataTest, EmptyMultiSzIsStoredAsOneNul) {
 struct StoredList {
   const char* name;
   std::u16string units;
-  List read;
+  TextList read;
 };
 
 TEST_F(PrinterDataTest, MultiSzEndsAtTheFirstEmptyStringOrItsSize) {
@@ -196,7 +196,7 @@ TEST_F(PrinterDataTest, MultiSzEndsAtTheFirstEmptyStringOrItsSize) {
   for (const StoredList& c : cases) {
     SCOPED_TRACE(c.name);
     PutRawText(kRootKey, u"RawList", REG_MULTI_SZ, c.units);
-    List read{u"old"};
+    TextList read{u"old"};
     ASSERT_TRUE(GetPrinterDataMultiSz(printer(), {}, u"RawList", read));
     EXPECT_EQ(read, c.read);
   }
@@ -212,13 +212,13 @@ TEST_F(PrinterDataTest, DwordRoundTripsAndReadsAnyShortValue) {
   EXPECT_EQ(number, 0xdeadbeefu);
 
   // No type check: four binary bytes read as a number.
-  ASSERT_TRUE(SetPrinterDataBinary(printer(), {}, u"Four", Bytes{1, 0, 0, 0}));
+  ASSERT_TRUE(SetPrinterDataBinary(printer(), {}, u"Four", DataBytes{1, 0, 0, 0}));
   ASSERT_TRUE(GetPrinterDataDword(printer(), {}, u"Four", number));
   EXPECT_EQ(number, 1u);
 }
 
 TEST_F(PrinterDataTest, DwordReadFailsForLongerOrMissingValues) {
-  ASSERT_TRUE(SetPrinterDataBinary(printer(), {}, u"Eight", Bytes(8, 1)));
+  ASSERT_TRUE(SetPrinterDataBinary(printer(), {}, u"Eight", DataBytes(8, 1)));
   ASSERT_TRUE(SetPrinterDataString(printer(), {}, u"Text", u"ab"));
   for (const char16_t* value : {u"Eight", u"Text", u"Missing"}) {
     SCOPED_TRACE(Narrow(value));
@@ -229,29 +229,29 @@ TEST_F(PrinterDataTest, DwordReadFailsForLongerOrMissingValues) {
 }
 
 TEST_F(PrinterDataTest, BinaryRoundTrips) {
-  const Bytes bytes{0, 1, 2, 0xff, 0};
+  const DataBytes bytes{0, 1, 2, 0xff, 0};
   ASSERT_TRUE(SetPrinterDataBinary(printer(), {}, u"Binary", bytes));
   const Raw raw = GetRaw(kRootKey, u"Binary");
   EXPECT_EQ(raw.type, static_cast<DWORD>(REG_BINARY));
   EXPECT_EQ(raw.bytes, bytes);
-  Bytes read{7, 7, 7, 7, 7, 7, 7, 7};
+  DataBytes read{7, 7, 7, 7, 7, 7, 7, 7};
   ASSERT_TRUE(GetPrinterDataBinary(printer(), {}, u"Binary", read));
   EXPECT_EQ(read, bytes);
 }
 
 TEST_F(PrinterDataTest, EmptyBinaryIsStoredButNotRead) {
-  ASSERT_TRUE(SetPrinterDataBinary(printer(), {}, u"Empty", Bytes{}));
+  ASSERT_TRUE(SetPrinterDataBinary(printer(), {}, u"Empty", DataBytes{}));
   const Raw raw = GetRaw(kRootKey, u"Empty");
   EXPECT_EQ(raw.status, static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_EQ(raw.type, static_cast<DWORD>(REG_BINARY));
   EXPECT_TRUE(raw.bytes.empty());
-  Bytes read{1};
+  DataBytes read{1};
   EXPECT_FALSE(GetPrinterDataBinary(printer(), {}, u"Empty", read));
   EXPECT_TRUE(read.empty());
 }
 
 TEST_F(PrinterDataTest, BytesReportTheSizeWhenTheCapacityIsTooSmall) {
-  const Bytes ten{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  const DataBytes ten{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   ASSERT_TRUE(SetPrinterDataBytes(printer(), {}, u"Ten", ten.data(), 10));
 
   BYTE buffer[16] = {};
@@ -271,13 +271,13 @@ TEST_F(PrinterDataTest, BytesReportTheSizeWhenTheCapacityIsTooSmall) {
     capacity = room;
     ASSERT_TRUE(GetPrinterDataBytes(printer(), {}, u"Ten", buffer, capacity));
     EXPECT_EQ(capacity, room);
-    EXPECT_EQ(Bytes(buffer, buffer + 10), ten);
+    EXPECT_EQ(DataBytes(buffer, buffer + 10), ten);
     EXPECT_EQ(buffer[10], 0xee);
   }
 }
 
 TEST_F(PrinterDataTest, BytesWithoutABufferFail) {
-  ASSERT_TRUE(SetPrinterDataBinary(printer(), {}, u"Two", Bytes{1, 2}));
+  ASSERT_TRUE(SetPrinterDataBinary(printer(), {}, u"Two", DataBytes{1, 2}));
   DWORD capacity = 8;
   EXPECT_FALSE(GetPrinterDataBytes(printer(), {}, u"Two", nullptr, capacity));
   EXPECT_EQ(capacity, 8u);
@@ -311,29 +311,29 @@ TEST_F(PrinterDataTest, BlobRoundTripsDirectlyUnderPrinterDriverData) {
   ASSERT_TRUE(WritePrinterDataBlob(printer(), u"Blob", blob, sizeof(blob)));
   const Raw raw = GetRaw(kRootKey, u"Blob");
   EXPECT_EQ(raw.type, static_cast<DWORD>(REG_BINARY));
-  EXPECT_EQ(raw.bytes, Bytes(std::begin(blob), std::end(blob)));
+  EXPECT_EQ(raw.bytes, DataBytes(std::begin(blob), std::end(blob)));
 
   DWORD size = 0;
   const auto read = ReadPrinterDataBlob(printer(), u"Blob", size);
   ASSERT_NE(read, nullptr);
   ASSERT_EQ(size, sizeof(blob));
-  EXPECT_EQ(Bytes(read.get(), read.get() + size), Bytes(std::begin(blob), std::end(blob)));
+  EXPECT_EQ(DataBytes(read.get(), read.get() + size), DataBytes(std::begin(blob), std::end(blob)));
 }
 
 // Values around the room of the first read, and far past it, come back whole.
 TEST_F(PrinterDataTest, ValuesOfEverySizeAreReadWhole) {
   for (const std::size_t count : {1u, 2047u, 2048u, 2049u, 70000u}) {
     SCOPED_TRACE(count);
-    Bytes bytes(count);
+    DataBytes bytes(count);
     for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<BYTE>(i * 7 + 1);
     ASSERT_TRUE(SetPrinterDataBinary(printer(), {}, u"Sized", bytes));
-    Bytes read;
+    DataBytes read;
     ASSERT_TRUE(GetPrinterDataBinary(printer(), {}, u"Sized", read));
     EXPECT_EQ(read, bytes);
     DWORD size = 0;
     const auto blob = ReadPrinterDataBlob(printer(), u"Sized", size);
     ASSERT_NE(blob, nullptr);
-    EXPECT_EQ(Bytes(blob.get(), blob.get() + size), bytes);
+    EXPECT_EQ(DataBytes(blob.get(), blob.get() + size), bytes);
   }
 }
 
@@ -342,12 +342,12 @@ TEST_F(PrinterDataTest, BlobReadTakesAnyType) {
   DWORD size = 0;
   const auto read = ReadPrinterDataBlob(printer(), u"Text", size);
   ASSERT_NE(read, nullptr);
-  EXPECT_EQ(Bytes(read.get(), read.get() + size), (Bytes{'a', 0, 'b', 0, 0, 0}));
+  EXPECT_EQ(DataBytes(read.get(), read.get() + size), (DataBytes{'a', 0, 'b', 0, 0, 0}));
 }
 
 TEST_F(PrinterDataTest, BlobReadFailsLeavingTheSize) {
-  ASSERT_TRUE(SetPrinterDataBinary(printer(), {}, u"Empty", Bytes{}));
-  ASSERT_TRUE(SetPrinterDataBinary(printer(), u"SLWInfo", u"Nested", Bytes{1}));
+  ASSERT_TRUE(SetPrinterDataBinary(printer(), {}, u"Empty", DataBytes{}));
+  ASSERT_TRUE(SetPrinterDataBinary(printer(), u"SLWInfo", u"Nested", DataBytes{1}));
   for (const char16_t* value : {u"Missing", u"Empty", u"Nested"}) {
     SCOPED_TRACE(Narrow(value));
     DWORD size = 77;
@@ -372,17 +372,17 @@ TEST_F(PrinterDataTest, SubkeyNamesAKeyUnderPrinterDriverData) {
   EXPECT_EQ(text, u"root");
 
   ASSERT_TRUE(SetPrinterDataDword(printer(), u"SLWInfo", u"Number", 5));
-  ASSERT_TRUE(SetPrinterDataMultiSz(printer(), u"SLWInfo", u"List", List{u"x"}));
+  ASSERT_TRUE(SetPrinterDataMultiSz(printer(), u"SLWInfo", u"List", TextList{u"x"}));
   ASSERT_TRUE(SetPrinterDataBytes(printer(), u"SLWInfo", u"Bytes", "\x01\x02", 2));
   DWORD number = 0;
   EXPECT_TRUE(GetPrinterDataDword(printer(), u"SLWInfo", u"Number", number));
   EXPECT_EQ(number, 5u);
-  List list;
+  TextList list;
   EXPECT_TRUE(GetPrinterDataMultiSz(printer(), u"SLWInfo", u"List", list));
-  EXPECT_EQ(list, List{u"x"});
-  Bytes bytes;
+  EXPECT_EQ(list, TextList{u"x"});
+  DataBytes bytes;
   EXPECT_TRUE(GetPrinterDataBinary(printer(), u"SLWInfo", u"Bytes", bytes));
-  EXPECT_EQ(bytes, (Bytes{1, 2}));
+  EXPECT_EQ(bytes, (DataBytes{1, 2}));
   for (const char16_t* value : {u"Number", u"List", u"Bytes"}) {
     SCOPED_TRACE(Narrow(value));
     EXPECT_TRUE(Exists(kSlwKey, value));

@@ -21,22 +21,24 @@ namespace {
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // A pick-one feature whose first option is the default.
-std::string Feature(const std::string& name, const std::vector<std::string>& options) {
+std::string OverrideFeature(const std::string& name, const std::vector<std::string>& options) {
   std::string text = "*Feature: " + name + "\n{\n    *DefaultOption: " + options.front() + "\n";
   for (const std::string& option : options) text += "    *Option: " + option + "\n    {\n    }\n";
   return text + "}\n";
 }
 
 const std::string kFinishing =
-    Feature("JobType", {"NormalPrint", "SaveToMailBox"}) +
-    Feature("Finisher", {"None", "BFinisher", "DFinisher", "AFinisher"}) +
-    Feature("OutputMethod", {"None", "FaceUp", "FaceDown", "MailBin3"}) +
-    Feature("OutputBin", {"CenterTray", "CenterTrayUpper", "FinisherTray", "BookletTray", "HCSTopTray", "MainBin3",
-                          "SideTray", "TopTray"}) +
-    Feature("Stacker", {"False", "True"}) + Feature("InnerOutputTray", {"False", "True"}) +
-    Feature("StapleInMenu", {"Off", "Staple1"}) + Feature("FoldingType", {"Off", "BiFoldSingleInside"}) +
-    Feature("EnableMixSizePrint", {"False", "True"}) + Feature("PunchHoleInMenu", {"None", "CoilPunch", "2Holes"}) +
-    Feature("OffsetStacking", {"None", "On"}) + Feature("PageLayout", {"None", "Booklet"});
+    OverrideFeature("JobType", {"NormalPrint", "SaveToMailBox"}) +
+    OverrideFeature("Finisher", {"None", "BFinisher", "DFinisher", "AFinisher"}) +
+    OverrideFeature("OutputMethod", {"None", "FaceUp", "FaceDown", "MailBin3"}) +
+    OverrideFeature("OutputBin", {"CenterTray", "CenterTrayUpper", "FinisherTray", "BookletTray", "HCSTopTray",
+                                  "MainBin3", "SideTray", "TopTray"}) +
+    OverrideFeature("Stacker", {"False", "True"}) + OverrideFeature("InnerOutputTray", {"False", "True"}) +
+    OverrideFeature("StapleInMenu", {"Off", "Staple1"}) +
+    OverrideFeature("FoldingType", {"Off", "BiFoldSingleInside"}) +
+    OverrideFeature("EnableMixSizePrint", {"False", "True"}) +
+    OverrideFeature("PunchHoleInMenu", {"None", "CoilPunch", "2Holes"}) +
+    OverrideFeature("OffsetStacking", {"None", "On"}) + OverrideFeature("PageLayout", {"None", "Booklet"});
 
 class OutputBinRule : public testing::Test {
  protected:
@@ -114,9 +116,9 @@ const std::string kMargins = [] {
     text += "    *Option: " + size + "\n    {\n        *DdmMap: " + number + "\n    }\n";
   text += "}\n";
   for (const char* entry : {"MarginsEntry1", "MarginsEntry2", "MarginsEntry3"}) {
-    text += Feature(std::string(entry) + "_PaperSize", {"NotDefined", "A4", "A5", "Letter"});
+    text += OverrideFeature(std::string(entry) + "_PaperSize", {"NotDefined", "A4", "A5", "Letter"});
     for (const char* side : {"_Left", "_Right", "_Top", "_Bottom"})
-      text += Feature(std::string(entry) + side, {"5", "10", "20"});
+      text += OverrideFeature(std::string(entry) + side, {"5", "10", "20"});
   }
   return text;
 }();

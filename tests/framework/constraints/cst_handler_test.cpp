@@ -24,7 +24,7 @@ using Qvpf::CWhyCstInfo;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // A pick-one feature whose first option is the default.
-std::string Feature(const std::string& name, const std::vector<std::string>& options) {
+std::string HandlerFeature(const std::string& name, const std::vector<std::string>& options) {
   std::string text = "*Feature: " + name + "\n{\n    *DefaultOption: " + options.front() + "\n";
   for (const std::string& option : options) text += "    *Option: " + option + "\n    {\n    }\n";
   return text + "}\n";
@@ -43,8 +43,8 @@ std::string Forced(const std::vector<std::string>& constraints) {
   return Array("*ForcedConstraintsArray:", constraints);
 }
 
-const std::string kBase =
-    Feature("PaperSize", {"A4", "A5", "A3"}) + Feature("Staple", {"Off", "On"}) + Feature("Punch", {"Off", "On"});
+const std::string kBase = HandlerFeature("PaperSize", {"A4", "A5", "A3"}) + HandlerFeature("Staple", {"Off", "On"}) +
+                          HandlerFeature("Punch", {"Off", "On"});
 
 Pairs PairsOf(const std::vector<CstFeatureOption>& entries) {
   Pairs pairs;
@@ -159,7 +159,7 @@ TEST(CstHandler, ChainsThatComeBackOrGrowTooDeepEndCleanly) {
   // F0 -> F1 -> ... : the follow-up at depth 20 is refused.
   const auto chain = [](int links) {
     std::string text;
-    for (int i = 0; i <= links; ++i) text += Feature("F" + std::to_string(i), {"A", "B"});
+    for (int i = 0; i <= links; ++i) text += HandlerFeature("F" + std::to_string(i), {"A", "B"});
     for (int i = 0; i < links; ++i)
       text += Normal({"LIST(F" + std::to_string(i) + ".B,CHANGE,F" + std::to_string(i + 1) + ".B)"});
     return text;
@@ -205,7 +205,7 @@ TEST(CstHandler, StatementsThatCannotBeConstraintsAreLeftOutAndTheOthersLoad) {
 }
 
 TEST(CstHandler, OptionFieldWordsResolveAtLoadOrWhenCollected) {
-  Engine engine(kBase + Feature("OutputPaperSize", {"SameAsPaperSize", "A4", "A5"}) +
+  Engine engine(kBase + HandlerFeature("OutputPaperSize", {"SameAsPaperSize", "A4", "A5"}) +
                     "*ConstraintMacro: M_Finish\n{\n    *Return: LIST(On,Off)\n}\n" +
                     Normal({"LIST(Punch.On,CHANGE,LIST(Staple.DEFAULT,PaperSize.CURRENT,,Nowhere.DEFAULT,"
                             "OutputPaperSize.CURRENT_PAPERSIZE,Staple))"}) +
@@ -220,7 +220,7 @@ TEST(CstHandler, OptionFieldWordsResolveAtLoadOrWhenCollected) {
 }
 
 TEST(CstHandler, InterfaceLevelsMergeForcedOverNormal) {
-  Engine engine(kBase + Feature("Tone", {"Light", "Dark"}) +
+  Engine engine(kBase + HandlerFeature("Tone", {"Light", "Dark"}) +
                 Normal({"LIST(Staple.On,NORMAL,NONE)", "LIST(Punch,DIMOUT,NONE)"}) + Normal({"LIST(Tone,SHOW,NONE)"}) +
                 Normal({"LIST(PaperSize.A5,SHOW,NONE,M1)"}) + Normal({"LIST(PaperSize.A3,SELECTIONCHANGE,NONE,M2)"}) +
                 Forced({"LIST(Staple.On,NORMAL,NONE)", "LIST(Punch,SELECTION,NONE)", "LIST(Tone,CHECKED,NONE)"}) +

@@ -21,21 +21,22 @@ namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-std::string Feature(const std::string& name, const std::vector<std::string>& options) {
+std::string RuleFeature(const std::string& name, const std::vector<std::string>& options) {
   std::string text = "*Feature: " + name + "\n{\n    *DefaultOption: " + options.front() + "\n";
   for (const std::string& option : options) text += "    *Option: " + option + "\n    {\n    }\n";
   return text + "}\n";
 }
 
 const std::string kSettings =
-    Feature("Orientation", {"Portrait", "Landscape"}) + Feature("MultipleUp", {"None", "2Up", "4Up"}) +
-    Feature("EnableMixSizePrint", {"False", "True"}) +
-    Feature("StapleInMenu", {"Off", "Staple1", "Staple2", "Staple4"}) +
-    Feature("FoldingType", {"Off", "BiFoldAndStapleMultiple", "CTriFoldSingleInside"}) +
-    Feature("1Staple", {"P_TL_L_TL", "P_TL_L_TR", "Other"}) + Feature("2Staple", {"P_L_L_T", "P_B_L_L", "Other"}) +
-    Feature("PunchHoleInMenu", {"None", "2Holes"}) + Feature("ZFoldHalfSheet", {"Off", "On"}) +
-    Feature("SpecifyMailboxBin", {"System", "User"}) + Feature("OutputMethod", {"None", "MailBin2", "MailBin3"}) +
-    Feature("OutputBin", {"CenterTray", "TopTray", "MainBin2", "MainBin3", "SideTray"});
+    RuleFeature("Orientation", {"Portrait", "Landscape"}) + RuleFeature("MultipleUp", {"None", "2Up", "4Up"}) +
+    RuleFeature("EnableMixSizePrint", {"False", "True"}) +
+    RuleFeature("StapleInMenu", {"Off", "Staple1", "Staple2", "Staple4"}) +
+    RuleFeature("FoldingType", {"Off", "BiFoldAndStapleMultiple", "CTriFoldSingleInside"}) +
+    RuleFeature("1Staple", {"P_TL_L_TL", "P_TL_L_TR", "Other"}) +
+    RuleFeature("2Staple", {"P_L_L_T", "P_B_L_L", "Other"}) + RuleFeature("PunchHoleInMenu", {"None", "2Holes"}) +
+    RuleFeature("ZFoldHalfSheet", {"Off", "On"}) + RuleFeature("SpecifyMailboxBin", {"System", "User"}) +
+    RuleFeature("OutputMethod", {"None", "MailBin2", "MailBin3"}) +
+    RuleFeature("OutputBin", {"CenterTray", "TopTray", "MainBin2", "MainBin3", "SideTray"});
 
 class OptionRules : public testing::Test {
  protected:
@@ -159,13 +160,13 @@ TEST(OptionRulesMachine, LetterRegionsFollowTheUsersCountry) {
 }
 
 TEST(OptionRulesMachine, TheModelIdDropsItsLowBitsAndNamesTheListedModels) {
-  qvtest::TextModelManager model("*ModelID: 0x7B5\n" + Feature("Orientation", {"Portrait"}));
+  qvtest::TextModelManager model("*ModelID: 0x7B5\n" + RuleFeature("Orientation", {"Portrait"}));
   EXPECT_EQ(Qvpf::GetModelId(model.description()), 0x7B0);
   EXPECT_TRUE(Qvpf::IsListedModeCode(0x7B0));
   EXPECT_TRUE(Qvpf::IsListedModeCode(0x860));
   EXPECT_FALSE(Qvpf::IsListedModeCode(0x7B5));
   EXPECT_FALSE(Qvpf::IsListedModeCode(0x870));
-  qvtest::TextModelManager without(Feature("Orientation", {"Portrait"}));
+  qvtest::TextModelManager without(RuleFeature("Orientation", {"Portrait"}));
   EXPECT_EQ(Qvpf::GetModelId(without.description()), 0);
 }
 
@@ -175,8 +176,8 @@ namespace {
 
 TEST(OptionRulesBooklet, TheSignatureSizeFollowsTheTableOfTheDevice) {
   qvtest::TextModelManager model("*CapSupport_PSSignatureSizeTabloid: False\n" +
-                                 Feature("pfsst_A3Device", {"True", "False"}) +
-                                 Feature("BookletFitToNewPage", {"Off", "On"}));
+                                 RuleFeature("pfsst_A3Device", {"True", "False"}) +
+                                 RuleFeature("BookletFitToNewPage", {"Off", "On"}));
   Qvpf::IDeviceModelMgr& manager = model.manager();
   qvtest::SetLocale(0x0809);  // an A4 country
   const struct {
@@ -245,7 +246,7 @@ TEST(OptionRulesText, YesOrNoAnswersReadTheirSettings) {
   const std::string kHeaderFooter[] = {"HFUserNameToPrint",   "HFUserIDToPrint", "HFDocNameToPrint",
                                        "HFPageNumberToPrint", "HFDateToPrint",   "HFTimeToPrint"};
   std::string features = "*Feature: wmName\n{\n    *InputType: Text\n}\n";
-  for (const std::string& item : kHeaderFooter) features += Feature(item, {"Off", "On"});
+  for (const std::string& item : kHeaderFooter) features += RuleFeature(item, {"Off", "On"});
   const struct {
     const char* center;  // "*CapSupport_CFIN_DEFAULTOUTBIN_CENTER:"; null: none
     Pairs settings;
@@ -259,8 +260,9 @@ TEST(OptionRulesText, YesOrNoAnswersReadTheirSettings) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.center ? c.center : "no center bin") + " " + testing::PrintToString(c.settings));
     // Before the user chooses, warnings are shown as the default option says.
-    const std::string warnings = Feature("WarningDisplaying", c.warnings ? std::vector<std::string>{"Show", "NotShow"}
-                                                                         : std::vector<std::string>{"NotShow", "Show"});
+    const std::string warnings =
+        RuleFeature("WarningDisplaying", c.warnings ? std::vector<std::string>{"Show", "NotShow"}
+                                                    : std::vector<std::string>{"NotShow", "Show"});
     qvtest::TextModelManager model(
         (c.center ? "*CapSupport_CFIN_DEFAULTOUTBIN_CENTER: " + std::string(c.center) + "\n" : std::string()) +
         features + warnings);

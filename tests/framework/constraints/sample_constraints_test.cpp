@@ -18,7 +18,7 @@ namespace {
 using Qvpf::CstFeatureOption;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-Pairs PairsOf(const std::vector<CstFeatureOption>& entries) {
+Pairs SolutionPairs(const std::vector<CstFeatureOption>& entries) {
   Pairs pairs;
   for (const CstFeatureOption& entry : entries) pairs.emplace_back(entry.feature, entry.option);
   return pairs;
@@ -146,8 +146,8 @@ TEST_F(SampleConstraints, ChangesExplainTheirConflicts) {
     Qvpf::CWhyCstInfo why;
     ASSERT_TRUE(handler_->CheckChangeDefault(0, 0, c.feature, c.value, why));
     EXPECT_EQ(why.GetLevel(), c.level);
-    EXPECT_EQ(PairsOf(why.GetConditions()), c.conditions);
-    EXPECT_EQ(PairsOf(why.GetSolutions()), c.solutions);
+    EXPECT_EQ(SolutionPairs(why.GetConditions()), c.conditions);
+    EXPECT_EQ(SolutionPairs(why.GetSolutions()), c.solutions);
     EXPECT_EQ(why.GetMessageName(), c.message);
   }
 }
@@ -182,7 +182,7 @@ TEST_F(SampleConstraints, ChangesResolveWithTheirFollowUps) {
     Set(c.before);
     Qvpf::CFinalSolutionsInfo solutions;
     EXPECT_EQ(Qvpf::CheckConstraintsWithRetry(*handler_, 0, 0, c.feature, c.value, solutions), c.resolved);
-    EXPECT_EQ(PairsOf(solutions.GetSolutions()), c.solutions);
+    EXPECT_EQ(SolutionPairs(solutions.GetSolutions()), c.solutions);
     EXPECT_FALSE(solutions.GetWarning());  // the sample is no customized driver
     EXPECT_TRUE(handler_->GetEngineView()->GetPendingOptions().empty());
   }

@@ -29,7 +29,7 @@ std::string Option(const std::string& name, const std::string& body = "") {
 
 std::string Block(const std::string& statement, const std::string& body) { return statement + "\n{\n" + body + "}\n"; }
 
-const std::string kDescription =
+const std::string kInterpretedDescription =
     Feature("Duplex", Option("None") + Option("Long") + Option("Short")) +
     Feature("Punch", Option("None") + Option("On")) +
     Feature("RESDLL", Option("Texts", "        *Name: texts.dll\n") + Option("Unnamed")) +
@@ -57,7 +57,7 @@ class Interpreters : public testing::Test {
     ASSERT_EQ(model_.manager().SetCurrentOptionA(feature, option), S_OK) << feature << "=" << option;
   }
 
-  qvtest::TextModelManager model_{kDescription};
+  qvtest::TextModelManager model_{kInterpretedDescription};
   Qvpf::CDXDLayoutAccess access_{model_.description()};
   Qvpf::CCtrlInterpreter controls_{access_, &model_.manager()};
 };

@@ -20,7 +20,7 @@ using qvtest::DescriptionPrinter;
 
 // A driver whose name holds a blank, "-" and "/": its section is
 // "QV_Pre_Config_Model_1".
-constexpr char16_t kDriverName[] = u"QV Pre-Config/Model 1";
+constexpr char16_t kPreConfigDriverName[] = u"QV Pre-Config/Model 1";
 
 std::string FixtureText(const std::string& name) {
   std::ifstream in(std::string(QV_TEST_FIXTURES) + "/preconfig/" + name, std::ios::binary);
@@ -34,7 +34,7 @@ class PreConfigTest : public ::testing::Test {
   CPreConfigInfo Load(const std::string& cfg) {
     m_pPrinter.reset();
     m_pPrinter = std::make_unique<DescriptionPrinter>(
-        kDriverName, std::vector<DescriptionPrinter::File>{{"model.cfg", FixtureText(cfg)}});
+        kPreConfigDriverName, std::vector<DescriptionPrinter::File>{{"model.cfg", FixtureText(cfg)}});
     return CPreConfigInfo(m_pPrinter->printer(), nullptr);
   }
   HANDLE printer() const { return m_pPrinter->printer(); }

@@ -32,7 +32,7 @@ const std::vector<BYTE>& StringModule() {
 }
 
 // Holds string 4107, but not 4106 of the same block, and no bitmap.
-const std::vector<BYTE>& PartialModule() {
+const std::vector<BYTE>& PartialResourceModule() {
   static const std::vector<BYTE> bytes = ReadModule(std::string(QV_RESOURCE_FIXTURE_DIR) + "/partial.res");
   return bytes;
 }
@@ -41,7 +41,7 @@ class ResourceHandler : public testing::Test {
  protected:
   ResourceHandler() {
     files_.Write("qvstr.dll", StringModule());
-    files_.Write("part.dll", PartialModule());
+    files_.Write("part.dll", PartialResourceModule());
   }
 
   std::u16string Load(const std::u16string& modules, UINT id) {

@@ -21,7 +21,7 @@
 namespace {
 
 namespace Kind = Qvpf::SettingsKind;
-constexpr char16_t kKey[] = u"DriverSettings\\DeviceOptions";
+constexpr char16_t kDeviceOptionsKey[] = u"DriverSettings\\DeviceOptions";
 
 class DeviceOptions : public testing::Test {
  protected:
@@ -44,11 +44,11 @@ class DeviceOptions : public testing::Test {
   SYSTEMTIME PrinterTime() {
     SYSTEMTIME time{};
     DWORD size = sizeof time;
-    Qvpf::GetPrinterDataBytes(machine_.printer(), kKey, u"UpdateTime", &time, size);
+    Qvpf::GetPrinterDataBytes(machine_.printer(), kDeviceOptionsKey, u"UpdateTime", &time, size);
     return time;
   }
   void SetUserTime(SYSTEMTIME time) {
-    ASSERT_TRUE(Qvpf::SetPrinterUserBinaryBuffer(machine_.printer(), kKey, u"UpdateTime",
+    ASSERT_TRUE(Qvpf::SetPrinterUserBinaryBuffer(machine_.printer(), kDeviceOptionsKey, u"UpdateTime",
                                                  reinterpret_cast<const BYTE*>(&time), sizeof time));
   }
 
@@ -83,12 +83,13 @@ TEST_F(DeviceOptions, TheUsersCopyWinsOnlyWhenStrictlyLater) {
 TEST_F(DeviceOptions, ValuesCarryOverWhenTheDescriptionChanges) {
   Save("BFinisher", Kind::kDeviceOptions);
   const BYTE legacy[] = {1, 2, 3};
-  ASSERT_TRUE(Qvpf::SetPrinterDataBytes(machine_.printer(), kKey, u"PackageData_DeviceOptions", legacy, 3));
+  ASSERT_TRUE(
+      Qvpf::SetPrinterDataBytes(machine_.printer(), kDeviceOptionsKey, u"PackageData_DeviceOptions", legacy, 3));
   // A description of another identity finds the values by keyword.
   description_->SetIdentity(description_->GetIdentity() + 1);
   EXPECT_EQ(Loaded(Kind::kDriverUpgrade), "BFinisher");
   std::vector<BYTE> bytes;
-  EXPECT_FALSE(Qvpf::GetPrinterDataBinary(machine_.printer(), kKey, u"PackageData_DeviceOptions", bytes));
+  EXPECT_FALSE(Qvpf::GetPrinterDataBinary(machine_.printer(), kDeviceOptionsKey, u"PackageData_DeviceOptions", bytes));
   DWORD identity = 0;
   ASSERT_TRUE(Qvpf::GetPrinterDataDword(machine_.printer(), u"", u"FeatureDataCache_ID", identity));
   EXPECT_EQ(identity, description_->GetIdentity());
@@ -97,7 +98,8 @@ TEST_F(DeviceOptions, ValuesCarryOverWhenTheDescriptionChanges) {
 TEST_F(DeviceOptions, APackageOfAnotherSizeIsNotTaken) {
   Save("BFinisher", Kind::kDeviceOptions);
   const std::vector<BYTE> shorter(3, 0);
-  ASSERT_TRUE(Qvpf::SetPrinterDataBinary(machine_.printer(), kKey, u"PackageData_DeviceOptions_Ex", shorter));
+  ASSERT_TRUE(
+      Qvpf::SetPrinterDataBinary(machine_.printer(), kDeviceOptionsKey, u"PackageData_DeviceOptions_Ex", shorter));
   // Value by value: nothing under the key, so the description's default.
   EXPECT_EQ(Loaded(Kind::kDriverUpgrade), "None");
 }

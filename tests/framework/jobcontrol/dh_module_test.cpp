@@ -15,7 +15,7 @@ namespace {
 
 using namespace Qvpf;
 
-std::string Description(const std::string& dh_line) {
+std::string DhModuleDescription(const std::string& dh_line) {
   return dh_line + R"(
 *Feature: SpecifyJobOwnerName_User
 {
@@ -43,7 +43,7 @@ std::string Description(const std::string& dh_line) {
 class HelperModels : public jobcontrol_test::ModelsWithModule {
  public:
   explicit HelperModels(const std::string& dh_line = "*DHDLL: \"QVDH.dll\"")
-      : ModelsWithModule(Description(dh_line), QV_FAKE_DH_MODULE, u"QVDH.dll") {
+      : ModelsWithModule(DhModuleDescription(dh_line), QV_FAKE_DH_MODULE, u"QVDH.dll") {
     EXPECT_TRUE(installed());
   }
 };

@@ -48,7 +48,7 @@ constexpr const char* kSettings[] = {
 
 // Every setting as a text feature, but the one left out: a setting the
 // description does not carry cannot be read.
-std::string Description(const std::string& leftOut = "") {
+std::string FillDescription(const std::string& leftOut = "") {
   std::string text;
   for (const char* feature : kSettings)
     if (feature != leftOut) text += std::string("*Feature: ") + feature + "\n{\n    *InputType: Text\n}\n";
@@ -79,7 +79,7 @@ class JobInfoFill : public testing::Test {
     return record;
   }
 
-  qvtest::TextModelManager model_{Description()};
+  qvtest::TextModelManager model_{FillDescription()};
   CJobInfoBlock block_;
 };
 
@@ -194,7 +194,7 @@ TEST_F(JobInfoFill, PagesPerSide) {
   }
 
   // A booklet whose per-sheet setting cannot be read doubles the pages.
-  qvtest::TextModelManager unread{Description("pfsst_Set_N_toNlpp")};
+  qvtest::TextModelManager unread{FillDescription("pfsst_Set_N_toNlpp")};
   unread.values().Set({{"MultipleUp", "4Up"}, {"PageLayout", "Booklet"}});
   CJobInfoBlock block;
   block.SetDeviceModelMgr(&unread.manager());
@@ -291,7 +291,8 @@ TEST_F(JobInfoFill, AccountRecordKeepsTheAccountingToolBit) {
 
 TEST(JobInfoHelper, OwnerAndHostAddressComeFromTheHelperModule) {
   jobcontrol_test::FakeModuleLog log;
-  jobcontrol_test::ModelsWithModule models("*DHDLL: \"QVDH.dll\"\n" + Description(), QV_FAKE_DH_MODULE, u"QVDH.dll");
+  jobcontrol_test::ModelsWithModule models("*DHDLL: \"QVDH.dll\"\n" + FillDescription(), QV_FAKE_DH_MODULE,
+                                           u"QVDH.dll");
   ASSERT_TRUE(models.installed());
   models.Set("SpecifyJobOwnerName_User", "LoginName");
   CJobInfoBlock block;
@@ -304,7 +305,7 @@ TEST(JobInfoHelper, OwnerAndHostAddressComeFromTheHelperModule) {
   EXPECT_EQ(calls.back(), "unload");  // bound for this call only
 
   // Without a module both fields stay unset.
-  qvtest::TextModelManager bare{Description()};
+  qvtest::TextModelManager bare{FillDescription()};
   CJobInfoBlock alone;
   alone.SetDeviceModelMgr(&bare.manager());
   alone.SetJobOwnerByHelper();

@@ -12,25 +12,25 @@
 namespace {
 
 using namespace Qvpf;
-using Bytes = std::vector<BYTE>;
+using BlockBytes = std::vector<BYTE>;
 
 // The blob read back independently of the block: header words, then the
 // items by field number.
 struct ParsedBlob {
   DWORD magic = 0, version = 0, count = 0, payload = 0;
-  std::map<DWORD, std::pair<DWORD, Bytes>> items;  // field -> {type, data}
+  std::map<DWORD, std::pair<DWORD, BlockBytes>> items;  // field -> {type, data}
   std::vector<DWORD> order;
 };
 
-DWORD Le32(const Bytes& bytes, size_t at) {
+DWORD Le32(const BlockBytes& bytes, size_t at) {
   return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<DWORD>(bytes[at + 3]) << 24;
 }
 
-void PutLe32(Bytes& bytes, DWORD value) {
+void PutLe32(BlockBytes& bytes, DWORD value) {
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<BYTE>(value >> (8 * i)));
 }
 
-ParsedBlob Parse(const Bytes& blob) {
+ParsedBlob Parse(const BlockBytes& blob) {
   ParsedBlob parsed;
   parsed.magic = Le32(blob, 0);
   parsed.version = Le32(blob, 4);
@@ -38,20 +38,20 @@ ParsedBlob Parse(const Bytes& blob) {
   parsed.payload = Le32(blob, 12);
   for (size_t at = 16; at < blob.size();) {
     const DWORD field = Le32(blob, at), type = Le32(blob, at + 4), length = Le32(blob, at + 8);
-    parsed.items[field] = {type, Bytes(blob.begin() + at + 12, blob.begin() + at + 12 + length)};
+    parsed.items[field] = {type, BlockBytes(blob.begin() + at + 12, blob.begin() + at + 12 + length)};
     parsed.order.push_back(field);
     at += 12 + length;
   }
   return parsed;
 }
 
-Bytes Serialized(const CJobInfoBlock& block) {
-  Bytes blob(block.GetSerializedSize());
+BlockBytes Serialized(const CJobInfoBlock& block) {
+  BlockBytes blob(block.GetSerializedSize());
   EXPECT_EQ(block.Serialize(blob.data(), static_cast<DWORD>(blob.size())), blob.size());
   return blob;
 }
 
-Bytes TextBytes(const std::string& text) { return Bytes(text.c_str(), text.c_str() + text.size() + 1); }
+BlockBytes TextBytes(const std::string& text) { return BlockBytes(text.c_str(), text.c_str() + text.size() + 1); }
 
 class JobInfoBlock : public testing::Test {
  protected:
@@ -64,7 +64,7 @@ class JobInfoBlock : public testing::Test {
 
 TEST_F(JobInfoBlock, NewBlockSerializesUserHostAndEmptyAccountRecord) {
   CJobInfoBlock block;
-  const Bytes blob = Serialized(block);
+  const BlockBytes blob = Serialized(block);
   ASSERT_GE(blob.size(), 4u);
   EXPECT_EQ(std::string(blob.begin(), blob.begin() + 4), "IJvQ");
   const ParsedBlob parsed = Parse(blob);
@@ -75,7 +75,7 @@ TEST_F(JobInfoBlock, NewBlockSerializesUserHostAndEmptyAccountRecord) {
   EXPECT_EQ(parsed.order, (std::vector<DWORD>{3, 5, 16}));
   EXPECT_EQ(parsed.items.at(3), std::make_pair(DWORD{4}, TextBytes("alice")));
   EXPECT_EQ(parsed.items.at(5), std::make_pair(DWORD{4}, TextBytes("PC-7")));
-  EXPECT_EQ(parsed.items.at(16), std::make_pair(DWORD{3}, Bytes(536, 0)));
+  EXPECT_EQ(parsed.items.at(16), std::make_pair(DWORD{3}, BlockBytes(536, 0)));
   EXPECT_EQ(blob.size(), 16 + (12 + 6) + (12 + 5) + (12 + 536));
 }
 
@@ -108,7 +108,7 @@ TEST_F(JobInfoBlock, StoresTextsOnlyWhenTheyFit) {
   }
   EXPECT_TRUE(block.IsFieldSet(kJobInfoDestination));
   EXPECT_EQ(block.GetFieldSize(kJobInfoDestination), 1u);
-  EXPECT_EQ(Parse(Serialized(block)).items.at(kJobInfoDestination).second, Bytes{0});
+  EXPECT_EQ(Parse(Serialized(block)).items.at(kJobInfoDestination).second, BlockBytes{0});
   EXPECT_FALSE(block.SetFieldText(kJobInfoAccountRecord, "x"));
 }
 
@@ -138,10 +138,10 @@ TEST_F(JobInfoBlock, FieldDataIsCopiedWholeOrNotAtAll) {
   ASSERT_TRUE(block.SetFieldData(kJobInfoAccountRecord, shorter, 2));
   BYTE read[536];
   ASSERT_TRUE(block.GetAccountRecord(read));
-  Bytes expected(536, 0);
+  BlockBytes expected(536, 0);
   expected[0] = 9;
   expected[1] = 8;
-  EXPECT_EQ(Bytes(read, read + 536), expected);
+  EXPECT_EQ(BlockBytes(read, read + 536), expected);
 
   ASSERT_TRUE(block.SetFieldText(kJobInfoJobType, "SecurePrint"));
   ASSERT_TRUE(block.SetFieldText(kJobInfoJobType, "Fax"));
@@ -175,7 +175,7 @@ void FillEveryType(CJobInfoBlock& block) {
 TEST_F(JobInfoBlock, BlobRoundTripsBetweenTwoBlocks) {
   CJobInfoBlock writer;
   FillEveryType(writer);
-  const Bytes blob = Serialized(writer);
+  const BlockBytes blob = Serialized(writer);
   EXPECT_EQ(Parse(blob).order, (std::vector<DWORD>{1, 2, 3, 5, 8, 16, 17, 22}));
 
   qvtest::SetUserName(u"bob");
@@ -193,9 +193,9 @@ TEST_F(JobInfoBlock, SerializeIntoAShortBufferWritesNothing) {
   CJobInfoBlock block;
   FillEveryType(block);
   const DWORD total = block.GetSerializedSize();
-  Bytes buffer(total, 0xEE);
+  BlockBytes buffer(total, 0xEE);
   EXPECT_EQ(block.Serialize(buffer.data(), total - 1), 0u);
-  EXPECT_EQ(buffer, Bytes(total, 0xEE));
+  EXPECT_EQ(buffer, BlockBytes(total, 0xEE));
   EXPECT_EQ(block.Serialize(nullptr, total), 0u);
 }
 
@@ -203,18 +203,19 @@ TEST_F(JobInfoBlock, SerializeIntoAShortBufferWritesNothing) {
 // be overridden).
 struct Item {
   DWORD field, type;
-  Bytes data;
+  BlockBytes data;
   DWORD length = DWORD(-1);  // the data's size unless given
 };
-Bytes MakeBlob(const std::vector<Item>& items, std::optional<DWORD> count = {}, std::optional<DWORD> payload = {}) {
-  Bytes body;
+BlockBytes MakeBlob(const std::vector<Item>& items, std::optional<DWORD> count = {},
+                    std::optional<DWORD> payload = {}) {
+  BlockBytes body;
   for (const Item& item : items) {
     PutLe32(body, item.field);
     PutLe32(body, item.type);
     PutLe32(body, item.length == DWORD(-1) ? static_cast<DWORD>(item.data.size()) : item.length);
     body.insert(body.end(), item.data.begin(), item.data.end());
   }
-  Bytes blob;
+  BlockBytes blob;
   PutLe32(blob, 0x51764A49);
   PutLe32(blob, 2);
   PutLe32(blob, count.value_or(static_cast<DWORD>(items.size())));
@@ -226,20 +227,20 @@ Bytes MakeBlob(const std::vector<Item>& items, std::optional<DWORD> count = {}, 
 TEST_F(JobInfoBlock, MalformedBlobIsRefusedAndChangesNothing) {
   const Item type{17, 4, TextBytes("Fax")};
   const Item host{5, 4, TextBytes("OTHER")};
-  Bytes badMagic = MakeBlob({type});
+  BlockBytes badMagic = MakeBlob({type});
   badMagic[0] = 'X';
-  Bytes badVersion = MakeBlob({type});
+  BlockBytes badVersion = MakeBlob({type});
   badVersion[4] = 3;
-  Bytes headerCut = MakeBlob({});
+  BlockBytes headerCut = MakeBlob({});
   headerCut.pop_back();
-  Bytes cutItemData = MakeBlob({type, host});
+  BlockBytes cutItemData = MakeBlob({type, host});
   cutItemData.pop_back();
   // A second item of which only 6 header bytes are there, inside the payload.
-  Bytes cutItemHeader = MakeBlob({type}, 2, 12 + 4 + 6);
+  BlockBytes cutItemHeader = MakeBlob({type}, 2, 12 + 4 + 6);
   cutItemHeader.insert(cutItemHeader.end(), {5, 0, 0, 0, 4, 0});
   const struct {
     const char* name;
-    Bytes blob;
+    BlockBytes blob;
   } cases[] = {
       {"empty", {}},
       {"header cut", headerCut},
@@ -257,7 +258,7 @@ TEST_F(JobInfoBlock, MalformedBlobIsRefusedAndChangesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CJobInfoBlock block;
-    const Bytes before = Serialized(block);
+    const BlockBytes before = Serialized(block);
     EXPECT_FALSE(block.Deserialize(c.blob.data(), static_cast<DWORD>(c.blob.size())));
     EXPECT_EQ(Serialized(block), before);
   }
@@ -268,7 +269,7 @@ TEST_F(JobInfoBlock, MalformedBlobIsRefusedAndChangesNothing) {
 TEST_F(JobInfoBlock, WellFormedBlobStoresWhatFitsItsFields) {
   const struct {
     const char* name;
-    Bytes blob;
+    BlockBytes blob;
     std::string jobType;
     std::string host;
   } cases[] = {
@@ -279,10 +280,10 @@ TEST_F(JobInfoBlock, WellFormedBlobStoresWhatFitsItsFields) {
       {"too long for its field dropped", MakeBlob({{5, 4, TextBytes("SIXTEEN-LETTERS!")}, {17, 4, TextBytes("Form")}}),
        "Form", "PC-7"},
       // A text without its terminator ends at the field's last byte.
-      {"unterminated text", MakeBlob({{5, 4, Bytes(16, 'h')}}), "", std::string(15, 'h')},
+      {"unterminated text", MakeBlob({{5, 4, BlockBytes(16, 'h')}}), "", std::string(15, 'h')},
       {"bytes after the payload",
        [] {
-         Bytes blob = MakeBlob({{17, 4, TextBytes("Fax")}});
+         BlockBytes blob = MakeBlob({{17, 4, TextBytes("Fax")}});
          blob.insert(blob.end(), 9, 0xAB);
          return blob;
        }(),

@@ -15,7 +15,7 @@
 namespace {
 
 using namespace Qvpf;
-using Bytes = std::vector<BYTE>;
+using FileBytes = std::vector<BYTE>;
 
 class JobInfoFile : public testing::Test {
  protected:
@@ -50,7 +50,7 @@ class JobInfoFile : public testing::Test {
   CJobInfoFileName name_;
   std::u16string path_;
   std::string posix_;
-  const Bytes data_{'K', 'P', 0, 1, 2, 0xFF};
+  const FileBytes data_{'K', 'P', 0, 1, 2, 0xFF};
 };
 
 TEST_F(JobInfoFile, IsMadeForTheUserAloneAndReadOnce) {
@@ -62,7 +62,7 @@ TEST_F(JobInfoFile, IsMadeForTheUserAloneAndReadOnce) {
   EXPECT_EQ(st.st_uid, getuid());
   EXPECT_FALSE(Exists(posix_ + ".new"));
 
-  Bytes read;
+  FileBytes read;
   ASSERT_TRUE(CJobInfoFile::ReadAndDelete(name_, read));
   EXPECT_EQ(read, data_);
   EXPECT_FALSE(Exists(posix_));
@@ -72,7 +72,7 @@ TEST_F(JobInfoFile, IsMadeForTheUserAloneAndReadOnce) {
 TEST_F(JobInfoFile, ReplacesAFileLeftAtItsName) {
   ASSERT_TRUE(CJobInfoFile::Save(name_, data_.data(), 2));
   ASSERT_TRUE(CJobInfoFile::Save(name_, data_.data(), static_cast<DWORD>(data_.size())));
-  Bytes read;
+  FileBytes read;
   ASSERT_TRUE(CJobInfoFile::ReadAndDelete(name_, read));
   EXPECT_EQ(read, data_);
 }
@@ -81,7 +81,7 @@ TEST_F(JobInfoFile, NeverWritesOrReadsThroughALink) {
   const std::string target = root_.c_drive("elsewhere.bin");
   WriteRaw(target, "outside");
   ASSERT_EQ(symlink(target.c_str(), posix_.c_str()), 0);
-  Bytes read;
+  FileBytes read;
   EXPECT_FALSE(CJobInfoFile::ReadAndDelete(name_, read));
   EXPECT_TRUE(Exists(posix_));
 
@@ -98,7 +98,7 @@ TEST_F(JobInfoFile, LeavesAFileOthersMayReadOrChange) {
     SCOPED_TRACE(mode);
     WriteRaw(posix_, "planted");
     ASSERT_EQ(chmod(posix_.c_str(), mode), 0);
-    Bytes read;
+    FileBytes read;
     EXPECT_FALSE(CJobInfoFile::ReadAndDelete(name_, read));
     EXPECT_TRUE(read.empty());
     EXPECT_EQ(ReadRaw(posix_), "planted");
@@ -107,7 +107,7 @@ TEST_F(JobInfoFile, LeavesAFileOthersMayReadOrChange) {
 
 TEST_F(JobInfoFile, LeavesAFolderAtItsName) {
   ASSERT_EQ(mkdir(posix_.c_str(), 0700), 0);
-  Bytes read;
+  FileBytes read;
   EXPECT_FALSE(CJobInfoFile::ReadAndDelete(name_, read));
   EXPECT_TRUE(Exists(posix_));
 }
@@ -117,7 +117,7 @@ TEST_F(JobInfoFile, NeedsANameThatWasSet) {
   std::u16string path;
   EXPECT_FALSE(CJobInfoFile::GetPath(unset, path));
   EXPECT_FALSE(CJobInfoFile::Save(unset, data_.data(), 1));
-  Bytes read;
+  FileBytes read;
   EXPECT_FALSE(CJobInfoFile::ReadAndDelete(unset, read));
 }
 

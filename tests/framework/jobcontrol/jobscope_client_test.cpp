@@ -19,10 +19,10 @@ namespace {
 using namespace Qvpf;
 using jobcontrol_test::FakeModuleLog;
 
-constexpr char16_t kModulePath[] = u"C:\\Jobscope\\vjmapi.dll";
+constexpr char16_t kJobscopeModulePath[] = u"C:\\Jobscope\\vjmapi.dll";
 constexpr char16_t kInstalledFile[] = u"C:\\Jobscope\\jobscope.exe";
 
-constexpr char kDescription[] = R"(
+constexpr char kJobscopeDescription[] = R"(
 *Feature: StapleInMenu
 {
     *DefaultOption: On
@@ -58,11 +58,11 @@ void RegisterClient(const std::u16string& installed, const std::u16string& modul
 }
 
 void InstallClient(const char* built) {
-  ASSERT_TRUE(jobcontrol_test::InstallFakeModule(built, kModulePath));
+  ASSERT_TRUE(jobcontrol_test::InstallFakeModule(built, kJobscopeModulePath));
   const HANDLE file = CreateFileW(kInstalledFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   CloseHandle(file);
-  RegisterClient(kInstalledFile, kModulePath);
+  RegisterClient(kInstalledFile, kJobscopeModulePath);
 }
 
 // An environment variable for the life of the object.
@@ -84,17 +84,17 @@ class JobscopeBinding : public ::testing::Test {
 };
 
 TEST_F(JobscopeBinding, ClientThatIsNotFullyInstalledGivesNoHandle) {
-  ASSERT_TRUE(jobcontrol_test::InstallFakeModule(QV_FAKE_JOBSCOPE_MODULE, kModulePath));
+  ASSERT_TRUE(jobcontrol_test::InstallFakeModule(QV_FAKE_JOBSCOPE_MODULE, kJobscopeModulePath));
   const struct {
     const char* name;
     std::u16string installed;
     std::u16string module;
   } cases[] = {
-      {"installed file missing", u"C:\\Jobscope\\gone.exe", kModulePath},
-      {"installed file is a folder", u"C:\\Jobscope", kModulePath},
-      {"module missing", kModulePath, u"C:\\Jobscope\\none.dll"},
-      {"module by bare name", kModulePath, u"vjmapi.dll"},
-      {"no module named", kModulePath, u""},
+      {"installed file missing", u"C:\\Jobscope\\gone.exe", kJobscopeModulePath},
+      {"installed file is a folder", u"C:\\Jobscope", kJobscopeModulePath},
+      {"module missing", kJobscopeModulePath, u"C:\\Jobscope\\none.dll"},
+      {"module by bare name", kJobscopeModulePath, u"vjmapi.dll"},
+      {"no module named", kJobscopeModulePath, u""},
   };
   EXPECT_EQ(InitializeJobscope(0), nullptr) << "no key";
   for (const auto& c : cases) {
@@ -164,7 +164,7 @@ class JobscopeJob : public JobscopeBinding {
     qvtest::SetClock(SYSTEMTIME{2026, 3, 2, 10, static_cast<WORD>(hour - 1), minute, second, 0}, 60);
   }
 
-  qvtest::TextModelManager models_{kDescription};
+  qvtest::TextModelManager models_{kJobscopeDescription};
   CJobInfoBlock block_;
 };
 

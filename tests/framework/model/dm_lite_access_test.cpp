@@ -33,7 +33,7 @@ namespace {
 using Qvpf::CDMLiteAccess;
 using Qvpf::FeatureDataCacheEntry;
 using Qvpf::FeatureDataType;
-using Strings = std::vector<std::string>;
+using StringList = std::vector<std::string>;
 
 constexpr WCHAR kDevmodeCache[] = u"FeatureDataCache_Devmode";
 constexpr WCHAR kPrinterDataCache[] = u"FeatureDataCache_PrinterData_Ex";
@@ -434,7 +434,7 @@ TEST_F(DMLiteAccessTest, OptionKeywordsOfEachKindOfFeature) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.feature);
-    Strings options = {"stale"};
+    StringList options = {"stale"};
     EXPECT_EQ(access->GetOptionKeywords(c.feature, options), c.result);
     if (c.count) {
       EXPECT_EQ(options.size(), c.count);
@@ -454,7 +454,7 @@ TEST_F(DMLiteAccessTest, AttributesOfFeaturesOptionsAndTheDescription) {
     const char* feature;
     const char* attribute;
     HRESULT result;
-    Strings values;
+    StringList values;
   } features[] = {
       {"JobType", "*DefaultOption:", S_OK, {"NormalPrint"}},
       {"InputBin", "*GPDKeywordMap:", S_OK, {"InputBin"}},
@@ -468,17 +468,17 @@ TEST_F(DMLiteAccessTest, AttributesOfFeaturesOptionsAndTheDescription) {
   };
   for (const auto& c : features) {
     SCOPED_TRACE(std::string(c.feature) + " " + c.attribute);
-    Strings values;
+    StringList values;
     EXPECT_EQ(access->GetFeatureAttributeValue(c.feature, c.attribute, values), c.result);
     EXPECT_EQ(values, c.values);
   }
 
-  Strings values;
+  StringList values;
   EXPECT_EQ(access->GetOptionAttributeList("InputBin", "LargeCapacityTray", "*DdmMap:", values), S_OK);
-  EXPECT_EQ(values, Strings{"0x105"});
+  EXPECT_EQ(values, StringList{"0x105"});
   values.clear();
   EXPECT_EQ(access->GetOptionAttributeList("Duplex", "DuplexLongEdge", "*PPDKeywordMap:", values), S_OK);
-  EXPECT_EQ(values, Strings{"DuplexNoTumble"});
+  EXPECT_EQ(values, StringList{"DuplexNoTumble"});
   values.clear();
   EXPECT_EQ(access->GetOptionAttributeList("Duplex", "DuplexLongEdge", "*Name:", values), E_FAIL);
   EXPECT_EQ(access->GetOptionAttributeList("Duplex", "Sideways", "*DdmMap:", values), E_INVALIDARG);
@@ -525,15 +525,15 @@ TEST_F(DMLiteAccessTest, ALockedFeatureKeepsItsCustomizedDefault) {
   // A customized default that is not locked changes nothing but the default.
   EXPECT_EQ(access->SetValueInt("Saving", 1), S_OK);
   EXPECT_EQ(Text(*access, "Saving"), "On");
-  Strings values;
+  StringList values;
   EXPECT_EQ(access->GetFeatureAttributeValue("Saving", "*DefaultOption:", values), S_OK);
-  EXPECT_EQ(values, Strings{"On"});
+  EXPECT_EQ(values, StringList{"On"});
   values.clear();
   EXPECT_EQ(access->GetFeatureAttributeList("Saving", "*DefaultOption:", values), S_OK);
-  EXPECT_EQ(values, Strings{"Off"});
+  EXPECT_EQ(values, StringList{"Off"});
   values.clear();
   EXPECT_EQ(access->GetFeatureAttributeList("Saving", "*CustomizeFlag:", values), S_OK);
-  EXPECT_EQ(values, Strings{"DefaultOption"});
+  EXPECT_EQ(values, StringList{"DefaultOption"});
 }
 
 }  // namespace

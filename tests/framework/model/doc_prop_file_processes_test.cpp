@@ -38,9 +38,9 @@ constexpr DWORD kPartSize = 4096;
 constexpr char16_t kPartFile[] = u"C:\\job-part.bin";
 
 // The sample printer's manager over a private part, in this process.
-class SampleManager {
+class ProcessSampleManager {
  public:
-  explicit SampleManager(std::vector<BYTE>& part) {
+  explicit ProcessSampleManager(std::vector<BYTE>& part) {
     PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
     HANDLE printer = nullptr;
     OpenPrinterW(qvhost::kSamplePrinterName, &printer, &defaults);
@@ -80,7 +80,7 @@ TEST(DocPropFileChild, DISABLED_Run) {
   if (file == INVALID_HANDLE_VALUE || !ReadFile(file, part.data(), kPartSize, &read, nullptr) || read != kPartSize)
     _exit(5);
   CloseHandle(file);
-  SampleManager job(part);
+  ProcessSampleManager job(part);
   if (!job.ok()) _exit(6);
   job.manager().LoadSettings(job.printer(), Kind::kDocumentSheet, false, false);
   std::string option = "<none>";
@@ -134,7 +134,7 @@ TEST_F(DocPropFileProcesses, ADocumentSettingWrittenThroughTheManagerIsReadByAno
   const std::u16string file = Qvpf::CDocPropFile(machine_.printer()).Create(nullptr);
   ASSERT_FALSE(file.empty());
   {
-    SampleManager sheet(part_);
+    ProcessSampleManager sheet(part_);
     ASSERT_TRUE(sheet.ok());
     ASSERT_EQ(sheet.manager().SetCurrentOptionA("DocPropFileName", Qvpf::WideToUtf8(file)), S_OK);
     ASSERT_EQ(sheet.manager().SetCurrentOptionA(kFeature, kStored), S_OK);
@@ -151,7 +151,7 @@ TEST_F(DocPropFileProcesses, ADocumentSettingWrittenThroughTheManagerIsReadByAno
   part_.assign(kPartSize, 0);
   std::memcpy(part_.data(), &kPartSize, sizeof kPartSize);
   {
-    SampleManager job(part_);
+    ProcessSampleManager job(part_);
     ASSERT_TRUE(job.ok());
     ASSERT_EQ(job.manager().SetCurrentOptionA("DocPropFileName", Qvpf::WideToUtf8(file)), S_OK);
   }

@@ -290,7 +290,7 @@ class KindsManager : public CDeviceModelMgr {
   }
 };
 
-std::string Current(CDeviceModelMgr& manager, const std::string& feature) {
+std::string CurrentOptionOf(CDeviceModelMgr& manager, const std::string& feature) {
   std::string option;
   return SUCCEEDED(manager.GetCurrentOptionA(feature, option)) ? option : "(failed)";
 }
@@ -402,7 +402,7 @@ TEST_F(FeatureKinds, EachKeywordAnswersAsItsOwnKind) {
                    {"MarginShiftPosition", "Portrait_Left"}});
   devmode_.dmDefaultSource = 15;  // DMBIN_FORMSOURCE
 
-  const std::string defaultFont = Current(manager_, "wmLogfont");
+  const std::string defaultFont = CurrentOptionOf(manager_, "wmLogfont");
   const struct {
     const char* feature;
     bool isDefault;  // the "DefaultOption" attribute, else the current option
@@ -429,7 +429,7 @@ TEST_F(FeatureKinds, EachKeywordAnswersAsItsOwnKind) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.feature);
-    EXPECT_EQ(c.isDefault ? Default(manager_, c.feature) : Current(manager_, c.feature), c.expected);
+    EXPECT_EQ(c.isDefault ? Default(manager_, c.feature) : CurrentOptionOf(manager_, c.feature), c.expected);
   }
   EXPECT_EQ(defaultFont.size(), 184u);
   EXPECT_EQ(defaultFont.substr(0, 8), "48000000");  // a height of 72
@@ -449,7 +449,7 @@ TEST_F(FeatureKinds, ComputedKindsAreKnownOnlyToTheManagerAndRefuseWrites) {
     std::vector<std::string> values;
     EXPECT_EQ(manager_.GetFeatureAttributeList(computed, "DefaultOption", values), E_FAIL);
   }
-  EXPECT_EQ(Current(manager_, "PluginType"), "PScript");
+  EXPECT_EQ(CurrentOptionOf(manager_, "PluginType"), "PScript");
   const struct {
     const char* feature;
     std::vector<std::string> options;
@@ -471,7 +471,7 @@ TEST_F(FeatureKinds, ComputedKindsAreKnownOnlyToTheManagerAndRefuseWrites) {
       {5, 0, "Windows2000"}, {5, 1, "WindowsXP"}, {5, 2, "Windows2003"}, {6, 1, "WindowsVista"}, {4, 0, "(failed)"}};
   for (const auto& v : versions) {
     qvtest::SetOsVersion(v.major, v.minor, 1000);
-    EXPECT_EQ(Current(manager_, "OSType"), v.os) << v.major << "." << v.minor;
+    EXPECT_EQ(CurrentOptionOf(manager_, "OSType"), v.os) << v.major << "." << v.minor;
   }
   const struct {
     WORD architecture;
@@ -480,7 +480,7 @@ TEST_F(FeatureKinds, ComputedKindsAreKnownOnlyToTheManagerAndRefuseWrites) {
       {PROCESSOR_ARCHITECTURE_INTEL, "Intelx86"}, {PROCESSOR_ARCHITECTURE_AMD64, "AMD64"}, {5, "(failed)"}};
   for (const auto& p : processors) {
     qvtest::SetProcessorArchitecture(p.architecture);
-    EXPECT_EQ(Current(manager_, "CPUType"), p.cpu) << p.architecture;
+    EXPECT_EQ(CurrentOptionOf(manager_, "CPUType"), p.cpu) << p.architecture;
   }
 }
 
@@ -491,24 +491,24 @@ TEST_F(FeatureKinds, BinAndSlotStayInStepUnderThePostScriptCore) {
   Start(true);
   ASSERT_EQ(manager_.SetCurrentOptionA("InputBin", "Lower"), S_OK);
   EXPECT_EQ(values().Get("InputBin"), "Lower");
-  EXPECT_EQ(Current(manager_, "InputSlot"), "Tray2");
+  EXPECT_EQ(CurrentOptionOf(manager_, "InputSlot"), "Tray2");
 
   // A slot changed behind the bin's back: the first bin of that slot, in
   // key order, that the macro does not exclude ("Main" is).
   ASSERT_EQ(manager_.SetCurrentOptionA("InputSlot", "Tray1"), S_OK);
-  EXPECT_EQ(Current(manager_, "InputBin"), "Upper");
+  EXPECT_EQ(CurrentOptionOf(manager_, "InputBin"), "Upper");
   EXPECT_EQ(values().Get("InputBin"), "Upper");
-  EXPECT_EQ(Current(manager_, "InputSlot"), "Tray1");
+  EXPECT_EQ(CurrentOptionOf(manager_, "InputSlot"), "Tray1");
 
   // A slot no bin maps to follows the bin instead.
   ASSERT_EQ(manager_.SetCurrentOptionA("InputSlot", "Tray3"), S_OK);
-  EXPECT_EQ(Current(manager_, "InputBin"), "Upper");
-  EXPECT_EQ(Current(manager_, "InputSlot"), "Tray1");
+  EXPECT_EQ(CurrentOptionOf(manager_, "InputBin"), "Upper");
+  EXPECT_EQ(CurrentOptionOf(manager_, "InputSlot"), "Tray1");
 
   // A bin without a slot of its own is consistent with any slot.
   values().Set("InputBin", "Manual");
-  EXPECT_EQ(Current(manager_, "InputBin"), "Manual");
-  EXPECT_EQ(Current(manager_, "InputSlot"), "Tray1");
+  EXPECT_EQ(CurrentOptionOf(manager_, "InputBin"), "Manual");
+  EXPECT_EQ(CurrentOptionOf(manager_, "InputSlot"), "Tray1");
 
   // The same for a job's DEVMODE, into whose private part the correction is
   // written.
@@ -522,13 +522,13 @@ TEST_F(FeatureKinds, BinAndSlotStayInStepUnderThePostScriptCore) {
   const PRINT_FEATURE_OPTION pair{"InputBin", "Auto"};
   DWORD written = 0, result = 0;
   ASSERT_EQ(manager_.ChangeOption(&devmode_, sizeof devmode_, FALSE, &pair, 1, &written, &result), S_OK);
-  EXPECT_EQ(Current(manager_, "InputSlot"), "Auto");
+  EXPECT_EQ(CurrentOptionOf(manager_, "InputSlot"), "Auto");
 }
 
 TEST_F(FeatureKinds, UnderTheUnidrvCoreTheBinIsAPlainFeature) {
   Start();
   ASSERT_EQ(manager_.SetCurrentOptionA("InputBin", "Lower"), S_OK);
-  EXPECT_EQ(Current(manager_, "InputBin"), "Lower");
+  EXPECT_EQ(CurrentOptionOf(manager_, "InputBin"), "Lower");
   LPCSTR slot = nullptr;
   ASSERT_EQ(uni_->GetOption(nullptr, 0, "InputBin", &slot), S_OK);
   EXPECT_STREQ(slot, "Auto");  // the core's own bin is left alone
@@ -558,10 +558,10 @@ TEST_F(FeatureKinds, AnEmptyOrZeroFontStandsForTheDefaultFont) {
     ASSERT_EQ(manager_.SetCurrentOptionA("wmLogfont", zero), S_OK);
     EXPECT_EQ(values().Get("wmLogfont"), defaultText);
     values().Set("wmLogfont", zero);
-    EXPECT_EQ(Current(manager_, "wmLogfont"), defaultText);
+    EXPECT_EQ(CurrentOptionOf(manager_, "wmLogfont"), defaultText);
   }
   ASSERT_EQ(manager_.SetCurrentOptionA("wmLogfont", "0a"), S_OK);
-  EXPECT_EQ(Current(manager_, "wmLogfont"), "0a");
+  EXPECT_EQ(CurrentOptionOf(manager_, "wmLogfont"), "0a");
 
   // Bytes: all zero is stored as the default and reads back as it.
   const BYTE zeros[sizeof(LOGFONTW)] = {};
@@ -595,7 +595,7 @@ TEST_F(FeatureKinds, WarningChoiceIsKeptUnderThePrintersIdentity) {
   ASSERT_EQ(manager_.SetCurrentOptionA("WarningDisplaying", "NotShow"), S_OK);
   EXPECT_EQ(values().Get("WarningDisplaying"), "NotShow");
   EXPECT_FALSE(answers.GetString(id + u"IsInitialized", text));
-  EXPECT_EQ(Current(manager_, "WarningDisplaying"), "Show");
+  EXPECT_EQ(CurrentOptionOf(manager_, "WarningDisplaying"), "Show");
 
   ASSERT_TRUE(Qvpf::GetPrinterUserKeyPath(machine_.printer(), keyPath));
   ASSERT_TRUE(Qvpf::EnsurePrinterUserKey(machine_.printer(), keyPath));
@@ -605,14 +605,14 @@ TEST_F(FeatureKinds, WarningChoiceIsKeptUnderThePrintersIdentity) {
   ASSERT_TRUE(answers.GetString(id + u"IsInitialized", text));
   EXPECT_EQ(text, u"On");
   values().Set("WarningDisplaying", "Show");  // the registry is what counts
-  EXPECT_EQ(Current(manager_, "WarningDisplaying"), "NotShow");
+  EXPECT_EQ(CurrentOptionOf(manager_, "WarningDisplaying"), "NotShow");
   EXPECT_EQ(values().Get("WarningDisplaying"), "NotShow");
 
   const PRINT_FEATURE_OPTION pair{"WarningDisplaying", "Show"};
   DWORD written = 0, result = 0;
   ASSERT_EQ(manager_.ChangeOption(nullptr, 0, FALSE, &pair, 1, &written, &result), S_OK);
   EXPECT_FALSE(answers.GetString(id, text));
-  EXPECT_EQ(Current(manager_, "WarningDisplaying"), "Show");
+  EXPECT_EQ(CurrentOptionOf(manager_, "WarningDisplaying"), "Show");
 }
 
 TEST_F(FeatureKinds, WarningsNeedAPrinterIdentity) {
@@ -662,35 +662,36 @@ TEST_F(FeatureKinds, FinishingFunctionFollowsTheFirstRuleThatHolds) {
     std::map<std::string, std::string> settings = plain;
     for (const auto& [feature, value] : c.settings) settings[feature] = value;
     values().Assign(settings);
-    EXPECT_EQ(Current(manager_, "FunctionSettings"), c.function) << c.function << " after " << c.settings.size();
+    EXPECT_EQ(CurrentOptionOf(manager_, "FunctionSettings"), c.function)
+        << c.function << " after " << c.settings.size();
   }
 
   // Settings that cannot be read never hold.
   const auto unread = StartWithout({"Stacker", "OffsetStacking", "PunchHoleInMenu", "StapleInMenu"});
-  EXPECT_EQ(Current(unread->manager, "FunctionSettings"), "FS_Default");
+  EXPECT_EQ(CurrentOptionOf(unread->manager, "FunctionSettings"), "FS_Default");
   unread->values->Set("FoldingType", "BiFoldSingleOutside");
-  EXPECT_EQ(Current(unread->manager, "FunctionSettings"), "FS_BiFold");
+  EXPECT_EQ(CurrentOptionOf(unread->manager, "FunctionSettings"), "FS_BiFold");
 }
 
 TEST_F(FeatureKinds, FittedZoomAndFormSourceNeedTheirSettings) {
   Start();
   values().Assign(
       {{"ApplicationZoom", "On"}, {"PaperSize", "A4"}, {"OutputPaperSize", "A3"}, {"SpecifyZoomValue", "75"}});
-  EXPECT_EQ(Current(manager_, "SpecifyZoomValue"), "75");
+  EXPECT_EQ(CurrentOptionOf(manager_, "SpecifyZoomValue"), "75");
   values().Set("ApplicationZoom", "Off");
-  EXPECT_EQ(Current(manager_, "SpecifyZoomValue"), "141");
+  EXPECT_EQ(CurrentOptionOf(manager_, "SpecifyZoomValue"), "141");
   LPCSTR option = nullptr;
   ASSERT_EQ(manager_.GetCurrentOptionEx(&devmode_, sizeof devmode_, "SpecifyZoomValue", &option), S_OK);
   EXPECT_STREQ(option, "141");
   values().Set("OutputPaperSize", "A4");
-  EXPECT_EQ(Current(manager_, "SpecifyZoomValue"), "100");
+  EXPECT_EQ(CurrentOptionOf(manager_, "SpecifyZoomValue"), "100");
   values().Set("OutputPaperSize", "Postcard");  // no geometry: nothing fits
-  EXPECT_EQ(Current(manager_, "SpecifyZoomValue"), "0");
+  EXPECT_EQ(CurrentOptionOf(manager_, "SpecifyZoomValue"), "0");
 
   // Without an output paper size to read nothing is fitted.
   const auto unread = StartWithout({"OutputPaperSize"});
   unread->values->Set({{"ApplicationZoom", "Off"}, {"PaperSize", "A4"}});
-  EXPECT_EQ(Current(unread->manager, "SpecifyZoomValue"), "(failed)");
+  EXPECT_EQ(CurrentOptionOf(unread->manager, "SpecifyZoomValue"), "(failed)");
 
   // The form source by the DEVMODE given, never read past the size it holds:
   // a DEVMODE cut before its source cannot hold the value either.
@@ -779,7 +780,7 @@ TEST_F(FeatureKinds, PreConfiguredOptionsComeBeforeTheLocale) {
   EXPECT_EQ(Default(manager_, "TTOption"), "UsePrinterFont");  // the choice made for TrueTypeFont
   EXPECT_EQ(Default(manager_, "RegionalPaperSetting"), "Kai");
   EXPECT_EQ(Default(manager_, "SwitchPaperSize"), "GCO");
-  EXPECT_EQ(Current(manager_, "IndependentScaling"), "On");
+  EXPECT_EQ(CurrentOptionOf(manager_, "IndependentScaling"), "On");
 }
 
 TEST_F(FeatureKinds, AccountingDefaultKeepsTheDescriptionsOnlyWithItsComponent) {

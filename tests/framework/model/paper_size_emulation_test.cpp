@@ -47,7 +47,7 @@ using Qvpf::PaperFormInfo;
 // emulation (the database's) can be told from the description's. A5 names
 // no form under the Unidrv core (its paper number is beyond the database)
 // and is found by the core driver's name under the PostScript core.
-constexpr char kPaperText[] = R"(*DXDSpecVersion: 1.2
+constexpr char kEmulationPaperText[] = R"(*DXDSpecVersion: 1.2
 *MasterUnits: PAIR(600,600)
 *MaxLocalForm: 5
 *MaxCommonForm: 5
@@ -134,7 +134,7 @@ constexpr char kPaperText[] = R"(*DXDSpecVersion: 1.2
 }
 )";
 
-constexpr char kCoreText[] = R"(core gpd
+constexpr char kEmulationCoreText[] = R"(core gpd
 feature PaperSize A4
 option Letter
 option A4
@@ -163,10 +163,10 @@ constexpr SHORT kA3 = 8;
 // The custom size's limits of the description, thousandths of a millimetre.
 constexpr LONG kMinWidth = 90000, kMaxWidth = 297000, kMinLength = 127000, kMaxLength = 432000;
 
-const qvhost::CoreFeatureTable& PaperCoreTable() {
+const qvhost::CoreFeatureTable& EmulationCoreTable() {
   static const qvhost::CoreFeatureTable table = [] {
     std::string error;
-    auto parsed = qvhost::CoreFeatureTable::Parse(kCoreText, error);
+    auto parsed = qvhost::CoreFeatureTable::Parse(kEmulationCoreText, error);
     if (!parsed) ADD_FAILURE() << error;
     return parsed.value_or(qvhost::CoreFeatureTable{});
   }();
@@ -183,7 +183,7 @@ bool Lists(const std::vector<std::string>& options, const std::string& option) {
   return std::find(options.begin(), options.end(), option) != options.end();
 }
 
-std::string Current(CDeviceModelMgr& manager, const std::string& feature) {
+std::string CurrentEmulatedOption(CDeviceModelMgr& manager, const std::string& feature) {
   std::string option;
   return SUCCEEDED(manager.GetCurrentOptionA(feature, option)) ? option : "(failed)";
 }
@@ -225,7 +225,8 @@ class EmulatedPapers : public testing::TestWithParam<CoreKind> {
     CForm::DestroyFormCollection();
     std::filesystem::create_directories(machine_.root().c_drive("desc"));
     std::filesystem::copy_file(std::string(QV_RESOURCE_DIR) + "/qvstr.res", machine_.root().c_drive("desc/qvstr.dll"));
-    std::ofstream(machine_.root().c_drive("desc/paper.dxd"), std::ios::binary) << qvtest::WithStorageClass(kPaperText);
+    std::ofstream(machine_.root().c_drive("desc/paper.dxd"), std::ios::binary)
+        << qvtest::WithStorageClass(kEmulationPaperText);
     description_ = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(
         Qvpf::CompileDescription(Qvpf::CDxdTree(u"C:\\desc\\paper.dxd")));
     description_->SetFolderFromPath(u"C:\\desc\\paper.dxd");
@@ -322,8 +323,8 @@ class EmulatedPapers : public testing::TestWithParam<CoreKind> {
 
   qvtest::SamplePrinterMachine machine_;
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
-  qvtest::UniHelper uni_{qvhost::CoreHelperUni::Create(PaperCoreTable())};
-  qvtest::PsHelper ps_{qvhost::CoreHelperPS::Create(PaperCoreTable())};
+  qvtest::UniHelper uni_{qvhost::CoreHelperUni::Create(EmulationCoreTable())};
+  qvtest::PsHelper ps_{qvhost::CoreHelperPS::Create(EmulationCoreTable())};
   DEVMODEW devmode_{};
   qvtest::PrivatePart part_;
   // The manager's values as its stores keep them.
@@ -450,11 +451,11 @@ TEST_P(EmulatedPapers, ChoosingADatabaseFormWritesItsPosition) {
     devmode_.dmFields = DM_FORMNAME | DM_PAPERLENGTH | DM_PAPERWIDTH;
     ASSERT_EQ(manager_->SetCurrentOptionA("PaperSize", c.option), S_OK);
     EXPECT_EQ(values_->Get("SelectedFormName"), c.formName);
-    EXPECT_EQ(Current(*manager_, "SelectedFormType"), c.formType);
-    EXPECT_EQ(Current(*manager_, "dmPaperSize"), c.paper);
+    EXPECT_EQ(CurrentEmulatedOption(*manager_, "SelectedFormType"), c.formType);
+    EXPECT_EQ(CurrentEmulatedOption(*manager_, "dmPaperSize"), c.paper);
     EXPECT_EQ(devmode_.dmFields & c.fieldsSet, c.fieldsSet);
     EXPECT_EQ(devmode_.dmFields & c.fieldsClear, 0u);
-    EXPECT_EQ(Current(*manager_, "PaperSize"), c.option);
+    EXPECT_EQ(CurrentEmulatedOption(*manager_, "PaperSize"), c.option);
   }
 
   // A DEVMODE of the database's paper number finds the form; switched off,

@@ -255,7 +255,7 @@ std::vector<std::string> Options(CDeviceModelMgr& manager, const char* feature) 
   return options;
 }
 
-std::string Current(CDeviceModelMgr& manager, const std::string& feature) {
+std::string CurrentPaperOption(CDeviceModelMgr& manager, const std::string& feature) {
   std::string option;
   return SUCCEEDED(manager.GetCurrentOptionA(feature, option)) ? option : "(failed)";
 }
@@ -447,13 +447,13 @@ TEST_P(PaperFeatures, EachKindOfFormIsWrittenItsOwnWay) {
     SCOPED_TRACE(c.option);
     ASSERT_EQ(manager_.SetCurrentOptionA("PaperSize", c.option), S_OK);
     EXPECT_EQ(values_->Get("SelectedFormName"), c.formName);
-    EXPECT_EQ(Current(manager_, "SelectedFormType"), c.formType);
-    EXPECT_EQ(Current(manager_, "dmPaperSize"), c.paper);
+    EXPECT_EQ(CurrentPaperOption(manager_, "SelectedFormType"), c.formType);
+    EXPECT_EQ(CurrentPaperOption(manager_, "dmPaperSize"), c.paper);
     EXPECT_EQ(devmode_.dmPaperLength, c.length);
     EXPECT_EQ(devmode_.dmPaperWidth, c.width);
     EXPECT_EQ(devmode_.dmFields & c.fieldsSet, c.fieldsSet);
     EXPECT_EQ(devmode_.dmFields & c.fieldsClear, 0u);
-    EXPECT_EQ(Current(manager_, "PaperSize"), c.option);
+    EXPECT_EQ(CurrentPaperOption(manager_, "PaperSize"), c.option);
   }
   EXPECT_EQ(manager_.SetCurrentOptionA("PaperSize", "NoSuchPaper"), E_FAIL);
 }
@@ -462,16 +462,16 @@ TEST_P(PaperFeatures, CustomSizeGoesToTheCoreDriverOrTheDevmode) {
   ASSERT_NO_FATAL_FAILURE(Start());
   manager_.SetSettingsKind(1);
   ASSERT_EQ(manager_.SetCurrentOptionA("PaperSize", "SpecifySize"), S_OK);
-  EXPECT_EQ(Current(manager_, "SelectedFormType"), "Custom");
+  EXPECT_EQ(CurrentPaperOption(manager_, "SelectedFormType"), "Custom");
   if (postscript()) {
-    EXPECT_EQ(Current(manager_, "PageSize"), "CustomPageSize");
-    EXPECT_EQ(Current(manager_, "%CustomPageSize"), "595 842 0 0 ShortEdge");
+    EXPECT_EQ(CurrentPaperOption(manager_, "PageSize"), "CustomPageSize");
+    EXPECT_EQ(CurrentPaperOption(manager_, "%CustomPageSize"), "595 842 0 0 ShortEdge");
   } else {
     EXPECT_EQ(devmode_.dmPaperSize, DMPAPER_USER);
     EXPECT_EQ(devmode_.dmPaperWidth, 2100);
     EXPECT_EQ(devmode_.dmPaperLength, 2970);
   }
-  EXPECT_EQ(Current(manager_, "PaperSize"), "SpecifySize");
+  EXPECT_EQ(CurrentPaperOption(manager_, "PaperSize"), "SpecifySize");
 }
 
 TEST_P(PaperFeatures, DevmodePaperFieldsFindTheirForm) {
@@ -512,7 +512,7 @@ TEST_P(PaperFeatures, PropertySheetsReadTheStoredOption) {
   manager_.SetSettingsKind(0);
   // Under the Unidrv core a DEVMODE of a user-defined paper stands for the
   // custom size.
-  EXPECT_EQ(Current(manager_, "PaperSize"), postscript() ? "A4" : "SpecifySize");
+  EXPECT_EQ(CurrentPaperOption(manager_, "PaperSize"), postscript() ? "A4" : "SpecifySize");
 }
 
 // ---------------------------------------------------------------------------
@@ -703,13 +703,13 @@ TEST_P(PaperFeatures, OutputPaperIsTheDocumentsOrOneThatCanBeOutput) {
   ASSERT_EQ(manager_.SetCurrentOptionA("OutputPaperSize", "QVL_1"), S_OK);
   EXPECT_NE(values_->Get("SelectedOutputFormCRC"), "0");
   EXPECT_EQ(values_->Get("SelectedLocalFormWidth"), "100000");
-  EXPECT_EQ(Current(manager_, "OutputPaperSize"), "QVL_1");
+  EXPECT_EQ(CurrentPaperOption(manager_, "OutputPaperSize"), "QVL_1");
   // Without "@CM_OutputPaperSize" the factory default is the regional paper.
   values_->Set("SelectedOutputFormCRC", "1");
-  EXPECT_EQ(Current(manager_, "OutputPaperSize"), "A4");
+  EXPECT_EQ(CurrentPaperOption(manager_, "OutputPaperSize"), "A4");
   values_->Set("SelectedOutputFormCRC", "0");
   values_->Set("OutputPaperSize", "A4");
-  EXPECT_EQ(Current(manager_, "OutputPaperSize"), "A4");
+  EXPECT_EQ(CurrentPaperOption(manager_, "OutputPaperSize"), "A4");
 }
 
 TEST_P(PaperFeatures, OutsideTheUsersSheetsALocalOutputFormIsTheCustomSize) {
@@ -717,7 +717,7 @@ TEST_P(PaperFeatures, OutsideTheUsersSheetsALocalOutputFormIsTheCustomSize) {
   ASSERT_NO_FATAL_FAILURE(AddForms());
   ASSERT_EQ(manager_.SetCurrentOptionA("OutputPaperSize", "QVL_1"), S_OK);
   ASSERT_EQ(manager_.Initialize(false, 0, 0), S_OK);
-  EXPECT_EQ(Current(manager_, "OutputPaperSize"), "SpecifySize");
+  EXPECT_EQ(CurrentPaperOption(manager_, "OutputPaperSize"), "SpecifySize");
   EXPECT_EQ(Longs<2>(manager_, "OutputPaperSize", "SpecifySize", "PaperDimension"),
             (std::array<LONG, 2>{100000, 150000}));
 }
@@ -734,13 +734,13 @@ TEST_P(PaperFeatures, MarginsEntriesKeepPaperNumbers) {
 
   ASSERT_EQ(manager_.SetCurrentOptionA(entry, "A4"), S_OK);
   EXPECT_EQ(values_->Get(entry), "9");
-  EXPECT_EQ(Current(manager_, entry), "A4");
+  EXPECT_EQ(CurrentPaperOption(manager_, entry), "A4");
   ASSERT_EQ(manager_.SetCurrentOptionA(entry, "QVL_1"), S_OK);
   EXPECT_GE(std::stoul(values_->Get(entry)), 20000u);
-  EXPECT_EQ(Current(manager_, entry), "QVL_1");
+  EXPECT_EQ(CurrentPaperOption(manager_, entry), "QVL_1");
   for (const char* stored : {"0", "", "9a", "12345"}) {
     values_->Set(entry, stored);
-    EXPECT_EQ(Current(manager_, entry), "NotDefined") << stored;
+    EXPECT_EQ(CurrentPaperOption(manager_, entry), "NotDefined") << stored;
   }
 
   // The Unidrv core applies the entry's margins to its paper.

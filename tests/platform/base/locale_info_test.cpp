@@ -20,7 +20,7 @@ std::u16string Text(LCID lcid, DWORD type) {
   return n > 0 ? std::u16string(buffer, n - 1) : u"<failed>";
 }
 
-DWORD Number(LCID lcid, DWORD type) {
+DWORD LocaleNumber(LCID lcid, DWORD type) {
   DWORD value = 0xDEADBEEF;
   EXPECT_EQ(GetLocaleInfoW(lcid, type | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&value), 2), 2);
   return value;
@@ -42,8 +42,8 @@ TEST_F(LocaleInfo, DefaultLocalesFollowTheTestLocale) {
     SCOPED_TRACE(c.lcid);
     qvtest::SetLocale(c.lcid);
     for (LCID which : {static_cast<LCID>(LOCALE_USER_DEFAULT), static_cast<LCID>(LOCALE_SYSTEM_DEFAULT), c.lcid}) {
-      EXPECT_EQ(Number(which, LOCALE_ICOUNTRY), c.country);
-      EXPECT_EQ(Number(which, LOCALE_IMEASURE), c.measure);
+      EXPECT_EQ(LocaleNumber(which, LOCALE_ICOUNTRY), c.country);
+      EXPECT_EQ(LocaleNumber(which, LOCALE_IMEASURE), c.measure);
       const std::string country = std::to_string(c.country);
       EXPECT_EQ(Text(which, LOCALE_ICOUNTRY), std::u16string(country.begin(), country.end()));
       EXPECT_EQ(Text(which, LOCALE_IMEASURE), c.measure ? u"1" : u"0");
@@ -57,7 +57,7 @@ TEST_F(LocaleInfo, NumbersAsTextAreDecimalButTheLanguageIsHexadecimal) {
   EXPECT_EQ(Text(0x0411, LOCALE_ICOUNTRY), u"81");
   EXPECT_EQ(Text(0x0404, LOCALE_ICOUNTRY), u"886");
   EXPECT_EQ(Text(0x0411, LOCALE_IDEFAULTANSICODEPAGE), u"932");
-  EXPECT_EQ(Number(0x0407, LOCALE_ILANGUAGE), 0x0407u);
+  EXPECT_EQ(LocaleNumber(0x0407, LOCALE_ILANGUAGE), 0x0407u);
   EXPECT_EQ(Text(0x0407, LOCALE_ILANGUAGE), u"0407");
   EXPECT_EQ(Text(0x040C, LOCALE_ILANGUAGE), u"040c");
   EXPECT_EQ(Text(0x0C0A, LOCALE_ILANGUAGE), u"0c0a");

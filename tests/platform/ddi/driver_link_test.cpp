@@ -45,12 +45,12 @@ struct Seen {
   XFORML font_xform{};
   std::shared_ptr<gdi::Surface> page;
 };
-Seen* g_seen = nullptr;
+Seen* g_linkSeen = nullptr;
 
 void Record(LINEATTRS* attrs, XFORMOBJ* xform) {
-  g_seen->attrs = *attrs;
-  g_seen->style.assign(attrs->pstyle, attrs->pstyle + (attrs->pstyle ? attrs->cstyle : 0));
-  g_seen->xform_kind = XFORMOBJ_iGetXform(xform, &g_seen->xform);
+  g_linkSeen->attrs = *attrs;
+  g_linkSeen->style.assign(attrs->pstyle, attrs->pstyle + (attrs->pstyle ? attrs->cstyle : 0));
+  g_linkSeen->xform_kind = XFORMOBJ_iGetXform(xform, &g_linkSeen->xform);
 }
 
 // The hooks hand each call back to the engine, as a driver does with
@@ -69,21 +69,21 @@ BOOL APIENTRY StrokeAndFillHook(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMO
 
 BOOL APIENTRY TextHook(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* extra, RECTL* opaque,
                        BRUSHOBJ* fore, BRUSHOBJ* back, POINTL* origin, MIX mix) {
-  g_seen->font_uniq = pfo->iUniq;
-  g_seen->font_xform_kind = XFORMOBJ_iGetXform(FONTOBJ_pxoGetXform(pfo), &g_seen->font_xform);
+  g_linkSeen->font_uniq = pfo->iUniq;
+  g_linkSeen->font_xform_kind = XFORMOBJ_iGetXform(FONTOBJ_pxoGetXform(pfo), &g_linkSeen->font_xform);
   return EngTextOut(pso, pstro, pfo, pco, extra, opaque, fore, back, origin, mix);
 }
 
 // Only what the driver is asked for is seen; nothing is drawn.
 BOOL APIENTRY BitBltHook(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*,
                          POINTL*, ROP4 rop4) {
-  g_seen->blt_rop4 = rop4;
+  g_linkSeen->blt_rop4 = rop4;
   return TRUE;
 }
 
 // The engine's punted pixels land on the page; white is see-through.
 BOOL APIENTRY CopyBitsHook(SURFOBJ*, SURFOBJ* src, CLIPOBJ*, XLATEOBJ*, RECTL* dest, POINTL* from) {
-  gdi::Surface& page = *g_seen->page;
+  gdi::Surface& page = *g_linkSeen->page;
   for (LONG y = dest->top; y < dest->bottom; ++y) {
     const auto* row = static_cast<const BYTE*>(src->pvScan0) + (from->y + y - dest->top) * src->lDelta;
     for (LONG x = dest->left; x < dest->right; ++x) {
@@ -96,7 +96,7 @@ BOOL APIENTRY CopyBitsHook(SURFOBJ*, SURFOBJ* src, CLIPOBJ*, XLATEOBJ*, RECTL* d
 }
 
 template <typename Function>
-PFN Entry(Function f) {
+PFN LinkEntry(Function f) {
   return reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(f));
 }
 
@@ -117,15 +117,15 @@ using Drawing = std::function<bool(HDC)>;
 class DriverLinkRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_seen = &seen_;
+    g_linkSeen = &seen_;
     seen_.page = gdi::Surface::Create(kWidth, kHeight, 24, true);
     ASSERT_TRUE(seen_.page);
     std::memset(seen_.page->Bits(), 0xFF, seen_.page->ByteSize());
-    hooks_ = {{INDEX_DrvStrokePath, Entry(StrokeHook)},
-              {INDEX_DrvStrokeAndFillPath, Entry(StrokeAndFillHook)},
-              {INDEX_DrvTextOut, Entry(TextHook)},
-              {INDEX_DrvCopyBits, Entry(CopyBitsHook)},
-              {INDEX_DrvBitBlt, Entry(BitBltHook)}};
+    hooks_ = {{INDEX_DrvStrokePath, LinkEntry(StrokeHook)},
+              {INDEX_DrvStrokeAndFillPath, LinkEntry(StrokeAndFillHook)},
+              {INDEX_DrvTextOut, LinkEntry(TextHook)},
+              {INDEX_DrvCopyBits, LinkEntry(CopyBitsHook)},
+              {INDEX_DrvBitBlt, LinkEntry(BitBltHook)}};
     DRVENABLEDATA table{0x10000, static_cast<ULONG>(hooks_.size()), hooks_.data()};
     device_ = std::make_shared<DriverDevice>(table, reinterpret_cast<DHPDEV>(&seen_));
     surface_ = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(this), SIZEL{kWidth, kHeight}, BMF_24BPP);
@@ -137,7 +137,7 @@ class DriverLinkRoundTrip : public ::testing::Test {
   void TearDown() override {
     gdi::InstallDcDispatcher(nullptr);
     EngDeleteSurface(surface_);
-    g_seen = nullptr;
+    g_linkSeen = nullptr;
   }
 
   static void UseWorldUnits(HDC dc) {

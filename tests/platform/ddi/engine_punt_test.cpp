@@ -56,13 +56,13 @@ BOOL APIENTRY RecordBitBlt(SURFOBJ*, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ*, X
   return TRUE;
 }
 
-BOOL APIENTRY RecordCopyBits(SURFOBJ*, SURFOBJ* source, CLIPOBJ*, XLATEOBJ* xlate, RECTL* dest, POINTL* from) {
+BOOL APIENTRY RecordPuntedCopyBits(SURFOBJ*, SURFOBJ* source, CLIPOBJ*, XLATEOBJ* xlate, RECTL* dest, POINTL* from) {
   g_calls->push_back("CopyBits " + Pixels(source, xlate, *dest, *from));
   return TRUE;
 }
 
 template <typename Function>
-PFN Entry(Function f) {
+PFN PuntEntry(Function f) {
   return reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(f));
 }
 
@@ -94,7 +94,7 @@ class EnginePunt : public ::testing::Test {
 
   // A device surface whose driver hooks `flags` of DrvBitBlt and has DrvCopyBits.
   HSURF DeviceSurface(FLONG flags) {
-    hooks_ = {{INDEX_DrvBitBlt, Entry(RecordBitBlt)}, {INDEX_DrvCopyBits, Entry(RecordCopyBits)}};
+    hooks_ = {{INDEX_DrvBitBlt, PuntEntry(RecordBitBlt)}, {INDEX_DrvCopyBits, PuntEntry(RecordPuntedCopyBits)}};
     DRVENABLEDATA table{0x10000, static_cast<ULONG>(hooks_.size()), hooks_.data()};
     device_ = std::make_shared<DriverDevice>(table, reinterpret_cast<DHPDEV>(this));
     HSURF surface = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(this), SIZEL{20, 10}, BMF_24BPP);

@@ -16,13 +16,13 @@ namespace {
 
 using qvplat::ddi::PathObject;
 
-struct Record {
+struct PathRecord {
   FLONG flags;
   std::vector<POINTFIX> points;
 };
 
-std::vector<Record> Enumerate(PATHOBJ* path) {
-  std::vector<Record> records;
+std::vector<PathRecord> Enumerate(PATHOBJ* path) {
+  std::vector<PathRecord> records;
   PATHOBJ_vEnumStart(path);
   PATHDATA data{};
   bool more = true;
@@ -52,7 +52,7 @@ TEST(PathObject, FiguresEnumerateTheirPointsWithFigureAndBezierFlags) {
 
   EXPECT_EQ(path.fl & PO_BEZIERS, ULONG{PO_BEZIERS});
   EXPECT_EQ(path.cCurves, 4u);
-  const std::vector<Record> records = Enumerate(&path);
+  const std::vector<PathRecord> records = Enumerate(&path);
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].flags, ULONG{PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_CLOSEFIGURE});
   EXPECT_EQ(records[0].points, (std::vector<POINTFIX>{{16, 16}, {160, 16}, {88, 120}}));
@@ -80,11 +80,11 @@ TEST(PathObject, LongRunsComeInBatchesThatTogetherHoldEveryPoint) {
     ASSERT_TRUE(bezier ? path.BezierTo(run.data(), run.size()) : path.LineTo(run.data(), run.size()));
     all.insert(all.end(), run.begin(), run.end());
 
-    const std::vector<Record> records = Enumerate(&path);
+    const std::vector<PathRecord> records = Enumerate(&path);
     ASSERT_GT(records.size(), 1u);
     std::vector<POINTFIX> seen;
     for (size_t i = 0; i < records.size(); ++i) {
-      const Record& r = records[i];
+      const PathRecord& r = records[i];
       EXPECT_LE(r.points.size(), PathObject::kBatchPoints);
       EXPECT_EQ((r.flags & PD_BEGINSUBPATH) != 0, i == 0);
       EXPECT_EQ((r.flags & PD_ENDSUBPATH) != 0, i + 1 == records.size());

@@ -16,7 +16,7 @@ using qvplat::gdi::DevicePen;
 using qvplat::gdi::DeviceState;
 using qvplat::gdi::DeviceText;
 
-struct Record {
+struct LinkRecord {
   std::vector<std::string> calls;
   DevicePath path;
   DevicePen pen;
@@ -31,7 +31,7 @@ struct Record {
 
 class RecordingLink : public qvplat::gdi::DeviceLink {
  public:
-  explicit RecordingLink(Record& record) : r_(record) {}
+  explicit RecordingLink(LinkRecord& record) : r_(record) {}
   int DeviceCaps(int index) override {
     return index == HORZRES ? 2400 : index == VERTRES ? 3300 : index == LOGPIXELSX || index == LOGPIXELSY ? 300 : 0;
   }
@@ -95,12 +95,12 @@ class RecordingLink : public qvplat::gdi::DeviceLink {
     r_.calls.push_back(name);
     return 1;
   }
-  Record& r_;
+  LinkRecord& r_;
 };
 
 class RecordingDispatcher : public qvplat::gdi::DcDispatcher {
  public:
-  explicit RecordingDispatcher(Record& record) : r_(record) {}
+  explicit RecordingDispatcher(LinkRecord& record) : r_(record) {}
   std::unique_ptr<qvplat::gdi::DeviceLink> Open(const std::u16string&, const std::u16string& device, const DEVMODEW*,
                                                 bool) override {
     if (device != u"Office Printer") return nullptr;
@@ -108,7 +108,7 @@ class RecordingDispatcher : public qvplat::gdi::DcDispatcher {
   }
 
  private:
-  Record& r_;
+  LinkRecord& r_;
 };
 
 class PrinterDcTest : public testing::Test {
@@ -122,7 +122,7 @@ class PrinterDcTest : public testing::Test {
     DeleteDC(dc_);
     qvplat::gdi::InstallDcDispatcher(nullptr);
   }
-  Record record_;
+  LinkRecord record_;
   HDC dc_ = nullptr;
 };
 
@@ -200,7 +200,7 @@ TEST_F(PrinterDcTest, ClipBlitsAndTextAreHandedOver) {
 TEST(PrinterDcOpenTest, UnknownPrinterOrNoDispatcherFails) {
   qvplat::gdi::InstallDcDispatcher(nullptr);
   EXPECT_EQ(CreateDCW(u"WINSPOOL", u"Office Printer", nullptr, nullptr), nullptr);
-  Record record;
+  LinkRecord record;
   qvplat::gdi::InstallDcDispatcher(std::make_shared<RecordingDispatcher>(record));
   EXPECT_EQ(CreateDCW(u"WINSPOOL", u"Elsewhere", nullptr, nullptr), nullptr);
   qvplat::gdi::InstallDcDispatcher(nullptr);

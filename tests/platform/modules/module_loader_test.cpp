@@ -9,16 +9,12 @@
 
 #include <win/windows.h>
 
+#include "platform/modules/resource_test_util.h"
 #include "support/machine_root.h"
 
 namespace {
 
-// The Z: form of an ASCII POSIX path.
-std::u16string OnZ(const std::string& posix) {
-  std::u16string out = u"Z:";
-  for (char c : posix) out.push_back(c == '/' ? u'\\' : static_cast<char16_t>(c));
-  return out;
-}
+using qvtest::OnZ;
 
 // The C maths library, a shared library every machine here has.
 std::string MathLibrary() {

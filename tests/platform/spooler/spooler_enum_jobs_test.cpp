@@ -16,7 +16,7 @@ using spooler_test::AddTestPrinter;
 using spooler_test::ReadInfo;
 using spooler_test::Text;
 
-DWORD StartJob(HANDLE printer, const char16_t* document) {
+DWORD StartDocumentJob(HANDLE printer, const char16_t* document) {
   DOC_INFO_1W doc{const_cast<LPWSTR>(document), nullptr, nullptr};
   return StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc));
 }
@@ -39,16 +39,16 @@ class SpoolerEnumJobs : public ::testing::Test {
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &writer_, nullptr));
     // Office: "letter" (2 pages, ended), "memo" (ended), "draft" (still
     // being written on a second handle); Lobby: "poster" between them.
-    ids_.push_back(StartJob(office_, u"letter"));
+    ids_.push_back(StartDocumentJob(office_, u"letter"));
     WritePage(office_, "page 1");
     WritePage(office_, "page 2");
     ASSERT_TRUE(EndDocPrinter(office_));
-    ASSERT_NE(StartJob(lobby_, u"poster"), 0u);
+    ASSERT_NE(StartDocumentJob(lobby_, u"poster"), 0u);
     ASSERT_TRUE(EndDocPrinter(lobby_));
-    ids_.push_back(StartJob(office_, u"memo"));
+    ids_.push_back(StartDocumentJob(office_, u"memo"));
     WritePage(office_, "memo");
     ASSERT_TRUE(EndDocPrinter(office_));
-    ids_.push_back(StartJob(writer_, u"draft"));
+    ids_.push_back(StartDocumentJob(writer_, u"draft"));
     WritePage(writer_, "dra");
     for (DWORD id : ids_) ASSERT_NE(id, 0u);
   }

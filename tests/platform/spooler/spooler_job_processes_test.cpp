@@ -17,7 +17,7 @@
 namespace {
 
 constexpr char kChildTest[] = "SpoolerJobChild.DISABLED_Run";
-constexpr char16_t kPrinter[] = u"Office";
+constexpr char16_t kJobPrinter[] = u"Office";
 
 bool Report(int fd, const void* data, size_t size) { return write(fd, data, size) == static_cast<ssize_t>(size); }
 
@@ -34,7 +34,7 @@ TEST(SpoolerJobChild, DISABLED_Run) {
   if (!Report(role->report_fd, "+", 1)) _exit(4);
   qvtest::SetUserName(u"bob");
   HANDLE printer = nullptr;
-  if (!OpenPrinterW(const_cast<LPWSTR>(kPrinter), &printer, nullptr)) _exit(3);
+  if (!OpenPrinterW(const_cast<LPWSTR>(kJobPrinter), &printer, nullptr)) _exit(3);
   DOC_INFO_1W doc{const_cast<LPWSTR>(u"from the child"), nullptr, nullptr};
   const DWORD id = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc));
   if (!id || !StartPagePrinter(printer) || !WriteText(printer, "first part")) _exit(5);
@@ -51,7 +51,7 @@ class SpoolerJobProcesses : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(files_.Add()) << GetLastError();
-    printer_ = spooler_test::AddTestPrinter(kPrinter);
+    printer_ = spooler_test::AddTestPrinter(kJobPrinter);
     ASSERT_NE(printer_, nullptr) << GetLastError();
   }
   void TearDown() override {
@@ -87,7 +87,7 @@ TEST_F(SpoolerJobProcesses, JobEndedByAnotherProcessIsKeptWhole) {
   ASSERT_NE(id, 0u);
   ASSERT_EQ(qvtest::WaitExitCode(child_), 0);
   const std::string text = "first part, second part";
-  EXPECT_EQ(qvtest::ReadJobBytes(kPrinter, id), std::vector<BYTE>(text.begin(), text.end()));
+  EXPECT_EQ(qvtest::ReadJobBytes(kJobPrinter, id), std::vector<BYTE>(text.begin(), text.end()));
   const JOB_INFO_2W* info = JobInfo(id);
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(spooler_test::Text(info_, info->pUserName), u"bob") << "the user of the process that submitted it";
@@ -103,14 +103,14 @@ TEST_F(SpoolerJobProcesses, JobOfAKilledWriterIsNotKept) {
   EXPECT_EQ(info->Status, JOB_STATUS_SPOOLING);
   EXPECT_EQ(info->Size, 10u);
   EXPECT_EQ(spooler_test::Text(info_, info->pDocument), u"from the child");
-  EXPECT_EQ(qvtest::ReadJobBytes(kPrinter, id), std::nullopt);
+  EXPECT_EQ(qvtest::ReadJobBytes(kJobPrinter, id), std::nullopt);
 
   ASSERT_EQ(kill(child_, SIGKILL), 0);
   ASSERT_EQ(qvtest::WaitExitCode(child_), 128 + SIGKILL);
   DWORD needed = 0;
   EXPECT_FALSE(GetJobW(printer_, id, 1, nullptr, 0, &needed));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-  EXPECT_EQ(qvtest::ReadJobBytes(kPrinter, id), std::nullopt);
+  EXPECT_EQ(qvtest::ReadJobBytes(kJobPrinter, id), std::nullopt);
   EXPECT_TRUE(std::filesystem::is_empty(root_.c_drive("Windows/System32/spool/PRINTERS")))
       << "nothing of the job is left";
 }

@@ -12,7 +12,7 @@ namespace {
 
 using testing::ElementsAre;
 
-std::vector<std::string>& Events() {
+std::vector<std::string>& SheetEvents() {
   static std::vector<std::string> events;
   return events;
 }
@@ -28,7 +28,7 @@ INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
   if (message == WM_INITDIALOG) {
     const auto* psp = reinterpret_cast<const PROPSHEETPAGEW*>(lparam);
     SetWindowLongPtrW(page, DWLP_USER, psp->lParam);
-    Events().push_back(reinterpret_cast<PageScript*>(psp->lParam)->name + " INITDIALOG");
+    SheetEvents().push_back(reinterpret_cast<PageScript*>(psp->lParam)->name + " INITDIALOG");
     return TRUE;
   }
   auto* script = reinterpret_cast<PageScript*>(GetWindowLongPtrW(page, DWLP_USER));
@@ -49,7 +49,7 @@ INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
                              {PSN_QUERYCANCEL, "QUERYCANCEL"}};
   for (const Named& n : names)
     if (n.code == notify->hdr.code)
-      Events().push_back(script->name + " " + n.name + (n.code == PSN_APPLY && notify->lParam ? " closing" : ""));
+      SheetEvents().push_back(script->name + " " + n.name + (n.code == PSN_APPLY && notify->lParam ? " closing" : ""));
   LRESULT result = 0;
   if (notify->hdr.code == PSN_KILLACTIVE) result = script->refuse_leaving ? TRUE : FALSE;
   if (notify->hdr.code == PSN_APPLY) result = script->apply_answer;
@@ -61,7 +61,7 @@ class PropertySheetTest : public qvtest::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    Events().clear();
+    SheetEvents().clear();
     ASSERT_NE(qvtest::TestDialogs(), nullptr);
     for (int i = 0; i < 3; ++i) {
       PROPSHEETPAGEW& page = pages_[i];
@@ -99,23 +99,23 @@ TEST_F(PropertySheetTest, SwitchesPagesInOrderRefusesALeaveAndAppliesOnOk) {
     EXPECT_EQ(std::u16string(title), u"Finish");  // PSP_USETITLE
     SendMessageW(tabs, TCM_GETITEMW, 2, reinterpret_cast<LPARAM>(&item));
     EXPECT_EQ(std::u16string(title), u"Quality");  // the template's caption
-    Events().push_back("-- to finishing");
+    SheetEvents().push_back("-- to finishing");
     EXPECT_TRUE(qvtest::ui::SelectItem(tabs, 1));
-    Events().push_back("-- to quality, refused");
+    SheetEvents().push_back("-- to quality, refused");
     EXPECT_TRUE(qvtest::ui::SelectItem(tabs, 2));
     EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 1);
     scripts_[1].refuse_leaving = false;
-    Events().push_back("-- to quality");
+    SheetEvents().push_back("-- to quality");
     EXPECT_TRUE(qvtest::ui::SelectItem(tabs, 2));
-    Events().push_back("-- OK");
+    SheetEvents().push_back("-- OK");
     EXPECT_TRUE(qvtest::ui::Click(GetDlgItem(sheet, IDOK)));
   });
   EXPECT_EQ(PropertySheetW(&header_), 1);
-  EXPECT_THAT(Events(), ElementsAre("paper INITDIALOG", "paper SETACTIVE", "-- to finishing", "paper KILLACTIVE",
-                                    "finishing INITDIALOG", "finishing SETACTIVE", "-- to quality, refused",
-                                    "finishing KILLACTIVE", "-- to quality", "finishing KILLACTIVE",
-                                    "quality INITDIALOG", "quality SETACTIVE", "-- OK", "quality KILLACTIVE",
-                                    "paper APPLY closing", "finishing APPLY closing", "quality APPLY closing"));
+  EXPECT_THAT(SheetEvents(), ElementsAre("paper INITDIALOG", "paper SETACTIVE", "-- to finishing", "paper KILLACTIVE",
+                                         "finishing INITDIALOG", "finishing SETACTIVE", "-- to quality, refused",
+                                         "finishing KILLACTIVE", "-- to quality", "finishing KILLACTIVE",
+                                         "quality INITDIALOG", "quality SETACTIVE", "-- OK", "quality KILLACTIVE",
+                                         "paper APPLY closing", "finishing APPLY closing", "quality APPLY closing"));
 }
 
 TEST_F(PropertySheetTest, OnlyPagesShownAreAppliedAndAnInvalidPageKeepsTheSheetOpen) {
@@ -128,13 +128,14 @@ TEST_F(PropertySheetTest, OnlyPagesShownAreAppliedAndAnInvalidPageKeepsTheSheetO
     EXPECT_TRUE(qvtest::ui::Click(ok));
     EXPECT_TRUE(IsWindowVisible(sheet));  // the paper page refused
     scripts_[0].apply_answer = PSNRET_NOERROR;
-    Events().push_back("-- OK again");
+    SheetEvents().push_back("-- OK again");
     EXPECT_TRUE(qvtest::ui::Click(ok));
   });
   EXPECT_EQ(PropertySheetW(&header_), 1);
-  EXPECT_THAT(Events(), ElementsAre("quality INITDIALOG", "quality SETACTIVE", "quality KILLACTIVE", "paper INITDIALOG",
-                                    "paper SETACTIVE", "paper KILLACTIVE", "paper APPLY closing", "-- OK again",
-                                    "paper KILLACTIVE", "paper APPLY closing", "quality APPLY closing"));
+  EXPECT_THAT(SheetEvents(),
+              ElementsAre("quality INITDIALOG", "quality SETACTIVE", "quality KILLACTIVE", "paper INITDIALOG",
+                          "paper SETACTIVE", "paper KILLACTIVE", "paper APPLY closing", "-- OK again",
+                          "paper KILLACTIVE", "paper APPLY closing", "quality APPLY closing"));
 }
 
 TEST_F(PropertySheetTest, ChangesEnableApplyAndCancelResetsThePages) {
@@ -145,21 +146,21 @@ TEST_F(PropertySheetTest, ChangesEnableApplyAndCancelResetsThePages) {
     HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
     EXPECT_TRUE(qvtest::ui::Type(GetDlgItem(page, 3001), u"2"));  // the page calls PSM_CHANGED
     EXPECT_TRUE(IsWindowEnabled(apply));
-    Events().push_back("-- apply");
+    SheetEvents().push_back("-- apply");
     EXPECT_TRUE(qvtest::ui::Click(apply));
     EXPECT_FALSE(IsWindowEnabled(apply));
-    Events().push_back("-- cancel");
+    SheetEvents().push_back("-- cancel");
     EXPECT_TRUE(qvtest::ui::Click(GetDlgItem(sheet, IDCANCEL)));
   });
   // Applied once, so the sheet answers that settings were saved.
   EXPECT_EQ(PropertySheetW(&header_), 1);
-  EXPECT_THAT(Events(), ElementsAre("paper INITDIALOG", "paper SETACTIVE", "-- apply", "paper KILLACTIVE",
-                                    "paper APPLY", "-- cancel", "paper QUERYCANCEL", "paper RESET"));
+  EXPECT_THAT(SheetEvents(), ElementsAre("paper INITDIALOG", "paper SETACTIVE", "-- apply", "paper KILLACTIVE",
+                                         "paper APPLY", "-- cancel", "paper QUERYCANCEL", "paper RESET"));
 }
 
 TEST_F(PropertySheetTest, AnUnansweredSheetIsCancelledAndBadHeadersAreRefused) {
   EXPECT_EQ(PropertySheetW(&header_), 0);
-  EXPECT_THAT(Events(), ElementsAre("paper INITDIALOG", "paper SETACTIVE", "paper QUERYCANCEL", "paper RESET"));
+  EXPECT_THAT(SheetEvents(), ElementsAre("paper INITDIALOG", "paper SETACTIVE", "paper QUERYCANCEL", "paper RESET"));
   EXPECT_EQ(qvtest::ui::DefaultAnswerLog().size(), 1u);
 
   PROPSHEETHEADERW short_header = header_;

@@ -60,14 +60,14 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.what << " at " << c.dpi
 // tenths the printable size is 1415 x 1915, centred: 42 either side. The
 // custom record (262, its own id 0xFFFF) sends the physical page to the
 // default A4 sheet, which takes it as it is.
-constexpr Rect kA4 = {3047, 3047, 149342, 212475, 152386, 215515};
+constexpr Rect kA4Geometry = {3047, 3047, 149342, 212475, 152386, 215515};
 constexpr Rect kLetterTurned = {3047, 3048, 199704, 153625, 202752, 156672};
 constexpr Rect kEnvelope = {3047, 3047, 73002, 172056, 76032, 175104};
-constexpr Rect kCustom = {3071, 3071, 105778, 142062, 108850, 145133};
+constexpr Rect kCustomGeometry = {3071, 3071, 105778, 142062, 108850, 145133};
 
 const Case kCases[] = {
-    {"A4", 9, 0, 0, false, 600, {4961, 7016, 4762, 6817, 99, 99, 202, 289}, "A4", 9, kA4, 9, 0},
-    {"A4", 9, 0, 0, false, 300, {2480, 3508, 2381, 3409, 50, 50, 202, 289}, "A4", 9, kA4, 9, 0},
+    {"A4", 9, 0, 0, false, 600, {4961, 7016, 4762, 6817, 99, 99, 202, 289}, "A4", 9, kA4Geometry, 9, 0},
+    {"A4", 9, 0, 0, false, 300, {2480, 3508, 2381, 3409, 50, 50, 202, 289}, "A4", 9, kA4Geometry, 9, 0},
     {"Letter landscape",
      1,
      0,
@@ -103,7 +103,7 @@ const Case kCases[] = {
      {3543, 4724, 3343, 4524, 99, 99, 142, 192},
      "SpecifySize",
      262,
-     kCustom,
+     kCustomGeometry,
      9,
      1},
     {"custom",
@@ -115,7 +115,7 @@ const Case kCases[] = {
      {1772, 2362, 1671, 2262, 50, 50, 142, 192},
      "SpecifySize",
      262,
-     kCustom,
+     kCustomGeometry,
      9,
      1},
 };

@@ -59,7 +59,7 @@ TEST_P(ParseRenderDataRefused, NothingIsApplied) {
   EXPECT_TRUE(document.FaxCover.empty());
 }
 
-std::vector<BYTE> Cut(std::vector<BYTE> bytes, size_t drop) {
+std::vector<BYTE> DropLast(std::vector<BYTE> bytes, size_t drop) {
   bytes.resize(bytes.size() - drop);
   return bytes;
 }
@@ -67,7 +67,7 @@ std::vector<BYTE> Cut(std::vector<BYTE> bytes, size_t drop) {
 INSTANTIATE_TEST_SUITE_P(
     Blocks, ParseRenderDataRefused,
     testing::Values(
-        Refused{"FifteenBytes", Cut(Start(0, 0).data, 5)},
+        Refused{"FifteenBytes", DropLast(Start(0, 0).data, 5)},
         Refused{"StartIdNotMinusTwo", End(CoverRecord(Bytes().Word(-3).Word(12).Word(0x10000).Word(1).Word(16))).data},
         Refused{"HeaderLengthBelowTwelve",
                 End(CoverRecord(Bytes().Word(-2).Word(11).Word(0x10000).Word(1).Word(16))).data},
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
             End(CoverRecord(Start(2, 24)).Word(kRecordSecureMarkInfo).Word(0xFFFFFFFE).Raw({1, 2, 3, 4, 5, 6, 7, 8}))
                 .data},
         Refused{"NoEndRecord", CoverRecord(Start(1, 16)).data},
-        Refused{"EndRecordCutShort", Cut(End(CoverRecord(Start(1, 16))).data, 1)},
+        Refused{"EndRecordCutShort", DropLast(End(CoverRecord(Start(1, 16))).data, 1)},
         Refused{"AnotherRecordAfterTheBody", End(CoverRecord(CoverRecord(Start(1, 16)))).data}),
     [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 

@@ -12,7 +12,7 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 using Qvpf::RenderContext;
 
-Bytes Join(Bytes head, const Bytes& tail) {
+Bytes Concatenated(Bytes head, const Bytes& tail) {
   head.insert(head.end(), tail.begin(), tail.end());
   return head;
 }
@@ -44,9 +44,9 @@ TEST(PclxlEncoders, EachFormWritesItsTagAndLittleEndianValue) {
        [](auto* c) { return Qvpf::PutBox(c, WORD(-1), 0, 1, 1); },
        {0xE3, 0xFF, 0xFF, 0, 0, 1, 0, 1, 0}},
       {"ubyte_array 255", [](auto* c) { return Qvpf::PutUbyteArray(c, 255, k255.data()); },
-       Join({0xC8, 0xC0, 0xFF}, k255)},
+       Concatenated({0xC8, 0xC0, 0xFF}, k255)},
       {"ubyte_array 256", [](auto* c) { return Qvpf::PutUbyteArray(c, 256, k256.data()); },
-       Join({0xC8, 0xC1, 0x00, 0x01}, k256)},
+       Concatenated({0xC8, 0xC1, 0x00, 0x01}, k256)},
       {"uint16_array", [](auto* c) { return Qvpf::PutUint16Array(c, 2, kWords); }, {0xC9, 0xC0, 2, 2, 1, 4, 3}},
       {"sint16_array", [](auto* c) { return Qvpf::PutSint16Array(c, 2, kShorts); }, {0xCB, 0xC0, 2, 0xFF, 0xFF, 2, 0}},
       {"attr short", [](auto* c) { return Qvpf::PutAttrId(c, 0x2C); }, {0xF8, 0x2C}},

@@ -18,7 +18,7 @@ Bytes Changed(Bytes row, std::initializer_list<size_t> positions) {
   return row;
 }
 
-Bytes Join(Bytes head, const Bytes& tail) {
+Bytes JoinedRows(Bytes head, const Bytes& tail) {
   head.insert(head.end(), tail.begin(), tail.end());
   return head;
 }
@@ -35,7 +35,7 @@ TEST(RasterCompression, DeltaRowsCodeTheChangedBytesAgainstTheSeed) {
       {"three bytes at 40", Changed(seed, {40, 41, 42}), {0x5F, 0x09, 0xEE, 0xEE, 0xEE}},
       {"the first byte", Changed(seed, {0}), {0x00, 0xEE}},
       {"the last byte", Changed(seed, {399}), {0x1F, 0xFF, 113, 0xEE}},
-      {"nine bytes in a row", changed9, Join(Join({0xE0}, Bytes(8, 0xEE)), {0x00, 0xEE})},
+      {"nine bytes in a row", changed9, JoinedRows(JoinedRows({0xE0}, Bytes(8, 0xEE)), {0x00, 0xEE})},
       {"offset 31 exactly", Changed(seed, {31}), {0x1F, 0x00, 0xEE}},
       {"offset 30 and a gap of one", Changed(seed, {30, 32}), {0x1E, 0xEE, 0x01, 0xEE}},
       {"offset 286", Changed(seed, {286}), {0x1F, 0xFF, 0x00, 0xEE}},
@@ -105,7 +105,7 @@ TEST(RasterCompression, RunLengthBlocksUnpackToThePaddedRows) {
   for (const auto& c : cases) {
     qvtest::PclxlJob job;
     const DWORD rowBytes = DWORD(c.row.size());
-    const Bytes pixels = Join(Join(c.row, c.row), Bytes(rowBytes, 0));
+    const Bytes pixels = JoinedRows(JoinedRows(c.row, c.row), Bytes(rowBytes, 0));
     Qvpf::ImageBlockState state{};
     state.compressMode = Qvpf::kBlockRunLength;
     EXPECT_EQ(Qvpf::PrepareImageBlocks(job.context(), rowBytes, 3, state, pixels.data()), 1);

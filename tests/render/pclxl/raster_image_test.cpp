@@ -19,13 +19,13 @@ using qvtest::Rgb;
 using qvtest::SourceBitmap;
 using ::testing::ElementsAre;
 
-constexpr LONG kWidth = 37;
-constexpr LONG kHeight = 23;
+constexpr LONG kImageWidth = 37;
+constexpr LONG kImageHeight = 23;
 constexpr POINTL kSourcePoint = {3, 2};
-constexpr SIZEL kSize = {kWidth, kHeight};
+constexpr SIZEL kSize = {kImageWidth, kImageHeight};
 
 // Runs of equal pixels between changes, so that coding has work either way.
-uint32_t Pattern(LONG x, LONG y) { return uint32_t((x / 3) * 2654435761u + y * 40503u) >> 7; }
+uint32_t PixelPattern(LONG x, LONG y) { return uint32_t((x / 3) * 2654435761u + y * 40503u) >> 7; }
 
 std::vector<ULONG> PaletteOf(int count) {
   std::vector<ULONG> colors;
@@ -91,26 +91,26 @@ struct Placement {
   bool upsideDown;
 };
 constexpr Placement kPlacements[] = {
-    {"upright", {10, 20, 10 + kWidth, 20 + kHeight}, false, false},
-    {"mirrored", {10 + kWidth, 20, 10, 20 + kHeight}, true, false},
-    {"upside down", {10, 20 + kHeight, 10 + kWidth, 20}, false, true},
-    {"turned", {10 + kWidth, 20 + kHeight, 10, 20}, true, true},
+    {"upright", {10, 20, 10 + kImageWidth, 20 + kImageHeight}, false, false},
+    {"mirrored", {10 + kImageWidth, 20, 10, 20 + kImageHeight}, true, false},
+    {"upside down", {10, 20 + kImageHeight, 10 + kImageWidth, 20}, false, true},
+    {"turned", {10 + kImageWidth, 20 + kImageHeight, 10, 20}, true, true},
 };
 
 // What the page shows of the source at each destination pixel.
 std::vector<Rgb> Expected(const SourceCase& source, const SourceBitmap& bitmap, const Placement& placement, bool mono) {
   std::vector<Rgb> pixels;
-  for (LONG y = 0; y < kHeight; ++y)
-    for (LONG x = 0; x < kWidth; ++x) {
-      const LONG sx = kSourcePoint.x + (placement.mirrored ? kWidth - 1 - x : x);
-      const LONG sy = kSourcePoint.y + (placement.upsideDown ? kHeight - 1 - y : y);
+  for (LONG y = 0; y < kImageHeight; ++y)
+    for (LONG x = 0; x < kImageWidth; ++x) {
+      const LONG sx = kSourcePoint.x + (placement.mirrored ? kImageWidth - 1 - x : x);
+      const LONG sy = kSourcePoint.y + (placement.upsideDown ? kImageHeight - 1 - y : y);
       const Rgb color = source.ColorOf(bitmap.At(sx, sy));
       pixels.push_back(mono ? (color == 0xFFFFFF ? 0xFFFFFF : 0) : color);
     }
   return pixels;
 }
 
-struct Sent {
+struct SentImage {
   std::string name;
   std::vector<Rgb> expected;
 };
@@ -119,15 +119,15 @@ struct Sent {
 // the method, decodes to exactly the source's colours.
 void ExpectImagesDecodeExactly(WORD method, bool mono) {
   qvtest::RasterJob job(method);
-  std::vector<Sent> sent;
+  std::vector<SentImage> sent;
   for (const SourceCase& source : AllSources()) {
     // Mono sources mostly white, so the test shows both colours.
     const auto value = [&](LONG x, LONG y) {
-      const uint32_t v = Pattern(x, y);
+      const uint32_t v = PixelPattern(x, y);
       return mono && v % 3 ? (source.palette ? uint32_t(source.palette->entries.size() - 1) : 0xFFFFFFFFu) : v;
     };
     if (mono && source.palette) source.palette->entries.back() = 0xFFFFFF;
-    SourceBitmap bitmap(source.format, kWidth + 8, kHeight + 5, source.topDown, value);
+    SourceBitmap bitmap(source.format, kImageWidth + 8, kImageHeight + 5, source.topDown, value);
     for (const Placement& placement : kPlacements) {
       RECTL destination = placement.destination;
       const BOOL done = mono ? Qvpf::SendMonoImage(job.context(), bitmap.surface(), kSize, kSourcePoint, &destination,
@@ -145,7 +145,7 @@ void ExpectImagesDecodeExactly(WORD method, bool mono) {
   for (size_t i = 0; i < sent.size(); ++i) {
     SCOPED_TRACE(sent[i].name);
     ASSERT_TRUE(images[i].ok) << images[i].error;
-    EXPECT_EQ(images[i].width, uint32_t(kWidth));
+    EXPECT_EQ(images[i].width, uint32_t(kImageWidth));
     EXPECT_EQ(images[i].pixels, sent[i].expected);
   }
 }
@@ -214,8 +214,8 @@ TEST(RasterImage, TallImagesAreCutIntoBlocksOfAtMost350000Bytes) {
 
 TEST(RasterImage, BadSourcesFailWithoutOutput) {
   qvtest::RasterJob job(1);
-  SourceBitmap bitmap(BMF_16BPP, 8, 8, true, Pattern);
-  SourceBitmap small(BMF_24BPP, 8, 8, true, Pattern);
+  SourceBitmap bitmap(BMF_16BPP, 8, 8, true, PixelPattern);
+  SourceBitmap small(BMF_24BPP, 8, 8, true, PixelPattern);
   RECTL destination = {0, 0, 8, 8};
   RECTL huge = {0, 0, 70000, 8};
   // No translation for 16-bit pixels, a rectangle past the surface, a
@@ -264,7 +264,7 @@ TEST(RasterImage, LargeImagesTurnOnPagesThatTurnImages) {
   for (const auto& c : cases) {
     qvtest::RasterJob job(1);
     job.context()->drawingChecks.imageRotation = 1;
-    SourceBitmap bitmap(BMF_24BPP, c.width, c.height, false, Pattern);
+    SourceBitmap bitmap(BMF_24BPP, c.width, c.height, false, PixelPattern);
     RECTL destination = {30, 40, 30 + c.width * 2, 40 + c.height * 2};
     EXPECT_TRUE(Qvpf::EmitImage(job.context(), bitmap.surface(), SIZEL{c.width, c.height}, POINTL{0, 0}, &destination,
                                 nullptr, nullptr, nullptr, nullptr, true));

@@ -11,7 +11,7 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-qvplat::ddi::ColorFormat Format(ULONG mode) {
+qvplat::ddi::ColorFormat PixelFormat(ULONG mode) {
   qvplat::ddi::ColorFormat format;
   format.mode = mode;
   if (mode == PAL_BITFIELDS) {
@@ -23,9 +23,9 @@ qvplat::ddi::ColorFormat Format(ULONG mode) {
 }
 
 TEST(RasterPixels, TranslationsAreClassifiedByWhatTheyDoToProbes) {
-  qvplat::ddi::XlateObject same(Format(PAL_BGR), Format(PAL_BGR));
-  qvplat::ddi::XlateObject swap(Format(PAL_RGB), Format(PAL_BGR));
-  qvplat::ddi::XlateObject fields(Format(PAL_BITFIELDS), Format(PAL_BGR));
+  qvplat::ddi::XlateObject same(PixelFormat(PAL_BGR), PixelFormat(PAL_BGR));
+  qvplat::ddi::XlateObject swap(PixelFormat(PAL_RGB), PixelFormat(PAL_BGR));
+  qvplat::ddi::XlateObject fields(PixelFormat(PAL_BITFIELDS), PixelFormat(PAL_BGR));
   const struct {
     XLATEOBJ* translate;
     int bits;

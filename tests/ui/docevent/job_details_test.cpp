@@ -14,7 +14,7 @@ namespace {
 
 using Qvpf::JobDetailMessage;
 
-std::string TextFeature(const std::string& name) {
+std::string DetailsTextFeature(const std::string& name) {
   return "*Feature: " + name + "\n{\n    *InputType: Text\n    *DefaultOption: \"\"\n}\n";
 }
 
@@ -32,7 +32,7 @@ std::string DetailsDescription() {
   for (const char* name :
        {"JobOwnerName_User", "JobOwnerName_LoginName", "AccountIDSelection", "SelectAccountingID", "BillingID_User",
         "BillingIDPassword_User", "MinDigitPasscode", "MailboxNumber", "RetrieveDocName", "FormName"})
-    text += TextFeature(name);
+    text += DetailsTextFeature(name);
   return text;
 }
 

@@ -28,7 +28,7 @@ namespace {
 using qvtest::DocEventOverText;
 
 const std::string kDescription = qvtest::PickOneFeature("Duplex", "OEMDM_MUST", "On", {"Off", "On"});
-constexpr DWORD kSharedNetwork = PRINTER_ATTRIBUTE_SHARED | PRINTER_ATTRIBUTE_NETWORK;
+constexpr DWORD kSharedNetworkPrinter = PRINTER_ATTRIBUTE_SHARED | PRINTER_ATTRIBUTE_NETWORK;
 
 // A job of the printer being spooled, as the application's StartDoc leaves it.
 class MainJob {
@@ -145,21 +145,21 @@ INSTANTIATE_TEST_SUITE_P(
     Routes, HandOverRoutes,
     testing::Values(RouteCase{"OutsideThePrintHost", false, Qvpf::kHandOverAnnounced, 0, {}, Route::kEscape},
                     RouteCase{"OutsideThePrintHostOnASharedNetworkPrinter", false, Qvpf::kHandOverAnnounced,
-                              kSharedNetwork, 1, Route::kEscape},
+                              kSharedNetworkPrinter, 1, Route::kEscape},
                     RouteCase{"PrintHostDocumentNotAnnounced", true, Qvpf::kHandOverEscape, 0, {}, Route::kEscape},
                     RouteCase{"PrintHostLocalPrinter", true, Qvpf::kHandOverAnnounced, 0, {}, Route::kFile},
                     RouteCase{"PrintHostSharedPrinterNotOnTheNetwork", true, Qvpf::kHandOverAnnounced,
                               PRINTER_ATTRIBUTE_SHARED, 1, Route::kFile},
-                    RouteCase{"PrintHostSharedNetworkClientRenders", true, Qvpf::kHandOverAnnounced, kSharedNetwork, 0,
-                              Route::kFile},
+                    RouteCase{"PrintHostSharedNetworkClientRenders", true, Qvpf::kHandOverAnnounced,
+                              kSharedNetworkPrinter, 0, Route::kFile},
                     RouteCase{"PrintHostSharedNetworkWithoutTheSetting",
                               true,
                               Qvpf::kHandOverAnnounced,
-                              kSharedNetwork,
+                              kSharedNetworkPrinter,
                               {},
                               Route::kFile},
-                    RouteCase{"PrintHostSharedNetworkServerRenders", true, Qvpf::kHandOverAnnounced, kSharedNetwork, 1,
-                              Route::kSideJob}),
+                    RouteCase{"PrintHostSharedNetworkServerRenders", true, Qvpf::kHandOverAnnounced,
+                              kSharedNetworkPrinter, 1, Route::kSideJob}),
     [](const testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
 
 TEST(JobInfoFile, IsWrittenForTheUserAloneUnderTheJobsName) {

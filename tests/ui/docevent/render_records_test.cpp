@@ -20,7 +20,7 @@ using qvtest::DocEventOverText;
 std::vector<BYTE> Bytes(const std::string& text) { return std::vector<BYTE>(text.begin(), text.end()); }
 
 template <typename T>
-std::vector<BYTE> BytesOf(const T& value) {
+std::vector<BYTE> RecordBytesOf(const T& value) {
   const auto* bytes = reinterpret_cast<const BYTE*>(&value);
   return std::vector<BYTE>(bytes, bytes + sizeof value);
 }
@@ -163,7 +163,7 @@ TEST_P(SecureMarkingRecords, FollowTheSwitchTheBlocksAndTheModule) {
 }
 
 const std::vector<BYTE> kHeld{1, 2, 3, 4, 5}, kExtra{9, 8, 7};
-const std::vector<BYTE> kThreeOutputs = BytesOf(std::array<LONG, 2>{1, 3});
+const std::vector<BYTE> kThreeOutputs = RecordBytesOf(std::array<LONG, 2>{1, 3});
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SecureMarkingRecords,

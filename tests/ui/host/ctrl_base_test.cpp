@@ -284,7 +284,7 @@ TEST_F(ControlBase, AWindowsTextFitsItsWidthOrNot) {
 
 // Controls of a small description whose features carry what the sample's
 // do not: access keys, help topics, tip titles and outside data.
-constexpr const char* kDescription =
+constexpr const char* kCtrlDescription =
     "*Feature: IsHelpHotKeyDown\n{\n    *Option: False\n    {\n    }\n    *Option: True\n    {\n    }\n}\n"
     "*Feature: pfsst_UseToolTip\n{\n    *Option: On\n    {\n    }\n    *Option: Off\n    {\n    }\n}\n"
     "*Feature: Dimmer\n{\n    *Option: Off\n    {\n    }\n    *Option: On\n    {\n    }\n}\n"
@@ -328,7 +328,7 @@ class HelpedUIInfo : public Qvpf::CSystemUIInfo {
 
 class DescribedControl : public DescribedDataMgrTest {
  protected:
-  DescribedControl() : DescribedDataMgrTest(kDescription) {}
+  DescribedControl() : DescribedDataMgrTest(kCtrlDescription) {}
   std::unique_ptr<Qvpf::CCtrlBase> Bound(const std::string& name, Qvpf::CSystemUIInfo* info = nullptr) {
     auto control = std::make_unique<Qvpf::CCtrlBase>(info ? info : &info_, &dataMgr_, nullptr, name, 0);
     EXPECT_TRUE(control->Init(nullptr)) << name;

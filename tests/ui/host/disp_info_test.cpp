@@ -150,7 +150,7 @@ TEST_F(SampleDisplayInfo, ATextIsStoredDirectlyAndReadBack) {
 }
 
 // Features whose states and layouts the sample does not have.
-constexpr const char* kDescription =
+constexpr const char* kDispDescription =
     "*Feature: Pick\n{\n    *Name: \"Pick\"\n"
     "    *Option: A\n    {\n        *Name: \"Alpha\"\n    }\n"
     "    *Option: B\n    {\n        *Name: \"Beta\"\n    }\n"
@@ -174,7 +174,7 @@ constexpr const char* kDescription =
 
 class DisplayInfo : public DescribedDataMgrTest {
  protected:
-  DisplayInfo() : DescribedDataMgrTest(kDescription) {}
+  DisplayInfo() : DescribedDataMgrTest(kDispDescription) {}
   std::unique_ptr<CDspInfo> Bound(const std::string& feature) {
     auto info = Qvpf::CreateDspInfo(&dataMgr_, feature, nullptr);
     info->Update(feature);

@@ -17,7 +17,7 @@ namespace {
 
 using Qvpf::CDspCreator;
 
-constexpr const char* kLayout =
+constexpr const char* kDspLayout =
     "*LayoutHierarchy: DOCPROP\n{\n    *Tab: TAB_T900_Plain\n    *Tab: TAB_T901_Claimed\n"
     "    *PropSheet: DLG_D901_Sheet\n    {\n        *PropPage: CTAB_C900_First\n"
     "        *PropPage: CTAB_C901_Claimed\n        *Tab: TAB_T902_Inner\n    }\n}\n"
@@ -61,7 +61,7 @@ class Factory : public testing::Test {
     CDspCreator::RegisterSubPage("CTAB_C901_Claimed", CDspCreator::Make<Qvpf::CDspTab, ClaimedSubPage>);
   }
 
-  qvtest::TextModelManager model_{kLayout};
+  qvtest::TextModelManager model_{kDspLayout};
   Qvpf::CLayoutHandler layout_;
   Qvpf::CDataMgr dataMgr_;
   Qvpf::CSystemUIInfo uiInfo_{nullptr, nullptr, nullptr, Qvpf::kSheetDocument};

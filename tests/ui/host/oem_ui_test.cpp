@@ -22,10 +22,10 @@
 
 namespace {
 
-struct PluginReleaser {
+struct ReleasePlugin {
   void operator()(Qvpf::IOemUI* plugin) const { plugin->Release(); }
 };
-using PluginPtr = std::unique_ptr<Qvpf::IOemUI, PluginReleaser>;
+using OemUiPtr = std::unique_ptr<Qvpf::IOemUI, ReleasePlugin>;
 
 class OemUiTest : public testing::Test {
  protected:
@@ -71,7 +71,7 @@ class OemUiTest : public testing::Test {
   }
 
   qvtest::SamplePrinterMachine machine_;
-  PluginPtr plugin_;
+  OemUiPtr plugin_;
   qvtest::UniHelper helper_;
   qvtest::CoreUIRecorder core_ui_;
   DEVMODEW public_in_{};
@@ -265,7 +265,7 @@ TEST_F(OemUiTest, SheetCallsRunOnTheSheetMadeOnce) {
     EXPECT_EQ(std::u16string(header.pTitle), u"OEM UI Page");
   }
   PROPSHEETUI_INFO unbound{};
-  EXPECT_EQ(PluginPtr(new Qvpf::IOemUI)->DocumentPropertySheets(&unbound, 0), 0) << "no printer: no sheet";
+  EXPECT_EQ(OemUiPtr(new Qvpf::IOemUI)->DocumentPropertySheets(&unbound, 0), 0) << "no printer: no sheet";
 }
 
 TEST_F(OemUiTest, UsedPSMemoryGoesToTheCoreUIServicesOnly) {
