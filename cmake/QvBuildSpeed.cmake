@@ -34,3 +34,36 @@ function(qv_precompile_std_headers)
     endif()
   endforeach()
 endfunction()
+
+# The platform's win/winsock2.h declares the names the C library's socket
+# headers declare (struct sockaddr, AF_INET, fd_set...), so a source that
+# includes a system network header cannot share a unity batch with one that
+# includes the platform's. qv_unity_build_alone_system_sockets(<folder>...):
+# such sources of each folder's targets are compiled on their own, and so is
+# a source that includes another source, whose includes are not looked at.
+# They are found by their includes, so a new one needs no entry here.
+set(qv_compiled_alone_include
+  "^#include (<(sys/socket|sys/ioctl|poll|netdb|ifaddrs|arpa/[a-z_]+|net/[a-z_]+|netinet/[a-z_]+|netpacket/[a-z_]+)\\.h>|\"[^\"]+\\.cpp\")")
+function(qv_unity_build_alone_system_sockets)
+  qv_folder_targets(targets ${ARGN})
+  foreach(target IN LISTS targets)
+    get_target_property(unity ${target} UNITY_BUILD)
+    get_target_property(type ${target} TYPE)
+    if(NOT unity OR type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|c)$")
+    foreach(source IN LISTS sources)
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+      if(NOT EXISTS ${path})
+        continue()
+      endif()
+      file(STRINGS ${path} includes REGEX "${qv_compiled_alone_include}" LIMIT_COUNT 1)
+      if(includes)
+        set_property(SOURCE ${path} TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
