@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "bench/netsnmp_baseline.h"
 #include "devlink/api/get_data_request.h"
 #include "devlink/snmp/message/pms_pdu.h"
-#include "bench/netsnmp_baseline.h"
 #include "tests/devlink/support/snmp_agents.h"
 
 extern char** environ;

@@ -611,7 +611,9 @@ int build_probe_pdu(netsnmp_pdu** probe) {
 // sender discover an engine: the device answers with a report that carries
 // its own. With no engine id at all the engine would run a probe of its own
 // inside the send, waiting for the device under the engine's lock.
-constexpr char kNoEngine[] = "\x80\x00\x00\x00\x04devlink-probe";
+constexpr char kNoEngine[] =
+    "\x80\x00\x00\x00\x04"
+    "devlink-probe";
 const std::string& no_engine() {
   static const std::string id(kNoEngine, sizeof kNoEngine - 1);
   return id;

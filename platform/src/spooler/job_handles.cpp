@@ -40,7 +40,7 @@ std::shared_ptr<OpenJob> OpenJobOfHandle(HANDLE handle) {
 }
 
 std::shared_ptr<OpenJob> OpenJobWithId(DWORD job_id) {
-  HandleJobs& t = Table();
+  HandleJobs& t = OpenJobs();
   std::lock_guard<std::mutex> guard(t.lock);
   for (const auto& [handle, open] : t.jobs) {
     std::lock_guard<std::mutex> job_guard(open->lock);

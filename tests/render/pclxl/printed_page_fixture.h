@@ -37,10 +37,16 @@ class PrintedPageTest : public ::testing::Test {
   void TearDown() override { qvhost::UninstallCoreDriver(); }
 
   // What the drawing prints as, put back together on a page of `width` x
-  // `height` pixels from the page's top left.
+  // `height` pixels from the printable area's top left, where the engine's
+  // bitmap starts too: the page origin the driver moves there is left out.
   PageCanvas Printed(const std::function<void(HDC)>& draw, uint32_t width, uint32_t height) {
+    return FromPrintableCorner(PrintedRecords(draw), width, height);
+  }
+
+  static PageCanvas FromPrintableCorner(std::vector<qvhost::pclxl::Record> records, uint32_t width, uint32_t height) {
+    std::erase_if(records, [](const qvhost::pclxl::Record& record) { return record.name == "SetPageOrigin"; });
     PageCanvas canvas(width, height);
-    canvas.Draw(PrintedRecords(draw));
+    canvas.Draw(records);
     return canvas;
   }
 

@@ -85,8 +85,8 @@ TEST_F(TestPagePrint, PrintedRasterEqualsTheEnginesOwnPage) {
       },
       uint32_t(caps_.at(HORZRES)), uint32_t(caps_.at(VERTRES)));
   ASSERT_NE(engine, nullptr);
-  qvtest::PageCanvas printed(uint32_t(engine->Width()), uint32_t(engine->Height()));
-  printed.Draw(records);
+  const qvtest::PageCanvas printed =
+      FromPrintableCorner(records, uint32_t(engine->Width()), uint32_t(engine->Height()));
 
   const std::filesystem::path folder = std::filesystem::current_path();
   EXPECT_TRUE(engine->SavePng((folder / "test_page_engine.png").string()));

@@ -330,7 +330,7 @@ TEST_F(OemUiTest, QueryJobAttributesMarksDuplexAndLeavesCollationToTheDisk) {
   const qvtest::PsHelper ps = qvtest::MakePsHelper();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    PluginPtr plugin(new Qvpf::IOemUI);
+    OemUiPtr plugin(new Qvpf::IOemUI);
     ASSERT_EQ(plugin->PublishDriverInterface(c.postScript ? static_cast<IUnknown*>(ps.get()) : helper_.get()), S_OK);
     ATTRIBUTE_INFO_4 info{};
     info.dwJobNumberOfCopies = 3;
