@@ -62,7 +62,7 @@ class Parser {
     if (Take('}')) return true;
     for (;;) {
       Space();
-      std::pair<std::string, JsonValue> member;
+      JsonMember member;
       if (!String(&member.first)) return false;
       Space();
       if (!Take(':')) return false;

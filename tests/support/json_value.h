@@ -10,6 +10,8 @@
 
 namespace qvtest {
 
+struct JsonMember;
+
 struct JsonValue {
   enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
   Kind kind = Kind::kNull;
@@ -17,12 +19,19 @@ struct JsonValue {
   double number = 0;
   std::string text;  // strings in UTF-8
   std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;  // in document order
+  std::vector<JsonMember> members;  // in document order
 
   // The member of an object; a null value when there is none.
   const JsonValue& operator[](const std::string& name) const;
   bool has(const std::string& name) const;
   bool is_null() const { return kind == Kind::kNull; }
+};
+
+// A name and its value; a pair would need the value's type complete before
+// the value's own members.
+struct JsonMember {
+  std::string first;
+  JsonValue second;
 };
 
 // False with the offset of the first fault in error when text is not one
