@@ -171,8 +171,6 @@ int HandleDocumentEvent(HANDLE printer, HDC hdc, int event, ULONG inSize, PVOID 
       event == DOCUMENTEVENT_CREATEDCPRE ? CreateEntry(printer, kind) : FindEntry(printer);
   if (!entry) return kDocEventUnsupported;
   const int result = entry->object->Dispatch(event, hdc, inSize, in, outSize, out, coreHelper);
-  // A DC refused at its creation gets no DELETEDC: its object goes now.
-  if (event == DOCUMENTEVENT_CREATEDCPRE && result == kDocEventFailure) RemoveDocEvent(printer);
   if (event != DOCUMENTEVENT_DELETEDC) return result;
   RemoveDocEvent(printer);
   return result == kDocEventUnsupported ? kDocEventSuccess : result;
