@@ -488,12 +488,17 @@ void PageCanvas::CloseSubPath(const Record&) {
 
 void PageCanvas::PaintPath(const Record&) { Paint(state_.path); }
 
-void PageCanvas::Rectangle(const Record& record) {
+bool PageCanvas::BoundingBoxOnPage(const Record& record, double& x1, double& y1, double& x2, double& y2) {
   const auto* box = Needed(record, "BoundingBox");
-  if (!box) return;
-  double x1, y1, x2, y2;
+  if (!box) return false;
   ToPage(box->Real(0), box->Real(1), x1, y1);
   ToPage(box->Real(2), box->Real(3), x2, y2);
+  return true;
+}
+
+void PageCanvas::Rectangle(const Record& record) {
+  double x1, y1, x2, y2;
+  if (!BoundingBoxOnPage(record, x1, y1, x2, y2)) return;
   CanvasPath path;
   using Kind = CanvasPath::Segment::Kind;
   path.segments = {{Kind::kMove, {x1, y1}},
@@ -506,11 +511,8 @@ void PageCanvas::Rectangle(const Record& record) {
 }
 
 void PageCanvas::Ellipse(const Record& record) {
-  const auto* box = Needed(record, "BoundingBox");
-  if (!box) return;
   double x1, y1, x2, y2;
-  ToPage(box->Real(0), box->Real(1), x1, y1);
-  ToPage(box->Real(2), box->Real(3), x2, y2);
+  if (!BoundingBoxOnPage(record, x1, y1, x2, y2)) return;
   const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, rx = (x2 - x1) / 2, ry = (y2 - y1) / 2;
   const double kx = rx * kQuarterCircle, ky = ry * kQuarterCircle;
   CanvasPath path;

@@ -155,6 +155,8 @@ class PageCanvas {
   void BezierRelPath(const Record& record);
   void CloseSubPath(const Record& record);
   void PaintPath(const Record& record);
+  // A record's bounding box in page pixels; false when it has none.
+  bool BoundingBoxOnPage(const Record& record, double& x1, double& y1, double& x2, double& y2);
   void Rectangle(const Record& record);
   void Ellipse(const Record& record);
 
