@@ -12,6 +12,7 @@
 
 #include "devlink/api/nqe_api.h"
 #include "devlink/api/nqe_dev_comm_option.h"
+#include "host/devices/devlink_log.h"
 
 namespace qvhost {
 namespace {
@@ -129,8 +130,12 @@ bool resolve(const std::string& text, std::string* numeric, int* protocol, uint1
   return true;
 }
 
-std::string code_text(const char* step, int code) {
-  const char* meaning = code == -203   ? "no answer within the time-out"
+// refused: devlink's log says that answers came and were refused.
+std::string code_text(const char* step, int code, bool refused = false) {
+  const bool unanswered = code == -203 || code == -250 || code == -251;
+  const char* meaning = unanswered && refused
+                            ? "answers came from the device but were refused (undecodable or of another request)"
+                        : code == -203 ? "no answer within the time-out"
                         : code == -214 ? "the device refused the user or pass phrase"
                         : code == -2   ? "not a device of a supported model, or a bad argument"
                                        : "failed";
@@ -239,15 +244,20 @@ std::string job_time(const NQEJobTime& time) {
 }
 
 void read_device(NQEHANDLE handle, const std::string& address, int protocol, const Settings& settings, Device* device) {
+  const DevlinkLog& log = DevlinkLog::process();
+  const off_t mark = log.mark();
   int status = NQEInitDeviceEx(handle, address.c_str(), protocol, settings.version, &settings.usm, settings.timeout_ms,
                                settings.retries);
   if (status != 0) {
-    device->error = code_text("binding", status);
+    device->error = code_text("binding", status, log.refused_since(mark));
     return;
   }
   // A refresh that stops part way keeps what it read, and the status
   // tables do not depend on it.
-  if ((status = NQERefreshOptions(handle)) != 0) device->error = code_text("reading the options", status);
+  const off_t refresh_mark = log.mark();
+  if ((status = NQERefreshOptions(handle)) != 0) {
+    device->error = code_text("reading the options", status, log.refused_since(refresh_mark));
+  }
   int charset = 0;
   if (NQEGetCharSet(handle, 0, &charset) != 0) charset = 0;
   auto text = [charset](const char* bytes) { return device_text(bytes, charset); };
@@ -395,6 +405,8 @@ int Devices(const std::vector<std::string>& arguments, std::ostream& out, std::o
     err << "qvhost devices: " << error << "\n";
     return 2;
   }
+  // Named before devlink's first line.
+  DevlinkLog::process();
   NQEHANDLE handle = nullptr;
   if (NQEInit(&handle) != 0) {
     err << "qvhost devices: devlink cannot start\n";

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "devlink/support/scripted_agent.h"
 #include "devlink/support/snmp_agents.h"
 #include "support/json_value.h"
 #include "support/machine_root.h"
@@ -192,6 +193,44 @@ TEST_F(DevicesAcceptanceTest, AMissingMakerSettingHidesNothing) {
   EXPECT_EQ(Option(device, "PrinterRomVersion"), Snmpwalk(agent_->port(), community, "1.3.6.1.2.1.25.3.2.1.3")["10"]);
   EXPECT_EQ(Option(device, "NumberOfInputTray"), "20");
   EXPECT_EQ(Option(device, "FinisherType"), "4");
+}
+
+// A device that answers, but with nothing devlink can take, is told apart
+// from a silent one, while both keep the time-out's code.
+TEST(DevicesRefusedAnswersTest, AnswersThatCameAndWereRefusedAreNamedAsSuch) {
+  using devlink_test::Datagram;
+  using devlink_test::ScriptedAgent;
+  using devlink_test::ScriptedReply;
+  struct Case {
+    const char* device;
+    ScriptedAgent::Script script;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"undecodable answers",
+       [](const Datagram&) {
+         return std::vector<ScriptedReply>{{{0x30, 0x03, 0x02, 0x01}}};
+       },
+       "answers came from the device but were refused (undecodable or of another request) (-203)"},
+      // A request sent back is no answer to it.
+      {"its own request sent back", [](const Datagram& request) { return std::vector<ScriptedReply>{{request}}; },
+       "answers came from the device but were refused (undecodable or of another request) (-203)"},
+      {"silence", [](const Datagram&) { return std::vector<ScriptedReply>{}; }, "no answer within the time-out (-203)"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.device);
+    ScriptedAgent device(false, test.script);
+    ASSERT_TRUE(device.ok());
+    const std::string address = "127.0.0.1:" + std::to_string(device.port());
+    const qvtest::TempMachineRoot root;
+    const qvtest::ProgramRun run =
+        qvtest::RunQvhost(root.path(), {"devices", "--timeout", "300", "--retries", "1", address});
+    EXPECT_EQ(run.exit_code, 1) << run.out;
+    EXPECT_EQ(run.out, "device " + address + ": binding: " + test.said + "\n");
+    EXPECT_EQ(run.err, "");
+    // Both tries reached the device.
+    EXPECT_EQ(device.requests().size(), 2u);
+  }
 }
 
 // A network namespace of the test's own, which the test's thread and the

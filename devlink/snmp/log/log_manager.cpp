@@ -5,6 +5,7 @@
 
 #include "devlink/snmp/base/pms_ptr.h"
 #include "devlink/snmp/log/file_log_output.h"
+#include "devlink/snmp/log/host_log_settings.h"
 #include "devlink/snmp/log/log_output.h"
 
 namespace devlink {
@@ -25,6 +26,8 @@ LogManager::~LogManager() { destroy_all(); }
 
 LogManager* get_log_manager(int* status) {
   static LogManager manager;
+  // The host's settings reach the manager before any thread logs a line.
+  [[maybe_unused]] static const bool host_settings = (apply_host_log_settings(&manager), true);
   put_status(status, kOk);
   return &manager;
 }

@@ -134,12 +134,56 @@ struct RequestSession::Exchange {
 // and make two sessions to one agent collide. One socket serves every
 // exchange of the session to addresses of its kind: a late answer to an
 // earlier exchange carries another request id and is dropped.
+namespace {
+
+int protocol_of(const DataGramSocket& socket) {
+  const IPmcNetworkAddress* local = socket.local_address();
+  return local ? local->protocol() : IPmcNetworkAddress::kProtocolNone;
+}
+
+// A thread's idle sockets, at most one per protocol, which the thread's
+// next session takes instead of opening one: a caller that reads a device
+// request by request then spends three system calls an exchange rather
+// than nine. A late answer to an earlier exchange that waits in a socket
+// answers another request and is dropped as such.
+class IdleSockets {
+ public:
+  DataGramSocketPtr take(int protocol) {
+    for (DataGramSocketPtr& socket : sockets_) {
+      if (socket && protocol_of(*socket) == protocol) return std::move(socket);
+    }
+    return nullptr;
+  }
+  // Replaces the idle socket of the same protocol, which closes.
+  void keep(DataGramSocketPtr socket) {
+    for (DataGramSocketPtr& slot : sockets_) {
+      if (!slot || protocol_of(*slot) == protocol_of(*socket)) {
+        slot = std::move(socket);
+        return;
+      }
+    }
+  }
+
+ private:
+  DataGramSocketPtr sockets_[3];  // UDP over IPv4 and IPv6, IPX
+};
+
+thread_local IdleSockets idle_sockets;
+
+}  // namespace
+
+RequestSession::~RequestSession() {
+  // A broadcast socket goes: it would take every device's answers.
+  if (socket_ && !broadcast_) idle_sockets.keep(std::move(socket_));
+}
+
 int RequestSession::open_socket(const IPmsSnmpTarget* target) {
-  const IPmcNetworkAddress* local = socket_ ? socket_->local_address() : nullptr;
-  if (local && local->protocol() == target->get_address()->protocol()) return kOk;
+  const int protocol = target->get_address()->protocol();
+  if (socket_ && protocol_of(*socket_) == protocol) return kOk;
   socket_.reset();
+  if ((socket_ = idle_sockets.take(protocol))) return kOk;
   DataGramSocket* socket = nullptr;
-  int status = create_datagram_socket(target->get_address()->protocol(), 0, &socket);
+  int status = create_datagram_socket(protocol, 0, &socket);
   if (status != kOk) return status;
   socket_.reset(socket);
   return kOk;
@@ -405,7 +449,10 @@ int RequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target, I
   if (target->get_security_kind() != kSecurityCommunity || !usable_broadcast_target(target)) return kErrInvalidArg;
   Exchange exchange;
   int status = open_socket(target);
-  if (status == kOk) status = socket_->set_broadcast(true);
+  if (status == kOk) {
+    broadcast_ = true;
+    status = socket_->set_broadcast(true);
+  }
   if (status == kOk) status = prepare(pdu, target, &exchange, nullptr);
   PmsPtr<IPmsSnmpPacketList> list;
   if (status == kOk) list.reset(create_packet_list(&status));

@@ -42,6 +42,8 @@ class IPmsSession {
 class RequestSession final : public IPmsSession {
  public:
   RequestSession() = default;
+  // Leaves its socket to the thread's next session unless it broadcast.
+  ~RequestSession();
   RequestSession(const RequestSession&) = delete;
   RequestSession& operator=(const RequestSession&) = delete;
 
@@ -71,6 +73,7 @@ class RequestSession final : public IPmsSession {
                            IPmsSnmpPacketList* answers);
 
   DataGramSocketPtr socket_;
+  bool broadcast_ = false;
 };
 
 // Picks the session of a target: RequestSession for community targets of

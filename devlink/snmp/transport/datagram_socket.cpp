@@ -3,6 +3,7 @@
 #include <win/ws2tcpip.h>
 #include <win/wsipx.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,18 @@ bool ipv4_from_text(const char* text, ULONG* address) {
   if (!text) return false;
   *address = api().inet_addr(text);
   return *address != INADDR_NONE || std::strncmp(text, "255.255.255.255", 15) == 0;
+}
+
+// The dotted text inet_ntoa writes, made here: every answer's sender is
+// read through it, and the socket library's form costs several times more.
+void dotted_text(const in_addr& address, char (&text)[16]) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&address);
+  char* at = text;
+  for (int i = 0; i < 4; ++i) {
+    if (i) *at++ = '.';
+    at = std::to_chars(at, text + sizeof text - 1, bytes[i]).ptr;
+  }
+  *at = '\0';
 }
 
 int hex_digit(char c) {
@@ -65,7 +78,7 @@ std::string expand_ipv6_group(const char* text) {
 class DataGramSocketIPv4 final : public DataGramSocket {
  protected:
   int start_up() override { return NPmcSocketAPI::start_v11(); }
-  int set_any_address() override { return local_address()->set_text("0.0.0.0"); }
+  int set_any_address() override { return local_address()->set("0.0.0.0", IPmcNetworkAddress::kProtocolUdpIpv4, 0); }
   SocketHandle create_socket() override { return api().socket(AF_INET, SOCK_DGRAM, 0); }
 
   bool to_sockaddr(const IPmcNetworkAddress* address, void* out) const override {
@@ -80,8 +93,9 @@ class DataGramSocketIPv4 final : public DataGramSocket {
 
   bool from_sockaddr(const void* address, IPmcNetworkAddress* out) const override {
     const auto* v4 = static_cast<const sockaddr_in*>(address);
-    const char* text = api().inet_ntoa(v4->sin_addr);
-    if (!text || out->set(text, IPmcNetworkAddress::kProtocolUdpIpv4, 0) != kOk) return false;
+    char text[16];
+    dotted_text(v4->sin_addr, text);
+    if (out->set(text, IPmcNetworkAddress::kProtocolUdpIpv4, 0) != kOk) return false;
     out->set_port(api().ntohs(v4->sin_port));
     return true;
   }
@@ -90,7 +104,9 @@ class DataGramSocketIPv4 final : public DataGramSocket {
 class DataGramSocketIPX final : public DataGramSocket {
  protected:
   int start_up() override { return NPmcSocketAPI::start_v11(); }
-  int set_any_address() override { return local_address()->set_text("00000000:000000000000"); }
+  int set_any_address() override {
+    return local_address()->set("00000000:000000000000", IPmcNetworkAddress::kProtocolIpx, 0);
+  }
   SocketHandle create_socket() override { return api().socket(AF_IPX, SOCK_DGRAM, NSPROTO_IPX); }
 
   // Four network bytes, ":", six node bytes, each of up to two hexadecimal
@@ -123,7 +139,9 @@ class DataGramSocketIPX final : public DataGramSocket {
 class DataGramSocketIPv6 final : public DataGramSocket {
  protected:
   int start_up() override { return NPmcSocketAPI::start_v22(); }
-  int set_any_address() override { return local_address()->set_text("0000:0000:0000:0000:0000:0000:0000:0000"); }
+  int set_any_address() override {
+    return local_address()->set("0000:0000:0000:0000:0000:0000:0000:0000", IPmcNetworkAddress::kProtocolUdpIpv6, 0);
+  }
   SocketHandle create_socket() override { return api().socket(AF_INET6, SOCK_DGRAM, 0); }
 
   bool to_sockaddr(const IPmcNetworkAddress* address, void* out) const override {

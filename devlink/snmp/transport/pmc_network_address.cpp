@@ -77,6 +77,9 @@ int CPmcNetworkAddress::set_port(uint16_t port) {
 bool CPmcNetworkAddress::equals(const IPmcNetworkAddress* other) const {
   if (!other || !host_text() || !other->host_text()) return false;
   if (other->protocol() != protocol_ || (other->port() != 0 && other->port() != port_)) return false;
+  // The same text is the same host; only different texts need their numeric
+  // forms, which cost two lookups (every answer's sender is compared here).
+  if (std::strcmp(host_text(), other->host_text()) == 0) return true;
   bool same = false;
   return same_address(host_text(), other->host_text(), &same) == kOk && same;
 }

@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "devlink/snmp/log/file_log_output.h"
+#include "devlink/snmp/log/host_log_settings.h"
 #include "devlink/snmp/log/log_output.h"
 #include "devlink/support/snmp_test_support.h"
 
@@ -157,6 +159,44 @@ TEST_F(LogOutputTest, FactoriesMakeNullOutputsOnFailure) {
   EXPECT_EQ(out->write_line("to the console"), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "to the console\n");
   out->destroy();
+}
+
+// A host switches logging on through its environment: the file it names
+// takes the lines of every category at the levels of its mask.
+TEST_F(LogOutputTest, HostSettingsSendTheLinesOfTheirLevelsToTheHostsFile) {
+  struct Case {
+    const char* levels;  // nullptr: not set
+    std::vector<const char*> written;
+  };
+  const Case cases[] = {
+      {nullptr, {"error"}}, {"5", {"error", "info"}}, {"0", {"error"}}, {"32", {"error"}}, {"x", {"error"}}};
+  const std::pair<uint32_t, const char*> lines[] = {{kLogError, "error"}, {kLogWarn, "warn"}, {kLogInfo, "info"}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.levels ? test.levels : "(not set)");
+    fs::remove(log_path());
+    setenv(kLogFileVariable, log_path().c_str(), 1);
+    if (test.levels) setenv(kLogLevelsVariable, test.levels, 1);
+    LogManager manager;
+    apply_host_log_settings(&manager);
+    unsetenv(kLogFileVariable);
+    unsetenv(kLogLevelsVariable);
+    for (const char* category : {"snmp", "NQE"}) {
+      for (const auto& [level, text] : lines) manager.get_session(category)->log(level, "%s %s", category, text);
+    }
+    const std::string written = read_file(log_path());
+    for (const char* category : {"snmp", "NQE"}) {
+      for (const auto& [level, text] : lines) {
+        const bool expected =
+            std::find(test.written.begin(), test.written.end(), std::string(text)) != test.written.end();
+        const std::string line = std::string(", ") + category + " " + text + "\r\n";
+        EXPECT_EQ(written.find(line) != std::string::npos, expected) << category << " " << text << ":\n" << written;
+      }
+    }
+  }
+  // Without a file named, nothing changes.
+  LogManager manager;
+  apply_host_log_settings(&manager);
+  EXPECT_EQ(manager.get_session("All")->level_mask(), 0u);
 }
 
 }  // namespace

@@ -317,6 +317,26 @@ TEST(RequestSessionTest, ExchangesOfASessionShareOneSocket) {
   EXPECT_EQ(ports[2], ports[0]);
 }
 
+// A thread's next session takes over the socket its last one left; another
+// thread's session opens its own.
+TEST(RequestSessionTest, ALaterSessionOfTheThreadTakesOverTheIdleSocket) {
+  ScriptedAgent peer(false, [](const Datagram& request) { return std::vector<ScriptedReply>{{response_to(request)}}; });
+  ASSERT_TRUE(peer.ok());
+  PmsPtr<IPmsSnmpTarget> target = target_for(peer.host(), peer.port(), kSnmpVersion1, "public");
+  auto exchange = [&] {
+    RequestSession session;
+    PmsPtr<IPmsPdu> pdu = get_of(1);
+    EXPECT_EQ(session.send_sync(pdu.get(), target.get()), kOk);
+  };
+  exchange();
+  exchange();
+  std::thread(exchange).join();
+  const std::vector<uint16_t> ports = peer.sender_ports();
+  ASSERT_EQ(ports.size(), 3u);
+  EXPECT_EQ(ports[1], ports[0]);
+  EXPECT_NE(ports[2], ports[0]);
+}
+
 TEST(RequestSessionTest, TooBigSplitsTheRequestAndMergesTheAnswersInOrder) {
   // Eight varbinds are too many; four are answered, the second half with
   // an error at its third varbind.

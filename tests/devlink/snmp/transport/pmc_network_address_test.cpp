@@ -140,6 +140,10 @@ TEST(NetworkAddress, EqualityIgnoresAZeroPortOnTheOtherSideOnly) {
   EXPECT_FALSE(with_port->equals(other_port.get()));
   auto ipv6 = Address("::ffff:10.0.0.5", 161);
   EXPECT_FALSE(with_port->equals(ipv6.get()));
+  // The same text, and texts of one host written alike but for case.
+  EXPECT_TRUE(with_port->equals(Address("10.0.0.5", 161).get()));
+  EXPECT_TRUE(Address("FE80::1", 161)->equals(Address("fe80::0:1", 161).get()));
+  EXPECT_FALSE(Address("fe80::1", 161)->equals(Address("fe80::2", 161).get()));
 }
 
 TEST(NetworkAddress, CloneGetAndNormalize) {

@@ -1,0 +1,36 @@
+// The log devlink writes to a file that this host names in devlink's
+// environment. Its lines say what the exports' codes cannot: a device
+// whose read timed out while it did answer, with answers devlink refused.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace qvhost {
+
+class DevlinkLog {
+ public:
+  // The process's log, named before devlink logs its first line: the file
+  // the environment already names, else a file of the process's own,
+  // removed when the process ends.
+  static DevlinkLog& process();
+
+  // Where the lines of the calls made from now on begin.
+  off_t mark() const;
+  // Whether a line written since the mark says that answers came and were
+  // refused.
+  bool refused_since(off_t mark) const;
+
+  DevlinkLog(const DevlinkLog&) = delete;
+  DevlinkLog& operator=(const DevlinkLog&) = delete;
+
+ private:
+  DevlinkLog();
+  ~DevlinkLog();
+
+  std::string path_;  // empty when no file could be named
+  bool own_ = false;
+};
+
+}  // namespace qvhost
