@@ -1,0 +1,198 @@
+// Edit and spin boxes of the sample printer's pages and its user-details
+// dialog, made by the control factory in their dialog templates: what is
+// typed reaches the setting when the box is left or the window accepted, a
+// refused entry shows its message and gives the stored value back, and the
+// secret boxes mask what is typed.
+#include "ui/controls/edit_box.h"
+
+#include <gtest/gtest.h>
+
+#include <win/commctrl.h>
+#include <win/testing.h>
+
+#include <memory>
+#include <string>
+
+#include "framework/base/text_convert.h"
+#include "framework/description/resource_handler.h"
+#include "ui/controls/control_classes.h"
+#include "ui/controls/spin_edit_box.h"
+#include "ui/host/ctr_creator.h"
+#include "ui/host/data_mgr.h"
+#include "ui/host/msg_info.h"
+#include "ui/host/sample_sheet.h"
+#include "ui/host/system_ui_info.h"
+
+namespace {
+
+namespace ui = qvtest::ui;
+
+Qvpf::CCtrlBase* routed = nullptr;
+
+// The page's part: a box's commands and up-down notifications go to it.
+INT_PTR CALLBACK RoutingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (routed == nullptr) return FALSE;
+  Qvpf::CMsgInfo info(dialog, message, wParam, lParam);
+  if (message == WM_COMMAND && routed->HasResourceId(LOWORD(wParam))) {
+    routed->OnCommand(&info);
+    return TRUE;
+  }
+  if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == UDN_DELTAPOS &&
+      routed->IsControlWindow(reinterpret_cast<const NMHDR*>(lParam)->hwndFrom)) {
+    routed->OnSpin(&info);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+class EditBoxes : public qvtest::SampleSheet {
+ protected:
+  EditBoxes() { Qvpf::RegisterBuiltControlClasses(); }
+  ~EditBoxes() override { routed = nullptr; }
+
+  HWND Open(const std::string& window) {
+    std::u16string module;
+    UINT id = 0;
+    EXPECT_TRUE(data().GetResource(window, "Resource", module, id)) << window;
+    HMODULE templates = data().GetResourceHandler()->FindResource(module, id, RT_DIALOG);
+    HWND owner = qvtest::CreateTestWindow(nullptr, nullptr, u"Owner");
+    ShowWindow(owner, SW_SHOW);
+    dialog_ = CreateDialogParamW(templates, MAKEINTRESOURCEW(id), owner, RoutingDialogProc, 0);
+    EXPECT_NE(dialog_, nullptr);
+    ShowWindow(dialog_, SW_SHOW);
+    return dialog_;
+  }
+
+  std::unique_ptr<Qvpf::CCtrlBase> Make(const std::string& name) {
+    auto control = Qvpf::CCtrCreator(&info_, &data()).CreateControl(name, dialog_, {}, nullptr);
+    EXPECT_NE(control, nullptr) << name;
+    if (!control) return control;
+    EXPECT_TRUE(control->Init(nullptr)) << name;
+    control->RefreshFromSetting(nullptr);
+    routed = control.get();
+    return control;
+  }
+
+  // Focus leaves the box for a window of no importance.
+  void Leave() {
+    HWND elsewhere = qvtest::CreateTestWindow(nullptr, nullptr, u"Elsewhere");
+    SetFocus(elsewhere);
+    ui::PumpMessages();
+  }
+
+  static std::u16string TextOf(HWND window) {
+    WCHAR text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+  }
+
+  Qvpf::CSystemUIInfo info_{nullptr, nullptr, nullptr, Qvpf::kSheetDocument};
+  HWND dialog_ = nullptr;
+};
+
+TEST_F(EditBoxes, TheFactoryMakesTheFamilyOfTheLayoutTypeAndTheName) {
+  Open("TAB_T002_Basic");
+  EXPECT_NE(dynamic_cast<Qvpf::CSpinEditBox*>(Make("SPN_T002_Copies").get()), nullptr);
+  Open("DLG_D030_EnterUserDetails");
+  EXPECT_NE(dynamic_cast<Qvpf::CEditBoxSBCS*>(Make("EDT_D030_AccountID_Popup").get()), nullptr);
+  EXPECT_NE(dynamic_cast<Qvpf::CEditBox_JobOwnerNamePassword*>(Make("EDT_D030_JobOwnerNamePassword_Popup").get()),
+            nullptr);
+}
+
+TEST_F(EditBoxes, ANumberIsStoredWhenTheBoxIsLeftAndARefusedOneComesBackWithItsMessage) {
+  Open("TAB_T002_Basic");
+  const struct {
+    const char16_t* typed;
+    const char* stored;
+    const char16_t* shown;
+    bool warned;
+  } cases[] = {
+      {u"12", "12", u"12", false}, {u"007", "7", u"7", false}, {u"0", "1", u"1", true},
+      {u"-", "1", u"1", true},     {u"-0", "1", u"1", true},   {u"999", "999", u"999", false},
+  };
+  for (const auto& c : cases) {
+    Set("Copies", "1");
+    const auto box = Make("SPN_T002_Copies");
+    const size_t shown = ui::MessageBoxLog().size();
+    SetFocus(box->GetHwnd());
+    SetWindowTextW(box->GetHwnd(), c.typed);
+    Leave();
+    EXPECT_EQ(Current("Copies"), c.stored) << Qvpf::WideToUtf8(c.typed);
+    EXPECT_EQ(TextOf(box->GetHwnd()), c.shown);
+    EXPECT_EQ(ui::MessageBoxLog().size() - shown, c.warned ? 1u : 0u) << Qvpf::WideToUtf8(c.typed);
+  }
+}
+
+TEST_F(EditBoxes, AValueBoxConfirmedWithTheWindowStoresWhatWasTyped) {
+  Open("TAB_T002_Basic");
+  Set("Copies", "1");
+  const auto box = Make("SPN_T002_Copies");
+  SetWindowTextW(box->GetHwnd(), u"42");
+  EXPECT_TRUE(box->Validate());
+  EXPECT_EQ(Current("Copies"), "42");
+  SetWindowTextW(box->GetHwnd(), u"0");
+  EXPECT_FALSE(box->Validate());
+  EXPECT_EQ(Current("Copies"), "42");
+  EXPECT_EQ(TextOf(box->GetHwnd()), u"42");
+}
+
+TEST_F(EditBoxes, TypingIntoASpinBoxKeepsValidKeysDropsCommasAndUndoesAnEmptyBox) {
+  Open("TAB_T002_Basic");
+  Set("Copies", "5");
+  const auto box = Make("SPN_T002_Copies");
+  SendMessageW(box->GetHwnd(), EM_SETSEL, 0, -1);
+  ui::Type(box->GetHwnd(), u"2");
+  EXPECT_EQ(TextOf(box->GetHwnd()), u"2");
+  ui::Type(box->GetHwnd(), u",3");
+  EXPECT_EQ(TextOf(box->GetHwnd()), u"23");
+  SendMessageW(box->GetHwnd(), EM_SETSEL, 0, -1);
+  SendMessageW(box->GetHwnd(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u""));
+  EXPECT_EQ(TextOf(box->GetHwnd()), u"23");
+}
+
+TEST_F(EditBoxes, TheUpDownStepsWithinTheRange) {
+  Open("TAB_T002_Basic");
+  const struct {
+    const char* from;
+    bool up;
+    const char* to;
+  } cases[] = {{"5", true, "6"}, {"5", false, "4"}, {"999", true, "999"}, {"1", false, "1"}};
+  for (const auto& c : cases) {
+    Set("Copies", c.from);
+    const auto box = Make("SPN_T002_Copies");
+    HWND buddy = GetDlgItem(dialog_, static_cast<Qvpf::CSpinEditBox*>(box.get())->GetBuddyId());
+    ASSERT_NE(buddy, nullptr);
+    ui::ClickUpDown(buddy, c.up);
+    EXPECT_EQ(Current("Copies"), c.to) << c.from << (c.up ? " up" : " down");
+  }
+}
+
+TEST_F(EditBoxes, TheUserDetailsDialogStoresTheTypedAccount) {
+  Open("DLG_D030_EnterUserDetails");
+  const auto box = Make("EDT_D030_AccountID_Popup");
+  ui::Type(box->GetHwnd(), u"ACC42");
+  EXPECT_TRUE(box->Validate());
+  EXPECT_EQ(Current("AccountID_Popup"), "ACC42");
+  // A double-byte character is not single-byte text: refused with its
+  // message, and the stored text comes back.
+  const size_t shown = ui::MessageBoxLog().size();
+  SetWindowTextW(box->GetHwnd(), u"ACC\x4E00");
+  EXPECT_FALSE(box->Validate());
+  EXPECT_EQ(Current("AccountID_Popup"), "ACC42");
+  EXPECT_EQ(TextOf(box->GetHwnd()), u"ACC42");
+  EXPECT_EQ(ui::MessageBoxLog().size() - shown, 1u);
+}
+
+TEST_F(EditBoxes, SecretBoxesMaskTheirTextAndKeepItOutOfTheirToolTip) {
+  Open("DLG_D030_EnterUserDetails");
+  for (const char* name : {"EDT_D030_JobOwnerNamePassword_Popup", "EDT_D030_BillingIDPassword_Popup"}) {
+    const auto box = Make(name);
+    ui::Type(box->GetHwnd(), u"1234");
+    EXPECT_NE(GetWindowLongW(box->GetHwnd(), GWL_STYLE) & ES_PASSWORD, 0) << name;
+    EXPECT_NE(SendMessageW(box->GetHwnd(), EM_GETPASSWORDCHAR, 0, 0), 0) << name;
+    box->OnGetToolTipText(nullptr);
+    EXPECT_EQ(box->GetDisplayText().find(u"1234"), std::u16string::npos) << name;
+  }
+}
+
+}  // namespace
