@@ -1,5 +1,6 @@
 #include "ui/controls/control_classes.h"
 
+#include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit_box.h"
 #include "ui/controls/radio_buttons.h"
@@ -19,6 +20,9 @@ struct ControlClass {
 // family, so that the item still shows and stores its setting.
 constexpr ControlClass kControlClasses[] = {
     {"CCheckBox", &CCheckBox::Make},
+    {"CButton", &CButton::Make},
+    {"CButton_DOT", &CButton_DOT::Make},
+    {"CButton_JobType", &CButton_DOT::Make},
     {"CStaticText", &CStaticText::MakeAs<CStaticText>},
     {"CStaticTextWithGroup", &CStaticText::MakeAs<CStaticTextWithGroup>},
     {"CStaticTextTitle", &CStaticText::MakeAs<CStaticTextTitle>},

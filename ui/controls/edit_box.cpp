@@ -459,8 +459,9 @@ LRESULT CEditBoxMBCS::OnKillFocus(CMsgInfo* message) {
   if (IsValueInRange(text)) {
     m_lastStored = text;
     GetDspInfo()->SetText(text);
-    GetDspInfo()->StoreValue();
-    message->PostRefreshOnce();
+    // A refresh re-reads every box from the settings; one is due only when
+    // a setting changed, and it must not take a text being typed elsewhere.
+    if (GetDspInfo()->StoreValue()) message->PostRefreshOnce();
     return 1;
   }
   DropNextSpin();
