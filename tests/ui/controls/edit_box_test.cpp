@@ -13,82 +13,20 @@
 #include <memory>
 #include <string>
 
+#include "control_dialog.h"
 #include "framework/base/text_convert.h"
-#include "framework/description/resource_handler.h"
 #include "ui/controls/control_classes.h"
 #include "ui/controls/spin_edit_box.h"
 #include "ui/host/ctr_creator.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/msg_info.h"
-#include "ui/host/sample_sheet.h"
 #include "ui/host/system_ui_info.h"
 
 namespace {
 
 namespace ui = qvtest::ui;
 
-Qvpf::CCtrlBase* routed = nullptr;
-
-// The page's part: a box's commands and up-down notifications go to it.
-INT_PTR CALLBACK RoutingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (routed == nullptr) return FALSE;
-  Qvpf::CMsgInfo info(dialog, message, wParam, lParam);
-  if (message == WM_COMMAND && routed->HasResourceId(LOWORD(wParam))) {
-    routed->OnCommand(&info);
-    return TRUE;
-  }
-  if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == UDN_DELTAPOS &&
-      routed->IsControlWindow(reinterpret_cast<const NMHDR*>(lParam)->hwndFrom)) {
-    routed->OnSpin(&info);
-    return TRUE;
-  }
-  return FALSE;
-}
-
-class EditBoxes : public qvtest::SampleSheet {
- protected:
-  EditBoxes() { Qvpf::RegisterBuiltControlClasses(); }
-  ~EditBoxes() override { routed = nullptr; }
-
-  HWND Open(const std::string& window) {
-    std::u16string module;
-    UINT id = 0;
-    EXPECT_TRUE(data().GetResource(window, "Resource", module, id)) << window;
-    HMODULE templates = data().GetResourceHandler()->FindResource(module, id, RT_DIALOG);
-    HWND owner = qvtest::CreateTestWindow(nullptr, nullptr, u"Owner");
-    ShowWindow(owner, SW_SHOW);
-    dialog_ = CreateDialogParamW(templates, MAKEINTRESOURCEW(id), owner, RoutingDialogProc, 0);
-    EXPECT_NE(dialog_, nullptr);
-    ShowWindow(dialog_, SW_SHOW);
-    return dialog_;
-  }
-
-  std::unique_ptr<Qvpf::CCtrlBase> Make(const std::string& name) {
-    auto control = Qvpf::CCtrCreator(&info_, &data()).CreateControl(name, dialog_, {}, nullptr);
-    EXPECT_NE(control, nullptr) << name;
-    if (!control) return control;
-    EXPECT_TRUE(control->Init(nullptr)) << name;
-    control->RefreshFromSetting(nullptr);
-    routed = control.get();
-    return control;
-  }
-
-  // Focus leaves the box for a window of no importance.
-  void Leave() {
-    HWND elsewhere = qvtest::CreateTestWindow(nullptr, nullptr, u"Elsewhere");
-    SetFocus(elsewhere);
-    ui::PumpMessages();
-  }
-
-  static std::u16string TextOf(HWND window) {
-    WCHAR text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
-  }
-
-  Qvpf::CSystemUIInfo info_{nullptr, nullptr, nullptr, Qvpf::kSheetDocument};
-  HWND dialog_ = nullptr;
-};
+class EditBoxes : public qvtest::ControlDialog {};
 
 TEST_F(EditBoxes, TheFactoryMakesTheFamilyOfTheLayoutTypeAndTheName) {
   Open("TAB_T002_Basic");
@@ -186,12 +124,45 @@ TEST_F(EditBoxes, TheUserDetailsDialogStoresTheTypedAccount) {
 TEST_F(EditBoxes, SecretBoxesMaskTheirTextAndKeepItOutOfTheirToolTip) {
   Open("DLG_D030_EnterUserDetails");
   for (const char* name : {"EDT_D030_JobOwnerNamePassword_Popup", "EDT_D030_BillingIDPassword_Popup"}) {
+    std::u16string module;
+    UINT id = 0;
+    ASSERT_TRUE(data().GetResource(name, "Resource", module, id));
+    // The box masks itself, whatever its template says.
+    SendMessageW(GetDlgItem(dialog_, static_cast<int>(id)), EM_SETPASSWORDCHAR, 0, 0);
     const auto box = Make(name);
     ui::Type(box->GetHwnd(), u"1234");
     EXPECT_NE(GetWindowLongW(box->GetHwnd(), GWL_STYLE) & ES_PASSWORD, 0) << name;
     EXPECT_NE(SendMessageW(box->GetHwnd(), EM_GETPASSWORDCHAR, 0, 0), 0) << name;
     box->OnGetToolTipText(nullptr);
     EXPECT_EQ(box->GetDisplayText().find(u"1234"), std::u16string::npos) << name;
+  }
+}
+
+// Leaving a refused entry for a button that cancels checks nothing: the
+// sheet's Cancel always, the dialog's own Cancel only while it is held down,
+// and then that button learns which box waits for its check.
+TEST_F(EditBoxes, LeavingForACancellingButtonPostponesTheCheck) {
+  const struct {
+    const char* held;
+    bool warned;
+  } cases[] = {{"True", false}, {"False", true}};
+  for (const auto& c : cases) {
+    Open("DLG_D030_EnterUserDetails");
+    const auto box = Make("EDT_D030_AccountID_Popup");
+    Set("IsDefultCancelBtnDown", c.held);
+    const size_t shown = ui::MessageBoxLog().size();
+    SetFocus(box->GetHwnd());
+    SetWindowTextW(box->GetHwnd(), u"ACC\x4E00");
+    HWND cancel = GetDlgItem(dialog_, IDCANCEL);
+    ASSERT_NE(cancel, nullptr);
+    SetFocus(cancel);
+    MSG pending{};
+    const bool posted = PeekMessageW(&pending, cancel, WM_APP + 3, WM_APP + 3, PM_REMOVE) != FALSE;
+    ui::PumpMessages();
+    EXPECT_EQ(ui::MessageBoxLog().size() - shown, c.warned ? 1u : 0u) << c.held;
+    EXPECT_EQ(posted, !c.warned) << c.held;
+    if (posted) EXPECT_EQ(pending.lParam, box->GetResourceId());
+    EXPECT_EQ(Current("AccountID_Popup"), "");
   }
 }
 
