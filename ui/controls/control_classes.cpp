@@ -4,6 +4,7 @@
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit_box.h"
 #include "ui/controls/radio_buttons.h"
+#include "ui/controls/slider_ctrl.h"
 #include "ui/controls/spin_edit_box.h"
 #include "ui/controls/static_text.h"
 #include "ui/host/ctr_creator.h"
@@ -29,6 +30,7 @@ constexpr ControlClass kControlClasses[] = {
     {"CStaticTextDescription", &CStaticText::MakeAs<CStaticTextDescription>},
     {"CStaticText_Units", &CStaticText::MakeAs<CStaticText_Units>},
     {"CStaticControl", &CStaticControl::Make},
+    {"CSliderCtrl", &CSliderCtrl::Make},
     {"CRadioButtons", &CRadioButtons::MakeAs<CRadioButtons>},
     {"CRadioButtons_withGroupBox", &CRadioButtons::MakeAs<CRadioButtons_withGroupBox>},
     {"CRadioButtons_Units", &CRadioButtons::MakeAs<CRadioButtons_Units>},
