@@ -19,6 +19,7 @@
 #include "ui/controls/spin_edit_box.h"
 #include "ui/host/ctr_creator.h"
 #include "ui/host/data_mgr.h"
+#include "ui/host/disp_info.h"
 #include "ui/host/msg_info.h"
 #include "ui/host/system_ui_info.h"
 
@@ -72,6 +73,26 @@ TEST_F(EditBoxes, AValueBoxConfirmedWithTheWindowStoresWhatWasTyped) {
   EXPECT_FALSE(box->Validate());
   EXPECT_EQ(Current("Copies"), "42");
   EXPECT_EQ(TextOf(box->GetHwnd()), u"42");
+}
+
+// A box whose feature is in display state 5 (shown and open for entry)
+// keeps what was typed when its window is accepted, as in state 0.
+TEST_F(EditBoxes, AValueBoxInStateFiveStoresWhatWasTypedToo) {
+  class StateFive : public Qvpf::CDspInfo_Value {
+   public:
+    using CDspInfo_Value::CDspInfo_Value;
+    DWORD GetState() const override { return 5; }
+  };
+  Open("TAB_T002_Basic");
+  Set("Copies", "1");
+  const auto box = Make("SPN_T002_Copies");
+  auto info = std::make_unique<StateFive>(&data(), nullptr);
+  info->SetKeyword("Copies");
+  info->ReadValue();
+  box->SetDspInfo(std::move(info));
+  SetWindowTextW(box->GetHwnd(), u"42");
+  EXPECT_TRUE(box->Validate());
+  EXPECT_EQ(Current("Copies"), "42");
 }
 
 TEST_F(EditBoxes, TypingIntoASpinBoxKeepsValidKeysDropsCommasAndUndoesAnEmptyBox) {
