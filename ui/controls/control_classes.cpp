@@ -1,10 +1,68 @@
 #include "ui/controls/control_classes.h"
 
+#include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
+#include "ui/controls/edit_box.h"
+#include "ui/controls/radio_buttons.h"
+#include "ui/controls/slider_ctrl.h"
+#include "ui/controls/spin_edit_box.h"
+#include "ui/controls/static_text.h"
 #include "ui/host/ctr_creator.h"
 
 namespace Qvpf {
+namespace {
 
-void RegisterBuiltControlClasses() { CCtrCreator::RegisterControlClass("CCheckBox", &CCheckBox::Make); }
+struct ControlClass {
+  const char* name;
+  CCtrCreator::ControlMaker maker;
+};
+
+// Feature classes whose own rules are not built yet make the class of their
+// family, so that the item still shows and stores its setting.
+constexpr ControlClass kControlClasses[] = {
+    {"CCheckBox", &CCheckBox::Make},
+    {"CButton", &CButton::Make},
+    {"CButton_DOT", &CButton_DOT::Make},
+    {"CButton_JobType", &CButton_DOT::Make},
+    {"CStaticText", &CStaticText::MakeAs<CStaticText>},
+    {"CStaticTextWithGroup", &CStaticText::MakeAs<CStaticTextWithGroup>},
+    {"CStaticTextTitle", &CStaticText::MakeAs<CStaticTextTitle>},
+    {"CStaticTextDescription", &CStaticText::MakeAs<CStaticTextDescription>},
+    {"CStaticText_Units", &CStaticText::MakeAs<CStaticText_Units>},
+    {"CStaticControl", &CStaticControl::Make},
+    {"CSliderCtrl", &CSliderCtrl::Make},
+    {"CRadioButtons", &CRadioButtons::MakeAs<CRadioButtons>},
+    {"CRadioButtons_withGroupBox", &CRadioButtons::MakeAs<CRadioButtons_withGroupBox>},
+    {"CRadioButtons_Units", &CRadioButtons::MakeAs<CRadioButtons_Units>},
+    {"CEditBox", &CEditBox::Make},
+    {"CEditBox_Value", &CEditBox_Value::Make},
+    {"CEditBoxMBCS", &CEditBoxMBCS::Make},
+    {"CEditBoxSBCS", &CEditBoxSBCS::Make},
+    {"CEditBox_SecurePrintPasscode", &MakeEditBox<CEditBox_SecurePrintPasscode>},
+    {"CEditBox_BillingIDPassword", &MakeEditBox<CEditBox_BillingIDPassword>},
+    {"CEditBox_JobOwnerNamePassword", &MakeEditBox<CEditBox_JobOwnerNamePassword>},
+    {"CEditBoxMBCS_DocName", &CEditBoxMBCS::Make},
+    {"CEditBoxMBCS_UserID", &CEditBoxMBCS::Make},
+    {"CEditBox_BillingID", &CEditBoxMBCS::Make},
+    {"CEditBox_BillingID_Popup", &CEditBoxMBCS::Make},
+    {"CEditBox_SecurePrintUserID", &CEditBoxMBCS::Make},
+    {"CEditBox_JobOwnerName", &CEditBoxMBCS::Make},
+    {"CEditBox_JobOwnerName_Init", &CEditBoxMBCS::Make},
+    {"CEditBox_JobOwnerName_Popup", &CEditBoxMBCS::Make},
+    {"CEditBox_AccountID_Popup", &CEditBoxSBCS::Make},
+    {"CSpinEditBox", &CSpinEditBox::Make},
+    {"CSpinEditBox_Copies", &CSpinEditBox::Make},
+    {"CSpinEditBox_Density", &CSpinEditBox::Make},
+    {"CSpinEditBox_Decimal", &CSpinEditBox_Decimal::Make},
+    {"CSpinEditBox_TrimWidth", &CSpinEditBox_Decimal::Make},
+    {"CSpinEditBox_CenterMarginWidth", &CSpinEditBox_Decimal::Make},
+    {"CSpinEditBox_CreepMarginSize", &CSpinEditBox_Decimal::Make},
+};
+
+}  // namespace
+
+void RegisterBuiltControlClasses() {
+  for (const ControlClass& entry : kControlClasses) CCtrCreator::RegisterControlClass(entry.name, entry.maker);
+}
 
 }  // namespace Qvpf

@@ -1,0 +1,212 @@
+// Single-line text items: free text of a text feature, whole numbers with a
+// range, numbers with decimal places (lengths in the user's unit), and texts
+// checked against the device's character rules. The box stores what is
+// typed when the user leaves it or accepts the window; a refused entry never
+// reaches the setting: the box shows its message, puts the stored value
+// back and keeps the focus.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ui/controls/button_wnd_proc.h"
+#include "ui/host/ctr_creator.h"
+#include "ui/host/ctrl_base.h"
+
+namespace Qvpf {
+
+class CCheckStringCode;
+
+class CEditBox : public CCtrlBase, public CSubclassedControl {
+ public:
+  CEditBox(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name);
+  ~CEditBox() override;
+
+  LRESULT OnCommand(CMsgInfo* message) override;
+  void Commit() override { m_committed = true; }
+  void RefreshFromSetting(CMsgInfo* message) override;
+  LRESULT Refresh(CMsgInfo* message) override;
+  void UpdateDisplay(BYTE flags, bool valueChanged) override;
+  void UpdateEnableState() override;
+
+  virtual LRESULT OnChange(CMsgInfo* message);
+  virtual LRESULT OnKillFocus(CMsgInfo* message);
+  // The length limits of the display information and the character rule.
+  virtual bool IsValueInRange(const std::u16string& text);
+  virtual bool IsTextAcceptable(const std::u16string& /*text*/) { return true; }
+  // At most 1,023 characters of the window text.
+  virtual std::u16string GetText() const;
+  // Sets the window text with the caret behind its last character.
+  virtual void SetText(const std::u16string& text);
+  // True when the text is refused; otherwise the text may be normalised.
+  virtual bool FilterInput(std::u16string& /*text*/) { return false; }
+  virtual void ShowInputWarning() {}
+  virtual bool NeedsCheckOnKillFocus(CMsgInfo* message);
+  LRESULT WindowProc(CMsgInfo* message) override;
+  virtual void SubclassEdit() { SubclassWindow(GetHwnd()); }
+  // Whether the focus went to a button that cancels, so that the entry is
+  // not checked.
+  virtual bool IsCancelFocus(HWND focus);
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+
+ protected:
+  CCheckStringCode* GetCheckStringCode() const { return m_pCheckStringCode.get(); }
+  bool IsValidating() const { return m_validating; }
+  // Shows the warning with the box marked as validating, so that the focus
+  // changes of the message box start no second check.
+  void WarnWhileValidating();
+  // A refused entry: the up-down control drops the click that took the
+  // focus away.
+  void DropNextSpin();
+  // The focus goes back to the box.
+  void KeepFocus();
+  std::u16string StringModule() const;
+
+ private:
+  bool IsFocusOnRelatedControl(HWND focus, CMsgInfo* message);
+
+  std::unique_ptr<CCheckStringCode> m_pCheckStringCode;
+  bool m_validating = false;
+  bool m_committed = false;
+};
+
+// A whole number between the feature's limits.
+class CEditBox_Value : public CEditBox {
+ public:
+  CEditBox_Value(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name);
+
+  bool Validate() override;
+  void Commit() override;
+  void UpdateDisplay(BYTE flags, bool valueChanged) override;
+  void UpdateEnableState() override;
+  void Update(BYTE flags, bool valueChanged) override;
+  LRESULT OnChange(CMsgInfo* /*message*/) override { return 1; }
+  LRESULT OnKillFocus(CMsgInfo* message) override;
+  bool FilterInput(std::u16string& text) override;
+  void ShowInputWarning() override;
+
+  virtual int ToStored(int shown) const { return shown * m_scale; }
+  virtual int ToDisplay(int stored) const { return m_scale == 0 ? stored : stored / m_scale; }
+  virtual void ShowValue(int shown);
+  virtual void SetScale(int scale) { m_scale = scale; }
+  virtual int GetScale() const { return m_scale; }
+  virtual void GetDisplayRange(int& maximum, int& minimum) const;
+  virtual std::u16string FormatValue(int shown) const;
+  virtual int GetMinValue() const;
+  virtual int GetMaxValue() const;
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+
+ protected:
+  // Whether the display state asks for the window text to be checked.
+  bool ChecksInState() const;
+
+ private:
+  int m_scale = 1;
+};
+
+// A number with decimal places; with the units flag a length stored in
+// tenths of a millimetre and shown in the user's unit.
+class CEditBox_Decimal : public CEditBox_Value {
+ public:
+  CEditBox_Decimal(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name, WORD places, int scale,
+                   int unitFlag);
+
+  void UpdateEnableState() override;
+  std::u16string BuildDisplayText() override;
+  LRESULT OnKillFocus(CMsgInfo* message) override;
+  bool FilterInput(std::u16string& text) override;
+  int ToStored(int shown) const override;
+  int ToDisplay(int stored) const override;
+  void ShowValue(int shown) override;
+  void GetDisplayRange(int& maximum, int& minimum) const override;
+  std::u16string FormatValue(int shown) const override;
+
+  // Stored units per shown unit, after the user's unit.
+  virtual int GetDisplayDivisor() const;
+  // The shown decimal places, after the user's unit.
+  int GetDecimalPlaces() const;
+
+ protected:
+  int GetDisplayValue() const { return m_displayValue; }
+  void SetDisplayValue(int value) { m_displayValue = value; }
+  int Units() const;
+
+ private:
+  int m_displayValue = 0;
+  WORD m_places;
+  std::u16string m_separator;
+  std::u16string m_caption;
+  int m_unitFlag;
+};
+
+// A text the device's character rules check; a refused entry gets the last
+// stored text back.
+class CEditBoxMBCS : public CEditBox {
+ public:
+  using CEditBox::CEditBox;
+
+  bool Validate() override;
+  void RefreshFromSetting(CMsgInfo* message) override;
+  LRESULT OnChange(CMsgInfo* message) override;
+  LRESULT OnKillFocus(CMsgInfo* message) override;
+  bool IsTextAcceptable(const std::u16string& text) override;
+  void ShowInputWarning() override;
+
+  // Shortens the text from its end until it fits the maximum length in
+  // bytes of the description's code page; true when it shortened.
+  virtual bool TruncateToByteLimit(std::u16string& text);
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+
+ protected:
+  virtual bool SingleByteOnly() const { return false; }
+  const std::u16string& LastStoredText() const { return m_lastStored; }
+
+ private:
+  std::u16string m_lastStored;
+};
+
+class CEditBoxSBCS : public CEditBoxMBCS {
+ public:
+  using CEditBoxMBCS::CEditBoxMBCS;
+
+  void ShowInputWarning() override;
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+
+ protected:
+  bool SingleByteOnly() const override { return true; }
+};
+
+// Passcodes and passwords: the box masks what is typed, and the text is
+// never shown anywhere else (tool tips show the caption only).
+class CEditBox_Secret : public CEditBoxSBCS {
+ public:
+  using CEditBoxSBCS::CEditBoxSBCS;
+
+  bool Init(CToolTip* toolTip) override;
+};
+
+class CEditBox_SecurePrintPasscode : public CEditBox_Secret {
+ public:
+  using CEditBox_Secret::CEditBox_Secret;
+};
+
+class CEditBox_BillingIDPassword : public CEditBox_Secret {
+ public:
+  using CEditBox_Secret::CEditBox_Secret;
+};
+
+class CEditBox_JobOwnerNamePassword : public CEditBox_Secret {
+ public:
+  using CEditBox_Secret::CEditBox_Secret;
+};
+
+template <class Box>
+std::unique_ptr<CCtrlBase> MakeEditBox(const CCtrlArgs& args) {
+  return std::make_unique<Box>(args.info, args.dataMgr, args.dialog, args.name);
+}
+
+}  // namespace Qvpf

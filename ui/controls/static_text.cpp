@@ -1,0 +1,72 @@
+#include "ui/controls/static_text.h"
+
+#include <vector>
+
+#include "framework/base/text_convert.h"
+#include "ui/host/data_mgr.h"
+#include "ui/host/disp_info.h"
+
+namespace Qvpf {
+namespace {
+
+struct UnitCaption {
+  const char* units;
+  UINT stringId;
+};
+constexpr UnitCaption kUnitCaptions[] = {{"Millimeter", 13093}, {"Inches", 13094}, {"Point", 35235}};
+
+}  // namespace
+
+CStaticText::CStaticText(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name, std::string pageName,
+                         int textId)
+    : CCtrlBase(info, dataMgr, dialog, std::move(name), textId), m_pageName(std::move(pageName)) {}
+
+LRESULT CStaticText::Refresh(CMsgInfo* /*message*/) {
+  if (GetDspInfo() == nullptr) return 1;
+  if (GetUpdateFlags() != 0) UpdateTitle();
+  RefreshState();
+  return 1;
+}
+
+BYTE CStaticTextDescription::GetUpdateFlags() {
+  BYTE flags = CStaticText::GetUpdateFlags();
+  std::string option;
+  if (GetDataMgr()->GetCurrentOptionA(GetKeyword(), option) != S_OK) return flags;
+  std::vector<std::string> values;
+  std::u16string description;
+  if (GetDataMgr()->GetOptionAttributeList(GetKeyword(), option, "*Description:", values) == S_OK && !values.empty())
+    description = Utf8ToWide(values.front());
+  if (description != GetDisplayText()) {
+    SetDisplayText(description);
+    flags |= kUpdateKeyword;
+  }
+  return flags;
+}
+
+LRESULT CStaticText_Units::Refresh(CMsgInfo* /*message*/) {
+  if (GetDspInfo() == nullptr) return 1;
+  GetUpdateFlags();
+  std::string units;
+  std::u16string text;
+  if (GetDataMgr()->GetCurrentOptionA("Units", units) == S_OK) {
+    for (const UnitCaption& caption : kUnitCaptions)
+      if (units == caption.units) GetDataMgr()->GetModelResourceString(caption.stringId, text);
+  }
+  SetWindowTextW(GetHwnd(), text.c_str());
+  RefreshState();
+  return 1;
+}
+
+std::unique_ptr<CCtrlBase> CStaticControl::Make(const CCtrlArgs& args) {
+  return std::make_unique<CStaticControl>(args.info, args.dataMgr, args.dialog, args.name, args.textId);
+}
+
+LRESULT CStaticControl::Refresh(CMsgInfo* /*message*/) {
+  if (GetDspInfo() == nullptr) return 1;
+  GetUpdateFlags();
+  GetDspInfo()->ReadState();
+  RefreshState();
+  return 1;
+}
+
+}  // namespace Qvpf

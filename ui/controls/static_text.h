@@ -1,0 +1,75 @@
+// Captions, group titles, option descriptions and unit names: texts that
+// show what their feature says and never change a setting.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ui/host/ctr_creator.h"
+#include "ui/host/ctrl_base.h"
+
+namespace Qvpf {
+
+class CStaticText : public CCtrlBase {
+ public:
+  CStaticText(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name, std::string pageName, int textId);
+
+  void RefreshFromSetting(CMsgInfo* message) override { Refresh(message); }
+  LRESULT Refresh(CMsgInfo* message) override;
+  // Every static text is its own title.
+  int GetTitleId() const override { return GetResourceId(); }
+  // The plain caption keeps the dialog's font.
+  void ApplyTitleFont() override {}
+  virtual HWND GetTextWindow() const { return GetHwnd(); }
+
+  const std::string& GetPageName() const { return m_pageName; }
+
+  template <class Text>
+  static std::unique_ptr<CCtrlBase> MakeAs(const CCtrlArgs& args) {
+    return std::make_unique<Text>(args.info, args.dataMgr, args.dialog, args.name, args.windowName, args.textId);
+  }
+
+ private:
+  std::string m_pageName;
+};
+
+// Group captions and titles, in the shared bold title font.
+class CStaticTextWithGroup : public CStaticText {
+ public:
+  using CStaticText::CStaticText;
+  void ApplyTitleFont() override { CCtrlBase::ApplyTitleFont(); }
+};
+
+class CStaticTextTitle : public CStaticText {
+ public:
+  using CStaticText::CStaticText;
+  void ApplyTitleFont() override { CCtrlBase::ApplyTitleFont(); }
+};
+
+// The "*Description:" of the feature's current option.
+class CStaticTextDescription : public CStaticText {
+ public:
+  using CStaticText::CStaticText;
+  BYTE GetUpdateFlags() override;
+  std::u16string BuildDisplayText() override { return GetDisplayText(); }
+};
+
+// The name of the unit the "Units" setting chooses.
+class CStaticText_Units : public CStaticText {
+ public:
+  using CStaticText::CStaticText;
+  LRESULT Refresh(CMsgInfo* message) override;
+};
+
+// A window the feature's state shows and hides; its text is the dialog's.
+class CStaticControl : public CCtrlBase {
+ public:
+  using CCtrlBase::CCtrlBase;
+  void RefreshFromSetting(CMsgInfo* message) override { Refresh(message); }
+  LRESULT Refresh(CMsgInfo* message) override;
+  LRESULT ShowContextMenu(CMsgInfo* /*message*/) override { return 0; }
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+};
+
+}  // namespace Qvpf
