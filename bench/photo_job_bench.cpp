@@ -142,22 +142,31 @@ std::string Ghostscript() {
   return {};
 }
 
+// The printer with JPEG image compression, the picture as a PNG for us and
+// as raw pixels with its PostScript page for Ghostscript.
+bool SetUpPhotoJob(const std::string& root) {
+  if (qvtest::RunQvhost(root, {"install"}).exit_code != 0 ||
+      qvtest::RunQvhost(root, {"options", "-o", "ImageCompression=JPEG"}).exit_code != 0)
+    return false;
+  const std::vector<uint8_t> rgb = PhotoPixels();
+  return WritePng(root + "/photo.png", rgb) && WritePostScript(root, rgb, PicturePlace(root));
+}
+
 void BM_PhotoJobAgainstGhostscript(benchmark::State& state) {
   const std::string gs = Ghostscript();
   if (gs.empty()) {
     state.SkipWithError("Ghostscript (gs) is not installed");
     return;
   }
+  // One machine and one picture for every repetition: the sample printer
+  // is installed once.
   static qvtest::TempMachineRoot machine;
   const std::string root = machine.path();
-  const bool ready = qvtest::RunQvhost(root, {"install"}).exit_code == 0 &&
-                     qvtest::RunQvhost(root, {"options", "-o", "ImageCompression=JPEG"}).exit_code == 0;
-  std::vector<uint8_t> rgb = PhotoPixels();
-  if (!ready || !WritePng(root + "/photo.png", rgb) || !WritePostScript(root, rgb, PicturePlace(root))) {
+  static const bool ready = SetUpPhotoJob(root);
+  if (!ready) {
     state.SkipWithError("the photo job cannot be set up");
     return;
   }
-  std::vector<uint8_t>().swap(rgb);
   ProcessCost ours, theirs;
   for (auto _ : state) {
     ours = Measure(root, {QVHOST_PATH, "--root", root, "print", "--output", root + "/ours.pxl", root + "/photo.png"});

@@ -16,6 +16,7 @@
 #include "host/coreui/core_ui_document_event.h"
 #include "host/machine/options.h"
 #include "host/machine/sample_printer.h"
+#include "host/machine/spooler_buffer.h"
 #include "host/print/engine_page.h"
 #include "host/print/gdi_guards.h"
 #include "host/print/print_document.h"
@@ -169,6 +170,19 @@ bool PrintPages(HDC dc, Documents& documents, PrintedJob& job, std::ostream& out
   return true;
 }
 
+// Whether the spooler holds the job as failed: the driver marks a job
+// whose end it could not write so, while its document's end succeeds.
+bool JobInError(const std::u16string& printer, DWORD id) {
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(printer.c_str(), &handle, nullptr)) return true;
+  std::vector<BYTE> buffer;
+  const bool read = ReadSized(
+      buffer, [&](LPBYTE data, DWORD size, LPDWORD needed) { return GetJobW(handle, id, 1, data, size, needed); });
+  ClosePrinter(handle);
+  return !read || buffer.size() < sizeof(JOB_INFO_1W) ||
+         (reinterpret_cast<const JOB_INFO_1W*>(buffer.data())->Status & JOB_STATUS_ERROR);
+}
+
 // The job's bytes, whole or not at all: written beside the file, then renamed over it.
 bool WriteOutput(const std::string& path, const std::vector<BYTE>& bytes, std::string& error) {
   const std::string partial = path + ".part";
@@ -218,6 +232,10 @@ int PrintJob(const Request& request, Documents& documents, std::ostream& out, st
   if (!PrintPages(dc.get(), documents, job, out, err)) return 1;
   if (!document.End()) {
     err << "qvhost: print: the document cannot be ended: " << DriverFailure() << "\n";
+    return 1;
+  }
+  if (JobInError(request.printer, job.id)) {
+    err << "qvhost: print: the printer's driver could not finish job " << job.id << "; the spooler holds it in error\n";
     return 1;
   }
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;

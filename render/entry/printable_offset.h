@@ -7,8 +7,13 @@ namespace Qvpf {
 
 struct RenderContext;
 
-// The offset of the printable area from the paper's corner in device
-// pixels, as the GDIINFO's physical offset tells the engine.
-POINTL PrintableOffset(RenderContext& context);
+// In device pixels on the page the engine draws (its axes turned for a
+// landscape page): the offset of the printable area from the paper's corner,
+// as the GDIINFO's physical offset tells the engine, and the paper's size.
+struct PrintableArea {
+  POINTL offset;
+  SIZEL paper;
+};
+PrintableArea PrintableAreaOnPaper(RenderContext& context);
 
 }  // namespace Qvpf

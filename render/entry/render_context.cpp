@@ -340,11 +340,13 @@ bool BuildPalette(RenderContext& context, ULONG devInfoSize, DEVINFO* devInfo) {
   return true;
 }
 
-POINTL PrintableOffset(RenderContext& context) {
+PrintableArea PrintableAreaOnPaper(RenderContext& context) {
   MarginSpec margins{};
   const bool marginsRead = GetSpecifiedMargins(context.pdev, margins);
   const PaperTenths paper = ComputePaperTenths(context, marginsRead ? &margins : nullptr);
-  return OffsetPixels(paper, Resolution(context));
+  const LONG resolution = Resolution(context);
+  return {OffsetPixels(paper, resolution),
+          {TenthsMmToPixels(paper.paperWidth, resolution), TenthsMmToPixels(paper.paperHeight, resolution)}};
 }
 
 bool ComputePageGeometry(RenderContext& context, const MarginSpec* margins, ULONG gdiInfoSize, GDIINFO* gdiInfo) {

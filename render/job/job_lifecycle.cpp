@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/base/last_error.h"
+#include "framework/base/printer_info_query.h"
 #include "render/entry/oem_pdev.h"
 #include "render/entry/render_context.h"
 #include "render/entry/render_helpers.h"
@@ -83,6 +84,17 @@ int FinishOpenPages(RenderContext& context) {
   return 0;
 }
 
+// A job whose end could not be written is not a printed one: the spooler's
+// status of the job says so, as the answer of the document's end does not.
+void MarkJobInError(RenderContext& context) {
+  JobInfoQuery query{nullptr, context.printer, context.JobId, 1};
+  if (!context.printer || context.JobId == 0 || !QueryJobInfo(query) || query.size < sizeof(JOB_INFO_1W)) return;
+  auto* job = reinterpret_cast<JOB_INFO_1W*>(query.buffer.get());
+  job->Status |= JOB_STATUS_ERROR;
+  job->Position = JOB_POSITION_UNSPECIFIED;
+  SetJobW(context.printer, context.JobId, 1, query.buffer.get(), 0);
+}
+
 }  // namespace
 
 BOOL StartDocumentJob(RenderContext* context, DEVOBJ* devobj, LPCWSTR documentName, DWORD jobId) {
@@ -104,17 +116,14 @@ BOOL StartDocumentJob(RenderContext* context, DEVOBJ* devobj, LPCWSTR documentNa
 
 BOOL EndDocumentJob(RenderContext* context, FLONG flags) {
   if (!IsValidRenderContext(context)) return Refuse();
-  BOOL result = TRUE;
   if (flags == ED_ABORTDOC) {
     AbortJob(context);
-  } else if (context->HostState & kEndJobPending) {
-    // A job whose stream end or trailer could not be written is not
-    // reported as printed.
-    if (EndJob(context) != 0) result = FALSE;
+  } else if ((context->HostState & kEndJobPending) && EndJob(context) != 0) {
+    MarkJobInError(*context);
   }
   ReleaseJobOutput(*context);
   context->HostState &= ~kEndDocClearedHostState;
-  return result;
+  return TRUE;
 }
 
 BOOL StartRenderPage(RenderContext* context) {

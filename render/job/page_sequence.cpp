@@ -155,11 +155,14 @@ int StartFace(RenderContext* context) {
 
 int BeginLogicalPage(RenderContext* context) {
   if (!context) return -1;
-  if (Pages(*context).Landscape) return 0;
   // The engine draws from the printable area's corner, the printer counts
-  // from the paper's: the page origin moves by the offset between them.
-  const POINTL offset = PrintableOffset(*context);
-  return EmitPageCtm(context, PageTransform{1, 0, 0, 1, float(offset.x), float(offset.y)});
+  // from the paper's: the page origin moves by the offset between them. A
+  // landscape page lies turned on the portrait paper, its left edge along
+  // the paper's top and its top along the paper's right edge.
+  const PrintableArea area = PrintableAreaOnPaper(*context);
+  const float x = float(area.offset.x), y = float(area.offset.y);
+  if (!Pages(*context).Landscape) return EmitPageCtm(context, PageTransform{1, 0, 0, 1, x, y});
+  return EmitPageCtm(context, PageTransform{0, 1, -1, 0, float(area.paper.cy) - y, x});
 }
 
 int EndLogicalPage(RenderContext* context) {

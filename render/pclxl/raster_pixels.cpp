@@ -131,6 +131,12 @@ void TranslateRow24(const BYTE* source, BYTE* destination, XLATEOBJ* translate, 
   const int step = bitsPerPixel / 8;
   const bool each = bitsPerPixel == 16 ||
                     ((translateClass & kTranslateEach) && !(translateClass & (kTranslateSwap | kTranslateLowBytes)));
+  // A trivial translation gives each pixel's own low three bytes: asking it
+  // pixel by pixel would cost a call through the engine for each.
+  if (each && bitsPerPixel == 24 && translate && (translate->flXlate & XO_TRIVIAL)) {
+    std::memcpy(destination, source, size_t{width} * 3);
+    return;
+  }
   for (DWORD x = 0; x < width; ++x, source += step, destination += 3) {
     if (each) {
       const ULONG color = XLATEOBJ_iXlate(translate, RowPixel(source, 0, bitsPerPixel));

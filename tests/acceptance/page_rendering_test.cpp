@@ -141,9 +141,10 @@ class PageRenderingTest : public ::testing::Test {
 
   // Pages drawn by this program's own calls on a printer DC of the sample
   // printer, as an application prints; the job's bytes go to `output`.
-  static bool PrintInProcess(int pages, const std::function<bool(HDC, int)>& draw, const std::string& output) {
+  static bool PrintInProcess(int pages, const std::function<bool(HDC, int)>& draw, const std::string& output,
+                             const DEVMODEW* devmode = nullptr) {
     qvhost::InstallCoreDriver();
-    HDC dc = CreateDCW(nullptr, qvhost::kSamplePrinterName, nullptr, nullptr);
+    HDC dc = CreateDCW(nullptr, qvhost::kSamplePrinterName, nullptr, devmode);
     const DOCINFOW doc{sizeof(DOCINFOW), u"Pages", nullptr, nullptr, 0};
     const int id = dc ? StartDocW(dc, &doc) : 0;
     bool printed = id > 0;
@@ -205,11 +206,14 @@ TEST_F(PageRenderingTest, EveryKindOfDrawingPrintsAgainOnTheNextPage) {
   EXPECT_EQ(first.rgb, second.rgb);
 }
 
+// A mark the application draws at 600, 600 of the paper as it sees it
+// (the printable area's corner is at the physical offset). A landscape page
+// lies turned on the portrait paper: its left edge along the paper's top,
+// its top along the paper's right edge.
 TEST_F(PageRenderingTest, AMarkLandsAtItsPlaceOnThePaper) {
   QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
   constexpr int kMark = 600, kSide = 20;
-  // The application draws in the printable area; the mark's place on the
-  // paper is 600, 600.
+  constexpr short kPortrait = 1, kLandscape = 2;  // dmOrientation
   const auto draw = [](HDC dc, int) {
     const int left = kMark - GetDeviceCaps(dc, PHYSICALOFFSETX);
     const int top = kMark - GetDeviceCaps(dc, PHYSICALOFFSETY);
@@ -217,24 +221,44 @@ TEST_F(PageRenderingTest, AMarkLandsAtItsPlaceOnThePaper) {
     return GetDeviceCaps(dc, LOGPIXELSX) == 600 &&
            FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))) != 0;
   };
-  ASSERT_TRUE(PrintInProcess(1, draw, File("mark.pxl")));
-  const qvtest::InterpreterRun rendered = qvtest::RenderJob(File("mark.pxl"), File("mark"), 600);
-  ASSERT_TRUE(rendered.Succeeded()) << rendered.messages;
-  ASSERT_EQ(rendered.pages.size(), 1u);
-  const RgbPicture page = qvtest::ReadPng(rendered.pages[0]);
-  ASSERT_GT(page.width, uint32_t{kMark + kSide});
-  // Its first black row and column, within a pixel of 600.
-  uint32_t first_x = page.width, first_y = page.height;
-  for (uint32_t y = 0; y < 2 * kMark && y < page.height; ++y)
-    for (uint32_t x = 0; x < 2 * kMark && x < page.width; ++x)
-      if (IsBlack(page.Pixel(x, y))) {
-        first_x = std::min(first_x, x);
-        first_y = std::min(first_y, y);
-      }
-  EXPECT_NEAR(first_x, kMark, 1);
-  EXPECT_NEAR(first_y, kMark, 1);
-  EXPECT_TRUE(IsBlack(page.Pixel(kMark + kSide / 2, kMark + kSide / 2)));
-  EXPECT_FALSE(IsBlack(page.Pixel(kMark + kSide + 2, kMark + kSide / 2)));
+  const struct {
+    const char* name;
+    short orientation;
+    // The mark's corner on the rendered portrait page of the given width.
+    std::function<uint32_t(uint32_t)> left;
+    uint32_t top;
+  } cases[] = {
+      {"portrait", kPortrait, [](uint32_t) { return uint32_t{kMark}; }, kMark},
+      {"landscape", kLandscape, [](uint32_t width) { return width - kMark - kSide; }, kMark},
+  };
+  for (const auto& c : cases) {
+    DEVMODEW devmode{};
+    devmode.dmSize = sizeof devmode;
+    devmode.dmFields = DM_ORIENTATION;
+    devmode.dmOrientation = c.orientation;
+    const std::string job = File(std::string(c.name) + ".pxl");
+    ASSERT_TRUE(PrintInProcess(1, draw, job, &devmode)) << c.name;
+    const qvtest::InterpreterRun rendered = qvtest::RenderJob(job, File(c.name), 600);
+    ASSERT_TRUE(rendered.Succeeded()) << c.name << ": " << rendered.messages;
+    ASSERT_EQ(rendered.pages.size(), 1u) << c.name;
+    const RgbPicture page = qvtest::ReadPng(rendered.pages[0]);
+    ASSERT_LT(page.width, page.height) << c.name << ": the paper is portrait";
+    const uint32_t left = c.left(page.width), top = c.top;
+    // The black pixels near the expected place, within a pixel of it.
+    uint32_t first_x = page.width, first_y = page.height, last_x = 0, last_y = 0;
+    for (uint32_t y = top - kMark / 2; y < top + kMark / 2; ++y)
+      for (uint32_t x = left - kMark / 2; x < left + kMark / 2 && x < page.width; ++x)
+        if (IsBlack(page.Pixel(x, y))) {
+          first_x = std::min(first_x, x);
+          first_y = std::min(first_y, y);
+          last_x = std::max(last_x, x);
+          last_y = std::max(last_y, y);
+        }
+    EXPECT_NEAR(first_x, left, 1) << c.name;
+    EXPECT_NEAR(first_y, top, 1) << c.name;
+    EXPECT_NEAR(last_x + 1, left + kSide, 1) << c.name;
+    EXPECT_NEAR(last_y + 1, top + kSide, 1) << c.name;
+  }
 }
 
 TEST_F(PageRenderingTest, AGreyPageAndAColourPageReportTheirOwnMode) {

@@ -227,6 +227,19 @@ TEST_F(PrintCommand, FailuresLeaveNoFinishedJobAndNoFile) {
   }
 }
 
+// The document ends, but the driver marked the job in error: the job stays
+// with the spooler as failed and the print is not a success.
+TEST_F(PrintCommand, JobTheDriverMarkedInErrorFails) {
+  setenv(recording_plugin::kFailVariable, "DrvEndDoc", 1);
+  const ProgramRun run = Print({"--output", Output()});
+  unsetenv(recording_plugin::kFailVariable);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.err, ::testing::MatchesRegex("qvhost: print: the printer's driver could not finish job [0-9]+; "
+                                               "the spooler holds it in error\n"));
+  EXPECT_FALSE(std::filesystem::exists(Output()));
+  EXPECT_THAT(run.out, ::testing::Not(HasSubstr("job ")));
+}
+
 TEST_F(PrintCommand, PluginWithoutItsEntryIsNamedInTheMessage) {
   ASSERT_TRUE(recording_plugin::Install(machine_.printer(), QV_RECORDING_PLUGIN_NOENTRY));
   const ProgramRun run = Print({"--output", Output()});

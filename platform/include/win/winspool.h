@@ -334,11 +334,11 @@ BOOL AbortPrinter(HANDLE hPrinter);
 // JOB_STATUS_PRINTED with all of its pages printed. Position counts from 1
 // over the printer's jobs in the order they were started.
 BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded);
-// Level 1 or 2 of a job of the handle's printer, with Command 0: only its
-// Priority (MIN_PRIORITY to MAX_PRIORITY) changes; its Position must be
-// JOB_POSITION_UNSPECIFIED or its place, as jobs are not reordered here
-// (ERROR_NOT_SUPPORTED, as for any command). A job this process is still
-// writing keeps the priority to its end.
+// Level 1 or 2 of a job of the handle's printer, Command 0: its Priority
+// (MIN_PRIORITY to MAX_PRIORITY) and the ERROR, OFFLINE and PAPEROUT bits of
+// its Status change; Position must be JOB_POSITION_UNSPECIFIED or its place,
+// as jobs are not reordered (ERROR_NOT_SUPPORTED, as for any command). A job
+// this process is still writing keeps both to its end.
 BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command);
 // The jobs of the handle's printer from place FirstJob (0 for the first, in
 // the order they were started), at most NoJobs of them, at level 1 or 2 as

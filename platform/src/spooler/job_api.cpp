@@ -238,9 +238,11 @@ BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Comma
   if (!pJob) return FailWith(ERROR_INVALID_PARAMETER);
   const std::size_t priority_at = Level == 1 ? offsetof(JOB_INFO_1W, Priority) : offsetof(JOB_INFO_2W, Priority);
   const std::size_t position_at = Level == 1 ? offsetof(JOB_INFO_1W, Position) : offsetof(JOB_INFO_2W, Position);
-  DWORD priority = 0, position = 0;
+  const std::size_t status_at = Level == 1 ? offsetof(JOB_INFO_1W, Status) : offsetof(JOB_INFO_2W, Status);
+  DWORD priority = 0, position = 0, status = 0;
   std::memcpy(&priority, pJob + priority_at, sizeof priority);
   std::memcpy(&position, pJob + position_at, sizeof position);
+  std::memcpy(&status, pJob + status_at, sizeof status);
   if (priority < MIN_PRIORITY || priority > MAX_PRIORITY) return FailWith(ERROR_INVALID_PARAMETER);
   JobFacts job;
   if (DWORD rc = FindPrinterJob(handle.printer, JobId, job); rc != ERROR_SUCCESS) return FailWith(rc);
@@ -250,12 +252,13 @@ BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Comma
   // A job this process still writes stores its record itself to its end.
   if (const auto open = qvplat::OpenJobWithId(JobId)) {
     std::lock_guard<std::mutex> guard(open->lock);
-    if (open->job) return AnswerWith(open->job->SetPriority(priority));
+    if (open->job) return AnswerWith(open->job->Set(priority, status));
   }
   DWORD error = ERROR_SUCCESS;
   const auto folder = qvplat::SpoolFolder(false, &error);
   if (!folder) return FailWith(error);
   job.record.priority = priority;
+  job.record.status = qvplat::WithSettableStatus(job.record.status, status);
   return AnswerWith(qvplat::StoreJobRecord(qvplat::FilesOfJob(*folder, JobId), job.record));
 }
 

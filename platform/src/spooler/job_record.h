@@ -25,6 +25,14 @@ struct JobRecord {
   SYSTEMTIME submitted{};
 };
 
+// The status bits a job's writer or its driver sets through SetJobW (an
+// error, the printer off line or out of paper); the others are the
+// spooler's own and stay as `current` has them.
+inline constexpr DWORD kSettableJobStatus = JOB_STATUS_ERROR | JOB_STATUS_OFFLINE | JOB_STATUS_PAPEROUT;
+constexpr DWORD WithSettableStatus(DWORD current, DWORD requested) {
+  return (current & ~kSettableJobStatus) | (requested & kSettableJobStatus);
+}
+
 std::vector<BYTE> SerializeJobRecord(const JobRecord& record);
 // nullopt for bytes that are not one whole record of this layout.
 std::optional<JobRecord> ParseJobRecord(std::span<const BYTE> bytes);

@@ -64,8 +64,9 @@ DWORD SpoolJob::StartPage() {
   return StoreJobRecord(files_, record_);
 }
 
-DWORD SpoolJob::SetPriority(DWORD priority) {
+DWORD SpoolJob::Set(DWORD priority, DWORD status) {
   record_.priority = priority;
+  record_.status = WithSettableStatus(record_.status, status);
   return StoreJobRecord(files_, record_);
 }
 
@@ -80,7 +81,7 @@ DWORD SpoolJob::Write(const BYTE* bytes, DWORD count, DWORD* written) {
 
 DWORD SpoolJob::End() {
   JobRecord ended = record_;
-  ended.status = JOB_STATUS_PRINTED;
+  ended.status = WithSettableStatus(JOB_STATUS_PRINTED, record_.status);
   DWORD rc = StoreJobRecord(files_, ended);
   if (rc == ERROR_SUCCESS && rename(files_.writing.c_str(), files_.ended.c_str()) != 0)
     rc = ErrorFromErrno(errno, files_.ended);

@@ -24,8 +24,9 @@ class SpoolJob {
 
   // Counts one more page, seen by GetJobW at once.
   DWORD StartPage();
-  // The job's new priority, seen by GetJobW at once.
-  DWORD SetPriority(DWORD priority);
+  // The job's new priority and settable status bits (WithSettableStatus),
+  // seen by GetJobW at once and kept to the job's end.
+  DWORD Set(DWORD priority, DWORD status);
   // Appends the bytes; *written is how many reached the file.
   DWORD Write(const BYTE* bytes, DWORD count, DWORD* written);
   // The final record, then the bytes under their ended name; on failure

@@ -10,6 +10,7 @@
 
 #include <win/prcomoem.h>
 #include <win/winddi.h>
+#include <win/winspool.h>
 
 namespace {
 
@@ -93,6 +94,7 @@ struct RecordingPdev {
   unsigned id = 0;
   unsigned page = 0;
   HPALETTE palette = nullptr;
+  DWORD job = 0;
 };
 
 DEVOBJ* DevobjOf(SURFOBJ* surface) { return surface ? reinterpret_cast<DEVOBJ*>(surface->dhpdev) : nullptr; }
@@ -177,11 +179,22 @@ BOOL APIENTRY DrvTransparentBlt(SURFOBJ* dst, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, REC
   return Drawn("DrvTransparentBlt", dst);
 }
 
+void MarkJobInError(HANDLE printer, DWORD job) {
+  alignas(JOB_INFO_1W) BYTE buffer[4096] = {};
+  DWORD needed = 0;
+  if (!GetJobW(printer, job, 1, buffer, sizeof buffer, &needed)) return;
+  auto* info = reinterpret_cast<JOB_INFO_1W*>(buffer);
+  info->Status |= JOB_STATUS_ERROR;
+  info->Position = JOB_POSITION_UNSPECIFIED;
+  SetJobW(printer, job, 1, buffer, 0);
+}
+
 BOOL APIENTRY DrvStartDoc(SURFOBJ* surface, LPWSTR document, DWORD job) {
   RecordingPdev* pdev = PdevOf(surface);
   Line("DrvStartDoc").Add("pdev", IdOf(pdev)).Add("job", job).Add("document", Narrow(document));
   if (!pdev || Failing("DrvStartDoc")) return FALSE;
   pdev->page = 0;
+  pdev->job = job;
   const std::string bytes = recording_plugin::DocumentStartBytes(job);
   Spool(surface, bytes.data(), bytes.size());
   return TRUE;
@@ -212,6 +225,9 @@ BOOL APIENTRY DrvEndDoc(SURFOBJ* surface, FLONG flags) {
     const std::string bytes = recording_plugin::DocumentEndBytes(pdev->page);
     Spool(surface, bytes.data(), bytes.size());
   }
+  // As a render plug-in reports a job whose end it could not write: through
+  // the job's status, its answer unchanged.
+  if (Failing("DrvEndDoc")) MarkJobInError(DevobjOf(surface)->hPrinter, pdev->job);
   pdev->page = 0;
   return TRUE;
 }

@@ -138,6 +138,35 @@ TEST_F(SpoolerJobs, JobBeingWrittenShowsWhatItHasSoFar) {
   ClosePrinter(reader);
 }
 
+TEST_F(SpoolerJobs, ErrorStatusSetWhileWrittenStaysWithTheEndedJob) {
+  const DWORD id = StartJob(printer_, u"Failed end");
+  ASSERT_NE(id, 0u) << GetLastError();
+  ASSERT_TRUE(Write(printer_, "partial"));
+  // Read, changed and given back as a driver does; the spooler's own bits
+  // asked for (PRINTED, COMPLETE) are not taken.
+  auto level1 = JobInfo(id, 1);
+  ASSERT_FALSE(level1.empty());
+  auto* info = reinterpret_cast<JOB_INFO_1W*>(level1.data());
+  info->Status |= JOB_STATUS_ERROR | JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE;
+  info->Position = JOB_POSITION_UNSPECIFIED;
+  ASSERT_TRUE(SetJobW(printer_, id, 1, level1.data(), 0)) << GetLastError();
+  EXPECT_EQ(reinterpret_cast<const JOB_INFO_1W*>(JobInfo(id, 1).data())->Status,
+            JOB_STATUS_SPOOLING | JOB_STATUS_ERROR);
+  ASSERT_TRUE(EndDocPrinter(printer_)) << GetLastError();
+  const auto ended = JobInfo(id, 2);
+  ASSERT_FALSE(ended.empty());
+  EXPECT_EQ(reinterpret_cast<const JOB_INFO_2W*>(ended.data())->Status, JOB_STATUS_PRINTED | JOB_STATUS_ERROR);
+  EXPECT_EQ(qvtest::ReadJobBytes(u"Office", id), Bytes("partial"));
+
+  // An ended job's status is stored in its record; clearing the bit clears it.
+  auto level2 = ended;
+  auto* info2 = reinterpret_cast<JOB_INFO_2W*>(level2.data());
+  info2->Status = 0;
+  info2->Position = JOB_POSITION_UNSPECIFIED;
+  ASSERT_TRUE(SetJobW(printer_, id, 2, level2.data(), 0)) << GetLastError();
+  EXPECT_EQ(reinterpret_cast<const JOB_INFO_1W*>(JobInfo(id, 1).data())->Status, JOB_STATUS_PRINTED);
+}
+
 TEST_F(SpoolerJobs, WrongArgumentsAreRefused) {
   DWORD written = 7;
   char byte = 'x';

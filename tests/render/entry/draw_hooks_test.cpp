@@ -254,7 +254,9 @@ TEST_F(DrawHooksTest, AJobMadeByTheDocumentEventSkipsItsPagesAndIsAborted) {
   EXPECT_EQ(context_.HostState & (kDocumentStarted | kEndJobPending), 0u);
 }
 
-TEST_F(DrawHooksTest, EndDocReportsAJobThatCouldNotBeEnded) {
+// The failure goes to the job's spooler status; the document's end answers
+// TRUE all the same and releases the job.
+TEST_F(DrawHooksTest, EndDocOfAJobThatCouldNotBeEndedReleasesIt) {
   // Without a printer to write to, the job does not start; the document's
   // information is made all the same.
   EXPECT_FALSE(Hook<StartDocHook>(INDEX_DrvStartDoc)(&device_, nullptr, 9));
@@ -263,7 +265,7 @@ TEST_F(DrawHooksTest, EndDocReportsAJobThatCouldNotBeEnded) {
   ASSERT_TRUE(Hook<PageHook>(INDEX_DrvStartPage)(&device_));
   EXPECT_TRUE(pdev_.GetDocumentInfo()->pageStarted);
   context_.job.JobState = kJobStarted | kJobAborted;
-  EXPECT_FALSE(Hook<EndDocHook>(INDEX_DrvEndDoc)(&device_, 0));
+  EXPECT_TRUE(Hook<EndDocHook>(INDEX_DrvEndDoc)(&device_, 0));
   EXPECT_EQ(context_.job.JobState, 0u);
   EXPECT_EQ(pdev_.GetDocumentInfo(), nullptr);
 }

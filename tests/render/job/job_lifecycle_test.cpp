@@ -128,21 +128,35 @@ TEST(JobLifecycle, AbortedJobWritesNoTrailer) {
   EXPECT_LE(Count(lines, "UEL"), 1);
 }
 
+DWORD JobStatus(const std::u16string& printer, DWORD id) {
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(printer.c_str(), &handle, nullptr)) return 0;
+  alignas(JOB_INFO_1W) BYTE info[4096] = {};
+  DWORD needed = 0;
+  const BOOL read = GetJobW(handle, id, 1, info, sizeof info, &needed);
+  ClosePrinter(handle);
+  return read ? reinterpret_cast<const JOB_INFO_1W*>(info)->Status : 0;
+}
+
 // The end of the job cannot be written once the spooler job is gone: the
-// document end says so, and the job's resources are still released, so the
-// next document on the same device context prints whole.
-TEST(JobLifecycle, FailedJobEndAnswersFalseAndStillReleases) {
+// document end keeps its answer, the job's spooler status tells of the
+// failure, and the job's resources are still released, so the next document
+// on the same device context prints whole and is not in error.
+TEST(JobLifecycle, FailedJobEndIsTheJobsErrorAndStillReleases) {
   qvtest::RendplugJob job;
   ASSERT_TRUE(job.Enable());
   ASSERT_TRUE(job.pdev().StartDoc(u"Report", job.job_id()));
   ASSERT_TRUE(job.pdev().StartPage());
   ASSERT_TRUE(job.pdev().SendPage());
   job.EndSpoolerJob();
-  EXPECT_FALSE(job.pdev().EndDoc(0));
+  const DWORD failed = job.job_id();
+  EXPECT_TRUE(job.pdev().EndDoc(0));
+  EXPECT_EQ(JobStatus(job.machine().printer_name(), failed), JOB_STATUS_PRINTED | JOB_STATUS_ERROR);
 
   ASSERT_TRUE(job.StartSpoolerJob());
   ASSERT_TRUE(job.PrintBlankPages(1));
   const auto lines = Read(job.Finish());
+  EXPECT_EQ(JobStatus(job.machine().printer_name(), job.job_id()), JOB_STATUS_PRINTED);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "UEL");
   EXPECT_EQ(Count(lines, "BeginSession"), 1);
