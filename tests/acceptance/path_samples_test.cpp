@@ -76,9 +76,10 @@ std::string DrawingOrigin(const std::string& decoded) {
 }
 
 // The share of the page's pixels (in percent) that may differ. The
-// printer's own hatch cells put straight hatch lines three pixels into
-// their tile, so the six hatched bars differ in half their pixels.
-std::string ToleranceOf(std::string_view sample) { return sample == "hatch-brushes" ? "2" : "1"; }
+// interpreter smooths the printer's 16 x 16 hatch cells as it shrinks them
+// onto 8 x 8 page pixels, greying the pixels beside each hatch line that
+// the engine draws sharp; read sharp, the hatched bars print as drawn.
+std::string ToleranceOf(std::string_view sample) { return sample == "hatch-brushes" ? "1.25" : "1"; }
 
 TEST_F(PathSamples, EachRendersInTheInterpreterAsTheEngineDrawsIt) {
   QV_SKIP_WITHOUT_PCLXL_INTERPRETER();

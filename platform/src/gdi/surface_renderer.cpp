@@ -40,9 +40,12 @@ std::vector<RECT> ClipRects(const DeviceClip& clip, const Surface& surface, cons
 }
 
 // The 8x8 hatch of each HS_ style: whether pixel (x, y) of the cell is ink.
+// Straight lines run through the cell's fourth row and column, where a
+// printer puts them too; the diagonals start in the cell's corners.
+constexpr LONG kHatchLine = 3;
 bool HatchInk(int hatch, LONG x, LONG y) {
   const LONG cx = x & 7, cy = y & 7;
-  const bool horizontal = cy == 0, vertical = cx == 0;
+  const bool horizontal = cy == kHatchLine, vertical = cx == kHatchLine;
   const bool forward = ((cx - cy) & 7) == 0, backward = ((cx + cy) & 7) == 7;
   switch (hatch) {
     case HS_HORIZONTAL: return horizontal;

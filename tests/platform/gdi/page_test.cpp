@@ -135,11 +135,11 @@ TEST_F(PageTest, ScriptedPage) {
   EXPECT_EQ(GetPixel(dc_, 700, 800), RGB(0, 0, 255));
   EXPECT_EQ(GetPixel(dc_, 700, 830), RGB(255, 255, 255));
 
-  EXPECT_EQ(GetPixel(dc_, 1904, 704), RGB(0, 128, 0));
+  EXPECT_EQ(GetPixel(dc_, 1907, 707), RGB(0, 128, 0));
   EXPECT_EQ(GetPixel(dc_, 1905, 705), RGB(255, 255, 255));
   EXPECT_EQ(GetPixel(dc_, 1904, 1000), RGB(255, 255, 255));
   EXPECT_EQ(GetPixel(dc_, 1350, 600), RGB(255, 255, 255));
-  EXPECT_EQ(GetPixel(dc_, 2392, 1400), RGB(0, 128, 0));
+  EXPECT_EQ(GetPixel(dc_, 2395, 1403), RGB(0, 128, 0));
   EXPECT_EQ(Inked(dc_, RECT{1860, 960, 1940, 1040}), 0);
 
   EXPECT_EQ(GetPixel(dc_, 104, 1704), RGB(255, 0, 0));

@@ -273,16 +273,14 @@ constexpr LONG kFill = 10;  // the fill's distance from each edge
 // on a page, beside the engine's own drawing of the same calls.
 class BrushPrint : public qvtest::PrintedPageTest {
  protected:
-  // The pixels of the fill where the print differs from the engine's
-  // drawing moved by `shift`.
-  std::vector<POINT> Differences(const std::function<void(HDC)>& draw, POINT shift = {0, 0}) {
+  // The pixels of the fill where the print differs from the engine's drawing.
+  std::vector<POINT> Differences(const std::function<void(HDC)>& draw) {
     const auto printed = Printed(draw, kArea, kArea);
     const auto engine = Engine(draw, kArea, kArea);
     std::vector<POINT> differ;
-    for (LONG y = kFill + shift.y; y < LONG(kArea) - kFill; ++y)
-      for (LONG x = kFill + shift.x; x < LONG(kArea) - kFill; ++x)
-        if (printed.At(uint32_t(x), uint32_t(y)) !=
-            qvtest::EnginePixel(*engine, uint32_t(x - shift.x), uint32_t(y - shift.y)))
+    for (LONG y = kFill; y < LONG(kArea) - kFill; ++y)
+      for (LONG x = kFill; x < LONG(kArea) - kFill; ++x)
+        if (printed.At(uint32_t(x), uint32_t(y)) != qvtest::EnginePixel(*engine, uint32_t(x), uint32_t(y)))
           differ.push_back(POINT{x, y});
     return differ;
   }
@@ -368,6 +366,9 @@ TEST_F(BrushPrint, PatternBrushesPrintAsTheEngineDrawsThem) {
       {"4-bit colours", [] { return Colours(4); }, PATCOPY, {0, 0}},
       {"8-bit colours", [] { return Colours(8); }, PATCOPY, {0, 0}},
       {"32-bit colours from 7, 2", [] { return Colours(32); }, PATCOPY, {7, 2}},
+      {"horizontal", [] { return Hatch(HS_HORIZONTAL); }, PATCOPY, {0, 0}},
+      {"vertical from 5, 6", [] { return Hatch(HS_VERTICAL); }, PATCOPY, {5, 6}},
+      {"cross", [] { return Hatch(HS_CROSS); }, PATCOPY, {0, 0}},
       {"forward diagonal", [] { return Hatch(HS_FDIAGONAL); }, PATCOPY, {0, 0}},
       {"backward diagonal", [] { return Hatch(HS_BDIAGONAL); }, PATCOPY, {0, 0}},
       {"diagonal cross from 2, 1", [] { return Hatch(HS_DIAGCROSS); }, PATCOPY, {2, 1}},
@@ -381,24 +382,6 @@ TEST_F(BrushPrint, PatternBrushesPrintAsTheEngineDrawsThem) {
       fill(dc);
     });
     EXPECT_EQ(Where(Differences(draw)), "") << c.name;
-  }
-}
-
-// The printer's hatch cells are 16 x 16 with lines two cells wide through
-// their middle, laid on 8 x 8 page pixels; the engine's are 8 x 8 with their
-// straight lines in row and column 0. Cell centres fall on the diagonals as
-// the engine draws them, but put straight lines three pixels into each 8 x 8
-// tile: the print is the engine's drawing moved by three pixels.
-TEST_F(BrushPrint, StraightHatchLinesPrintThreePixelsIntoTheirTile) {
-  const struct {
-    const char* name;
-    int style;
-    POINT shift;
-  } cases[] = {{"horizontal", HS_HORIZONTAL, {0, 3}}, {"vertical", HS_VERTICAL, {3, 0}}, {"cross", HS_CROSS, {3, 3}}};
-  for (const auto& c : cases) {
-    const auto draw = WithBrush([&] { return Hatch(c.style); }, Fill(PATCOPY));
-    EXPECT_NE(Where(Differences(draw)), "") << c.name;
-    EXPECT_EQ(Where(Differences(draw, c.shift)), "") << c.name;
   }
 }
 

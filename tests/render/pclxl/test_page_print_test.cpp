@@ -57,12 +57,9 @@ constexpr double kPathTolerance = 1.0;
 // Samples the printer cannot mark as the engine draws them: a blend, and a
 // pattern XOR under a see-through hatch background (a masked operation the
 // plug-in hands back to the engine), both computed over what the page
-// already holds, which the engine cannot read back from the printer; and
-// the samples on straight hatch lines, which the printer's own hatch cells
-// put three pixels into their tile.
+// already holds, which the engine cannot read back from the printer.
 bool DiffersByDesign(std::u16string_view label) {
-  static constexpr std::u16string_view kLabels[] = {u"Raster operations", u"Alpha blend", u"Hatch brushes",
-                                                    u"Mask blit"};
+  static constexpr std::u16string_view kLabels[] = {u"Raster operations", u"Alpha blend", u"Mask blit"};
   return std::find(std::begin(kLabels), std::end(kLabels), label) != std::end(kLabels);
 }
 
