@@ -129,7 +129,6 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "PaperType",
        "ImageAdjustmentMode",
        "GraphicsMode",
-       "ImageQuality",
        "ImageType",
        "Screen",
        "GuaranteePrint",
