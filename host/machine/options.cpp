@@ -199,15 +199,18 @@ class PrinterSettings {
     return true;
   }
 
-  // A fresh part holds no option yet: each value that cannot be read takes
-  // the description's default.
+  // A fresh part holds no option yet: its zero bytes would read as the
+  // options numbered 0. Each value the part keeps, and each other value that
+  // cannot be read, takes the description's default.
   void SetPartDefaults() {
     std::vector<std::string> features;
     manager_.GetFeatureKeywords(features);
     for (const std::string& feature : features) {
       std::string current;
-      std::vector<std::string> defaults;
-      if (SUCCEEDED(manager_.GetCurrentOptionA(feature, current)) ||
+      std::vector<std::string> defaults, storage;
+      const bool inPart = SUCCEEDED(manager_.GetFeatureAttributeList(feature, "*OEMDataType:", storage)) &&
+                          !storage.empty() && storage.front() == "OEMDM_MUST";
+      if ((!inPart && SUCCEEDED(manager_.GetCurrentOptionA(feature, current))) ||
           FAILED(manager_.GetFeatureAttributeList(feature, "DefaultOption", defaults)) || defaults.empty())
         continue;
       manager_.SetCurrentOptionA(feature, defaults.front());

@@ -397,9 +397,9 @@ std::vector<MatrixRow> MatrixRows() {
       ThreeWays("colour", {"OutputColor=Color"}, {}, {}, {}, {"RENDERMODE=GRAYSCALE"}),
       ThreeWays("grey", {"OutputColor=Gray"}, {}, {"@PJL SET RENDERMODE=GRAYSCALE"}, {}),
       ThreeWays("toner_save", {"TonerSave=On"}, {}, {"@PJL SET ECONOMODE=ON"}, {}),
-      ThreeWays("resolution_600", {"ImageQuality=Standard"}, {{DM_PRINTQUALITY, kQuality, 600}},
+      ThreeWays("resolution_600", {"Resolution=600dpi"}, {{DM_PRINTQUALITY, kQuality, 600}},
                 {"@PJL SET RESOLUTION=600"}, {}, {}, "UnitsPerMeasure=uint16_xy(600, 600)"),
-      ThreeWays("resolution_1200", {"ImageQuality=HighResolution"}, {{DM_PRINTQUALITY, kQuality, 1200}},
+      ThreeWays("resolution_1200", {"Resolution=1200dpi"}, {{DM_PRINTQUALITY, kQuality, 1200}},
                 {"@PJL SET RESOLUTION=1200"}, {}, {}, "UnitsPerMeasure=uint16_xy(1200, 1200)"),
       // The user id and passcode come first: the job type needs them.
       ThreeWays("secure_print", {"SecurePrintUserID=owner", "SecurePrintPasscode=2468", "JobType=SecurePrint"}, {},
