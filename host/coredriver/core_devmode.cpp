@@ -251,10 +251,13 @@ void CoreDevmode::PublishCoreOptions(IPrintCoreHelperUni& helper, DEVMODEW& devm
     // A field that already stands for the option keeps the application's
     // number, and one the core has no option for (a resolution the device
     // takes beyond the core's list) stays the application's request.
-    if ((kept && std::strcmp(kept->option, current) == 0) || (!kept && value != 0)) continue;
-    devmode.dmFields |= core.bit;
-    devmode.*core.field = found->value;
-    // The core's resolutions are square.
+    if (!kept && value != 0) continue;
+    if (!kept || std::strcmp(kept->option, current) != 0) {
+      devmode.dmFields |= core.bit;
+      devmode.*core.field = found->value;
+    }
+    // The core's resolutions are square, also where an application gave the
+    // print quality alone.
     if (core.bit == DM_PRINTQUALITY) {
       devmode.dmYResolution = found->value;
       devmode.dmFields |= DM_YRESOLUTION;

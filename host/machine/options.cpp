@@ -17,6 +17,7 @@
 #include "framework/constraints/cst_handler.h"
 #include "framework/constraints/final_solutions_info.h"
 #include "framework/description/cdxd_singleton.h"
+#include "framework/devmode/devmode_handler.h"
 #include "framework/devmode/private_devmode_part.h"
 #include "framework/model/device_model_mgr.h"
 #include "host/coredriver/core_devmode.h"
@@ -33,8 +34,6 @@ namespace {
 namespace Kind = Qvpf::SettingsKind;
 
 constexpr char kUsage[] = "usage: qvhost --root <machine-root> options [--printer <name>] [-o FEATURE=OPTION ...]\n";
-// Room for every value of a fresh driver's part of the DEVMODE.
-constexpr DWORD kPartSize = 4096;
 // The kinds whose routes together reach every store that keeps values
 // between processes; loading the printer's defaults reads them all back.
 constexpr DWORD kSaveKinds[] = {Kind::kDevmode, Kind::kPrinterDefault, Kind::kJobPopup};
@@ -166,15 +165,16 @@ class PrinterSettings {
     std::vector<BYTE> stored;
     const bool kept = Qvpf::LoadStoredDefaultPart(printer_, stored);
     // The plug-in converts a part of its own size value for value; one of
-    // another size would be taken for a stranger's and replaced.
-    partSize_ = kept ? static_cast<DWORD>(stored.size()) : kPartSize;
+    // another size would be taken for a stranger's and replaced, and a job
+    // would lose every setting it carries.
+    partSize_ = kept ? static_cast<DWORD>(stored.size()) : Qvpf::CDevmodeHandler(printer_, description_).GetSize();
     devmode_ = core_.DefaultLayout(partSize_);
     BYTE* part = devmode_.data() + kPartOffset;
     if (kept) {
       std::memcpy(part, stored.data(), partSize_);
       return true;
     }
-    Qvpf::StampPrivateDevmodePart(part, kPartSize, kPartSize, Qvpf::PrivateDevmodeStamp::kFull);
+    Qvpf::StampPrivateDevmodePart(part, partSize_, partSize_, Qvpf::PrivateDevmodeStamp::kFull);
     return false;
   }
 
@@ -199,15 +199,18 @@ class PrinterSettings {
     return true;
   }
 
-  // A fresh part holds no option yet: each value that cannot be read takes
-  // the description's default.
+  // A fresh part holds no option yet: its zero bytes would read as the
+  // options numbered 0. Each value the part keeps, and each other value that
+  // cannot be read, takes the description's default.
   void SetPartDefaults() {
     std::vector<std::string> features;
     manager_.GetFeatureKeywords(features);
     for (const std::string& feature : features) {
       std::string current;
-      std::vector<std::string> defaults;
-      if (SUCCEEDED(manager_.GetCurrentOptionA(feature, current)) ||
+      std::vector<std::string> defaults, storage;
+      const bool inPart = SUCCEEDED(manager_.GetFeatureAttributeList(feature, "*OEMDataType:", storage)) &&
+                          !storage.empty() && storage.front() == "OEMDM_MUST";
+      if ((!inPart && SUCCEEDED(manager_.GetCurrentOptionA(feature, current))) ||
           FAILED(manager_.GetFeatureAttributeList(feature, "DefaultOption", defaults)) || defaults.empty())
         continue;
       manager_.SetCurrentOptionA(feature, defaults.front());
@@ -215,7 +218,7 @@ class PrinterSettings {
   }
 
   const char* command_ = "options";
-  DWORD partSize_ = kPartSize;  // of the driver's part in devmode_
+  DWORD partSize_ = 0;  // of the driver's part in devmode_
   HANDLE printer_ = nullptr;
   std::optional<CoreFeatureTable> table_;
   CoreDevmode core_{nullptr, 0, nullptr};
@@ -235,12 +238,18 @@ bool IsOneJobSetting(Qvpf::CDeviceModelMgr& manager, const std::string& feature)
 
 constexpr char kOneJobNote[] = " (for one job only)";
 
-// The job type and the one-job settings reach a job from the printer's
-// stored settings only, not from the job's DEVMODE: a job type given for
-// one job would print a document meant to be held openly, and a one-job
-// value would be lost. print -o refuses them.
-bool IsStoredOnlySetting(Qvpf::CDeviceModelMgr& manager, const std::string& feature) {
-  return feature == "JobType" || IsOneJobSetting(manager, feature);
+// The job types whose job needs one-job values (a mailbox number, a print
+// time) that a job's DEVMODE cannot carry: given to one job they would
+// store or hold it without them.
+constexpr const char* kOneJobValueJobTypes[] = {"SaveToMailBox", "DelayedPrint"};
+
+// A change print -o cannot make for one job: a one-job setting, which no
+// store the driver reads at print time keeps, or such a job type.
+bool IsStoredOnlyChange(Qvpf::CDeviceModelMgr& manager, const std::string& feature, const std::string& option) {
+  if (feature == "JobType")
+    return std::find(std::begin(kOneJobValueJobTypes), std::end(kOneJobValueJobTypes), option) !=
+           std::end(kOneJobValueJobTypes);
+  return IsOneJobSetting(manager, feature);
 }
 
 void WriteFeatures(PrinterSettings& settings, std::ostream& out) {
@@ -328,9 +337,14 @@ bool MakeJobDevmode(const std::u16string& printer, const SettingChanges& changes
   if (!settings.Open(printer, 0, "print", err)) return false;
   const Request request{printer, changes, "print"};
   for (const auto& [feature, option] : changes) {
-    if (!IsStoredOnlySetting(settings.manager(), feature)) continue;
-    err << "qvhost: print: " << feature << " cannot be given to one job: the driver takes it from the printer's "
-        << "stored settings" << (IsOneJobSetting(settings.manager(), feature) ? "" : " (qvhost options)") << "\n";
+    if (!IsStoredOnlyChange(settings.manager(), feature, option)) continue;
+    if (feature == "JobType") {
+      err << "qvhost: print: JobType=" << option << " cannot be given to one job: the mailbox number or print "
+          << "time such a job needs cannot be given with it\n";
+    } else {
+      err << "qvhost: print: " << feature << " cannot be given to one job: the driver takes it from the printer's "
+          << "stored settings\n";
+    }
     return false;
   }
   std::ostringstream done;

@@ -29,8 +29,8 @@ bool AddSettingChange(const std::string& change, const char* command, const char
 // (else the printer's default) with `changes` made for that job alone, the
 // public fields in step with the driver's part. Nothing is stored. False
 // with the message on `err` when the printer does not open or a change is
-// refused, among them the job type and the one-job settings, which the
-// driver takes from the stored settings alone.
+// refused, among them the one-job settings, which no DEVMODE carries, and
+// the job types that need them.
 bool MakeJobDevmode(const std::u16string& printer, const SettingChanges& changes, std::vector<BYTE>& devmode,
                     std::ostream& err);
 

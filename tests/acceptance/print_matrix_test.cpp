@@ -181,6 +181,57 @@ TEST_F(PrintMatrixTest, AnApplicationsDuplexAndCopiesReachTheJob) {
   EXPECT_EQ(decoded.pages.size(), 2u);
 }
 
+// The option `qvhost options` marks current for the feature; empty when the
+// feature is not listed.
+std::string ListedOption(const std::string& listing, const std::string& feature) {
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with(feature + "/")) continue;
+    const size_t mark = line.find(" *");
+    return mark == std::string::npos ? std::string{} : line.substr(mark + 2, line.find(' ', mark + 2) - mark - 2);
+  }
+  return {};
+}
+
+TEST_F(PrintMatrixTest, StoredSettingsReachEveryPageAndTheListingMatchesTheStoredDevmode) {
+  struct Stored {
+    const char* feature;
+    const char* option;
+    short DEVMODEW::*field;
+    short value;
+  };
+  const Stored stored[] = {
+      {"Duplex", "DuplexLongEdge", &DEVMODEW::dmDuplex, 2},
+      {"Copies", "3", &DEVMODEW::dmCopies, 3},
+      {"PaperSize", "A3", &DEVMODEW::dmPaperSize, 8},
+      {"InputBin", "Tray2", &DEVMODEW::dmDefaultSource, 2},
+      {"Orientation", "Landscape", &DEVMODEW::dmOrientation, 2},
+  };
+  std::vector<std::string> options = {"options"};
+  for (const Stored& setting : stored)
+    options.insert(options.end(), {"-o", std::string(setting.feature) + "=" + setting.option});
+  const ProgramRun set = Run(options);
+  ASSERT_EQ(set.exit_code, 0) << set.err;
+  const std::string job = Path("stored.pxl");
+  const ProgramRun print = Run({"print", "--output", job, TwoPageDocument("stored.txt")});
+  ASSERT_EQ(print.exit_code, 0) << print.err;
+
+  const DecodedJob decoded = Decode(root_.path(), job);
+  for (const char* line : {"@PJL SET DUPLEX=ON", "@PJL SET BINDING=LONGEDGE", "@PJL SET QTY=3"})
+    EXPECT_TRUE(decoded.HasPjl(line)) << line << "\n" << decoded.Pjl();
+  ASSERT_EQ(decoded.pages.size(), 2u);
+  for (const std::string& page : decoded.pages)
+    for (const char* part : {kA3Page, kTray2Page, kLandscapePage}) EXPECT_THAT(page, HasSubstr(part)) << part;
+
+  const ProgramRun listed = Run({"options"});
+  ASSERT_EQ(listed.exit_code, 0) << listed.err;
+  const DEVMODEW devmode = StoredUserDevmode();
+  for (const Stored& setting : stored) {
+    EXPECT_EQ(ListedOption(listed.out, setting.feature), setting.option) << setting.feature;
+    EXPECT_EQ(devmode.*setting.field, setting.value) << setting.feature;
+  }
+}
+
 // How a row's setting is made.
 enum class Way {
   kOptions,      // `qvhost options -o`, then `qvhost print`
@@ -205,6 +256,7 @@ struct MatrixRow {
   std::vector<std::string> pjl;          // lines the job carries ("~" first: a part of a line)
   std::vector<std::string> pages;        // parts of every BeginPage line
   std::vector<std::string> absent = {};  // parts no PJL line may hold
+  std::string session = {};              // a part of the BeginSession line
   std::string document = "matrix.txt";   // the document's name
 };
 void PrintTo(const MatrixRow& row, std::ostream* out) { *out << row.name; }
@@ -279,6 +331,7 @@ TEST_P(PrintMatrix, TheSettingReachesTheJobAndEveryPageRenders) {
   ASSERT_EQ(decoded.pages.size(), 2u) << decoded.Pjl();
   for (const std::string& page : decoded.pages)
     for (const std::string& part : row.pages) EXPECT_THAT(page, HasSubstr(part)) << part;
+  EXPECT_THAT(decoded.session, HasSubstr(row.session));
 
   if (qvtest::PclxlInterpreter().empty()) {
     std::cout << "[ SKIPPED  ] rendering: no PCL XL interpreter (set QV_PCLXL_INTERPRETER)\n";
@@ -301,23 +354,24 @@ constexpr short DEVMODEW::*kColor = &DEVMODEW::dmColor;
 constexpr short DEVMODEW::*kQuality = &DEVMODEW::dmPrintQuality;
 
 constexpr Way kAllWays[] = {Way::kOptions, Way::kApplication, Way::kPrintOption};
-constexpr Way kStoredOnly[] = {Way::kOptions};
 
 // One setting made each of `ways`, with what the job must carry.
 std::vector<MatrixRow> Ways(const std::string& name, std::span<const Way> ways, std::vector<std::string> settings,
                             std::vector<PublicValue> fields, std::vector<std::string> pjl,
-                            std::vector<std::string> pages, std::vector<std::string> absent = {}) {
+                            std::vector<std::string> pages, std::vector<std::string> absent = {},
+                            std::string session = {}) {
   static constexpr const char* kSuffixes[] = {"_options", "_application", "_print_o"};
   std::vector<MatrixRow> rows;
   for (const Way way : ways)
-    rows.push_back({name + kSuffixes[static_cast<int>(way)], settings, way, fields, pjl, pages, absent});
+    rows.push_back({name + kSuffixes[static_cast<int>(way)], settings, way, fields, pjl, pages, absent, session});
   return rows;
 }
 
 std::vector<MatrixRow> ThreeWays(const std::string& name, std::vector<std::string> settings,
                                  std::vector<PublicValue> fields, std::vector<std::string> pjl,
-                                 std::vector<std::string> pages, std::vector<std::string> absent = {}) {
-  return Ways(name, kAllWays, settings, fields, pjl, pages, absent);
+                                 std::vector<std::string> pages, std::vector<std::string> absent = {},
+                                 std::string session = {}) {
+  return Ways(name, kAllWays, settings, fields, pjl, pages, absent, session);
 }
 
 std::vector<MatrixRow> MatrixRows() {
@@ -334,22 +388,28 @@ std::vector<MatrixRow> MatrixRows() {
                 {"MediaSize=ubyte(0)"}),
       ThreeWays("paper_a5", {"PaperSize=A5"}, {{DM_PAPERSIZE, kPaper, 11}}, {"~SIZE[148.0X210.0]"},
                 {"MediaSize=ubyte(16)"}),
+      ThreeWays("tray_1", {"InputBin=Tray1"}, {{DM_DEFAULTSOURCE, kSource, 1}}, {"~INTRAY[1]"},
+                {"MediaSource=ubyte(4)"}),
+      ThreeWays("tray_2", {"InputBin=Tray2"}, {{DM_DEFAULTSOURCE, kSource, 2}}, {"~INTRAY[3]"}, {kTray2Page}),
+      ThreeWays("bypass_tray", {"InputBin=BypassTray"}, {{DM_DEFAULTSOURCE, kSource, 4}}, {"~INTRAY[5]"},
+                {"MediaSource=ubyte(3)"}),
       ThreeWays("landscape", {"Orientation=Landscape"}, {{DM_ORIENTATION, kOrientation, 2}}, {}, {kLandscapePage}),
       ThreeWays("colour", {"OutputColor=Color"}, {}, {}, {}, {"RENDERMODE=GRAYSCALE"}),
-      Ways("grey", kStoredOnly, {"OutputColor=Gray"}, {}, {"@PJL SET RENDERMODE=GRAYSCALE"}, {}),
-      Ways("toner_save", kStoredOnly, {"TonerSave=On"}, {}, {"@PJL SET ECONOMODE=ON"}, {}),
+      ThreeWays("grey", {"OutputColor=Gray"}, {}, {"@PJL SET RENDERMODE=GRAYSCALE"}, {}),
+      ThreeWays("toner_save", {"TonerSave=On"}, {}, {"@PJL SET ECONOMODE=ON"}, {}),
       ThreeWays("resolution_600", {"Resolution=600dpi"}, {{DM_PRINTQUALITY, kQuality, 600}},
-                {"@PJL SET RESOLUTION=600"}, {}),
+                {"@PJL SET RESOLUTION=600"}, {}, {}, "UnitsPerMeasure=uint16_xy(600, 600)"),
+      ThreeWays("resolution_1200", {"Resolution=1200dpi"}, {{DM_PRINTQUALITY, kQuality, 1200}},
+                {"@PJL SET RESOLUTION=1200"}, {}, {}, "UnitsPerMeasure=uint16_xy(1200, 1200)"),
       // The user id and passcode come first: the job type needs them.
-      Ways("secure_print", kStoredOnly, {"SecurePrintUserID=owner", "SecurePrintPasscode=2468", "JobType=SecurePrint"},
-           {},
-           {"@PJL SET HOLD=STORE", "@PJL SET HOLDTYPE=PRIVATE", "~@PJL SET HOLDENCRYPTKEY=\"",
-            "@PJL SET USERNAME=\"owner\""},
-           {}, {"2468"}),
+      ThreeWays("secure_print", {"SecurePrintUserID=owner", "SecurePrintPasscode=2468", "JobType=SecurePrint"}, {},
+                {"@PJL SET HOLD=STORE", "@PJL SET HOLDTYPE=PRIVATE", "~@PJL SET HOLDENCRYPTKEY=\"",
+                 "@PJL SET USERNAME=\"owner\""},
+                {}, {"2468"}),
       // A quote would end the PJL value early: the user name's line is left out.
-      Ways("secure_print_quoted_user", kStoredOnly,
-           {"SecurePrintUserID=o\"wner", "SecurePrintPasscode=2468", "JobType=SecurePrint"}, {},
-           {"@PJL SET HOLD=STORE"}, {}, {"USERNAME=", "wner"}),
+      ThreeWays("secure_print_quoted_user",
+                {"SecurePrintUserID=o\"wner", "SecurePrintPasscode=2468", "JobType=SecurePrint"}, {},
+                {"@PJL SET HOLD=STORE"}, {}, {"USERNAME=", "wner"}),
   };
   std::vector<MatrixRow> rows;
   for (auto& group : settings) rows.insert(rows.end(), group.begin(), group.end());
@@ -406,8 +466,8 @@ TEST_F(PrintMatrixTest, ValuesOutsideTheirRangeOrFieldAreRefusedAndNothingIsStor
 }
 
 // The listing names each feature once, under its name, and says which
-// settings hold for one job; those, and the job type, are refused where they
-// would be kept or lost.
+// settings hold for one job; those, and the job types that need them, are
+// refused where they would be kept or lost.
 TEST_F(PrintMatrixTest, OptionsListEachFeatureOnceAndOneJobSettingsAreNotTakenAsStored) {
   const ProgramRun listed = Run({"options"});
   ASSERT_EQ(listed.exit_code, 0) << listed.err;

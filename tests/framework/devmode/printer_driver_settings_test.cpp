@@ -132,7 +132,6 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "PaperType",
        "ImageAdjustmentMode",
        "GraphicsMode",
-       "ImageQuality",
        "ImageType",
        "Screen",
        "GuaranteePrint",

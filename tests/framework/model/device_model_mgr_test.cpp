@@ -202,10 +202,9 @@ TEST_P(SampleManager, KeywordsListDescriptionFeaturesThenCoreOnlyOnes) {
             (std::vector<std::string>{"RESDLL", "PaperSize", "CustomPageWidth", "CustomPageLength"}));
   // A core feature of a description feature's keyword is that feature's,
   // listed once.
-  const std::vector<std::string> coreOnly = postscript() ? std::vector<std::string>{"ColorModel", "Resolution"}
-                                                         : std::vector<std::string>{"ColorMode", "Resolution"};
-  EXPECT_EQ(std::vector<std::string>(keywords.end() - 2, keywords.end()), coreOnly);
-  for (const char* shared : {"MediaType", "InstalledMemory"})
+  const std::string coreOnly = postscript() ? "ColorModel" : "ColorMode";
+  EXPECT_EQ(keywords.back(), coreOnly);
+  for (const char* shared : {"MediaType", "InstalledMemory", "Resolution"})
     EXPECT_EQ(std::count(keywords.begin(), keywords.end(), shared), 1) << shared;
   // Mapped core keywords, "%" keywords and RESDLL of the core never appear.
   for (const char* hidden : {"PageSize", "InputSlot", "%Orientation", "%MetafileSpooling"})
@@ -227,8 +226,8 @@ TEST_P(SampleManager, KeywordsListDescriptionFeaturesThenCoreOnlyOnes) {
   // "*Featuretype:", core-only ones pick-one lists.
   EXPECT_EQ(manager_.GetInputTypeA("PaperSize"), InputType::kPickOne);
   EXPECT_EQ(manager_.GetInputTypeA("CustomPageWidth"), InputType::kInteger);
-  EXPECT_EQ(manager_.GetInputTypeA(coreOnly.front()), InputType::kPickOne);
-  EXPECT_EQ(manager_.GetFeatureTypeA(coreOnly.front()), FeatureType::kDocument);
+  EXPECT_EQ(manager_.GetInputTypeA(coreOnly), InputType::kPickOne);
+  EXPECT_EQ(manager_.GetFeatureTypeA(coreOnly), FeatureType::kDocument);
 }
 
 TEST_P(SampleManager, KeywordWithoutFeatureObject) {

@@ -167,7 +167,7 @@ TEST_F(SampleModel, AttributesOfFeaturesAndOptions) {
       {"OutputColor", nullptr, "*Bitmap:", kADT_ASCII, "qvstr.dll=100"},
       {"OutputColor", "Color", "*Icon:", kADT_ASCII, "qvstr.dll=100"},
       {"OutputColor", "Color", "*Value:", kADT_ASCII, "2"},
-      {"InputBin", "LargeCapacityTray", "*DdmMap:", kADT_ASCII, "0x105"},
+      {"InputBin", "LargeCapacityTray", "*DdmMap:", kADT_ASCII, "11"},
       // Defines of the main file hold in the file it includes.
       {"PaperSize", "A4", "*PrintableOrigin:", kADT_ASCII, "PAIR(200,200)"},
   };

@@ -475,7 +475,7 @@ TEST_F(DMLiteAccessTest, AttributesOfFeaturesOptionsAndTheDescription) {
 
   StringList values;
   EXPECT_EQ(access->GetOptionAttributeList("InputBin", "LargeCapacityTray", "*DdmMap:", values), S_OK);
-  EXPECT_EQ(values, StringList{"0x105"});
+  EXPECT_EQ(values, StringList{"11"});
   values.clear();
   EXPECT_EQ(access->GetOptionAttributeList("Duplex", "DuplexLongEdge", "*PPDKeywordMap:", values), S_OK);
   EXPECT_EQ(values, StringList{"DuplexNoTumble"});

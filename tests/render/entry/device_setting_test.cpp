@@ -406,10 +406,10 @@ TEST_F(DeviceSettings, AccessorsRefuseWhatIsNoSetting) {
 
 TEST_F(DeviceSettings, ManagerRefusalIsReported) {
   const LONG value = 3;
-  EXPECT_EQ(SetDeviceSetting(13, scope_, &value), kSettingNotAvailable) << "no adapter serves the paper source";
-  Serve({{13, 1}});
-  EXPECT_EQ(SetDeviceSetting(13, scope_, &value), kSettingDelivered);
-  EXPECT_EQ(Value(13, kTypeShort), 3u);
+  EXPECT_EQ(SetDeviceSetting(15, scope_, &value), kSettingNotAvailable) << "no adapter serves the public colour";
+  Serve({{15, 1}});
+  EXPECT_EQ(SetDeviceSetting(15, scope_, &value), kSettingDelivered);
+  EXPECT_EQ(Value(15, kTypeShort), 3u);
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST_F(DeviceCapabilitiesTest, AnswersEveryIndexFromTheSampleDescription) {
       {Qvpf::kDcPapers, kList, 11, {"1", "5", "7"}, "256"},
       {Qvpf::kDcPaperSize, kList, 11, {"2159x2794", "2159x3556"}, "2100x2970"},
       {Qvpf::kDcPaperNames, kList, 11, {"Letter (8.5 x 11 in)"}, "Custom Size"},
-      {Qvpf::kDcBins, kList, 5, {"15", "257", "258", "259"}, "260"},
+      {Qvpf::kDcBins, kList, 5, {"7", "1", "2", "3"}, "4"},
       {Qvpf::kDcBinNames, kList, 5, {"Auto Select", "Tray 1"}, "Bypass Tray"},
       {Qvpf::kDcEnumResolutions, kList, 2, {"600x600"}, "1200x1200"},
       {Qvpf::kDcNup, kList, 1, {"1"}, "1"},
