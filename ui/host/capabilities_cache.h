@@ -47,6 +47,12 @@ class CDevCapsCache {
   static std::u16string GetEntryPath(const std::string& entry);
 
  private:
+  // The printer's user key path, built once for the life of the object:
+  // building it reads the description and the printer's identity.
+  const std::u16string* UserKeyPath();
+  // The path of an entry's key (the "Capabilities" key for none) below the
+  // user key; empty when there is no user key path.
+  std::u16string UserSubKeyPath(const std::string& entry);
   bool WriteUserValue(const std::string& entry, const char16_t* name, DWORD type, const void* data, DWORD size);
   bool ReadUserValue(const std::string& entry, const char16_t* name, DWORD type, void* buffer, DWORD size);
   bool ReadPrinterDataTime(const std::string& entry, const char16_t* name, FILETIME& time);
@@ -59,6 +65,7 @@ class CDevCapsCache {
   FILETIME m_seenPrinterDataTime{};
   FILETIME m_seenFormsTime{};
   FILETIME m_creationTime{};
+  std::u16string m_userKeyPath;
 };
 
 }  // namespace Qvpf
