@@ -213,6 +213,11 @@ bool CDevCapsCache::StoreUserFormsTime() {
 }
 
 bool CDevCapsCache::IsLocalPrinter() {
+  if (!m_isLocal) m_isLocal = ReadIsLocalPrinter();
+  return *m_isLocal;
+}
+
+bool CDevCapsCache::ReadIsLocalPrinter() {
   DWORD needed = 0;
   GetPrinterW(m_hPrinter, 4, nullptr, 0, &needed);
   if (needed < sizeof(PRINTER_INFO_4W)) return false;
