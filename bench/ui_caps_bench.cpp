@@ -2,10 +2,12 @@
 // UI plug-in object made for each call: computed from the device model, from
 // the user's short-term entry and from the user's long-term entry. The
 // counters give each level's time per call and the cold call's time as a
-// multiple of each cached one, all from one run.
+// multiple of each cached one, all from one run, by the wall clock and by the
+// thread's CPU time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,15 +61,31 @@ struct Caller {
   }
 };
 
-// Microseconds per call over fresh plug-in objects, made before the clock runs.
-double TimePerCall(HANDLE printer, IUnknown* helper) {
+// The calling thread's CPU time: on a shared machine the wall clock also
+// counts the time other processes hold the cores.
+double ThreadCpuMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+}
+
+struct PerCall {
+  double wall = 0;  // microseconds
+  double cpu = 0;
+};
+
+// Time per call over fresh plug-in objects, made before the clocks run.
+PerCall TimePerCall(HANDLE printer, IUnknown* helper) {
   std::vector<std::unique_ptr<Caller>> callers;
   for (int i = 0; i < kCallsPerLevel; ++i) callers.push_back(std::make_unique<Caller>(printer, helper));
+  const double cpuStart = ThreadCpuMicroseconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto& caller : callers) benchmark::DoNotOptimize(caller->Papers(printer));
   const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-  return spent.count() / kCallsPerLevel;
+  return {spent.count() / kCallsPerLevel, (ThreadCpuMicroseconds() - cpuStart) / kCallsPerLevel};
 }
+
+double Ratio(double cold, double cached) { return cached > 0 ? cold / cached : 0; }
 
 void AddForm(HANDLE printer, std::u16string name) {
   FORM_INFO_1W form{};
@@ -98,7 +116,7 @@ void BM_PapersByCacheLevel(benchmark::State& state) {
   Qvpf::EnsurePrinterUserKey(printer, key);
 
   // No printer stamp yet: every call computes.
-  double cold = 0;
+  PerCall cold;
   for (auto _ : state) cold = TimePerCall(printer, helper.get());
 
   // A refresh stamps the printer's entries; with the forms key written at
@@ -106,19 +124,21 @@ void BM_PapersByCacheLevel(benchmark::State& state) {
   AddForm(printer, u"Bench Form");
   RefreshPrinter(helper.get());
   for (int prime = 0; prime < 2; ++prime) Caller(printer, helper.get()).Papers(printer);
-  const double shortTerm = TimePerCall(printer, helper.get());
+  const PerCall shortTerm = TimePerCall(printer, helper.get());
 
   // A minute on: the short-term entry is stale, the forms key's time lies in
   // the past, and once the user's entries carry both times they answer.
   qvtest::AdvanceClock(60000);
   for (int prime = 0; prime < 3; ++prime) Caller(printer, helper.get()).Papers(printer);
-  const double longTerm = TimePerCall(printer, helper.get());
+  const PerCall longTerm = TimePerCall(printer, helper.get());
 
-  state.counters["cold_us"] = cold;
-  state.counters["short_term_us"] = shortTerm;
-  state.counters["long_term_us"] = longTerm;
-  state.counters["cold_per_short_term"] = shortTerm > 0 ? cold / shortTerm : 0;
-  state.counters["cold_per_long_term"] = longTerm > 0 ? cold / longTerm : 0;
+  state.counters["cold_us"] = cold.wall;
+  state.counters["short_term_us"] = shortTerm.wall;
+  state.counters["long_term_us"] = longTerm.wall;
+  state.counters["cold_per_short_term"] = Ratio(cold.wall, shortTerm.wall);
+  state.counters["cold_per_long_term"] = Ratio(cold.wall, longTerm.wall);
+  state.counters["cold_per_short_term_cpu"] = Ratio(cold.cpu, shortTerm.cpu);
+  state.counters["cold_per_long_term_cpu"] = Ratio(cold.cpu, longTerm.cpu);
 }
 BENCHMARK(BM_PapersByCacheLevel)->Iterations(3)->Unit(benchmark::kMillisecond);
 

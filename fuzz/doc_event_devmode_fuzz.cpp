@@ -52,8 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DOCEVENT_CREATEDCPRE create{nullptr, nullptr, devmode, FALSE};
     const int answer = Event(machine.printer, DOCUMENTEVENT_CREATEDCPRE, sizeof create, &create, kind);
     Qvpf::CDocEvent* object = Qvpf::FindDocEvent(machine.printer);
-    if (!object || (answer == Qvpf::kDocEventFailure && (claimed <= machine.largest || object->JobDevmode())))
-      std::abort();
+    // Refused only for sizes past what this driver's DEVMODE holds, and
+    // then without an object left behind for a DC that is never made.
+    if (answer == Qvpf::kDocEventFailure) {
+      if (claimed <= machine.largest || object) std::abort();
+      continue;
+    }
+    if (!object) std::abort();
     if (const DEVMODEW* stored = object->JobDevmode(); stored && std::memcmp(stored, devmode, claimed) != 0)
       std::abort();
     Event(machine.printer, DOCUMENTEVENT_DELETEDC, 0, nullptr, kind);

@@ -134,6 +134,25 @@ std::shared_ptr<DocEventEntry> CreateEntry(HANDLE printer, int kind) {
   return entry;
 }
 
+// Drops the entry only while the map still holds it for the handle, so that
+// a later DC's object that replaced it stays.
+void RemoveEntry(HANDLE printer, const std::shared_ptr<DocEventEntry>& entry) {
+  std::shared_ptr<DocEventEntry> dropped;  // destroyed outside the lock
+  DocEventTable& table = Table();
+  std::lock_guard<std::mutex> guard(table.lock);
+  auto it = table.map.find(printer);
+  if (it == table.map.end() || it->second != entry) return;
+  dropped = std::move(it->second);
+  table.map.erase(it);
+}
+
+// A DC refused at its creation, or reported not made after it, never gets
+// its DELETEDC: the object made for it goes with the refusal.
+bool EndsTheObject(int event, HDC hdc, int result) {
+  if (event == DOCUMENTEVENT_CREATEDCPRE) return result == kDocEventFailure;
+  return event == DOCUMENTEVENT_DELETEDC || (event == DOCUMENTEVENT_CREATEDCPOST && !hdc);
+}
+
 bool IsInformationContext(ULONG inSize, PVOID in) {
   return in && inSize >= sizeof(DOCEVENT_CREATEDCPRE) && static_cast<DOCEVENT_CREATEDCPRE*>(in)->bIC;
 }
@@ -171,8 +190,8 @@ int HandleDocumentEvent(HANDLE printer, HDC hdc, int event, ULONG inSize, PVOID 
       event == DOCUMENTEVENT_CREATEDCPRE ? CreateEntry(printer, kind) : FindEntry(printer);
   if (!entry) return kDocEventUnsupported;
   const int result = entry->object->Dispatch(event, hdc, inSize, in, outSize, out, coreHelper);
+  if (EndsTheObject(event, hdc, result)) RemoveEntry(printer, entry);
   if (event != DOCUMENTEVENT_DELETEDC) return result;
-  RemoveDocEvent(printer);
   return result == kDocEventUnsupported ? kDocEventSuccess : result;
 }
 

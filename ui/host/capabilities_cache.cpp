@@ -46,28 +46,41 @@ std::u16string CDevCapsCache::GetEntryPath(const std::string& entry) {
   return std::u16string(kCapabilitiesKey) + u"\\" + Widen(entry);
 }
 
-bool CDevCapsCache::GetUserKey(std::u16string& path) {
-  ScopedRegKey key;
-  return GetPrinterUserKeyPath(m_hPrinter, path) && key.Open(HKEY_CURRENT_USER, path, KEY_READ);
+const std::u16string* CDevCapsCache::UserKeyPath() {
+  if (m_userKeyPath.empty()) GetPrinterUserKeyPath(m_hPrinter, m_userKeyPath);
+  return m_userKeyPath.empty() ? nullptr : &m_userKeyPath;
 }
 
+bool CDevCapsCache::GetUserKey(std::u16string& path) {
+  const std::u16string* resolved = UserKeyPath();
+  ScopedRegKey key;
+  if (!resolved || !key.Open(HKEY_CURRENT_USER, *resolved, KEY_READ)) return false;
+  path = *resolved;
+  return true;
+}
+
+std::u16string CDevCapsCache::UserSubKeyPath(const std::string& entry) {
+  const std::u16string* root = UserKeyPath();
+  if (!root) return {};
+  return *root + u"\\" + (entry.empty() ? std::u16string(kCapabilitiesKey) : GetEntryPath(entry));
+}
+
+// The user key must exist already: only the keys below it are made here.
 bool CDevCapsCache::WriteUserValue(const std::string& entry, const char16_t* name, DWORD type, const void* data,
                                    DWORD size) {
   std::u16string path;
   if (!GetUserKey(path)) return false;
   ScopedRegKey key;
-  const std::u16string sub = entry.empty() ? std::u16string(kCapabilitiesKey) : GetEntryPath(entry);
-  return key.Create(HKEY_CURRENT_USER, path + u"\\" + sub, KEY_WRITE) &&
+  return key.Create(HKEY_CURRENT_USER, UserSubKeyPath(entry), KEY_WRITE) &&
          RegSetValueExW(key.get(), name, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
 }
 
+// A sub-key that opens proves the user key exists; no separate look.
 bool CDevCapsCache::ReadUserValue(const std::string& entry, const char16_t* name, DWORD type, void* buffer,
                                   DWORD size) {
-  std::u16string path;
-  if (!GetUserKey(path)) return false;
+  const std::u16string path = UserSubKeyPath(entry);
   ScopedRegKey key;
-  const std::u16string sub = entry.empty() ? std::u16string(kCapabilitiesKey) : GetEntryPath(entry);
-  if (!key.Open(HKEY_CURRENT_USER, path + u"\\" + sub, KEY_READ)) return false;
+  if (path.empty() || !key.Open(HKEY_CURRENT_USER, path, KEY_READ)) return false;
   DWORD stored_type = 0;
   DWORD stored_size = 0;
   // The size first, so that a value of any other size is refused unread.
@@ -200,6 +213,11 @@ bool CDevCapsCache::StoreUserFormsTime() {
 }
 
 bool CDevCapsCache::IsLocalPrinter() {
+  if (!m_isLocal) m_isLocal = ReadIsLocalPrinter();
+  return *m_isLocal;
+}
+
+bool CDevCapsCache::ReadIsLocalPrinter() {
   DWORD needed = 0;
   GetPrinterW(m_hPrinter, 4, nullptr, 0, &needed);
   if (needed < sizeof(PRINTER_INFO_4W)) return false;

@@ -6,6 +6,7 @@
 // key is unchanged since it was stored.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <win/windows.h>
@@ -37,6 +38,7 @@ class CDevCapsCache {
   virtual bool StampUserEntry(const std::string& entry);
   virtual bool StorePrinterDataFormsTime();
   virtual bool StoreUserFormsTime();
+  // Read once for the life of the object, as the user key path is.
   virtual bool IsLocalPrinter();
   virtual bool IsFormsCheckPending() { return m_bFormsCheckPending; }
   // The printer's user key path; true only when that key exists.
@@ -47,9 +49,16 @@ class CDevCapsCache {
   static std::u16string GetEntryPath(const std::string& entry);
 
  private:
+  // The printer's user key path, built once for the life of the object:
+  // building it reads the description and the printer's identity.
+  const std::u16string* UserKeyPath();
+  // The path of an entry's key (the "Capabilities" key for none) below the
+  // user key; empty when there is no user key path.
+  std::u16string UserSubKeyPath(const std::string& entry);
   bool WriteUserValue(const std::string& entry, const char16_t* name, DWORD type, const void* data, DWORD size);
   bool ReadUserValue(const std::string& entry, const char16_t* name, DWORD type, void* buffer, DWORD size);
   bool ReadPrinterDataTime(const std::string& entry, const char16_t* name, FILETIME& time);
+  bool ReadIsLocalPrinter();
   // The forms key's last-write time, when it lies before now.
   bool ReadFormsKeyTime(FILETIME& time);
 
@@ -59,6 +68,8 @@ class CDevCapsCache {
   FILETIME m_seenPrinterDataTime{};
   FILETIME m_seenFormsTime{};
   FILETIME m_creationTime{};
+  std::u16string m_userKeyPath;
+  std::optional<bool> m_isLocal;
 };
 
 }  // namespace Qvpf

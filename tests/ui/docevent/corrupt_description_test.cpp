@@ -49,6 +49,9 @@ TEST(CorruptDescriptionChild, DISABLED_Run) {
                                         c.coreHelper, c.kind),
               DOCUMENTEVENT_FAILURE)
         << c.name;
+    EXPECT_EQ(Qvpf::FindDocEvent(printer), nullptr) << c.name << ": the refused DC keeps no object";
+    // An object that exists all the same fails the document's events too.
+    ASSERT_NE(Qvpf::CreateDocEvent(printer, c.kind), nullptr) << c.name;
     EXPECT_EQ(Qvpf::HandleDocumentEvent(printer, nullptr, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr, c.coreHelper,
                                         c.kind),
               DOCUMENTEVENT_FAILURE)

@@ -141,6 +141,42 @@ TEST_F(DocEventEntryTest, ASecondContextOnThePrinterHandleReplacesTheFirstObject
   EXPECT_FALSE(Qvpf::RemoveDocEvent(machine_.printer())) << "the map held one object for the handle";
 }
 
+// A DC that is never made gets no DELETEDC: its object must go when GDI
+// learns it is not made, and no later event may find it.
+TEST_F(DocEventEntryTest, AContextThatIsNotMadeTakesItsObjectWithIt) {
+  qvtest::SampleJobDevmode lying;
+  lying.get()->dmDriverExtra = 60000;
+  auto refuse = [&] {
+    DOCEVENT_CREATEDCPRE create{nullptr, nullptr, lying.get(), FALSE};
+    return Event(DOCUMENTEVENT_CREATEDCPRE, sizeof create, &create);
+  };
+  const HDC made = CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr);
+  ASSERT_NE(made, nullptr);
+  auto post = [&](HDC hdc) {
+    DEVMODEW* used = nullptr;
+    return HandleDocumentEvent(machine_.printer(), hdc, DOCUMENTEVENT_CREATEDCPOST, sizeof used, &used, 0, nullptr,
+                               nullptr, Qvpf::kDocEventUnidrv);
+  };
+
+  ASSERT_EQ(refuse(), DOCUMENTEVENT_FAILURE);
+  EXPECT_EQ(Qvpf::FindDocEvent(machine_.printer()), nullptr) << "refused at its creation";
+  EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOC), DOCUMENTEVENT_UNSUPPORTED);
+
+  ASSERT_EQ(Create(), DOCUMENTEVENT_SUCCESS);
+  EXPECT_EQ(post(made), DOCUMENTEVENT_SUCCESS);
+  EXPECT_NE(Qvpf::FindDocEvent(machine_.printer()), nullptr) << "a DC that was made keeps its object";
+  EXPECT_EQ(post(nullptr), DOCUMENTEVENT_SUCCESS);
+  EXPECT_EQ(Qvpf::FindDocEvent(machine_.printer()), nullptr) << "reported not made after its creation";
+
+  // A second DC on the handle replaces the first's object at its creation;
+  // refused, it leaves neither behind.
+  ASSERT_EQ(Create(), DOCUMENTEVENT_SUCCESS);
+  ASSERT_EQ(refuse(), DOCUMENTEVENT_FAILURE);
+  EXPECT_EQ(Qvpf::FindDocEvent(machine_.printer()), nullptr);
+  EXPECT_FALSE(Qvpf::RemoveDocEvent(machine_.printer()));
+  DeleteDC(made);
+}
+
 TEST_F(DocEventEntryTest, AnEventOutsideTheCodesIsUnsupported) {
   ASSERT_EQ(Create(), DOCUMENTEVENT_SUCCESS);
   for (int event : {0, DOCUMENTEVENT_LAST, 99, -1}) EXPECT_EQ(Event(event), DOCUMENTEVENT_UNSUPPORTED) << event;
@@ -180,9 +216,12 @@ TEST_F(DocEventEntryTest, AnApplicationsDevmodeIsTakenOnlyWhenItsSizesCanBeTrue)
     SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(Event(DOCUMENTEVENT_CREATEDCPRE, sizeof create, &create), c.answer) << c.name;
     Qvpf::CDocEvent* object = Qvpf::FindDocEvent(machine_.printer());
-    ASSERT_NE(object, nullptr) << c.name;
-    if (c.answer == DOCUMENTEVENT_FAILURE)
+    if (c.answer == DOCUMENTEVENT_FAILURE) {
       EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << c.name;
+      EXPECT_EQ(object, nullptr) << c.name << ": the refused DC keeps no object";
+      continue;
+    }
+    ASSERT_NE(object, nullptr) << c.name;
     ASSERT_EQ(object->JobDevmode() != nullptr, c.stored) << c.name;
     if (c.stored)
       EXPECT_EQ(std::memcmp(object->JobDevmode(), buffer.get(), bytes.size()), 0) << c.name << ": copied whole";
