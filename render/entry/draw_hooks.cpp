@@ -10,12 +10,12 @@
 #include "framework/base/framework_log.h"
 #include "framework/base/last_error.h"
 #include "framework/model/process_environment.h"
-#include "render/entry/oem_pdev.h"
-#include "render/entry/pending_cores.h"
-#include "render/entry/render_context.h"
-#include "render/entry/render_helpers.h"
-#include "render/entry/render_locks.h"
-#include "render/entry/render_trace.h"
+#include "render/context/oem_pdev.h"
+#include "render/context/render_context.h"
+#include "render/context/render_helpers.h"
+#include "render/context/render_locks.h"
+#include "render/context/render_trace.h"
+#include "render/entry/engine_fallbacks.h"
 #include "render/job/job_lifecycle.h"
 
 namespace Qvpf {

@@ -3,19 +3,19 @@
 #include <cstring>
 
 #include "framework/base/last_error.h"
-#include "render/entry/oem_pdev.h"
-#include "render/entry/render_context.h"
-#include "render/entry/render_helpers.h"
+#include "render/context/oem_pdev.h"
+#include "render/context/render_context.h"
+#include "render/context/render_helpers.h"
 #include "render/job/job_info_comment.h"
 #include "render/job/job_settings_block.h"
 #include "render/job/job_stream.h"
-#include "render/job/output_state.h"
 #include "render/job/page_sequence.h"
-#include "render/job/temp_file_state.h"
 #include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/graphics_state.h"
+#include "render/pclxl/output_state.h"
 #include "render/pclxl/page_operators.h"
 #include "render/pclxl/raster_image.h"
+#include "render/pclxl/temp_file_state.h"
 
 namespace Qvpf {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render/entry/render_context.h"
-#include "render/job/output_state.h"
+#include "render/context/render_context.h"
+#include "render/pclxl/output_state.h"
 #include "render/pclxl/pclxl_codes.h"
 #include "render/pclxl/pclxl_encoders.h"
 #include "render/pclxl/row_words.h"

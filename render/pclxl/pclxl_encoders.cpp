@@ -1,7 +1,7 @@
 #include "render/pclxl/pclxl_encoders.h"
 
-#include "render/entry/render_context.h"
-#include "render/job/output_state.h"
+#include "render/context/render_context.h"
+#include "render/pclxl/output_state.h"
 #include "render/pclxl/pclxl_codes.h"
 
 namespace Qvpf {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "render/entry/pending_cores.h"
-#include "render/entry/render_context.h"
+#include "render/context/render_context.h"
+#include "render/entry/engine_fallbacks.h"
 
 namespace Qvpf {
 

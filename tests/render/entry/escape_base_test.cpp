@@ -10,8 +10,8 @@
 #include "framework/jobcontrol/job_info_file.h"
 #include "framework/jobcontrol/job_info_file_name.h"
 #include "framework/jobcontrol/render_data_block.h"
-#include "render/entry/oem_pdev.h"
-#include "render/entry/pending_cores.h"
+#include "render/context/oem_pdev.h"
+#include "render/entry/engine_fallbacks.h"
 #include "support/machine_root.h"
 
 namespace Qvpf {

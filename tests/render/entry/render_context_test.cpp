@@ -1,4 +1,4 @@
-#include "render/entry/render_context.h"
+#include "render/context/render_context.h"
 
 #include <gtest/gtest.h>
 
