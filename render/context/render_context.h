@@ -15,12 +15,9 @@
 #include <win/windows.h>
 
 #include "render/context/device_setting.h"
+#include "render/context/job_records.h"
+#include "render/context/page_geometry_record.h"
 #include "render/context/pclxl_context.h"
-#include "render/job/job_settings_block.h"
-#include "render/job/page_sequence.h"
-#include "render/paper/page_geometry.h"
-#include "render/pclxl/drawing_checks.h"
-#include "render/pclxl/drawing_clip.h"
 
 namespace Qvpf {
 
@@ -30,6 +27,7 @@ struct PagePipeline;
 struct DeviceDataStore;
 struct RasterState;
 struct ImageBandList;
+struct OutputState;
 
 inline constexpr DWORD kRenderContextMark = 0x51564C44;  // "QVLD"
 inline constexpr SIZE_T kWorkBufferSize = 6148;
@@ -109,7 +107,7 @@ struct RenderContext {
   DWORD installedFontCount;
   PVOID fontIndex;
   PVOID fontSubstitution;
-  PVOID outputState;
+  OutputState* outputState;
   RenderJobState job;
   MarginSpec printableMargins;
   DWORD outputColorFixed;
@@ -154,29 +152,9 @@ DeviceSettingScope SettingScopeOf(RenderContext& context);
 // not available.
 ULONGLONG ReadDeviceSetting(RenderContext& context, DeviceSettingId id, WORD type);
 
-// Builds the context of a PDEV object and describes the device surface to
-// the engine. Null for a missing GDIINFO, DEVINFO, engine or printer, and
-// for any failure of the set-up (which frees what it built).
-RenderContext* EnablePDEVCore(DEVMODEW* devmode, ULONG patternCount, HSURF* patterns, ULONG gdiInfoSize,
-                              GDIINFO* gdiInfo, ULONG devInfoSize, DEVINFO* devInfo, HDEV engine, LPCWSTR printerName,
-                              HANDLE printer, COemPDEVUni* pdev);
-// Marks, colour kind, set-value table, working buffer, paper, copy count,
-// font substitution, resolution and fax flag.
-bool InitRenderContext(RenderContext& context);
-// Frees everything the context owns, the context included. Null is ignored.
-void DisablePDEVCore(RenderContext* context);
-// Hands the running job of `old` to `next`: 1 on success, 0 when either is
-// invalid (ERROR_INVALID_PARAMETER) or the page flags refuse the reset.
-int ResetPDEVCore(RenderContext* old, RenderContext* next);
-// The surface on a throw-away context: printable width and height and the
-// paper size, in device pixels. 1 on success, 0 on failure.
-int GetSurfaceSizeCore(HDEV engine, HANDLE printer, COemPDEVUni* pdev, LONG* printableWidth, LONG* printableHeight,
-                       SIZEL* paperSize);
-bool BuildPalette(RenderContext& context, ULONG devInfoSize, DEVINFO* devInfo);
-bool ComputePageGeometry(RenderContext& context, const MarginSpec* margins, ULONG gdiInfoSize, GDIINFO* gdiInfo);
-
-// Tenths of a millimetre at a resolution to pixels: truncated, plus one when
-// the first decimal of the fraction is 5 or more.
-LONG TenthsMmToPixels(LONG value, LONG resolution);
+// The render context of a surface's device object, or null.
+RenderContext* ContextOfSurface(SURFOBJ* surface);
+// The render context of a device object handed as a PDEV handle, or null.
+RenderContext* ContextOfDevice(DHPDEV pdev);
 
 }  // namespace Qvpf

@@ -5,7 +5,6 @@
 
 #include "framework/jobcontrol/render_data_block.h"
 #include "render/context/document_info.h"
-#include "render/entry/engine_fallbacks.h"
 
 namespace Qvpf {
 
@@ -100,5 +99,7 @@ LONG ParseRenderData(DocumentInfoBase& document, IDeviceModelMgr* manager, ULONG
   for (const Record& record : records) failed |= !parse.Apply(record);
   return failed ? -1 : static_cast<LONG>(size);
 }
+
+ULONG DispatchEscape(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID) { return 0; }
 
 }  // namespace Qvpf

@@ -35,4 +35,9 @@ inline constexpr DWORD kJobStringsSize = 850;
 LONG ParseRenderData(DocumentInfoBase& document, IDeviceModelMgr* manager, ULONG size, const void* data,
                      const RecordEscape& escape);
 
+// The dispatcher of the escapes the hooks do not answer themselves, and of
+// those a data block carries. No escape is handled there yet: it answers 0.
+// 1 handled, 0 not supported, negative on failure.
+ULONG DispatchEscape(SURFOBJ* surface, ULONG escape, ULONG inputSize, PVOID input, ULONG outputSize, PVOID output);
+
 }  // namespace Qvpf

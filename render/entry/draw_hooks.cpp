@@ -16,7 +16,12 @@
 #include "render/context/render_locks.h"
 #include "render/context/render_trace.h"
 #include "render/entry/engine_fallbacks.h"
+#include "render/entry/escape_base.h"
 #include "render/job/job_lifecycle.h"
+#include "render/pclxl/bitmap_drawing.h"
+#include "render/pclxl/path_drawing.h"
+#include "render/pclxl/realized_brush.h"
+#include "render/pclxl/transparent_blits.h"
 
 namespace Qvpf {
 

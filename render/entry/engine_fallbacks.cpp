@@ -17,14 +17,6 @@ BOOL NotDrawn(RenderContext* context) {
 
 }  // namespace
 
-RenderContext* ContextOfDevice(DHPDEV pdev) {
-  auto* devobj = reinterpret_cast<DEVOBJ*>(pdev);
-  auto* oem = devobj ? static_cast<COemPDEVUni*>(devobj->pdevOEM) : nullptr;
-  return oem ? oem->renderContext : nullptr;
-}
-
-RenderContext* ContextOfSurface(SURFOBJ* surface) { return surface ? ContextOfDevice(surface->dhpdev) : nullptr; }
-
 // Drawing whose body is not built yet goes to the graphics engine, which
 // renders it on white into a bitmap and hands that back through
 // DrvCopyBits, so the page still shows it (as an image whose white leaves
@@ -63,7 +55,5 @@ IFIMETRICS* DeviceFontMetrics(RenderContext&, ULONG) { return nullptr; }
 FD_KERNINGPAIR* DeviceFontKerningPairs(RenderContext&, ULONG) { return nullptr; }
 FD_GLYPHSET* QueryFontTree(RenderContext&, ULONG) { return nullptr; }
 LONG GetGlyphAdvanceWidth(RenderContext&, ULONG, USHORT) { return -1; }
-
-ULONG DispatchEscape(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID) { return 0; }
 
 }  // namespace Qvpf

@@ -19,6 +19,7 @@
 #include "render/context/render_helpers.h"
 #include "render/context/render_trace.h"
 #include "render/entry/draw_hooks.h"
+#include "render/entry/pdev_lifecycle.h"
 #include "render/job/job_lifecycle.h"
 
 namespace Qvpf {

@@ -18,6 +18,7 @@
 #include "render/context/render_helpers.h"
 #include "render/context/render_trace.h"
 #include "render/entry/oem_uni3.h"
+#include "render/entry/pdev_lifecycle.h"
 
 namespace Qvpf {
 

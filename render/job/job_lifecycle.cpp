@@ -30,7 +30,7 @@ BOOL Refuse() { return FailWith(ERROR_INVALID_PARAMETER, FALSE); }
 DWORD& State(RenderContext& context) { return context.job.JobState; }
 bool Has(RenderContext& context, DWORD bits) { return (State(context) & bits) == bits; }
 bool IsAborted(RenderContext& context) { return (State(context) & kJobAborted) != 0; }
-OutputState* Output(RenderContext& context) { return static_cast<OutputState*>(context.outputState); }
+OutputState* Output(RenderContext& context) { return context.outputState; }
 
 void CopyDocumentName(RenderContext& context, LPCWSTR name) {
   WCHAR* target = context.job.DocumentName;

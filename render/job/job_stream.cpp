@@ -38,7 +38,7 @@ constexpr DWORD kJobInfoPieceSize = 513;
 constexpr size_t kCommentNameChars = 64;
 constexpr int kCommentPartSize = 261;
 
-OutputState* Output(RenderContext& context) { return static_cast<OutputState*>(context.outputState); }
+OutputState* Output(RenderContext& context) { return context.outputState; }
 
 bool IsFormMode(RenderContext& context) { return ReadDeviceSetting(context, kFormModeSetting, kTypeWord) == 1; }
 

@@ -9,6 +9,7 @@
 #include "render/context/render_context.h"
 #include "render/job/job_info_comment.h"
 #include "render/job/job_lifecycle.h"
+#include "render/job/job_settings_block.h"
 #include "render/job/job_stream.h"
 #include "render/job/page_start.h"
 #include "render/paper/page_geometry.h"

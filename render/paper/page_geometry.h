@@ -9,27 +9,13 @@
 
 #include <win/windows.h>
 
+#include "render/context/page_geometry_record.h"
+
 namespace Qvpf {
 
 struct DeviceDataRecord;
 struct FormRecord;
 struct RenderContext;
-
-inline constexpr DWORD kPageGeometryNameLength = 32;
-
-struct PageGeometry {
-  WCHAR paperName[kPageGeometryNameLength];
-  char paperKeyword[kPageGeometryNameLength];
-  LONG printableLeft;
-  LONG printableTop;
-  LONG printableRight;
-  LONG printableBottom;
-  LONG paperWidth;
-  LONG paperHeight;
-  DWORD landscape;
-  DWORD fromPaperRecord;          // 1 when made from a device-data paper record
-  DeviceDataRecord* paperRecord;  // the paper record it came from, owned
-};
 
 // Tenths of a millimetre to 1/18432 inch (single precision, truncated).
 LONG TenthsMmToGeometry(LONG tenths);

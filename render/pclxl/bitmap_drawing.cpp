@@ -7,7 +7,6 @@
 #include <span>
 
 #include "render/context/render_context.h"
-#include "render/entry/engine_fallbacks.h"
 #include "render/job/job_lifecycle.h"
 #include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/graphics_state.h"

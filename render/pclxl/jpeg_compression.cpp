@@ -147,7 +147,7 @@ int WriteJpegImage(RenderContext* context, const ImageRecord& record, const Imag
       EmitBeginImage(context, kColorMappingDirect, block.colorDepth, record.sourceWidth, record.sourceHeight,
                      WORD(record.destinationWidth), WORD(record.destinationHeight)) == 0 &&
       EmitReadImage(context, 0, record.sourceHeight, kStreamJpeg, kJpegPadBytesMultiple, length) == 0 &&
-      OutBytes(static_cast<OutputState*>(context->outputState), length, data) == int(length);
+      OutBytes(context->outputState, length, data) == int(length);
   return written ? 1 : -1;
 }
 

@@ -91,7 +91,7 @@ int AppendValue(RenderContext* context, T value) {
   if (!context) return -1;
   BYTE bytes[sizeof(T)];
   std::memcpy(bytes, &value, sizeof(T));  // the stream and this machine are little-endian
-  return Append(static_cast<OutputState*>(context->outputState), bytes, sizeof(T)) == int(sizeof(T)) ? 0 : -1;
+  return Append(context->outputState, bytes, sizeof(T)) == int(sizeof(T)) ? 0 : -1;
 }
 
 }  // namespace
@@ -141,7 +141,7 @@ int SetOutputMode(OutputState* state, WORD mode) {
 
 int OpenJobOutput(RenderContext* context) {
   if (!context || !context->outputState) return -1;
-  auto* state = static_cast<OutputState*>(context->outputState);
+  auto* state = context->outputState;
   ResetTempFileState(&state->pageStoreFile, true, state->resourceModule);
   state->printer = context->printer;
   state->bufferedCount = 0;

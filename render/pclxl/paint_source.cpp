@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "render/context/render_context.h"
-#include "render/entry/engine_fallbacks.h"
 #include "render/pclxl/drawing_checks.h"
 #include "render/pclxl/graphics_state.h"
 #include "render/pclxl/raster_image.h"

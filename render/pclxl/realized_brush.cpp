@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "render/context/render_context.h"
-#include "render/entry/engine_fallbacks.h"
 
 namespace Qvpf {
 

@@ -4,7 +4,6 @@
 
 #include "render/context/render_context.h"
 #include "render/context/render_trace.h"
-#include "render/entry/engine_fallbacks.h"
 #include "render/pclxl/bitmap_drawing.h"
 #include "render/pclxl/paint_source.h"
 #include "render/pclxl/raster_pixels.h"

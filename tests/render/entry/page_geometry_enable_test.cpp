@@ -23,6 +23,8 @@
 #include "render/context/device_data_reader.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_context.h"
+#include "render/entry/pdev_lifecycle.h"
+#include "render/paper/page_geometry.h"
 
 namespace Qvpf {
 namespace {

@@ -19,7 +19,6 @@
 #include "host/print/gdi_guards.h"
 #include "printed_page_fixture.h"
 #include "render/context/oem_pdev.h"
-#include "render/entry/engine_fallbacks.h"
 #include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/path_drawing.h"
 

@@ -24,7 +24,7 @@
 #include "raster_fixture.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_context.h"
-#include "render/entry/engine_fallbacks.h"
+#include "render/pclxl/transparent_blits.h"
 
 namespace {
 
