@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "bench/bench_sample_printer.h"
-#include "render/entry/device_data_store.h"
+#include "render/context/device_data_store.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "host/coredriver/core_driver.h"
 #include "host/machine/machine_paths.h"
 #include "host/print/test_page.h"
-#include "render/entry/render_context.h"
-#include "render/job/output_state.h"
+#include "render/context/render_context.h"
+#include "render/pclxl/output_state.h"
 #include "render/pclxl/path_writer.h"
 #include "support/sample_printer.h"
 

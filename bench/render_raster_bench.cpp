@@ -23,9 +23,9 @@
 
 #include "host/coredriver/core_driver.h"
 #include "host/machine/machine_paths.h"
-#include "render/entry/render_context.h"
-#include "render/job/output_state.h"
+#include "render/context/render_context.h"
 #include "render/pclxl/jpeg_compression.h"
+#include "render/pclxl/output_state.h"
 #include "render/pclxl/raster_compression.h"
 #include "render/pclxl/raster_image.h"
 #include "support/machine_root.h"

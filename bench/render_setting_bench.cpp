@@ -13,7 +13,7 @@
 
 #include "bench/bench_sample_printer.h"
 #include "framework/devmode/device_model_mgr_ddm.h"
-#include "render/entry/device_setting.h"
+#include "render/context/device_setting.h"
 
 namespace {
 

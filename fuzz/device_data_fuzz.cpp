@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/entry/device_data_reader.h"
+#include "render/context/device_data_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace Qvpf;

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "render/entry/oem_pdev.h"
-#include "render/entry/render_data_parser.h"
+#include "render/context/oem_pdev.h"
+#include "render/context/render_data_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0x7FFFFFFF) return 0;

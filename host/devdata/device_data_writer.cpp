@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "render/entry/device_data_file.h"
+#include "render/context/device_data_file.h"
 
 namespace Qvhost {
 namespace {

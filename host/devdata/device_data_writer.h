@@ -1,7 +1,7 @@
 // Writer of compiled device data pairs (".ddd" and ".cdd"): the records are
 // composed field by field with DeviceDataBytes and placed in either file; the
 // ".ddd" file's directory lists them all. It takes the offsets and tables of
-// render/entry/device_data_file.h and composes every byte itself, apart from
+// render/context/device_data_file.h and composes every byte itself, apart from
 // the readers' code.
 #pragma once
 

@@ -6,8 +6,8 @@
 #include <win/windows.h>
 
 #include "framework/base/plugin_class_factory.h"
+#include "render/context/render_helpers.h"
 #include "render/entry/oem_uni3.h"
-#include "render/entry/render_helpers.h"
 
 namespace Qvpf {
 

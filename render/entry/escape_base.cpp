@@ -10,9 +10,9 @@
 #include "framework/description/private_temp_folder.h"
 #include "framework/jobcontrol/job_info_file.h"
 #include "framework/jobcontrol/render_data_block.h"
-#include "render/entry/oem_pdev.h"
-#include "render/entry/pending_cores.h"
-#include "render/entry/render_data_parser.h"
+#include "render/context/oem_pdev.h"
+#include "render/context/render_data_parser.h"
+#include "render/entry/engine_fallbacks.h"
 
 namespace Qvpf {
 

@@ -16,6 +16,9 @@ class COemPDEVUni;
 // DrvEscape's answer of a refused private escape.
 inline constexpr ULONG kEscapeRefused = static_cast<ULONG>(-1);
 
+// Non-zero when the private escape was handled here.
+ULONG PreFilterEscape(SURFOBJ* surface, ULONG escape, ULONG inputSize, PVOID input, ULONG outputSize, PVOID output);
+
 class CEscapeBase {
  public:
   virtual ~CEscapeBase() = default;

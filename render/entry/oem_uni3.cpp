@@ -14,11 +14,12 @@
 #include "framework/devmode/devmode_handler.h"
 #include "framework/devmode/plugin_info.h"
 #include "framework/devmode/private_devmode_part.h"
+#include "render/context/oem_pdev.h"
+#include "render/context/render_context.h"
+#include "render/context/render_helpers.h"
+#include "render/context/render_trace.h"
 #include "render/entry/draw_hooks.h"
-#include "render/entry/oem_pdev.h"
-#include "render/entry/render_context.h"
-#include "render/entry/render_helpers.h"
-#include "render/entry/render_trace.h"
+#include "render/entry/pdev_lifecycle.h"
 #include "render/job/job_lifecycle.h"
 
 namespace Qvpf {

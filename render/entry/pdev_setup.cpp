@@ -13,11 +13,12 @@
 #include "framework/description/cdxd_singleton.h"
 #include "framework/devmode/modify_devmode.h"
 #include "framework/model/process_environment.h"
-#include "render/entry/oem_pdev.h"
+#include "render/context/oem_pdev.h"
+#include "render/context/render_context.h"
+#include "render/context/render_helpers.h"
+#include "render/context/render_trace.h"
 #include "render/entry/oem_uni3.h"
-#include "render/entry/render_context.h"
-#include "render/entry/render_helpers.h"
-#include "render/entry/render_trace.h"
+#include "render/entry/pdev_lifecycle.h"
 
 namespace Qvpf {
 

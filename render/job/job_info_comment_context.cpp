@@ -1,7 +1,7 @@
 // The job-information comment's view of the render context: the page
 // counters, the face in hand and the fax switches.
-#include "render/entry/device_value.h"
-#include "render/entry/render_context.h"
+#include "render/context/device_value.h"
+#include "render/context/render_context.h"
 #include "render/job/job_info_comment.h"
 #include "render/job/job_settings_block.h"
 

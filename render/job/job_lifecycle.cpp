@@ -4,19 +4,19 @@
 
 #include "framework/base/last_error.h"
 #include "framework/base/printer_info_query.h"
-#include "render/entry/oem_pdev.h"
-#include "render/entry/render_context.h"
-#include "render/entry/render_helpers.h"
+#include "render/context/oem_pdev.h"
+#include "render/context/render_context.h"
+#include "render/context/render_helpers.h"
 #include "render/job/job_info_comment.h"
 #include "render/job/job_settings_block.h"
 #include "render/job/job_stream.h"
-#include "render/job/output_state.h"
 #include "render/job/page_sequence.h"
-#include "render/job/temp_file_state.h"
 #include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/graphics_state.h"
+#include "render/pclxl/output_state.h"
 #include "render/pclxl/page_operators.h"
 #include "render/pclxl/raster_image.h"
+#include "render/pclxl/temp_file_state.h"
 
 namespace Qvpf {
 
@@ -31,7 +31,7 @@ BOOL Refuse() { return FailWith(ERROR_INVALID_PARAMETER, FALSE); }
 DWORD& State(RenderContext& context) { return context.job.JobState; }
 bool Has(RenderContext& context, DWORD bits) { return (State(context) & bits) == bits; }
 bool IsAborted(RenderContext& context) { return (State(context) & kJobAborted) != 0; }
-OutputState* Output(RenderContext& context) { return static_cast<OutputState*>(context.outputState); }
+OutputState* Output(RenderContext& context) { return context.outputState; }
 
 void CopyDocumentName(RenderContext& context, LPCWSTR name) {
   WCHAR* target = context.job.DocumentName;

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "render/entry/device_value.h"
-#include "render/entry/oem_pdev.h"
-#include "render/entry/render_context.h"
-#include "render/entry/render_settings_bridge.h"
+#include "render/context/device_value.h"
+#include "render/context/oem_pdev.h"
+#include "render/context/render_context.h"
+#include "render/context/render_settings_bridge.h"
 
 namespace Qvpf {
 

@@ -5,16 +5,16 @@
 
 #include <win/winspool.h>
 
-#include "render/entry/device_data_reader.h"
-#include "render/entry/device_data_store.h"
-#include "render/entry/device_value.h"
-#include "render/entry/oem_pdev.h"
-#include "render/entry/render_context.h"
-#include "render/entry/render_helpers.h"
-#include "render/entry/render_settings_bridge.h"
+#include "render/context/device_data_reader.h"
+#include "render/context/device_data_store.h"
+#include "render/context/device_value.h"
+#include "render/context/oem_pdev.h"
+#include "render/context/render_context.h"
+#include "render/context/render_helpers.h"
+#include "render/context/render_settings_bridge.h"
 #include "render/job/job_info_comment.h"
 #include "render/job/job_settings_block.h"
-#include "render/job/output_state.h"
+#include "render/pclxl/output_state.h"
 #include "render/pclxl/page_operators.h"
 #include "render/pclxl/pclxl_codes.h"
 #include "render/pclxl/pclxl_encoders.h"
@@ -38,7 +38,7 @@ constexpr DWORD kJobInfoPieceSize = 513;
 constexpr size_t kCommentNameChars = 64;
 constexpr int kCommentPartSize = 261;
 
-OutputState* Output(RenderContext& context) { return static_cast<OutputState*>(context.outputState); }
+OutputState* Output(RenderContext& context) { return context.outputState; }
 
 bool IsFormMode(RenderContext& context) { return ReadDeviceSetting(context, kFormModeSetting, kTypeWord) == 1; }
 

@@ -3,18 +3,19 @@
 #include <cstdio>
 #include <memory>
 
-#include "render/entry/device_data_reader.h"
-#include "render/entry/oem_pdev.h"
-#include "render/entry/page_geometry.h"
-#include "render/entry/paper_records.h"
-#include "render/entry/printable_offset.h"
-#include "render/entry/render_context.h"
+#include "render/context/device_data_reader.h"
+#include "render/context/oem_pdev.h"
+#include "render/context/printable_offset.h"
+#include "render/context/render_context.h"
 #include "render/job/job_info_comment.h"
 #include "render/job/job_lifecycle.h"
+#include "render/job/job_settings_block.h"
 #include "render/job/job_stream.h"
-#include "render/job/output_state.h"
 #include "render/job/page_start.h"
+#include "render/paper/page_geometry.h"
+#include "render/paper/paper_records.h"
 #include "render/pclxl/graphics_state.h"
+#include "render/pclxl/output_state.h"
 #include "render/pclxl/page_operators.h"
 #include "render/pclxl/pclxl_codes.h"
 

@@ -9,35 +9,11 @@
 
 #include <win/windows.h>
 
+#include "render/context/job_records.h"
+
 namespace Qvpf {
 
 struct RenderContext;
-
-// The physical paper of a face (tenths of a millimetre).
-struct FacePaperInfo {
-  DWORD paperId;
-  LONG width;
-  LONG height;
-  LONG frame[4];  // left, width, top, height of the printable area
-  DWORD duplexCapable;
-};
-static_assert(sizeof(FacePaperInfo) == 32);
-
-// The page counters and the face in hand. The logical page and sheet
-// counts are the job group's own (RenderJobState).
-struct PageSequence {
-  WORD FaceCount;           // faces ended; stops at 65535
-  WORD CellIndex;           // logical pages already on the open face
-  WORD SideIndex;           // faces printed on the current sheet
-  WORD PhysicalPageNumber;  // 1 at job start
-  DWORD LogicalCountValid;  // cleared when the logical count overflows
-  DWORD PageColorMode;      // 0 automatic, 1 black and white, 2 colour
-  DWORD PageRotationCode;   // 1 = 0 degrees, 2 = 180, 3 = 90, 4 = 270
-  WORD MediaSourceCode;     // the paper source last given to the printer
-  WORD FaceSource;          // the paper source the next face takes
-  DWORD Landscape;
-  FacePaperInfo FacePaper;
-};
 
 // At the job's first output: counters, the face's paper and source, the
 // rotation.

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "render/entry/render_context.h"
+#include "render/context/render_context.h"
 #include "render/job/job_info_comment.h"
 #include "render/pclxl/page_operators.h"
 

@@ -6,8 +6,7 @@
 #include <iterator>
 #include <span>
 
-#include "render/entry/pending_cores.h"
-#include "render/entry/render_context.h"
+#include "render/context/render_context.h"
 #include "render/job/job_lifecycle.h"
 #include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/graphics_state.h"

@@ -11,8 +11,12 @@ namespace Qvpf {
 
 struct RenderContext;
 
-// BitBltCore is declared with the other drawing bodies the hooks call
-// (render/entry/pending_cores.h).
+// The blit kinds of BitBltCore.
+enum BlitKind : ULONG { kBlitCopy = 0, kBlitStretch = 1, kBlitBitBlt = 2, kBlitStretchRop = 3, kBlitMaskStep = 4 };
+
+BOOL BitBltCore(SURFOBJ* destination, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* translate,
+                RECTL* destinationRect, RECTL* sourceRect, POINTL* sourcePoint, POINTL* maskPoint, BRUSHOBJ* brush,
+                POINTL* brushOrigin, ROP4 rop4, ULONG kind, COLORADJUSTMENT* colorAdjustment, ULONG stretchMode);
 
 // Sends the source rectangle at `sourcePoint` of `sourceSize` into the
 // destination rectangle with the ROP3; a brush the ROP3 uses is selected

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "render/entry/render_context.h"
+#include "render/context/render_context.h"
 #include "render/pclxl/raster_pixels.h"
 
 namespace Qvpf {

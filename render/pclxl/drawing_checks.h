@@ -7,47 +7,11 @@
 
 #include <win/windows.h>
 
+#include "render/context/pclxl_context.h"
+
 namespace Qvpf {
 
 struct RenderContext;
-
-inline constexpr int kSummaryColors = 16;
-
-// The face's distinct colours, each red x 65536 + green x 256 + blue.
-struct FaceColorSummary {
-  DWORD collecting;  // 1 while colours are added
-  WORD count;
-  WORD limit;      // at most 15
-  DWORD testMode;  // 0 white left out; 1 white and black; 2 white, greys as black
-  DWORD colors[kSummaryColors];
-};
-
-// Results of a check.
-enum ColorCheckResult : DWORD {
-  kFoundColor = 1,
-  kAllGrayExact = 2,
-  kAllGrayTolerant = 3,
-  kNotExamined = 4,
-};
-enum GrayTest : int { kExactGray = 1, kTolerantGray = 2 };
-// Layouts of the pixels handed to a check.
-enum CheckLayout : int { kLayoutRgb = 4, kLayoutIndexed = 11 };
-
-// A block kept from image to image for the quarter turn, from `heap`.
-struct RotationBuffer {
-  SIZE_T capacity;
-  BYTE* block;
-  HANDLE heap;
-};
-
-// The render context's group of the checks.
-struct DrawingCheckState {
-  FaceColorSummary summary;
-  DWORD lastResult;
-  DWORD grayTolerance;  // 0 the exact grey test, else the tolerant one
-  DWORD imageRotation;  // images of more than 64 x 64 pixels are turned
-  RotationBuffer rotation;
-};
 
 // 0, or -1 without a result place, context, summary or pixels, for a
 // layout the grey tests do not handle while the face is undecided, and when

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "render/entry/render_context.h"
+#include "render/context/render_context.h"
 #include "render/pclxl/graphics_state.h"
 #include "render/pclxl/path_writer.h"
 #include "render/pclxl/raster_compression.h"

@@ -8,33 +8,11 @@
 #include <win/winddi.h>
 #include <win/windows.h>
 
+#include "render/context/pclxl_context.h"
+
 namespace Qvpf {
 
 struct RenderContext;
-
-enum DrawingClipKind : DWORD {
-  kDrawingClipNone = 0,
-  kDrawingClipRect = 1,
-  kDrawingClipPath = 2,
-  kDrawingClipUnknown = 3
-};
-
-// A flat copy of a path: `records` PATHDATA records (16 bytes each) whose
-// point pointers lead into the points (8 bytes each) that follow them in the
-// same block.
-struct ClipPathCopy {
-  PATHDATA* records;
-  DWORD bytes;
-  DWORD recordCount;
-};
-
-struct DrawingClipState {
-  DWORD clipState;
-  RECTL clipRect;
-  BYTE* clipPathCopy;  // in the context's private heap
-  DWORD clipPathBytes;
-  DWORD clipPathRecords;
-};
 
 // Releases a path the engine handed out (a complex clip's).
 struct EnginePathDeleter {

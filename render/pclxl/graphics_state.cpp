@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render/entry/render_context.h"
+#include "render/context/render_context.h"
 #include "render/pclxl/page_operators.h"
 #include "render/pclxl/pclxl_codes.h"
 #include "render/pclxl/pclxl_encoders.h"

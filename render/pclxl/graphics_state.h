@@ -6,62 +6,11 @@
 
 #include <win/windows.h>
 
+#include "render/context/pclxl_context.h"
+
 namespace Qvpf {
 
 struct RenderContext;
-
-inline constexpr int kPaletteBytes = 768;
-inline constexpr int kPatternCompareBytes = 192;
-inline constexpr int kDashEntries = 20;
-
-enum PaintKind : DWORD { kPaintNull = 0, kPaintGray = 1, kPaintRgb = 2, kPaintPattern = 3, kPaintUnknown = 4 };
-enum ClipState : DWORD { kClipPage = 0, kClipRectangle = 1, kClipPath = 2, kClipUnknown = 4 };
-
-struct PaintSourceCache {
-  DWORD kind;
-  BYTE grayLevel;
-  BYTE rgb[3];
-  BYTE patternColorSpace;
-  BYTE patternPaletteDepth;
-  SHORT patternPaletteLength;
-  BYTE patternPalette[kPaletteBytes];
-  DWORD patternDataLength;
-  BYTE patternData[kPatternCompareBytes];
-};
-
-struct TextStateCache {
-  DWORD unknown;
-  float charScaleX;
-  float charScaleY;
-  char fontName[96];
-  float charSize;
-  WORD symbolSet;
-};
-
-struct GraphicsStateCache {
-  BYTE colorSpace;
-  BYTE paletteDepth;
-  SHORT paletteLength;
-  BYTE palette[kPaletteBytes];
-  PaintSourceCache brush;
-  PaintSourceCache pen;
-  BYTE fillMode;
-  WORD miterLength;
-  float realMiterLength;
-  BYTE lineCap;
-  BYTE lineJoin;
-  LONG dashCount;
-  WORD dashOffset;
-  WORD dashEntries[kDashEntries];
-  WORD penWidth;
-  BYTE paintTxMode;
-  BYTE sourceTxMode;
-  BYTE rop;
-  DWORD clipState;
-  LONG clipRect[4];
-  BYTE clipMode;
-  TextStateCache text;
-};
 
 // A temporary move of the page origin, rotation and scale that brings
 // points into the 16-bit range.

@@ -9,14 +9,14 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "render/entry/render_context.h"
-#include "render/job/output_state.h"
-#include "render/job/temp_file_state.h"
+#include "render/context/render_context.h"
 #include "render/pclxl/graphics_state.h"
+#include "render/pclxl/output_state.h"
 #include "render/pclxl/page_operators.h"
 #include "render/pclxl/path_writer.h"
 #include "render/pclxl/raster_image.h"
 #include "render/pclxl/raster_pixels.h"
+#include "render/pclxl/temp_file_state.h"
 
 namespace Qvpf {
 namespace {
@@ -147,7 +147,7 @@ int WriteJpegImage(RenderContext* context, const ImageRecord& record, const Imag
       EmitBeginImage(context, kColorMappingDirect, block.colorDepth, record.sourceWidth, record.sourceHeight,
                      WORD(record.destinationWidth), WORD(record.destinationHeight)) == 0 &&
       EmitReadImage(context, 0, record.sourceHeight, kStreamJpeg, kJpegPadBytesMultiple, length) == 0 &&
-      OutBytes(static_cast<OutputState*>(context->outputState), length, data) == int(length);
+      OutBytes(context->outputState, length, data) == int(length);
   return written ? 1 : -1;
 }
 

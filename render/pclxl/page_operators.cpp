@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render/entry/render_context.h"
-#include "render/job/output_state.h"
+#include "render/context/render_context.h"
+#include "render/pclxl/output_state.h"
 #include "render/pclxl/pclxl_codes.h"
 #include "render/pclxl/pclxl_encoders.h"
 #include "render/pclxl/row_words.h"
@@ -156,7 +156,7 @@ int EmitPassThrough(RenderContext* context, DWORD blockSize, const BYTE* block) 
   std::memcpy(&count, block, 2);
   if (count == 0 || count > blockSize - 2) return -1;
   const BYTE header[] = {kPassThrough, kDataLength, BYTE(count), BYTE(count >> 8), 0, 0};
-  auto* state = static_cast<OutputState*>(context->outputState);
+  auto* state = context->outputState;
   if (OutBytes(state, sizeof header, header) != int(sizeof header)) return -1;
   return OutBytes(state, count, block + 2) == count ? count : -1;
 }

@@ -4,8 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render/entry/pending_cores.h"
-#include "render/entry/render_context.h"
+#include "render/context/render_context.h"
 #include "render/pclxl/drawing_checks.h"
 #include "render/pclxl/graphics_state.h"
 #include "render/pclxl/raster_image.h"

@@ -1,8 +1,6 @@
 // The engine's path drawing in PCL XL: an ellipse, an axis rectangle or a
 // general path of lines and Beziers, with the pen's width, caps, joins,
 // miter and dashes, the paint sources of its brushes and the fill rule.
-// DrawPathCore itself is declared with the other drawing bodies the hooks
-// call (render/entry/pending_cores.h).
 #pragma once
 
 #include <win/winddi.h>
@@ -11,6 +9,13 @@
 namespace Qvpf {
 
 struct RenderContext;
+
+// The path kinds of DrawPathCore.
+enum PathKind : ULONG { kPathStroke = 1, kPathFill = 2, kPathStrokeAndFill = 3 };
+
+BOOL DrawPathCore(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* transform, BRUSHOBJ* strokeBrush,
+                  LINEATTRS* lineAttributes, BRUSHOBJ* fillBrush, POINTL* brushOrigin, MIX mix, FLONG fillOptions,
+                  ULONG kind);
 
 enum PathClass : WORD { kPathEllipse = 1, kPathRectangle = 2, kPathGeneral = 3 };
 

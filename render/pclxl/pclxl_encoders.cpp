@@ -1,7 +1,7 @@
 #include "render/pclxl/pclxl_encoders.h"
 
-#include "render/entry/render_context.h"
-#include "render/job/output_state.h"
+#include "render/context/render_context.h"
+#include "render/pclxl/output_state.h"
 #include "render/pclxl/pclxl_codes.h"
 
 namespace Qvpf {
@@ -21,7 +21,7 @@ int PutArrayLength(RenderContext* context, WORD count) {
 
 int PutRun(RenderContext* context, DWORD count, const void* data) {
   if (!context) return -1;
-  return OutBytes(static_cast<OutputState*>(context->outputState), count, data) == int(count) ? 0 : -1;
+  return OutBytes(context->outputState, count, data) == int(count) ? 0 : -1;
 }
 
 }  // namespace

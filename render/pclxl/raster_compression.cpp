@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include "render/entry/render_context.h"
-#include "render/job/output_state.h"
+#include "render/context/render_context.h"
+#include "render/pclxl/output_state.h"
 #include "render/pclxl/page_operators.h"
 #include "render/pclxl/row_words.h"
 
@@ -55,7 +55,7 @@ StreamCompression StreamModeOf(WORD mode) {
 
 int SendBlock(RenderContext* context, const ImageBlockState& state, WORD mode, const BYTE* data, DWORD bytes) {
   if (EmitReadImage(context, WORD(state.startLine), WORD(state.blockRows), StreamModeOf(mode), 4, bytes) != 0) return 0;
-  return OutBytes(static_cast<OutputState*>(context->outputState), bytes, data) == int(bytes) ? 1 : 0;
+  return OutBytes(context->outputState, bytes, data) == int(bytes) ? 1 : 0;
 }
 
 // Fills and sends each block from the state's buffers; the first block

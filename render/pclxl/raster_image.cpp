@@ -5,12 +5,12 @@
 #include <cstring>
 #include <memory>
 
-#include "render/entry/render_context.h"
-#include "render/job/output_state.h"
+#include "render/context/render_context.h"
 #include "render/pclxl/drawing_checks.h"
 #include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/graphics_state.h"
 #include "render/pclxl/jpeg_compression.h"
+#include "render/pclxl/output_state.h"
 #include "render/pclxl/page_operators.h"
 #include "render/pclxl/path_writer.h"
 #include "render/pclxl/raster_pixels.h"

@@ -7,8 +7,8 @@
 #include <win/winddi.h>
 #include <win/windows.h>
 
-#include "render/job/temp_file_state.h"
 #include "render/pclxl/raster_compression.h"
+#include "render/pclxl/temp_file_state.h"
 
 namespace Qvpf {
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "render/entry/pending_cores.h"
-#include "render/entry/render_context.h"
+#include "render/context/render_context.h"
 
 namespace Qvpf {
 

@@ -11,6 +11,9 @@ namespace Qvpf {
 
 struct RenderContext;
 
+BOOL RealizeBrushCore(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ* mask, XLATEOBJ* translate,
+                      ULONG hatch);
+
 inline constexpr DWORD kHatchStyleCount = 6;
 inline constexpr LONG kHatchCellSize = 16;
 inline constexpr DWORD kHatchRowBytes = 4;

@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "render/entry/pending_cores.h"
-#include "render/entry/render_context.h"
-#include "render/entry/render_trace.h"
+#include "render/context/render_context.h"
+#include "render/context/render_trace.h"
 #include "render/pclxl/bitmap_drawing.h"
 #include "render/pclxl/paint_source.h"
 #include "render/pclxl/raster_pixels.h"

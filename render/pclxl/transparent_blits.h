@@ -10,8 +10,10 @@
 
 namespace Qvpf {
 
-// TransparentBltCore and AlphaBlendCore are declared with the other drawing
-// bodies the hooks call (render/entry/pending_cores.h).
+BOOL AlphaBlendCore(SURFOBJ* destination, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* translate, RECTL* destinationRect,
+                    RECTL* sourceRect, BLENDOBJ* blend);
+BOOL TransparentBltCore(SURFOBJ* destination, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* translate,
+                        RECTL* destinationRect, RECTL* sourceRect, ULONG transparentColor, ULONG reserved);
 
 // The value of the source's format that the translation turns into white
 // (0xFFFFFF), if any: true with it in `value`.

@@ -2,7 +2,7 @@
 // writer: every record kind reads back what was written, from either file,
 // at the format levels that add or drop fields; crafted files that run past
 // their end or break the limits are refused.
-#include "render/entry/device_data_reader.h"
+#include "render/context/device_data_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The device data store over a printer's installed files: the sample
 // printer's compiled pair with its special settings, pairs compiled or
 // written for drivers of the tests' own, and files that must not load.
-#include "render/entry/device_data_store.h"
+#include "render/context/device_data_store.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "framework/base/text_convert.h"
 #include "host/devdata/device_data_source.h"
 #include "host/devdata/device_data_writer.h"
-#include "render/entry/render_trace.h"
+#include "render/context/render_trace.h"
 #include "support/test_driver.h"
 #include "tests/render/entry/plugin_folder.h"
 

@@ -3,7 +3,7 @@
 // (snapshot, manager, built-in defaults, fallback) for a colour and a
 // black-and-white device, the rules that make a setting depend on another,
 // and writes through the manager.
-#include "render/entry/device_setting.h"
+#include "render/context/device_setting.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "framework/devmode/ddm_adapter.h"
-#include "render/entry/render_helpers.h"
+#include "render/context/render_helpers.h"
 #include "tests/framework/devmode/ddm_test_support.h"
 
 namespace Qvpf {

@@ -1,7 +1,7 @@
 // Device values over the settings accessors: the overrides of the PCL XL
 // version and of setting 346, settings their mode rules out, and what is no
 // setting at all.
-#include "render/entry/device_value.h"
+#include "render/context/device_value.h"
 
 #include <gtest/gtest.h>
 

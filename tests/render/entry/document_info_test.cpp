@@ -1,13 +1,13 @@
 // The document side of the start of a document, on PDEVs of the render
 // plug-in in this process.
-#include "render/entry/document_info.h"
+#include "render/context/document_info.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "plugin_fixture.h"
-#include "render/entry/oem_pdev.h"
+#include "render/context/oem_pdev.h"
 
 namespace Qvpf {
 namespace {

@@ -7,8 +7,8 @@
 #include <win/prcomoem.h>
 #include <win/testing.h>
 
-#include "render/entry/oem_pdev.h"
-#include "render/entry/render_context.h"
+#include "render/context/oem_pdev.h"
+#include "render/context/render_context.h"
 
 namespace Qvpf {
 namespace {

@@ -10,8 +10,10 @@
 #include "framework/jobcontrol/job_info_file.h"
 #include "framework/jobcontrol/job_info_file_name.h"
 #include "framework/jobcontrol/render_data_block.h"
-#include "render/entry/oem_pdev.h"
-#include "render/entry/pending_cores.h"
+#include "render/context/oem_pdev.h"
+#include "render/context/render_data_parser.h"
+#include "render/entry/engine_fallbacks.h"
+#include "render/entry/escape_base.h"
 #include "support/machine_root.h"
 
 namespace Qvpf {

@@ -21,10 +21,11 @@
 #include "framework/jobcontrol/render_data_block.h"
 #include "host/pclxl/pclxl_reader.h"
 #include "plugin_fixture.h"
-#include "render/entry/document_info.h"
+#include "render/context/document_info.h"
+#include "render/context/oem_pdev.h"
+#include "render/context/render_data_parser.h"
+#include "render/entry/engine_fallbacks.h"
 #include "render/entry/escape_base.h"
-#include "render/entry/oem_pdev.h"
-#include "render/entry/pending_cores.h"
 
 namespace Qvpf {
 namespace {

@@ -5,10 +5,10 @@
 #include "framework/devmode/private_devmode_part.h"
 #include "host/coredriver/core_devmode.h"
 #include "plugin_fixture.h"
+#include "render/context/oem_pdev.h"
+#include "render/context/render_context.h"
 #include "render/entry/draw_hooks.h"
-#include "render/entry/oem_pdev.h"
 #include "render/entry/oem_uni3.h"
-#include "render/entry/render_context.h"
 
 namespace Qvpf {
 namespace {

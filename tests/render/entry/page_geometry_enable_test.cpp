@@ -20,9 +20,11 @@
 #include "host/devdata/device_data_writer.h"
 #include "paper_specs.h"
 #include "plugin_fixture.h"
-#include "render/entry/device_data_reader.h"
-#include "render/entry/oem_pdev.h"
-#include "render/entry/render_context.h"
+#include "render/context/device_data_reader.h"
+#include "render/context/oem_pdev.h"
+#include "render/context/render_context.h"
+#include "render/entry/pdev_lifecycle.h"
+#include "render/paper/page_geometry.h"
 
 namespace Qvpf {
 namespace {

@@ -3,7 +3,7 @@
 // the custom sizes cannot be had and the logical page falls back to the
 // default paper's record; the physical page then takes the default sheet.
 // The device data are pairs the host's writer composes.
-#include "render/entry/page_geometry.h"
+#include "render/paper/page_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 #include "host/devdata/device_data_writer.h"
 #include "paper_specs.h"
-#include "render/entry/device_data_reader.h"
-#include "render/entry/render_context.h"
+#include "render/context/device_data_reader.h"
+#include "render/context/render_context.h"
 #include "support/sample_printer.h"
 
 namespace Qvpf {

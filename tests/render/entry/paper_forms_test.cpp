@@ -1,7 +1,7 @@
 // The spooler's forms of the installed sample printer as the page geometry
 // reads them: by name and by place in the list, rounded to tenths of a
 // millimetre, and the statuses of each way a lookup can fail.
-#include "render/entry/paper_forms.h"
+#include "render/paper/paper_forms.h"
 
 #include <gtest/gtest.h>
 

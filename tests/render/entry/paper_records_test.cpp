@@ -3,7 +3,7 @@
 // margins, the geometry made of one, and the printable area of a custom
 // sheet on the custom-size record. Lengths in tenths of a millimetre, the
 // geometry in 1/18432 inch (v x 100 x 18432 / 25400, truncated).
-#include "render/entry/paper_records.h"
+#include "render/paper/paper_records.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 #include "host/devdata/device_data_writer.h"
 #include "paper_specs.h"
-#include "render/entry/page_geometry.h"
-#include "render/entry/paper_forms.h"
+#include "render/paper/page_geometry.h"
+#include "render/paper/paper_forms.h"
 
 namespace Qvpf {
 namespace {

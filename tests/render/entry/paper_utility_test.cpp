@@ -1,14 +1,14 @@
 // The paper lookups over real device model managers: the installed sample
 // printer's papers, and a small description with the output paper and the
 // user's margin settings.
-#include "render/entry/paper_utility.h"
+#include "render/paper/paper_utility.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "render/entry/render_context.h"
+#include "render/context/render_context.h"
 #include "support/model_managers.h"
 
 namespace Qvpf {

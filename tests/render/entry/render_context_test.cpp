@@ -1,4 +1,5 @@
-#include "render/entry/render_context.h"
+#include "render/context/render_context.h"
+#include "render/entry/pdev_lifecycle.h"
 
 #include <gtest/gtest.h>
 
@@ -82,13 +83,14 @@ TEST(ResetPdevCore, CarriesARunningJobAndRefusesByPageFlags) {
     old.JobId = 17;
     old.job.JobState = c.oldJob;
     old.colorDeviceKind = 2;
-    int output = 0;
-    old.outputState = &output;
+    int outputMark = 0;
+    auto* output = reinterpret_cast<OutputState*>(&outputMark);
+    old.outputState = output;
     next.job.JobState = c.newJob;
     EXPECT_EQ(ResetPDEVCore(&old, &next), c.result);
     EXPECT_EQ(next.colorDeviceKind, 2);
     EXPECT_EQ(next.JobId, c.carried ? 17u : 0u);
-    EXPECT_EQ(next.outputState, c.carried ? &output : nullptr);
+    EXPECT_EQ(next.outputState, c.carried ? output : nullptr);
     EXPECT_EQ((next.HostState & kContinuedAfterReset) != 0, c.carried);
     EXPECT_EQ((next.HostState & kDocumentStarted) != 0, c.carried);
     EXPECT_EQ((old.HostState & kHandedOver) != 0, c.carried);

@@ -1,4 +1,4 @@
-#include "render/entry/render_data_parser.h"
+#include "render/context/render_data_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/jobcontrol/render_data_block.h"
-#include "render/entry/oem_pdev.h"
+#include "render/context/oem_pdev.h"
 
 namespace Qvpf {
 namespace {

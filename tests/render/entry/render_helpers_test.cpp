@@ -1,7 +1,7 @@
 // The render core's plain helpers: the job's user name, the user's country,
 // code-page conversions, the version codes, the custom form name without
 // the resource module, the host program and the scrambled form of a value.
-#include "render/entry/render_helpers.h"
+#include "render/context/render_helpers.h"
 
 #include <gtest/gtest.h>
 

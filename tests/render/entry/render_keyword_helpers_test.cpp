@@ -10,7 +10,7 @@
 #include <win/windows.h>
 
 #include "framework/jobcontrol/companion_module.h"
-#include "render/entry/render_helpers.h"
+#include "render/context/render_helpers.h"
 #include "tests/framework/devmode/ddm_test_support.h"
 
 namespace Qvpf {

@@ -12,8 +12,8 @@
 #include "framework/base/secure_value.h"
 #include "host/pclxl/pclxl_reader.h"
 #include "plugin_fixture.h"
-#include "render/entry/oem_pdev.h"
-#include "render/entry/render_settings_bridge.h"
+#include "render/context/oem_pdev.h"
+#include "render/context/render_settings_bridge.h"
 
 namespace Qvpf {
 namespace {

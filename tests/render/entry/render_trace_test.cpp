@@ -2,7 +2,7 @@
 // and id list read from "QVTRACE.CFG" beside the plug-in module, one line per
 // call when on and nothing when off, the titled dumps by event, the
 // debugger's output, and a trace folder that is never reached through a link.
-#include "render/entry/render_trace.h"
+#include "render/context/render_trace.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "framework/base/driver_info.h"
 #include "framework/base/framework_log.h"
 #include "framework/base/text_convert.h"
-#include "render/entry/render_helpers.h"
+#include "render/context/render_helpers.h"
 #include "tests/render/entry/plugin_folder.h"
 
 namespace Qvpf {

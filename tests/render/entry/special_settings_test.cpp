@@ -1,7 +1,7 @@
 // The special settings of a model's section of a ".cfg" file: the section
 // chosen by the model's name, overrides with their marks, switches, and the
 // values the file may hold.
-#include "render/entry/special_settings.h"
+#include "render/context/special_settings.h"
 
 #include <gtest/gtest.h>
 

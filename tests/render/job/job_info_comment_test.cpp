@@ -8,9 +8,9 @@
 
 #include "host/pclxl/pclxl_reader.h"
 #include "plugin_fixture.h"
-#include "render/entry/device_setting.h"
-#include "render/entry/oem_pdev.h"
-#include "render/entry/render_context.h"
+#include "render/context/device_setting.h"
+#include "render/context/oem_pdev.h"
+#include "render/context/render_context.h"
 #include "render/job/job_info_comment.h"
 #include "render/job/job_settings_block.h"
 

@@ -9,9 +9,9 @@
 #include <win/testing.h>
 #include <win/windows.h>
 
-#include "render/entry/render_context.h"
-#include "render/job/output_state.h"
+#include "render/context/render_context.h"
 #include "render/pclxl/graphics_state.h"
+#include "render/pclxl/output_state.h"
 #include "support/sample_printer.h"
 
 namespace qvtest {

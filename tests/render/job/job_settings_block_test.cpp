@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "plugin_fixture.h"
-#include "render/entry/device_setting.h"
-#include "render/entry/oem_pdev.h"
-#include "render/entry/render_context.h"
+#include "render/context/device_setting.h"
+#include "render/context/oem_pdev.h"
+#include "render/context/render_context.h"
 #include "render/job/job_settings_block.h"
 
 namespace Qvpf {

@@ -10,7 +10,7 @@
 
 #include <win/testing.h>
 
-#include "render/entry/render_context.h"
+#include "render/context/render_context.h"
 #include "render/job/job_output_fixture.h"
 #include "render/job/job_stream.h"
 #include "rendplug_job.h"

@@ -1,4 +1,4 @@
-#include "render/job/output_state.h"
+#include "render/pclxl/output_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/job/temp_file_state.h"
+#include "render/pclxl/temp_file_state.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <win/winreg.h>
 #include <win/winuser.h>
 
-#include "render/job/output_state.h"
+#include "render/pclxl/output_state.h"
 #include "support/machine_root.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/entry/render_context.h"
+#include "render/context/render_context.h"
 #include "render/pclxl/drawing_checks.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "decoded_job.h"
 #include "host/pclxl/pclxl_image.h"
-#include "render/job/output_state.h"
+#include "render/pclxl/output_state.h"
 #include "render/pclxl/pclxl_codes.h"
 #include "render/pclxl/row_words.h"
 

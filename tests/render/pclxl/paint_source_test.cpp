@@ -11,7 +11,7 @@
 
 #include "decoded_job.h"
 #include "raster_fixture.h"
-#include "render/entry/render_context.h"
+#include "render/context/render_context.h"
 #include "render/pclxl/paint_source.h"
 #include "render/pclxl/realized_brush.h"
 

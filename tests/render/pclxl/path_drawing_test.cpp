@@ -18,8 +18,7 @@
 #include "host/pclxl/pclxl_text.h"
 #include "host/print/gdi_guards.h"
 #include "printed_page_fixture.h"
-#include "render/entry/oem_pdev.h"
-#include "render/entry/pending_cores.h"
+#include "render/context/oem_pdev.h"
 #include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/path_drawing.h"
 

@@ -16,7 +16,7 @@
 #include "host/pclxl/page_colours.h"
 #include "host/pclxl/pclxl_image.h"
 #include "host/pclxl/pclxl_reader.h"
-#include "render/entry/render_context.h"
+#include "render/context/render_context.h"
 #include "render/pclxl/raster_image.h"
 
 namespace qvtest {

@@ -22,9 +22,9 @@
 #include "ddi/xlate_object.h"
 #include "printed_page_fixture.h"
 #include "raster_fixture.h"
-#include "render/entry/oem_pdev.h"
-#include "render/entry/pending_cores.h"
-#include "render/entry/render_context.h"
+#include "render/context/oem_pdev.h"
+#include "render/context/render_context.h"
+#include "render/pclxl/transparent_blits.h"
 
 namespace {
 

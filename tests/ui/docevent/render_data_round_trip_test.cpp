@@ -9,8 +9,8 @@
 
 #include "framework/jobcontrol/job_info_block.h"
 #include "framework/jobcontrol/render_data_block.h"
-#include "render/entry/oem_pdev.h"
-#include "render/entry/render_data_parser.h"
+#include "render/context/oem_pdev.h"
+#include "render/context/render_data_parser.h"
 #include "ui/docevent/render_send_data.h"
 
 namespace Qvpf {

@@ -1,0 +1,28 @@
+// The text and font bodies the hooks forward to while the device fonts are
+// not built: text goes to the graphics engine (which sends it back as a
+// bitmap through DrvCopyBits); a font body answers its failure value with
+// ERROR_NOT_SUPPORTED.
+// An invalid render context is refused (ERROR_INVALID_PARAMETER).
+#pragma once
+
+#include <win/winddi.h>
+#include <win/windows.h>
+
+namespace Qvpf {
+
+struct RenderContext;
+
+BOOL TextOutCore(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extraRects, RECTL* opaqueRect,
+                 BRUSHOBJ* foreBrush, BRUSHOBJ* opaqueBrush, POINTL* brushOrigin, MIX mix);
+// DDI_ERROR when the glyph data cannot be given.
+LONG QueryFontDataCore(DHPDEV pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph, GLYPHDATA* glyphData, PVOID buffer,
+                       ULONG size);
+
+// The device fonts of a context, by 1-based face index.
+IFIMETRICS* DeviceFontMetrics(RenderContext& context, ULONG face);
+FD_KERNINGPAIR* DeviceFontKerningPairs(RenderContext& context, ULONG face);
+FD_GLYPHSET* QueryFontTree(RenderContext& context, ULONG face);
+// The face's width of a glyph; -1 when its width table has none.
+LONG GetGlyphAdvanceWidth(RenderContext& context, ULONG face, USHORT glyph);
+
+}  // namespace Qvpf
