@@ -151,6 +151,17 @@ bool SheetSteps::ShowPage(HWND window, const std::string& name, std::string& why
   std::optional<int> index = Number(name);
   if (index) --*index;
   if (!index && page_) index = page_(name);
+  // Else the page whose tab shows that title.
+  const int count = tabs ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
+  for (int i = 0; (!index || *index < 0) && i < count; ++i) {
+    WCHAR text[128] = {};
+    TCITEMW tab{};
+    tab.mask = TCIF_TEXT;
+    tab.pszText = text;
+    tab.cchTextMax = 128;
+    SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tab));
+    if (Qvpf::WideToUtf8(text) == name) index = i;
+  }
   if (!index || *index < 0 || !tabs || !ui::SelectItem(tabs, *index))
     return (why = "the sheet has no such page"), false;
   if (SendMessageW(tabs, TCM_GETCURSEL, 0, 0) != *index) return (why = "the page shown refused to be left"), false;
