@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "host/coreui/core_ui.h"
 #include "support/qvhost_run.h"
 #include "support/sample_printer.h"
 
@@ -29,7 +30,8 @@ TEST_F(SheetCommand, AScriptChangesFeaturesPicturesTheSheetAndAppliesOnOk) {
   const auto run = RunQvhost(root(), {"sheet", "--core", "--select", "Paper Size=A5", "--select", "Color Mode=Mono",
                                       "--png", picture, "--click", "OK"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out, "applied PaperSize=A5\napplied ColorMode=Mono\nresult: ok\n");
+  EXPECT_THAT(run.out, ::testing::EndsWith("applied PaperSize=A5\napplied ColorMode=Mono\nresult: ok\n"));
+  EXPECT_THAT(run.out, HasSubstr("lint: "));
   std::ifstream png(picture, std::ios::binary);
   char signature[8] = {};
   png.read(signature, 8);
@@ -119,6 +121,8 @@ TEST_F(SheetCommand, APictureIsCheckedForItsLayout) {
 }
 
 TEST_F(SheetCommand, ThePluginsSheetTakesItsPagesByLayoutNameAndStoresOnlyWhatChanged) {
+  std::string error;
+  ASSERT_TRUE(qvhost::InstallBuiltUiPlugin(machine_.printer_name(), error)) << error;
   const std::string picture = root() + "/basic.png";
   const auto unchanged = RunQvhost(root(), {"sheet", "--page", "1", "--png", picture, "--ok"});
   ASSERT_EQ(unchanged.exit_code, 0) << unchanged.err;
