@@ -1,16 +1,23 @@
 #include "host/sheet/sheet_command.h"
 
 #include <algorithm>
-#include <charconv>
+#include <map>
+#include <memory>
+#include <stdexcept>
 
 #include <win/commctrl.h>
 #include <win/testing.h>
 #include <win/windows.h>
 
+#include "framework/base/driver_info.h"
+#include "framework/base/sheet_invocation.h"
 #include "framework/base/text_convert.h"
 #include "host/coredriver/core_feature_table.h"
+#include "host/coreui/core_ui.h"
+#include "host/coreui/sheet_settings.h"
 #include "host/machine/sample_printer.h"
 #include "host/sheet/core_sheet.h"
+#include "host/sheet/sheet_steps.h"
 
 namespace qvhost {
 
@@ -19,127 +26,44 @@ namespace {
 namespace ui = qvtest::ui;
 
 constexpr char kUsage[] =
-    "usage: qvhost --root <machine-root> sheet [--printer <name>] [--page N] [--click ID|TEXT] [--select ID=ITEM] "
-    "[--check ID|TEXT] [--answer BUTTON] [--png FILE] ...\n";
-constexpr std::string_view kStepNames[] = {"--page", "--click", "--select", "--check", "--answer", "--png"};
-
-struct Step {
-  std::string name;
-  std::string value;
-};
+    "usage: qvhost --root <machine-root> sheet [--printer <name>] [--core] [--page NAME|N] [--click CONTROL] "
+    "[--select CONTROL=ITEM] [--check CONTROL] [--type CONTROL=TEXT] [--spin CONTROL=up|down] "
+    "[--key CONTROL=F1|Alt+X] [--press-outside BUTTON] [--answer BUTTON] [--png FILE] [--ok] [--cancel] ...\n";
 
 struct Request {
   std::u16string printer = kSamplePrinterName;
-  std::vector<Step> steps;
+  bool core = false;
+  std::vector<SheetStep> steps;
 };
 
 bool ParseArguments(const std::vector<std::string>& arguments, Request& request, std::ostream& err) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    bool takes_value = true;
+    const bool step = IsSheetStep(argument, takes_value);
+    if (argument == "--core") {
+      request.core = true;
+      continue;
+    }
+    if (step && !takes_value) {
+      request.steps.push_back({argument, ""});
+      continue;
+    }
+    if (!step && argument != "--printer") {
+      err << "qvhost: sheet: unknown argument " << argument << "\n" << kUsage;
+      return false;
+    }
     if (i + 1 >= arguments.size()) {
       err << "qvhost: sheet: " << argument << " needs a value\n" << kUsage;
       return false;
     }
     const std::string& value = arguments[++i];
-    if (argument == "--printer") {
-      request.printer = Qvpf::Utf8ToWide(value);
-    } else if (std::find(std::begin(kStepNames), std::end(kStepNames), argument) != std::end(kStepNames)) {
+    if (step)
       request.steps.push_back({argument, value});
-    } else {
-      err << "qvhost: sheet: unknown argument " << argument << "\n" << kUsage;
-      return false;
-    }
+    else
+      request.printer = Qvpf::Utf8ToWide(value);
   }
   return true;
-}
-
-std::optional<int> Number(const std::string& text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-HWND CurrentPage(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
-
-// A control by id or text: on the page shown first, then on the sheet.
-HWND FindControl(HWND sheet, const std::string& name) {
-  const std::u16string wide = Qvpf::Utf8ToWide(name);
-  if (HWND page = CurrentPage(sheet))
-    if (HWND found = ui::FindShown(page, wide)) return found;
-  return ui::FindShown(sheet, wide);
-}
-
-HWND FindShownClass(HWND root, const std::u16string& class_name) {
-  for (int i = 0; HWND window = ui::FindByClass(root, class_name, i); ++i)
-    if (IsWindowVisible(window)) return window;
-  return nullptr;
-}
-
-// ID names a tree item ("Paper Size" for "Paper Size: A4"): focus it, then
-// pick ITEM in the value control the page shows for it.
-bool SelectTreeValue(HWND page, const std::u16string& name, const std::u16string& value) {
-  HWND tree = page ? FindShownClass(page, WC_TREEVIEWW) : nullptr;
-  if (!tree) return false;
-  const std::vector<std::u16string> texts = ui::TreeItemTexts(tree);
-  const auto at = std::find_if(texts.begin(), texts.end(), [&](const std::u16string& text) {
-    return text == name || text.starts_with(name + u": ");
-  });
-  if (at == texts.end() || !ui::SelectItem(tree, static_cast<int>(at - texts.begin()))) return false;
-  if (HWND list = FindShownClass(page, u"ComboBox")) return ui::SelectItemByText(list, value);
-  HWND edit = FindShownClass(page, u"Edit");
-  if (!edit) return false;
-  SetFocus(edit);
-  SendMessageW(edit, EM_SETSEL, 0, -1);
-  return ui::Type(edit, value);
-}
-
-struct Answer {
-  std::string_view name;
-  int button;
-};
-constexpr Answer kAnswers[] = {{"ok", IDOK},       {"cancel", IDCANCEL},     {"abort", IDABORT},
-                               {"retry", IDRETRY}, {"ignore", IDIGNORE},     {"yes", IDYES},
-                               {"no", IDNO},       {"tryagain", IDTRYAGAIN}, {"continue", IDCONTINUE}};
-
-std::optional<int> ButtonOf(const std::string& name) {
-  for (const Answer& answer : kAnswers)
-    if (answer.name == name) return answer.button;
-  return Number(name);
-}
-
-// One step; false with the reason when a person could not do it.
-bool RunStep(HWND sheet, const Step& step, std::string& why) {
-  if (step.name == "--page") {
-    const std::optional<int> page = Number(step.value);
-    HWND tabs = FindShownClass(sheet, WC_TABCONTROLW);
-    if (!page || *page < 1 || !tabs || !ui::SelectItem(tabs, *page - 1))
-      return (why = "the sheet has no such page"), false;
-    if (SendMessageW(tabs, TCM_GETCURSEL, 0, 0) != *page - 1) return (why = "the page shown refused to be left"), false;
-    return true;
-  }
-  if (step.name == "--answer") {
-    const std::optional<int> button = ButtonOf(step.value);
-    if (!button) return (why = "no such button"), false;
-    ui::AnswerNextMessageBox(*button);
-    return true;
-  }
-  if (step.name == "--png") {
-    return ui::SaveWindowPng(sheet, step.value) || ((why = "the picture cannot be written"), false);
-  }
-  if (step.name == "--select") {
-    const size_t equals = step.value.find('=');
-    if (equals == std::string::npos || equals == 0) return (why = "not ID=ITEM"), false;
-    const std::string name = step.value.substr(0, equals);
-    const std::u16string item = Qvpf::Utf8ToWide(step.value.substr(equals + 1));
-    if (HWND control = FindControl(sheet, name); control && ui::SelectItemByText(control, item)) return true;
-    return SelectTreeValue(CurrentPage(sheet), Qvpf::Utf8ToWide(name), item) ||
-           ((why = "nothing on the page offers that item"), false);
-  }
-  HWND control = FindControl(sheet, step.value);
-  if (!control) return (why = "no such control is shown"), false;
-  const bool done = step.name == "--click" ? ui::Click(control) : ui::SetCheck(control, BST_CHECKED);
-  return done || ((why = "the control does not take it"), false);
 }
 
 class PrinterHandle {
@@ -153,11 +77,32 @@ class PrinterHandle {
   HANDLE handle_ = nullptr;
 };
 
-}  // namespace
+// What a person saw besides the sheet: the message boxes and the help topics.
+void WriteShown(std::ostream& out) {
+  for (const ui::MessageBoxRecord& box : ui::MessageBoxLog()) {
+    std::string text = Qvpf::WideToUtf8(box.text);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    out << "message: " << text << "\n";
+  }
+  for (const std::u16string& topic : ui::HelpTopicLog()) out << "help: " << Qvpf::WideToUtf8(topic) << "\n";
+}
 
-int Sheet(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  Request request;
-  if (!ParseArguments(arguments, request, err)) return 2;
+// The end of a run: a failed step, or one left for a window that had
+// closed, fails it; otherwise how the sheet closed.
+int WriteResult(const SheetSteps& steps, bool ok, std::ostream& out, std::ostream& err) {
+  if (const SheetStep* late = steps.left_over(); late && !steps.failed())
+    err << "qvhost: sheet: " << late->name << (late->value.empty() ? "" : " ") << late->value
+        << ": the sheet has closed\n";
+  if (steps.failed() || steps.left_over()) {
+    out << "result: failed\n";
+    return 1;
+  }
+  out << (ok ? "result: ok\n" : "result: cancel\n");
+  return 0;
+}
+
+// The core driver's own page, as before the plug-in's sheet.
+int RunCoreSheet(const Request& request, std::ostream& out, std::ostream& err) {
   PrinterHandle printer;
   if (!printer.Open(request.printer)) {
     err << "qvhost: sheet: the printer " << Qvpf::WideToUtf8(request.printer) << " does not open: error "
@@ -171,30 +116,110 @@ int Sheet(const std::vector<std::string>& arguments, std::ostream& out, std::ost
     return 1;
   }
   CoreSheet sheet(table->Core(CoreKind::kUnidrv), request.printer);
-  bool failed = false;
-  ui::AnswerNextDialog([&](HWND window) {
-    for (const Step& step : request.steps) {
-      std::string why = "the sheet has closed";
-      if (IsWindowVisible(window) && RunStep(window, step, why)) continue;
-      err << "qvhost: sheet: " << step.name << " " << step.value << ": " << why << "\n";
-      failed = true;
-      return;
-    }
-  });
+  SheetSteps steps(request.steps, nullptr, nullptr, out, err);
+  ui::AnswerNextDialog([&](HWND window) { steps.RunOn(window); });
   DWORD result = CPSUI_CANCEL;
   const LONG shown = sheet.Run(nullptr, &result);
   if (shown < 0) {
     err << "qvhost: sheet: the sheet cannot be shown: error " << shown << "\n";
     return 1;
   }
-  for (const auto& [feature, option] : sheet.applied()) out << "applied " << feature << "=" << option << "\n";
-  // A script that went wrong has no result of its own, whatever closed the sheet.
-  if (failed) {
-    out << "result: failed\n";
+  WriteShown(out);
+  if (!steps.failed() && !steps.left_over())
+    for (const auto& [feature, option] : sheet.applied()) out << "applied " << feature << "=" << option << "\n";
+  return WriteResult(steps, result == CPSUI_OK, out, err);
+}
+
+// Every feature a control of the printing preferences shows, on a page or
+// in a dialog that a page opens.
+std::vector<std::string> SheetFeatures(Qvpf::CLayoutHandler& layout) {
+  std::vector<std::string> features;
+  Qvpf::LayoutNames tops;
+  layout.EnumTopLevels("DOCPROP", tops);
+  for (const std::string& top : tops) {
+    Qvpf::LayoutNames names;
+    try {
+      layout.EnumDescendants(top, names, false);
+    } catch (const std::invalid_argument&) {
+      continue;
+    }
+    names.insert(names.begin(), top);
+    for (const std::string& name : names)
+      if (std::string feature;
+          layout.GetFeature(name, feature) && std::find(features.begin(), features.end(), feature) == features.end())
+        features.push_back(feature);
+  }
+  return features;
+}
+
+std::map<std::string, std::string> Snapshot(HANDLE printer, const std::vector<BYTE>& devmode,
+                                            const std::vector<std::string>& features) {
+  SheetSettings stored;
+  std::string error;
+  std::map<std::string, std::string> values;
+  if (!stored.Open(printer, &devmode, error)) return values;
+  const DWORD kind = Qvpf::GetSheetInvocationSource(nullptr, Qvpf::GetPrinterDriverName(printer), 1, nullptr);
+  stored.Load(kind);
+  for (const std::string& feature : features)
+    values[feature] = stored.IsSecret(feature) ? "\x01" + stored.Current(feature) : stored.Current(feature);
+  return values;
+}
+
+// The dialog item of a layout entry; 0 for a name that is no entry (a
+// control named by its text or id).
+UINT LayoutItem(SheetSettings& layout, const std::string& name, const char* kind) {
+  try {
+    return layout.Item(name, kind);
+  } catch (const std::invalid_argument&) {
+    return 0;
+  }
+}
+
+// The plug-in's printing-preferences sheet as the core opens it.
+int RunPluginSheet(const Request& request, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const std::unique_ptr<CoreUi> core = CoreUi::Load(request.printer, error);
+  std::vector<BYTE> devmode;
+  SheetSettings layout;
+  if (!core || !core->MakeDevmode(nullptr, devmode, error) || !layout.Open(core->printer(), nullptr, error)) {
+    err << "qvhost: sheet: " << error << "\n";
     return 1;
   }
-  out << (result == CPSUI_OK ? "result: ok\n" : "result: cancel\n");
-  return 0;
+  Qvpf::LayoutNames tab_names;
+  layout.layout().EnumTabs("DOCPROP", tab_names);
+  const std::vector<std::string> tabs(tab_names.begin(), tab_names.end());
+  const std::vector<std::string> features = SheetFeatures(layout.layout());
+  const auto before = Snapshot(core->printer(), devmode, features);
+  SheetSteps steps(
+      request.steps, [&](const std::string& name, const char* kind) { return LayoutItem(layout, name, kind); },
+      [&](const std::string& name) {
+        const auto at = std::find(tabs.begin(), tabs.end(), name);
+        return at == tabs.end() ? -1 : static_cast<int>(at - tabs.begin());
+      },
+      out, err);
+  ui::AnswerNextDialog([&](HWND window) { steps.RunOn(window); });
+  DWORD result = CPSUI_CANCEL;
+  const LONG shown = core->DocumentPropertySheets(nullptr, kSheetUserDefault, devmode, result);
+  if (shown < 0) {
+    err << "qvhost: sheet: the sheet cannot be shown: error " << shown << "\n";
+    return 1;
+  }
+  WriteShown(out);
+  if (result == CPSUI_OK)
+    for (const auto& [feature, value] : Snapshot(core->printer(), devmode, features)) {
+      const auto was = before.find(feature);
+      if (was != before.end() && was->second == value) continue;
+      out << "stored " << feature << "=" << (value.starts_with('\x01') ? std::string("(hidden)") : value) << "\n";
+    }
+  return WriteResult(steps, result == CPSUI_OK, out, err);
+}
+
+}  // namespace
+
+int Sheet(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  Request request;
+  if (!ParseArguments(arguments, request, err)) return 2;
+  return request.core ? RunCoreSheet(request, out, err) : RunPluginSheet(request, out, err);
 }
 
 }  // namespace qvhost

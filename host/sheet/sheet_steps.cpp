@@ -1,0 +1,242 @@
+#include "host/sheet/sheet_steps.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+#include <win/commctrl.h>
+#include <win/prsht.h>
+#include <win/testing.h>
+
+#include "framework/base/text_convert.h"
+#include "host/sheet/sheet_lint.h"
+
+namespace qvhost {
+
+namespace {
+
+namespace ui = qvtest::ui;
+
+struct StepName {
+  std::string_view name;
+  bool takes_value;
+};
+constexpr StepName kSteps[] = {{"--page", true},   {"--click", true},         {"--select", true}, {"--check", true},
+                               {"--answer", true}, {"--png", true},           {"--type", true},   {"--spin", true},
+                               {"--key", true},    {"--press-outside", true}, {"--ok", false},    {"--cancel", false}};
+
+std::optional<int> Number(const std::string& text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+struct Answer {
+  std::string_view name;
+  int button;
+};
+constexpr Answer kAnswers[] = {{"ok", IDOK},       {"cancel", IDCANCEL},     {"abort", IDABORT},
+                               {"retry", IDRETRY}, {"ignore", IDIGNORE},     {"yes", IDYES},
+                               {"no", IDNO},       {"tryagain", IDTRYAGAIN}, {"continue", IDCONTINUE}};
+
+std::optional<int> ButtonOf(const std::string& name) {
+  for (const Answer& answer : kAnswers)
+    if (answer.name == name) return answer.button;
+  return Number(name);
+}
+
+// "NAME=VALUE" split at the first "="; false without a name.
+bool Split(const std::string& text, std::string& name, std::string& value) {
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0) return false;
+  name = text.substr(0, equals);
+  value = text.substr(equals + 1);
+  return true;
+}
+
+HWND CurrentPage(HWND window) { return reinterpret_cast<HWND>(SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+
+HWND FindShownClass(HWND root, const std::u16string& class_name) {
+  for (int i = 0; HWND window = ui::FindByClass(root, class_name, i); ++i)
+    if (IsWindowVisible(window)) return window;
+  return nullptr;
+}
+
+std::u16string ClassOf(HWND window) {
+  WCHAR name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+// ID names a tree item ("Paper Size" for "Paper Size: A4"): focus it, then
+// pick ITEM in the value control the page shows for it.
+bool SelectTreeValue(HWND page, const std::u16string& name, const std::u16string& value) {
+  HWND tree = page ? FindShownClass(page, WC_TREEVIEWW) : nullptr;
+  if (!tree) return false;
+  const std::vector<std::u16string> texts = ui::TreeItemTexts(tree);
+  const auto at = std::find_if(texts.begin(), texts.end(), [&](const std::u16string& text) {
+    return text == name || text.starts_with(name + u": ");
+  });
+  if (at == texts.end() || !ui::SelectItem(tree, static_cast<int>(at - texts.begin()))) return false;
+  if (HWND list = FindShownClass(page, u"ComboBox")) return ui::SelectItemByText(list, value);
+  HWND edit = FindShownClass(page, u"Edit");
+  if (!edit) return false;
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  return ui::Type(edit, value);
+}
+
+// "F1" or "Alt+X".
+bool PressNamedKey(HWND control, const std::string& key) {
+  if (key == "F1") return ui::PressKey(control, VK_F1);
+  if (key.size() == 5 && key.starts_with("Alt+") && std::isalnum(static_cast<unsigned char>(key[4])))
+    return ui::PressAltKey(control, static_cast<WCHAR>(key[4]));
+  return false;
+}
+
+}  // namespace
+
+bool IsSheetStep(const std::string& name, bool& takes_value) {
+  for (const StepName& step : kSteps)
+    if (step.name == name) {
+      takes_value = step.takes_value;
+      return true;
+    }
+  return false;
+}
+
+SheetSteps::SheetSteps(std::vector<SheetStep> steps, std::function<UINT(const std::string&, const char*)> item,
+                       std::function<int(const std::string&)> page, std::ostream& out, std::ostream& err)
+    : steps_(std::move(steps)), item_(std::move(item)), page_(std::move(page)), out_(out), err_(err) {}
+
+void SheetSteps::ArmForDialog() {
+  if (armed_) return;
+  armed_ = true;
+  ui::AnswerNextDialog([this](HWND dialog) {
+    armed_ = false;
+    RunOn(dialog);
+  });
+}
+
+void SheetSteps::RunOn(HWND window) {
+  while (!failed_ && next_ < steps_.size()) {
+    if (!IsWindow(window) || !IsWindowVisible(window)) return;  // closed: the steps go on below it
+    const SheetStep& step = steps_[next_++];
+    // A step may open a modal dialog, which then takes the steps after it.
+    ArmForDialog();
+    std::string why = "the control does not take it";
+    if (Run(window, step, why)) continue;
+    err_ << "qvhost: sheet: " << step.name << (step.value.empty() ? "" : " ") << step.value << ": " << why << "\n";
+    failed_ = true;
+  }
+}
+
+HWND SheetSteps::Find(HWND window, const std::string& name, const char* kind) {
+  // A layout name first, on the page shown and then the window itself.
+  if (UINT id = item_ ? item_(name, kind) : 0) {
+    for (HWND root : {CurrentPage(window), window})
+      if (HWND found = root ? ui::FindById(root, static_cast<int>(id)) : nullptr; found && IsWindowVisible(found))
+        return found;
+  }
+  if (std::string_view(kind) != "Resource") return nullptr;
+  const std::u16string wide = Qvpf::Utf8ToWide(name);
+  if (HWND page = CurrentPage(window))
+    if (HWND found = ui::FindShown(page, wide)) return found;
+  return ui::FindShown(window, wide);
+}
+
+bool SheetSteps::ShowPage(HWND window, const std::string& name, std::string& why) {
+  HWND tabs = FindShownClass(window, WC_TABCONTROLW);
+  std::optional<int> index = Number(name);
+  if (index) --*index;
+  if (!index && page_) index = page_(name);
+  // Else the page whose tab shows that title.
+  const int count = tabs ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
+  for (int i = 0; (!index || *index < 0) && i < count; ++i) {
+    WCHAR text[128] = {};
+    TCITEMW tab{};
+    tab.mask = TCIF_TEXT;
+    tab.pszText = text;
+    tab.cchTextMax = 128;
+    SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tab));
+    if (Qvpf::WideToUtf8(text) == name) index = i;
+  }
+  if (!index || *index < 0 || !tabs || !ui::SelectItem(tabs, *index))
+    return (why = "the sheet has no such page"), false;
+  if (SendMessageW(tabs, TCM_GETCURSEL, 0, 0) != *index) return (why = "the page shown refused to be left"), false;
+  return true;
+}
+
+// The text replaces what the box holds as one entry, as a paste would: the
+// box's own checks see it whole and can take it back whole.
+bool SheetSteps::TypeInto(HWND control, const std::string& text) {
+  if (!IsWindowVisible(control) || !IsWindowEnabled(control)) return false;
+  if (ClassOf(control) != u"Edit") {
+    SendMessageW(control, EM_SETSEL, 0, -1);
+    return ui::Type(control, Qvpf::Utf8ToWide(text));
+  }
+  SetFocus(control);
+  SendMessageW(control, EM_SETSEL, 0, -1);
+  const std::u16string wide = Qvpf::Utf8ToWide(text);
+  SendMessageW(control, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
+  ui::PumpMessages();
+  return true;
+}
+
+bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
+  if (step.name == "--page") return ShowPage(window, step.value, why);
+  if (step.name == "--answer") {
+    const std::optional<int> button = ButtonOf(step.value);
+    if (!button) return (why = "no such button"), false;
+    ui::AnswerNextMessageBox(*button);
+    return true;
+  }
+  if (step.name == "--png") {
+    if (!ui::SaveWindowPng(window, step.value)) return (why = "the picture cannot be written"), false;
+    const std::vector<std::string> findings = LintLayout(window);
+    for (const std::string& finding : findings) out_ << "lint: " << finding << "\n";
+    if (findings.empty()) out_ << "lint: clean\n";
+    return true;
+  }
+  if (step.name == "--ok" || step.name == "--cancel") {
+    // The window's own button, before any of its pages' items with that id.
+    const int id = step.name == "--ok" ? IDOK : IDCANCEL;
+    HWND button = GetDlgItem(window, id) ? GetDlgItem(window, id) : ui::FindById(window, id);
+    if (!button || !IsWindowVisible(button)) return (why = "the window has no such button"), false;
+    return ui::Click(button) || ((why = "the button does not take a click"), false);
+  }
+  std::string name = step.value;
+  std::string value;
+  const bool pair = Split(step.value, name, value);
+  if (step.name == "--select") {
+    if (!pair) return (why = "not ID=ITEM"), false;
+    const std::u16string item = Qvpf::Utf8ToWide(value);
+    if (HWND control = Find(window, name); control && ui::SelectItemByText(control, item)) return true;
+    return SelectTreeValue(CurrentPage(window), Qvpf::Utf8ToWide(name), item) ||
+           ((why = "nothing on the page offers that item"), false);
+  }
+  if ((step.name == "--type" || step.name == "--spin" || step.name == "--key") && !pair)
+    return (why = "not CONTROL=VALUE"), false;
+  if (step.name == "--spin") {
+    if (value != "up" && value != "down") return (why = "not up or down"), false;
+    HWND arrows = Find(window, name, "SubResource");
+    if (!arrows) {
+      // The arrows of a box without a layout entry: the up-down next to it.
+      HWND box = Find(window, name);
+      arrows = box ? GetWindow(box, GW_HWNDNEXT) : nullptr;
+      if (arrows && ClassOf(arrows) != UPDOWN_CLASSW) arrows = nullptr;
+    }
+    if (!arrows) return (why = "the control has no arrows shown"), false;
+    return ui::ClickUpDown(arrows, value == "up");
+  }
+  HWND control = Find(window, pair && step.name != "--click" ? name : step.value);
+  if (!control) return (why = "no such control is shown"), false;
+  if (step.name == "--type") return TypeInto(control, value);
+  if (step.name == "--key") return PressNamedKey(control, value) || ((why = "not F1 or Alt+ a letter or digit"), false);
+  if (step.name == "--press-outside") return ui::PressOutside(control);
+  if (step.name == "--click") return ui::Click(control);
+  return ui::SetCheck(control, BST_CHECKED);
+}
+
+}  // namespace qvhost

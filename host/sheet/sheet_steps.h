@@ -1,0 +1,56 @@
+// The steps of `qvhost sheet`, run as a person would take them on the sheet
+// and on each dialog a step opens: the steps after the one that opened a
+// modal dialog run on that dialog, until a step closes it (--ok, --cancel
+// or a button of its own); the following steps go back to the window below.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <win/windows.h>
+
+namespace qvhost {
+
+struct SheetStep {
+  std::string name;   // "--type"
+  std::string value;  // "SPN_T002_Copies=12"; empty for --ok and --cancel
+};
+
+// The step names and whether each takes a value.
+bool IsSheetStep(const std::string& name, bool& takes_value);
+
+class SheetSteps {
+ public:
+  // `item` answers the dialog item of a layout name and kind ("Resource",
+  // "SubResource"), 0 for none; `page` the tab index of a page's layout
+  // name, -1 for none. Both may be empty.
+  SheetSteps(std::vector<SheetStep> steps, std::function<UINT(const std::string&, const char*)> item,
+             std::function<int(const std::string&)> page, std::ostream& out, std::ostream& err);
+
+  // Runs the steps that are left on the window (a sheet or a dialog).
+  void RunOn(HWND window);
+  bool failed() const { return failed_; }
+  // The first step that could not run because the window it was meant for
+  // had closed; null when every step ran.
+  const SheetStep* left_over() const { return next_ < steps_.size() ? &steps_[next_] : nullptr; }
+
+ private:
+  bool Run(HWND window, const SheetStep& step, std::string& why);
+  bool ShowPage(HWND window, const std::string& name, std::string& why);
+  bool TypeInto(HWND control, const std::string& text);
+  HWND Find(HWND window, const std::string& name, const char* kind = "Resource");
+  void ArmForDialog();
+
+  std::vector<SheetStep> steps_;
+  size_t next_ = 0;
+  std::function<UINT(const std::string&, const char*)> item_;
+  std::function<int(const std::string&)> page_;
+  std::ostream& out_;
+  std::ostream& err_;
+  bool failed_ = false;
+  bool armed_ = false;  // a dialog script waits for the next modal window
+};
+
+}  // namespace qvhost
