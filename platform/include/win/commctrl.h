@@ -26,6 +26,7 @@ struct INITCOMMONCONTROLSEX {
 #define ICC_UPDOWN_CLASS 0x00000010
 #define ICC_PROGRESS_CLASS 0x00000020
 #define ICC_WIN95_CLASSES 0x000000FF
+#define ICC_DATE_CLASSES 0x00000100
 // The classes are registered from the start; this only checks the size.
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 void InitCommonControls();
@@ -328,6 +329,46 @@ struct NMTREEVIEWW {
   POINT ptDrag;
 };
 static_assert(sizeof(NMTREEVIEWW) == 152);
+
+// ---- date-time picker ----
+// A date or time in fields laid out by a format; the arrows of its inner
+// up-down window (its only child) and the arrow keys step the selected
+// field, Left and Right select another, digits type into it. Every change
+// a person makes sends DTN_DATETIMECHANGE.
+
+#define DATETIMEPICK_CLASSW u"SysDateTimePick32"
+
+#define DTS_SHORTDATEFORMAT 0x0000
+#define DTS_UPDOWN 0x0001
+#define DTS_SHOWNONE 0x0002
+#define DTS_LONGDATEFORMAT 0x0004
+#define DTS_TIMEFORMAT 0x0009
+
+#define DTM_FIRST 0x1000
+// lParam SYSTEMTIME*: answers GDT_VALID with the time, GDT_NONE when a
+// DTS_SHOWNONE picker shows none, GDT_ERROR for a null pointer.
+#define DTM_GETSYSTEMTIME (DTM_FIRST + 1)
+// wParam GDT_VALID with lParam SYSTEMTIME* (fields in range), or GDT_NONE
+// (DTS_SHOWNONE only); nonzero when taken.
+#define DTM_SETSYSTEMTIME (DTM_FIRST + 2)
+// lParam the format: d dd ddd dddd M MM MMM MMMM y yy yyyy h hh H HH m mm
+// s ss t tt, and text in single quotes shown as it stands ("''" is a
+// quote); null brings back the style's format. Nonzero when taken.
+#define DTM_SETFORMATW (DTM_FIRST + 50)
+
+#define GDT_ERROR (-1)
+#define GDT_VALID 0
+#define GDT_NONE 1
+
+#define DTN_FIRST2 (0U - 753U)
+#define DTN_DATETIMECHANGE (DTN_FIRST2 - 6)
+
+struct NMDATETIMECHANGE {
+  NMHDR nmhdr;
+  DWORD dwFlags;  // GDT_VALID or GDT_NONE
+  SYSTEMTIME st;
+};
+static_assert(sizeof(NMDATETIMECHANGE) == 48);
 
 // ---- up-down ----
 

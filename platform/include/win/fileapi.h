@@ -155,3 +155,11 @@ UINT GetSystemDirectoryW(LPWSTR buffer, UINT size);   // the Windows folder's Sy
 // form. *file_part, when given, points at the last component in `buffer`
 // (null when the path ends in "\").
 DWORD GetFullPathNameW(LPCWSTR file_name, DWORD size, LPWSTR buffer, LPWSTR* file_part);
+// The process's working folder in its Windows form, without a trailing "\"
+// except at a drive's root (the query protocol above). It starts as the
+// folder the process started in and is one for every thread.
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
+// Moves the working folder to an existing folder (a relative name is taken
+// from the current one); FALSE with the error of GetFileAttributesW,
+// ERROR_DIRECTORY for a file, ERROR_FILENAME_EXCED_RANGE when too long.
+BOOL SetCurrentDirectoryW(LPCWSTR path_name);

@@ -31,7 +31,8 @@ void CoUninitialize();
 // E_NOINTERFACE for an interface the object lacks. *object is null on every
 // failure. The XML classes of msxml6.h are always there; the credential
 // tool's class (win/credentialtool.h) is there when its program is
-// registered as the class's local server; no other class is registered
+// registered as the class's local server; the shell's file dialogs
+// (win/shobjidl.h) are always there; no other class is registered
 // unless a test registers one (win/testing.h).
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, LPVOID* object);
 

@@ -16,3 +16,12 @@
 // Otherwise the button pressed (IDOK, IDCANCEL, IDYES, IDNO); -1 for other
 // buttons, a null or too long value name or an invalid owner.
 int SHMessageBoxCheckW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, int default_answer, LPCWSTR value_name);
+
+// FILE_ATTRIBUTE_DIRECTORY when the path names an existing folder, else FALSE.
+BOOL PathIsDirectoryW(LPCWSTR path);
+// `file` appended to `directory` with one "\" between them, "." and ".."
+// components applied, into `destination` (MAX_PATH characters); `file`
+// alone when it is absolute ("X:\..." or "\\server..."), or rooted ("\..."),
+// then on the drive of `directory`. Answers `destination`; null with an
+// empty destination when the result does not fit or both parts are null.
+LPWSTR PathCombineW(LPWSTR destination, LPCWSTR directory, LPCWSTR file);

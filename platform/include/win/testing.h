@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "types.h"
@@ -102,8 +103,16 @@ bool SetCheck(HWND control, UINT state);
 // Focuses the control and types the characters one by one (WM_CHAR).
 bool Type(HWND control, const std::u16string& text);
 // A key pressed on the focused control, through the dialog's keyboard
-// handling (Tab, Enter, Escape, arrows).
+// handling (Tab, Enter, Escape, arrows; F1 then asks for help: WM_HELP for
+// the focused control).
 bool PressKey(HWND control, UINT virtual_key);
+// Alt held with a letter or digit while the control has the focus:
+// WM_SYSKEYDOWN to the focused window, the dialog's access keys, then
+// WM_SYSKEYUP to the window focused by then.
+bool PressAltKey(HWND control, WCHAR key);
+// A press of the mouse on the button released off it: the button is
+// pushed and lets go without a click.
+bool PressOutside(HWND button);
 // Picks an item as a person does: list boxes, combo boxes (through the
 // drop-down), list views, tree views (depth-first order) and tab controls.
 bool SelectItem(HWND control, int index);
@@ -145,6 +154,21 @@ struct MessageBoxRecord {
 };
 // Every message box since the last ResetUi, in order.
 std::vector<MessageBoxRecord> MessageBoxLog();
+// A file dialog as it was opened: the classic dialogs of commdlg.h (shell
+// false, the OFN_ flags) or the shell's item dialogs (shell true, the FOS_
+// options), with the start folder, the file name offered, the title and the
+// file types as (name, pattern) pairs.
+struct FileDialogRecord {
+  bool shell = false;
+  bool save = false;
+  std::u16string title;
+  std::u16string folder;
+  std::u16string file_name;
+  std::vector<std::pair<std::u16string, std::u16string>> file_types;
+  DWORD flags = 0;
+};
+// Every file dialog since the last ResetUi, in order.
+std::vector<FileDialogRecord> FileDialogLog();
 // Every help topic asked for (HtmlHelpW HH_DISPLAY_TOPIC), in order.
 std::vector<std::u16string> HelpTopicLog();
 // A line for each question that got its default answer.

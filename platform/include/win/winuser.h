@@ -377,6 +377,9 @@ static_assert(sizeof(NONCLIENTMETRICSW) == 504);
 #define WM_WINDOWPOSCHANGING 0x0046
 #define WM_WINDOWPOSCHANGED 0x0047
 #define WM_NOTIFY 0x004E
+// Posted by TranslateMessage after the F1 key's WM_KEYDOWN; DefWindowProcW
+// answers it with WM_HELP for the window.
+#define WM_KEYF1 0x004D
 #define WM_HELP 0x0053
 #define WM_NOTIFYFORMAT 0x0055
 #define WM_CONTEXTMENU 0x007B
@@ -1219,6 +1222,23 @@ int MessageBoxExW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, WORD lan
 #define IDI_WARNING IDI_EXCLAMATION
 #define IDI_ERROR IDI_HAND
 #define IDI_INFORMATION IDI_ASTERISK
+
+// ---- the mouse cursor ----
+
+#define IDC_ARROW MAKEINTRESOURCEW(32512)
+#define IDC_IBEAM MAKEINTRESOURCEW(32513)
+#define IDC_WAIT MAKEINTRESOURCEW(32514)
+#define IDC_HAND MAKEINTRESOURCEW(32649)
+
+// The standard cursors (IDC_, with a null instance): one handle per cursor,
+// never to be destroyed; null for any other.
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
+// The cursor shown from now on; answers the one shown before.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+// Where the mouse is, in screen coordinates: where the automation last put it.
+BOOL GetCursorPos(LPPOINT point);
+BOOL SetCursorPos(int x, int y);
 
 #define LR_DEFAULTCOLOR 0x00000000
 #define LR_MONOCHROME 0x00000001

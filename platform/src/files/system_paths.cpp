@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,29 @@ std::u16string WithBackslash(std::u16string path) {
   return path;
 }
 
+// The process's current directory: the folder it started in, until
+// SetCurrentDirectoryW moves it. Relative names are completed from it.
+struct CurrentDirectory {
+  std::mutex lock;
+  std::optional<std::u16string> moved;
+};
+
+CurrentDirectory& Current() {
+  static CurrentDirectory current;
+  return current;
+}
+
+const bool forgotten_with_the_test_settings = (qvplat::OnTestSettingsReset([] {
+                                                 std::lock_guard guard(Current().lock);
+                                                 Current().moved.reset();
+                                               }),
+                                               true);
+
 std::u16string WorkingFolder() {
+  {
+    std::lock_guard guard(Current().lock);
+    if (Current().moved) return *Current().moved;
+  }
   std::error_code ignored;
   return qvplat::ToWindowsPath(std::filesystem::current_path(ignored).string());
 }
@@ -145,4 +169,30 @@ DWORD GetFullPathNameW(LPCWSTR file_name, DWORD size, LPWSTR buffer, LPWSTR* fil
     *file_part = last + 1 < full.size() ? buffer + last + 1 : nullptr;
   }
   return result;
+}
+
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
+  return qvplat::ReturnOrQuerySize(WorkingFolder(), buffer, size);
+}
+
+BOOL SetCurrentDirectoryW(LPCWSTR path_name) {
+  if (!path_name || !*path_name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::u16string full = FullPath(path_name);
+  if (full.size() > 3 && full.back() == u'\\') full.pop_back();
+  if (full.size() + 1 >= MAX_PATH) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return FALSE;
+  }
+  const DWORD attributes = GetFileAttributesW(full.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return FALSE;
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    SetLastError(ERROR_DIRECTORY);
+    return FALSE;
+  }
+  std::lock_guard guard(Current().lock);
+  Current().moved = full;
+  return TRUE;
 }

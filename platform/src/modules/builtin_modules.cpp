@@ -8,13 +8,14 @@ namespace qvplat {
 
 namespace {
 
-const std::array<BuiltInModule, 5>& Modules() {
-  static const std::array<BuiltInModule, 5> modules{{
+const std::array<BuiltInModule, 6>& Modules() {
+  static const std::array<BuiltInModule, 6> modules{{
       {u"ws2_32.dll", Ws2Exports()},
       {u"wsock32.dll", Wsock32Exports()},
       {u"iphlpapi.dll", IpHelperExports()},
       {u"inetmib1.dll", MibAgentExports()},
       {u"kernel32.dll", Kernel32Exports()},
+      {u"shell32.dll", Shell32Exports()},
   }};
   return modules;
 }

@@ -38,5 +38,7 @@ std::span<const BuiltInExport> IpHelperExports();
 std::span<const BuiltInExport> MibAgentExports();
 // The base services module.
 std::span<const BuiltInExport> Kernel32Exports();
+// The shell's module ("shell32.dll"): its item functions.
+std::span<const BuiltInExport> Shell32Exports();
 
 }  // namespace qvplat

@@ -10,6 +10,7 @@
 #include "modules/com_classes.h"
 #include "modules/com_object.h"
 #include "modules/credential_tool_server.h"
+#include "ui/file_dialog.h"
 #include "xml/xml_classes.h"
 
 namespace {
@@ -64,6 +65,8 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
   if (context & CLSCTX_INPROC_SERVER) {
     const HRESULT built_in = qvplat::CreateXmlObject(clsid, iid, object);
     if (built_in != REGDB_E_CLASSNOTREG) return built_in;
+    const HRESULT dialog = qvplat::ui::CreateFileDialogObject(clsid, iid, object);
+    if (dialog != REGDB_E_CLASSNOTREG) return dialog;
   }
   const std::vector<IID> interfaces = (context & CLSCTX_INPROC_SERVER) ? InterfacesOf(clsid) : std::vector<IID>{};
   // The credential tool's class is served by its registered program.

@@ -3,6 +3,7 @@
 #include "ui/automation.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <deque>
 #include <functional>
 #include <iostream>
@@ -28,6 +29,7 @@ struct Script {
   std::map<AnswerKind, std::deque<ScriptedAnswer>> answers;
   std::map<HWND, bool> scripted;  // modal windows whose script has run
   std::vector<qvtest::ui::MessageBoxRecord> message_boxes;
+  std::vector<qvtest::ui::FileDialogRecord> file_dialogs;
   std::vector<std::string> defaults;
 };
 
@@ -79,8 +81,8 @@ LPARAM CenterOf(HWND control) {
 
 // The message as it would come out of the queue: through the dialog's
 // keyboard handling when the control sits in a dialog.
-void DeliverKey(HWND control, UINT message, WPARAM key) {
-  MSG msg{control, message, key, 1, 0, {}, 0};
+void DeliverKey(HWND control, UINT message, WPARAM key, LPARAM flags = 1) {
+  MSG msg{control, message, key, flags, 0, {}, 0};
   const HWND root = GetAncestor(control, GA_ROOT);
   if (!root || !IsDialogMessageW(root, &msg)) {
     TranslateMessage(&msg);
@@ -142,6 +144,12 @@ void LogDefaultAnswer(const std::string& what) {
   std::lock_guard guard(s.lock);
   s.defaults.push_back(what);
   std::cerr << "ui: default answer: " << what << "\n";
+}
+
+void RecordFileDialog(qvtest::ui::FileDialogRecord record) {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  s.file_dialogs.push_back(std::move(record));
 }
 
 void RecordMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type, int answer,
@@ -261,6 +269,29 @@ bool PressKey(HWND control, UINT virtual_key) {
   return true;
 }
 
+bool PressAltKey(HWND control, WCHAR key) {
+  if (!Reachable(control)) return false;
+  SetFocus(control);
+  constexpr LPARAM kAlt = 1 | (1 << 29);
+  const auto upper = static_cast<WPARAM>(std::towupper(key));
+  DeliverKey(control, WM_SYSKEYDOWN, upper, kAlt);
+  HWND focus = GetFocus();
+  DeliverKey(focus ? focus : control, WM_SYSKEYUP, upper, kAlt | (LPARAM{3} << 30));
+  return true;
+}
+
+bool PressOutside(HWND button) {
+  if (!Reachable(button)) return false;
+  RECT client{};
+  GetClientRect(button, &client);
+  SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, CenterOf(button));
+  // The release lands below the button, where its capture still sends it.
+  const LPARAM below = MAKELPARAM(static_cast<WORD>(client.right / 2), static_cast<WORD>(client.bottom + 20));
+  if (IsWindow(button)) SendMessageW(GetCapture() ? GetCapture() : button, WM_LBUTTONUP, 0, below);
+  PumpMessages();
+  return true;
+}
+
 bool SelectItem(HWND control, int index) {
   if (!Reachable(control)) return false;
   auto w = PeekWindow(control);
@@ -367,6 +398,12 @@ std::vector<MessageBoxRecord> MessageBoxLog() {
   return s.message_boxes;
 }
 
+std::vector<FileDialogRecord> FileDialogLog() {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  return s.file_dialogs;
+}
+
 std::vector<std::string> DefaultAnswerLog() {
   Script& s = State();
   std::lock_guard guard(s.lock);
@@ -385,6 +422,7 @@ void ResetUi() {
     s.answers.clear();
     s.scripted.clear();
     s.message_boxes.clear();
+    s.file_dialogs.clear();
     s.defaults.clear();
   }
   for (HWND window : AllWindows()) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include <win/testing.h>
 #include <win/winuser.h>
 
 namespace qvplat::ui {
@@ -32,5 +33,8 @@ void LogDefaultAnswer(const std::string& what);
 // A message box's question and answer, for the automation's log.
 void RecordMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type, int answer,
                       bool by_default, bool check_box, bool checked);
+
+// A file dialog as it opened, for the automation's log.
+void RecordFileDialog(qvtest::ui::FileDialogRecord record);
 
 }  // namespace qvplat::ui

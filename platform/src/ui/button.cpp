@@ -182,6 +182,15 @@ void PaintOwnerDrawn(HWND button, HDC dc, const ButtonState& state, const RECT& 
   SendMessageW(GetParent(button), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
 }
 
+bool ReleasedOver(HWND button, LPARAM at) {
+  RECT client{};
+  GetClientRect(button, &client);
+  const int x = GET_X_LPARAM(at);
+  const int y = GET_Y_LPARAM(at);
+  // BM_CLICK presses at the origin, which counts even on an empty button.
+  return x >= 0 && y >= 0 && x < std::max<LONG>(client.right, 1) && y < std::max<LONG>(client.bottom, 1);
+}
+
 void PaintButton(HWND button) {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(button, &paint);
@@ -241,7 +250,8 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wparam, LPARAM lpa
       if (!state.pushed) return 0;
       state.pushed = false;
       ReleaseCapture();
-      Click(button);
+      // A press that ends off the button is taken back.
+      if (ReleasedOver(button, lparam)) Click(button);
       return 0;
     case WM_KEYDOWN:
       if (wparam == VK_SPACE && kind != BS_GROUPBOX) state.pushed = true;

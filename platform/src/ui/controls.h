@@ -21,6 +21,7 @@ LRESULT CALLBACK TrackbarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TabControlProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TooltipProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ProgressBarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK DateTimePickerProc(HWND, UINT, WPARAM, LPARAM);
 
 // The text the tooltip shows for a tool window (asking its owner for a
 // callback text); nullopt when the tooltip has no such tool.

@@ -146,13 +146,16 @@ bool MatchesMnemonic(const std::u16string& text, WCHAR key) {
 }
 
 // Alt and a letter: the control whose text marks it, or the control after a
-// label that marks it.
+// label that marks it; the controls of a shown child dialog (a sheet's
+// page) count as the dialog's own.
 bool HandleMnemonic(HWND dialog, WCHAR key) {
   auto w = PeekWindow(dialog);
   if (!w) return false;
   for (HWND child : w->children) {
     auto c = PeekWindow(child);
-    if (!c || !IsWindowVisible(child) || !MatchesMnemonic(c->text, key)) continue;
+    if (!c || !IsWindowVisible(child)) continue;
+    if (StateOf<DialogState>(child) && HandleMnemonic(child, key)) return true;
+    if (!MatchesMnemonic(c->text, key)) continue;
     if (c->window_class->name == u"Static") {
       HWND next = GetWindow(child, GW_HWNDNEXT);
       if (next) SetFocus(next);

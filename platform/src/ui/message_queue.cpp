@@ -205,11 +205,20 @@ BOOL GetMessageW(LPMSG msg, HWND window, UINT first, UINT last) {
 
 BOOL WaitMessage() { return TRUE; }
 
+bool IsCharacterKey(WCHAR key) { return (key >= u'0' && key <= u'9') || (key >= u'A' && key <= u'Z'); }
+
 BOOL TranslateMessage(const MSG* msg) {
-  if (!msg || msg->message != WM_KEYDOWN) return FALSE;
+  if (!msg) return FALSE;
   const auto key = static_cast<WCHAR>(msg->wParam);
-  if (key == VK_RETURN || key == VK_ESCAPE || key == VK_BACK || key == VK_TAB || (key >= u'0' && key <= u'9') ||
-      (key >= u'A' && key <= u'Z') || key == VK_SPACE) {
+  // Alt with a letter or digit: the character of the dialog's access keys.
+  if (msg->message == WM_SYSKEYDOWN && IsCharacterKey(key)) {
+    PostMessageW(msg->hwnd, WM_SYSCHAR, (key >= u'A' && key <= u'Z') ? key - u'A' + u'a' : key, msg->lParam);
+    return TRUE;
+  }
+  if (msg->message != WM_KEYDOWN) return FALSE;
+  if (key == VK_F1) return PostMessageW(msg->hwnd, WM_KEYF1, 0, 0);
+  if (key == VK_RETURN || key == VK_ESCAPE || key == VK_BACK || key == VK_TAB || IsCharacterKey(key) ||
+      key == VK_SPACE) {
     const WCHAR ch = (key >= u'A' && key <= u'Z') ? static_cast<WCHAR>(key - u'A' + u'a') : key;
     PostMessageW(msg->hwnd, WM_CHAR, ch, msg->lParam);
     return TRUE;

@@ -34,6 +34,7 @@ void EnsureSystemClasses() {
         {u"SysTabControl32", TabControlProc, CS_DBLCLKS, 0, 0},
         {u"tooltips_class32", TooltipProc, CS_SAVEBITS, 0, COLOR_INFOBK + 1},
         {u"msctls_progress32", ProgressBarProc, 0, 0, 0},
+        {u"SysDateTimePick32", DateTimePickerProc, CS_DBLCLKS, 0, 0},
     };
     for (const SystemClass& c : classes)
       RegisterSystemClass(c.name, c.proc, c.style, c.extra,

@@ -227,6 +227,12 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
       SetBkColor(dc, GetSysColor(COLOR_WINDOW));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
     }
+    case WM_KEYF1: {
+      HELPINFO help{sizeof(HELPINFO), HELPINFO_WINDOW, GetDlgCtrlID(window), window, 0, {}};
+      GetCursorPos(&help.MousePos);
+      SendMessageW(window, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+      return 0;
+    }
     case WM_CONTEXTMENU:
     case WM_HELP:
       if (w->parent) return SendMessageW(w->parent, message, wparam, lparam);

@@ -291,4 +291,27 @@ TEST_F(ControlsTest, FileDialogsCheckTheAnswerAsTheyWouldATypedName) {
   std::filesystem::remove_all(folder);
 }
 
+// The pixels of a capture, for comparing two pictures.
+std::vector<DWORD> Pixels(HWND window) {
+  HBITMAP picture = qvtest::ui::CaptureWindow(window);
+  BITMAP info{};
+  GetObjectW(picture, sizeof(info), &info);
+  const auto* bits = static_cast<const DWORD*>(info.bmBits);
+  std::vector<DWORD> pixels(bits, bits + info.bmWidth * info.bmHeight);
+  DeleteObject(picture);
+  return pixels;
+}
+
+TEST_F(ControlsTest, APasswordBoxPaintsItsTextMaskedAndStillAnswersIt) {
+  HWND secret = Child(u"Edit", ES_PASSWORD | ES_AUTOHSCROLL, 40);
+  ASSERT_TRUE(qvtest::ui::Type(secret, u"1234"));
+  EXPECT_EQ(Text(secret), u"1234");
+  SetFocus(parent_);  // no caret in either picture
+  HWND masked = Child(u"Edit", ES_AUTOHSCROLL, 41, u"****");
+  HWND plain = Child(u"Edit", ES_AUTOHSCROLL, 42, u"1234");
+  EXPECT_EQ(Pixels(secret), Pixels(masked)) << "the box shows one mask character for each";
+  EXPECT_NE(Pixels(secret), Pixels(plain));
+  EXPECT_EQ(SendMessageW(secret, EM_GETPASSWORDCHAR, 0, 0), u'*');
+}
+
 }  // namespace
