@@ -30,8 +30,12 @@ bool CStaticText::IsAvailable() { return !HasFeature() || CCtrlBase::IsAvailable
 
 LRESULT CStaticText::Refresh(CMsgInfo* /*message*/) {
   if (GetDspInfo() == nullptr) return 1;
-  // Without a feature the template's caption stays.
-  if (HasFeature() && GetUpdateFlags() != 0) UpdateTitle();
+  // Without a feature the template's caption stays, in the title font.
+  if (!HasFeature()) {
+    ApplyTitleFont();
+  } else if (GetUpdateFlags() != 0) {
+    UpdateTitle();
+  }
   RefreshState();
   return 1;
 }

@@ -1,5 +1,5 @@
 // Static texts of the sample's pages: a group box the layout binds to no
-// feature frames its items and keeps the template's caption.
+// feature frames its items and keeps the template's caption, in bold.
 #include "ui/controls/static_text.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,9 @@ TEST_F(StaticTexts, AGroupBoxWithoutAFeatureStaysShownWithItsCaption) {
   EXPECT_TRUE(IsWindowEnabled(group));
   EXPECT_EQ(TextOf(group), caption);
   EXPECT_FALSE(caption.empty());
+  LOGFONTW font{};
+  ASSERT_NE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(group, WM_GETFONT, 0, 0)), sizeof font, &font), 0);
+  EXPECT_EQ(font.lfWeight, 700);
 }
 
 }  // namespace
