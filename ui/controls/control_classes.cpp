@@ -7,6 +7,7 @@
 #include "ui/controls/slider_ctrl.h"
 #include "ui/controls/spin_edit_box.h"
 #include "ui/controls/static_text.h"
+#include "ui/controls/time_ctrl.h"
 #include "ui/host/ctr_creator.h"
 
 namespace Qvpf {
@@ -29,8 +30,14 @@ constexpr ControlClass kControlClasses[] = {
     {"CStaticTextTitle", &CStaticText::MakeAs<CStaticTextTitle>},
     {"CStaticTextDescription", &CStaticText::MakeAs<CStaticTextDescription>},
     {"CStaticText_Units", &CStaticText::MakeAs<CStaticText_Units>},
+    {"CStaticText_BookletCreationUnits", &CStaticText::MakeAs<CStaticText_Units>},
+    {"CStaticText_BookletFinishingUnits", &CStaticText::MakeAs<CStaticText_Units>},
+    {"CStaticText_PrintPositionUnits", &CStaticText::MakeAs<CStaticText_Units>},
+    {"CStaticText_TabMarginShiftUnitsText", &CStaticText::MakeAs<CStaticText_Units>},
+    {"CStaticText_OutputBin", &CStaticText::MakeAs<CStaticTextDescription>},
     {"CStaticControl", &CStaticControl::Make},
     {"CSliderCtrl", &CSliderCtrl::Make},
+    {"CTimeCtrl", &CTimeCtrl::Make},
     {"CRadioButtons", &CRadioButtons::MakeAs<CRadioButtons>},
     {"CRadioButtons_withGroupBox", &CRadioButtons::MakeAs<CRadioButtons_withGroupBox>},
     {"CRadioButtons_Units", &CRadioButtons::MakeAs<CRadioButtons_Units>},

@@ -13,6 +13,7 @@
 #include "framework/jobcontrol/device_code_page.h"
 #include "framework/model/display_text.h"
 #include "ui/controls/decimal_text.h"
+#include "ui/controls/hot_key_event.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
 #include "ui/host/msg_info.h"
@@ -180,7 +181,10 @@ bool CEditBox::IsCancelFocus(HWND focus) {
   return sheet != nullptr && GetDlgItem(sheet, IDCANCEL) == focus;
 }
 
-LRESULT CEditBox::WindowProc(CMsgInfo* message) { return CallSavedProc(message); }
+LRESULT CEditBox::WindowProc(CMsgInfo* message) {
+  if (CHotKeyEvent(message, GetDataMgr(), this, GetHwnd(), GetDlgHwnd()).OnKey()) return 0;
+  return CallSavedProc(message);
+}
 
 void CEditBox::WarnWhileValidating() {
   m_validating = true;

@@ -21,9 +21,21 @@ CStaticText::CStaticText(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, st
                          int textId)
     : CCtrlBase(info, dataMgr, dialog, std::move(name), textId), m_pageName(std::move(pageName)) {}
 
+bool CStaticText::HasFeature() {
+  std::string keyword;
+  return GetDataMgr()->GetFeature(GetName(), keyword) && !keyword.empty();
+}
+
+bool CStaticText::IsAvailable() { return !HasFeature() || CCtrlBase::IsAvailable(); }
+
 LRESULT CStaticText::Refresh(CMsgInfo* /*message*/) {
   if (GetDspInfo() == nullptr) return 1;
-  if (GetUpdateFlags() != 0) UpdateTitle();
+  // Without a feature the template's caption stays, in the title font.
+  if (!HasFeature()) {
+    ApplyTitleFont();
+  } else if (GetUpdateFlags() != 0) {
+    UpdateTitle();
+  }
   RefreshState();
   return 1;
 }

@@ -16,6 +16,9 @@ class CStaticText : public CCtrlBase {
 
   void RefreshFromSetting(CMsgInfo* message) override { Refresh(message); }
   LRESULT Refresh(CMsgInfo* message) override;
+  // A caption or group box the layout binds to no feature frames the items
+  // around it and always shows; one bound to a feature follows it.
+  bool IsAvailable() override;
   // Every static text is its own title.
   int GetTitleId() const override { return GetResourceId(); }
   // The plain caption keeps the dialog's font.
@@ -23,6 +26,8 @@ class CStaticText : public CCtrlBase {
   virtual HWND GetTextWindow() const { return GetHwnd(); }
 
   const std::string& GetPageName() const { return m_pageName; }
+  // Whether the layout binds the name to a feature.
+  bool HasFeature();
 
   template <class Text>
   static std::unique_ptr<CCtrlBase> MakeAs(const CCtrlArgs& args) {

@@ -14,6 +14,7 @@
 #include "framework/description/resource_handler.h"
 #include "ui/controls/control_classes.h"
 #include "ui/host/ctr_creator.h"
+#include "ui/host/ctrl_base.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/msg_info.h"
 #include "ui/host/sample_sheet.h"
@@ -25,7 +26,18 @@ namespace ui = qvtest::ui;
 
 inline Qvpf::CCtrlBase* routed = nullptr;
 
-// The page's part: a box's commands and up-down notifications go to it.
+// The sheet's help file, which the sample's driver does not install.
+class HelpedUIInfo : public Qvpf::CSystemUIInfo {
+ public:
+  HelpedUIInfo() : CSystemUIInfo(nullptr, nullptr, nullptr, Qvpf::kSheetDocument) {}
+  bool GetHelpFile(std::u16string& path) const override {
+    path = u"C:\\Driver\\qvhelp.chm";
+    return true;
+  }
+};
+
+// The page's part: a box's commands, up-down notifications and help
+// requests go to it.
 inline INT_PTR CALLBACK RoutingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (routed == nullptr) return FALSE;
   Qvpf::CMsgInfo info(dialog, message, wParam, lParam);
@@ -36,6 +48,10 @@ inline INT_PTR CALLBACK RoutingDialogProc(HWND dialog, UINT message, WPARAM wPar
   if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == UDN_DELTAPOS &&
       routed->IsControlWindow(reinterpret_cast<const NMHDR*>(lParam)->hwndFrom)) {
     routed->OnSpin(&info);
+    return TRUE;
+  }
+  if (message == WM_HELP) {
+    routed->OnHelpKey(&info);
     return TRUE;
   }
   return FALSE;
@@ -85,7 +101,7 @@ class ControlDialog : public qvtest::SampleSheet {
     return text;
   }
 
-  Qvpf::CSystemUIInfo info_{nullptr, nullptr, nullptr, Qvpf::kSheetDocument};
+  HelpedUIInfo info_;
   HWND dialog_ = nullptr;
 };
 
