@@ -2,11 +2,13 @@
 // of a device font for a TrueType face by the table and by the scores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "render/pclxl/font_substitution.h"
+#include "support/sample_printer.h"
 
 namespace {
 
@@ -54,6 +56,39 @@ TEST(FontSubstitution, PairsMatchExactly) {
   EXPECT_EQ(std::u16string(FindSubstitutePair(table, u"Courier New")), u"Courier");
   EXPECT_EQ(FindSubstitutePair(table, u"arial"), nullptr);
   EXPECT_EQ(FindSubstitutePair(table, u"Courier"), nullptr);  // a device name is not a face
+}
+
+// The printer's stored table, and the table of the device data in place of
+// one that is missing, empty or malformed (the sample's data has no font
+// records: its table is the closing empty name alone).
+TEST(FontSubstitution, PrinterTableOrTheDeviceDataDefault) {
+  qvtest::SamplePrinterMachine machine;
+  const FontSubstitutionTable kDefault{u'\0'};
+  const FontSubstitutionTable kStored(kTwoPairs.begin(), kTwoPairs.end());
+  const struct {
+    const char* what;
+    std::vector<BYTE> bytes;
+    DWORD size;  // "FontSubTableSize"; 0 leaves it out
+    const FontSubstitutionTable& expected;
+  } cases[] = {
+      {"stored", Stored(kTwoPairs), 74, kStored},
+      {"size 0", Stored(kTwoPairs), 0, kDefault},
+      {"odd length", Stored(kTwoPairs), 73, kDefault},
+      {"no closing empty name", Stored(kTwoPairs.substr(0, 36)), 72, kDefault},
+  };
+  for (const auto& c : cases) {
+    DWORD size = c.size;
+    std::vector<BYTE> bytes(c.bytes.begin(), c.bytes.begin() + std::min<size_t>(c.size, c.bytes.size()));
+    ASSERT_EQ(SetPrinterDataExW(machine.printer(), u"PrinterDriverData", u"FontSubTableSize", REG_DWORD,
+                                reinterpret_cast<BYTE*>(&size), sizeof size),
+              ERROR_SUCCESS);
+    ASSERT_EQ(SetPrinterDataExW(machine.printer(), u"PrinterDriverData", u"FontSubTable", REG_BINARY, bytes.data(),
+                                static_cast<DWORD>(bytes.size())),
+              ERROR_SUCCESS);
+    auto table = ReadFontSubstitutionTable(machine.printer());
+    ASSERT_NE(table, nullptr) << c.what;
+    EXPECT_EQ(*table, c.expected) << c.what;
+  }
 }
 
 const std::vector<SubstitutionCandidate> kCandidates = {
