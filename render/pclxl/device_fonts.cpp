@@ -38,7 +38,7 @@ constexpr DWORD kCommonRangeSize = 6, kArrayRangeSize = 8, kPairSize = 4;
 
 bool Holds(const DeviceFontReader* r, DWORD offset, DWORD size) {
   uint64_t end = uint64_t{r->base} + offset + size;
-  return r->length == 0 || end <= r->length;
+  return end <= r->length;
 }
 
 uint32_t ReadAt(DeviceFontReader* r, DWORD offset, DWORD size) {
@@ -66,7 +66,7 @@ int HexDigit(BYTE c) {
 LONG ParseSymbolSet(const DeviceFontReader* r, DWORD offset) {
   LONG value = 0;
   for (DWORD at = offset;; ++at) {
-    if (r->length != 0 && at >= r->length) return -1;
+    if (at >= r->length) return -1;
     BYTE c = r->header[at];
     if (c == 0) return value;
     int digit = HexDigit(c);

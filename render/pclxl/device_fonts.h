@@ -23,7 +23,7 @@ inline constexpr WORD kNoGlyphWidth = 0xFFFF;
 
 struct DeviceFontReader {
   const BYTE* header;  // the metrics header
-  DWORD length;        // bytes from the header on; 0 = unchecked
+  DWORD length;        // bytes from the header on; every read is bounded by it
   DWORD base;          // added to every offset read
   BOOL ok;
   BYTE pitchFlag;

@@ -165,11 +165,14 @@ TEST(DeviceFonts, OffsetsPastTheBlockFailTheReader) {
     EXPECT_TRUE(width == 0 || width == kNoGlyphWidth) << c.what;
     EXPECT_FALSE(r.ok) << c.what;
   }
-  // A header shorter than its fixed fields.
-  MetricsBlock m = WidthFont();
-  DeviceFontReader r = m.Parse(40);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.symbolSet, -1);
+  // A header shorter than its fixed fields, and one of no length at all.
+  for (DWORD length : {40u, 0u}) {
+    MetricsBlock m = WidthFont();
+    DeviceFontReader r = m.Parse(length);
+    EXPECT_FALSE(r.ok) << length;
+    EXPECT_EQ(r.symbolSet, -1) << length;
+    EXPECT_EQ(r.firstCode, length ? 32 : 0) << length;
+  }
 }
 
 TEST(DeviceFonts, IntVectorLengthRoundsUp) {
