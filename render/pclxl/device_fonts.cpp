@@ -9,8 +9,8 @@
 #include <win/wingdiapi.h>
 #include <win/winuser.h>
 
-#include "render/entry/device_data_store.h"
-#include "render/entry/render_locks.h"
+#include "render/context/device_data_store.h"
+#include "render/context/render_locks.h"
 
 namespace Qvpf {
 

@@ -7,7 +7,7 @@
 
 #include <win/winspool.h>
 
-#include "render/entry/device_data_store.h"
+#include "render/context/device_data_store.h"
 
 namespace Qvpf {
 

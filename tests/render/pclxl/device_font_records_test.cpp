@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/devdata/device_data_source.h"
-#include "render/entry/device_data_store.h"
+#include "render/context/device_data_store.h"
 #include "render/pclxl/device_fonts.h"
 #include "render/pclxl/font_substitution.h"
 
