@@ -17,6 +17,8 @@
 #include "render/entry/render_locks.h"
 #include "render/entry/render_trace.h"
 #include "render/job/job_lifecycle.h"
+#include "render/pclxl/font_download.h"
+#include "render/pclxl/text_output.h"
 
 namespace Qvpf {
 
@@ -297,6 +299,7 @@ BOOL DrvEndDoc(SURFOBJ* surface, FLONG flags) {
   COemPDEVUni* pdev = PdevOfSurface(surface);
   if (pdev && pdev->DriverMadeJob) flags |= ED_ABORTDOC;
   TraceOut(u"DrvEndDoc");
+  if (pdev && IsValidRenderContext(pdev->renderContext)) RemoveDownloadedFonts(pdev->renderContext);
   const BOOL result = EndDocumentJob(pdev ? pdev->renderContext : nullptr, flags);
   TracePrintf(u"DrvEndDoc RetValue = %d", result);
   if (pdev) pdev->DocumentInfo.reset();
@@ -314,6 +317,8 @@ BOOL DrvStartPage(SURFOBJ* surface) {
 BOOL DrvSendPage(SURFOBJ* surface) {
   COemPDEVUni* pdev = PdevOfSurface(surface);
   if (pdev && pdev->DriverMadeJob) return TRUE;
+  // The page's fonts go with it.
+  if (pdev && IsValidRenderContext(pdev->renderContext)) RemoveDownloadedFonts(pdev->renderContext);
   return SendRenderPage(pdev ? pdev->renderContext : nullptr);
 }
 

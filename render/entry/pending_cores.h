@@ -1,8 +1,7 @@
 // The drawing, font and escape bodies the hooks forward to, as far as the
 // graphics output, the device fonts and the escape dispatcher are built.
-// A drawing body not built yet hands its drawing to the graphics engine
-// (which sends it back as a bitmap through DrvCopyBits); a font or escape
-// body not built yet answers its failure value with ERROR_NOT_SUPPORTED.
+// A font or escape body not built yet answers its failure value with
+// ERROR_NOT_SUPPORTED.
 // An invalid render context is refused (ERROR_INVALID_PARAMETER).
 #pragma once
 
@@ -26,8 +25,6 @@ BOOL DrawPathCore(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* tran
                   ULONG kind);
 BOOL RealizeBrushCore(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ* mask, XLATEOBJ* translate,
                       ULONG hatch);
-BOOL TextOutCore(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extraRects, RECTL* opaqueRect,
-                 BRUSHOBJ* foreBrush, BRUSHOBJ* opaqueBrush, POINTL* brushOrigin, MIX mix);
 BOOL AlphaBlendCore(SURFOBJ* destination, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* translate, RECTL* destinationRect,
                     RECTL* sourceRect, BLENDOBJ* blend);
 BOOL TransparentBltCore(SURFOBJ* destination, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* translate,
