@@ -48,12 +48,21 @@ std::vector<Line> Operators(const std::string& decoded) {
 
 std::string FontNameOf(const std::string& line) {
   std::smatch name;
-  return std::regex_search(line, name, std::regex(R"(FontName=ubyte_array\("([^"]*)"\))")) ? name[1].str() : "";
+  return std::regex_search(line, name, std::regex(R"re(FontName=ubyte_array\("([^"]*)"\))re")) ? name[1].str() : "";
 }
 
 long CharCodeOf(const std::string& line) {
   std::smatch code;
   return std::regex_search(line, code, std::regex(R"(CharCode=\w+\((\d+)\))")) ? std::stol(code[1].str()) : -1;
+}
+
+// The page origin the job draws from: its first SetPageOrigin, else the
+// page's corner.
+std::string DrawingOrigin(const std::string& decoded) {
+  std::smatch origin;
+  if (std::regex_search(decoded, origin, std::regex(R"(SetPageOrigin PageOrigin=\w+\((-?\d+), (-?\d+)\))")))
+    return origin[1].str() + "," + origin[2].str();
+  return "0,0";
 }
 
 class TextOutput : public ::testing::Test {
@@ -146,8 +155,8 @@ TEST_F(TextOutput, EachTextSampleRendersInTheInterpreterAsTheEngineDrawsIt) {
     const qvtest::InterpreterRun rendered = qvtest::RenderJob(job, root_.path() + "/gpcl6-" + sample, 600);
     ASSERT_TRUE(rendered.Succeeded()) << rendered.messages;
     ASSERT_EQ(rendered.pages.size(), 1u);
-    const ProgramRun compare =
-        RunQvhost(root_.path(), {"compare", rendered.pages[0], engine + "/page1.png", "--tolerance", "1"});
+    const ProgramRun compare = RunQvhost(root_.path(), {"compare", rendered.pages[0], engine + "/page1.png", "--at",
+                                                        DrawingOrigin(Decode({"decode", job})), "--tolerance", "0.5"});
     EXPECT_EQ(compare.exit_code, 0) << compare.out << compare.err;
   }
 }

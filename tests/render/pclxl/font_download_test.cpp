@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -112,7 +113,12 @@ TEST(FontDownload, ADamagedFontIsNotDescribed) {
   EXPECT_EQ(Describe(Collection(font, DWORD(font.size() + 8)), info), -1) << "member inside the file's last bytes";
 }
 
-class FontJob : public qvtest::PclxlJob {};
+class FontJob : public ::testing::Test {
+ protected:
+  Qvpf::RenderContext* context() { return job_.context(); }
+  std::vector<std::string> Operators() { return job_.Operators(); }
+  qvtest::PclxlJob job_;
+};
 
 // The glyph id of the font's first composite glyph, with its outline's place.
 WORD FirstComposite(const Bytes& font, size_t& outline) {
@@ -175,6 +181,10 @@ TEST(FontDownload, TheSegmentKeepsItsTableCountAndLeavesAMissingTablesEntryZero)
   }
 }
 
+// The turn of a font by an escapement, as the engine builds its matrix.
+float Cos(double degrees) { return float(std::cos(degrees * M_PI / 180)); }
+float Sin(double degrees) { return float(std::sin(degrees * M_PI / 180)); }
+
 TEST(TextTransform, TheFontMatrixGivesWholeDegreesScaleAndShear) {
   const struct {
     float m11, m12, m21, m22;
@@ -182,8 +192,9 @@ TEST(TextTransform, TheFontMatrixGivesWholeDegreesScaleAndShear) {
     float scaleX, scaleY, shearX;
   } cases[] = {
       {2, 0, 0, 2, 0, 2, 2, 0},
-      {0.866025f, -0.5f, 0.5f, 0.866025f, 30, 1, 1, 0},
-      {0.5f, -0.866025f, 0.866025f, 0.5f, 60, 1, 1, 0},
+      {Cos(30), -Sin(30), Sin(30), Cos(30), 30, 1, 1, 0},
+      {Cos(60), -Sin(60), Sin(60), Cos(60), 60, 1, 1, 0},
+      {Cos(45), -Sin(45), Sin(45), Cos(45), 45, 1, 1, 0},
       {0, -3, 3, 0, 90, 3, 3, 0},
       {-1, 0, 0, -1, 180, 1, 1, 0},
       {1, 0, 0, -1, 0, 1, -1, 0},
@@ -204,7 +215,7 @@ TEST(TextTransform, TheFontMatrixGivesWholeDegreesScaleAndShear) {
   EXPECT_EQ(Qvpf::AngleOfVector(-1, -1), 225);
 }
 
-class TextRunJob : public qvtest::PclxlJob {
+class TextRunJob : public FontJob {
  protected:
   int Run(std::vector<GLYPHPOS> positions, ULONG charInc = 0, FLONG accel = SO_HORIZONTAL) {
     STROBJ string{};
