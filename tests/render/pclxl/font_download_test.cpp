@@ -248,3 +248,35 @@ TEST_F(TextRunJob, TheStateIsWrittenOnceAndAChangedScaleWritesTheAngleAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FontJob, ABitmapGlyphGoesWithItsOffsetsSizeAndRows) {
+  struct {
+    GLYPHBITS bits;
+    BYTE more[4];
+  } glyph{};
+  glyph.bits.ptlOrigin = {2, -5};
+  glyph.bits.sizlBitmap = {9, 3};
+  const BYTE rows[] = {0xFF, 0x80, 0x01, 0x00, 0xAA, 0x80};
+  std::memcpy(glyph.bits.aj, rows, sizeof rows);
+  GLYPHDEF def{};
+  def.pgb = &glyph.bits;
+  const GLYPHPOS position{7, &def, POINTL{0, 0}};
+  const Qvpf::TextFontInfo run{};
+  ASSERT_EQ(Qvpf::DownloadBitmapGlyph(context(), nullptr, position, 3, run), 0);
+  static const std::string kHeader = ") HP-PCL XL;2;1;test\r\n";
+  std::vector<uint8_t> bytes(kHeader.begin(), kHeader.end());
+  const auto stream = job_.Finish();
+  bytes.insert(bytes.end(), stream.begin(), stream.end());
+  const auto read = qvhost::pclxl::ReadJob(bytes);
+  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_FALSE(read.records.empty());
+  const auto& record = read.records.back();
+  EXPECT_EQ(record.name, "ReadChar");
+  EXPECT_EQ(record.Find("CharCode")->value.Int(), 3);
+  // Format 0, class 0, left 2, top 5, 9 x 3, then rows of 2 bytes.
+  EXPECT_THAT(record.data, ElementsAre(0, 0, 0, 2, 0, 5, 0, 9, 0, 3, 0xFF, 0x80, 0x01, 0x00, 0xAA, 0x80));
+}
+
+}  // namespace
