@@ -208,7 +208,45 @@ const GLYPHBITS* GlyphBitmap(FONTOBJ* font, const GLYPHPOS& position) {
   return static_cast<GLYPHDATA*>(data)->gdf.pgb;
 }
 
+// Systems before 5.1 hand simulated bold glyphs without the extra weight.
+bool EngineLacksBoldBitmaps() {
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (!GetVersionExW(&version)) return false;
+  return version.dwMajorVersion < 5 || (version.dwMajorVersion == 5 && version.dwMinorVersion < 1);
+}
+
 }  // namespace
+
+BoldMargins ComputeBoldMargins(float charSize, WORD resolution) {
+  const LONG p = LONG(charSize) * 7200 / (resolution ? resolution : 72);
+  if (p < 650) return {};
+  if (p < 1500) return {0, 1, 1, 0, true};
+  if (p < 2100) return {1, 1, 1, 1, true};
+  if (p < 2500) return {1, 2, 2, 1, true};
+  if (p < 2900) return {2, 2, 2, 2, true};
+  const LONG k = (p - 2900) / 600 + 5;
+  return {k / 2, k - k / 2, k - k / 2, k / 2, true};
+}
+
+std::vector<BYTE> EmboldenGlyphBitmap(const BYTE* rows, LONG width, LONG height, const BoldMargins& m) {
+  const LONG outWidth = width + m.left + m.right, outHeight = height + m.top + m.bottom;
+  const size_t inRow = size_t(width + 7) / 8, outRow = size_t(outWidth + 7) / 8;
+  std::vector<BYTE> out(outRow * size_t(outHeight), 0);
+  const auto source = [&](LONG x, LONG y) {
+    return x >= 0 && y >= 0 && x < width && y < height && (rows[size_t(y) * inRow + size_t(x) / 8] & (0x80 >> (x % 8)));
+  };
+  for (LONG y = 0; y < outHeight; ++y)
+    for (LONG x = 0; x < outWidth; ++x) {
+      bool set = source(x - m.left, y - m.top);
+      for (LONG dy = -m.top; !set && dy <= m.bottom; ++dy)
+        for (LONG dx = -m.left; !set && dx <= m.right; ++dx)
+          if (dx == -m.left || dx == m.right || dy == -m.top || dy == m.bottom)
+            set = source(x - m.left - dx, y - m.top - dy);
+      if (set) out[size_t(y) * outRow + size_t(x) / 8] |= BYTE(0x80 >> (x % 8));
+    }
+  return out;
+}
 
 const TrueTypeTable* FindTrueTypeTable(const TrueTypeInfo& info, const char* tag) {
   for (const TrueTypeTable& table : info.tables) {
@@ -418,20 +456,24 @@ int DownloadTrueTypeGlyph(RenderContext* context, WORD glyphId, WORD charCode, c
 }
 
 int DownloadBitmapGlyph(RenderContext* context, FONTOBJ* font, const GLYPHPOS& position, WORD charCode,
-                        const TextFontInfo&) {
+                        const TextFontInfo& run) {
   const GLYPHBITS* bits = GlyphBitmap(font, position);
-  if (!bits || bits->sizlBitmap.cx <= 0 || bits->sizlBitmap.cy <= 0 || bits->sizlBitmap.cx > 0xFFFF ||
-      bits->sizlBitmap.cy > 0xFFFF)
+  if (!bits || bits->sizlBitmap.cx <= 0 || bits->sizlBitmap.cy <= 0 || bits->sizlBitmap.cx > 0x7FFF ||
+      bits->sizlBitmap.cy > 0x7FFF)
     return -1;
-  const DWORD row = (DWORD(bits->sizlBitmap.cx) + 7) / 8;
-  const DWORD64 bytes = DWORD64(row) * DWORD(bits->sizlBitmap.cy);
-  if (bytes > 0x7FFFFFF0) return -1;
-  std::vector<BYTE> data(10 + bytes, 0);
-  Put16(data.data() + 2, WORD(SHORT(bits->ptlOrigin.x)));
-  Put16(data.data() + 4, WORD(SHORT(-bits->ptlOrigin.y)));
-  Put16(data.data() + 6, WORD(bits->sizlBitmap.cx));
-  Put16(data.data() + 8, WORD(bits->sizlBitmap.cy));
-  std::memcpy(data.data() + 10, bits->aj, bytes);
+  BoldMargins margins{};
+  if (font && (font->flFontType & FO_SIM_BOLD) && EngineLacksBoldBitmaps())
+    margins = ComputeBoldMargins(run.charSize, WORD(ReadDeviceSetting(*context, 20, kTypeWord)));
+  const LONG width = bits->sizlBitmap.cx, height = bits->sizlBitmap.cy;
+  const size_t row = size_t(width + 7) / 8;
+  std::vector<BYTE> pixels = margins.embolden ? EmboldenGlyphBitmap(bits->aj, width, height, margins)
+                                              : std::vector<BYTE>(bits->aj, bits->aj + row * size_t(height));
+  std::vector<BYTE> data(10, 0);
+  Put16(data.data() + 2, WORD(SHORT(bits->ptlOrigin.x - margins.left)));
+  Put16(data.data() + 4, WORD(SHORT(margins.top - bits->ptlOrigin.y)));
+  Put16(data.data() + 6, WORD(width + margins.left + margins.right));
+  Put16(data.data() + 8, WORD(height + margins.top + margins.bottom));
+  data.insert(data.end(), pixels.begin(), pixels.end());
   return EmitReadChar(context, charCode, DWORD(data.size()), data.data());
 }
 

@@ -6,6 +6,8 @@
 // description (and the text goes as bitmaps) or its glyph's download.
 #pragma once
 
+#include <vector>
+
 #include <win/winddi.h>
 #include <win/windows.h>
 
@@ -61,6 +63,14 @@ int DownloadTrueTypeGlyph(RenderContext* context, WORD glyphId, WORD charCode, c
                           int depth = 0);
 int DownloadCompositeParts(RenderContext* context, const BYTE* glyph, DWORD length, const TrueTypeInfo& trueType,
                            int depth);
+// The extra pixels a simulated bold bitmap glyph gets on each side.
+struct BoldMargins {
+  LONG left, top, right, bottom;
+  bool embolden;
+};
+BoldMargins ComputeBoldMargins(float charSize, WORD resolution);
+// The glyph's rows (MSB first, whole bytes) thickened into the margins.
+std::vector<BYTE> EmboldenGlyphBitmap(const BYTE* rows, LONG width, LONG height, const BoldMargins& margins);
 int DownloadBitmapGlyph(RenderContext* context, FONTOBJ* font, const GLYPHPOS& glyphPosition, WORD charCode,
                         const TextFontInfo& run);
 // Every downloaded font, least recently used first (page and job end).

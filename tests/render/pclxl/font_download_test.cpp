@@ -280,3 +280,27 @@ TEST_F(FontJob, ABitmapGlyphGoesWithItsOffsetsSizeAndRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FontDownload, BoldMarginsGrowWithThePointSizeAndThickenTheGlyph) {
+  const struct {
+    float size;
+    Qvpf::BoldMargins margins;
+  } cases[] = {
+      {50, {0, 0, 0, 0, false}}, {60, {0, 1, 1, 0, true}},  {150, {1, 1, 1, 1, true}}, {180, {1, 2, 2, 1, true}},
+      {220, {2, 2, 2, 2, true}}, {300, {3, 3, 3, 3, true}}, {350, {3, 4, 4, 3, true}},
+  };
+  for (const auto& c : cases) {
+    const Qvpf::BoldMargins m = Qvpf::ComputeBoldMargins(c.size, 600);
+    EXPECT_EQ(std::vector<LONG>({m.left, m.top, m.right, m.bottom}),
+              std::vector<LONG>({c.margins.left, c.margins.top, c.margins.right, c.margins.bottom}))
+        << c.size;
+    EXPECT_EQ(m.embolden, c.margins.embolden) << c.size;
+  }
+  // One pixel grows into its 3 x 3 block.
+  const BYTE dot = 0x80;
+  EXPECT_EQ(Qvpf::EmboldenGlyphBitmap(&dot, 1, 1, {1, 1, 1, 1, true}), (Bytes{0xE0, 0xE0, 0xE0}));
+}
+
+}  // namespace
