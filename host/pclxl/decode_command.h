@@ -1,4 +1,5 @@
-// `qvhost decode FILE`: a job file's PJL lines and PCL XL operators as text.
+// `qvhost decode [--fonts DIR] FILE`: a job file's PJL lines and PCL XL
+// operators as text, and with --fonts its downloaded TrueType fonts as files.
 #pragma once
 
 #include <ostream>

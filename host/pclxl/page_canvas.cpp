@@ -175,6 +175,19 @@ const std::map<std::string_view, PageCanvas::Handler>& PageCanvas::Handlers() {
       {"PaintPath", &PageCanvas::PaintPath},
       {"Rectangle", &PageCanvas::Rectangle},
       {"Ellipse", &PageCanvas::Ellipse},
+      {"BeginFontHeader", &PageCanvas::FontRecord},
+      {"ReadFontHeader", &PageCanvas::FontRecord},
+      {"EndFontHeader", &PageCanvas::FontRecord},
+      {"BeginChar", &PageCanvas::FontRecord},
+      {"ReadChar", &PageCanvas::FontRecord},
+      {"EndChar", &PageCanvas::FontRecord},
+      {"RemoveFont", &PageCanvas::FontRecord},
+      {"SetFont", &PageCanvas::SetFont},
+      {"SetCharAngle", &PageCanvas::SetCharAngle},
+      {"SetCharScale", &PageCanvas::SetCharScale},
+      {"SetCharShear", &PageCanvas::SetCharShear},
+      {"SetCharBoldValue", &PageCanvas::SetCharBoldValue},
+      {"Text", &PageCanvas::Text},
   };
   return kHandlers;
 }

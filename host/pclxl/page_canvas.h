@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/pclxl/downloaded_fonts.h"
 #include "host/pclxl/page_colours.h"
 #include "host/pclxl/pclxl_reader.h"
 
@@ -120,6 +121,13 @@ class PageCanvas {
     Pen line;
     Transform transform;
     CanvasPath path;
+    // The character attributes and the font of Text.
+    std::string fontName;
+    double charSize = 0;
+    double charAngle = 0;
+    double scaleX = 1, scaleY = 1;
+    double shearX = 0, shearY = 0;
+    double boldValue = 0;
   };
   using Handler = void (PageCanvas::*)(const Record&);
   static const std::map<std::string_view, Handler>& Handlers();
@@ -148,6 +156,16 @@ class PageCanvas {
   void SetPageRotation(const Record& record);
   void BeginRastPattern(const Record& record);
   void BeginImage(const Record& record);
+  // Text in the downloaded fonts (canvas_text.cpp).
+  void FontRecord(const Record& record);
+  void SetFont(const Record& record);
+  void SetCharAngle(const Record& record);
+  void SetCharScale(const Record& record);
+  void SetCharShear(const Record& record);
+  void SetCharBoldValue(const Record& record);
+  void Text(const Record& record);
+  void MarkTrueTypeGlyph(const JobFont& font, uint16_t code, double x, double y, const Record& record);
+  void MarkBitmapGlyph(const JobFont& font, uint16_t code, long x, long y);
   void NewPath(const Record& record);
   void LinePath(const Record& record);
   void LineRelPath(const Record& record);
@@ -185,6 +203,9 @@ class PageCanvas {
   std::vector<Rgb> pixels_;
   GraphicsState state_;
   std::map<int64_t, std::shared_ptr<const CanvasPattern>> patterns_;
+  JobFonts fonts_;
+  // FreeType faces over the rebuilt TrueType fonts (canvas_text.cpp).
+  std::shared_ptr<class CanvasFaces> faces_;
   std::span<const Record> records_;  // while drawing
   std::function<void(const PageCanvas&)> pageEnd_;
   std::vector<std::string> errors_;

@@ -33,8 +33,14 @@ struct PaintSourceCache {
 
 struct TextStateCache {
   DWORD unknown;
+  WORD angle;
   float charScaleX;
   float charScaleY;
+  float shearX;
+  float shearY;
+  float boldValue;
+  BYTE subMode;
+  BYTE writingMode;
   char fontName[96];
   float charSize;
   WORD symbolSet;

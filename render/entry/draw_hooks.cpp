@@ -19,8 +19,10 @@
 #include "render/entry/escape_base.h"
 #include "render/job/job_lifecycle.h"
 #include "render/pclxl/bitmap_drawing.h"
+#include "render/pclxl/font_download.h"
 #include "render/pclxl/path_drawing.h"
 #include "render/pclxl/realized_brush.h"
+#include "render/pclxl/text_output.h"
 #include "render/pclxl/transparent_blits.h"
 
 namespace Qvpf {
@@ -302,6 +304,7 @@ BOOL DrvEndDoc(SURFOBJ* surface, FLONG flags) {
   COemPDEVUni* pdev = PdevOfSurface(surface);
   if (pdev && pdev->DriverMadeJob) flags |= ED_ABORTDOC;
   TraceOut(u"DrvEndDoc");
+  if (pdev && IsValidRenderContext(pdev->renderContext)) RemoveDownloadedFonts(pdev->renderContext);
   const BOOL result = EndDocumentJob(pdev ? pdev->renderContext : nullptr, flags);
   TracePrintf(u"DrvEndDoc RetValue = %d", result);
   if (pdev) pdev->DocumentInfo.reset();
@@ -319,6 +322,8 @@ BOOL DrvStartPage(SURFOBJ* surface) {
 BOOL DrvSendPage(SURFOBJ* surface) {
   COemPDEVUni* pdev = PdevOfSurface(surface);
   if (pdev && pdev->DriverMadeJob) return TRUE;
+  // The page's fonts go with it.
+  if (pdev && IsValidRenderContext(pdev->renderContext)) RemoveDownloadedFonts(pdev->renderContext);
   return SendRenderPage(pdev ? pdev->renderContext : nullptr);
 }
 

@@ -1,7 +1,5 @@
-// The text and font bodies the hooks forward to while the device fonts are
-// not built: text goes to the graphics engine (which sends it back as a
-// bitmap through DrvCopyBits); a font body answers its failure value with
-// ERROR_NOT_SUPPORTED.
+// The font bodies the hooks forward to while the device fonts are not
+// built: each answers its failure value with ERROR_NOT_SUPPORTED.
 // An invalid render context is refused (ERROR_INVALID_PARAMETER).
 #pragma once
 
@@ -12,8 +10,6 @@ namespace Qvpf {
 
 struct RenderContext;
 
-BOOL TextOutCore(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extraRects, RECTL* opaqueRect,
-                 BRUSHOBJ* foreBrush, BRUSHOBJ* opaqueBrush, POINTL* brushOrigin, MIX mix);
 // DDI_ERROR when the glyph data cannot be given.
 LONG QueryFontDataCore(DHPDEV pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph, GLYPHDATA* glyphData, PVOID buffer,
                        ULONG size);

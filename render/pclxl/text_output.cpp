@@ -1,0 +1,388 @@
+#include "render/pclxl/text_output.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "render/context/device_setting.h"
+#include "render/context/render_context.h"
+#include "render/job/job_lifecycle.h"
+#include "render/pclxl/drawing_clip.h"
+#include "render/pclxl/font_download.h"
+#include "render/pclxl/graphics_state.h"
+#include "render/pclxl/page_operators.h"
+#include "render/pclxl/paint_source.h"
+#include "render/pclxl/path_drawing.h"
+#include "render/pclxl/path_writer.h"
+#include "render/pclxl/pclxl_encoders.h"
+#include "render/pclxl/raster_image.h"
+
+namespace Qvpf {
+
+namespace {
+
+// Character attributes and their operators.
+enum TextCode : BYTE {
+  kCharAngleAttr = 0xA1,
+  kCharScaleAttr = 0xA4,
+  kCharShearAttr = 0xA5,
+  kTextDataAttr = 0xAB,
+  kCharSubModeArrayAttr = 0xAC,
+  kWritingModeAttr = 0xAD,
+  kXSpacingDataAttr = 0xAF,
+  kYSpacingDataAttr = 0xB0,
+  kCharBoldValueAttr = 0xB1,
+  kSetCharAttributesOp = 0x56,
+  kSetCharAngleOp = 0x64,
+  kSetCharScaleOp = 0x65,
+  kSetCharShearOp = 0x66,
+  kSetCharBoldValueOp = 0x7D,
+  kSetCharSubModeOp = 0x81,
+  kTextOp = 0xA8,
+};
+
+constexpr BYTE kFillEvenOdd = 1;
+constexpr ULONG kPatternBrush = 0xFFFFFFFF;
+constexpr float kItalicShear = 0.3162f;
+constexpr float kBoldValue = 0.015f;
+constexpr float kPi = 3.141592f;
+constexpr DeviceSettingId kBitmapTextSetting = 1335;
+
+TextStateCache& TextState(RenderContext* context) { return context->pclxl.graphics.text; }
+
+const WCHAR* FaceName(const IFIMETRICS* ifi) {
+  return reinterpret_cast<const WCHAR*>(reinterpret_cast<const BYTE*>(ifi) + ifi->dpwszFaceName);
+}
+
+bool IsVerticalFace(const IFIMETRICS* ifi) { return FaceName(ifi)[0] == u'@'; }
+
+RECTL Normalised(const RECTL& r) {
+  return RECTL{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+               std::max(r.top, r.bottom)};
+}
+
+bool IsEndRectangle(const RECTL& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
+
+// The rectangles (a list closed by an all-zero one, or just one) filled
+// with the brush under the mix.
+BOOL FillRectangles(RenderContext* context, BRUSHOBJ* brush, POINTL* brushOrigin, MIX mix, const RECTL* rects,
+                    bool list) {
+  const ROP4 rops = MixToRopPair(mix);
+  if (!SelectPaintSource(context, kSelectBrush, brushOrigin, brush, &rops)) return FALSE;
+  EmitSetNullPen(context);
+  EmitSetFillMode(context, kFillEvenOdd);
+  for (const RECTL* r = rects; list ? !IsEndRectangle(*r) : r == rects; ++r) {
+    const RECTL n = Normalised(*r);
+    const POINTL corners[2] = {{n.left, n.top}, {n.right, n.bottom}};
+    EmitRectangle(context, corners);
+  }
+  return TRUE;
+}
+
+void AppendName(char* name, const char* text) {
+  const size_t used = std::strlen(name);
+  std::snprintf(name + used, kTextFontNameBytes - used, "%s", text);
+}
+
+template <typename... Args>
+void AppendFormat(char* name, const char* format, Args... args) {
+  char piece[32];
+  std::snprintf(piece, sizeof piece, format, args...);
+  AppendName(name, piece);
+}
+
+DWORD FloatBits(float value) { return std::bit_cast<DWORD>(value); }
+
+// The spacing of consecutive glyphs along one axis, the last entry 0.
+std::vector<SHORT> Spacing(ULONG count, const GLYPHPOS* positions, bool alongX) {
+  std::vector<SHORT> spacing(count, 0);
+  for (ULONG i = 0; i + 1 < count; ++i)
+    spacing[i] =
+        SHORT(alongX ? positions[i + 1].ptl.x - positions[i].ptl.x : positions[i + 1].ptl.y - positions[i].ptl.y);
+  return spacing;
+}
+
+struct RunSpacing {
+  std::vector<SHORT> x;
+  std::vector<SHORT> y;
+};
+
+RunSpacing Escapements(STROBJ* string, ULONG count, const GLYPHPOS* positions) {
+  RunSpacing spacing;
+  if (string->ulCharInc) {
+    const SHORT step = SHORT(string->flAccel & SO_REVERSED ? -LONG(string->ulCharInc) : LONG(string->ulCharInc));
+    std::vector<SHORT> fixed(count, step);
+    fixed.back() = 0;
+    (string->flAccel & SO_HORIZONTAL ? spacing.x : spacing.y) = std::move(fixed);
+    return spacing;
+  }
+  bool xVaries = false, yVaries = false;
+  for (ULONG i = 1; i < count; ++i) {
+    xVaries = xVaries || positions[i].ptl.x != positions[0].ptl.x;
+    yVaries = yVaries || positions[i].ptl.y != positions[0].ptl.y;
+  }
+  if (xVaries || !yVaries) spacing.x = Spacing(count, positions, true);
+  if (yVaries) spacing.y = Spacing(count, positions, false);
+  return spacing;
+}
+
+int EmitCharAngle(RenderContext* context, WORD angle) {
+  return PclxlOperatorWriter(context).Uint16(kCharAngleAttr, angle).Op(kSetCharAngleOp);
+}
+
+// Shear and scale each write the angle again after them when the state is known.
+int EmitAttributePair(RenderContext* context, float x, float y, BYTE attr, BYTE op) {
+  if (PclxlOperatorWriter(context).Real32Xy(attr, x, y).Op(op) != 0) return -1;
+  TextStateCache& cache = TextState(context);
+  return cache.unknown ? 0 : EmitCharAngle(context, cache.angle);
+}
+
+int EmitCharacterAttributes(RenderContext* context, const TextFontInfo& run) {
+  TextStateCache& cache = TextState(context);
+  const bool all = cache.unknown != 0;
+  if (all || run.charBoldValue != cache.boldValue) {
+    cache.boldValue = run.charBoldValue;
+    if (PclxlOperatorWriter(context).Real32(kCharBoldValueAttr, run.charBoldValue).Op(kSetCharBoldValueOp) != 0)
+      return -1;
+  }
+  if (all || run.charShearX != cache.shearX || run.charShearY != cache.shearY) {
+    cache.shearX = run.charShearX;
+    cache.shearY = run.charShearY;
+    if (EmitAttributePair(context, run.charShearX, run.charShearY, kCharShearAttr, kSetCharShearOp) != 0) return -1;
+  }
+  if (all || run.charScaleX != cache.charScaleX || run.charScaleY != cache.charScaleY) {
+    cache.charScaleX = run.charScaleX;
+    cache.charScaleY = run.charScaleY;
+    if (EmitAttributePair(context, run.charScaleX, run.charScaleY, kCharScaleAttr, kSetCharScaleOp) != 0) return -1;
+  }
+  if (all || run.subModeVertical != cache.subMode) {
+    cache.subMode = run.subModeVertical;
+    if (PclxlOperatorWriter(context).UbyteArray(kCharSubModeArrayAttr, 1, &run.subModeVertical).Op(kSetCharSubModeOp) !=
+        0)
+      return -1;
+  }
+  if (all || run.writingModeVertical != cache.writingMode) {
+    cache.writingMode = run.writingModeVertical;
+    if (PclxlOperatorWriter(context).Ubyte(kWritingModeAttr, run.writingModeVertical).Op(kSetCharAttributesOp) != 0)
+      return -1;
+  }
+  return 0;
+}
+
+int PutSpacing(RenderContext* context, const std::vector<SHORT>& spacing, BYTE attr) {
+  if (spacing.empty()) return 0;
+  if (PutSint16Array(context, WORD(spacing.size()), spacing.data()) != 0) return -1;
+  return PutAttrId(context, attr);
+}
+
+}  // namespace
+
+void ResetTextState(RenderContext* context) {
+  if (!context) return;
+  TextStateCache& cache = TextState(context);
+  cache = TextStateCache{};
+  cache.unknown = 1;
+  cache.charScaleX = 1.0f;
+  cache.charScaleY = 1.0f;
+  std::strcpy(cache.fontName, "No Font");
+}
+
+int AngleOfVector(float a, float b) {
+  constexpr float kTiny = 1.0f / 8388608.0f;  // 2^-23
+  if (a != 0 && b != 0) {
+    if (std::fabs(a) < kTiny) a = 0;
+    if (std::fabs(b) < kTiny) b = 0;
+  }
+  if (b == 0) return a >= 0 ? 0 : 180;
+  if (a == 0) return b > 0 ? 90 : 270;
+  const float length = std::sqrt(a * a + b * b);
+  const float degrees = std::asin(b / length) * 180.0f / kPi;
+  int angle = a / length < 0 ? 180 - int(degrees) : int(degrees);
+  if (angle < 0) angle += 360;
+  return angle % 360;
+}
+
+int DecomposeFontTransform(float m11, float m12, float m21, float m22, TextFontInfo* run) {
+  const float sx = std::hypot(m11, m12);
+  const float sy = std::hypot(m21, m22);
+  const int ax = AngleOfVector(m11, -m12);
+  const int ay = AngleOfVector(m21, -m22);
+  run->charAngle = WORD(ax);
+  run->charScaleX = sx;
+  run->charShearY = 0;
+  const int d = ((ax - ay) % 360 + 360) % 360;
+  const float r = float(d) * 0.017453289f;
+  const float turned = r > kPi ? 2 * kPi - r : r;
+  run->charShearX = 0;
+  if (d == 0 || d == 180) {
+    run->charScaleY = 0;
+  } else if (d == 90) {
+    run->charScaleY = sy;
+  } else if (d == 270) {
+    run->charScaleY = -sy;
+  } else {
+    run->charShearX = sx != 0 ? -(std::sin(turned + 1.570796f) * sy / sx) : 0;
+    run->charScaleY = std::sin(r) * sy;
+  }
+  return 0;
+}
+
+int MakeDownloadFontName(FONTOBJ* font, BYTE method, const IFIMETRICS* ifi, TextFontInfo* run) {
+  char* name = run->fontName;
+  std::memset(name, 0, kTextFontNameBytes);
+  const WCHAR* face = FaceName(ifi);
+  ULONG faceBytes = 0;
+  while (face[faceBytes / 2]) faceBytes += 2;
+  ULONG written = 0;
+  EngUnicodeToMultiByteN(name, kFontNameChars, &written, const_cast<PWSTR>(face), faceBytes);
+  name[std::min<ULONG>(written, kFontNameChars)] = 0;
+  const bool eudc = std::strcmp(name, "EUDC") == 0;
+  if (method == kTextTrueType) {
+    run->symbolSet = kTrueTypeSymbolSet;
+    if (eudc) AppendFormat(name, ":%lx", static_cast<unsigned long>(font->iTTUniq));
+    AppendName(name, ":PL");
+    if (ifi->fsSelection & FM_SEL_BOLD) AppendName(name, ":B");
+    if (ifi->fsSelection & FM_SEL_ITALIC) AppendName(name, ":I");
+    return 0;
+  }
+  run->symbolSet = kBitmapSymbolSet;
+  if (eudc) AppendFormat(name, ":%lx", static_cast<unsigned long>(font->iUniq));
+  AppendFormat(name, ":%08lX", static_cast<unsigned long>(FloatBits(run->charSize)));
+  AppendFormat(name, ":%04X", unsigned(run->charAngle));
+  AppendFormat(name, ":%08lX", static_cast<unsigned long>(FloatBits(run->charScaleX)));
+  AppendName(name, ":BM");
+  if (font->flFontType & FO_SIM_BOLD) AppendName(name, ":B");
+  if (font->flFontType & FO_SIM_ITALIC) AppendName(name, ":I");
+  run->charAngle = 0;
+  run->charScaleX = 1.0f;
+  return 0;
+}
+
+int PrepareTextFont(RenderContext* context, FONTOBJ* font, BYTE* method, const IFIMETRICS* ifi, TextFontInfo* run,
+                    TrueTypeInfo* trueType) {
+  XFORMOBJ* transform = FONTOBJ_pxoGetXform(font);
+  if (!transform) return -1;
+  XFORML m{};
+  XFORMOBJ_iGetXform(transform, &m);
+  DecomposeFontTransform(m.eM11, m.eM12, m.eM21, m.eM22, run);
+  run->charSize = float(ifi->fwdUnitsPerEm);
+  if (run->charScaleY != 0) {
+    const float d = std::fabs(run->charScaleY);
+    run->charScaleY = run->charScaleY > 0 ? 1.0f : -1.0f;
+    run->charSize = float(ifi->fwdUnitsPerEm) * d;
+    run->charScaleX /= d;
+  }
+  const bool vertical = IsVerticalFace(ifi);
+  if (*method == kTextTrueType && (vertical || BuildTrueTypeInfo(context, font, FaceName(ifi), trueType) != 0))
+    *method = kTextBitmap;
+  MakeDownloadFontName(font, *method, ifi, run);
+  run->subModeVertical = vertical ? 1 : 0;
+  run->writingModeVertical = vertical ? 1 : 0;
+  if (*method == kTextBitmap) {
+    run->charShearX = run->charShearY = run->charBoldValue = 0;
+    return 0;
+  }
+  if (font->flFontType & FO_SIM_ITALIC) run->charShearX += kItalicShear;
+  run->charBoldValue = font->flFontType & FO_SIM_BOLD ? kBoldValue : 0;
+  return 0;
+}
+
+int DecideTextMethod(RenderContext* context, FONTOBJ* font, STROBJ* string, BYTE* method, ULONG* deviceFontIndex) {
+  *method = kTextTrueType;
+  *deviceFontIndex = 0;
+  const bool glyphIndexText = string->flAccel & SO_GLYPHINDEX_TEXTOUT;
+  // No device font table is built yet: a device font names no face.
+  if (!glyphIndexText && (font->flFontType & DEVICE_FONTTYPE)) return -1;
+  const bool trueType = font->flFontType & TRUETYPE_FONTTYPE;
+  if (!trueType || ReadDeviceSetting(*context, kBitmapTextSetting, kTypeByte) != 0) *method = kTextBitmap;
+  return 0;
+}
+
+BOOL SelectTextColor(RenderContext* context, BRUSHOBJ* foreBrush, MIX mix) {
+  if (EmitSetRop(context, BYTE(MixToRopPair(mix) & 0xFF)) != 0) return FALSE;
+  const ULONG colour = foreBrush->iSolidColor == kPatternBrush ? 0 : foreBrush->iSolidColor;
+  EmitSetPaintTxMode(context, 0);
+  EmitSetSourceTxMode(context, 0);
+  if (!SelectSolidColour(context, colour, kSelectBrush)) return FALSE;
+  EmitSetFillMode(context, kFillEvenOdd);
+  return TRUE;
+}
+
+int EmitTextRun(RenderContext* context, STROBJ* string, ULONG count, const GLYPHPOS* positions, const WORD* codes,
+                const TextFontInfo& run) {
+  if (!count || count > 0xFFFF) return -1;
+  const RunSpacing spacing = Escapements(string, count, positions);
+  if (EmitCharacterAttributes(context, run) != 0) return -1;
+  const auto nameLength = WORD(std::strlen(run.fontName));
+  if (EmitSetFont(context, nameLength, reinterpret_cast<const BYTE*>(run.fontName), run.charSize, run.symbolSet) != 0)
+    return -1;
+  if (EmitSetCursor(context, positions[0].ptl) != 0) return -1;
+  TextStateCache& cache = TextState(context);
+  if (cache.unknown || run.charAngle != cache.angle) {
+    cache.angle = run.charAngle;
+    if (EmitCharAngle(context, run.charAngle) != 0) return -1;
+  }
+  if (PutUint16Array(context, WORD(count), codes) != 0 || PutAttrId(context, kTextDataAttr) != 0 ||
+      PutSpacing(context, spacing.x, kXSpacingDataAttr) != 0 ||
+      PutSpacing(context, spacing.y, kYSpacingDataAttr) != 0 || PutOperator(context, kTextOp) != 0)
+    return -1;
+  cache.unknown = 0;
+  return 0;
+}
+
+BOOL ChooseTextMethod(RenderContext* context, BRUSHOBJ* foreBrush, ULONG count, GLYPHPOS* positions, FONTOBJ* font,
+                      STROBJ* string, const WCHAR* characters, MIX mix) {
+  if (count == 0) return TRUE;
+  if (!characters || !positions) return FALSE;
+  if (!SelectTextColor(context, foreBrush, mix)) return FALSE;
+  std::vector<WORD> codes(characters, characters + count);
+  BYTE method = kTextTrueType;
+  ULONG deviceFont = 0;
+  if (DecideTextMethod(context, font, string, &method, &deviceFont) != 0) return FALSE;
+  const IFIMETRICS* ifi = FONTOBJ_pifi(font);
+  if (!ifi) return FALSE;
+  TextFontInfo run{};
+  TrueTypeInfo trueType{};
+  if (PrepareTextFont(context, font, &method, ifi, &run, &trueType) != 0) return FALSE;
+  for (ULONG i = 0; i < count; ++i) codes[i] = WORD(positions[i].hg);
+  const TrueTypeInfo* info = method == kTextTrueType ? &trueType : nullptr;
+  if (PrepareFontDownload(context, font, string, count, method, run, info) != 0 ||
+      DownloadGlyph(context, font, count, positions, method, run, info, codes.data()) != 0)
+    return FALSE;
+  return EmitTextRun(context, string, count, positions, codes.data(), run) == 0;
+}
+
+BOOL TextOutCore(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extraRects, RECTL* opaqueRect,
+                 BRUSHOBJ* foreBrush, BRUSHOBJ* opaqueBrush, POINTL* brushOrigin, MIX mix) {
+  RenderContext* context = ContextOfSurface(surface);
+  if (!string || !font || !foreBrush || !IsValidRenderContext(context)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (context->HostState & kJobFailed) return FALSE;
+  if (EnsurePageStarted(context) != 0) return FALSE;
+  FlushPendingRaster(context, 0);
+  if (!ApplyDrawingClip(context, clip, nullptr)) return FALSE;
+  if (opaqueRect && opaqueBrush && !FillRectangles(context, opaqueBrush, brushOrigin, mix, opaqueRect, false))
+    return FALSE;
+  const WCHAR* characters = string->pwszOrg;
+  if (string->pgp) {
+    if (!ChooseTextMethod(context, foreBrush, string->cGlyphs, string->pgp, font, string, characters, mix))
+      return FALSE;
+  } else {
+    STROBJ_vEnumStart(string);
+    bool more = true;
+    while (more) {
+      ULONG count = 0;
+      GLYPHPOS* batch = nullptr;
+      more = STROBJ_bEnum(string, &count, &batch) != FALSE;
+      if (!ChooseTextMethod(context, foreBrush, count, batch, font, string, characters, mix)) return FALSE;
+      if (characters) characters += count;
+    }
+  }
+  return extraRects ? FillRectangles(context, foreBrush, brushOrigin, mix, extraRects, true) : TRUE;
+}
+
+}  // namespace Qvpf

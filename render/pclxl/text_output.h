@@ -1,0 +1,34 @@
+// Text as text: each batch of glyphs goes to the printer in a font it
+// holds or is sent (TrueType outlines, else the engine's bitmaps), as one
+// Text operator after the character attributes, the font and the cursor.
+// Attributes equal to the cached ones are not written again.
+#pragma once
+
+#include <win/winddi.h>
+#include <win/windows.h>
+
+#include "render/pclxl/text_run.h"
+
+namespace Qvpf {
+
+struct RenderContext;
+struct TrueTypeInfo;
+
+BOOL TextOutCore(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extraRects, RECTL* opaqueRect,
+                 BRUSHOBJ* foreBrush, BRUSHOBJ* opaqueBrush, POINTL* brushOrigin, MIX mix);
+BOOL ChooseTextMethod(RenderContext* context, BRUSHOBJ* foreBrush, ULONG glyphCount, GLYPHPOS* glyphPositions,
+                      FONTOBJ* font, STROBJ* string, const WCHAR* characters, MIX mix);
+BOOL SelectTextColor(RenderContext* context, BRUSHOBJ* foreBrush, MIX mix);
+int DecideTextMethod(RenderContext* context, FONTOBJ* font, STROBJ* string, BYTE* method, ULONG* deviceFontIndex);
+int PrepareTextFont(RenderContext* context, FONTOBJ* font, BYTE* method, const IFIMETRICS* ifiMetrics,
+                    TextFontInfo* run, TrueTypeInfo* trueType);
+int DecomposeFontTransform(float m11, float m12, float m21, float m22, TextFontInfo* run);
+// Whole degrees 0-359 of the vector, truncated.
+int AngleOfVector(float a, float b);
+int MakeDownloadFontName(FONTOBJ* font, BYTE method, const IFIMETRICS* ifiMetrics, TextFontInfo* run);
+int EmitTextRun(RenderContext* context, STROBJ* string, ULONG count, const GLYPHPOS* glyphPositions, const WORD* codes,
+                const TextFontInfo& run);
+// The next text writes every attribute and its font again.
+void ResetTextState(RenderContext* context);
+
+}  // namespace Qvpf
