@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <iostream>
 #include <span>
@@ -396,6 +397,9 @@ std::vector<MatrixRow> MatrixRows() {
       ThreeWays("landscape", {"Orientation=Landscape"}, {{DM_ORIENTATION, kOrientation, 2}}, {}, {kLandscapePage}),
       ThreeWays("colour", {"OutputColor=Color"}, {}, {}, {}, {"RENDERMODE=GRAYSCALE"}),
       ThreeWays("grey", {"OutputColor=Gray"}, {}, {"@PJL SET RENDERMODE=GRAYSCALE"}, {}),
+      // An application that asks for monochrome alone prints grey.
+      Ways("application_monochrome", std::array{Way::kApplication}, {}, {{DM_COLOR, kColor, DMCOLOR_MONOCHROME}},
+           {"@PJL SET RENDERMODE=GRAYSCALE"}, {}),
       ThreeWays("toner_save", {"TonerSave=On"}, {}, {"@PJL SET ECONOMODE=ON"}, {}),
       ThreeWays("resolution_600", {"Resolution=600dpi"}, {{DM_PRINTQUALITY, kQuality, 600}},
                 {"@PJL SET RESOLUTION=600"}, {}, {}, "UnitsPerMeasure=uint16_xy(600, 600)"),

@@ -84,14 +84,29 @@ class SampleStores : public testing::Test {
 
 TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
   const std::set<std::string> expected[Qvpf::kStoreCount] = {
-      {"OutputColor",       "JobType",           "SecurePrintPasscode",
-       "StapleInMenu",      "PunchHoleInMenu",   "RGBColorCorrection",
-       "Brightness",        "ColorGamma",        "BindingMarginWidth",
-       "CreepAdjustment",   "TonerSave",         "CustomPageWidth",
-       "CustomPageLength",  "SelectedFormName",  "SelectedFormType",
-       "OutputPaperSize",   "MediaType",         "DocPropFileName",
-       "PrinterPreference", "SecurePrintUserID", "DocEventCreateJobType",
-       "ImageCompression"},
+      {"OutputColor",
+       "JobType",
+       "SecurePrintPasscode",
+       "StapleInMenu",
+       "PunchHoleInMenu",
+       "RGBColorCorrection",
+       "Brightness",
+       "ColorGamma",
+       "BindingMarginWidth",
+       "CreepAdjustment",
+       "TonerSave",
+       "CustomPageWidth",
+       "CustomPageLength",
+       "SelectedFormName",
+       "SelectedFormType",
+       "OutputPaperSize",
+       "MediaType",
+       "DocPropFileName",
+       "PrinterPreference",
+       "SecurePrintUserID",
+       "DocEventCreateJobType",
+       "ImageCompression",
+       "ApplicationSpecifyDmColor"},
       {"AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin", "AccountIDSelection",
        "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged",
        "CapsOtherChanged"},
@@ -238,13 +253,14 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   }
   EXPECT_LE(set->GetStore(0)->GetRequiredSize() + Qvpf::kPrivateDevmodeHeaderSize, kPartSize);
   // Laid out by the text of "*DMOrder:": 01 first, 20 (a text of 33
-  // characters), then 21 (a 32-bit value) last.
+  // characters), then 21 (a 32-bit value), 22 and 23 last.
   EXPECT_EQ(byName["OutputColor"].offset, 0);
   EXPECT_EQ(byName["PrinterPreference"].offset + 1u, byName["SecurePrintUserID"].offset);
   EXPECT_EQ(byName["SecurePrintUserID"].offset + byName["SecurePrintUserID"].GetSize(),
             byName["DocEventCreateJobType"].offset);
   EXPECT_EQ(byName["DocEventCreateJobType"].offset + 4u, byName["ImageCompression"].offset);
-  EXPECT_EQ(byName["ImageCompression"].offset + 1u, set->GetStore(0)->GetRequiredSize());
+  EXPECT_EQ(byName["ImageCompression"].offset + 1u, byName["ApplicationSpecifyDmColor"].offset);
+  EXPECT_EQ(byName["ApplicationSpecifyDmColor"].offset + 1u, set->GetStore(0)->GetRequiredSize());
   const struct {
     std::string feature;
     WORD count;
