@@ -22,15 +22,14 @@ RECT ImageDocument::FitInto(SIZE area, LONG width, LONG height) {
   return {left, top, left + cx, top + cy};
 }
 
-std::unique_ptr<ImageDocument> ImageDocument::FromPngRows(std::u16string name, std::vector<BYTE> file,
-                                                          std::string& error) {
-  const std::unique_ptr<PngRowReader> reader = PngRowReader::Open(file, error);
+std::unique_ptr<ImageDocument> ImageDocument::FromPngRows(std::u16string name, std::string path, std::string& error) {
+  const std::unique_ptr<PngRowReader> reader = PngRowReader::Open(path, error);
   if (!reader) return nullptr;
   const LONG width = reader->Width(), height = reader->Height();
-  return std::unique_ptr<ImageDocument>(new ImageDocument(std::move(name), std::move(file), width, height));
+  return std::unique_ptr<ImageDocument>(new ImageDocument(std::move(name), std::move(path), width, height));
 }
 
-ImageDocument::ImageDocument(std::u16string name, std::vector<BYTE> png, LONG width, LONG height)
+ImageDocument::ImageDocument(std::u16string name, std::string png, LONG width, LONG height)
     : name_(std::move(name)), png_(std::move(png)), png_width_(width), png_height_(height) {}
 
 LONG ImageDocument::Width() const { return png_.empty() ? image_.Width() : png_width_; }

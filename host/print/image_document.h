@@ -15,9 +15,9 @@ namespace qvhost {
 class ImageDocument : public PrintDocument {
  public:
   ImageDocument(std::u16string name, DibImage image) : name_(std::move(name)), image_(std::move(image)) {}
-  // A PNG file decoded row by row while it is drawn: only its bytes are
-  // held. Null with the reason when its header cannot be read.
-  static std::unique_ptr<ImageDocument> FromPngRows(std::u16string name, std::vector<BYTE> file, std::string& error);
+  // A PNG file decoded row by row from the file while it is drawn: only
+  // its path is held. Null with the reason when its header cannot be read.
+  static std::unique_ptr<ImageDocument> FromPngRows(std::u16string name, std::string path, std::string& error);
 
   std::u16string Name() const override { return name_; }
   int Paginate(HDC) override { return 1; }
@@ -28,7 +28,7 @@ class ImageDocument : public PrintDocument {
   static RECT FitInto(SIZE area, LONG width, LONG height);
 
  private:
-  ImageDocument(std::u16string name, std::vector<BYTE> png, LONG width, LONG height);
+  ImageDocument(std::u16string name, std::string png, LONG width, LONG height);
   LONG Width() const;
   LONG Height() const;
   // Draws the rows [first, last) of the picture onto `to`; rows of a PNG
@@ -37,7 +37,7 @@ class ImageDocument : public PrintDocument {
 
   std::u16string name_;
   DibImage image_;
-  std::vector<BYTE> png_;
+  std::string png_;  // the PNG file's path, when read row by row
   LONG png_width_ = 0;
   LONG png_height_ = 0;
 };

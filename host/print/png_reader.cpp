@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
@@ -87,9 +88,13 @@ std::optional<DibImage> ReadPng(std::span<const BYTE> file, std::string& error) 
   return dib;
 }
 
-std::unique_ptr<PngRowReader> PngRowReader::Open(std::span<const BYTE> file, std::string& error) {
+std::unique_ptr<PngRowReader> PngRowReader::Open(const std::string& path, std::string& error) {
   std::unique_ptr<PngRowReader> reader(new PngRowReader);
-  reader->input_.file = file;
+  reader->file_.reset(std::fopen(path.c_str(), "rb"));
+  if (!reader->file_) {
+    error = std::string("the PNG file cannot be opened: ") + std::strerror(errno);
+    return nullptr;
+  }
   if (!reader->Start(error)) return nullptr;
   return reader;
 }
@@ -107,12 +112,7 @@ bool PngRowReader::Start(std::string& error) {
     error = "the PNG file cannot be read: its header is damaged";
     return false;
   }
-  png_set_read_fn(png_, &input_, [](png_structp png, png_bytep out, size_t count) {
-    auto* input = static_cast<Input*>(png_get_io_ptr(png));
-    if (input->file.size() - input->at < count) png_error(png, "cut short");
-    std::memcpy(out, input->file.data() + input->at, count);
-    input->at += count;
-  });
+  png_init_io(png_, file_.get());
   png_read_info(png_, info_);
   if (png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE) {
     error = "the PNG picture is interlaced";

@@ -3,6 +3,7 @@
 // white paper in linear light.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
@@ -23,14 +24,14 @@ bool IsPng(std::span<const BYTE> file);
 std::optional<DibImage> ReadPng(std::span<const BYTE> file, std::string& error);
 
 // A PNG file's rows read in order from its top through libpng's row
-// interface, as 24-bit rows laid over white paper, so that a picture is
-// never held whole. The file's bytes must outlive the reader.
+// interface, as 24-bit rows laid over white paper, straight from the file,
+// so that neither the picture nor the file is ever held whole.
 class PngRowReader {
  public:
-  // Null with the reason in `error` for bytes whose header is not a PNG's,
-  // a picture too large to print, or an interlaced one (whose rows come in
-  // passes over the whole picture).
-  static std::unique_ptr<PngRowReader> Open(std::span<const BYTE> file, std::string& error);
+  // Null with the reason in `error` for a file that cannot be opened or
+  // whose header is not a PNG's, a picture too large to print, or an
+  // interlaced one (whose rows come in passes over the whole picture).
+  static std::unique_ptr<PngRowReader> Open(const std::string& path, std::string& error);
   ~PngRowReader();
   PngRowReader(const PngRowReader&) = delete;
   PngRowReader& operator=(const PngRowReader&) = delete;
@@ -42,15 +43,14 @@ class PngRowReader {
   bool ReadRows(LONG count, BYTE* rows, size_t stride);
 
  private:
-  struct Input {
-    std::span<const BYTE> file;
-    size_t at = 0;
+  struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
   };
   PngRowReader() = default;
   bool Start(std::string& error);
   bool ReadRow(BYTE* rgba);
 
-  Input input_;
+  std::unique_ptr<std::FILE, CloseFile> file_;
   png_structp png_ = nullptr;
   png_infop info_ = nullptr;
   LONG width_ = 0;

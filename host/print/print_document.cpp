@@ -77,6 +77,11 @@ std::u16string DisplayName(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<PrintDocument> OpenPrintDocument(const std::string& path, std::string& error) {
+  // A PNG is read row by row from its file while printed, never held;
+  // anything else, and a picture whose rows come in passes over the whole
+  // of it, is read whole first.
+  std::string rows_error;
+  if (auto document = ImageDocument::FromPngRows(DisplayName(path), path, rows_error)) return document;
   const std::optional<std::vector<BYTE>> bytes = ReadWholeFile(path, error);
   if (!bytes) return nullptr;
   if (bytes->empty()) {
@@ -85,10 +90,6 @@ std::unique_ptr<PrintDocument> OpenPrintDocument(const std::string& path, std::s
   }
   std::optional<DibImage> image;
   if (IsPng(*bytes) || HasExtension(path, {".png"})) {
-    // Read row by row while printed; only a picture whose rows come in
-    // passes over the whole of it is read whole first.
-    std::string rows_error;
-    if (auto document = ImageDocument::FromPngRows(DisplayName(path), *bytes, rows_error)) return document;
     image = ReadPng(*bytes, error);
   } else if (LooksLikeBmp(*bytes) || HasExtension(path, {".bmp", ".dib"})) {
     image = ReadBmp(*bytes, error);

@@ -83,4 +83,46 @@ ULONGLONG QueryDeviceValue(RenderContext& context, DeviceSettingId id, WORD type
   return QueryDeviceValue(SettingScopeOf(context), id, type, size);
 }
 
+namespace {
+
+constexpr WORD kMixedEdgeCode = 1542;
+constexpr DWORD kNoKind = 0;
+
+struct EdgeKind {
+  WORD code;
+  DWORD kind;
+};
+constexpr EdgeKind kEdgeKinds[] = {{257, 1}, {514, 1}, {771, 2}, {1028, 2}};
+constexpr DWORD kShortEdgePapers[] = {8, 12, 257, 282, 3};
+constexpr DWORD kLongEdgePapers[] = {9, 13, 258, 283, 1};
+
+bool Lists(const DWORD (&papers)[5], DWORD paperId) {
+  return std::find(std::begin(papers), std::end(papers), paperId) != std::end(papers);
+}
+
+DWORD KindOfCode(WORD code, DWORD paperId) {
+  if (code == kMixedEdgeCode) {
+    if (Lists(kShortEdgePapers, paperId)) return 1;
+    return Lists(kLongEdgePapers, paperId) ? 2 : kNoKind;
+  }
+  for (const EdgeKind& row : kEdgeKinds)
+    if (row.code == code) return row.kind;
+  return kNoKind;
+}
+
+}  // namespace
+
+bool IsMediaForTray(const MediaTrayRequest& request) {
+  DWORD kind = KindOfCode(request.edgeCodes[0], request.paperId);
+  if (kind == kNoKind) kind = KindOfCode(request.edgeCodes[1], request.paperId);
+  // Without an edge the tray alone would decide, but the paper-source
+  // records of the device data carry no field that classes a tray: such a
+  // page keeps its pictures upright rather than turning them on a guess.
+  if (kind == kNoKind) return false;
+  DWORD expected = request.flag == 1 ? 2 : 1;
+  if (request.mode == 0 && (request.type == 2 || request.type == 8)) expected = 3 - expected;
+  if (request.mode == 1) expected = request.type;
+  return kind != expected;
+}
+
 }  // namespace Qvpf

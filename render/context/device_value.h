@@ -6,6 +6,8 @@
 
 #include <win/windows.h>
 
+#include <array>
+
 #include "render/context/device_setting.h"
 
 namespace Qvpf {
@@ -22,5 +24,22 @@ inline constexpr ULONGLONG kDeviceValueUnknown = 0xFFFFFFFF;
 // a value that cannot be read, or a controlling setting that cannot be read.
 ULONGLONG QueryDeviceValue(const DeviceSettingScope& scope, DeviceSettingId id, WORD type, DWORD size);
 ULONGLONG QueryDeviceValue(RenderContext& context, DeviceSettingId id, WORD type, DWORD size);
+
+// What the paper-and-tray test looks at: the staple and punch edge codes
+// (values 326 and 344), the page's paper source and paper, its orientation
+// flag (1 = landscape), the rotation mode (value 438), and the pages per
+// sheet (the type; in mode 1 also the expected kind).
+struct MediaTrayRequest {
+  std::array<WORD, 2> edgeCodes;
+  WORD tray;
+  DWORD paperId;
+  DWORD flag;
+  BYTE mode;
+  DWORD type;
+};
+
+// True when the edge the codes name lies across the kind the page expects
+// (1 a short edge, 2 a long edge), so that its pictures are turned.
+bool IsMediaForTray(const MediaTrayRequest& request);
 
 }  // namespace Qvpf

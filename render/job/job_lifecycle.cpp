@@ -207,6 +207,7 @@ int OpenDevicePage(RenderContext* context) {
   if (!Has(*context, kOutputBegun) && BeginJobOutput(context) != 0) return -1;
   int result = IsSheetOpen(*context) ? 0 : BeginPhysicalPage(context);
   if (result == 0) result = BeginLogicalPage(context);
+  if (result == 0 && context->jobSettings.ImageRotationTest) result = QueryImageRotation(context);
   if (result == 0) {
     State(*context) |= kPageOpen;
     EmitDiagnosticComment(context, u"StartPage", kCommentElapsed);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "render/context/device_data_reader.h"
+#include "render/context/device_value.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/printable_offset.h"
 #include "render/context/render_context.h"
@@ -36,6 +37,8 @@ constexpr WORD kFormSource = 15;
 constexpr WORD kDevmodeSourceMark = 258;
 constexpr LONG kA4Width = 2100, kA4Height = 2970;
 constexpr BYTE kA4MediaSize = 2;
+constexpr DeviceSettingId kRotationModeSetting = 438;
+constexpr DWORD kPaperOfPageId = 267;
 
 PageSequence& Pages(RenderContext& context) { return context.job.pages; }
 DWORD& State(RenderContext& context) { return context.job.JobState; }
@@ -164,6 +167,22 @@ int BeginLogicalPage(RenderContext* context) {
   const float x = float(area.offset.x), y = float(area.offset.y);
   if (!Pages(*context).Landscape) return EmitPageCtm(context, PageTransform{1, 0, 0, 1, x, y});
   return EmitPageCtm(context, PageTransform{0, 1, -1, 0, float(area.paper.cy) - y, x});
+}
+
+int QueryImageRotation(RenderContext* context) {
+  if (!context) return -1;
+  const PageSequence& pages = Pages(*context);
+  const JobSettings& settings = context->jobSettings;
+  MediaTrayRequest request{};
+  request.edgeCodes = settings.PaperTypeCodes;
+  request.tray = pages.FaceSource;
+  request.paperId =
+      pages.FacePaper.paperId == kPaperOfPageId ? ReadPhysicalPaper(*context).paperId : pages.FacePaper.paperId;
+  request.flag = pages.Landscape;
+  request.mode = BYTE(QueryDeviceValue(*context, kRotationModeSetting, kTypeByte, sizeof(BYTE)));
+  request.type = settings.Booklet ? 2 : settings.PagesPerSheet;
+  context->drawingChecks.imageRotation = IsMediaForTray(request) ? 1 : 0;
+  return 0;
 }
 
 int EndLogicalPage(RenderContext* context) {

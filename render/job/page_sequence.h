@@ -28,6 +28,9 @@ int BeginLogicalPage(RenderContext* context);
 // Ends a logical page (opening the device page first when nothing was
 // drawn, so a blank page still prints) and the face it filled.
 int EndLogicalPage(RenderContext* context);
+// Sets the logical page's image-rotation switch from the paper-and-tray
+// test of the face's paper, source and the job's edge codes.
+int QueryImageRotation(RenderContext* context);
 int EndPhysicalPage(RenderContext* context);
 // Forgets the printer's graphics state at a face start (and sets the
 // pipeline's first-page flags when forced or under an overlay form).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -65,14 +66,20 @@ std::vector<uint8_t> CheckerBmp() {
   return bytes;
 }
 
-// A PNG of one colour, 40 x 30 pixels, written by hand: stored (uncompressed)
-// deflate blocks need no library.
-std::vector<uint8_t> SolidPng(uint8_t red, uint8_t green, uint8_t blue) {
-  constexpr uint32_t kWidth = 40, kHeight = 30;
+// A PNG of one colour, 40 x 30 pixels unless told, written by hand: stored
+// (uncompressed) deflate blocks need no library. `pixel` colours some pixels
+// by their place.
+std::vector<uint8_t> SolidPng(
+    uint8_t red, uint8_t green, uint8_t blue, uint32_t kWidth = 40, uint32_t kHeight = 30,
+    const std::function<void(uint32_t, uint32_t, uint8_t*)>& pixel = [](uint32_t, uint32_t, uint8_t*) {}) {
   std::vector<uint8_t> raw;
   for (uint32_t y = 0; y < kHeight; ++y) {
     raw.push_back(0);
-    for (uint32_t x = 0; x < kWidth; ++x) raw.insert(raw.end(), {red, green, blue});
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      uint8_t rgb[3] = {red, green, blue};
+      pixel(x, y, rgb);
+      raw.insert(raw.end(), rgb, rgb + 3);
+    }
   }
   const auto crc = [](const std::vector<uint8_t>& data) {
     uint32_t c = 0xFFFFFFFFu;
@@ -290,6 +297,78 @@ TEST_F(PageRenderingTest, AnEmptyOrBinaryDocumentIsRefused) {
     EXPECT_EQ(print.exit_code, 1);
     EXPECT_THAT(print.err, ::testing::HasSubstr(c.message));
     EXPECT_FALSE(std::ifstream(File("x.pxl")).good());
+  }
+}
+
+// With two staples along the long edge of a portrait page (the sample's
+// edge P_L_L_T, value 326 771) the printer wants the page's pictures a
+// quarter turn round: they travel turned, under a page rotation that puts
+// them back, and print where and as they were drawn. On a landscape page
+// that edge is the top, and a corner staple names no edge: the pictures go
+// upright.
+TEST_F(PageRenderingTest, PicturesTurnForTheStapleEdgeAndPrintUnchanged) {
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  // 120 x 80 pixels, red with a black upper-left quarter: any turn or
+  // mirror shows.
+  WriteBytes(File("p.png"), SolidPng(255, 0, 0, 120, 80, [](uint32_t x, uint32_t y, uint8_t* rgb) {
+               if (x < 60 && y < 40) rgb[0] = 0;
+             }));
+  // Two staples need the finisher that sets them.
+  ASSERT_EQ(RunQvhost(root_.path(), {"options", "-o", "Finisher=CFinisherBooklet"}).exit_code, 0);
+  const struct {
+    const char* name;
+    std::vector<std::string> settings;
+    bool turned;
+  } kCases[] = {
+      {"no-staple", {}, false},
+      {"two-staples", {"StapleInMenu=Staple2"}, true},
+      {"corner-staple", {"StapleInMenu=Staple1"}, false},
+      {"no-staple-landscape", {"Orientation=Landscape"}, false},
+      {"two-staples-landscape", {"StapleInMenu=Staple2", "Orientation=Landscape"}, false},
+  };
+  // The bounds of the red and of the black pixels, of the first page of
+  // each orientation.
+  using Bounds = std::array<uint32_t, 8>;
+  const auto bounds = [](const RgbPicture& page) {
+    Bounds box{page.width, page.height, 0, 0, page.width, page.height, 0, 0};
+    for (uint32_t y = 0; y < page.height; ++y)
+      for (uint32_t x = 0; x < page.width; ++x) {
+        const uint8_t* p = page.Pixel(x, y);
+        const size_t at = IsRed(p) ? 0 : IsBlack(p) ? 4 : 8;
+        if (at == 8) continue;
+        box[at] = std::min(box[at], x);
+        box[at + 1] = std::min(box[at + 1], y);
+        box[at + 2] = std::max(box[at + 2], x);
+        box[at + 3] = std::max(box[at + 3], y);
+      }
+    return box;
+  };
+  std::optional<Bounds> upright[2];
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string job = File(std::string(c.name) + ".pxl");
+    std::vector<std::string> print = {"print", "--output", job};
+    for (const std::string& setting : c.settings) print.insert(print.end(), {"-o", setting});
+    print.push_back(File("p.png"));
+    const ProgramRun run = RunQvhost(root_.path(), print);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const qvhost::pclxl::ReadResult read = qvhost::pclxl::ReadJob(ReadBytes(job));
+    ASSERT_TRUE(read.ok) << read.error;
+    const bool quarter = std::any_of(read.records.begin(), read.records.end(), [](const auto& record) {
+      const auto* angle = record.name == "SetPageRotation" ? record.Find("PageAngle") : nullptr;
+      return angle && angle->value.Int() == 90;
+    });
+    EXPECT_EQ(quarter, c.turned);
+    const qvtest::InterpreterRun rendered = qvtest::RenderJob(job, File(c.name), 50);
+    ASSERT_TRUE(rendered.Succeeded()) << rendered.messages;
+    ASSERT_EQ(rendered.pages.size(), 1u);
+    const Bounds box = bounds(qvtest::ReadPng(rendered.pages[0]));
+    ASSERT_LT(box[0], box[2]) << "the picture is printed";
+    ASSERT_LT(box[4], box[6]) << "its black quarter is printed";
+    const bool landscape = std::find(c.settings.begin(), c.settings.end(), "Orientation=Landscape") != c.settings.end();
+    std::optional<Bounds>& same = upright[landscape ? 1 : 0];
+    if (!same) same = box;
+    for (size_t i = 0; i < box.size(); ++i) EXPECT_NEAR(box[i], (*same)[i], 1) << "bound " << i;
   }
 }
 

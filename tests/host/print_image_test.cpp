@@ -37,8 +37,12 @@ bool Near(COLORREF a, COLORREF b, int tolerance) {
          std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
 }
 
+std::string FixturePath(const std::string& name) {
+  return (std::filesystem::path(QV_TEST_FIXTURES) / "print" / name).string();
+}
+
 std::vector<BYTE> ReadFixture(const std::string& name) {
-  std::ifstream in(std::filesystem::path(QV_TEST_FIXTURES) / "print" / name, std::ios::binary);
+  std::ifstream in(FixturePath(name), std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -210,15 +214,18 @@ TEST_F(PicturePage, PngFilesPrintOverWhitePaper) {
     std::optional<qvhost::DibImage> image = qvhost::ReadPng(file, error);
     return image ? std::make_unique<qvhost::ImageDocument>(u"picture.png", std::move(*image)) : nullptr;
   };
-  const auto rows = [](const std::vector<BYTE>& file, std::string& error) {
-    return qvhost::ImageDocument::FromPngRows(u"picture.png", file, error);
+  const auto rows = [](const std::string& name, std::string& error) {
+    return qvhost::ImageDocument::FromPngRows(u"picture.png", FixturePath(name), error);
   };
-  using Reader = std::function<std::unique_ptr<qvhost::ImageDocument>(const std::vector<BYTE>&, std::string&)>;
-  for (const Reader& read : {Reader(whole), Reader(rows)})
+  const auto read_whole = [&whole](const std::string& name, std::string& error) {
+    return whole(ReadFixture(name), error);
+  };
+  using Reader = std::function<std::unique_ptr<qvhost::ImageDocument>(const std::string&, std::string&)>;
+  for (const Reader& read : {Reader(read_whole), Reader(rows)})
     for (const auto& c : cases) {
       ASSERT_TRUE(PatBlt(page_.dc(), 0, 0, 200, 100, BLACKNESS));
       std::string error;
-      const std::unique_ptr<qvhost::ImageDocument> document = read(ReadFixture(c.file), error);
+      const std::unique_ptr<qvhost::ImageDocument> document = read(c.file, error);
       ASSERT_TRUE(document) << c.file << ": " << error;
       ASSERT_TRUE(document->DrawPage(page_.dc(), 0)) << c.file;
       for (const Pixel& p : c.pixels)

@@ -60,5 +60,49 @@ TEST_F(DeviceValueTest, OverridesRulesAndUnknownIds) {
   EXPECT_NE(QueryDeviceValue(scope_, 1832, kTypeString, 8), 0u) << "a text in layout 2";
 }
 
+// Edge codes: 257 and 514 short edges, 771 and 1028 long ones, 1542 by the
+// paper; the expected kind follows the orientation flag, swapped for two or
+// eight pages a sheet in mode 0, and is the type itself in mode 1.
+TEST(MediaForTrayTest, TurnsWhenTheEdgeCrossesTheExpectedKind) {
+  constexpr WORD kNone = 0xFFFF;
+  const struct {
+    WORD first, second;
+    DWORD paperId, flag;
+    BYTE mode;
+    DWORD type;
+    bool turned;
+  } kCases[] = {
+      {257, kNone, 9, 0, 0xFF, 1, false},
+      {771, kNone, 9, 0, 0xFF, 1, true},
+      {1028, kNone, 9, 1, 0xFF, 1, false},
+      {514, kNone, 9, 1, 0xFF, 1, true},
+      {kNone, 771, 9, 0, 0xFF, 1, true},
+      {0, 1028, 9, 0, 0xFF, 1, true},
+      {1542, kNone, 8, 0, 0xFF, 1, false},
+      {1542, kNone, 9, 0, 0xFF, 1, true},
+      {1542, 257, 2, 0, 0xFF, 1, false},
+      {1542, 771, 2, 0, 0xFF, 1, true},
+      {771, kNone, 9, 0, 0, 2, false},
+      {771, kNone, 9, 0, 0, 8, false},
+      {771, kNone, 9, 0, 0, 4, true},
+      {257, kNone, 9, 0, 1, 2, true},
+      {771, kNone, 9, 0, 1, 2, false},
+      // No edge: the tray alone does not turn the page.
+      {kNone, kNone, 9, 1, 0, 2, false},
+      {0, 0, 9, 0, 1, 2, false},
+  };
+  for (const auto& c : kCases) {
+    MediaTrayRequest request{};
+    request.edgeCodes = {c.first, c.second};
+    request.tray = 1;
+    request.paperId = c.paperId;
+    request.flag = c.flag;
+    request.mode = c.mode;
+    request.type = c.type;
+    EXPECT_EQ(IsMediaForTray(request), c.turned) << c.first << " " << c.second << " paper " << c.paperId << " flag "
+                                                 << c.flag << " mode " << int(c.mode) << " type " << c.type;
+  }
+}
+
 }  // namespace
 }  // namespace Qvpf
