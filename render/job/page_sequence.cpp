@@ -14,6 +14,7 @@
 #include "render/job/job_stream.h"
 #include "render/job/output_state.h"
 #include "render/job/page_start.h"
+#include "render/pclxl/color_processing.h"
 #include "render/pclxl/graphics_state.h"
 #include "render/pclxl/page_operators.h"
 #include "render/pclxl/pclxl_codes.h"
@@ -116,7 +117,10 @@ int PrepareJobPages(RenderContext* context) {
   pages.FacePaper = ReadPhysicalPaper(*context);
   pages.FaceSource = ChoosePaperSource(*context);
   pages.PageRotationCode = RotationCode(pages.Landscape);
-  return 0;
+  if (context->colorProcessing) return 0;
+  const auto* output = static_cast<const OutputState*>(context->outputState);
+  return SetupColorProcessing(&context->colorProcessing, context, output ? output->resourceModule : nullptr) == 0 ? 0
+                                                                                                                  : -1;
 }
 
 int BeginPhysicalPage(RenderContext* context) {
