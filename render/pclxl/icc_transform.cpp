@@ -44,7 +44,8 @@ ToneTable GammaTable(double gamma, bool roundHalfAway) {
       table[i] = WORD(257 * i);
       continue;
     }
-    const double v = 65535.0 * std::clamp(std::pow(i / 255.0, gamma), 0.0, 1.0);
+    const double power = std::pow(i / 255.0, gamma);
+    const double v = power >= 0 ? 65535.0 * std::min(power, 1.0) : 0.0;
     table[i] = WORD(roundHalfAway ? std::floor(v + 0.5) : v);
   }
   return table;
@@ -92,8 +93,16 @@ void InvertMatrix3(Matrix3 out, const double* m) {
   for (int i = 0; i < 9; ++i) out[i] = c[i] / det;
 }
 
+// A profile's colorants can make any value: those beyond 16.16 are limited
+// (and a value that is no number becomes 0).
+LONG FixedOrLimited(double v) {
+  const double scaled = v * 65536.0;
+  if (!(scaled == scaled)) return 0;
+  return LONG(std::clamp(scaled, -2147483648.0, 2147483647.0));
+}
+
 void StoreFixedMatrix(ColorTransform& t, const double* p) {
-  for (int i = 0; i < 9; ++i) t.matrix[i] = LONG(p[i] * 65536.0);
+  for (int i = 0; i < 9; ++i) t.matrix[i] = FixedOrLimited(p[i]);
 }
 
 void ComputeWhiteCorners(ColorTransform& t) {
@@ -268,7 +277,7 @@ bool BuildGrid(ColorTransform& t, const GridSource& source, bool labPcs, const d
         WORD* entry = t.grid.get() + (i * kGridPoints * kGridPoints + j * kGridPoints + k) * 3;
         for (int row = 0; row < 3; ++row) {
           const double v = (b[row * 3] * xyz[0] + b[row * 3 + 1] * xyz[1] + b[row * 3 + 2] * xyz[2]) * 65535.0;
-          entry[row] = v < 1 ? 0 : v >= 65535 ? 65535 : WORD(v);
+          entry[row] = !(v >= 1) ? 0 : v >= 65535 ? 65535 : WORD(v);
         }
       }
   return true;

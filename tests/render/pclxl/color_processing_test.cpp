@@ -77,11 +77,15 @@ TEST(IccTransform, ProfilesByTable) {
       {"mft2_points_1.icc", -7, kTransformNone},
       {"mft2_points_255.icc", -7, kTransformNone},
       {"missing.icc", -2, kTransformNone},
+      {"huge_colorants.icc", 0, kTransformMatrix},
   };
   for (const auto& c : cases) {
     ColorTransform t;
     EXPECT_EQ(LoadIccProfile(&t, Fixture(c.name).c_str(), 0, 0), c.result) << c.name;
     EXPECT_EQ(t.mode, c.mode) << c.name;
+    // Whatever was read, a row converts without leaving its bytes.
+    std::vector<BYTE> row = {0, 0, 0, 90, 160, 250, 255, 255, 255};
+    ApplyIccTransform(&t, row.data(), row.data(), 3);
   }
 }
 
