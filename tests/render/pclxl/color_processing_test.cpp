@@ -5,6 +5,9 @@
 
 #include <lcms2.h>
 
+#include <win/testing.h>
+#include <win/winuser.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -214,6 +217,23 @@ TEST(ColorProcessing, PaintFlagsByGreyDetectionAndMode) {
     ComputePaintFlags(0, nullptr, conversion, c.colours, 1, 1, 1);
     EXPECT_EQ(flags, c.flags) << c.greyDetection << c.blackOutput << c.mode;
   }
+}
+
+TEST(ColorProcessing, UnusableProfileAsksTheUser) {
+  const ColorModuleParams params{{}, 0, 0, u"C:\\color\\one.icc", u"C:\\color\\two.icc", 0};
+  const struct {
+    int button, code, answer;
+  } cases[] = {{IDOK, -3, 0}, {IDOK, -4, 0}, {IDCANCEL, -3, -3}, {IDCANCEL, -4, -4}};
+  for (const auto& c : cases) {
+    const size_t before = qvtest::ui::MessageBoxLog().size();
+    qvtest::ui::AnswerNextMessageBox(c.button);
+    EXPECT_EQ(ReportIccFailure(nullptr, &params, c.code), c.answer) << c.button << " " << c.code;
+    const auto log = qvtest::ui::MessageBoxLog();
+    ASSERT_EQ(log.size(), before + 1);
+    EXPECT_EQ(log.back().text, u"ICC Profile cannot be used. \nDocuments will be printed without color correction.");
+    EXPECT_EQ(log.back().type & MB_OKCANCEL, UINT(MB_OKCANCEL));
+  }
+  qvtest::Reset();
 }
 
 }  // namespace
