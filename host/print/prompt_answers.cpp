@@ -13,6 +13,7 @@ namespace ui = qvtest::ui;
 namespace {
 
 constexpr char kCancel[] = "cancel";
+constexpr char kOk[] = "ok";
 
 }  // namespace
 
@@ -31,6 +32,10 @@ bool PromptAnswers::Add(const std::string& answer, std::string& error) {
     cancel_ = true;
     return true;
   }
+  if (answer == kOk) {
+    ok_ = true;
+    return true;
+  }
   const size_t equals = answer.find('=');
   const std::string name = answer.substr(0, equals);
   for (const PromptEntry& entry : PromptEntries()) {
@@ -42,13 +47,16 @@ bool PromptAnswers::Add(const std::string& answer, std::string& error) {
     answers_.push_back(Answer{entry.controls, Qvpf::Utf8ToWide(answer.substr(equals + 1))});
     return true;
   }
-  error = "no prompt takes the answer " + name + " (passcode=VALUE, account=VALUE or cancel)";
+  error = "no prompt takes the answer " + name + " (passcode=VALUE, account=VALUE, ok or cancel)";
   return false;
 }
 
 // A dialog with none of the answers' controls is left to its default
 // answer, which cancels it.
 void PromptAnswers::Script() const {
+  // The renderer's questions (an unusable colour profile, a temporary file
+  // to retry) come as message boxes with OK and Cancel.
+  if (cancel_ || ok_) ui::AnswerNextMessageBox(cancel_ ? IDCANCEL : IDOK);
   if (cancel_) {
     ui::AnswerNextDialog([](HWND dialog) { ui::Click(ui::FindById(dialog, IDCANCEL)); });
     return;

@@ -21,10 +21,11 @@ const std::vector<PromptEntry>& PromptEntries();
 
 class PromptAnswers {
  public:
-  // One --answer: "passcode=CODE", "account=CODE" or "cancel". False with
+  // One --answer: "passcode=CODE", "account=CODE", "ok" or "cancel" (also
+  // the answer to the renderer's message box). False with
   // `error` set, which names the answer but never repeats its value.
   bool Add(const std::string& answer, std::string& error);
-  bool empty() const { return answers_.empty() && !cancel_; }
+  bool empty() const { return answers_.empty() && !cancel_ && !ok_; }
 
   // Scripts the headless dialogs opened from now on: Cancel for the first
   // when the answer is to cancel, else one dialog for each answer given,
@@ -39,6 +40,7 @@ class PromptAnswers {
 
   std::vector<Answer> answers_;
   bool cancel_ = false;
+  bool ok_ = false;
 };
 
 }  // namespace qvhost

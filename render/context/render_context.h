@@ -85,6 +85,8 @@ struct RenderJobState {
   PageSequence pages = {};
 };
 
+struct ColorProcessingState;
+
 struct RenderContext {
   DWORD magic;
   DWORD JobId;
@@ -127,6 +129,8 @@ struct RenderContext {
   DWORD* imageColorClass;
   // The colour checks of the drawings and the image rotation of the page.
   DrawingCheckState drawingChecks;
+  // The job's colour processing, set at its first output.
+  ColorProcessingState* colorProcessing;
   // Non-zero while the engine renders a drawing whose body is not built
   // yet: the bitmap it hands back is white where nothing was drawn.
   DWORD engineBand;

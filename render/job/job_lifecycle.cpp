@@ -13,6 +13,7 @@
 #include "render/job/page_sequence.h"
 #include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/graphics_state.h"
+#include "render/pclxl/color_processing.h"
 #include "render/pclxl/output_state.h"
 #include "render/pclxl/page_operators.h"
 #include "render/pclxl/raster_image.h"
@@ -275,6 +276,7 @@ int ReleaseJobOutput(RenderContext& context) {
 }
 
 int ReleaseJobResources(RenderContext& context) {
+  ReleaseColorProcessing(&context.colorProcessing);
   ReleaseRasterState(context);
   GlobalFree(context.job.pagePipeline);
   context.job.pagePipeline = nullptr;

@@ -16,6 +16,7 @@
 #include "render/paper/page_geometry.h"
 #include "render/paper/paper_records.h"
 #include "render/pclxl/graphics_state.h"
+#include "render/pclxl/color_processing.h"
 #include "render/pclxl/output_state.h"
 #include "render/pclxl/page_operators.h"
 #include "render/pclxl/pclxl_codes.h"
@@ -120,7 +121,10 @@ int PrepareJobPages(RenderContext* context) {
   pages.FacePaper = ReadPhysicalPaper(*context);
   pages.FaceSource = ChoosePaperSource(*context);
   pages.PageRotationCode = RotationCode(pages.Landscape);
-  return 0;
+  if (context->colorProcessing) return 0;
+  const auto* output = static_cast<const OutputState*>(context->outputState);
+  return SetupColorProcessing(&context->colorProcessing, context, output ? output->resourceModule : nullptr) == 0 ? 0
+                                                                                                                  : -1;
 }
 
 int BeginPhysicalPage(RenderContext* context) {

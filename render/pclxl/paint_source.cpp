@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "render/context/render_context.h"
+#include "render/pclxl/color_processing.h"
 #include "render/pclxl/drawing_checks.h"
 #include "render/pclxl/graphics_state.h"
 #include "render/pclxl/raster_image.h"
@@ -241,7 +242,11 @@ int ConvertPaintColours(RenderContext* context, const BYTE* colours, LONG width,
   if (CheckDrawingColors(&checks.lastResult, &checks.summary, context, colours, width, height, nullptr, 0, kLayoutRgb,
                          24) != 0)
     return kConversionFailed;
-  // Without a colour module the colours pass as they are.
+  if (context->colorProcessing) {
+    const int result =
+        ConvertSolidColor(context->colorProcessing, checks.lastResult, context, colours, out, width, height, 1, 1);
+    return result == kGreyResult ? kConvertedGray : result == kColourResult ? kConvertedRgb : kConversionFailed;
+  }
   std::memcpy(out, colours, size_t(width) * size_t(height) * 3);
   return kConvertedRgb;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "render/context/render_context.h"
+#include "render/pclxl/color_processing.h"
 #include "render/pclxl/drawing_checks.h"
 #include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/graphics_state.h"
@@ -197,6 +198,26 @@ bool SendHeldBand(RenderContext* context, ImageBand& band) {
   return SendImage(context, band.record, pixels, true);
 }
 
+// True-colour pixels through the job's colour processing, in place; a grey
+// result is spread back over the three bytes of each pixel.
+bool ConvertImagePixels(RenderContext& context, const ImageRecord& record, BYTE* pixels) {
+  ColorProcessingState* state = context.colorProcessing;
+  if (!state) return true;
+  if (PrepareImageColorFlags(state, &context) != 0) return false;
+  const DWORD rowBytes = RowBytesOf(record.sourceWidth, 24);
+  for (LONG y = 0; y < LONG(record.sourceHeight); ++y) {
+    BYTE* row = pixels + size_t(y) * rowBytes;
+    const int result =
+        ConvertImageColors(state, row, row, LONG(record.sourceWidth), 1, nullptr, nullptr, 0, kPixelRgb24, 24, false);
+    if (result == kGreyResult) {
+      for (LONG x = LONG(record.sourceWidth) - 1; x >= 0; --x) std::fill_n(row + x * 3, 3, row[x]);
+    } else if (result != kColourResult) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int CreateRasterState(RasterState** rasterState, RenderContext* /*context*/, ImageBandList** imageBandList, WORD method,
@@ -261,6 +282,7 @@ BOOL EmitImage(RenderContext* context, SURFOBJ* source, SIZEL sourceSize, POINTL
                          record.sourceWidth, record.sourceHeight, record.palette, record.paletteEntries, layout,
                          RowBitsOf(record)) != 0)
     return FALSE;
+  if (record.pixelFormat == kPixelRgb24 && !ConvertImagePixels(*context, record, pixels.get())) return FALSE;
   return SendImage(context, record, pixels.get(), plainCopy) ? TRUE : FALSE;
 }
 
