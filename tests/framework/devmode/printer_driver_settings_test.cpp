@@ -106,6 +106,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "SecurePrintUserID",
        "DocEventCreateJobType",
        "ImageCompression",
+       "ProColorTemperature",
+       "ProGammaCorrection",
+       "ProfileInputImage",
        "ApplicationSpecifyDmColor"},
       {"AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin", "AccountIDSelection",
        "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged",
@@ -129,6 +132,7 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "IsDefultCancelBtnDown",
        "IsHelpHotKeyDown",
        "IsDeltaPosActive",
+       "HotKeyTable",
        "BillingID_Popup",
        "BillingIDPassword_Popup",
        "BannerSheet",
@@ -172,13 +176,10 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "MixPageOrientation",
        "NetworkAddress",
        "FitToNewPage",
-       "ProColorTemperature",
        "RGBColorTemperature",
-       "ProGammaCorrection",
        "RGBGammaCorrection",
        "NegativeImage",
        "GradationCorrection",
-       "ProfileInputImage",
        "LowDensity_Cyan",
        "MiddleDensity_Cyan",
        "HighDensity_Cyan",
@@ -253,13 +254,15 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   }
   EXPECT_LE(set->GetStore(0)->GetRequiredSize() + Qvpf::kPrivateDevmodeHeaderSize, kPartSize);
   // Laid out by the text of "*DMOrder:": 01 first, 20 (a text of 33
-  // characters), then 21 (a 32-bit value), 22 and 23 last.
+  // characters), then 21 (a 32-bit value), 22, 23 to 25 and 26 last.
   EXPECT_EQ(byName["OutputColor"].offset, 0);
   EXPECT_EQ(byName["PrinterPreference"].offset + 1u, byName["SecurePrintUserID"].offset);
   EXPECT_EQ(byName["SecurePrintUserID"].offset + byName["SecurePrintUserID"].GetSize(),
             byName["DocEventCreateJobType"].offset);
   EXPECT_EQ(byName["DocEventCreateJobType"].offset + 4u, byName["ImageCompression"].offset);
-  EXPECT_EQ(byName["ImageCompression"].offset + 1u, byName["ApplicationSpecifyDmColor"].offset);
+  EXPECT_EQ(byName["ImageCompression"].offset + 1u, byName["ProColorTemperature"].offset);
+  EXPECT_EQ(byName["ProfileInputImage"].offset + byName["ProfileInputImage"].GetSize(),
+            byName["ApplicationSpecifyDmColor"].offset);
   EXPECT_EQ(byName["ApplicationSpecifyDmColor"].offset + 1u, set->GetStore(0)->GetRequiredSize());
   const struct {
     std::string feature;
