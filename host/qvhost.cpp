@@ -144,8 +144,10 @@ constexpr Command kCommands[] = {
      "[--community C | --user U --auth SHA --priv AES] [--json] [ADDRESS...]: identity, status, options and jobs of "
      "the devices found or named (pass phrases from QVHOST_AUTH_PASS_PHRASE, QVHOST_PRIV_PASS_PHRASE)",
      false, true, Devices},
-    {"decode", "[--fonts DIR] FILE: a job file's PJL lines and PCL XL operators with their attributes, one a line; with --fonts each downloaded TrueType font is also written into DIR as a .ttf", false, true,
-     Decode},
+    {"decode",
+     "[--fonts DIR] FILE: a job file's PJL lines and PCL XL operators with their attributes, one a line; with --fonts "
+     "each downloaded TrueType font is also written into DIR as a .ttf",
+     false, true, Decode},
     {"render",
      "JOB --png DIR [--dpi N] [--pixel X,Y ...]: the job's pages as the page canvas puts them back, DIR/pageN.png "
      "each, and the colour of the pixels asked",
