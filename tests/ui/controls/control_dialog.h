@@ -22,8 +22,6 @@
 
 namespace qvtest {
 
-namespace ui = qvtest::ui;
-
 inline Qvpf::CCtrlBase* routed = nullptr;
 
 // The sheet's help file, which the sample's driver does not install.
