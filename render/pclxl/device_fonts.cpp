@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include <win/wingdiapi.h>
@@ -70,7 +71,8 @@ LONG ParseSymbolSet(const DeviceFontReader* r, DWORD offset) {
     BYTE c = r->header[at];
     if (c == 0) return value;
     int digit = HexDigit(c);
-    if (digit < 0) return -1;
+    // A text too long for any symbol set is as unusable as a wrong letter.
+    if (digit < 0 || value > (std::numeric_limits<LONG>::max() - digit) / 16) return -1;
     value = value * 16 + digit;
   }
 }

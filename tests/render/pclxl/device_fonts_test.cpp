@@ -101,7 +101,8 @@ TEST(DeviceFonts, SymbolSetTextByTable) {
   const struct {
     const char* text;
     LONG symbolSet;
-  } cases[] = {{"24E", 0x24E}, {"24e", 0x24E}, {"24G", -1}, {"10U", -1}, {"0", 0}, {"E", 14}};
+  } cases[] = {{"24E", 0x24E}, {"24e", 0x24E},           {"24G", -1},      {"10U", -1}, {"0", 0},
+               {"E", 14},      {"7FFFFFFF", 0x7FFFFFFF}, {"888888888", -1}};
   for (const auto& c : cases) {
     MetricsBlock m;
     m.Long(73, m.Text(c.text));
