@@ -14,6 +14,23 @@
 
 namespace qvplat {
 
+std::vector<std::u16string_view> ResolvedComponents(std::u16string_view path) {
+  std::vector<std::u16string_view> parts;
+  for (size_t i = 0; i < path.size();) {
+    size_t end = i;
+    while (end < path.size() && !IsPathSeparator(path[end])) ++end;
+    const std::u16string_view part = path.substr(i, end - i);
+    i = end + 1;
+    if (part.empty() || part == u".") continue;
+    if (part == u"..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  return parts;
+}
+
 namespace {
 
 bool IsDriveLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }

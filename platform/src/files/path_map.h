@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <win/types.h>
 
@@ -45,6 +46,10 @@ inline bool IsPathSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 inline bool IsDriveAbsolutePath(std::u16string_view path) {
   return path.size() >= 3 && path[1] == u':' && IsPathSeparator(path[2]);
 }
+
+// The components of `path` with "." and empty ones dropped and each ".."
+// taking away the one before it (never climbing above the start).
+std::vector<std::u16string_view> ResolvedComponents(std::u16string_view path);
 
 // The Windows form of a machine path: under the root it gets its drive
 // letter, anything else is on Z:.

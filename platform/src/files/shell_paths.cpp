@@ -25,19 +25,7 @@ size_t RootLength(std::u16string_view path) {
 
 std::u16string Canonical(std::u16string_view path) {
   const size_t root = RootLength(path);
-  std::vector<std::u16string_view> parts;
-  for (size_t i = root; i <= path.size();) {
-    size_t end = path.find_first_of(u"\\/", i);
-    if (end == std::u16string_view::npos) end = path.size();
-    const std::u16string_view part = path.substr(i, end - i);
-    i = end + 1;
-    if (part.empty() || part == u".") continue;
-    if (part == u"..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.push_back(part);
-  }
+  const std::vector<std::u16string_view> parts = qvplat::ResolvedComponents(path.substr(root));
   std::u16string out(path.substr(0, root));
   for (char16_t& c : out)
     if (c == u'/') c = u'\\';

@@ -69,24 +69,11 @@ std::u16string FullPath(std::u16string_view name) {
     absolute = WithBackslash(WorkingFolder()) + std::u16string(name);
   }
   const size_t root = RootLength(absolute);
-  std::vector<std::u16string> parts;
-  size_t i = root;
-  while (i < absolute.size()) {
-    size_t end = i;
-    while (end < absolute.size() && !qvplat::IsPathSeparator(absolute[end])) ++end;
-    const std::u16string part = absolute.substr(i, end - i);
-    i = end + 1;
-    if (part.empty() || part == u".") continue;
-    if (part == u"..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.push_back(part);
-  }
+  const std::vector<std::u16string_view> parts = qvplat::ResolvedComponents(std::u16string_view(absolute).substr(root));
   std::u16string out = absolute.substr(0, root);
   for (char16_t& c : out)
     if (c == u'/') c = u'\\';
-  for (const auto& part : parts) out += u"\\" + part;
+  for (const auto part : parts) (out += u'\\') += part;
   if (parts.empty() || qvplat::IsPathSeparator(name.back())) out.push_back(u'\\');
   return out;
 }
