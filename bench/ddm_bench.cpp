@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench/bench_sample_printer.h"
-#include "framework/devmode/device_model_mgr_ddm.h"
+#include "framework/devmode/items/device_model_mgr_ddm.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "framework/description/dxd_access.h"
 #include "framework/description/dxd_tree.h"
 #include "framework/description/feature_data_cache_value.h"
-#include "framework/model/data_type.h"
+#include "framework/devmode/stores/data_type.h"
 #include "framework/model/dm_lite_access.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "bench/bench_sample_printer.h"
-#include "framework/devmode/device_model_mgr_ddm.h"
+#include "framework/devmode/items/device_model_mgr_ddm.h"
 #include "render/context/device_setting.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "bench/bench_sample_printer.h"
 #include "framework/base/printer_data.h"
 #include "framework/base/settings_kind.h"
-#include "framework/devmode/printer_driver_settings.h"
+#include "framework/devmode/stores/printer_driver_settings.h"
 
 namespace {
 

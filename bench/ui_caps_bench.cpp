@@ -17,7 +17,7 @@
 #include <win/windows.h>
 
 #include "bench_sample_printer.h"
-#include "framework/devmode/printer_user_registry.h"
+#include "framework/devmode/stores/printer_user_registry.h"
 #include "host/machine/sample_printer.h"
 #include "ui/host/device_capabilities.h"
 #include "ui/host/oem_ui.h"

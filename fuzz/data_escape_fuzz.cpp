@@ -14,7 +14,7 @@
 #include <win/windows.h>
 #include <win/winspool.h>
 
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 #include "framework/jobcontrol/data_escape.h"
 #include "host/coredriver/core_devmode.h"
 #include "host/coredriver/core_feature_table.h"

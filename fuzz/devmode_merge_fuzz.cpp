@@ -13,7 +13,7 @@
 #include <win/winspool.h>
 
 #include "framework/devmode/devmode_handler.h"
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 #include "host/coredriver/core_devmode.h"
 #include "sample_printer_machine.h"
 

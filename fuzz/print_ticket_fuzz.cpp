@@ -12,7 +12,7 @@
 #include <win/objbase.h>
 #include <win/winnls.h>
 
-#include "framework/devmode/print_schema_node.h"
+#include "framework/devmode/print_schema/print_schema_node.h"
 #include "host/coredriver/core_helper_uni.h"
 
 namespace {

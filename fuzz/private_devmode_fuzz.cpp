@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 
 namespace {
 

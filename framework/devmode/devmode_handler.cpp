@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "framework/base/core_kind.h"
 #include "framework/base/driver_info.h"
 #include "framework/base/framework_log.h"
 #include "framework/base/full_access_printer.h"
@@ -18,7 +19,6 @@
 #include "framework/description/pre_config_info.h"
 #include "framework/devmode/devmode_part_bytes.h"
 #include "framework/devmode/modify_devmode.h"
-#include "framework/model/core_kind.h"
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/dm_lite_access.h"
 

@@ -21,9 +21,9 @@
 #include <win/prcomoem.h>
 #include <win/windows.h>
 
-#include "framework/devmode/dme_config.h"
-#include "framework/devmode/preservation_devmode.h"
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/preservation_devmode.h"
+#include "framework/devmode/stores/private_devmode_part.h"
+#include "framework/model/dme_config.h"
 
 namespace Qvpf {
 

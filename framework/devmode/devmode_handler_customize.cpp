@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/core_kind.h"
 #include "framework/base/number_text.h"
 #include "framework/devmode/devmode_handler.h"
 #include "framework/devmode/modify_devmode.h"
-#include "framework/model/core_kind.h"
 #include "framework/model/customize_info.h"
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/dm_lite_access.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "framework/base/unaligned.h"
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 
 namespace Qvpf {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/base/core_kind.h"
 #include "framework/base/number_text.h"
-#include "framework/model/core_kind.h"
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/dm_lite_access.h"
 

@@ -4,7 +4,7 @@
 
 #include <win/windows.h>
 
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 
 namespace Qvpf {
 

@@ -13,11 +13,11 @@
 #include "framework/base/text_convert.h"
 #include "framework/base/unaligned.h"
 #include "framework/description/cdxd_singleton.h"
-#include "framework/devmode/device_model_mgr_ddm.h"
 #include "framework/devmode/devmode_handler.h"
+#include "framework/devmode/items/device_model_mgr_ddm.h"
 #include "framework/devmode/outside_devmode.h"
-#include "framework/devmode/private_devmode_part.h"
-#include "framework/model/doc_prop_file.h"
+#include "framework/devmode/stores/doc_prop_file.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 #include "framework/model/slw_info.h"
 
 namespace Qvpf {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "framework/base/unaligned.h"
-#include "framework/devmode/ddm_adapter.h"
-#include "framework/devmode/device_model_mgr_ddm.h"
+#include "framework/devmode/items/ddm_adapter.h"
+#include "framework/devmode/items/device_model_mgr_ddm.h"
 #include "framework/jobcontrol/data_escape.h"
 #include "framework/jobcontrol/data_escape_numbers.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/base/current_user_reg_access.h"
 #include "framework/base/printer_module.h"
 #include "framework/constraints/option_rules.h"
-#include "framework/devmode/current_user_reg_access.h"
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/resource_text.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/devmode/scoped_reg_key.h"
+#include "framework/base/scoped_reg_key.h"
 #include "framework/jobcontrol/job_info_block.h"
 #include "framework/model/device_model_mgr.h"
 

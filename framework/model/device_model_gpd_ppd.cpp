@@ -8,8 +8,8 @@
 
 #include "framework/base/narrow_text.h"
 #include "framework/base/text_convert.h"
-#include "framework/devmode/favorite_registry.h"
-#include "framework/devmode/printer_user_registry.h"
+#include "framework/devmode/stores/favorite_registry.h"
+#include "framework/devmode/stores/printer_user_registry.h"
 #include "framework/model/device_model_public.h"
 
 namespace Qvpf {

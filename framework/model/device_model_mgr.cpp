@@ -7,16 +7,16 @@
 #include <cstring>
 #include <new>
 
+#include "framework/base/core_kind.h"
 #include "framework/base/driver_info.h"
 #include "framework/base/text_convert.h"
 #include "framework/constraints/cst_handler.h"
 #include "framework/description/device_description_plugin.h"
-#include "framework/devmode/dme_config.h"
-#include "framework/model/core_kind.h"
+#include "framework/model/dme_config.h"
 #include "framework/model/driver_customize_info.h"
 #include "framework/model/feature.h"
-#include "framework/model/feature_factory.h"
-#include "framework/model/feature_kind_support.h"
+#include "framework/model/features/feature_factory.h"
+#include "framework/model/features/feature_kind_support.h"
 #include "framework/model/slw_info.h"
 
 namespace Qvpf {

@@ -13,9 +13,9 @@
 #include "framework/description/cdxd_singleton.h"
 #include "framework/description/dd_attribute.h"
 #include "framework/description/device_description_plugin.h"
-#include "framework/devmode/dme_config.h"
 #include "framework/model/customize_info.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/dme_config.h"
 #include "framework/model/feature.h"
 
 namespace Qvpf {

@@ -10,7 +10,7 @@
 #include "framework/description/device_description_plugin.h"
 #include "framework/description/resource_handler.h"
 #include "framework/description/resource_ref.h"
-#include "framework/devmode/printer_driver_settings.h"
+#include "framework/devmode/stores/printer_driver_settings.h"
 
 namespace Qvpf {
 

@@ -8,15 +8,15 @@
 #include <iterator>
 #include <string_view>
 
+#include "framework/base/core_kind.h"
 #include "framework/base/number_text.h"
 #include "framework/base/printer_data.h"
 #include "framework/base/text_convert.h"
 #include "framework/description/device_description_plugin.h"
 #include "framework/description/dxd_access.h"
 #include "framework/description/feature_data_cache_value.h"
-#include "framework/model/core_kind.h"
+#include "framework/devmode/stores/data_type.h"
 #include "framework/model/customize_info.h"
-#include "framework/model/data_type.h"
 #include "framework/model/device_model_public.h"
 #include "framework/model/driver_customize_info.h"
 

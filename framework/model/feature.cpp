@@ -10,7 +10,7 @@
 #include "framework/model/device_model_container.h"
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/driver_customize_info.h"
-#include "framework/model/feature_kind_support.h"
+#include "framework/model/features/feature_kind_support.h"
 
 namespace Qvpf {
 

@@ -21,7 +21,7 @@
 
 #include "framework/description/dd_node_ref.h"
 #include "framework/model/customize_info.h"
-#include "framework/model/feature_type.h"
+#include "framework/model/features/feature_type.h"
 
 namespace Qvpf {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/model/device_model_mgr.h"
-#include "framework/model/feature_kind_support.h"
+#include "framework/model/features/feature_kind_support.h"
 
 namespace Qvpf {
 

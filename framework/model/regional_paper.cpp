@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "framework/model/device_model_mgr.h"
-#include "framework/model/feature_kind_support.h"
+#include "framework/model/features/feature_kind_support.h"
 
 namespace Qvpf {
 

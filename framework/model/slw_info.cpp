@@ -12,9 +12,9 @@
 #include "framework/base/number_text.h"
 #include "framework/base/printer_data.h"
 #include "framework/base/text_convert.h"
-#include "framework/devmode/printer_user_registry.h"
+#include "framework/devmode/stores/doc_prop_file.h"
+#include "framework/devmode/stores/printer_user_registry.h"
 #include "framework/model/device_model_mgr.h"
-#include "framework/model/doc_prop_file.h"
 
 namespace Qvpf {
 

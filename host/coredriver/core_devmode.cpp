@@ -7,8 +7,8 @@
 
 #include <win/devmode_paper.h>
 
+#include "framework/base/core_kind.h"
 #include "framework/base/unaligned.h"
-#include "framework/model/core_kind.h"
 
 namespace qvhost {
 

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "framework/description/cdxd_singleton.h"
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 #include "host/coredriver/core_devmode.h"
 #include "host/coredriver/core_feature_table.h"
 #include "host/coredriver/core_helper_uni.h"

@@ -18,7 +18,7 @@
 #include "framework/constraints/final_solutions_info.h"
 #include "framework/description/cdxd_singleton.h"
 #include "framework/devmode/devmode_handler.h"
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 #include "framework/model/device_model_mgr.h"
 #include "host/coredriver/core_devmode.h"
 #include "host/coredriver/core_feature_table.h"

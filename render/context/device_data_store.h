@@ -16,7 +16,7 @@
 
 #include <win/windows.h>
 
-#include "framework/devmode/dme_config.h"
+#include "framework/model/dme_config.h"
 #include "render/context/device_data_reader.h"
 #include "render/context/special_settings.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "framework/devmode/device_model_mgr_ddm.h"
+#include "framework/devmode/items/device_model_mgr_ddm.h"
 #include "render/context/device_setting_table.h"
 
 namespace Qvpf {

@@ -11,7 +11,7 @@
 #include <win/devmode_paper.h>
 #include <win/wingdi.h>
 
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 
 namespace Qvpf {
 

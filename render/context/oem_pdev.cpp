@@ -8,7 +8,7 @@
 #include "framework/constraints/cst_handler.h"
 #include "framework/constraints/option_rules.h"
 #include "framework/devmode/devmode_handler.h"
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 #include "render/context/render_locks.h"
 
 namespace Qvpf {

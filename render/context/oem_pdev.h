@@ -12,7 +12,7 @@
 #include <win/windows.h>
 
 #include "framework/base/qv_file.h"
-#include "framework/devmode/device_model_mgr_ddm.h"
+#include "framework/devmode/items/device_model_mgr_ddm.h"
 #include "render/context/document_info.h"
 
 namespace Qvpf {

@@ -8,7 +8,7 @@
 
 #include <win/debugapi.h>
 
-#include "framework/devmode/ini_section.h"
+#include "framework/base/ini_section.h"
 #include "framework/model/customize_info.h"
 #include "render/context/render_helpers.h"
 

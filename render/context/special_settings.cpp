@@ -6,7 +6,7 @@
 #include <win/wcsicmp.h>
 #include <win/windows.h>
 
-#include "framework/devmode/ini_section.h"
+#include "framework/base/ini_section.h"
 
 namespace Qvpf {
 namespace {

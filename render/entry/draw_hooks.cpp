@@ -6,9 +6,9 @@
 
 #include <win/prcomoem.h>
 
-#include "framework/base/devmode_dump.h"
 #include "framework/base/framework_log.h"
 #include "framework/base/last_error.h"
+#include "framework/devmode/devmode_dump.h"
 #include "framework/model/process_environment.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_context.h"

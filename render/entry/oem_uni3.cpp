@@ -6,14 +6,14 @@
 #include <stdexcept>
 
 #include "framework/base/com_ref.h"
-#include "framework/base/devmode_dump.h"
 #include "framework/base/framework_log.h"
 #include "framework/base/settings_kind.h"
 #include "framework/description/cdxd_singleton.h"
-#include "framework/devmode/device_model_mgr_ddm.h"
+#include "framework/devmode/devmode_dump.h"
 #include "framework/devmode/devmode_handler.h"
+#include "framework/devmode/items/device_model_mgr_ddm.h"
 #include "framework/devmode/plugin_info.h"
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_context.h"
 #include "render/context/render_helpers.h"

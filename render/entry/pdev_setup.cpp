@@ -7,10 +7,10 @@
 
 #include <win/wcsicmp.h>
 
-#include "framework/base/devmode_dump.h"
 #include "framework/base/framework_log.h"
 #include "framework/constraints/option_rules.h"
 #include "framework/description/cdxd_singleton.h"
+#include "framework/devmode/devmode_dump.h"
 #include "framework/devmode/modify_devmode.h"
 #include "framework/model/process_environment.h"
 #include "render/context/oem_pdev.h"

@@ -8,7 +8,7 @@
 
 #include "framework/constraints/option_rules.h"
 #include "framework/model/device_model_mgr.h"
-#include "framework/model/paper_form_info.h"
+#include "framework/model/forms/paper_form_info.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_context.h"
 #include "render/paper/paper_forms.h"

@@ -7,7 +7,7 @@
 
 #include <win/windows.h>
 
-#include "framework/devmode/ini_section.h"
+#include "framework/base/ini_section.h"
 
 namespace Qvpf {
 

@@ -13,9 +13,9 @@
 
 #include <win/testing.h>
 
+#include "framework/base/core_kind.h"
 #include "framework/devmode/devmode_handler.h"
-#include "framework/devmode/private_devmode_part.h"
-#include "framework/model/core_kind.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 #include "framework/model/device_model_mgr.h"
 #include "host/coredriver/core_devmode.h"
 #include "support/core_helpers.h"

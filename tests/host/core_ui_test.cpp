@@ -18,7 +18,7 @@
 
 #include "framework/base/driver_info.h"
 #include "framework/base/sheet_invocation.h"
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 #include "host/coredriver/core_devmode.h"
 #include "host/coredriver/core_feature_table.h"
 #include "host/coredriver/core_helper_uni.h"

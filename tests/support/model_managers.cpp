@@ -12,8 +12,8 @@
 #include "framework/description/cdxd_singleton.h"
 #include "framework/description/compile_description.h"
 #include "framework/description/dxd_tree.h"
-#include "framework/devmode/preservation.h"
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/preservation.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 
 namespace qvtest {
 

@@ -12,7 +12,7 @@
 #include <win/windows.h>
 
 #include "framework/description/device_description_plugin_bin.h"
-#include "framework/devmode/printer_driver_settings.h"
+#include "framework/devmode/stores/printer_driver_settings.h"
 #include "framework/model/device_model_mgr.h"
 #include "support/core_helpers.h"
 #include "support/machine_root.h"

@@ -5,7 +5,7 @@
 
 #include "framework/constraints/cst_message.h"
 #include "framework/constraints/option_rules.h"
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 #include "ui/docevent/print_time_data_mgr.h"
 #include "ui/docevent/render_records.h"
 #include "ui/docevent/render_send_data.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/constraints/option_rules.h"
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 #include "ui/docevent/render_records.h"
 
 namespace Qvpf {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "framework/base/printer_data.h"
-#include "framework/devmode/printer_user_registry.h"
-#include "framework/devmode/scoped_reg_key.h"
+#include "framework/base/scoped_reg_key.h"
+#include "framework/devmode/stores/printer_user_registry.h"
 
 namespace Qvpf {
 

@@ -11,9 +11,9 @@
 #include "framework/base/system_queries.h"
 #include "framework/constraints/cst_handler.h"
 #include "framework/constraints/cst_infos.h"
-#include "framework/devmode/dme_config.h"
 #include "framework/model/device_model_mgr.h"
-#include "framework/model/form.h"
+#include "framework/model/dme_config.h"
+#include "framework/model/forms/form.h"
 
 namespace Qvpf {
 

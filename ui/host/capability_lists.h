@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/model/paper_form_info.h"
+#include "framework/model/forms/paper_form_info.h"
 #include "ui/host/device_capabilities.h"
 
 namespace Qvpf {

@@ -8,7 +8,7 @@
 #include "framework/base/settings_kind.h"
 #include "framework/base/system_queries.h"
 #include "framework/devmode/outside_devmode.h"
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 #include "framework/model/device_model_mgr.h"
 #include "ui/host/capability_lists.h"
 

@@ -11,7 +11,7 @@
 #include <win/winsplp.h>
 
 #include "framework/base/com_ref.h"
-#include "framework/base/devmode_dump.h"
+#include "framework/base/core_kind.h"
 #include "framework/base/framework_log.h"
 #include "framework/base/last_error.h"
 #include "framework/base/printer_data.h"
@@ -24,11 +24,11 @@
 #include "framework/description/layout_handler.h"
 #include "framework/description/resource_handler.h"
 #include "framework/description/user_registry_root.h"
+#include "framework/devmode/devmode_dump.h"
 #include "framework/devmode/devmode_handler.h"
 #include "framework/devmode/plugin_info.h"
-#include "framework/devmode/printer_user_registry.h"
-#include "framework/devmode/private_devmode_part.h"
-#include "framework/model/core_kind.h"
+#include "framework/devmode/stores/printer_user_registry.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 #include "framework/model/driver_customize_info.h"
 #include "ui/docevent/doc_event.h"
 #include "ui/docevent/doc_event_entry.h"

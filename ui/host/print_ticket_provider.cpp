@@ -8,7 +8,7 @@
 #include <win/objbase.h>
 #include <win/windows.h>
 
-#include "framework/devmode/print_schema_node.h"
+#include "framework/devmode/print_schema/print_schema_node.h"
 
 namespace Qvpf {
 

@@ -1,6 +1,6 @@
 // The DEVMODE dumps: field lines of the public part, the dmFields bits and
 // the private settings through a device model or a device model manager.
-#include "framework/base/devmode_dump.h"
+#include "framework/devmode/devmode_dump.h"
 
 #include <gtest/gtest.h>
 #include <win/windows.h>

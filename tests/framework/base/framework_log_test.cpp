@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "framework/base/devmode_dump.h"
 #include "framework/base/driver_info.h"
+#include "framework/devmode/devmode_dump.h"
 #include "support/sample_printer.h"
 
 namespace {

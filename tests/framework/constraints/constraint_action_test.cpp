@@ -20,7 +20,7 @@
 #include "framework/constraints/cst_handler.h"
 #include "framework/constraints/cst_message.h"
 #include "framework/constraints/cst_poster.h"
-#include "framework/devmode/printer_user_registry.h"
+#include "framework/devmode/stores/printer_user_registry.h"
 #include "sample_data_mgr.h"
 #include "support/model_managers.h"
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/devmode/attribute_cache_singleton.h"
+#include "framework/devmode/stores/attribute_cache_singleton.h"
 
 namespace {
 

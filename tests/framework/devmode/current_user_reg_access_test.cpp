@@ -9,7 +9,7 @@
 #include <win/testing.h>
 #include <win/windows.h>
 
-#include "framework/devmode/current_user_reg_access.h"
+#include "framework/base/current_user_reg_access.h"
 #include "support/machine_root.h"
 
 namespace {

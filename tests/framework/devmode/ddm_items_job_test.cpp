@@ -8,7 +8,7 @@
 #include <win/windows.h>
 
 #include "framework/base/secure_value.h"
-#include "framework/devmode/ddm_items_job.h"
+#include "framework/devmode/items/ddm_items_job.h"
 #include "tests/framework/devmode/ddm_test_support.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include <win/windows.h>
 
-#include "framework/devmode/ddm_items_paper.h"
-#include "framework/devmode/ddm_multi_ids.h"
-#include "framework/model/form.h"
+#include "framework/devmode/items/ddm_items_paper.h"
+#include "framework/devmode/items/ddm_multi_ids.h"
+#include "framework/model/forms/form.h"
 #include "tests/framework/devmode/ddm_test_support.h"
 
 namespace {

@@ -16,9 +16,9 @@
 
 #include "framework/base/settings_kind.h"
 #include "framework/base/text_convert.h"
-#include "framework/devmode/ddm_adapter.h"
-#include "framework/devmode/ddm_items_paper.h"
-#include "framework/devmode/device_model_mgr_ddm.h"
+#include "framework/devmode/items/ddm_adapter.h"
+#include "framework/devmode/items/ddm_items_paper.h"
+#include "framework/devmode/items/device_model_mgr_ddm.h"
 #include "tests/framework/devmode/ddm_test_support.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include "framework/description/cdxd_singleton.h"
 #include "framework/description/device_description_plugin_bin.h"
-#include "framework/devmode/device_model_mgr_ddm.h"
+#include "framework/devmode/items/device_model_mgr_ddm.h"
 #include "support/core_helpers.h"
 #include "support/model_managers.h"
 #include "support/sample_printer.h"

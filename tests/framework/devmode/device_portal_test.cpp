@@ -8,7 +8,7 @@
 #include <win/windows.h>
 
 #include "framework/base/printer_data.h"
-#include "framework/devmode/device_portal.h"
+#include "framework/devmode/stores/device_portal.h"
 #include "support/sample_printer.h"
 
 namespace {

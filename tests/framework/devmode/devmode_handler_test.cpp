@@ -10,10 +10,10 @@
 
 #include <win/testing.h>
 
+#include "framework/base/core_kind.h"
 #include "framework/base/printer_data.h"
 #include "framework/devmode/devmode_handler.h"
-#include "framework/devmode/private_devmode_part.h"
-#include "framework/model/core_kind.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 #include "support/core_helpers.h"
 #include "support/model_managers.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/devmode/dme_config.h"
+#include "framework/model/dme_config.h"
 #include "tests/framework/devmode/cfg_file_fixture.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include <win/windows.h>
 
+#include "framework/base/current_user_reg_access.h"
 #include "framework/base/printer_data.h"
-#include "framework/devmode/current_user_reg_access.h"
-#include "framework/devmode/favorite_registry.h"
-#include "framework/devmode/printer_user_registry.h"
+#include "framework/devmode/stores/favorite_registry.h"
+#include "framework/devmode/stores/printer_user_registry.h"
 #include "support/sample_printer.h"
 
 namespace {

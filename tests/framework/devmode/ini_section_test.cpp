@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "framework/devmode/ini_section.h"
+#include "framework/base/ini_section.h"
 #include "tests/framework/devmode/cfg_file_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
+#include "framework/base/core_kind.h"
 #include "framework/devmode/modify_devmode.h"
-#include "framework/model/core_kind.h"
 #include "support/model_managers.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "framework/base/settings_kind.h"
 #include "framework/description/cdxd_singleton.h"
 #include "framework/description/device_description_plugin_bin.h"
-#include "framework/devmode/printer_driver_settings.h"
-#include "framework/devmode/printer_user_registry.h"
+#include "framework/devmode/stores/printer_driver_settings.h"
+#include "framework/devmode/stores/printer_user_registry.h"
 #include "support/sample_printer.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <win/objbase.h>
 
-#include "framework/devmode/print_schema_node.h"
+#include "framework/devmode/print_schema/print_schema_node.h"
 #include "support/core_helpers.h"
 #include "support/xml_documents.h"
 

@@ -15,7 +15,7 @@
 #include "framework/base/driver_info.h"
 #include "framework/base/file_query.h"
 #include "framework/base/printer_data.h"
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 #include "support/sample_printer.h"
 #include "support/test_driver.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/description/private_temp_folder.h"
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 #include "framework/jobcontrol/data_escape.h"
 #include "host/coredriver/core_devmode.h"
 #include "support/core_helpers.h"

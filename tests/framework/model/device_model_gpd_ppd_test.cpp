@@ -12,8 +12,8 @@
 #include <win/excpt.h>
 #include <win/windows.h>
 
-#include "framework/devmode/favorite_registry.h"
-#include "framework/devmode/printer_user_registry.h"
+#include "framework/devmode/stores/favorite_registry.h"
+#include "framework/devmode/stores/printer_user_registry.h"
 #include "framework/model/device_model_gpd_ppd.h"
 #include "host/coredriver/core_helper_ps.h"
 #include "host/coredriver/core_helper_uni.h"

@@ -19,6 +19,7 @@
 
 #include <win/windows.h>
 
+#include "framework/base/core_kind.h"
 #include "framework/base/secure_value.h"
 #include "framework/base/settings_kind.h"
 #include "framework/base/text_convert.h"
@@ -27,12 +28,11 @@
 #include "framework/constraints/cst_handler.h"
 #include "framework/description/cdxd_singleton.h"
 #include "framework/description/device_description_plugin_bin.h"
-#include "framework/devmode/printer_user_registry.h"
-#include "framework/model/core_kind.h"
+#include "framework/devmode/stores/printer_user_registry.h"
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/feature.h"
-#include "framework/model/feature_custom_size.h"
-#include "framework/model/feature_paper_size_common.h"
+#include "framework/model/features/feature_custom_size.h"
+#include "framework/model/features/feature_paper_size_common.h"
 #include "host/coredriver/core_helper_ps.h"
 #include "host/coredriver/core_helper_uni.h"
 #include "support/core_helpers.h"

@@ -11,8 +11,8 @@
 
 #include <win/windows.h>
 
-#include "framework/devmode/favorite_registry.h"
-#include "framework/devmode/printer_user_registry.h"
+#include "framework/devmode/stores/favorite_registry.h"
+#include "framework/devmode/stores/printer_user_registry.h"
 #include "framework/model/device_model_public.h"
 #include "support/sample_printer.h"
 

@@ -14,14 +14,14 @@
 
 #include <win/windows.h>
 
+#include "framework/base/core_kind.h"
 #include "framework/base/printer_data.h"
 #include "framework/description/cdxd_singleton.h"
 #include "framework/description/compile_description.h"
 #include "framework/description/device_description_plugin_bin.h"
 #include "framework/description/dxd_tree.h"
 #include "framework/description/feature_data_cache_value.h"
-#include "framework/model/core_kind.h"
-#include "framework/model/data_type.h"
+#include "framework/devmode/stores/data_type.h"
 #include "framework/model/dm_lite_access.h"
 #include "host/coredriver/core_helper_ps.h"
 #include "host/coredriver/core_helper_uni.h"

@@ -13,7 +13,7 @@
 #include <win/winuser.h>
 
 #include "framework/description/private_temp_folder.h"
-#include "framework/model/doc_prop_file.h"
+#include "framework/devmode/stores/doc_prop_file.h"
 #include "support/sample_printer.h"
 
 namespace {

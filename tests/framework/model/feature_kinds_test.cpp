@@ -18,14 +18,14 @@
 #include <win/testing.h>
 #include <win/windows.h>
 
+#include "framework/base/current_user_reg_access.h"
 #include "framework/base/driver_info.h"
 #include "framework/base/encodings.h"
 #include "framework/base/printer_data.h"
 #include "framework/description/compile_description.h"
 #include "framework/description/device_description_plugin_bin.h"
 #include "framework/description/dxd_tree.h"
-#include "framework/devmode/current_user_reg_access.h"
-#include "framework/devmode/printer_user_registry.h"
+#include "framework/devmode/stores/printer_user_registry.h"
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/feature.h"
 #include "framework/model/keyword_value_pair.h"

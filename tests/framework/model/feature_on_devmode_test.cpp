@@ -13,7 +13,7 @@
 #include "framework/description/compile_description.h"
 #include "framework/description/device_description_plugin_bin.h"
 #include "framework/description/dxd_tree.h"
-#include "framework/model/feature_on_devmode.h"
+#include "framework/devmode/stores/feature_on_devmode.h"
 #include "support/machine_root.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <win/windows.h>
 
 #include "framework/description/resource_handler.h"
-#include "framework/model/form_size_text.h"
+#include "framework/model/forms/form_size_text.h"
 #include "support/sample_printer.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <win/testing.h>
 #include <win/windows.h>
 
+#include "framework/base/current_user_reg_access.h"
 #include "framework/description/cdxd_singleton.h"
-#include "framework/devmode/current_user_reg_access.h"
-#include "framework/devmode/printer_user_registry.h"
+#include "framework/devmode/stores/printer_user_registry.h"
 #include "framework/model/device_model_mgr.h"
-#include "framework/model/form.h"
-#include "framework/model/form_local.h"
+#include "framework/model/forms/form.h"
+#include "framework/model/forms/form_local.h"
 #include "support/core_helpers.h"
 #include "support/model_managers.h"
 #include "support/printer_model_manager.h"

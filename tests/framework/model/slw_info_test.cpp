@@ -14,8 +14,8 @@
 #include "framework/base/file_query.h"
 #include "framework/base/printer_data.h"
 #include "framework/base/text_convert.h"
-#include "framework/devmode/printer_user_registry.h"
-#include "framework/model/doc_prop_file.h"
+#include "framework/devmode/stores/doc_prop_file.h"
+#include "framework/devmode/stores/printer_user_registry.h"
 #include "framework/model/slw_info.h"
 #include "support/model_managers.h"
 

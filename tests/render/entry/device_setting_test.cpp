@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/devmode/ddm_adapter.h"
+#include "framework/devmode/items/ddm_adapter.h"
 #include "render/context/render_helpers.h"
 #include "tests/framework/devmode/ddm_test_support.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 #include "host/coredriver/core_devmode.h"
 #include "plugin_fixture.h"
 #include "render/context/oem_pdev.h"

@@ -8,8 +8,8 @@
 
 #include <win/testing.h>
 
+#include "framework/base/core_kind.h"
 #include "framework/devmode/modify_devmode.h"
-#include "framework/model/core_kind.h"
 #include "support/model_managers.h"
 
 namespace Qvpf {

@@ -13,7 +13,7 @@
 
 #include "framework/description/description_printer.h"
 #include "framework/description/user_registry_root.h"
-#include "framework/model/form_size_text.h"
+#include "framework/model/forms/form_size_text.h"
 #include "sample_job_devmode.h"
 #include "support/child_process.h"
 #include "support/core_helpers.h"

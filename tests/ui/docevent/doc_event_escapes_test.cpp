@@ -19,7 +19,7 @@
 #include <win/windows.h>
 
 #include "entry_dispatcher.h"
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 #include "framework/jobcontrol/render_data_block.h"
 #include "recording_printer_dc.h"
 #include "support/sample_printer.h"

@@ -13,7 +13,7 @@
 #include <win/windows.h>
 
 #include "entry_dispatcher.h"
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 #include "framework/jobcontrol/data_escape.h"
 #include "host/coredriver/core_driver.h"
 #include "host/machine/options.h"

@@ -14,7 +14,7 @@
 #include "framework/base/printer_data.h"
 #include "framework/description/cdxd_singleton.h"
 #include "framework/description/private_temp_folder.h"
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 #include "framework/jobcontrol/job_info_file.h"
 #include "framework/jobcontrol/job_info_file_name.h"
 #include "framework/jobcontrol/render_data_block.h"

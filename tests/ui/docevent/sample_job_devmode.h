@@ -7,7 +7,7 @@
 
 #include <win/windows.h>
 
-#include "framework/devmode/private_devmode_part.h"
+#include "framework/devmode/stores/private_devmode_part.h"
 
 namespace qvtest {
 

@@ -10,7 +10,7 @@
 #include <win/testing.h>
 #include <win/windows.h>
 
-#include "framework/devmode/printer_user_registry.h"
+#include "framework/devmode/stores/printer_user_registry.h"
 
 namespace qvtest {
 

@@ -15,7 +15,7 @@
 #include "framework/constraints/cst_handler.h"
 #include "framework/constraints/cst_message.h"
 #include "framework/description/layout_handler.h"
-#include "framework/devmode/printer_user_registry.h"
+#include "framework/devmode/stores/printer_user_registry.h"
 #include "sample_sheet.h"
 #include "support/model_managers.h"
 #include "ui/host/data_mgr.h"

@@ -11,7 +11,7 @@
 #include "framework/base/text_convert.h"
 #include "framework/constraints/cst_handler.h"
 #include "framework/description/layout_handler.h"
-#include "framework/model/doc_prop_file.h"
+#include "framework/devmode/stores/doc_prop_file.h"
 #include "support/core_helpers.h"
 #include "support/model_managers.h"
 #include "ui/host/data_mgr.h"
