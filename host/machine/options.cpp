@@ -20,6 +20,7 @@
 #include "framework/devmode/devmode_handler.h"
 #include "framework/devmode/private_devmode_part.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/doc_prop_file.h"
 #include "host/coredriver/core_devmode.h"
 #include "host/coredriver/core_feature_table.h"
 #include "host/coredriver/core_helper_uni.h"
@@ -138,6 +139,7 @@ class PrinterSettings {
 
   Qvpf::CDeviceModelMgr& manager() { return manager_; }
   Qvpf::CDeviceDescription_PlugIn* description() { return description_; }
+  HANDLE printer() const { return printer_; }
 
   // The name the user sees: the description's, else, for a feature the core
   // driver alone keeps, the name in the core's own description.
@@ -238,20 +240,6 @@ bool IsOneJobSetting(Qvpf::CDeviceModelMgr& manager, const std::string& feature)
 
 constexpr char kOneJobNote[] = " (for one job only)";
 
-// The job types whose job needs one-job values (a mailbox number, a print
-// time) that a job's DEVMODE cannot carry: given to one job they would
-// store or hold it without them.
-constexpr const char* kOneJobValueJobTypes[] = {"SaveToMailBox", "DelayedPrint"};
-
-// A change print -o cannot make for one job: a one-job setting, which no
-// store the driver reads at print time keeps, or such a job type.
-bool IsStoredOnlyChange(Qvpf::CDeviceModelMgr& manager, const std::string& feature, const std::string& option) {
-  if (feature == "JobType")
-    return std::find(std::begin(kOneJobValueJobTypes), std::end(kOneJobValueJobTypes), option) !=
-           std::end(kOneJobValueJobTypes);
-  return IsOneJobSetting(manager, feature);
-}
-
 void WriteFeatures(PrinterSettings& settings, std::ostream& out) {
   Qvpf::CDeviceModelMgr& manager = settings.manager();
   std::vector<std::string> features;
@@ -318,6 +306,23 @@ bool ApplyChanges(PrinterSettings& settings, const Request& request, std::ostrea
   return true;
 }
 
+// The one-job values of a job go where an application's document sheet puts
+// them: into a document-property file of their own, which the job's DEVMODE
+// names and the driver reads at print time. False when no file can be made.
+bool KeepOneJobValues(PrinterSettings& settings, const SettingChanges& changes, std::ostream& err) {
+  Qvpf::CDeviceModelMgr& manager = settings.manager();
+  if (std::none_of(changes.begin(), changes.end(),
+                   [&](const auto& change) { return IsOneJobSetting(manager, change.first); }))
+    return true;
+  const std::u16string file = Qvpf::CDocPropFile(settings.printer()).Create(nullptr);
+  if (file.empty() || FAILED(manager.SetCurrentOptionA("DocPropFileName", Qvpf::WideToUtf8(file)))) {
+    err << "qvhost: print: the settings for this job alone cannot be kept for it\n";
+    return false;
+  }
+  manager.StoreSettings(settings.printer(), Kind::kDocPropFile);
+  return true;
+}
+
 }  // namespace
 
 bool AddSettingChange(const std::string& change, const char* command, const char* usage, SettingChanges& changes,
@@ -336,19 +341,10 @@ bool MakeJobDevmode(const std::u16string& printer, const SettingChanges& changes
   PrinterSettings settings;
   if (!settings.Open(printer, 0, "print", err)) return false;
   const Request request{printer, changes, "print"};
-  for (const auto& [feature, option] : changes) {
-    if (!IsStoredOnlyChange(settings.manager(), feature, option)) continue;
-    if (feature == "JobType") {
-      err << "qvhost: print: JobType=" << option << " cannot be given to one job: the mailbox number or print "
-          << "time such a job needs cannot be given with it\n";
-    } else {
-      err << "qvhost: print: " << feature << " cannot be given to one job: the driver takes it from the printer's "
-          << "stored settings\n";
-    }
-    return false;
-  }
   std::ostringstream done;
-  if (!CheckChanges(settings.manager(), request, err) || !ApplyChanges(settings, request, done, err)) return false;
+  if (!CheckChanges(settings.manager(), request, err) || !ApplyChanges(settings, request, done, err) ||
+      !KeepOneJobValues(settings, changes, err))
+    return false;
   devmode = settings.SyncDevmode();
   return true;
 }
@@ -365,7 +361,8 @@ int Options(const std::vector<std::string>& arguments, std::ostream& out, std::o
   if (!CheckChanges(settings.manager(), request, err)) return 1;
   for (const auto& [feature, option] : request.changes) {
     if (!IsOneJobSetting(settings.manager(), feature)) continue;
-    err << "qvhost: options: " << feature << " holds for one job only and is not stored\n";
+    err << "qvhost: options: " << feature << " holds for one job only and is not stored; give it to the job "
+        << "with qvhost print -o " << feature << "=...\n";
     return 1;
   }
   // What was set is told only once all of it is kept.

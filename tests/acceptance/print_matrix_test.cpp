@@ -355,6 +355,7 @@ constexpr short DEVMODEW::*kColor = &DEVMODEW::dmColor;
 constexpr short DEVMODEW::*kQuality = &DEVMODEW::dmPrintQuality;
 
 constexpr Way kAllWays[] = {Way::kOptions, Way::kApplication, Way::kPrintOption};
+constexpr Way kOneJobWays[] = {Way::kApplication, Way::kPrintOption};
 
 // One setting made each of `ways`, with what the job must carry.
 std::vector<MatrixRow> Ways(const std::string& name, std::span<const Way> ways, std::vector<std::string> settings,
@@ -411,6 +412,16 @@ std::vector<MatrixRow> MatrixRows() {
                  "@PJL SET USERNAME=\"owner\""},
                 {}, {"2468"}),
       // A quote would end the PJL value early: the user name's line is left out.
+      // One-job settings: an application's document sheet gives them to its
+      // document, print -o to its job; nothing stores them.
+      Ways("mailbox", kOneJobWays, {"MailboxNumber=4711", "MailboxPassword=b0xpass", "JobType=SaveToMailBox"}, {},
+           {"@PJL SET HOLD=BOXSTORE", "@PJL SET HOLDTYPE=PRIVATE", "~@PJL SET BOXENCRYPTKEY=\"",
+            "@PJL SET BOXNUMBER=4711"},
+           {}, {"b0xpass"}),
+      // 14:30 (14 x 256 + 30), on the day of the job or the next.
+      Ways("delayed_print", kOneJobWays, {"DelayedPrintTime=3614", "JobType=DelayedPrint"}, {},
+           {"~@PJL SET JOBATTR=\"@PRTM=", "~:14:30\""}, {}, {"HOLD="}),
+      Ways("job_id", kOneJobWays, {"JobID=job-77"}, {}, {"@PJL SET JOBATTR=\"@JCID=job-77\""}, {}),
       ThreeWays("secure_print_quoted_user",
                 {"SecurePrintUserID=o\"wner", "SecurePrintPasscode=2468", "JobType=SecurePrint"}, {},
                 {"@PJL SET HOLD=STORE"}, {}, {"USERNAME=", "wner"}),
@@ -470,9 +481,9 @@ TEST_F(PrintMatrixTest, ValuesOutsideTheirRangeOrFieldAreRefusedAndNothingIsStor
 }
 
 // The listing names each feature once, under its name, and says which
-// settings hold for one job; those, and the job types that need them, are
-// refused where they would be kept or lost.
-TEST_F(PrintMatrixTest, OptionsListEachFeatureOnceAndOneJobSettingsAreNotTakenAsStored) {
+// settings hold for one job; those are refused where they would be kept,
+// and given to one job they hold for that job alone.
+TEST_F(PrintMatrixTest, OptionsListEachFeatureOnceAndOneJobSettingsHoldForOneJob) {
   const ProgramRun listed = Run({"options"});
   ASSERT_EQ(listed.exit_code, 0) << listed.err;
   std::istringstream lines(listed.out);
@@ -484,13 +495,27 @@ TEST_F(PrintMatrixTest, OptionsListEachFeatureOnceAndOneJobSettingsAreNotTakenAs
 
   const ProgramRun stored = Run({"options", "-o", "MailboxNumber=12"});
   EXPECT_NE(stored.exit_code, 0);
-  EXPECT_THAT(stored.err, HasSubstr("MailboxNumber holds for one job only and is not stored"));
+  EXPECT_THAT(stored.err, HasSubstr("MailboxNumber holds for one job only and is not stored; give it to the job with "
+                                    "qvhost print -o MailboxNumber="));
   EXPECT_THAT(stored.out, Not(HasSubstr("set ")));
-  for (const char* setting : {"JobType=SaveToMailBox", "MailboxNumber=12"}) {
-    const ProgramRun print = Run({"print", "-o", setting, "--output", Path("refused.pxl")});
-    EXPECT_NE(print.exit_code, 0) << setting;
-    EXPECT_THAT(print.err, HasSubstr("cannot be given to one job")) << setting;
-    EXPECT_FALSE(std::ifstream(Path("refused.pxl")).good()) << setting;
+
+  const std::string first = Path("first.pxl");
+  const ProgramRun given = Run({"print", "-o", "MailboxNumber=12", "-o", "MailboxPassword=b0xpass", "-o",
+                                "JobType=SaveToMailBox", "--output", first, TwoPageDocument("first.txt")});
+  ASSERT_EQ(given.exit_code, 0) << given.err;
+  EXPECT_THAT(given.out + given.err, Not(HasSubstr("b0xpass")));
+  EXPECT_TRUE(Decode(root_.path(), first).HasPjl("@PJL SET BOXNUMBER=12"));
+  const ProgramRun after = Run({"options"});
+  EXPECT_THAT(after.out, HasSubstr("\nMailboxNumber/Mailbox Number: * (for one job only)\n"));
+  EXPECT_THAT(after.out, Not(HasSubstr("b0xpass")));
+  // The next job, given nothing, has none of them.
+  const std::string next = Path("next.pxl");
+  ASSERT_EQ(Run({"print", "-o", "JobType=SaveToMailBox", "--output", next, TwoPageDocument("next.txt")}).exit_code, 0);
+  const DecodedJob decoded = Decode(root_.path(), next);
+  EXPECT_TRUE(decoded.HasPjl("@PJL SET HOLD=BOXSTORE")) << decoded.Pjl();
+  for (const std::string& line : decoded.pjl) {
+    EXPECT_THAT(line, Not(HasSubstr("BOXNUMBER")));
+    EXPECT_THAT(line, Not(HasSubstr("BOXENCRYPTKEY")));
   }
 }
 
