@@ -107,6 +107,7 @@ class PrinterSettings {
     }
     manager_.LoadSettings(printer_, kLoadKind, false, false);
     if (!stored) SetPartDefaults();
+    std::memcpy(&published_, devmode_.data(), sizeof published_);
     return true;
   }
 
@@ -130,10 +131,14 @@ class PrinterSettings {
   }
 
   // The whole DEVMODE as it stands, its core options and the public fields
-  // they stand for in step with the current settings.
+  // they stand for in step with the current settings: the core first takes
+  // the fields the driver changed in the public part itself.
   const std::vector<BYTE>& SyncDevmode() {
+    DEVMODEW& current = *reinterpret_cast<DEVMODEW*>(devmode_.data());
+    CoreDevmode::TakeChangedPublicFields(*helper_, published_, current);
     core_.KeepCoreOptions(*helper_, devmode_);
-    CoreDevmode::PublishCoreOptions(*helper_, *reinterpret_cast<DEVMODEW*>(devmode_.data()));
+    CoreDevmode::PublishCoreOptions(*helper_, current);
+    published_ = current;
     return devmode_;
   }
 
@@ -227,6 +232,7 @@ class PrinterSettings {
   CoreHelperUni* helper_ = nullptr;
   Qvpf::CDeviceDescription_PlugIn* description_ = nullptr;
   std::vector<BYTE> devmode_;
+  DEVMODEW published_{};  // the public part as the core last saw it
   Qvpf::CDeviceModelMgr manager_;
 };
 
@@ -239,6 +245,7 @@ bool IsOneJobSetting(Qvpf::CDeviceModelMgr& manager, const std::string& feature)
 }
 
 constexpr char kOneJobNote[] = " (for one job only)";
+constexpr char kCustomPaper[] = "SpecifySize";
 
 void WriteFeatures(PrinterSettings& settings, std::ostream& out) {
   Qvpf::CDeviceModelMgr& manager = settings.manager();
@@ -281,6 +288,18 @@ bool CheckChanges(Qvpf::CDeviceModelMgr& manager, const Request& request, std::o
   return true;
 }
 
+// A custom size is chosen with its width and length as they stand: changed
+// after the choice, they are chosen again, as the custom-size dialog's OK
+// does, so that the DEVMODE's paper dimensions follow them.
+void FollowCustomSize(Qvpf::CDeviceModelMgr& manager, const SettingChanges& changes) {
+  std::string paper;
+  const bool sized = std::any_of(changes.begin(), changes.end(), [](const auto& change) {
+    return change.first == "CustomPageWidth" || change.first == "CustomPageLength";
+  });
+  if (sized && SUCCEEDED(manager.GetCurrentOptionA("PaperSize", paper)) && paper == kCustomPaper)
+    manager.SetCurrentOptionA("PaperSize", kCustomPaper);
+}
+
 bool ApplyChanges(PrinterSettings& settings, const Request& request, std::ostream& out, std::ostream& err) {
   Qvpf::CDeviceModelMgr& manager = settings.manager();
   const std::unique_ptr<Qvpf::ICstHandler> handler = Qvpf::CreateCstHandler(settings.description(), &manager);
@@ -303,6 +322,7 @@ bool ApplyChanges(PrinterSettings& settings, const Request& request, std::ostrea
       out << "resolved " << follow.feature << "=" << follow.option << "\n";
     }
   }
+  FollowCustomSize(manager, request.changes);
   return true;
 }
 

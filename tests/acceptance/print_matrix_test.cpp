@@ -349,6 +349,8 @@ TEST_P(PrintMatrix, TheSettingReachesTheJobAndEveryPageRenders) {
 constexpr short DEVMODEW::*kCopies = &DEVMODEW::dmCopies;
 constexpr short DEVMODEW::*kDuplex = &DEVMODEW::dmDuplex;
 constexpr short DEVMODEW::*kPaper = &DEVMODEW::dmPaperSize;
+constexpr short DEVMODEW::*kWidth = &DEVMODEW::dmPaperWidth;
+constexpr short DEVMODEW::*kLength = &DEVMODEW::dmPaperLength;
 constexpr short DEVMODEW::*kSource = &DEVMODEW::dmDefaultSource;
 constexpr short DEVMODEW::*kOrientation = &DEVMODEW::dmOrientation;
 constexpr short DEVMODEW::*kColor = &DEVMODEW::dmColor;
@@ -390,6 +392,15 @@ std::vector<MatrixRow> MatrixRows() {
                 {"MediaSize=ubyte(0)"}),
       ThreeWays("paper_a5", {"PaperSize=A5"}, {{DM_PAPERSIZE, kPaper, 11}}, {"~SIZE[148.0X210.0]"},
                 {"MediaSize=ubyte(16)"}),
+      // A size of the user's own: the application gives DMPAPER_USER with
+      // its dimensions in tenths of a millimetre.
+      ThreeWays("paper_custom", {"CustomPageWidth=1500", "CustomPageLength=2000", "PaperSize=SpecifySize"},
+                {{DM_PAPERSIZE, kPaper, DMPAPER_USER}, {DM_PAPERWIDTH, kWidth, 1500}, {DM_PAPERLENGTH, kLength, 2000}},
+                {"~SIZE[*150.0X200.0]"}, {"CustomMediaSize=real32_xy(150, 200) CustomMediaSizeUnits=ubyte(1)"}),
+      // Its dimensions changed after the size was chosen still reach the page.
+      Ways("paper_custom_dimensions_last", std::array{Way::kOptions, Way::kPrintOption},
+           {"PaperSize=SpecifySize", "CustomPageWidth=1600", "CustomPageLength=2200"}, {}, {"~SIZE[*160.0X220.0]"},
+           {"CustomMediaSize=real32_xy(160, 220)"}),
       ThreeWays("tray_1", {"InputBin=Tray1"}, {{DM_DEFAULTSOURCE, kSource, 1}}, {"~INTRAY[1]"},
                 {"MediaSource=ubyte(4)"}),
       ThreeWays("tray_2", {"InputBin=Tray2"}, {{DM_DEFAULTSOURCE, kSource, 2}}, {"~INTRAY[3]"}, {kTray2Page}),
