@@ -423,6 +423,17 @@ std::vector<MatrixRow> MatrixRows() {
                  "@PJL SET USERNAME=\"owner\""},
                 {}, {"2468"}),
       // A quote would end the PJL value early: the user name's line is left out.
+      // A tab would break the PJL value as a quote ends it: the line is left out.
+      ThreeWays("secure_print_tab_user",
+                {"SecurePrintUserID=o\twner", "SecurePrintPasscode=2468", "JobType=SecurePrint"}, {},
+                {"@PJL SET HOLD=STORE"}, {}, {"USERNAME=", "wner"}),
+      // A user id beyond ASCII goes in the printer's code page (1252).
+      ThreeWays("secure_print_non_ascii_user",
+                {"SecurePrintUserID=j\xC3\xBCrgen", "SecurePrintPasscode=2468", "JobType=SecurePrint"}, {},
+                {"@PJL SET HOLD=STORE",
+                 "@PJL SET USERNAME=\"j\xFC"
+                 "rgen\""},
+                {}),
       // One-job settings: an application's document sheet gives them to its
       // document, print -o to its job; nothing stores them.
       Ways("mailbox", kOneJobWays, {"MailboxNumber=4711", "MailboxPassword=b0xpass", "JobType=SaveToMailBox"}, {},
@@ -476,6 +487,8 @@ TEST_F(PrintMatrixTest, ValuesOutsideTheirRangeOrFieldAreRefusedAndNothingIsStor
       {"Copies=1000", "Copies takes a whole number from 1 to 999"},
       {"Brightness=40000", "Brightness takes a whole number from -50 to 50"},
       {"SecurePrintUserID=abcdefghijabcdefghijabcdefghijabcdefghij", "SecurePrintUserID takes at most 32 characters"},
+      {"SecurePrintUserID=j\xC3\xBCrgen\xE6\x97\xA5\xE6\x9C\xAC",
+       "SecurePrintUserID takes only characters of the printer's code page"},
   };
   for (const RefusedValue& value : refused) {
     const ProgramRun run = Run({"options", "-o", value.setting});
