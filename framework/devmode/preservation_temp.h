@@ -19,6 +19,11 @@ class CPreservation_Temp : public CPreservation {
     if (route == StoreRoute::kDocPropFile) return LoadDocPropFile(kSection, keyword, text);
     return route == StoreRoute::kTemporary && ReadDefaultString(keyword, text);
   }
+  // A load that reads no document's file keeps the values as they are (and
+  // the file they came from); only a document's file replaces them.
+  void SetState(DWORD route) override {
+    CPreservation::SetState(route == StoreRoute::kTemporary ? StoreRoute::kKeep : route);
+  }
   // No user or printer value stands behind a document's file: a value the
   // file lacks is the description's default.
   bool ReadUserString(const std::u16string&, const std::string& keyword, std::u16string& text) override {

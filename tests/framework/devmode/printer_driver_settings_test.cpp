@@ -692,6 +692,16 @@ TEST_F(DocPropStores, OneDocumentValuesTravelInTheDocumentsFileAlone) {
     EXPECT_EQ(Value(*set, "MailboxNumber"), c.number);
     EXPECT_EQ(Value(*set, "MailboxPassword"), *c.number ? "b0xpass" : "");
   }
+  {
+    // A saved setting chosen afterwards keeps the document's values and its name.
+    const auto set = MakeSet();
+    ASSERT_EQ(set->SetValueText(nullptr, 0, "DocPropFileName", name.c_str()), S_OK);
+    set->Load(LastPrinter(), Kind::kJobPopup);
+    ASSERT_EQ(set->SetValueText(nullptr, 0, "SettingName", "Fav"), S_OK);
+    set->Load(LastPrinter(), Kind::kSavedSetting);
+    EXPECT_EQ(Value(*set, "SettingName"), "Fav");
+    EXPECT_EQ(Value(*set, "MailboxNumber"), "4711");
+  }
   std::ifstream in(HostPath(file));
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("[Temp]"), std::string::npos) << text;
