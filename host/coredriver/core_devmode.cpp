@@ -275,6 +275,14 @@ void CoreDevmode::TakePublicFields(IPrintCoreHelperUni& helper, const DEVMODEW& 
   }
 }
 
+void CoreDevmode::TakeChangedPublicFields(IPrintCoreHelperUni& helper, const DEVMODEW& before, const DEVMODEW& after) {
+  DEVMODEW changed = after;
+  changed.dmFields = 0;
+  for (const CoreField& core : kCoreFields)
+    if (after.*core.field != before.*core.field) changed.dmFields |= core.bit;
+  TakePublicFields(helper, changed);
+}
+
 void CoreDevmode::TakeJobSettings(IPrintCoreHelperUni& helper, std::vector<BYTE>& job) const {
   if (job.size() < kPublicSize) return;
   TakeCoreOptions(helper, job);

@@ -74,6 +74,10 @@ class CoreDevmode {
   // Publish leaves such a value in its field.
   static void PublishCoreOptions(IPrintCoreHelperUni& helper, DEVMODEW& devmode);
   static void TakePublicFields(IPrintCoreHelperUni& helper, const DEVMODEW& devmode);
+  // The fields the plug-in wrote itself between `before` and `after` (a
+  // custom size sets the paper size to DMPAPER_USER) are taken as the core
+  // takes an application's: the helper follows them.
+  static void TakeChangedPublicFields(IPrintCoreHelperUni& helper, const DEVMODEW& before, const DEVMODEW& after);
   // The helper of a new job takes the job DEVMODE's settings: the options
   // its core part keeps, then the public fields it flags, which win; the
   // DEVMODE then holds the options as they came out, in both parts.

@@ -20,6 +20,7 @@
 #include "framework/devmode/devmode_handler.h"
 #include "framework/devmode/stores/private_devmode_part.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/doc_prop_file.h"
 #include "host/coredriver/core_devmode.h"
 #include "host/coredriver/core_feature_table.h"
 #include "host/coredriver/core_helper_uni.h"
@@ -106,6 +107,7 @@ class PrinterSettings {
     }
     manager_.LoadSettings(printer_, kLoadKind, false, false);
     if (!stored) SetPartDefaults();
+    std::memcpy(&published_, devmode_.data(), sizeof published_);
     return true;
   }
 
@@ -129,15 +131,20 @@ class PrinterSettings {
   }
 
   // The whole DEVMODE as it stands, its core options and the public fields
-  // they stand for in step with the current settings.
+  // they stand for in step with the current settings: the core first takes
+  // the fields the driver changed in the public part itself.
   const std::vector<BYTE>& SyncDevmode() {
+    DEVMODEW& current = *reinterpret_cast<DEVMODEW*>(devmode_.data());
+    CoreDevmode::TakeChangedPublicFields(*helper_, published_, current);
     core_.KeepCoreOptions(*helper_, devmode_);
-    CoreDevmode::PublishCoreOptions(*helper_, *reinterpret_cast<DEVMODEW*>(devmode_.data()));
+    CoreDevmode::PublishCoreOptions(*helper_, current);
+    published_ = current;
     return devmode_;
   }
 
   Qvpf::CDeviceModelMgr& manager() { return manager_; }
   Qvpf::CDeviceDescription_PlugIn* description() { return description_; }
+  HANDLE printer() const { return printer_; }
 
   // The name the user sees: the description's, else, for a feature the core
   // driver alone keeps, the name in the core's own description.
@@ -225,6 +232,7 @@ class PrinterSettings {
   CoreHelperUni* helper_ = nullptr;
   Qvpf::CDeviceDescription_PlugIn* description_ = nullptr;
   std::vector<BYTE> devmode_;
+  DEVMODEW published_{};  // the public part as the core last saw it
   Qvpf::CDeviceModelMgr manager_;
 };
 
@@ -237,20 +245,7 @@ bool IsOneJobSetting(Qvpf::CDeviceModelMgr& manager, const std::string& feature)
 }
 
 constexpr char kOneJobNote[] = " (for one job only)";
-
-// The job types whose job needs one-job values (a mailbox number, a print
-// time) that a job's DEVMODE cannot carry: given to one job they would
-// store or hold it without them.
-constexpr const char* kOneJobValueJobTypes[] = {"SaveToMailBox", "DelayedPrint"};
-
-// A change print -o cannot make for one job: a one-job setting, which no
-// store the driver reads at print time keeps, or such a job type.
-bool IsStoredOnlyChange(Qvpf::CDeviceModelMgr& manager, const std::string& feature, const std::string& option) {
-  if (feature == "JobType")
-    return std::find(std::begin(kOneJobValueJobTypes), std::end(kOneJobValueJobTypes), option) !=
-           std::end(kOneJobValueJobTypes);
-  return IsOneJobSetting(manager, feature);
-}
+constexpr char kCustomPaper[] = "SpecifySize";
 
 void WriteFeatures(PrinterSettings& settings, std::ostream& out) {
   Qvpf::CDeviceModelMgr& manager = settings.manager();
@@ -293,6 +288,18 @@ bool CheckChanges(Qvpf::CDeviceModelMgr& manager, const Request& request, std::o
   return true;
 }
 
+// A custom size is chosen with its width and length as they stand: changed
+// after the choice, they are chosen again, as the custom-size dialog's OK
+// does, so that the DEVMODE's paper dimensions follow them.
+void FollowCustomSize(Qvpf::CDeviceModelMgr& manager, const SettingChanges& changes) {
+  std::string paper;
+  const bool sized = std::any_of(changes.begin(), changes.end(), [](const auto& change) {
+    return change.first == "CustomPageWidth" || change.first == "CustomPageLength";
+  });
+  if (sized && SUCCEEDED(manager.GetCurrentOptionA("PaperSize", paper)) && paper == kCustomPaper)
+    manager.SetCurrentOptionA("PaperSize", kCustomPaper);
+}
+
 bool ApplyChanges(PrinterSettings& settings, const Request& request, std::ostream& out, std::ostream& err) {
   Qvpf::CDeviceModelMgr& manager = settings.manager();
   const std::unique_ptr<Qvpf::ICstHandler> handler = Qvpf::CreateCstHandler(settings.description(), &manager);
@@ -315,6 +322,24 @@ bool ApplyChanges(PrinterSettings& settings, const Request& request, std::ostrea
       out << "resolved " << follow.feature << "=" << follow.option << "\n";
     }
   }
+  FollowCustomSize(manager, request.changes);
+  return true;
+}
+
+// The one-job values of a job go where an application's document sheet puts
+// them: into a document-property file of their own, which the job's DEVMODE
+// names and the driver reads at print time. False when no file can be made.
+bool KeepOneJobValues(PrinterSettings& settings, const SettingChanges& changes, std::ostream& err) {
+  Qvpf::CDeviceModelMgr& manager = settings.manager();
+  if (std::none_of(changes.begin(), changes.end(),
+                   [&](const auto& change) { return IsOneJobSetting(manager, change.first); }))
+    return true;
+  const std::u16string file = Qvpf::CDocPropFile(settings.printer()).Create(nullptr);
+  if (file.empty() || FAILED(manager.SetCurrentOptionA("DocPropFileName", Qvpf::WideToUtf8(file)))) {
+    err << "qvhost: print: the settings for this job alone cannot be kept for it\n";
+    return false;
+  }
+  manager.StoreSettings(settings.printer(), Kind::kDocPropFile);
   return true;
 }
 
@@ -336,19 +361,10 @@ bool MakeJobDevmode(const std::u16string& printer, const SettingChanges& changes
   PrinterSettings settings;
   if (!settings.Open(printer, 0, "print", err)) return false;
   const Request request{printer, changes, "print"};
-  for (const auto& [feature, option] : changes) {
-    if (!IsStoredOnlyChange(settings.manager(), feature, option)) continue;
-    if (feature == "JobType") {
-      err << "qvhost: print: JobType=" << option << " cannot be given to one job: the mailbox number or print "
-          << "time such a job needs cannot be given with it\n";
-    } else {
-      err << "qvhost: print: " << feature << " cannot be given to one job: the driver takes it from the printer's "
-          << "stored settings\n";
-    }
-    return false;
-  }
   std::ostringstream done;
-  if (!CheckChanges(settings.manager(), request, err) || !ApplyChanges(settings, request, done, err)) return false;
+  if (!CheckChanges(settings.manager(), request, err) || !ApplyChanges(settings, request, done, err) ||
+      !KeepOneJobValues(settings, changes, err))
+    return false;
   devmode = settings.SyncDevmode();
   return true;
 }
@@ -365,7 +381,8 @@ int Options(const std::vector<std::string>& arguments, std::ostream& out, std::o
   if (!CheckChanges(settings.manager(), request, err)) return 1;
   for (const auto& [feature, option] : request.changes) {
     if (!IsOneJobSetting(settings.manager(), feature)) continue;
-    err << "qvhost: options: " << feature << " holds for one job only and is not stored\n";
+    err << "qvhost: options: " << feature << " holds for one job only and is not stored; give it to the job "
+        << "with qvhost print -o " << feature << "=...\n";
     return 1;
   }
   // What was set is told only once all of it is kept.

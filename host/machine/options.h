@@ -4,7 +4,8 @@
 // given as -o FEATURE=OPTION, checked against the feature's options, range
 // and field, resolved by the constraint engine and kept in the printer's
 // settings stores and the user's DEVMODE, whose public fields follow the
-// driver's part. A setting that holds for one job is refused, not stored.
+// driver's part. A setting that holds for one job is refused, not stored:
+// print -o gives it to a job.
 #pragma once
 
 #include <ostream>
@@ -29,8 +30,9 @@ bool AddSettingChange(const std::string& change, const char* command, const char
 // (else the printer's default) with `changes` made for that job alone, the
 // public fields in step with the driver's part. Nothing is stored. False
 // with the message on `err` when the printer does not open or a change is
-// refused, among them the one-job settings, which no DEVMODE carries, and
-// the job types that need them.
+// refused. One-job settings, which no DEVMODE carries, go as an
+// application's document sheet sends them: into a document-property file of
+// this job that the DEVMODE names.
 bool MakeJobDevmode(const std::u16string& printer, const SettingChanges& changes, std::vector<BYTE>& devmode,
                     std::ostream& err);
 

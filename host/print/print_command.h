@@ -14,9 +14,9 @@ namespace qvhost {
 // starts from the printer's stored settings (the user's, else the
 // printer's default), handed to CreateDCW as an application hands its
 // DEVMODE; each -o changes a setting for this job alone, checked as
-// `qvhost options` checks it (the job type and the settings that hold for
-// one job are refused: the driver takes them from the stored settings). Without documents it prints the
-// built-in test page; each document is a text file or a BMP or PNG picture
+// `qvhost options` checks it; the settings that hold for one job (a mailbox
+// number, a print time, a job id) are given here alone. Without documents it
+// prints the built-in test page; each document is a text file or a BMP or PNG picture
 // (POSIX paths), all in one job. The printer's driver sees the job through
 // its document events; the prompts they open take the answers
 // ("passcode=CODE", "account=CODE" or "cancel", see PromptAnswers), and a

@@ -280,8 +280,14 @@ int SelectMediaSize(RenderContext* context, const FacePaperInfo& paper, BYTE* me
   const DeviceDataRecord* record = context->PhysicalPageGeometry.paperRecord;
   const bool isPaper = record && record->type == kPaperKind && record->fields.size() > kMediaSizeField;
   BYTE code = isPaper ? BYTE(record->fields[kMediaSizeField].number) : 0;
-  // The user-defined paper names itself 0xFFFF; its size goes as a custom one.
-  if (isPaper && GetPaperRecordId(*record) == kCustomSizeRecordId) code = kCustomMediaSizeCode;
+  // The user-defined paper names itself 0xFFFF; its size goes as a custom
+  // one, also where the physical page took the default sheet's record for
+  // it: that sheet's own code would not match the page and end the job.
+  const DeviceDataRecord* logical = context->LogicalPageGeometry.paperRecord;
+  const auto isCustom = [](const DeviceDataRecord* paper) {
+    return paper && paper->type == kPaperKind && GetPaperRecordId(*paper) == kCustomSizeRecordId;
+  };
+  if (isPaper && (isCustom(record) || isCustom(logical))) code = kCustomMediaSizeCode;
   custom[0] = custom[1] = 0;
   const PaperPair nominal = isPaper ? GetPaperRecordSheet(*record) : PaperPair{};
   const bool sameSize = std::abs(nominal.width - paper.width) <= 1 && std::abs(nominal.height - paper.height) <= 1;

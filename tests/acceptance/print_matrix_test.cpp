@@ -349,12 +349,15 @@ TEST_P(PrintMatrix, TheSettingReachesTheJobAndEveryPageRenders) {
 constexpr short DEVMODEW::*kCopies = &DEVMODEW::dmCopies;
 constexpr short DEVMODEW::*kDuplex = &DEVMODEW::dmDuplex;
 constexpr short DEVMODEW::*kPaper = &DEVMODEW::dmPaperSize;
+constexpr short DEVMODEW::*kWidth = &DEVMODEW::dmPaperWidth;
+constexpr short DEVMODEW::*kLength = &DEVMODEW::dmPaperLength;
 constexpr short DEVMODEW::*kSource = &DEVMODEW::dmDefaultSource;
 constexpr short DEVMODEW::*kOrientation = &DEVMODEW::dmOrientation;
 constexpr short DEVMODEW::*kColor = &DEVMODEW::dmColor;
 constexpr short DEVMODEW::*kQuality = &DEVMODEW::dmPrintQuality;
 
 constexpr Way kAllWays[] = {Way::kOptions, Way::kApplication, Way::kPrintOption};
+constexpr Way kOneJobWays[] = {Way::kApplication, Way::kPrintOption};
 
 // One setting made each of `ways`, with what the job must carry.
 std::vector<MatrixRow> Ways(const std::string& name, std::span<const Way> ways, std::vector<std::string> settings,
@@ -389,6 +392,15 @@ std::vector<MatrixRow> MatrixRows() {
                 {"MediaSize=ubyte(0)"}),
       ThreeWays("paper_a5", {"PaperSize=A5"}, {{DM_PAPERSIZE, kPaper, 11}}, {"~SIZE[148.0X210.0]"},
                 {"MediaSize=ubyte(16)"}),
+      // A size of the user's own: the application gives DMPAPER_USER with
+      // its dimensions in tenths of a millimetre.
+      ThreeWays("paper_custom", {"CustomPageWidth=1500", "CustomPageLength=2000", "PaperSize=SpecifySize"},
+                {{DM_PAPERSIZE, kPaper, DMPAPER_USER}, {DM_PAPERWIDTH, kWidth, 1500}, {DM_PAPERLENGTH, kLength, 2000}},
+                {"~SIZE[*150.0X200.0]"}, {"CustomMediaSize=real32_xy(150, 200) CustomMediaSizeUnits=ubyte(1)"}),
+      // Its dimensions changed after the size was chosen still reach the page.
+      Ways("paper_custom_dimensions_last", std::array{Way::kOptions, Way::kPrintOption},
+           {"PaperSize=SpecifySize", "CustomPageWidth=1600", "CustomPageLength=2200"}, {}, {"~SIZE[*160.0X220.0]"},
+           {"CustomMediaSize=real32_xy(160, 220)"}),
       ThreeWays("tray_1", {"InputBin=Tray1"}, {{DM_DEFAULTSOURCE, kSource, 1}}, {"~INTRAY[1]"},
                 {"MediaSource=ubyte(4)"}),
       ThreeWays("tray_2", {"InputBin=Tray2"}, {{DM_DEFAULTSOURCE, kSource, 2}}, {"~INTRAY[3]"}, {kTray2Page}),
@@ -411,6 +423,27 @@ std::vector<MatrixRow> MatrixRows() {
                  "@PJL SET USERNAME=\"owner\""},
                 {}, {"2468"}),
       // A quote would end the PJL value early: the user name's line is left out.
+      // A tab would break the PJL value as a quote ends it: the line is left out.
+      ThreeWays("secure_print_tab_user",
+                {"SecurePrintUserID=o\twner", "SecurePrintPasscode=2468", "JobType=SecurePrint"}, {},
+                {"@PJL SET HOLD=STORE"}, {}, {"USERNAME=", "wner"}),
+      // A user id beyond ASCII goes in the printer's code page (1252).
+      ThreeWays("secure_print_non_ascii_user",
+                {"SecurePrintUserID=j\xC3\xBCrgen", "SecurePrintPasscode=2468", "JobType=SecurePrint"}, {},
+                {"@PJL SET HOLD=STORE",
+                 "@PJL SET USERNAME=\"j\xFC"
+                 "rgen\""},
+                {}),
+      // One-job settings: an application's document sheet gives them to its
+      // document, print -o to its job; nothing stores them.
+      Ways("mailbox", kOneJobWays, {"MailboxNumber=4711", "MailboxPassword=b0xpass", "JobType=SaveToMailBox"}, {},
+           {"@PJL SET HOLD=BOXSTORE", "@PJL SET HOLDTYPE=PRIVATE", "~@PJL SET BOXENCRYPTKEY=\"",
+            "@PJL SET BOXNUMBER=4711"},
+           {}, {"b0xpass"}),
+      // 14:30 (14 x 256 + 30), on the day of the job or the next.
+      Ways("delayed_print", kOneJobWays, {"DelayedPrintTime=3614", "JobType=DelayedPrint"}, {},
+           {"~@PJL SET JOBATTR=\"@PRTM=", "~:14:30\""}, {}, {"HOLD="}),
+      Ways("job_id", kOneJobWays, {"JobID=job-77"}, {}, {"@PJL SET JOBATTR=\"@JCID=job-77\""}, {}),
       ThreeWays("secure_print_quoted_user",
                 {"SecurePrintUserID=o\"wner", "SecurePrintPasscode=2468", "JobType=SecurePrint"}, {},
                 {"@PJL SET HOLD=STORE"}, {}, {"USERNAME=", "wner"}),
@@ -454,6 +487,8 @@ TEST_F(PrintMatrixTest, ValuesOutsideTheirRangeOrFieldAreRefusedAndNothingIsStor
       {"Copies=1000", "Copies takes a whole number from 1 to 999"},
       {"Brightness=40000", "Brightness takes a whole number from -50 to 50"},
       {"SecurePrintUserID=abcdefghijabcdefghijabcdefghijabcdefghij", "SecurePrintUserID takes at most 32 characters"},
+      {"SecurePrintUserID=j\xC3\xBCrgen\xE6\x97\xA5\xE6\x9C\xAC",
+       "SecurePrintUserID takes only characters of the printer's code page"},
   };
   for (const RefusedValue& value : refused) {
     const ProgramRun run = Run({"options", "-o", value.setting});
@@ -470,9 +505,9 @@ TEST_F(PrintMatrixTest, ValuesOutsideTheirRangeOrFieldAreRefusedAndNothingIsStor
 }
 
 // The listing names each feature once, under its name, and says which
-// settings hold for one job; those, and the job types that need them, are
-// refused where they would be kept or lost.
-TEST_F(PrintMatrixTest, OptionsListEachFeatureOnceAndOneJobSettingsAreNotTakenAsStored) {
+// settings hold for one job; those are refused where they would be kept,
+// and given to one job they hold for that job alone.
+TEST_F(PrintMatrixTest, OptionsListEachFeatureOnceAndOneJobSettingsHoldForOneJob) {
   const ProgramRun listed = Run({"options"});
   ASSERT_EQ(listed.exit_code, 0) << listed.err;
   std::istringstream lines(listed.out);
@@ -484,13 +519,27 @@ TEST_F(PrintMatrixTest, OptionsListEachFeatureOnceAndOneJobSettingsAreNotTakenAs
 
   const ProgramRun stored = Run({"options", "-o", "MailboxNumber=12"});
   EXPECT_NE(stored.exit_code, 0);
-  EXPECT_THAT(stored.err, HasSubstr("MailboxNumber holds for one job only and is not stored"));
+  EXPECT_THAT(stored.err, HasSubstr("MailboxNumber holds for one job only and is not stored; give it to the job with "
+                                    "qvhost print -o MailboxNumber="));
   EXPECT_THAT(stored.out, Not(HasSubstr("set ")));
-  for (const char* setting : {"JobType=SaveToMailBox", "MailboxNumber=12"}) {
-    const ProgramRun print = Run({"print", "-o", setting, "--output", Path("refused.pxl")});
-    EXPECT_NE(print.exit_code, 0) << setting;
-    EXPECT_THAT(print.err, HasSubstr("cannot be given to one job")) << setting;
-    EXPECT_FALSE(std::ifstream(Path("refused.pxl")).good()) << setting;
+
+  const std::string first = Path("first.pxl");
+  const ProgramRun given = Run({"print", "-o", "MailboxNumber=12", "-o", "MailboxPassword=b0xpass", "-o",
+                                "JobType=SaveToMailBox", "--output", first, TwoPageDocument("first.txt")});
+  ASSERT_EQ(given.exit_code, 0) << given.err;
+  EXPECT_THAT(given.out + given.err, Not(HasSubstr("b0xpass")));
+  EXPECT_TRUE(Decode(root_.path(), first).HasPjl("@PJL SET BOXNUMBER=12"));
+  const ProgramRun after = Run({"options"});
+  EXPECT_THAT(after.out, HasSubstr("\nMailboxNumber/Mailbox Number: * (for one job only)\n"));
+  EXPECT_THAT(after.out, Not(HasSubstr("b0xpass")));
+  // The next job, given nothing, has none of them.
+  const std::string next = Path("next.pxl");
+  ASSERT_EQ(Run({"print", "-o", "JobType=SaveToMailBox", "--output", next, TwoPageDocument("next.txt")}).exit_code, 0);
+  const DecodedJob decoded = Decode(root_.path(), next);
+  EXPECT_TRUE(decoded.HasPjl("@PJL SET HOLD=BOXSTORE")) << decoded.Pjl();
+  for (const std::string& line : decoded.pjl) {
+    EXPECT_THAT(line, Not(HasSubstr("BOXNUMBER")));
+    EXPECT_THAT(line, Not(HasSubstr("BOXENCRYPTKEY")));
   }
 }
 

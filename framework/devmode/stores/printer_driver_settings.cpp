@@ -43,16 +43,19 @@ constexpr DWORD kTempStore = 6;
 // and store index.
 using RouteRow = std::array<DWORD, kStoreCount>;
 constexpr RouteRow kTemporaryRow = {7, 7, 7, 7, 7, 7, 7, 7, 7};
+// The temporary store (6) rides the document-property file with the
+// non-DEVMODE store wherever that goes to the file: the one-document values
+// typed into an application's sheet reach that document's job.
 constexpr RouteRow kSaveRoutes[] = {
-    {7, 0, 7, 1, 7, 7, 7, 6, 6}, {7, 7, 0, 7, 7, 0, 7, 6, 6}, {7, 7, 1, 7, 7, 1, 7, 6, 6}, {7, 7, 1, 7, 7, 4, 7, 6, 6},
-    {7, 7, 7, 7, 1, 7, 7, 6, 6}, {2, 7, 7, 7, 7, 2, 7, 7, 7}, {7, 7, 7, 7, 7, 4, 7, 7, 7}, {7, 0, 0, 0, 0, 0, 7, 0, 0},
+    {7, 0, 7, 1, 7, 7, 7, 6, 6}, {7, 7, 0, 7, 7, 0, 7, 6, 6}, {7, 7, 1, 7, 7, 1, 7, 6, 6}, {7, 7, 1, 7, 7, 4, 4, 6, 6},
+    {7, 7, 7, 7, 1, 7, 7, 6, 6}, {2, 7, 7, 7, 7, 2, 7, 7, 7}, {7, 7, 7, 7, 7, 4, 4, 7, 7}, {7, 0, 0, 0, 0, 0, 7, 0, 0},
     {7, 0, 0, 0, 0, 0, 7, 0, 0}, {7, 7, 7, 7, 7, 7, 7, 0, 0},
 };
 constexpr RouteRow kLoadRoutes[] = {
     {7, 0, 1, 1, 1, 7, 7, 6, 6}, {7, 0, 0, 1, 1, 0, 7, 6, 6},
-    {7, 0, 1, 1, 1, 1, 7, 6, 6}, {7, 0, 1, 1, 1, 4, 7, 6, 6},
-    {7, 0, 1, 1, 1, 4, 7, 6, 6}, {2, 7, 7, 7, 7, 2, 7, 7, 7},
-    {9, 9, 9, 9, 9, 4, 9, 9, 9}, {7, 8, 8, 8, 8, 8, 7, 8, 8},
+    {7, 0, 1, 1, 1, 1, 7, 6, 6}, {7, 0, 1, 1, 1, 4, 4, 6, 6},
+    {7, 0, 1, 1, 1, 4, 4, 6, 6}, {2, 7, 7, 7, 7, 2, 7, 7, 7},
+    {9, 9, 9, 9, 9, 4, 4, 9, 9}, {7, 8, 8, 8, 8, 8, 7, 8, 8},
     {7, 0, 0, 0, 0, 0, 7, 0, 0}, kTemporaryRow,
 };
 
@@ -186,7 +189,7 @@ void CPrinterDriverSettings::CopyProperty(DWORD from, const char* keyword, const
 
 void CPrinterDriverSettings::HandOnProperties(bool withPreference) {
   CopyProperty(kTempStore, "SettingName", kSettingNameProperty, {kDevmodeStore, kNonDevStore});
-  CopyProperty(kDevmodeStore, "DocPropFileName", kDocPropFileNameProperty, {kNonDevStore});
+  CopyProperty(kDevmodeStore, "DocPropFileName", kDocPropFileNameProperty, {kNonDevStore, kTempStore});
   if (withPreference) CopyProperty(kDevmodeStore, "PrinterPreference", kPrinterPreferenceProperty, {kNonDevStore});
 }
 

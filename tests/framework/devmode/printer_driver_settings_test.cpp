@@ -15,6 +15,7 @@
 
 #include <win/windows.h>
 
+#include "framework/base/encodings.h"
 #include "framework/base/printer_data.h"
 #include "framework/base/secure_value.h"
 #include "framework/base/settings_kind.h"
@@ -656,6 +657,58 @@ TEST_F(DocPropStores, FilesTheDriverDidNotMakeAreIgnored) {
   }
   EXPECT_EQ(std::filesystem::file_size(HostPath(made)), 0u);
   EXPECT_EQ(std::filesystem::file_size(HostPath(outside)), 9u) << "the link's target is untouched";
+}
+
+TEST_F(DocPropStores, OneDocumentValuesTravelInTheDocumentsFileAlone) {
+  const std::u16string file = Qvpf::CDocPropFile(machine_.printer()).Create(nullptr);
+  ASSERT_FALSE(file.empty());
+  const std::string name = Qvpf::WideToUtf8(file);
+  struct Case {
+    const char* what;
+    DWORD save;
+    DWORD load;
+    bool named;  // the loading DEVMODE names the file
+    const char* number;
+  };
+  const Case cases[] = {
+      {"document sheet to job", Kind::kDocumentSheet, Kind::kJobPopup, true, "4711"},
+      {"file kind to job", Kind::kDocPropFile, Kind::kJobPopup, true, "4711"},
+      {"file kind to document sheet", Kind::kDocPropFile, Kind::kDocumentSheet, true, "4711"},
+      {"a job whose DEVMODE names no file", Kind::kDocPropFile, Kind::kJobPopup, false, ""},
+      {"the printer's defaults", Kind::kDocPropFile, Kind::kPrinterDefault, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      const auto set = MakeSet();
+      ASSERT_EQ(set->SetValueText(nullptr, 0, "DocPropFileName", name.c_str()), S_OK);
+      ASSERT_EQ(set->SetValueText(nullptr, 0, "MailboxNumber", "4711"), S_OK);
+      ASSERT_EQ(set->SetValueText(nullptr, 0, "MailboxPassword", "b0xpass"), S_OK);
+      set->Save(LastPrinter(), c.save);
+    }
+    const auto set = MakeSet();
+    ASSERT_EQ(set->SetValueText(nullptr, 0, "DocPropFileName", c.named ? name.c_str() : ""), S_OK);
+    set->Load(LastPrinter(), c.load);
+    EXPECT_EQ(Value(*set, "MailboxNumber"), c.number);
+    EXPECT_EQ(Value(*set, "MailboxPassword"), *c.number ? "b0xpass" : "");
+  }
+  {
+    // A saved setting chosen afterwards keeps the document's values and its name.
+    const auto set = MakeSet();
+    ASSERT_EQ(set->SetValueText(nullptr, 0, "DocPropFileName", name.c_str()), S_OK);
+    set->Load(LastPrinter(), Kind::kJobPopup);
+    ASSERT_EQ(set->SetValueText(nullptr, 0, "SettingName", "Fav"), S_OK);
+    set->Load(LastPrinter(), Kind::kSavedSetting);
+    EXPECT_EQ(Value(*set, "SettingName"), "Fav");
+    EXPECT_EQ(Value(*set, "MailboxNumber"), "4711");
+  }
+  std::ifstream in(HostPath(file));
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("[Temp]"), std::string::npos) << text;
+  EXPECT_EQ(text.find(Qvpf::WideToUtf8(Qvpf::HexEncodeWide(u"b0xpass"))), std::string::npos)
+      << "the password is kept in protected form: " << text;
+  std::u16string stored;
+  EXPECT_FALSE(Qvpf::GetPrinterUserString(LastPrinter(), u"Temp", u"MailboxNumber", stored));
 }
 
 }  // namespace
