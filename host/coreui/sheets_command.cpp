@@ -16,6 +16,7 @@
 #include "host/coreui/sheet_settings.h"
 #include "host/machine/options.h"
 #include "host/machine/sample_printer.h"
+#include "host/sheet/sheet_lint.h"
 
 namespace qvhost {
 
@@ -92,8 +93,8 @@ bool IsOffWord(const std::string& option) {
 
 class SheetDriver {
  public:
-  SheetDriver(SheetSettings& settings, const Request& request, std::ostream& err)
-      : settings_(settings), request_(request), err_(err) {
+  SheetDriver(SheetSettings& settings, const Request& request, std::ostream& out, std::ostream& err)
+      : settings_(settings), request_(request), out_(out), err_(err) {
     controls_ = settings.Controls(request.device ? "DEVPROP" : "DOCPROP");
     Qvpf::LayoutNames tabs;
     settings.layout().EnumTabs(request.device ? "DEVPROP" : "DOCPROP", tabs);
@@ -146,8 +147,16 @@ class SheetDriver {
       if (!ShowPage(i)) return Fail("page " + std::to_string(i + 1) + " does not show");
       const std::string path = (std::filesystem::path(request_.output) / PictureName(i, TabText(tab_control_, i)));
       if (!ui::SaveWindowPng(sheet, path)) return Fail("the picture " + path + " cannot be written");
+      WriteLint(sheet, std::filesystem::path(path).filename().string());
     }
     return ShowPage(0);
+  }
+
+  // The layout check of the page as its picture shows it.
+  void WriteLint(HWND sheet, const std::string& picture) {
+    const std::vector<std::string> findings = LintLayout(sheet);
+    for (const std::string& finding : findings) out_ << "lint: " << picture << ": " << finding << "\n";
+    if (findings.empty()) out_ << "lint: " << picture << ": clean\n";
   }
 
   bool Change(HWND sheet, const std::string& feature, const std::string& option) {
@@ -193,6 +202,7 @@ class SheetDriver {
 
   SheetSettings& settings_;
   const Request& request_;
+  std::ostream& out_;
   std::ostream& err_;
   std::vector<SheetControl> controls_;
   std::vector<std::string> tabs_;
@@ -237,7 +247,7 @@ int Sheets(const std::vector<std::string>& arguments, std::ostream& out, std::os
     err << "qvhost: sheets: " << error << "\n";
     return 1;
   }
-  SheetDriver driver(layout, request, err);
+  SheetDriver driver(layout, request, out, err);
   ui::AnswerNextDialog([&](HWND sheet) { driver.Run(sheet); });
   DWORD result = CPSUI_CANCEL;
   const LONG shown = request.device ? core->DevicePropertySheets(nullptr, 0, result)

@@ -130,6 +130,22 @@ int RunCoreSheet(const Request& request, std::ostream& out, std::ostream& err) {
   return WriteResult(steps, result == CPSUI_OK, out, err);
 }
 
+// The features of the entries below a layout entry, at every depth.
+void AddEntryFeatures(Qvpf::CLayoutHandler& layout, const std::string& entry, std::vector<std::string>& features) {
+  Qvpf::LayoutNames children;
+  try {
+    layout.EnumLayout(entry, children, true);
+  } catch (const std::invalid_argument&) {
+    return;
+  }
+  for (const std::string& child : children) {
+    if (std::string feature;
+        layout.GetFeature(child, feature) && std::find(features.begin(), features.end(), feature) == features.end())
+      features.push_back(feature);
+    AddEntryFeatures(layout, child, features);
+  }
+}
+
 // Every feature a control of the printing preferences shows, on a page or
 // in a dialog that a page opens.
 std::vector<std::string> SheetFeatures(Qvpf::CLayoutHandler& layout) {
@@ -137,17 +153,10 @@ std::vector<std::string> SheetFeatures(Qvpf::CLayoutHandler& layout) {
   Qvpf::LayoutNames tops;
   layout.EnumTopLevels("DOCPROP", tops);
   for (const std::string& top : tops) {
-    Qvpf::LayoutNames names;
-    try {
-      layout.EnumDescendants(top, names, false);
-    } catch (const std::invalid_argument&) {
-      continue;
-    }
-    names.insert(names.begin(), top);
-    for (const std::string& name : names)
-      if (std::string feature;
-          layout.GetFeature(name, feature) && std::find(features.begin(), features.end(), feature) == features.end())
-        features.push_back(feature);
+    Qvpf::LayoutNames windows;
+    layout.EnumDescendants(top, windows, false);
+    windows.insert(windows.begin(), top);
+    for (const std::string& window : windows) AddEntryFeatures(layout, window, features);
   }
   return features;
 }

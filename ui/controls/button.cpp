@@ -1,6 +1,7 @@
 #include "ui/controls/button.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include <win/htmlhelp.h>
@@ -17,6 +18,8 @@ namespace Qvpf {
 namespace {
 
 constexpr int kSuffixTextId = 4;
+constexpr int kMenuEntryType = 24;
+constexpr UINT kSummaryIcon = 3045;
 constexpr UINT kMsgPendingEdit = WM_APP + 3;
 
 bool IsOneOf(const std::string& keyword, std::initializer_list<const char*> words) {
@@ -77,8 +80,9 @@ LRESULT CButton::OnCommand(CMsgInfo* message) {
 }
 
 void CButton::OpenMenu(const std::string& menu) {
-  // Menus come with their own family; until then a menu name opens nothing.
-  CCtrCreator(GetUIInfo(), GetDataMgr()).CreateMenuEntry(GetDlgHwnd(), 24, menu, 1);
+  // The menu entry shows itself at the anchor's lower-left corner and goes
+  // when it closes; a name no menu class takes opens nothing.
+  CCtrCreator(GetUIInfo(), GetDataMgr()).CreateMenuEntry(GetDlgHwnd(), kMenuEntryType, menu, 1);
 }
 
 LRESULT CButton::RunUICommand(const std::string& name) {
@@ -154,6 +158,36 @@ LRESULT CButton::WindowProc(CMsgInfo* message) {
     default: break;
   }
   return CallSavedProc(message);
+}
+
+CButtonSummary::CButtonSummary(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name,
+                               std::string pageName, std::string anchorName)
+    : CButton(info, dataMgr, dialog, std::move(name), std::move(pageName)), m_anchorName(std::move(anchorName)) {}
+
+std::unique_ptr<CCtrlBase> CButtonSummary::Make(const CCtrlArgs& args) {
+  return std::make_unique<CButtonSummary>(args.info, args.dataMgr, args.dialog, args.name, args.windowName,
+                                          args.summaryName);
+}
+
+void CButtonSummary::RefreshFromSetting(CMsgInfo* message) {
+  std::u16string modules;
+  if (GetHwnd() != nullptr && GetDataMgr()->GetDescriptionList("Layout", modules) == S_OK)
+    if (HMODULE module = GetDataMgr()->FindResource(modules, kSummaryIcon, RT_GROUP_ICON))
+      if (HANDLE icon = LoadImageW(module, MAKEINTRESOURCEW(kSummaryIcon), IMAGE_ICON, 0, 0, LR_SHARED))
+        SendMessageW(GetHwnd(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+  Refresh(message);
+}
+
+HWND CButtonSummary::GetMenuAnchor() const {
+  std::u16string module;
+  UINT id = 0;
+  try {
+    if (!GetDataMgr()->GetResource(m_anchorName, "Resource", module, id)) return GetHwnd();
+  } catch (const std::invalid_argument&) {
+    return GetHwnd();
+  }
+  HWND anchor = GetDlgItem(GetDlgHwnd(), static_cast<int>(id));
+  return anchor != nullptr ? anchor : GetHwnd();
 }
 
 std::unique_ptr<CCtrlBase> CButton_DOT::Make(const CCtrlArgs& args) {

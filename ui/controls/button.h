@@ -34,6 +34,8 @@ class CButton : public CCtrlBase, public CSubclassedControl {
   virtual void ShowPageHelp();
   virtual HWND GetFocusWindow() const { return GetHwnd(); }
   virtual void SubclassButton() { SubclassWindow(GetHwnd()); }
+  // The window under whose lower-left corner the button's menu opens.
+  virtual HWND GetMenuAnchor() const { return GetHwnd(); }
   LRESULT WindowProc(CMsgInfo* message) override;
 
   static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
@@ -44,6 +46,23 @@ class CButton : public CCtrlBase, public CSubclassedControl {
 
   std::string m_pageName;
   int m_pendingEditId = 0;
+};
+
+// A button with the summary picture on its face, whose menu opens under
+// the summary box beside it.
+class CButtonSummary : public CButton {
+ public:
+  CButtonSummary(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name, std::string pageName,
+                 std::string anchorName);
+
+  void RefreshFromSetting(CMsgInfo* message) override;
+  // The summary box's item; the button itself when the box has none.
+  HWND GetMenuAnchor() const override;
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+
+ private:
+  std::string m_anchorName;
 };
 
 // A caption that always ends with the model's string 4.

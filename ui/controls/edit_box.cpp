@@ -25,6 +25,7 @@ constexpr int kEditBoxTextId = 3;
 constexpr size_t kTextBufferSize = 1024;
 constexpr size_t kCaptionLimit = 256;
 constexpr size_t kRangeLimit = 128;
+constexpr int kMenuEntryType = 24;
 constexpr UINT kMsgPendingEdit = WM_APP + 3;
 // The dialog's own buttons that cancel while "IsDefultCancelBtnDown" is set.
 constexpr int kCancelLikeItems[] = {IDCANCEL, 3110, 3033};
@@ -500,6 +501,26 @@ void CEditBoxMBCS::ShowInputWarning() {
   box->Show();
 }
 
+void CEditBoxMBCS::ShowNameWarning() {
+  std::string deviceType;
+  if (GetDataMgr()->GetCurrentOptionA("pfsst_DeviceType", deviceType) == S_OK && deviceType == "MF") {
+    CEditBoxMBCS::ShowInputWarning();
+    return;
+  }
+  WCHAR caption[kCaptionLimit] = {};
+  if (HWND title = GetTitleHwnd()) GetWindowTextW(title, caption, static_cast<int>(kCaptionLimit));
+  CCstMessage_05 box(GetDataMgr(), StringModule(), GetDlgHwnd(), GetKeyword());
+  box.ShowWithValues(StripAccessKeys(caption));
+}
+
+std::unique_ptr<CCtrlBase> CEditBoxMBCS_UserID::Make(const CCtrlArgs& args) {
+  return MakeEditBox<CEditBoxMBCS_UserID>(args);
+}
+
+std::unique_ptr<CCtrlBase> CEditBoxMBCS_DocName::Make(const CCtrlArgs& args) {
+  return MakeEditBox<CEditBoxMBCS_DocName>(args);
+}
+
 std::unique_ptr<CCtrlBase> CEditBoxSBCS::Make(const CCtrlArgs& args) { return MakeEditBox<CEditBoxSBCS>(args); }
 
 void CEditBoxSBCS::ShowInputWarning() {
@@ -511,6 +532,42 @@ bool CEditBox_Secret::Init(CToolTip* toolTip) {
   const bool available = CEditBoxSBCS::Init(toolTip);
   if (GetHwnd() != nullptr) SendMessageW(GetHwnd(), EM_SETPASSWORDCHAR, kPasswordChar, 0);
   return available;
+}
+
+// ------------------------------------------------------- CEditBox_Summary
+
+LRESULT CEditBox_Summary::CSubClass_Summary::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CONTEXTMENU || message == WM_RBUTTONDOWN || message == WM_RBUTTONUP) return 1;
+  return CSubClassBase::WindowProc(window, message, wParam, lParam);
+}
+
+void CEditBox_Summary::RefreshFromSetting(CMsgInfo* message) {
+  if (m_subclass.GetHwnd() == nullptr && GetHwnd() != nullptr) m_subclass.SubclassWindow(GetHwnd());
+  CEditBox::RefreshFromSetting(message);
+}
+
+LRESULT CEditBox_Summary::OnCommand(CMsgInfo* message) {
+  if (message == nullptr || HIWORD(message->GetWParam()) != EN_SETFOCUS) return CEditBox::OnCommand(message);
+  // The focus moves on at once, so the box never holds it.
+  HWND next = GetNextDlgTabItem(GetDlgHwnd(), GetHwnd(), FALSE);
+  SetFocus(next == GetHwnd() ? nullptr : next);
+  if (OpenMenu(GetMenuName())) message->PostRefreshOnce();
+  return 1;
+}
+
+LRESULT CEditBox_Summary::OnCtlColor(CMsgInfo* message) {
+  const auto dc = reinterpret_cast<HDC>(message->GetWParam());
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+}
+
+bool CEditBox_Summary::OpenMenu(const std::string& menu) {
+  if (menu.empty()) return false;
+  // The menu entry is shown by its own class under the box, and goes when
+  // it closes.
+  CCtrCreator(GetUIInfo(), GetDataMgr()).CreateMenuEntry(GetDlgHwnd(), kMenuEntryType, menu, 1);
+  return true;
 }
 
 }  // namespace Qvpf

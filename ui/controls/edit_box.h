@@ -12,6 +12,7 @@
 #include "ui/controls/button_wnd_proc.h"
 #include "ui/host/ctr_creator.h"
 #include "ui/host/ctrl_base.h"
+#include "ui/host/sub_class_base.h"
 
 namespace Qvpf {
 
@@ -163,9 +164,29 @@ class CEditBoxMBCS : public CEditBox {
  protected:
   virtual bool SingleByteOnly() const { return false; }
   const std::u16string& LastStoredText() const { return m_lastStored; }
+  // Message 05 with the caption, or message 24 on a multifunction device.
+  void ShowNameWarning();
 
  private:
   std::u16string m_lastStored;
+};
+
+// User ids and document names: a refused entry names the box's caption,
+// except on a multifunction device, whose character rule message 24 states.
+class CEditBoxMBCS_UserID : public CEditBoxMBCS {
+ public:
+  using CEditBoxMBCS::CEditBoxMBCS;
+  void ShowInputWarning() override { ShowNameWarning(); }
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+};
+
+class CEditBoxMBCS_DocName : public CEditBoxMBCS {
+ public:
+  using CEditBoxMBCS::CEditBoxMBCS;
+  void ShowInputWarning() override { ShowNameWarning(); }
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
 };
 
 class CEditBoxSBCS : public CEditBoxMBCS {
@@ -202,6 +223,33 @@ class CEditBox_BillingIDPassword : public CEditBox_Secret {
 class CEditBox_JobOwnerNamePassword : public CEditBox_Secret {
  public:
   using CEditBox_Secret::CEditBox_Secret;
+};
+
+// A read-only summary of other settings beside the button that changes
+// them: it never keeps the focus, shows no context menu and opens its menu
+// when it is reached.
+class CEditBox_Summary : public CEditBox {
+ public:
+  using CEditBox::CEditBox;
+
+  void RefreshFromSetting(CMsgInfo* message) override;
+  LRESULT Refresh(CMsgInfo* message) override { return CCtrlBase::Refresh(message); }
+  LRESULT OnCommand(CMsgInfo* message) override;
+  LRESULT OnCtlColor(CMsgInfo* message) override;
+
+  // False for an empty name; otherwise the menu is built and shown under
+  // the box.
+  virtual bool OpenMenu(const std::string& menu);
+  // The summary's own menu; the summaries of the features name theirs.
+  virtual std::string GetMenuName() const { return {}; }
+
+ private:
+  class CSubClass_Summary : public CSubClassBase {
+   public:
+    LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  };
+
+  CSubClass_Summary m_subclass;
 };
 
 template <class Box>

@@ -55,6 +55,26 @@ BYTE CStaticTextDescription::GetUpdateFlags() {
   return flags;
 }
 
+bool WriteSingleForcedChange(CDataMgr& dataMgr, const CFinalSolutionsInfo& forced) {
+  const std::vector<CstFeatureOption>& changes = forced.GetSolutions();
+  return changes.size() == 1 && dataMgr.SetCurrentOptionA(changes.front().feature, changes.front().option) == S_OK;
+}
+
+bool CStaticText_OutputBin::Init(CToolTip* toolTip) {
+  if (GetDspInfo() == nullptr && !m_rule && GetDataMgr()->GetCstHandler() != nullptr)
+    m_rule = std::make_unique<CCstHandler_OutputBin>(GetDataMgr()->GetCstHandler(), GetDataMgr()->GetDeviceModelMgr());
+  return CStaticTextDescription::Init(toolTip);
+}
+
+LRESULT CStaticText_OutputBin::Refresh(CMsgInfo* message) {
+  if (m_rule) {
+    CFinalSolutionsInfo forced;
+    if (m_rule->ResolveChange(0, 0, std::string(), std::string(), forced))
+      WriteSingleForcedChange(*GetDataMgr(), forced);
+  }
+  return CStaticTextDescription::Refresh(message);
+}
+
 LRESULT CStaticText_Units::Refresh(CMsgInfo* /*message*/) {
   if (GetDspInfo() == nullptr) return 1;
   GetUpdateFlags();

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "framework/constraints/cst_handler_override.h"
+#include "framework/constraints/final_solutions_info.h"
 #include "ui/host/ctr_creator.h"
 #include "ui/host/ctrl_base.h"
 
@@ -58,6 +60,22 @@ class CStaticTextDescription : public CStaticText {
   BYTE GetUpdateFlags() override;
   std::u16string BuildDisplayText() override { return GetDisplayText(); }
 };
+
+// The output bin's description, after the bin that the output-bin rule
+// forces has been written.
+class CStaticText_OutputBin : public CStaticTextDescription {
+ public:
+  using CStaticTextDescription::CStaticTextDescription;
+  bool Init(CToolTip* toolTip) override;
+  LRESULT Refresh(CMsgInfo* message) override;
+
+ private:
+  std::unique_ptr<CCstHandler_OutputBin> m_rule;
+};
+
+// Writes the one change a rule forces; with none, or with more than one,
+// which would leave the choice open, nothing is written. True when written.
+bool WriteSingleForcedChange(CDataMgr& dataMgr, const CFinalSolutionsInfo& forced);
 
 // The name of the unit the "Units" setting chooses.
 class CStaticText_Units : public CStaticText {

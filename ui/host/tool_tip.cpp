@@ -26,11 +26,11 @@ bool CToolTip::Create(HWND owner, int maxWidth) {
   return true;
 }
 
-bool CToolTip::SendAddTool(TOOLINFOW& tool) {
-  if (m_window == nullptr) return false;
+LRESULT CToolTip::SendTool(UINT message, TOOLINFOW& tool) {
+  if (m_window == nullptr) return 0;
   tool.cbSize = m_recordSize;
   tool.hwnd = m_owner;
-  return SendMessageW(m_window, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) != 0;
+  return SendMessageW(m_window, message, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 bool CToolTip::AddToolRect(UINT_PTR id, const RECT& rect, LPWSTR text) {
@@ -39,7 +39,7 @@ bool CToolTip::AddToolRect(UINT_PTR id, const RECT& rect, LPWSTR text) {
   tool.uId = id;
   tool.rect = rect;
   tool.lpszText = text;
-  return SendAddTool(tool);
+  return SendTool(TTM_ADDTOOLW, tool) != 0;
 }
 
 bool CToolTip::AddToolText(HWND window, LPWSTR text) {
@@ -47,7 +47,7 @@ bool CToolTip::AddToolText(HWND window, LPWSTR text) {
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
   tool.uId = reinterpret_cast<UINT_PTR>(window);
   tool.lpszText = text;
-  return SendAddTool(tool);
+  return SendTool(TTM_ADDTOOLW, tool) != 0;
 }
 
 bool CToolTip::AddTool(HWND window) {
@@ -56,7 +56,33 @@ bool CToolTip::AddTool(HWND window) {
   tool.uId = reinterpret_cast<UINT_PTR>(window);
   tool.hinst = FindOwnModule();
   tool.lpszText = LPSTR_TEXTCALLBACKW;
-  return SendAddTool(tool);
+  return SendTool(TTM_ADDTOOLW, tool) != 0;
+}
+
+LRESULT CToolTip::UpdateToolText(HWND window, LPWSTR text) {
+  TOOLINFOW tool{};
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.uId = reinterpret_cast<UINT_PTR>(window);
+  tool.hinst = FindOwnModule();
+  tool.lpszText = text;
+  SendTool(TTM_UPDATETIPTEXTW, tool);
+  return m_window == nullptr ? 0 : SendMessageW(m_window, TTM_UPDATE, 0, 0);
+}
+
+LRESULT CToolTip::UpdateToolTextById(UINT_PTR id, LPWSTR text) {
+  TOOLINFOW tool{};
+  tool.uFlags = TTF_SUBCLASS;
+  tool.uId = id;
+  tool.lpszText = text;
+  return SendTool(TTM_UPDATETIPTEXTW, tool);
+}
+
+LRESULT CToolTip::SetToolRect(UINT_PTR id, const RECT& rect) {
+  TOOLINFOW tool{};
+  tool.uFlags = TTF_SUBCLASS;
+  tool.uId = id;
+  tool.rect = rect;
+  return SendTool(TTM_NEWTOOLRECTW, tool);
 }
 
 }  // namespace Qvpf

@@ -25,12 +25,19 @@ class CToolTip {
   virtual bool AddToolText(HWND window, LPWSTR text);
   // A tool for a whole window whose text is asked for when it shows.
   virtual bool AddTool(HWND window);
+  // A new fixed text for a window's tool, shown at once when its tip is up;
+  // the result of the redraw.
+  virtual LRESULT UpdateToolText(HWND window, LPWSTR text);
+  // A new fixed text for a rectangle tool.
+  virtual LRESULT UpdateToolTextById(UINT_PTR id, LPWSTR text);
+  // Moves a rectangle tool; an empty rectangle takes its tip away.
+  virtual LRESULT SetToolRect(UINT_PTR id, const RECT& rect);
 
   HWND GetOwner() const { return m_owner; }
   HWND GetHwnd() const { return m_window; }
 
  private:
-  bool SendAddTool(TOOLINFOW& tool);
+  LRESULT SendTool(UINT message, TOOLINFOW& tool);
 
   HWND m_owner = nullptr;
   HWND m_window = nullptr;

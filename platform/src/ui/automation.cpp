@@ -285,6 +285,9 @@ bool PressOutside(HWND button) {
   RECT client{};
   GetClientRect(button, &client);
   SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, CenterOf(button));
+  // What the press posted is handled while the button is held, before the
+  // release arrives from the input queue.
+  PumpMessages();
   // The release lands below the button, where its capture still sends it.
   const LPARAM below = MAKELPARAM(static_cast<WORD>(client.right / 2), static_cast<WORD>(client.bottom + 20));
   if (IsWindow(button)) SendMessageW(GetCapture() ? GetCapture() : button, WM_LBUTTONUP, 0, below);

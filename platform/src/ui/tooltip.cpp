@@ -63,8 +63,9 @@ std::optional<std::u16string> ToolTextOf(HWND tooltip, HWND tool_window) {
   auto* state = StateOf<TooltipState>(tooltip);
   if (!state || !state->active) return std::nullopt;
   for (const Tool& tool : state->tools) {
-    const bool matches =
-        (tool.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(tool.id) == tool_window : tool.owner == tool_window;
+    // A rectangle tool with an empty rectangle covers no point of its owner.
+    const bool matches = (tool.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(tool.id) == tool_window
+                                                     : tool.owner == tool_window && !IsRectEmpty(&tool.rect);
     if (matches) return TextOf(tooltip, tool);
   }
   return std::nullopt;
@@ -77,8 +78,8 @@ LRESULT CALLBACK TooltipProc(HWND tooltip, UINT message, WPARAM wparam, LPARAM l
   // Only the tool messages carry a TTTOOLINFOW: others (TTM_SETMAXTIPWIDTH)
   // pass plain numbers, which are never read as one. Older, shorter
   // TTTOOLINFOW forms end before lParam.
-  const bool carries_tool =
-      message == TTM_ADDTOOLW || message == TTM_DELTOOLW || message == TTM_UPDATETIPTEXTW || message == TTM_GETTEXTW;
+  const bool carries_tool = message == TTM_ADDTOOLW || message == TTM_DELTOOLW || message == TTM_UPDATETIPTEXTW ||
+                            message == TTM_NEWTOOLRECTW || message == TTM_GETTEXTW;
   const bool valid = carries_tool && info && info->cbSize >= offsetof(TTTOOLINFOW, lParam);
   switch (message) {
     case TTM_ADDTOOLW: {
@@ -105,6 +106,12 @@ LRESULT CALLBACK TooltipProc(HWND tooltip, UINT message, WPARAM wparam, LPARAM l
       if (!valid) return 0;
       if (Tool* tool = FindTool(state, info->hwnd, info->uId)) SetText(*tool, info->lpszText);
       return 0;
+    case TTM_NEWTOOLRECTW:
+      if (!valid) return 0;
+      if (Tool* tool = FindTool(state, info->hwnd, info->uId)) tool->rect = info->rect;
+      return 0;
+    // The shown tip is drawn again from its tool; nothing is shown here.
+    case TTM_UPDATE: return 0;
     case TTM_GETTEXTW: {
       auto* out = reinterpret_cast<TTTOOLINFOW*>(lparam);
       if (!valid || !out->lpszText) return 0;

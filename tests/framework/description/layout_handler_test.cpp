@@ -42,9 +42,13 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
 TEST_F(SampleLayout, ControlsAnswerTheirTypeLevelFeatureAndResources) {
   LayoutNames ordered, grouped;
   ASSERT_TRUE(layout_.EnumLayout("TAB_T002_Basic", ordered, true));
-  EXPECT_EQ(ordered, (LayoutNames{"GRP_T002_Document", "RBG_T002_Orientation", "ICB_T002_Duplex", "CMB_T002_JobType"}));
+  EXPECT_EQ(ordered, (LayoutNames{"GRP_T002_Document", "CMB_T002_PaperSize", "SPN_T002_Copies", "CHK_T002_Collate",
+                                  "RBG_T002_Orientation", "ICB_T002_Duplex", "CMB_T002_JobType",
+                                  "BTN_T002_SecurePrintSettings"}));
   ASSERT_TRUE(layout_.EnumLayout("TAB_T002_Basic", grouped, false));
-  EXPECT_EQ(grouped, (LayoutNames{"RBG_T002_Orientation", "GRP_T002_Document", "CMB_T002_JobType", "ICB_T002_Duplex"}));
+  EXPECT_EQ(grouped,
+            (LayoutNames{"RBG_T002_Orientation", "GRP_T002_Document", "CMB_T002_PaperSize", "CMB_T002_JobType",
+                         "ICB_T002_Duplex", "BTN_T002_SecurePrintSettings", "CHK_T002_Collate", "SPN_T002_Copies"}));
 
   const struct {
     const char* name;
@@ -53,7 +57,7 @@ TEST_F(SampleLayout, ControlsAnswerTheirTypeLevelFeatureAndResources) {
   } entries[] = {{"TAB_T002_Basic", 1, 1, ""},
                  {"DLG_D002_SecurePrint", 2, 1, ""},
                  {"ICB_T002_Duplex", 10, 2, "Duplex"},
-                 {"CMB_T002_PaperSize", 9, 3, "PaperSize"},
+                 {"CMB_T002_PaperSize", 9, 2, "PaperSize"},
                  {"CHK_T006_WarningDisplaying", 18, 2, "WarningDisplaying"}};
   for (const auto& e : entries) {
     EXPECT_EQ(layout_.GetLayoutTypeID(e.name), e.type) << e.name;

@@ -122,6 +122,7 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "SettingName",
        "PDLKind",
        "pfsst_ImagerType",
+       "pfsst_DeviceType",
        "JobID",
        "MinDigitPasscode",
        "FileNameOneTime",

@@ -142,6 +142,50 @@ TEST_F(EditBoxes, TheUserDetailsDialogStoresTheTypedAccount) {
   EXPECT_EQ(ui::MessageBoxLog().size() - shown, 1u);
 }
 
+// The warning of a refused user id names the box by its caption (message
+// 05); on a multifunction device the character rule's message 24 speaks.
+TEST_F(EditBoxes, ARefusedUserIdNamesItsBoxUnlessTheDeviceIsMultifunction) {
+  const struct {
+    const char* device;
+    const char16_t* says;
+  } cases[] = {{"", u"\" must be "}, {"MF", u"The entry for \""}};
+  for (const auto& c : cases) {
+    Open("DLG_D002_SecurePrint");
+    Set("pfsst_DeviceType", c.device);
+    const auto made = Make("EDT_D002_SecurePrintUserID");
+    auto* box = dynamic_cast<Qvpf::CEditBoxMBCS_UserID*>(made.get());
+    ASSERT_NE(box, nullptr);
+    const size_t shown = ui::MessageBoxLog().size();
+    box->ShowInputWarning();
+    ASSERT_EQ(ui::MessageBoxLog().size() - shown, 1u) << c.device;
+    const std::u16string text = ui::MessageBoxLog().back().text;
+    EXPECT_NE(text.find(c.says), std::u16string::npos) << Qvpf::WideToUtf8(text);
+    EXPECT_EQ(text.find(u'&'), std::u16string::npos) << Qvpf::WideToUtf8(text);
+    EXPECT_EQ(Current("SecurePrintUserID"), "");
+  }
+}
+
+// A summary box passes the focus on at once and keeps its context menu
+// to itself.
+TEST_F(EditBoxes, ASummaryBoxNeverKeepsTheFocusAndShowsNoContextMenu) {
+  Open("TAB_T004_Finishing");
+  std::u16string module;
+  UINT id = 0;
+  ASSERT_TRUE(data().GetResource("EDT_T004_CreepAdjustment", "Resource", module, id));
+  Qvpf::CEditBox_Summary summary(&info_, &data(), dialog_, "EDT_T004_CreepAdjustment");
+  ASSERT_TRUE(summary.Init(nullptr));
+  summary.RefreshFromSetting(nullptr);
+  HWND box = summary.GetHwnd();
+  ASSERT_EQ(box, GetDlgItem(dialog_, static_cast<int>(id)));
+  Qvpf::CMsgInfo focus(dialog_, WM_COMMAND, MAKEWPARAM(id, EN_SETFOCUS), reinterpret_cast<LPARAM>(box));
+  SetFocus(box);
+  EXPECT_EQ(summary.OnCommand(&focus), 1);
+  EXPECT_NE(GetFocus(), box);
+  EXPECT_EQ(SendMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), 0), 1);
+  EXPECT_EQ(SendMessageW(box, WM_RBUTTONDOWN, 0, 0), 1);
+  EXPECT_FALSE(summary.OpenMenu(""));
+}
+
 TEST_F(EditBoxes, SecretBoxesMaskTheirTextAndKeepItOutOfTheirToolTip) {
   Open("DLG_D030_EnterUserDetails");
   for (const char* name : {"EDT_D030_JobOwnerNamePassword_Popup", "EDT_D030_BillingIDPassword_Popup"}) {

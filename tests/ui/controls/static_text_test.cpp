@@ -27,4 +27,29 @@ TEST_F(StaticTexts, AGroupBoxWithoutAFeatureStaysShownWithItsCaption) {
   EXPECT_EQ(font.lfWeight, 700);
 }
 
+// The output-bin rule proposes the changes it forces; the description
+// writes a change only when the rule leaves no choice.
+TEST_F(StaticTexts, OnlyASingleForcedChangeIsWritten) {
+  struct Case {
+    std::vector<Qvpf::CstFeatureOption> forced;
+    bool written;
+    const char* collate;
+    const char* toner_save;
+  };
+  const Case cases[] = {
+      {{}, false, "Off", "Off"},
+      {{{"Collate", "On"}}, true, "On", "Off"},
+      {{{"Collate", "On"}, {"TonerSave", "On"}}, false, "Off", "Off"},
+  };
+  for (const Case& c : cases) {
+    Set("Collate", "Off");
+    Set("TonerSave", "Off");
+    Qvpf::CFinalSolutionsInfo forced;
+    for (const auto& change : c.forced) forced.SetSolution(change.feature, change.option);
+    EXPECT_EQ(Qvpf::WriteSingleForcedChange(data(), forced), c.written) << c.forced.size();
+    EXPECT_EQ(Current("Collate"), c.collate) << c.forced.size();
+    EXPECT_EQ(Current("TonerSave"), c.toner_save) << c.forced.size();
+  }
+}
+
 }  // namespace

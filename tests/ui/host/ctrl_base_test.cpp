@@ -231,6 +231,27 @@ TEST_F(ControlBase, AToolTipAsksTheControlForItsText) {
   tipControl = nullptr;
 }
 
+TEST_F(ControlBase, AToolTipTakesNewTextsAndRectanglesForItsTools) {
+  Qvpf::CToolTip tip;
+  ASSERT_TRUE(tip.Create(page_, 256));
+  const auto paper = Bound("CMB_T002_PaperSize");
+  HWND box = paper->GetHwnd();
+  WCHAR first[] = u"Paper", second[] = u"A4 paper", area_text[] = u"Staple area";
+  ASSERT_TRUE(tip.AddToolText(box, first));
+  tip.UpdateToolText(box, second);
+  EXPECT_EQ(qvtest::ui::TooltipText(box), u"A4 paper");
+  // A rectangle of the page: its text changes by id, and an empty
+  // rectangle leaves the page without a tip until the tool moves back.
+  const RECT area{0, 0, 40, 20};
+  ASSERT_TRUE(tip.AddToolRect(7, area, first));
+  tip.UpdateToolTextById(7, area_text);
+  EXPECT_EQ(qvtest::ui::TooltipText(page_), u"Staple area");
+  tip.SetToolRect(7, RECT{});
+  EXPECT_EQ(qvtest::ui::TooltipText(page_), u"");
+  tip.SetToolRect(7, area);
+  EXPECT_EQ(qvtest::ui::TooltipText(page_), u"Staple area");
+}
+
 TEST_F(ControlBase, AnOptionThatOpensADialogRunsItThroughItsCommand) {
   Set("JobType", "SecurePrint");
   const auto jobType = Bound("CMB_T002_JobType");

@@ -35,8 +35,9 @@ TEST_F(DataMgrLayout, EnumeratesTheSheetsPagesAndTheEntriesBelowThem) {
 
   Qvpf::LayoutNames children;
   ASSERT_TRUE(data_.EnumLayout("TAB_T002_Basic", children, true));
-  EXPECT_THAT(children,
-              ElementsAre("GRP_T002_Document", "RBG_T002_Orientation", "ICB_T002_Duplex", "CMB_T002_JobType"));
+  EXPECT_THAT(children, ElementsAre("GRP_T002_Document", "CMB_T002_PaperSize", "SPN_T002_Copies", "CHK_T002_Collate",
+                                    "RBG_T002_Orientation", "ICB_T002_Duplex", "CMB_T002_JobType",
+                                    "BTN_T002_SecurePrintSettings"));
 
   Qvpf::LayoutNames all;
   ASSERT_TRUE(data_.EnumAllLayout("TAB_T002_Basic", all, true));
@@ -45,7 +46,7 @@ TEST_F(DataMgrLayout, EnumeratesTheSheetsPagesAndTheEntriesBelowThem) {
   const struct {
     const char* name;
     int level;
-  } levels[] = {{"TAB_T002_Basic", 1}, {"GRP_T002_Document", 2}, {"CMB_T002_PaperSize", 3}};
+  } levels[] = {{"TAB_T002_Basic", 1}, {"RBG_T002_Orientation", 2}, {"RBN_T002_Portrait", 3}};
   for (const auto& entry : levels) EXPECT_EQ(data_.GetLayoutLevel(entry.name), entry.level) << entry.name;
   EXPECT_THROW(data_.GetLayoutLevel("NoSuchEntry"), std::invalid_argument);
 

@@ -1,0 +1,152 @@
+// The printing preferences as a person uses them through `qvhost sheet`:
+// what is typed into a box, stepped with its arrows or entered in a dialog
+// that a button opens is stored only when the box accepts it and the sheet
+// is closed with OK; a refused entry shows its message once and the box
+// shows the value it had. `qvhost sheets --output` draws every page with
+// its real controls.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/machine_root.h"
+#include "support/pclxl_interpreter.h"
+#include "support/qvhost_run.h"
+
+namespace {
+
+using qvtest::ProgramRun;
+
+class SheetControls : public testing::Test {
+ protected:
+  SheetControls() {
+    const ProgramRun install = Run({"install"});
+    EXPECT_EQ(install.exit_code, 0) << install.err;
+  }
+  ProgramRun Run(const std::vector<std::string>& arguments) const { return qvtest::RunQvhost(root_.path(), arguments); }
+  // The sheet run with the steps; its exit code checked.
+  std::string Sheet(std::vector<std::string> steps, int exit_code = 0) const {
+    steps.insert(steps.begin(), "sheet");
+    const ProgramRun run = Run(steps);
+    EXPECT_EQ(run.exit_code, exit_code) << run.out << run.err;
+    return run.out;
+  }
+  std::string Path(const std::string& name) const { return root_.path() + "/" + name; }
+  static size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+  }
+  static bool SamePicture(const std::string& first, const std::string& second) {
+    const qvtest::RgbPicture a = qvtest::ReadPng(first);
+    const qvtest::RgbPicture b = qvtest::ReadPng(second);
+    return a.width > 0 && a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+  }
+
+  const qvtest::TempMachineRoot root_;
+};
+
+// Copies outside the feature's range are refused with the range when the
+// box is left, and it shows the value it had; the box takes no more digits
+// than the largest number has; a number within the range is stored.
+TEST_F(SheetControls, CopiesOutsideTheRangeAreRefusedAndWithinItStored) {
+  const struct {
+    const char* typed;
+    const char* stored;  // null: nothing stored
+    size_t messages;
+  } cases[] = {{"0", nullptr, 1}, {"12", "12", 0}, {"1000", "100", 0}};
+  for (const auto& c : cases) {
+    const std::string picture = Path("copies.png");
+    const std::string out = Sheet({"--page", "Basic", "--type", std::string("SPN_T002_Copies=") + c.typed, "--click",
+                                   "RBN_T002_Portrait", "--png", picture, "--ok"});
+    EXPECT_EQ(Count(out, "message: "), c.messages) << out;
+    if (c.messages != 0)
+      EXPECT_NE(out.find("message: Enter a value from 1 to 999 for \"Copies\".\n"), std::string::npos) << out;
+    if (c.stored)
+      EXPECT_NE(out.find(std::string("stored Copies=") + c.stored + "\n"), std::string::npos) << out;
+    else
+      EXPECT_EQ(out.find("stored Copies"), std::string::npos) << out;
+    EXPECT_NE(out.find("lint: clean\n"), std::string::npos) << out;
+  }
+}
+
+// A length stored in tenths of a millimetre, typed and stepped in inches.
+TEST_F(SheetControls, ALengthIsTypedAndSteppedInTheUsersUnit) {
+  const ProgramRun units = Run({"options", "-o", "Units=Inches"});
+  ASSERT_EQ(units.exit_code, 0) << units.err;
+  const struct {
+    std::vector<std::string> steps;
+    std::string stored;  // empty: nothing stored
+    size_t messages;
+  } cases[] = {
+      {{"--type", "SPN_D024_LeftRightShift=1.00"}, "254", 0},
+      {{"--type", "SPN_D024_LeftRightShift=1.00", "--spin", "SPN_D024_LeftRightShift=up"}, "257", 0},
+      {{"--type", "SPN_D024_LeftRightShift=1.2.3"}, "", 1},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> steps = {"--page", "Finishing"};
+    steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+    steps.push_back("--ok");
+    const std::string out = Sheet(steps);
+    EXPECT_EQ(Count(out, "message: "), c.messages) << out;
+    if (c.stored.empty())
+      EXPECT_EQ(out.find("stored BindingMarginWidth"), std::string::npos) << out;
+    else
+      EXPECT_NE(out.find("stored BindingMarginWidth=" + c.stored + "\n"), std::string::npos) << out;
+  }
+}
+
+// An entry left for a press on the dialog's Cancel that ends outside it
+// is checked after all, once, and only when it is wrong; F1 in a box shows
+// its help topic.
+TEST_F(SheetControls, APressEndingOutsideCancelChecksOnceAndF1ShowsTheTopic) {
+  const struct {
+    const char* typed;
+    size_t messages;
+  } cases[] = {{"ab\u4E00", 1}, {"ab", 0}};
+  for (const auto& c : cases) {
+    const std::string pressed = Sheet({"--page", "Basic", "--click", "BTN_T002_SecurePrintSettings", "--type",
+                                       std::string("EDT_D002_SecurePrintPasscode=") + c.typed, "--press-outside",
+                                       "Cancel", "--cancel", "--cancel"});
+    EXPECT_EQ(Count(pressed, "message: "), c.messages) << pressed;
+    EXPECT_EQ(pressed.find("stored "), std::string::npos) << pressed;
+  }
+  const std::string help = Sheet({"--page", "Basic", "--key", "SPN_T002_Copies=F1", "--cancel"});
+  EXPECT_NE(help.find("help: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500.chm::copies.htm\n"),
+            std::string::npos)
+      << help;
+}
+
+// The button opens its dialog; what is typed there is kept only when both
+// the dialog and the sheet close with OK, and the passcode never shows.
+TEST_F(SheetControls, AButtonOpensItsDialogWhoseEntriesOnlyOkKeeps) {
+  const std::string first = Path("d002.png");
+  const std::string second = Path("d002-other.png");
+  const std::string cancelled = Sheet({"--page", "Basic", "--click", "BTN_T002_SecurePrintSettings", "--type",
+                                       "EDT_D002_SecurePrintPasscode=1234", "--png", first, "--cancel", "--ok"});
+  EXPECT_EQ(cancelled.find("stored "), std::string::npos) << cancelled;
+  EXPECT_NE(cancelled.find("lint: clean\n"), std::string::npos) << cancelled;
+  const std::string kept = Sheet({"--page", "Basic", "--click", "BTN_T002_SecurePrintSettings", "--type",
+                                  "EDT_D002_SecurePrintPasscode=5678", "--png", second, "--ok", "--ok"});
+  EXPECT_NE(kept.find("stored SecurePrintPasscode=(hidden)\n"), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("5678"), std::string::npos) << kept;
+  // Masked, two passcodes of one length draw the same picture.
+  EXPECT_TRUE(SamePicture(first, second));
+}
+
+// Every page drawn with its real controls passes the layout check.
+TEST_F(SheetControls, EveryPageIsDrawnWithItsRealControls) {
+  const std::string folder = Path("pages");
+  const ProgramRun run = Run({"sheets", "--output", folder});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::vector<std::string> pages;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) pages.push_back(entry.path().filename());
+  EXPECT_EQ(pages.size(), 4u);
+  // One clean report a page, and no finding.
+  for (const std::string& page : pages)
+    EXPECT_NE(run.out.find("lint: " + page + ": clean\n"), std::string::npos) << run.out;
+  EXPECT_EQ(Count(run.out, "lint: "), pages.size()) << run.out;
+}
+
+}  // namespace
