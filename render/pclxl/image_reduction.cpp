@@ -70,6 +70,9 @@ BOOL PrepareImageReduction(RenderContext* context, ImageReductionInfo* info, SUR
   if (!context || !info || !source || !destinationRect || rop3 != kSourceCopyRop) return FALSE;
   const int bits = SurfaceBitsPerPixel(*source);
   if (bits != 16 && bits != 24 && bits != 32) return FALSE;
+  // An image says its size in 16 bits: a larger source is refused when it is
+  // sent.
+  if (sourceWidth <= 0 || sourceHeight <= 0 || sourceWidth > 0xFFFF || sourceHeight > 0xFFFF) return FALSE;
   const WORD target = ReductionValue(*context, kTargetResolution, kTypeWord, sizeof(WORD));
   if (ReductionValue(*context, kReductionSwitch, kTypeByte, sizeof(BYTE)) == 0 || target == 0) return FALSE;
   if (!info->reduction) info->reduction = new (std::nothrow) ImageReduction{};
