@@ -3,8 +3,9 @@
 // same bytes (counter "ratio_vs_memcpy", goal at least 0.3), and JPEG
 // compression through the raster temp file beside libjpeg-turbo compressing
 // the same pixels straight into memory with the same settings (counter
-// "ratio_vs_libjpeg", goal at most 1.1); and the whole job of the page
-// through the render plug-in, its time and bytes.
+// "ratio_vs_libjpeg", goal at most 1.1); the whole job of the page
+// through the render plug-in, its time and bytes; and a photo page reduced
+// to the picture resolution beside the same page unreduced.
 #include <benchmark/benchmark.h>
 
 // clang-format off
@@ -29,6 +30,7 @@
 #include "render/pclxl/raster_compression.h"
 #include "render/pclxl/raster_image.h"
 #include "support/machine_root.h"
+#include "support/qvhost_run.h"
 #include "support/sample_printer.h"
 
 namespace {
@@ -196,40 +198,104 @@ BENCHMARK(BM_JpegAgainstLibjpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
 // the spooler (counters "job_seconds" and "job_bytes").
 namespace {
 
-void BM_WholeJobOfThePage(benchmark::State& state) {
-  static qvtest::SamplePrinterMachine machine;
-  std::string error;
-  if (!qvhost::InstallRenderPlugin(machine.printer(), qvhost::HostPathToWindows(QV_RENDPLUG_LIBRARY), error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  qvhost::InstallCoreDriver();
-  const std::vector<BYTE> page = RasterBenchPage(kWholePage);
+struct PrintedPage {
+  bool printed = false;
+  double seconds = 0;
+  size_t bytes = 0;
+};
+
+// One job of the page drawn at its own size from the paper's corner, with
+// the printer's stored settings.
+PrintedPage PrintPage(const qvtest::SamplePrinterMachine& machine, const std::vector<BYTE>& page) {
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), kPageWidth, -kPageHeight, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  Clock::duration jobTime{};
+  PrintedPage result;
+  const auto start = Clock::now();
+  HDC dc = CreateDCW(nullptr, machine.printer_name().c_str(), nullptr, nullptr);
+  const DOCINFOW doc{sizeof(DOCINFOW), u"Raster page", nullptr, nullptr, 0};
+  const int job = dc ? StartDocW(dc, &doc) : 0;
+  result.printed = job > 0 && StartPage(dc) > 0 &&
+                   StretchDIBits(dc, 0, 0, kPageWidth, kPageHeight, 0, 0, kPageWidth, kPageHeight, page.data(), &info,
+                                 DIB_RGB_COLORS, SRCCOPY) != 0 &&
+                   EndPage(dc) > 0 && EndDoc(dc) > 0;
+  if (dc) DeleteDC(dc);
+  result.seconds = Seconds(Clock::now() - start);
+  if (result.printed)
+    result.bytes = qvtest::ReadJobBytes(machine.printer_name(), DWORD(job)).value_or(std::vector<BYTE>{}).size();
+  return result;
+}
+
+bool InstallThisBuildsPlugin(const qvtest::SamplePrinterMachine& machine, benchmark::State& state) {
+  std::string error;
+  if (qvhost::InstallRenderPlugin(machine.printer(), qvhost::HostPathToWindows(QV_RENDPLUG_LIBRARY), error))
+    return true;
+  state.SkipWithError(error.c_str());
+  return false;
+}
+
+void BM_WholeJobOfThePage(benchmark::State& state) {
+  static qvtest::SamplePrinterMachine machine;
+  if (!InstallThisBuildsPlugin(machine, state)) return;
+  qvhost::InstallCoreDriver();
+  const std::vector<BYTE> page = RasterBenchPage(kWholePage);
+  double jobTime = 0;
   size_t jobBytes = 0;
   for (auto _ : state) {
-    const auto start = Clock::now();
-    HDC dc = CreateDCW(nullptr, machine.printer_name().c_str(), nullptr, nullptr);
-    const DOCINFOW doc{sizeof(DOCINFOW), u"Raster page", nullptr, nullptr, 0};
-    const int job = dc ? StartDocW(dc, &doc) : 0;
-    const bool printed = job > 0 && StartPage(dc) > 0 &&
-                         StretchDIBits(dc, 0, 0, kPageWidth, kPageHeight, 0, 0, kPageWidth, kPageHeight, page.data(),
-                                       &info, DIB_RGB_COLORS, SRCCOPY) != 0 &&
-                         EndPage(dc) > 0 && EndDoc(dc) > 0;
-    if (dc) DeleteDC(dc);
-    jobTime += Clock::now() - start;
-    if (!printed) {
+    const PrintedPage printed = PrintPage(machine, page);
+    if (!printed.printed) {
       state.SkipWithError("the page did not print");
       break;
     }
-    jobBytes = qvtest::ReadJobBytes(machine.printer_name(), DWORD(job)).value_or(std::vector<BYTE>{}).size();
+    jobTime += printed.seconds;
+    jobBytes = printed.bytes;
   }
   qvhost::UninstallCoreDriver();
-  state.counters["job_seconds"] = state.iterations() ? Seconds(jobTime) / double(state.iterations()) : 0;
+  state.counters["job_seconds"] = state.iterations() ? jobTime / double(state.iterations()) : 0;
   state.counters["job_bytes"] = double(jobBytes);
 }
 BENCHMARK(BM_WholeJobOfThePage)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A 600 dpi photo page sent reduced to a picture resolution of 300 dpi
+// beside the same page sent as it is, each job in turn in this process:
+// "bytes_ratio" (about 0.25) and "time_ratio" (goal at most 1.0), reduced
+// over unreduced.
+void BM_ReducedPhotoAgainstUnreduced(benchmark::State& state) {
+  static qvtest::SamplePrinterMachine machine;
+  if (!InstallThisBuildsPlugin(machine, state)) return;
+  const std::vector<BYTE> page = RasterBenchPage(kPhoto);
+  const auto reduction = [](const char* option) {
+    return qvtest::RunQvhost(machine.root().path(), {"options", "-o", std::string("ImageReduction=") + option})
+               .exit_code == 0;
+  };
+  PrintedPage reduced, unreduced;
+  double reducedTime = 0, unreducedTime = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const bool off = reduction("Off");
+    qvhost::InstallCoreDriver();
+    state.ResumeTiming();
+    unreduced = off ? PrintPage(machine, page) : PrintedPage{};
+    state.PauseTiming();
+    qvhost::UninstallCoreDriver();
+    const bool on = reduction("On");
+    qvhost::InstallCoreDriver();
+    state.ResumeTiming();
+    reduced = on ? PrintPage(machine, page) : PrintedPage{};
+    state.PauseTiming();
+    qvhost::UninstallCoreDriver();
+    state.ResumeTiming();
+    if (!reduced.printed || !unreduced.printed) {
+      state.SkipWithError("the photo page did not print");
+      return;
+    }
+    reducedTime += reduced.seconds;
+    unreducedTime += unreduced.seconds;
+  }
+  state.counters["bytes"] = double(reduced.bytes);
+  state.counters["unreduced_bytes"] = double(unreduced.bytes);
+  state.counters["bytes_ratio"] = double(reduced.bytes) / double(unreduced.bytes);
+  state.counters["time_ratio"] = reducedTime / unreducedTime;
+}
+BENCHMARK(BM_ReducedPhotoAgainstUnreduced)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -1,5 +1,7 @@
 // qvhost: the program that plays the operating system around the driver.
 //   qvhost --root <machine-root> <command> [<arguments>...]
+#include <malloc.h>
+
 #include <cstdio>
 #include <iostream>
 #include <span>
@@ -168,6 +170,12 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Pictures pass through the driver in bands of a few megabytes, each in
+  // blocks the size of the last band's: the process keeps what it frees for
+  // the next band rather than handing it back to the kernel and faulting in
+  // fresh pages for every band (as much time as compressing them).
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   if (argc < 4 || std::string_view(argv[1]) != "--root") return Usage();
   for (const Command& command : kCommands) {
     if (command.name != argv[3]) continue;

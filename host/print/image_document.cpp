@@ -35,10 +35,9 @@ ImageDocument::ImageDocument(std::u16string name, std::string png, LONG width, L
 LONG ImageDocument::Width() const { return png_.empty() ? image_.Width() : png_width_; }
 LONG ImageDocument::Height() const { return png_.empty() ? image_.Height() : png_height_; }
 
-bool ImageDocument::DrawRows(HDC dc, const RECT& to, LONG first, LONG last, PngRowReader* png) const {
+bool ImageDocument::DrawRows(HDC dc, const RECT& to, LONG first, LONG last, PngRowReader* png, DibImage& band) const {
   if (!png) return StretchDibRows(dc, to, image_, first, last);
   const LONG rows = last - first;
-  DibImage band;
   const BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), png_width_, -rows, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
   band.info.assign(reinterpret_cast<const BYTE*>(&header), reinterpret_cast<const BYTE*>(&header) + sizeof header);
   const size_t stride = DibRowBytes(png_width_, 24);
@@ -60,11 +59,14 @@ bool ImageDocument::DrawPage(HDC dc, int page) const {
   const LONG height = Height();
   const LONG place = to.bottom - to.top;
   bool ok = true;
+  // One band's memory serves every band: fresh pages for each would cost
+  // as much as drawing them.
+  DibImage band;
   for (LONG first = 0; ok && first < height; first += kBandRows) {
     const LONG last = std::min(height, first + kBandRows);
     const LONG top = to.top + LONG(LONGLONG(first) * place / height);
     const LONG bottom = to.top + LONG(LONGLONG(last) * place / height);
-    ok = DrawRows(dc, {to.left, top, to.right, bottom}, first, last, png.get());
+    ok = DrawRows(dc, {to.left, top, to.right, bottom}, first, last, png.get(), band);
   }
   return ok;
 }

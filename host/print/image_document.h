@@ -32,8 +32,8 @@ class ImageDocument : public PrintDocument {
   LONG Width() const;
   LONG Height() const;
   // Draws the rows [first, last) of the picture onto `to`; rows of a PNG
-  // come from `png` in order.
-  bool DrawRows(HDC dc, const RECT& to, LONG first, LONG last, PngRowReader* png) const;
+  // come from `png` in order, read into `band`.
+  bool DrawRows(HDC dc, const RECT& to, LONG first, LONG last, PngRowReader* png, DibImage& band) const;
 
   std::u16string name_;
   DibImage image_;

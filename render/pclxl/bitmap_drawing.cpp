@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <span>
 
 #include "render/context/render_context.h"
 #include "render/job/job_lifecycle.h"
 #include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/graphics_state.h"
+#include "render/pclxl/image_reduction.h"
 #include "render/pclxl/paint_source.h"
 #include "render/pclxl/path_writer.h"
 #include "render/pclxl/raster_image.h"
@@ -43,6 +45,10 @@ template <typename Table>
 bool In(const Table& table, ROP4 value) {
   return std::find(std::begin(table), std::end(table), value) != std::end(table);
 }
+
+struct ReductionRelease {
+  void operator()(ImageReductionInfo* info) const { ReleaseImageReduction(info); }
+};
 
 BlitAction ActionOf(ROP4 rop4, const SURFOBJ* mask, const BRUSHOBJ* brush) {
   rop4 &= 0xFFFF;
@@ -212,13 +218,25 @@ BOOL SendBitmap(RenderContext* context, CLIPOBJ* clip, SURFOBJ* source, SIZEL so
     CropToClip(*clip, sourcePoint, sourceSize, destinationRect);
     if (sourceSize.cx <= 0 || sourceSize.cy <= 0) return TRUE;
   }
+  // A true-colour image is sent at the device's image resolution when the
+  // job asks for it; tables that cannot be had leave it unreduced.
+  ImageReductionInfo reduction{0, nullptr, sourceSize.cx, sourceSize.cy};
+  const std::unique_ptr<ImageReductionInfo, ReductionRelease> releaseReduction(&reduction);
+  if (PrepareImageReduction(context, &reduction, source, &destinationRect, rop3, sourceSize.cx, sourceSize.cy) &&
+      !BuildStretchTable(reduction.reduction, WORD(sourceSize.cx), WORD(sourceSize.cy), WORD(reduction.reducedWidth),
+                         WORD(reduction.reducedHeight))) {
+    reduction.active = 0;
+    reduction.reducedWidth = sourceSize.cx;
+    reduction.reducedHeight = sourceSize.cy;
+  }
   const LONG destinationWidth = std::abs(destinationRect.right - destinationRect.left);
   const LONG destinationHeight = std::abs(destinationRect.bottom - destinationRect.top);
-  const float scale[6] = {destinationWidth ? float(sourceSize.cx) / float(destinationWidth) : 0.0f,   0.0f, 0.0f,
-                          destinationHeight ? float(sourceSize.cy) / float(destinationHeight) : 0.0f, 0.0f, 0.0f};
+  const float scale[6] = {
+      destinationWidth ? float(reduction.reducedWidth) / float(destinationWidth) : 0.0f,    0.0f, 0.0f,
+      destinationHeight ? float(reduction.reducedHeight) / float(destinationHeight) : 0.0f, 0.0f, 0.0f};
   if (blackWhite)
     return SendMonoImage(context, source, sourceSize, sourcePoint, &destinationRect, translate, scale, clip, nullptr);
-  return EmitImage(context, source, sourceSize, sourcePoint, &destinationRect, translate, scale, clip, nullptr,
+  return EmitImage(context, source, sourceSize, sourcePoint, &destinationRect, translate, scale, clip, &reduction,
                    plainCopy);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/context/render_context.h"
+#include "render/pclxl/image_reduction.h"
 #include "render/pclxl/page_operators.h"
 #include "render/pclxl/pclxl_codes.h"
 #include "render/pclxl/pclxl_encoders.h"
@@ -377,8 +378,8 @@ int EmitPageCtm(RenderContext* context, const PageTransform& t) {
     sy = std::fabs(t.c);
   } else {
     comment = "CTM!!!";
-    sx = std::sqrt(t.a * t.a + t.b * t.b);
-    sy = std::sqrt(t.c * t.c + t.d * t.d);
+    sx = VectorLength(t.a, t.b);
+    sy = VectorLength(t.c, t.d);
   }
   if (comment && EmitComment(context, comment) != 0) return -1;
   static constexpr LONG kSheetAngles[] = {0, 0, 180, 90, 270};

@@ -151,19 +151,32 @@ int WriteJpegImage(RenderContext* context, const ImageRecord& record, const Imag
   return written ? 1 : -1;
 }
 
+// The JPEG stream of the rows in the raster temp file, when it is shorter
+// than `limit` bytes: kJpegCompressed with its length in *total.
+WORD CompressBandToTempFile(RasterState* rasterState, bool color, DWORD width, DWORD rows, const BYTE* data,
+                            DWORD limit, DWORD* total) {
+  TempFileState& file = rasterState->tempFile;
+  if (!IsOpenForWriting(file) && CreateSpoolTempFile(&file) != 0) return kJpegTempFileFailed;
+  if (!CompressToTempFile(rasterState, color, width, rows, data, total)) return kJpegTempFileFailed;
+  if (*total >= limit) return kJpegNotSmaller;
+  return IsOpenForWriting(file) ? WORD(kJpegCompressed) : WORD(kJpegTempFileFailed);
+}
+
+WORD ReadBackBand(RasterState* rasterState, DWORD total, BYTE* data) {
+  TempFileState& file = rasterState->tempFile;
+  if (SeekTempFile(&file, 0) < 0) return kJpegTempFileFailed;
+  return ReadTempFile(&file, data, total) == int(total) ? WORD(kJpegCompressed) : WORD(kJpegReadBackShort);
+}
+
 }  // namespace
 
 WORD JpegCompressBand(RasterState* rasterState, BYTE* pixelFormat, BYTE /*bits*/, DWORD width, DWORD rows,
                       BYTE* jpegState, DWORD* length, BYTE* data) {
   if (!rasterState || !pixelFormat || !jpegState || !length || !data) return kJpegArgumentMissing;
-  TempFileState& file = rasterState->tempFile;
-  if (!IsOpenForWriting(file) && CreateSpoolTempFile(&file) != 0) return kJpegTempFileFailed;
   DWORD total = 0;
-  if (!CompressToTempFile(rasterState, *pixelFormat == kPixelRgb24, width, rows, data, &total))
-    return kJpegTempFileFailed;
-  if (total >= *length) return kJpegNotSmaller;
-  if (!IsOpenForWriting(file) || SeekTempFile(&file, 0) < 0) return kJpegTempFileFailed;
-  if (ReadTempFile(&file, data, total) != int(total)) return kJpegReadBackShort;
+  WORD result = CompressBandToTempFile(rasterState, *pixelFormat == kPixelRgb24, width, rows, data, *length, &total);
+  if (result == kJpegCompressed) result = ReadBackBand(rasterState, total, data);
+  if (result != kJpegCompressed) return result;
   *length = total;
   *pixelFormat = kPixelJpeg;
   *jpegState = kJpegData;
@@ -179,12 +192,7 @@ int SendJpegImage(RenderContext* context, ImageRecord& record, ImageBlockState& 
   // One JPEG block holds at most what a 32-bit length can say.
   const ULONGLONG total = ULONGLONG(rowBytes) * record.sourceHeight;
   if (total > 0xFFFFFFFFull) return 1;
-  DWORD bytes = DWORD(total);
-  // Any failure from here to the compressed stream leaves the image to the
-  // ordinary path with nothing written.
-  GlobalBytes buffer = ZeroedBytes(bytes);
-  if (!buffer) return 1;
-  std::memcpy(buffer.get(), pixels, bytes);
+  const DWORD bytes = DWORD(total);
   const ImageBlockInfo info{true,
                             BYTE(color ? 24 : record.bitsPerComponent),
                             record.pixelFormat,
@@ -193,18 +201,28 @@ int SendJpegImage(RenderContext* context, ImageRecord& record, ImageBlockState& 
                             kPaintFromSurface,
                             kCopyRop};
   BYTE chosen = 1;
-  ChooseImageCompression(info, buffer.get(), &chosen);
+  ChooseImageCompression(info, pixels, &chosen);
   if (chosen != kImagesJpeg || bytes < kJpegMinimumBytes) return 1;
-  if (record.pixelFormat == kPixelGrayPalette) ApplyGrayPalette(record, buffer.get(), bytes);
-  BYTE format = record.pixelFormat;
-  BYTE jpegState = record.jpegState;
-  if (JpegCompressBand(context->rasterState, &format, record.bitsPerComponent, record.sourceWidth, record.sourceHeight,
-                       &jpegState, &bytes, buffer.get()) != kJpegCompressed ||
-      jpegState != kJpegData)
+  // Any failure from here to the compressed stream leaves the image to the
+  // ordinary path with nothing written and its pixels as they were: the
+  // library reads them in place, and only grey-palette indices are first
+  // looked up in a copy.
+  GlobalBytes grey;
+  if (record.pixelFormat == kPixelGrayPalette) {
+    grey = ZeroedBytes(bytes);
+    if (!grey) return 1;
+    std::memcpy(grey.get(), pixels, bytes);
+    ApplyGrayPalette(record, grey.get(), bytes);
+  }
+  DWORD length = 0;
+  if (CompressBandToTempFile(context->rasterState, color, record.sourceWidth, record.sourceHeight,
+                             grey ? grey.get() : pixels, bytes, &length) != kJpegCompressed)
     return 1;
-  if (WriteJpegImage(context, record, blockState, buffer.get(), bytes) != 1) return -1;
-  record.pixelFormat = format;
-  record.jpegState = jpegState;
+  const GlobalBytes stream = ZeroedBytes(length);
+  if (!stream || ReadBackBand(context->rasterState, length, stream.get()) != kJpegCompressed) return 1;
+  if (WriteJpegImage(context, record, blockState, stream.get(), length) != 1) return -1;
+  record.pixelFormat = kPixelJpeg;
+  record.jpegState = kJpegData;
   return 1;
 }
 

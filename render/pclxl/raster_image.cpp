@@ -10,6 +10,7 @@
 #include "render/pclxl/drawing_checks.h"
 #include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/graphics_state.h"
+#include "render/pclxl/image_reduction.h"
 #include "render/pclxl/jpeg_compression.h"
 #include "render/pclxl/output_state.h"
 #include "render/pclxl/page_operators.h"
@@ -36,7 +37,8 @@ BYTE ImageMethodOf(const RenderContext& context) {
 
 // The record's placement from the destination rectangle: false when a side
 // passes what an image can say (16 bits).
-bool SetUpRecord(const RECTL& destination, SIZEL sourceSize, const float* scale, ImageRecord& record, BYTE& flipFlags) {
+bool SetUpRecord(const RECTL& destination, SIZEL sourceSize, const float* scale, const ImageReductionInfo* reduction,
+                 ImageRecord& record, BYTE& flipFlags) {
   flipFlags = BYTE((destination.right < destination.left ? kFlipHorizontal : 0) |
                    (destination.bottom < destination.top ? kFlipVertical : 0));
   record.destinationLeft = float(std::min(destination.left, destination.right));
@@ -48,9 +50,10 @@ bool SetUpRecord(const RECTL& destination, SIZEL sourceSize, const float* scale,
   record.destinationWidth = LONG(width);
   record.destinationHeight = LONG(height);
   if (scale) std::copy_n(scale, 6, record.scale);
-  // Reduction is not done yet: the image keeps the source size.
-  record.sourceWidth = WORD(std::max<LONG>(sourceSize.cx, 0));
-  record.sourceHeight = WORD(std::max<LONG>(sourceSize.cy, 0));
+  const SIZEL sent =
+      reduction && reduction->active ? SIZEL{reduction->reducedWidth, reduction->reducedHeight} : sourceSize;
+  record.sourceWidth = WORD(std::max<LONG>(sent.cx, 0));
+  record.sourceHeight = WORD(std::max<LONG>(sent.cy, 0));
   record.sourceKind = kFromSurface;
   record.jpegState = kJpegNone;
   return true;
@@ -264,15 +267,15 @@ BOOL EmitImage(RenderContext* context, SURFOBJ* source, SIZEL sourceSize, POINTL
   if (!source) return TRUE;
   ImageRecord record{};
   BYTE flipFlags = 0;
-  if (!SetUpRecord(*destinationRect, sourceSize, scale, record, flipFlags)) return FALSE;
+  if (!SetUpRecord(*destinationRect, sourceSize, scale, reductionInfo, record, flipFlags)) return FALSE;
   if (!HasArea(record)) return TRUE;
   const int bits = SurfaceBitsPerPixel(*source);
   record.pixelFormat = bits >= 1 && bits <= 8 ? kPixelColorPalette : kPixelRgb24;
   record.bitsPerComponent = BYTE(std::min(bits, 8));
   record.totalPixelBytes = RowBytesOf(record.sourceWidth, ConvertedBits(bits, kKeepColors)) * record.sourceHeight;
   HGLOBAL handle = nullptr;
-  BYTE* converted = ConvertPixels(source, SIZEL{record.sourceWidth, record.sourceHeight}, sourcePoint, translate,
-                                  kKeepColors, &handle, reductionInfo, flipFlags);
+  BYTE* converted =
+      ConvertPixels(source, sourceSize, sourcePoint, translate, kKeepColors, &handle, reductionInfo, flipFlags);
   if (!converted) return FALSE;
   LockedPixels pixels(handle, converted);
   BYTE palette[kPaletteBytes];
@@ -292,7 +295,7 @@ BOOL SendMonoImage(RenderContext* context, SURFOBJ* source, SIZEL sourceSize, PO
   if (!context || !source || !destinationRect) return FALSE;
   ImageRecord record{};
   BYTE flipFlags = 0;
-  if (!SetUpRecord(*destinationRect, sourceSize, scale, record, flipFlags)) return FALSE;
+  if (!SetUpRecord(*destinationRect, sourceSize, scale, nullptr, record, flipFlags)) return FALSE;
   if (!HasArea(record)) return TRUE;
   // Index 1 is white unless a 1-bit source's translate says otherwise.
   BYTE palette[6] = {0, 0, 0, 0xFF, 0xFF, 0xFF};
@@ -301,8 +304,8 @@ BOOL SendMonoImage(RenderContext* context, SURFOBJ* source, SIZEL sourceSize, PO
   for (int i = 0; ownColors && i < 2; ++i) std::fill_n(palette + i * 3, 3, translate->pulXlate[i] == kWhite ? 0xFF : 0);
   if (EmitSetColorSpacePalette(context, kColorSpaceRgb, kPaletteDepth8, sizeof palette, palette) != 0) return FALSE;
   HGLOBAL handle = nullptr;
-  BYTE* converted = ConvertPixels(source, SIZEL{record.sourceWidth, record.sourceHeight}, sourcePoint, translate,
-                                  kBlackAndWhite, &handle, reductionInfo, flipFlags);
+  BYTE* converted =
+      ConvertPixels(source, sourceSize, sourcePoint, translate, kBlackAndWhite, &handle, reductionInfo, flipFlags);
   if (!converted) return FALSE;
   LockedPixels pixels(handle, converted);
   record.pixelFormat = kPixelColorPalette;

@@ -193,7 +193,7 @@ void MirrorRow(BYTE* row, DWORD width, DWORD rowBytes, int bitsPerPixel) {
 }
 
 BYTE* ConvertPixels(SURFOBJ* source, SIZEL size, POINTL sourcePoint, XLATEOBJ* translate, int mode, HGLOBAL* handle,
-                    const ImageReductionInfo* /*reductionInfo*/, BYTE flipFlags) {
+                    const ImageReductionInfo* reductionInfo, BYTE flipFlags) {
   if (!source || !handle) return nullptr;
   *handle = nullptr;
   const int bits = SurfaceBitsPerPixel(*source);
@@ -205,17 +205,26 @@ BYTE* ConvertPixels(SURFOBJ* source, SIZEL size, POINTL sourcePoint, XLATEOBJ* t
   const int outBits = ConvertedBits(bits, mode);
   const DWORD width = DWORD(size.cx);
   const DWORD rows = DWORD(size.cy);
-  const DWORD outRowBytes = RowBytesOf(width, outBits);
-  // Reduction of true-colour images is not done yet: rows go out at the
-  // source size.
+  const DWORD rowBytes = RowBytesOf(width, outBits);
+  // A reduction takes the converted rows one by one and gives back the
+  // reduced rows, which are all the output holds.
+  ImageReduction* reduction =
+      reductionInfo && reductionInfo->active && outBits == 24 ? reductionInfo->reduction : nullptr;
+  const DWORD outWidth = reduction ? DWORD(reductionInfo->reducedWidth) : width;
+  const DWORD outRows = reduction ? DWORD(reductionInfo->reducedHeight) : rows;
+  const DWORD outRowBytes = RowBytesOf(outWidth, outBits);
+  // Every row of the output is written, so the block need not be cleared
+  // first.
   LockedPixels output;
-  if (HGLOBAL block = GlobalAlloc(GHND, SIZE_T(outRowBytes) * rows)) {
+  if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, SIZE_T(outRowBytes) * outRows)) {
     output = LockedPixels(block, static_cast<BYTE*>(GlobalLock(block)));
     if (!output) GlobalFree(block);
   }
   if (!output) return nullptr;
   std::vector<BYTE> scratch(shift ? RowBytesOf(width, bits) : 0);
+  std::vector<BYTE> converted(reduction ? rowBytes : 0);
   const auto* scan0 = static_cast<const BYTE*>(source->pvScan0);
+  DWORD written = 0;
   for (DWORD row = 0; row < rows; ++row) {
     const LONG y = sourcePoint.y + LONG((flipFlags & kFlipVertical) ? rows - 1 - row : row);
     const BYTE* line = scan0 + LONGLONG(y) * source->lDelta + startBit / 8;
@@ -223,15 +232,24 @@ BYTE* ConvertPixels(SURFOBJ* source, SIZEL size, POINTL sourcePoint, XLATEOBJ* t
       ShiftRowBits(line, scratch.data(), width * bits, shift);
       line = scratch.data();
     }
-    BYTE* out = output.get() + size_t(row) * outRowBytes;
+    BYTE* out = reduction ? converted.data() : output.get() + size_t(row) * outRowBytes;
     if (mode == kBlackAndWhite && bits != 1)
       TranslateRowToMono(line, out, translate, translateClass, bits, width);
     else if (mode != kBlackAndWhite && bits > 8)
       TranslateRow24(line, out, translate, translateClass, bits, width);
     else
-      std::memcpy(out, line, outRowBytes);
-    if (flipFlags & kFlipHorizontal) MirrorRow(out, width, outRowBytes, outBits);
+      std::memcpy(out, line, rowBytes);
+    if (reduction) {
+      const int reducedBytes = ReduceImageRow(reduction, out, rowBytes, 24);
+      if (reducedBytes < 0 || written + (reducedBytes ? 1 : 0) > outRows) return nullptr;
+      if (reducedBytes == 0) continue;
+      out = output.get() + size_t(written++) * outRowBytes;
+      std::memcpy(out, reduction->outputRow.get(), std::min<size_t>(size_t(reducedBytes), outRowBytes));
+    }
+    if (flipFlags & kFlipHorizontal) MirrorRow(out, outWidth, outRowBytes, outBits);
   }
+  // Every reduced row was made: the last source row closes the last one.
+  if (reduction && written != outRows) return nullptr;
   BYTE* pixels = output.get();
   *handle = output.Release();
   return pixels;

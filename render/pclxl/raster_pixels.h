@@ -59,7 +59,8 @@ int ConvertedBits(int sourceBits, int mode);
 DWORD RowBytesOf(DWORD width, int bits);
 
 // The rows of `size` pixels from `sourcePoint` of the source, converted by
-// `mode`, without padding; the locked block (its handle in *handle, freed by
+// `mode`, without padding, or the reduced rows when the reduction is active;
+// the locked block (its handle in *handle, freed by
 // the caller), or null when the rectangle leaves the surface, the pixels
 // cannot be translated or memory runs out.
 BYTE* ConvertPixels(SURFOBJ* source, SIZEL size, POINTL sourcePoint, XLATEOBJ* translate, int mode, HGLOBAL* handle,

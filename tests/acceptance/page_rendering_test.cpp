@@ -22,12 +22,14 @@
 #include "host/machine/sample_printer.h"
 #include "host/pclxl/pclxl_reader.h"
 #include "host/print/test_page.h"
+#include "support/in_process_print.h"
 #include "support/machine_root.h"
 #include "support/pclxl_interpreter.h"
 #include "support/qvhost_run.h"
 
 namespace {
 
+using qvtest::PrintInProcess;
 using qvtest::ProgramRun;
 using qvtest::RgbPicture;
 using qvtest::RunQvhost;
@@ -144,26 +146,6 @@ class PageRenderingTest : public ::testing::Test {
       if (record.kind == qvhost::pclxl::RecordKind::kPjl && record.text.find("PAGEINFO=") != std::string::npos)
         lines.push_back(record.text);
     return lines;
-  }
-
-  // Pages drawn by this program's own calls on a printer DC of the sample
-  // printer, as an application prints; the job's bytes go to `output`.
-  static bool PrintInProcess(int pages, const std::function<bool(HDC, int)>& draw, const std::string& output,
-                             const DEVMODEW* devmode = nullptr) {
-    qvhost::InstallCoreDriver();
-    HDC dc = CreateDCW(nullptr, qvhost::kSamplePrinterName, nullptr, devmode);
-    const DOCINFOW doc{sizeof(DOCINFOW), u"Pages", nullptr, nullptr, 0};
-    const int id = dc ? StartDocW(dc, &doc) : 0;
-    bool printed = id > 0;
-    for (int page = 0; printed && page < pages; ++page)
-      printed = StartPage(dc) > 0 && draw(dc, page) && EndPage(dc) > 0;
-    printed = printed && EndDoc(dc) > 0;
-    if (dc) DeleteDC(dc);
-    qvhost::UninstallCoreDriver();
-    const auto bytes =
-        printed ? qvtest::ReadJobBytes(qvhost::kSamplePrinterName, static_cast<DWORD>(id)) : std::nullopt;
-    if (bytes) WriteBytes(output, *bytes);
-    return bytes.has_value();
   }
 
   qvtest::TempMachineRoot root_;

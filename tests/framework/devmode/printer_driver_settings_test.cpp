@@ -110,7 +110,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "ProColorTemperature",
        "ProGammaCorrection",
        "ProfileInputImage",
-       "ApplicationSpecifyDmColor"},
+       "ApplicationSpecifyDmColor",
+       "ImageReduction",
+       "ImageReductionResolution"},
       {"AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin", "AccountIDSelection",
        "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged",
        "CapsOtherChanged"},
@@ -256,7 +258,7 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   }
   EXPECT_LE(set->GetStore(0)->GetRequiredSize() + Qvpf::kPrivateDevmodeHeaderSize, kPartSize);
   // Laid out by the text of "*DMOrder:": 01 first, 20 (a text of 33
-  // characters), then 21 (a 32-bit value), 22, 23 to 25 and 26 last.
+  // characters), then 21 (a 32-bit value), 22, 23 to 26, and 27 and 28 last.
   EXPECT_EQ(byName["OutputColor"].offset, 0);
   EXPECT_EQ(byName["PrinterPreference"].offset + 1u, byName["SecurePrintUserID"].offset);
   EXPECT_EQ(byName["SecurePrintUserID"].offset + byName["SecurePrintUserID"].GetSize(),
@@ -265,7 +267,9 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   EXPECT_EQ(byName["ImageCompression"].offset + 1u, byName["ProColorTemperature"].offset);
   EXPECT_EQ(byName["ProfileInputImage"].offset + byName["ProfileInputImage"].GetSize(),
             byName["ApplicationSpecifyDmColor"].offset);
-  EXPECT_EQ(byName["ApplicationSpecifyDmColor"].offset + 1u, set->GetStore(0)->GetRequiredSize());
+  EXPECT_EQ(byName["ApplicationSpecifyDmColor"].offset + 1u, byName["ImageReduction"].offset);
+  EXPECT_EQ(byName["ImageReduction"].offset + 1u, byName["ImageReductionResolution"].offset);
+  EXPECT_EQ(byName["ImageReductionResolution"].offset + 1u, set->GetStore(0)->GetRequiredSize());
   const struct {
     std::string feature;
     WORD count;
