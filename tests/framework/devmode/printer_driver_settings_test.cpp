@@ -109,7 +109,10 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "ProColorTemperature",
        "ProGammaCorrection",
        "ProfileInputImage",
-       "ApplicationSpecifyDmColor"},
+       "ApplicationSpecifyDmColor",
+       "ProfileMonitor",
+       "MonitorICCSetting",
+       "InputImageICCSetting"},
       {"AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin", "AccountIDSelection",
        "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged",
        "CapsOtherChanged"},
@@ -254,7 +257,8 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   }
   EXPECT_LE(set->GetStore(0)->GetRequiredSize() + Qvpf::kPrivateDevmodeHeaderSize, kPartSize);
   // Laid out by the text of "*DMOrder:": 01 first, 20 (a text of 33
-  // characters), then 21 (a 32-bit value), 22, 23 to 25 and 26 last.
+  // characters), then 21 (a 32-bit value), 22, 23 to 25, 26 and the
+  // profile choice and its two paths (27 to 29) last.
   EXPECT_EQ(byName["OutputColor"].offset, 0);
   EXPECT_EQ(byName["PrinterPreference"].offset + 1u, byName["SecurePrintUserID"].offset);
   EXPECT_EQ(byName["SecurePrintUserID"].offset + byName["SecurePrintUserID"].GetSize(),
@@ -263,7 +267,10 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   EXPECT_EQ(byName["ImageCompression"].offset + 1u, byName["ProColorTemperature"].offset);
   EXPECT_EQ(byName["ProfileInputImage"].offset + byName["ProfileInputImage"].GetSize(),
             byName["ApplicationSpecifyDmColor"].offset);
-  EXPECT_EQ(byName["ApplicationSpecifyDmColor"].offset + 1u, set->GetStore(0)->GetRequiredSize());
+  EXPECT_EQ(byName["ApplicationSpecifyDmColor"].offset + 1u, byName["ProfileMonitor"].offset);
+  EXPECT_EQ(byName["ProfileMonitor"].offset + 1u, byName["MonitorICCSetting"].offset);
+  EXPECT_EQ(byName["MonitorICCSetting"].offset + 258u, byName["InputImageICCSetting"].offset);
+  EXPECT_EQ(byName["InputImageICCSetting"].offset + 258u, set->GetStore(0)->GetRequiredSize());
   const struct {
     std::string feature;
     WORD count;

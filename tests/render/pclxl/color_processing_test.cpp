@@ -8,6 +8,7 @@
 #include <win/testing.h>
 #include <win/winuser.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,7 +20,12 @@ namespace {
 
 using namespace Qvpf;
 
-std::string Fixture(const char* name) { return std::string(QV_TEST_FIXTURES) + "/icc/" + name; }
+// The fixture as the driver names it: by its Windows path on Z:.
+std::string Fixture(const char* name) {
+  std::string path = "Z:" + std::string(QV_TEST_FIXTURES) + "/icc/" + name;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
 
 struct Bgr {
   BYTE b, g, r;
@@ -111,19 +117,23 @@ TEST(IccTransform, GridOfLabScannerKeepsGreysNeutral) {
   EXPECT_LE(Apply(t, {0, 0, 0}).g, 5);
 }
 
-// The system's sRGB profile against lcms2's own transform of it into sRGB,
-// along the grey axis (saturated colours part by up to 35 levels: the
-// adaptation from the media white differs from lcms2's).
+// The system's sRGB profile against lcms2's own relative transform of it
+// into sRGB: greys, primaries, secondaries and mixed colours. Its media
+// white is D65 while its colorants are adapted to D50, which is where an
+// adaptation from the media white or through another cone space shows.
 TEST(IccTransform, SrgbProfileMatchesLcms) {
   const char* path = "/usr/share/color/icc/sRGB.icc";
   ColorTransform t;
-  if (LoadIccProfile(&t, path, 0, 0) == -2) GTEST_SKIP() << path << " is not installed (icc-profiles-free)";
+  if (LoadIccProfile(&t, "Z:\\usr\\share\\color\\icc\\sRGB.icc", 0, 0) == -2)
+    GTEST_SKIP() << path << " is not installed (icc-profiles-free)";
   ASSERT_NE(t.mode, kTransformNone);
   cmsHPROFILE in = cmsOpenProfileFromFile(path, "r");
   cmsHPROFILE out = cmsCreate_sRGBProfile();
-  cmsHTRANSFORM x = cmsCreateTransform(in, TYPE_BGR_8, out, TYPE_BGR_8, INTENT_PERCEPTUAL, 0);
+  cmsHTRANSFORM x = cmsCreateTransform(in, TYPE_BGR_8, out, TYPE_BGR_8, INTENT_RELATIVE_COLORIMETRIC, 0);
   ASSERT_NE(x, nullptr);
-  std::vector<Bgr> patches;
+  std::vector<Bgr> patches = {{255, 0, 0},    {0, 255, 0},   {0, 0, 255},     {255, 255, 0},
+                              {0, 255, 255},  {255, 0, 255}, {40, 90, 200},   {200, 30, 60},
+                              {10, 250, 128}, {128, 64, 32}, {255, 255, 255}, {0, 0, 0}};
   for (int i = 0; i < 20; ++i) patches.push_back({BYTE(i * 13), BYTE(i * 13), BYTE(i * 13)});
   std::vector<Bgr> ours(patches.size()), theirs(patches.size());
   ApplyIccTransform(&t, &patches[0].b, &ours[0].b, patches.size());
