@@ -229,4 +229,35 @@ TEST_F(ColorProcessingTest, UnusableProfileAsksAndPrintsUnconvertedOrCancels) {
   }
 }
 
+// The colour module (its stand-in, installed in the driver folder under the
+// names the description gives) learns the picture band by band, then
+// converts each band: the stand-in inverts what it converts.
+TEST_F(ColorProcessingTest, ColorModuleLearnsThenConvertsThePicture) {
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  const std::string driverFolder = root_.c_drive("Windows/System32/spool/drivers/x64/3");
+  ASSERT_TRUE(std::filesystem::exists(driverFolder + "/qvcm5500.dxd"));
+  std::filesystem::copy_file(QV_TZO_STUB_MODULE, driverFolder + "/qvtzoif.so");
+  std::ofstream(driverFolder + "/qvtzo.dat") << "engine";
+  const std::string log = File("tzo.log");
+  setenv("QV_TZO_STUB_LOG", log.c_str(), 1);
+  const ProgramRun printed = Print(std::vector<Rgb>(kPatches, {200, 30, 60}), {"ColorModule=On"});
+  unsetenv("QV_TZO_STUB_LOG");
+  ASSERT_EQ(printed.exit_code, 0) << printed.err;
+  std::ifstream in(log);
+  std::stringstream calls;
+  calls << in.rdbuf();
+  EXPECT_EQ(calls.str(),
+            "Load\nBegin 1\nCreateParam 200x160\nEnd\nColorConvert 200x160\nDeleteParam\nDeleteParam\nFree\n");
+  const std::vector<std::string> colours = PrintedPatches(1);
+  ASSERT_EQ(colours.size(), 1u);
+  EXPECT_EQ(colours[0], "#37E1C3");
+  // Off, the module is not loaded and the picture prints as it is.
+  std::filesystem::remove(log);
+  setenv("QV_TZO_STUB_LOG", log.c_str(), 1);
+  ASSERT_EQ(Print(std::vector<Rgb>(kPatches, {200, 30, 60}), {"ColorModule=Off"}).exit_code, 0);
+  unsetenv("QV_TZO_STUB_LOG");
+  EXPECT_FALSE(std::filesystem::exists(log));
+  EXPECT_EQ(PrintedPatches(1).at(0), "#C81E3C");
+}
+
 }  // namespace
