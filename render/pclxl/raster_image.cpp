@@ -219,6 +219,23 @@ bool ConvertImagePixels(RenderContext& context, const ImageRecord& record, BYTE*
   return true;
 }
 
+// A palette image's colours through the job's colour processing: its
+// palette is converted (a grey result spread back over each entry's three
+// bytes); such an image is never held, so a held series ends before it.
+bool ConvertPaletteColors(RenderContext& context, ImageRecord& record, int bits, bool plainCopy) {
+  ColorProcessingState* state = context.colorProcessing;
+  if (!state) return true;
+  if (PrepareImageColorFlags(state, context.imageBandList, &context, record.sourceWidth, record.sourceHeight, bits,
+                             kSourceFromSurface, plainCopy ? kCopyRop : 0) != 0)
+    return false;
+  BYTE* palette = record.palette;
+  const int result = ConvertImageColors(state, nullptr, nullptr, LONG(record.sourceWidth), LONG(record.sourceHeight),
+                                        palette, palette, record.paletteEntries, kPixelColorPalette, bits, false);
+  if (result == kGreyResult)
+    for (LONG i = LONG(record.paletteEntries) - 1; i >= 0; --i) std::fill_n(palette + i * 3, 3, palette[i]);
+  return result == kColourResult || result == kGreyResult;
+}
+
 // The image as one band of the series the colour module converts whole.
 bool HoldImage(RenderContext& context, CLIPOBJ* clip, const RECTL& destination, const ImageRecord& record,
                LockedPixels& pixels) {
@@ -296,6 +313,8 @@ BOOL EmitImage(RenderContext* context, SURFOBJ* source, SIZEL sourceSize, POINTL
                          RowBitsOf(record)) != 0)
     return FALSE;
   if (record.pixelFormat == kPixelRgb24 && !ConvertImagePixels(*context, record, pixels.get(), plainCopy)) return FALSE;
+  if (record.pixelFormat == kPixelColorPalette && !ConvertPaletteColors(*context, record, bits, plainCopy))
+    return FALSE;
   if (record.pixelFormat == kPixelRgb24 && context->colorProcessing &&
       (context->colorProcessing->imageFlags & kImageHold))
     return HoldImage(*context, clip, *destinationRect, record, pixels) ? TRUE : FALSE;

@@ -34,24 +34,34 @@ struct Rgb {
   uint8_t r, g, b;
 };
 
-// A 24-bit bitmap of square patches of `side` pixels, `columns` a row, the
-// first patch top left.
-void WritePatchesBmp(const std::string& path, const std::vector<Rgb>& patches, uint32_t columns, uint32_t side) {
+// A bitmap of square patches of `side` pixels, `columns` a row, the first
+// patch top left: 24 bits a pixel, or 8 with the patches as its palette.
+void WritePatchesBmp(const std::string& path, const std::vector<Rgb>& patches, uint32_t columns, uint32_t side,
+                     uint16_t bits) {
   const uint32_t rows = uint32_t((patches.size() + columns - 1) / columns);
-  const uint32_t width = columns * side, height = rows * side, rowBytes = (width * 3 + 3) / 4 * 4;
+  const uint32_t width = columns * side, height = rows * side, rowBytes = (width * bits / 8 + 3) / 4 * 4;
+  const uint32_t paletteBytes = bits == 8 ? 256 * 4 : 0, offset = 54 + paletteBytes;
   std::vector<uint8_t> bytes{'B', 'M'};
-  Append<uint32_t>(bytes, 54 + rowBytes * height);
+  Append<uint32_t>(bytes, offset + rowBytes * height);
   Append<uint32_t>(bytes, 0);
-  Append<uint32_t>(bytes, 54);
+  Append<uint32_t>(bytes, offset);
   for (const uint32_t field : {40u, width, height}) Append(bytes, field);
   Append<uint16_t>(bytes, 1);
-  Append<uint16_t>(bytes, 24);
-  for (const uint32_t field : {0u, rowBytes * height, 2835u, 2835u, 0u, 0u}) Append(bytes, field);
+  Append<uint16_t>(bytes, bits);
+  for (const uint32_t field : {0u, rowBytes * height, 2835u, 2835u, paletteBytes / 4, 0u}) Append(bytes, field);
+  for (size_t i = 0; i < paletteBytes / 4; ++i) {
+    const Rgb c = i < patches.size() ? patches[i] : Rgb{255, 255, 255};
+    bytes.insert(bytes.end(), {c.b, c.g, c.r, 0});
+  }
   for (uint32_t y = height; y-- > 0;) {  // bottom-up
     std::vector<uint8_t> row(rowBytes, 255);
     for (uint32_t x = 0; x < width; ++x) {
       const size_t patch = size_t(y / side) * columns + x / side;
       const Rgb c = patch < patches.size() ? patches[patch] : Rgb{255, 255, 255};
+      if (bits == 8) {
+        row[x] = uint8_t(patch);
+        continue;
+      }
       row[x * 3] = c.b, row[x * 3 + 1] = c.g, row[x * 3 + 2] = c.r;
     }
     bytes.insert(bytes.end(), row.begin(), row.end());
@@ -79,8 +89,8 @@ class ColorProcessingTest : public ::testing::Test {
   std::string File(const std::string& name) const { return root_.path() + "/" + name; }
 
   ProgramRun Print(const std::vector<Rgb>& patches, const std::vector<std::string>& options,
-                   const std::vector<std::string>& answers = {}) {
-    WritePatchesBmp(File("patch.bmp"), patches, kColumns, kSide);
+                   const std::vector<std::string>& answers = {}, uint16_t bits = 24) {
+    WritePatchesBmp(File("patch.bmp"), patches, kColumns, kSide, bits);
     std::vector<std::string> print = {"print", "--output", File("c.pxl")};
     for (const std::string& answer : answers) print.insert(print.end(), {"--answer", answer});
     for (const std::string& option : options) print.insert(print.end(), {"-o", option});
@@ -104,8 +114,8 @@ class ColorProcessingTest : public ::testing::Test {
     return HexColours(rendered.out);
   }
 
-  std::string PrintedPatch(uint8_t grey, const std::vector<std::string>& options) {
-    const ProgramRun printed = Print(std::vector<Rgb>(kPatches, {grey, grey, grey}), options);
+  std::string PrintedPatch(uint8_t grey, const std::vector<std::string>& options, uint16_t bits = 24) {
+    const ProgramRun printed = Print(std::vector<Rgb>(kPatches, {grey, grey, grey}), options, {}, bits);
     EXPECT_EQ(printed.exit_code, 0) << printed.err;
     const std::vector<std::string> colours = PrintedPatches(1);
     return colours.empty() ? printed.out : colours.back();
@@ -143,6 +153,10 @@ TEST_F(ColorProcessingTest, BuiltInTemperatureAndGammaChangeThePrintedPixels) {
         << c.temperature << " " << int(c.grey);
   // Without the simulation the patch prints as it is.
   EXPECT_EQ(PrintedPatch(128, {}), "#808080");
+  // A palette picture has its palette converted.
+  EXPECT_EQ(PrintedPatch(240, {"ProfileInputImage=Monitor", "ProColorTemperature=5000K", "ProGammaCorrection=Dark"}, 8),
+            "#FFEED1");
+  EXPECT_EQ(PrintedPatch(240, {}, 8), "#F0F0F0");
 }
 
 // lcms2's own relative transform of the patches from the profile into
