@@ -22,8 +22,6 @@ namespace {
 constexpr ULONG kWhite = 0xFFFFFF;
 constexpr LONG kMaxImageSide = 0xFFFF;
 constexpr BYTE kCopyRop = 0xCC;
-// Images drawn from a surface, the kind the colour module holds.
-constexpr int kSourceFromSurface = 2;
 constexpr LONG kQuarterTurn = 90;
 constexpr LONG kQuarterTurnBack = 270;
 
@@ -195,16 +193,13 @@ bool SendHeldBand(RenderContext* context, ImageBand& band) {
   return SendImage(context, band.record, pixels, true);
 }
 
-// True-colour pixels through the job's colour processing, in place; a grey
-// result is spread back over the three bytes of each pixel. An image held
-// for the colour module is converted when its series is flushed.
-bool ConvertImagePixels(RenderContext& context, const ImageRecord& record, BYTE* pixels, bool plainCopy) {
+// True-colour pixels through the job's colour processing (its image flags
+// set when the drawing began), in place; a grey result is spread back over
+// the three bytes of each pixel. An image held for the colour module is
+// converted when its series is flushed.
+bool ConvertImagePixels(RenderContext& context, const ImageRecord& record, BYTE* pixels) {
   ColorProcessingState* state = context.colorProcessing;
-  if (!state) return true;
-  if (PrepareImageColorFlags(state, context.imageBandList, &context, record.sourceWidth, record.sourceHeight, 24,
-                             kSourceFromSurface, plainCopy ? kCopyRop : 0) != 0)
-    return false;
-  if (state->imageFlags & kImageHold) return true;
+  if (!state || (state->imageFlags & kImageHold)) return true;
   const DWORD rowBytes = RowBytesOf(record.sourceWidth, 24);
   for (LONG y = 0; y < LONG(record.sourceHeight); ++y) {
     BYTE* row = pixels + size_t(y) * rowBytes;
@@ -221,13 +216,10 @@ bool ConvertImagePixels(RenderContext& context, const ImageRecord& record, BYTE*
 
 // A palette image's colours through the job's colour processing: its
 // palette is converted (a grey result spread back over each entry's three
-// bytes); such an image is never held, so a held series ends before it.
-bool ConvertPaletteColors(RenderContext& context, ImageRecord& record, int bits, bool plainCopy) {
+// bytes). Such an image is never held.
+bool ConvertPaletteColors(RenderContext& context, ImageRecord& record, int bits) {
   ColorProcessingState* state = context.colorProcessing;
   if (!state) return true;
-  if (PrepareImageColorFlags(state, context.imageBandList, &context, record.sourceWidth, record.sourceHeight, bits,
-                             kSourceFromSurface, plainCopy ? kCopyRop : 0) != 0)
-    return false;
   BYTE* palette = record.palette;
   const int result = ConvertImageColors(state, nullptr, nullptr, LONG(record.sourceWidth), LONG(record.sourceHeight),
                                         palette, palette, record.paletteEntries, kPixelColorPalette, bits, false);
@@ -312,9 +304,8 @@ BOOL EmitImage(RenderContext* context, SURFOBJ* source, SIZEL sourceSize, POINTL
                          record.sourceWidth, record.sourceHeight, record.palette, record.paletteEntries, layout,
                          RowBitsOf(record)) != 0)
     return FALSE;
-  if (record.pixelFormat == kPixelRgb24 && !ConvertImagePixels(*context, record, pixels.get(), plainCopy)) return FALSE;
-  if (record.pixelFormat == kPixelColorPalette && !ConvertPaletteColors(*context, record, bits, plainCopy))
-    return FALSE;
+  if (record.pixelFormat == kPixelRgb24 && !ConvertImagePixels(*context, record, pixels.get())) return FALSE;
+  if (record.pixelFormat == kPixelColorPalette && !ConvertPaletteColors(*context, record, bits)) return FALSE;
   if (record.pixelFormat == kPixelRgb24 && context->colorProcessing &&
       (context->colorProcessing->imageFlags & kImageHold))
     return HoldImage(*context, clip, *destinationRect, record, pixels) ? TRUE : FALSE;
