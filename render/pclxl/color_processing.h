@@ -17,17 +17,18 @@ struct RenderContext;
 struct ImageBandList;
 struct ImageSeriesRecord;
 
-// The Tzo colour module's entries, looked up by these names.
+// The Tzo colour module's entries, looked up by the names below in this
+// order. "TZO_LoadTZO32" answers 0 when the module is not used;
+// "TZO_CreateParam_End32" answers 1 when the picture needs no conversion;
+// the other 16-bit answers are 0 to go on, anything else an error.
 struct ColorModuleEntries {
-  ULONGLONG (*load)(LPCWSTR enginePath);                  // "TZO_LoadTZO32": 0 = not used
-  void (*release)(ULONGLONG instance);                    // "TZO_FreeTZO32"
-  WORD (*begin)(ULONGLONG instance, BYTE mode, int one);  // "TZO_CreateParam_Begin32"
-  WORD (*createParam)(ULONGLONG instance, const BYTE* pixels, WORD width, WORD height);  // "TZO_CreateParam32"
-  WORD (*end)(ULONGLONG instance);          // "TZO_CreateParam_End32": 1 = nothing to convert
-  void (*deleteParam)(ULONGLONG instance);  // "TZO_DeleteParam32"
-  WORD (*convert)
-  (ULONGLONG instance, const BYTE* source, BYTE* destination, WORD width,
-   WORD height);  // "TZO_ColorConvert32"
+  ULONGLONG (*load)(LPCWSTR enginePath);
+  void (*release)(ULONGLONG instance);
+  WORD (*begin)(ULONGLONG instance, BYTE mode, int one);
+  WORD (*createParam)(ULONGLONG instance, const BYTE* pixels, WORD width, WORD height);
+  WORD (*end)(ULONGLONG instance);
+  void (*deleteParam)(ULONGLONG instance);
+  WORD (*convert)(ULONGLONG instance, const BYTE* source, BYTE* destination, WORD width, WORD height);
 };
 inline constexpr const char* kColorModuleEntryNames[7] = {
     "TZO_LoadTZO32",         "TZO_FreeTZO32",     "TZO_CreateParam_Begin32", "TZO_CreateParam32",
