@@ -3,20 +3,26 @@
 // same bytes (counter "ratio_vs_memcpy", goal at least 0.3), and JPEG
 // compression through the raster temp file beside libjpeg-turbo compressing
 // the same pixels straight into memory with the same settings (counter
-// "ratio_vs_libjpeg", goal at most 1.1); the whole job of the page
-// through the render plug-in, its time and bytes; and a photo page reduced
-// to the picture resolution beside the same page unreduced.
+// "ratio_vs_libjpeg", goal at most 1.1); a scanner profile's grid transform
+// of the page beside lcms2 transforming the same pixels from the same
+// profile into sRGB (counter "ratio_vs_lcms2", goal at most 2); the whole
+// job of the page through the render plug-in, its time and bytes; and a
+// photo page reduced to the picture resolution beside the same page
+// unreduced.
 #include <benchmark/benchmark.h>
 
 // clang-format off
 #include <cstdio>
 #include <jpeglib.h>
 // clang-format on
+#include <lcms2.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,6 +31,7 @@
 #include "host/coredriver/core_driver.h"
 #include "host/machine/machine_paths.h"
 #include "render/context/render_context.h"
+#include "render/pclxl/icc_transform.h"
 #include "render/pclxl/jpeg_compression.h"
 #include "render/pclxl/output_state.h"
 #include "render/pclxl/raster_compression.h"
@@ -190,6 +197,43 @@ void BM_JpegAgainstLibjpeg(benchmark::State& state) {
   state.counters["ratio_vs_libjpeg"] = Seconds(ownTime) / Seconds(directTime);
 }
 BENCHMARK(BM_JpegAgainstLibjpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+std::vector<BYTE> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void BM_IccGridAgainstLcms2(benchmark::State& state) {
+  const std::vector<BYTE> profile = FileBytes(QV_SOURCE_DIR "/tests/fixtures/icc/mft2_scanner.icc");
+  Qvpf::ColorTransform transform;
+  if (Qvpf::LoadIccProfileBytes(&transform, profile.data(), profile.size()) != 0 ||
+      transform.mode != Qvpf::kTransformGrid) {
+    state.SkipWithError("the scanner profile builds no grid");
+    return;
+  }
+  cmsHPROFILE in = cmsOpenProfileFromMem(profile.data(), cmsUInt32Number(profile.size()));
+  cmsHPROFILE out = cmsCreate_sRGBProfile();
+  cmsHTRANSFORM lcms = cmsCreateTransform(in, TYPE_BGR_8, out, TYPE_BGR_8, INTENT_RELATIVE_COLORIMETRIC, 0);
+  const std::vector<BYTE> page = RasterBenchPage(kWholePage);
+  std::vector<BYTE> ours(page.size()), theirs(page.size());
+  const size_t pixels = page.size() / 3;
+  Clock::duration ownTime{}, lcmsTime{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    Qvpf::ApplyIccTransform(&transform, page.data(), ours.data(), pixels);
+    benchmark::ClobberMemory();
+    const auto own = Clock::now();
+    cmsDoTransform(lcms, page.data(), theirs.data(), cmsUInt32Number(pixels));
+    benchmark::ClobberMemory();
+    ownTime += own - start;
+    lcmsTime += Clock::now() - own;
+  }
+  state.counters["ratio_vs_lcms2"] = Seconds(ownTime) / Seconds(lcmsTime);
+  cmsDeleteTransform(lcms);
+  cmsCloseProfile(in);
+  cmsCloseProfile(out);
+}
+BENCHMARK(BM_IccGridAgainstLcms2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

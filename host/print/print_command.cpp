@@ -256,8 +256,9 @@ int PrintJob(const Request& request, Documents& documents, std::ostream& out, st
   return 0;
 }
 
-// What the driver told the user while the job failed: the message boxes it
-// showed, which a person at the screen would have read.
+// What the driver told the user, whether the job failed or went on after
+// the user's answer: the message boxes it showed, which a person at the
+// screen would have read.
 void WriteShownMessages(std::ostream& err) {
   for (const qvtest::ui::MessageBoxRecord& box : qvtest::ui::MessageBoxLog())
     err << "qvhost: print: the driver showed \"" << Qvpf::WideToUtf8(box.caption)
@@ -276,7 +277,7 @@ int Print(const std::vector<std::string>& arguments, std::ostream& out, std::ost
     return 1;
   }
   const int result = PrintJob(request, documents, out, err);
-  if (result != 0) WriteShownMessages(err);
+  WriteShownMessages(err);
   if (result != 0 || request.engine_png.empty()) return result;
   if (std::string error; !WriteEnginePages(request.printer, documents, request.engine_png, error)) {
     err << "qvhost: print: the engine's pages: " << error << "\n";

@@ -146,7 +146,7 @@ BOOL SendRenderPage(RenderContext* context) {
   if (!IsValidRenderContext(context)) return Refuse();
   BOOL result = TRUE;
   // Image bands still held belong to this page: they go out before its end.
-  if (!IsAborted(*context) && Has(*context, kOutputBegun) && FlushPendingRaster(context, 0) != 0) result = FALSE;
+  if (!IsAborted(*context) && Has(*context, kOutputBegun) && FlushPendingRaster(context, 1) != 0) result = FALSE;
   if (IsAborted(*context) || !context->job.pagePipeline) return FALSE;
   if (EndLogicalPage(context) != 0) {
     AbortJob(context);

@@ -9,6 +9,7 @@
 
 #include "render/context/render_context.h"
 #include "render/job/job_lifecycle.h"
+#include "render/pclxl/color_processing.h"
 #include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/graphics_state.h"
 #include "render/pclxl/image_reduction.h"
@@ -36,6 +37,8 @@ constexpr BYTE kFillNonZero = 1;
 constexpr BYTE kGrayBlack = 0;
 constexpr BYTE kGrayWhite = 255;
 constexpr ULONG kNotSolid = 0xFFFFFFFF;
+// Images drawn from a surface, the kind the colour module holds.
+constexpr int kSurfaceSource = 2;
 constexpr ULONG kBlack = 0x000000;
 constexpr ULONG kWhite = 0xFFFFFF;
 
@@ -197,6 +200,12 @@ BOOL SendBitmap(RenderContext* context, CLIPOBJ* clip, SURFOBJ* source, SIZEL so
     if (!translate && source->iBitmapFormat != BMF_24BPP) return FALSE;
     // Nothing of the source lies on the bitmap: nothing to draw.
     if (!CutToSurface(*source, sourcePoint, sourceSize)) return TRUE;
+    // The colour module's series is settled before anything of this image
+    // is written: held pictures flushed now write their own clip and ROP.
+    // A flush that fails has dropped them; this image still goes out.
+    if (context->colorProcessing)
+      PrepareImageColorFlags(context->colorProcessing, context->imageBandList, context, sourceSize.cx, sourceSize.cy,
+                             SurfaceBitsPerPixel(*source), kSurfaceSource, rop3);
   }
   const bool blackWhite = IsBlackWhiteSource(source, sourcePoint, translate, brush, rop3, sourceSize.cx, sourceSize.cy);
   if (EmitSetRop(context, rop3) != 0) return FALSE;

@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include <win/libloaderapi.h>
+#include <win/winbase.h>
 #include <win/winnls.h>
 #include <win/winuser.h>
 
 #include "render/context/device_setting.h"
 #include "render/context/render_context.h"
+#include "render/context/render_helpers.h"
 #include "render/pclxl/drawing_checks.h"
+#include "render/pclxl/raster_image.h"
+#include "render/pclxl/raster_pixels.h"
 
 namespace Qvpf {
 namespace {
@@ -66,6 +71,47 @@ int LoadProfile(ColorTransform& storage, LPCWSTR path) {
   char ansi[kMaxAnsiPath + 1] = {};
   if (WideCharToMultiByte(CP_ACP, 0, path, -1, ansi, int(kMaxAnsiPath), nullptr, nullptr) <= 0) return -2;
   return LoadIccProfile(&storage, ansi, 0, 0);
+}
+
+constexpr DWORD kEngineFile = 1;
+constexpr DWORD kInterfaceFile = 4;
+
+struct GlobalPath {
+  LPWSTR text;
+  ~GlobalPath() { GlobalFree(text); }
+};
+
+void CloseColorModule(ColorProcessingState& s) {
+  if (s.moduleInstance) {
+    s.module.deleteParam(s.moduleInstance);
+    s.module.release(s.moduleInstance);
+  }
+  if (s.moduleLibrary) FreeLibrary(s.moduleLibrary);
+  s.moduleLibrary = nullptr;
+  s.module = {};
+  s.moduleInstance = 0;
+}
+
+// The held band's rows (24-bit, padded to 4 bytes) through one transform or
+// matrix, in place.
+template <typename Apply>
+void ForEachRow(const ImageBand& band, BYTE* pixels, Apply apply) {
+  const DWORD rowBytes = RowBytesOf(band.record.sourceWidth, 24);
+  for (WORD y = 0; y < band.record.sourceHeight; ++y) apply(pixels + size_t(y) * rowBytes, band.record.sourceWidth);
+}
+
+// One pass over the held bands; `step` answers 0 or the pass's error.
+template <typename Step>
+int EachHeldBand(ImageBandList& bands, Step step) {
+  for (ImageBand* band = bands.first; band; band = band->next) {
+    BYTE* pixels = nullptr;
+    HGLOBAL handle = nullptr;
+    if (LockBandPixels(band, &pixels, &handle) != 0) return -1;
+    const int result = step(*band, pixels);
+    UnlockBandPixels(band, pixels, handle);
+    if (result != 0) return result;
+  }
+  return 0;
 }
 
 BYTE GreyOf(const BYTE* p) { return p[0] == p[1] && p[1] == p[2] ? p[1] : BYTE(((p[0] + p[2]) * 85 + p[1] * 86) >> 8); }
@@ -172,7 +218,7 @@ int ReadColorModuleParams(ColorProcessingState* state, RenderContext* context, C
   return 0;
 }
 
-int LoadColorModule(RenderContext* /*context*/, WORD loadFlags, ColorProcessingState* state,
+int LoadColorModule(RenderContext* context, WORD loadFlags, ColorProcessingState* state,
                     const ColorModuleParams* params) {
   if (!state || !params) return -1;
   ColorProcessingState& s = *state;
@@ -202,7 +248,36 @@ int LoadColorModule(RenderContext* /*context*/, WORD loadFlags, ColorProcessingS
     else
       result = -4;
   }
+  if ((loadFlags & kLoadModule) && !s.moduleInstance && context) {
+    const GlobalPath library{GetRenderModuleDllPath(context, context->printer, kInterfaceFile)};
+    const GlobalPath engine{library.text ? GetRenderModuleDllPath(context, context->printer, kEngineFile) : nullptr};
+    if (engine.text) OpenColorModule(&s, library.text, engine.text);
+  }
   return result;
+}
+
+bool OpenColorModule(ColorProcessingState* state, LPCWSTR libraryPath, LPCWSTR enginePath) {
+  if (!state || !libraryPath || !enginePath) return false;
+  ColorProcessingState& s = *state;
+  s.moduleLibrary = LoadLibraryW(libraryPath);
+  if (!s.moduleLibrary) return false;
+  FARPROC entries[7] = {};
+  for (int i = 0; i < 7; ++i) entries[i] = GetProcAddress(s.moduleLibrary, kColorModuleEntryNames[i]);
+  if (std::find(std::begin(entries), std::end(entries), nullptr) != std::end(entries)) {
+    CloseColorModule(s);
+    return false;
+  }
+  s.module.load = reinterpret_cast<decltype(s.module.load)>(entries[0]);
+  s.module.release = reinterpret_cast<decltype(s.module.release)>(entries[1]);
+  s.module.begin = reinterpret_cast<decltype(s.module.begin)>(entries[2]);
+  s.module.createParam = reinterpret_cast<decltype(s.module.createParam)>(entries[3]);
+  s.module.end = reinterpret_cast<decltype(s.module.end)>(entries[4]);
+  s.module.deleteParam = reinterpret_cast<decltype(s.module.deleteParam)>(entries[5]);
+  s.module.convert = reinterpret_cast<decltype(s.module.convert)>(entries[6]);
+  s.moduleInstance = s.module.load(enginePath);
+  if (s.moduleInstance) return true;
+  CloseColorModule(s);
+  return false;
 }
 
 int ReportIccFailure(HMODULE resourceModule, const ColorModuleParams* params, int code) {
@@ -239,6 +314,7 @@ int ReleaseColorProcessing(ColorProcessingState** state) {
   // Slots that share a transform release it once: through its storage.
   ReleaseIccTransform(&s->storage1);
   ReleaseIccTransform(&s->storage2);
+  CloseColorModule(*s);
   delete s;
   *state = nullptr;
   return 0;
@@ -343,7 +419,8 @@ int ConvertSolidColor(ColorProcessingState* state, DWORD colourClass, RenderCont
   return ConvertColorRows(conversion, colours, output, width, height);
 }
 
-int PrepareImageColorFlags(ColorProcessingState* state, RenderContext* context) {
+int PrepareImageColorFlags(ColorProcessingState* state, ImageBandList* bandList, RenderContext* context, LONG width,
+                           LONG height, int bitsPerPixel, int kind, BYTE rop3) {
   if (!state || !context) return -1;
   LONGLONG colorMode = 0, moduleSwitch = 0;
   if (!ReadSetting(*context, 270, colorMode) || !ReadSetting(*context, 291, moduleSwitch)) return -1;
@@ -352,9 +429,89 @@ int PrepareImageColorFlags(ColorProcessingState* state, RenderContext* context) 
   if (state->mc) flags |= kImageMatrix;
   if (state->t0) flags |= kImageBuiltIn;
   if (state->t2) flags |= kImageProfile;
+  int result = 0;
+  if (moduleSwitch != 0 && state->moduleInstance && bandList) {
+    const int series = ClassifyImageSeries(&bandList->series, width, height, bitsPerPixel, kind, rop3);
+    // The held picture ends before an image that begins another or cannot
+    // be held; the flush sees the flags the held bands had.
+    if (series != kSeriesContinues) {
+      state->imageFlags = flags;
+      if (FlushPendingRaster(context, 1) != 0) result = -1;
+    }
+    flags = WORD(series == kSeriesNotHeld ? flags & ~kImageHold : flags | kImageHold);
+  }
   if (colorMode == 1) flags |= kImageGrey;
   state->imageFlags = flags;
-  return 0;
+  return result;
+}
+
+int ClassifyImageSeries(ImageSeriesRecord* series, LONG width, LONG height, int bitsPerPixel, int kind, BYTE rop3) {
+  if (!series) return kSeriesNotHeld;
+  ImageSeriesRecord& r = *series;
+  const bool holdable = (bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32) && kind == 2 && rop3 == 0xCC;
+  if (!holdable) {
+    r = {};
+    return kSeriesNotHeld;
+  }
+  if (r.marker == 3 && r.bitsPerPixel == bitsPerPixel) {
+    const bool sameWidth = width == r.widthToMatch, sameHeight = height == r.heightToMatch;
+    if (r.widthToMatch && r.heightToMatch) {
+      if (sameWidth || sameHeight) {
+        if (!sameHeight) r.heightToMatch = 0;
+        if (!sameWidth) r.widthToMatch = 0;
+        return kSeriesContinues;
+      }
+    } else if (r.widthToMatch ? sameWidth : r.heightToMatch && sameHeight) {
+      return kSeriesContinues;
+    }
+  }
+  r = {3, WORD(bitsPerPixel), width, width, height, height};
+  return kSeriesBegins;
+}
+
+int ConvertHeldBands(ColorProcessingState* state, ImageBandList* bandList, int withModule) {
+  if (!state || !bandList) return -1;
+  if (!bandList->first) return 0;
+  ColorProcessingState& s = *state;
+  if (!withModule || !s.moduleInstance) s.imageFlags &= WORD(~kImageHold);
+  const bool heldAtStart = s.imageFlags & kImageHold;
+  const ULONGLONG instance = s.moduleInstance;
+  if (heldAtStart && s.module.begin(instance, BYTE(s.moduleSwitch), 1) != 0) return -6;
+  if (s.imageFlags == 0) return 0;
+  int result = EachHeldBand(*bandList, [&](const ImageBand& band, BYTE* pixels) {
+    ForEachRow(band, pixels, [&](BYTE* row, WORD width) {
+      if (s.imageFlags & kImageBuiltIn) ApplyIccTransform(s.t0, row, row, width);
+      if (s.imageFlags & kImageProfile) ApplyIccTransform(s.t2, row, row, width);
+    });
+    if (!(s.imageFlags & kImageHold)) return 0;
+    return s.module.createParam(instance, pixels, band.record.sourceWidth, band.record.sourceHeight) == 0 ? 0 : -6;
+  });
+  if (result == 0 && (s.imageFlags & kImageHold)) {
+    const WORD end = s.module.end(instance);
+    if (end == 1) s.imageFlags &= WORD(~kImageHold);
+    if (end > 1) result = -6;
+  }
+  if (result == 0) {
+    result = EachHeldBand(*bandList, [&](const ImageBand& band, BYTE* pixels) {
+      if (s.imageFlags & kImageHold) {
+        const size_t bytes = size_t(RowBytesOf(band.record.sourceWidth, 24)) * band.record.sourceHeight;
+        std::vector<BYTE> work;
+        try {
+          work.resize(bytes);
+        } catch (const std::bad_alloc&) {
+          return -2;
+        }
+        if (s.module.convert(instance, pixels, work.data(), band.record.sourceWidth, band.record.sourceHeight) != 0)
+          return -6;
+        std::memcpy(pixels, work.data(), bytes);
+      }
+      if (s.imageFlags & kImageMatrix)
+        ForEachRow(band, pixels, [&](BYTE* row, WORD width) { ApplyAdjustMatrix(s.mc, row, row, width); });
+      return 0;
+    });
+  }
+  if (result == 0 && heldAtStart) s.module.deleteParam(instance);
+  return result;
 }
 
 int ConvertImageColors(ColorProcessingState* state, const BYTE* pixels, BYTE* output, LONG width, LONG height,

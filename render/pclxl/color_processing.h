@@ -14,6 +14,25 @@
 namespace Qvpf {
 
 struct RenderContext;
+struct ImageBandList;
+struct ImageSeriesRecord;
+
+// The Tzo colour module's entries, looked up by the names below in this
+// order. "TZO_LoadTZO32" answers 0 when the module is not used;
+// "TZO_CreateParam_End32" answers 1 when the picture needs no conversion;
+// the other 16-bit answers are 0 to go on, anything else an error.
+struct ColorModuleEntries {
+  ULONGLONG (*load)(LPCWSTR enginePath);
+  void (*release)(ULONGLONG instance);
+  WORD (*begin)(ULONGLONG instance, BYTE mode, int one);
+  WORD (*createParam)(ULONGLONG instance, const BYTE* pixels, WORD width, WORD height);
+  WORD (*end)(ULONGLONG instance);
+  void (*deleteParam)(ULONGLONG instance);
+  WORD (*convert)(ULONGLONG instance, const BYTE* source, BYTE* destination, WORD width, WORD height);
+};
+inline constexpr const char* kColorModuleEntryNames[7] = {
+    "TZO_LoadTZO32",         "TZO_FreeTZO32",     "TZO_CreateParam_Begin32", "TZO_CreateParam32",
+    "TZO_CreateParam_End32", "TZO_DeleteParam32", "TZO_ColorConvert32"};
 
 enum ColorLoadFlag : WORD {
   kLoadMatrix1 = 0x1,
@@ -81,6 +100,8 @@ struct ColorProcessingState {
   ColorTransform storage2;
   AdjustMatrix matrixA, matrixB, matrixC;
   LevelCurve curveA, curveB;
+  HMODULE moduleLibrary;
+  ColorModuleEntries module;
   LONG moduleSwitch;
 };
 
@@ -107,8 +128,13 @@ void ApplyAdjustMatrix(const AdjustMatrix* matrix, const BYTE* source, BYTE* des
 // profile the user would not print without.
 int SetupColorProcessing(ColorProcessingState** state, RenderContext* context, HMODULE resourceModule);
 int ReadColorModuleParams(ColorProcessingState* state, RenderContext* context, ColorModuleParams* params);
+// A colour module that cannot be loaded (no file, an entry missing, no
+// instance) leaves the instance 0: the job prints without it.
 int LoadColorModule(RenderContext* context, WORD loadFlags, ColorProcessingState* state,
                     const ColorModuleParams* params);
+// The module's interface library by its path and its engine file: true when
+// all seven entries exist and the module answered an instance.
+bool OpenColorModule(ColorProcessingState* state, LPCWSTR libraryPath, LPCWSTR enginePath);
 // 0 when the user chose to go on without the profile, else the code.
 int ReportIccFailure(HMODULE resourceModule, const ColorModuleParams* params, int code);
 // -1 without a state pointer; frees the state and clears it.
@@ -122,8 +148,19 @@ void ComputePaintFlags(DWORD colourClass, RenderContext* context, PaintConversio
                        LONG width, LONG height, int classKnown);
 int ConvertColorRows(const PaintConversion& conversion, const BYTE* colours, BYTE* output, LONG width, LONG height);
 
-// Image flags for the next image; -1 when a setting cannot be read.
-int PrepareImageColorFlags(ColorProcessingState* state, RenderContext* context);
+// Image flags for the next image, holding it for the colour module when it
+// belongs to a series (held bands of an ended series are flushed first):
+// -1 when a setting cannot be read or a flush failed.
+int PrepareImageColorFlags(ColorProcessingState* state, ImageBandList* bandList, RenderContext* context, LONG width,
+                           LONG height, int bitsPerPixel, int kind, BYTE rop3);
+inline constexpr int kSeriesBegins = 6;
+inline constexpr int kSeriesContinues = 7;
+inline constexpr int kSeriesNotHeld = 8;
+int ClassifyImageSeries(ImageSeriesRecord* series, LONG width, LONG height, int bitsPerPixel, int kind, BYTE rop3);
+// The held bands of one series in two passes (the module learns the whole
+// picture, then converts it band by band): 0, -1 a band cannot be locked,
+// -2 no memory, -6 the module reported an error.
+int ConvertHeldBands(ColorProcessingState* state, ImageBandList* bandList, int withModule);
 // Pixel format 4 (24-bit, converted into `output`) or 11 (a palette of
 // `entryCount` entries converted into `paletteOutput`): 1 colour, 2 grey,
 // -1 failure, -5 a side above 65,535.

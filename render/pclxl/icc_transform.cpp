@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
+
+#include <win/fileapi.h>
+#include <win/winnls.h>
 
 namespace Qvpf {
 namespace {
@@ -18,9 +20,16 @@ constexpr long kMaxProfileBytes = 16L << 20;
 constexpr size_t kHeaderBytes = 132;
 
 const double kSrgbFromXyz[9] = {3.241, -1.5374, -0.4986, -0.9692, 1.876, 0.0416, 0.0556, -0.204, 1.057};
-const double kAdaptationPrimaries[9] = {0.7465, -5.9428, 0.1748, 0.2535, 6.914, 0.0044, -5.551115123125783e-17,
-                                        0.0288, 0.8208};
+// The chromaticities (columns) of the Bradford cone primaries: profile makers
+// adapt their colorants to the interchange white through this space, so
+// only it brings them back to where lcms2 and every other reader puts them.
+const double kAdaptationPrimaries[9] = {0.6996131529922982,    -0.35749282184857406, 0.1358216359095271,
+                                        0.30643224599811514,   1.2601476537704968,   0.041852364800338056,
+                                        -0.006045398990413278, 0.09734516807807747,  0.822325999290135};
 constexpr double kD65x = 0.3127035830618893, kD65y = 0.32902313032606195;
+// A profile's colorants and grid values are relative to this white whatever
+// its media white ("wtpt" matters to absolute rendering only), so the
+// adaptation to D65 starts here.
 const double kPcsWhite[3] = {0.9642, 1.0, 0.8249};
 
 struct BuiltInSpace {
@@ -246,7 +255,7 @@ bool SplitA2B0(cmsHPROFILE profile, GridSource& source) {
   return source.input && source.output;
 }
 
-bool BuildGrid(ColorTransform& t, const GridSource& source, bool labPcs, const double white[3]) {
+bool BuildGrid(ColorTransform& t, const GridSource& source, bool labPcs) {
   for (int i = 0; i < 256; ++i) {
     const cmsUInt16Number in[3] = {WORD(i * 257), WORD(i * 257), WORD(i * 257)};
     cmsUInt16Number out[3];
@@ -254,7 +263,7 @@ bool BuildGrid(ColorTransform& t, const GridSource& source, bool labPcs, const d
     for (int c = 0; c < 3; ++c) t.tone[c][i] = out[c];
   }
   double b[9];
-  ComputeAdaptationMatrix(b, white);
+  ComputeAdaptationMatrix(b, kPcsWhite);
   t.grid.reset(new (std::nothrow) WORD[kGridEntries * 3]());
   if (!t.grid) return false;
   for (int i = 0; i < kGridPoints; ++i)
@@ -271,9 +280,6 @@ bool BuildGrid(ColorTransform& t, const GridSource& source, bool labPcs, const d
         } else {
           for (int c = 0; c < 3; ++c) xyz[c] = u[c] * std::ldexp(1.0, -15);
         }
-        xyz[0] *= white[0] / 0.9642;
-        xyz[1] *= white[1];
-        xyz[2] *= white[2] / 0.8249;
         WORD* entry = t.grid.get() + (i * kGridPoints * kGridPoints + j * kGridPoints + k) * 3;
         for (int row = 0; row < 3; ++row) {
           const double v = (b[row * 3] * xyz[0] + b[row * 3 + 1] * xyz[1] + b[row * 3 + 2] * xyz[2]) * 65535.0;
@@ -291,13 +297,12 @@ int BuildMatrixForm(ColorTransform& t, cmsHPROFILE profile) {
   const cmsTagSignature trcs[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
   const cmsCIEXYZ* colorants[3] = {ReadXyz(profile, cmsSigRedColorantTag), ReadXyz(profile, cmsSigGreenColorantTag),
                                    ReadXyz(profile, cmsSigBlueColorantTag)};
-  const cmsCIEXYZ* white = ReadXyz(profile, cmsSigMediaWhitePointTag);
-  if (!colorants[0] || !colorants[1] || !colorants[2] || !white) return -7;
+  if (!colorants[0] || !colorants[1] || !colorants[2] || !ReadXyz(profile, cmsSigMediaWhitePointTag)) return -7;
   for (int c = 0; c < 3; ++c) {
     const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(profile, trcs[c]));
     if (!curve || !CurveToToneTable(curve, t.tone[c])) return -7;
   }
-  const double w[3] = {white->X, white->Y, white->Z};
+  const double* w = kPcsWhite;
   double q[9];
   for (int c = 0; c < 3; ++c) {
     q[c] = colorants[c]->X;
@@ -327,6 +332,20 @@ int CheckHeader(const BYTE* h, bool& labPcs, bool& scanner) {
   if (SignatureIs(h + 12, "mntr") ? labPcs : !scanner) return -7;
   if (BigEndian32(h + 128) == 0) return -7;
   return 0;
+}
+
+// False for a file above the largest profile or a read that fails or comes
+// short.
+bool ReadWholeFile(HANDLE file, std::vector<BYTE>& bytes) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file, &size) || size.QuadPart < 0 || size.QuadPart > kMaxProfileBytes) return false;
+  bytes.resize(size_t(size.QuadPart));
+  for (size_t at = 0; at < bytes.size();) {
+    DWORD read = 0;
+    if (!ReadFile(file, bytes.data() + at, DWORD(bytes.size() - at), &read, nullptr) || read == 0) return false;
+    at += read;
+  }
+  return true;
 }
 
 }  // namespace
@@ -379,10 +398,8 @@ int LoadIccProfileBytes(ColorTransform* transform, const BYTE* bytes, size_t siz
   const bool hasWhite = cmsIsTag(profile.get(), cmsSigMediaWhitePointTag);
   GridSource source;
   if (scanner && hasWhite && SplitA2B0(profile.get(), source)) {
-    const cmsCIEXYZ* white = ReadXyz(profile.get(), cmsSigMediaWhitePointTag);
-    if (!white) return -3;
-    const double w[3] = {white->X, white->Y, white->Z};
-    if (!BuildGrid(*transform, source, labPcs, w)) {
+    if (!ReadXyz(profile.get(), cmsSigMediaWhitePointTag)) return -3;
+    if (!BuildGrid(*transform, source, labPcs)) {
       ReleaseIccTransform(transform);
       return -8;
     }
@@ -397,18 +414,14 @@ int LoadIccProfileBytes(ColorTransform* transform, const BYTE* bytes, size_t siz
 int LoadIccProfile(ColorTransform* transform, const char* path, int, int) {
   if (!transform) return -1;
   ReleaseIccTransform(transform);
-  if (!path) return -2;
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return -2;
+  WCHAR widePath[MAX_PATH + 1] = {};
+  if (!path || MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, MAX_PATH + 1) <= 0) return -2;
+  const HANDLE file =
+      CreateFileW(widePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return -2;
   std::vector<BYTE> bytes;
-  bool readable = std::fseek(file, 0, SEEK_END) == 0;
-  const long size = readable ? std::ftell(file) : -1;
-  readable = size >= 0 && size <= kMaxProfileBytes && std::fseek(file, 0, SEEK_SET) == 0;
-  if (readable) {
-    bytes.resize(size_t(size));
-    readable = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  }
-  const bool closed = std::fclose(file) == 0;
+  const bool readable = ReadWholeFile(file, bytes);
+  const bool closed = CloseHandle(file) != FALSE;
   if (!readable) return -3;
   const int result = LoadIccProfileBytes(transform, bytes.data(), bytes.size());
   if (result == 0 && !closed) {

@@ -26,11 +26,6 @@ constexpr BYTE kCopyRop = 0xCC;
 constexpr LONG kQuarterTurn = 90;
 constexpr LONG kQuarterTurnBack = 270;
 
-// Colour processing through the colour modules is not built yet: every
-// image keeps its colours (an RGB image, or an RGB palette), no image is
-// held back for a second pass, and held bands pass unconverted.
-bool ConvertHeldBands(RenderContext&) { return true; }
-
 BYTE ImageMethodOf(const RenderContext& context) {
   return context.rasterState ? context.rasterState->imageMethod : BYTE(kImagesUncompressed);
 }
@@ -201,12 +196,13 @@ bool SendHeldBand(RenderContext* context, ImageBand& band) {
   return SendImage(context, band.record, pixels, true);
 }
 
-// True-colour pixels through the job's colour processing, in place; a grey
-// result is spread back over the three bytes of each pixel.
+// True-colour pixels through the job's colour processing (its image flags
+// set when the drawing began), in place; a grey result is spread back over
+// the three bytes of each pixel. An image held for the colour module is
+// converted when its series is flushed.
 bool ConvertImagePixels(RenderContext& context, const ImageRecord& record, BYTE* pixels) {
   ColorProcessingState* state = context.colorProcessing;
-  if (!state) return true;
-  if (PrepareImageColorFlags(state, &context) != 0) return false;
+  if (!state || (state->imageFlags & kImageHold)) return true;
   const DWORD rowBytes = RowBytesOf(record.sourceWidth, 24);
   for (LONG y = 0; y < LONG(record.sourceHeight); ++y) {
     BYTE* row = pixels + size_t(y) * rowBytes;
@@ -219,6 +215,32 @@ bool ConvertImagePixels(RenderContext& context, const ImageRecord& record, BYTE*
     }
   }
   return true;
+}
+
+// A palette image's colours through the job's colour processing: its
+// palette is converted (a grey result spread back over each entry's three
+// bytes). Such an image is never held.
+bool ConvertPaletteColors(RenderContext& context, ImageRecord& record, int bits) {
+  ColorProcessingState* state = context.colorProcessing;
+  if (!state) return true;
+  BYTE* palette = record.palette;
+  const int result = ConvertImageColors(state, nullptr, nullptr, LONG(record.sourceWidth), LONG(record.sourceHeight),
+                                        palette, palette, record.paletteEntries, kPixelColorPalette, bits, false);
+  if (result == kGreyResult)
+    for (LONG i = LONG(record.paletteEntries) - 1; i >= 0; --i) std::fill_n(palette + i * 3, 3, palette[i]);
+  return result == kColourResult || result == kGreyResult;
+}
+
+// The image as one band of the series the colour module converts whole.
+bool HoldImage(RenderContext& context, CLIPOBJ* clip, const RECTL& destination, const ImageRecord& record,
+               LockedPixels& pixels) {
+  CLIPOBJ trivial{};
+  BYTE* bits = pixels.get();
+  HGLOBAL handle = pixels.Release();
+  if (StoreImageBand(context.imageBandList, clip ? clip : &trivial, &destination, record, &bits, &handle) == 0)
+    return true;
+  pixels = LockedPixels(handle, bits);
+  return false;
 }
 
 }  // namespace
@@ -261,7 +283,7 @@ void ReleaseRasterState(RenderContext& context) {
 }
 
 BOOL EmitImage(RenderContext* context, SURFOBJ* source, SIZEL sourceSize, POINTL sourcePoint,
-               const RECTL* destinationRect, XLATEOBJ* translate, const float* scale, CLIPOBJ* /*clip*/,
+               const RECTL* destinationRect, XLATEOBJ* translate, const float* scale, CLIPOBJ* clip,
                const ImageReductionInfo* reductionInfo, bool plainCopy) {
   if (!context || !destinationRect) return FALSE;
   if (!source) return TRUE;
@@ -286,6 +308,10 @@ BOOL EmitImage(RenderContext* context, SURFOBJ* source, SIZEL sourceSize, POINTL
                          RowBitsOf(record)) != 0)
     return FALSE;
   if (record.pixelFormat == kPixelRgb24 && !ConvertImagePixels(*context, record, pixels.get())) return FALSE;
+  if (record.pixelFormat == kPixelColorPalette && !ConvertPaletteColors(*context, record, bits)) return FALSE;
+  if (record.pixelFormat == kPixelRgb24 && context->colorProcessing &&
+      (context->colorProcessing->imageFlags & kImageHold))
+    return HoldImage(*context, clip, *destinationRect, record, pixels) ? TRUE : FALSE;
   return SendImage(context, record, pixels.get(), plainCopy) ? TRUE : FALSE;
 }
 
@@ -406,9 +432,13 @@ int EmitStoredBands(RenderContext* context) {
   return 1;
 }
 
-int FlushPendingRaster(RenderContext* context, int /*withModule*/) {
+int FlushPendingRaster(RenderContext* context, int withModule) {
   if (!context) return -1;
-  if (ConvertHeldBands(*context) && EmitStoredBands(context) == 1) return 0;
+  if (!context->imageBandList || !context->imageBandList->first) return 0;
+  // Without colour processing the held bands go out as they are.
+  ColorProcessingState* state = context->colorProcessing;
+  if ((!state || ConvertHeldBands(state, context->imageBandList, withModule) == 0) && EmitStoredBands(context) == 1)
+    return 0;
   DropHeldBands(context->imageBandList);
   return -1;
 }

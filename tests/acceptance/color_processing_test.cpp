@@ -1,11 +1,17 @@
 // Colour settings a user picks reach the printed page: the built-in display
-// simulation (colour temperature and gamma) changes an image's pixels as
-// the independent interpreter renders them.
+// simulation (colour temperature and gamma) and an input-image ICC profile
+// change an image's pixels as the page is rendered back; a profile that
+// cannot be used asks the user, who prints without it or cancels the job.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,19 +30,57 @@ void Append(std::vector<uint8_t>& bytes, T value) {
   bytes.insert(bytes.end(), raw, raw + sizeof value);
 }
 
-// A 24-bit bitmap of one grey, 60 x 60 pixels.
-void WriteGreyBmp(const std::string& path, uint8_t grey) {
-  constexpr uint32_t kSide = 60, kRowBytes = kSide * 3;
+struct Rgb {
+  uint8_t r, g, b;
+};
+
+// A bitmap of square patches of `side` pixels, `columns` a row, the first
+// patch top left: 24 bits a pixel, or 8 with the patches as its palette.
+void WritePatchesBmp(const std::string& path, const std::vector<Rgb>& patches, uint32_t columns, uint32_t side,
+                     uint16_t bits) {
+  const uint32_t rows = uint32_t((patches.size() + columns - 1) / columns);
+  const uint32_t width = columns * side, height = rows * side, rowBytes = (width * bits / 8 + 3) / 4 * 4;
+  const uint32_t paletteBytes = bits == 8 ? 256 * 4 : 0, offset = 54 + paletteBytes;
   std::vector<uint8_t> bytes{'B', 'M'};
-  Append<uint32_t>(bytes, 54 + kRowBytes * kSide);
+  Append<uint32_t>(bytes, offset + rowBytes * height);
   Append<uint32_t>(bytes, 0);
-  Append<uint32_t>(bytes, 54);
-  for (const uint32_t field : {40u, kSide, kSide}) Append(bytes, field);
+  Append<uint32_t>(bytes, offset);
+  for (const uint32_t field : {40u, width, height}) Append(bytes, field);
   Append<uint16_t>(bytes, 1);
-  Append<uint16_t>(bytes, 24);
-  for (const uint32_t field : {0u, kRowBytes * kSide, 2835u, 2835u, 0u, 0u}) Append(bytes, field);
-  bytes.resize(bytes.size() + kRowBytes * kSide, grey);
+  Append<uint16_t>(bytes, bits);
+  for (const uint32_t field : {0u, rowBytes * height, 2835u, 2835u, paletteBytes / 4, 0u}) Append(bytes, field);
+  for (size_t i = 0; i < paletteBytes / 4; ++i) {
+    const Rgb c = i < patches.size() ? patches[i] : Rgb{255, 255, 255};
+    bytes.insert(bytes.end(), {c.b, c.g, c.r, 0});
+  }
+  for (uint32_t y = height; y-- > 0;) {  // bottom-up
+    std::vector<uint8_t> row(rowBytes, 255);
+    for (uint32_t x = 0; x < width; ++x) {
+      const size_t patch = size_t(y / side) * columns + x / side;
+      const Rgb c = patch < patches.size() ? patches[patch] : Rgb{255, 255, 255};
+      if (bits == 8) {
+        row[x] = uint8_t(patch);
+        continue;
+      }
+      row[x * 3] = c.b, row[x * 3 + 1] = c.g, row[x * 3 + 2] = c.r;
+    }
+    bytes.insert(bytes.end(), row.begin(), row.end());
+  }
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// Every "#RRGGBB" of a text, in order.
+std::vector<std::string> HexColours(const std::string& text) {
+  std::vector<std::string> colours;
+  for (size_t at = text.find('#'); at != std::string::npos && at + 7 <= text.size(); at = text.find('#', at + 1))
+    colours.push_back(text.substr(at, 7));
+  return colours;
+}
+
+std::string Hex(Rgb c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", c.r, c.g, c.b);
+  return text;
 }
 
 class ColorProcessingTest : public ::testing::Test {
@@ -44,31 +88,56 @@ class ColorProcessingTest : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(RunQvhost(root_.path(), {"install"}).exit_code, 0); }
   std::string File(const std::string& name) const { return root_.path() + "/" + name; }
 
-  // The colour `qvhost render` reads in the middle of the printed patch.
-  std::string PrintedPatch(uint8_t grey, const std::vector<std::string>& options) {
-    WriteGreyBmp(File("patch.bmp"), grey);
+  ProgramRun Print(const std::vector<Rgb>& patches, const std::vector<std::string>& options,
+                   const std::vector<std::string>& answers = {}, uint16_t bits = 24) {
+    WritePatchesBmp(File("patch.bmp"), patches, kColumns, kSide, bits);
     std::vector<std::string> print = {"print", "--output", File("c.pxl")};
+    for (const std::string& answer : answers) print.insert(print.end(), {"--answer", answer});
     for (const std::string& option : options) print.insert(print.end(), {"-o", option});
     print.push_back(File("patch.bmp"));
-    const ProgramRun printed = RunQvhost(root_.path(), print);
-    EXPECT_EQ(printed.exit_code, 0) << printed.err;
-    // The picture fills the page's width from the printable corner: at 50
-    // dpi (200, 300) lies inside it.
-    const ProgramRun rendered =
-        RunQvhost(root_.path(), {"render", File("c.pxl"), "--png", File("r"), "--dpi", "50", "--pixel", "200,300"});
-    EXPECT_EQ(rendered.exit_code, 0) << rendered.err;
-    const size_t hash = rendered.out.rfind('#');
-    return hash == std::string::npos ? rendered.out : rendered.out.substr(hash, 7);
+    std::filesystem::remove(File("c.pxl"));
+    return RunQvhost(root_.path(), print);
   }
 
+  // The colours `qvhost render` reads in the middle of each printed patch.
+  std::vector<std::string> PrintedPatches(size_t count) {
+    // The picture of four rows of five fills the page's width and stands in
+    // the middle of its height: at 50 dpi from (0, 125), 79 pixels a patch.
+    std::vector<std::string> render = {"render", File("c.pxl"), "--png", File("r"), "--dpi", "50"};
+    for (size_t i = 0; i < count; ++i) {
+      const int x = kCornerX + int(i % kColumns) * kPatchPixels + kPatchPixels / 2;
+      const int y = kCornerY + int(i / kColumns) * kPatchPixels + kPatchPixels / 2;
+      render.insert(render.end(), {"--pixel", std::to_string(x) + "," + std::to_string(y)});
+    }
+    const ProgramRun rendered = RunQvhost(root_.path(), render);
+    EXPECT_EQ(rendered.exit_code, 0) << rendered.err;
+    return HexColours(rendered.out);
+  }
+
+  std::string PrintedPatch(uint8_t grey, const std::vector<std::string>& options, uint16_t bits = 24) {
+    const ProgramRun printed = Print(std::vector<Rgb>(kPatches, {grey, grey, grey}), options, {}, bits);
+    EXPECT_EQ(printed.exit_code, 0) << printed.err;
+    const std::vector<std::string> colours = PrintedPatches(1);
+    return colours.empty() ? printed.out : colours.back();
+  }
+
+  // A profile file in the machine's C:\color, by the path the driver sees.
+  std::string InstallProfile(const std::string& from, const std::string& name) {
+    std::filesystem::create_directories(root_.c_drive("color"));
+    std::filesystem::copy_file(from, root_.c_drive("color/" + name), std::filesystem::copy_options::overwrite_existing);
+    return "C:\\color\\" + name;
+  }
+
+  static constexpr uint32_t kColumns = 5, kSide = 40;
+  static constexpr size_t kPatches = 20;
+  static constexpr int kCornerX = 0, kCornerY = 125, kPatchPixels = 79;
   qvtest::TempMachineRoot root_;
 };
 
 TEST_F(ColorProcessingTest, BuiltInTemperatureAndGammaChangeThePrintedPixels) {
   QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
-  // Open gap: the first job after install prints without these settings
-  // (the patch comes out unchanged); the jobs after it carry them.
-  PrintedPatch(128, {"ProfileInputImage=Monitor"});
+  // The first case is the first job after install: it carries the settings
+  // as every later job does.
   const struct {
     const char* temperature;
     uint8_t grey;
@@ -84,6 +153,125 @@ TEST_F(ColorProcessingTest, BuiltInTemperatureAndGammaChangeThePrintedPixels) {
         << c.temperature << " " << int(c.grey);
   // Without the simulation the patch prints as it is.
   EXPECT_EQ(PrintedPatch(128, {}), "#808080");
+  // A palette picture has its palette converted.
+  EXPECT_EQ(PrintedPatch(240, {"ProfileInputImage=Monitor", "ProColorTemperature=5000K", "ProGammaCorrection=Dark"}, 8),
+            "#FFEED1");
+  EXPECT_EQ(PrintedPatch(240, {}, 8), "#F0F0F0");
+}
+
+// lcms2's own relative transform of the patches from the profile into
+// sRGB, as transicc prints it.
+std::vector<Rgb> TransiccToSrgb(const std::string& profile, const std::vector<Rgb>& patches, const std::string& dir) {
+  {
+    std::ofstream in(dir + "/transicc.in");
+    for (const Rgb& c : patches) in << int(c.r) << " " << int(c.g) << " " << int(c.b) << "\n";
+  }
+  const std::string command = "transicc -n -t 1 -i '" + profile + "' -o '*sRGB' < '" + dir + "/transicc.in' > '" + dir +
+                              "/transicc.out' 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return {};
+  std::ifstream out(dir + "/transicc.out");
+  std::vector<Rgb> converted;
+  for (std::string line; std::getline(out, line);) {
+    std::istringstream values(line);
+    double r = 0, g = 0, b = 0;
+    if (!(values >> r >> g >> b)) continue;
+    auto byte = [](double v) { return uint8_t(std::lround(std::clamp(v, 0.0, 255.0))); };
+    converted.push_back({byte(r), byte(g), byte(b)});
+  }
+  return converted;
+}
+
+Rgb FromHex(const std::string& hex) {
+  const unsigned long v = std::stoul(hex.substr(1), nullptr, 16);
+  return {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+}
+
+const std::vector<Rgb> kTwentyPatches = {
+    {255, 0, 0},     {0, 255, 0},    {0, 0, 255},    {255, 255, 0},   {0, 255, 255},   {255, 0, 255},   {40, 90, 200},
+    {200, 30, 60},   {10, 250, 128}, {128, 64, 32},  {0, 0, 0},       {255, 255, 255}, {128, 128, 128}, {64, 64, 64},
+    {192, 192, 192}, {230, 120, 20}, {20, 120, 230}, {100, 200, 100}, {250, 200, 210}, {30, 30, 90}};
+
+// The sRGB profile (a D65 media white over colorants adapted to D50) and
+// one of Adobe RGB's primaries, which moves every colour patch.
+TEST_F(ColorProcessingTest, InputImageProfileConvertsAsLcms2Does) {
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  for (const char* name : {"sRGB.icc", "compatibleWithAdobeRGB1998.icc"}) {
+    const std::string system = std::string("/usr/share/color/icc/") + name;
+    if (!std::filesystem::exists(system)) GTEST_SKIP() << system << " is not installed (icc-profiles-free)";
+    const std::vector<Rgb> expected = TransiccToSrgb(system, kTwentyPatches, root_.path());
+    ASSERT_EQ(expected.size(), kTwentyPatches.size()) << "transicc (liblcms2-utils) did not convert the patches";
+    const ProgramRun printed =
+        Print(kTwentyPatches, {"ProfileInputImage=FileName", "InputImageICCSetting=" + InstallProfile(system, name)});
+    ASSERT_EQ(printed.exit_code, 0) << printed.err;
+    EXPECT_EQ(printed.err.find("ICC"), std::string::npos) << printed.err;
+    const std::vector<std::string> printedColours = PrintedPatches(kTwentyPatches.size());
+    ASSERT_EQ(printedColours.size(), kTwentyPatches.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      const Rgb got = FromHex(printedColours[i]);
+      EXPECT_NEAR(got.r, expected[i].r, 2) << name << " " << Hex(kTwentyPatches[i]);
+      EXPECT_NEAR(got.g, expected[i].g, 2) << name << " " << Hex(kTwentyPatches[i]);
+      EXPECT_NEAR(got.b, expected[i].b, 2) << name << " " << Hex(kTwentyPatches[i]);
+    }
+    // The independent interpreter reads the converted job cleanly.
+    EXPECT_TRUE(qvtest::RenderJob(File("c.pxl"), File("gpcl6"), 50).Succeeded()) << name;
+  }
+}
+
+// Profiles the driver cannot use: OK prints the picture as it is after the
+// message, Cancel refuses the job and leaves the spooler nothing.
+TEST_F(ColorProcessingTest, UnusableProfileAsksAndPrintsUnconvertedOrCancels) {
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  const char* bad[] = {"truncated_100.icc", "tag_past_end.icc",    "mft2_points_0.icc",
+                       "mft2_points_1.icc", "mft2_points_255.icc", "lab_monitor.icc"};
+  const std::vector<Rgb> patches(kPatches, {200, 30, 60});
+  for (const char* name : bad) {
+    const std::string profile = InstallProfile(std::string(QV_TEST_FIXTURES) + "/icc/" + name, name);
+    const std::vector<std::string> options = {"ProfileInputImage=FileName", "InputImageICCSetting=" + profile};
+    const ProgramRun printed = Print(patches, options, {"ok"});
+    ASSERT_EQ(printed.exit_code, 0) << name << ": " << printed.err;
+    EXPECT_NE(printed.err.find("ICC Profile cannot be used"), std::string::npos) << name << ": " << printed.err;
+    const std::vector<std::string> colours = PrintedPatches(1);
+    ASSERT_EQ(colours.size(), 1u) << name;
+    EXPECT_EQ(colours[0], "#C81E3C") << name;
+
+    const std::string jobsBefore = RunQvhost(root_.path(), {"jobs"}).out;
+    const ProgramRun cancelled = Print(patches, options, {"cancel"});
+    EXPECT_NE(cancelled.exit_code, 0) << name;
+    EXPECT_NE(cancelled.err.find("ICC Profile cannot be used"), std::string::npos) << name << ": " << cancelled.err;
+    EXPECT_FALSE(std::filesystem::exists(File("c.pxl"))) << name;
+    EXPECT_EQ(RunQvhost(root_.path(), {"jobs"}).out, jobsBefore) << name;
+  }
+}
+
+// The colour module (its stand-in, installed in the driver folder under the
+// names the description gives) learns the picture band by band, then
+// converts each band: the stand-in inverts what it converts.
+TEST_F(ColorProcessingTest, ColorModuleLearnsThenConvertsThePicture) {
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  const std::string driverFolder = root_.c_drive("Windows/System32/spool/drivers/x64/3");
+  ASSERT_TRUE(std::filesystem::exists(driverFolder + "/qvcm5500.dxd"));
+  std::filesystem::copy_file(QV_TZO_STUB_MODULE, driverFolder + "/qvtzoif.so");
+  std::ofstream(driverFolder + "/qvtzo.dat") << "engine";
+  const std::string log = File("tzo.log");
+  setenv("QV_TZO_STUB_LOG", log.c_str(), 1);
+  const ProgramRun printed = Print(std::vector<Rgb>(kPatches, {200, 30, 60}), {"ColorModule=On"});
+  unsetenv("QV_TZO_STUB_LOG");
+  ASSERT_EQ(printed.exit_code, 0) << printed.err;
+  std::ifstream in(log);
+  std::stringstream calls;
+  calls << in.rdbuf();
+  EXPECT_EQ(calls.str(),
+            "Load\nBegin 1\nCreateParam 200x160\nEnd\nColorConvert 200x160\nDeleteParam\nDeleteParam\nFree\n");
+  const std::vector<std::string> colours = PrintedPatches(1);
+  ASSERT_EQ(colours.size(), 1u);
+  EXPECT_EQ(colours[0], "#37E1C3");
+  // Off, the module is not loaded and the picture prints as it is.
+  std::filesystem::remove(log);
+  setenv("QV_TZO_STUB_LOG", log.c_str(), 1);
+  ASSERT_EQ(Print(std::vector<Rgb>(kPatches, {200, 30, 60}), {"ColorModule=Off"}).exit_code, 0);
+  unsetenv("QV_TZO_STUB_LOG");
+  EXPECT_FALSE(std::filesystem::exists(log));
+  EXPECT_EQ(PrintedPatches(1).at(0), "#C81E3C");
 }
 
 }  // namespace

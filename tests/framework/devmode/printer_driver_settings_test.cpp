@@ -112,7 +112,11 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "ProfileInputImage",
        "ApplicationSpecifyDmColor",
        "ImageReduction",
-       "ImageReductionResolution"},
+       "ImageReductionResolution",
+       "ProfileMonitor",
+       "MonitorICCSetting",
+       "InputImageICCSetting",
+       "ColorModule"},
       {"AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin", "AccountIDSelection",
        "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged",
        "CapsOtherChanged"},
@@ -258,7 +262,9 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   }
   EXPECT_LE(set->GetStore(0)->GetRequiredSize() + Qvpf::kPrivateDevmodeHeaderSize, kPartSize);
   // Laid out by the text of "*DMOrder:": 01 first, 20 (a text of 33
-  // characters), then 21 (a 32-bit value), 22, 23 to 26, and 27 and 28 last.
+  // characters), then 21 (a 32-bit value), 22, 23 to 26, the picture
+  // reduction (27 and 28), the profile choice and its two paths (29 to 31)
+  // and the colour module (32) last.
   EXPECT_EQ(byName["OutputColor"].offset, 0);
   EXPECT_EQ(byName["PrinterPreference"].offset + 1u, byName["SecurePrintUserID"].offset);
   EXPECT_EQ(byName["SecurePrintUserID"].offset + byName["SecurePrintUserID"].GetSize(),
@@ -269,7 +275,11 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
             byName["ApplicationSpecifyDmColor"].offset);
   EXPECT_EQ(byName["ApplicationSpecifyDmColor"].offset + 1u, byName["ImageReduction"].offset);
   EXPECT_EQ(byName["ImageReduction"].offset + 1u, byName["ImageReductionResolution"].offset);
-  EXPECT_EQ(byName["ImageReductionResolution"].offset + 1u, set->GetStore(0)->GetRequiredSize());
+  EXPECT_EQ(byName["ImageReductionResolution"].offset + 1u, byName["ProfileMonitor"].offset);
+  EXPECT_EQ(byName["ProfileMonitor"].offset + 1u, byName["MonitorICCSetting"].offset);
+  EXPECT_EQ(byName["MonitorICCSetting"].offset + 258u, byName["InputImageICCSetting"].offset);
+  EXPECT_EQ(byName["InputImageICCSetting"].offset + 258u, byName["ColorModule"].offset);
+  EXPECT_EQ(byName["ColorModule"].offset + 1u, set->GetStore(0)->GetRequiredSize());
   const struct {
     std::string feature;
     WORD count;

@@ -273,7 +273,9 @@ TEST_F(DeviceSettings, SnapshotRulesReadEarlierEntries) {
 }
 
 TEST_F(DeviceSettings, GoverningSettingsRuleSettingsInAndOut) {
-  Serve({{454, 7}, {1308, 1}, {1317, 1}, {1307, 1}, {1303, 1}, {291, 9}});
+  Serve({{454, 7}, {1308, 1}, {1317, 1}, {1307, 1}});
+  // The sample's own features answer 1303 and 291.
+  ddm_.Set({{"ProfileMonitor", "FileName"}, {"ColorModule", "On"}});
   const struct {
     const char* what;
     DeviceSettingId id;
@@ -291,7 +293,7 @@ TEST_F(DeviceSettings, GoverningSettingsRuleSettingsInAndOut) {
       {"1307 with selector 0x107", 1307, {{271, 0x107}}, 0},
       {"1303 with layout 4", 1303, {{293, 4}}, 1},
       {"1303 with layout 3", 1303, {{293, 3}}, 0},
-      {"291 with mode 0, layout 2", 291, {{270, 0}, {293, 2}}, 9},
+      {"291 with mode 0, layout 2", 291, {{270, 0}, {293, 2}}, 1},
       {"291 with mode 1, layout 2", 291, {{270, 1}, {293, 2}}, 0},
       {"291 with mode 0, layout 1", 291, {{270, 0}, {293, 1}}, 0},
       {"346 at 600 dpi", 346, {{20, 600}}, 11},

@@ -8,18 +8,29 @@
 #include <win/testing.h>
 #include <win/winuser.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "render/pclxl/color_processing.h"
 #include "render/pclxl/icc_transform.h"
+#include "render/pclxl/raster_image.h"
+#include "render/pclxl/raster_pixels.h"
+#include "support/machine_root.h"
 
 namespace {
 
 using namespace Qvpf;
 
-std::string Fixture(const char* name) { return std::string(QV_TEST_FIXTURES) + "/icc/" + name; }
+// The fixture as the driver names it: by its Windows path on Z:.
+std::string Fixture(const char* name) {
+  std::string path = "Z:" + std::string(QV_TEST_FIXTURES) + "/icc/" + name;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
 
 struct Bgr {
   BYTE b, g, r;
@@ -111,19 +122,23 @@ TEST(IccTransform, GridOfLabScannerKeepsGreysNeutral) {
   EXPECT_LE(Apply(t, {0, 0, 0}).g, 5);
 }
 
-// The system's sRGB profile against lcms2's own transform of it into sRGB,
-// along the grey axis (saturated colours part by up to 35 levels: the
-// adaptation from the media white differs from lcms2's).
+// The system's sRGB profile against lcms2's own relative transform of it
+// into sRGB: greys, primaries, secondaries and mixed colours. Its media
+// white is D65 while its colorants are adapted to D50, which is where an
+// adaptation from the media white or through another cone space shows.
 TEST(IccTransform, SrgbProfileMatchesLcms) {
   const char* path = "/usr/share/color/icc/sRGB.icc";
   ColorTransform t;
-  if (LoadIccProfile(&t, path, 0, 0) == -2) GTEST_SKIP() << path << " is not installed (icc-profiles-free)";
+  if (LoadIccProfile(&t, "Z:\\usr\\share\\color\\icc\\sRGB.icc", 0, 0) == -2)
+    GTEST_SKIP() << path << " is not installed (icc-profiles-free)";
   ASSERT_NE(t.mode, kTransformNone);
   cmsHPROFILE in = cmsOpenProfileFromFile(path, "r");
   cmsHPROFILE out = cmsCreate_sRGBProfile();
-  cmsHTRANSFORM x = cmsCreateTransform(in, TYPE_BGR_8, out, TYPE_BGR_8, INTENT_PERCEPTUAL, 0);
+  cmsHTRANSFORM x = cmsCreateTransform(in, TYPE_BGR_8, out, TYPE_BGR_8, INTENT_RELATIVE_COLORIMETRIC, 0);
   ASSERT_NE(x, nullptr);
-  std::vector<Bgr> patches;
+  std::vector<Bgr> patches = {{255, 0, 0},    {0, 255, 0},   {0, 0, 255},     {255, 255, 0},
+                              {0, 255, 255},  {255, 0, 255}, {40, 90, 200},   {200, 30, 60},
+                              {10, 250, 128}, {128, 64, 32}, {255, 255, 255}, {0, 0, 0}};
   for (int i = 0; i < 20; ++i) patches.push_back({BYTE(i * 13), BYTE(i * 13), BYTE(i * 13)});
   std::vector<Bgr> ours(patches.size()), theirs(patches.size());
   ApplyIccTransform(&t, &patches[0].b, &ours[0].b, patches.size());
@@ -234,6 +249,136 @@ TEST(ColorProcessing, UnusableProfileAsksTheUser) {
     EXPECT_EQ(log.back().type & MB_OKCANCEL, UINT(MB_OKCANCEL));
   }
   qvtest::Reset();
+}
+
+// Rows of images as they reach the colour module: the series they form.
+TEST(ColorProcessing, ImageSeriesByWidthAndHeight) {
+  const struct {
+    LONG width, height;
+    int bits, kind;
+    BYTE rop3;
+    int answer;
+  } steps[] = {
+      {1000, 100, 24, 2, 0xCC, kSeriesBegins},
+      {1000, 37, 24, 2, 0xCC, kSeriesContinues},  // the height to match is cleared
+      {1000, 50, 24, 2, 0xCC, kSeriesContinues},
+      {800, 37, 24, 2, 0xCC, kSeriesBegins},
+      {600, 37, 24, 2, 0xCC, kSeriesContinues},  // the width to match is cleared
+      {500, 37, 24, 2, 0xCC, kSeriesContinues},
+      {500, 38, 24, 2, 0xCC, kSeriesBegins},
+      {500, 38, 32, 2, 0xCC, kSeriesBegins},  // other bits
+      {500, 38, 8, 2, 0xCC, kSeriesNotHeld},
+      {500, 38, 24, 2, 0xCC, kSeriesBegins},  // the record was cleared
+      {500, 38, 24, 1, 0xCC, kSeriesNotHeld},
+      {500, 38, 24, 2, 0x66, kSeriesNotHeld},
+  };
+  ImageSeriesRecord series{};
+  for (const auto& s : steps)
+    EXPECT_EQ(ClassifyImageSeries(&series, s.width, s.height, s.bits, s.kind, s.rop3), s.answer)
+        << s.width << "x" << s.height << " " << s.bits;
+}
+
+// Held bands of one picture through the stand-in module: it learns every
+// band, then converts each (by inverting its bytes), in the module's order.
+class HeldBandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("QV_TZO_STUB_LOG", log_.c_str(), 1);
+    unsetenv("QV_TZO_STUB_FAIL");
+    std::remove(log_.c_str());
+    std::string module = "Z:" + std::string(QV_TZO_STUB_MODULE);
+    std::replace(module.begin(), module.end(), '/', '\\');
+    const std::u16string path(module.begin(), module.end());
+    ASSERT_TRUE(OpenColorModule(state_, path.c_str(), u"C:\\engine.dat"));
+    state_->moduleSwitch = 5;
+    for (const WORD height : {2, 3}) Hold(4, height, 10);
+  }
+  void TearDown() override {
+    ReleaseColorProcessing(&state_);
+    while (bands_.first) ReleaseBandBuffer(&bands_, bands_.first, true);
+    unsetenv("QV_TZO_STUB_LOG");
+    unsetenv("QV_TZO_STUB_FAIL");
+  }
+
+  void Hold(WORD width, WORD height, BYTE value) {
+    const DWORD bytes = RowBytesOf(width, 24) * height;
+    HGLOBAL handle = GlobalAlloc(GHND, bytes);
+    auto* pixels = static_cast<BYTE*>(GlobalLock(handle));
+    std::fill_n(pixels, bytes, value);
+    ImageRecord record{};
+    record.sourceWidth = width;
+    record.sourceHeight = height;
+    CLIPOBJ clip{};
+    const RECTL destination{0, 0, width, height};
+    ASSERT_EQ(StoreImageBand(&bands_, &clip, &destination, record, &pixels, &handle), 0);
+  }
+  std::string Log() const {
+    std::ifstream in(log_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  BYTE FirstByte(ImageBand* band) {
+    BYTE* pixels = nullptr;
+    HGLOBAL handle = nullptr;
+    if (LockBandPixels(band, &pixels, &handle) != 0) return 0;
+    const BYTE first = pixels[0];
+    UnlockBandPixels(band, pixels, handle);
+    return first;
+  }
+
+  qvtest::TempMachineRoot root_;
+  std::string log_ = root_.path() + "/tzo.log";
+  ColorProcessingState* state_ = new ColorProcessingState{};
+  ImageBandList bands_{};
+};
+
+TEST_F(HeldBandsTest, ModuleLearnsThePictureThenConvertsEachBand) {
+  state_->imageFlags = kImageHold;
+  EXPECT_EQ(ConvertHeldBands(state_, &bands_, 1), 0);
+  EXPECT_EQ(Log(),
+            "Load\nBegin 5\nCreateParam 4x2\nCreateParam 4x3\nEnd\nColorConvert 4x2\nColorConvert 4x3\nDeleteParam\n");
+  EXPECT_EQ(FirstByte(bands_.first), 245);
+  EXPECT_EQ(FirstByte(bands_.last), 245);
+  ReleaseColorProcessing(&state_);
+  EXPECT_EQ(Log().substr(Log().size() - 17), "DeleteParam\nFree\n");
+}
+
+TEST_F(HeldBandsTest, ModuleErrorOrFlushWithoutModule) {
+  const struct {
+    const char* failing;
+    int withModule;
+    int answer;
+    const char* log;
+    BYTE first;
+  } cases[] = {
+      {"CreateParam", 1, -6, "Load\nBegin 5\nCreateParam 4x2\n", 10},
+      {nullptr, 0, 0, "Load\n", 10},
+  };
+  for (const auto& c : cases) {
+    std::remove(log_.c_str());
+    std::ofstream(log_) << "Load\n";
+    if (c.failing) setenv("QV_TZO_STUB_FAIL", c.failing, 1);
+    state_->imageFlags = kImageHold;
+    EXPECT_EQ(ConvertHeldBands(state_, &bands_, c.withModule), c.answer) << c.withModule;
+    EXPECT_EQ(Log(), c.log) << c.withModule;
+    EXPECT_EQ(FirstByte(bands_.first), c.first) << c.withModule;
+    // Without the module later images are not held either.
+    if (!c.withModule) EXPECT_EQ(state_->imageFlags & kImageHold, 0);
+    unsetenv("QV_TZO_STUB_FAIL");
+  }
+}
+
+// A library without the module's entries is not used.
+TEST(ColorProcessing, LibraryWithoutTheEntriesIsNotUsed) {
+  std::string module = "Z:" + std::string(QV_RENDPLUG_LIBRARY);
+  std::replace(module.begin(), module.end(), '/', '\\');
+  const std::u16string path(module.begin(), module.end());
+  ColorProcessingState state{};
+  EXPECT_FALSE(OpenColorModule(&state, path.c_str(), u"C:\\engine.dat"));
+  EXPECT_EQ(state.moduleInstance, 0u);
+  EXPECT_EQ(state.moduleLibrary, nullptr);
+  EXPECT_FALSE(OpenColorModule(&state, u"Z:\\nowhere\\libnone.so", u"C:\\engine.dat"));
 }
 
 }  // namespace
