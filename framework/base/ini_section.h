@@ -6,11 +6,9 @@
 
 #include <win/windows.h>
 
-namespace Qvpf {
+#include "framework/base/local_memory.h"
 
-struct GlobalFreer {
-  void operator()(void* memory) const { GlobalFree(memory); }
-};
+namespace Qvpf {
 
 // Text in a fixed global-memory block, released with GlobalFree.
 using GlobalText = std::unique_ptr<WCHAR, GlobalFreer>;

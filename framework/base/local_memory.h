@@ -1,5 +1,5 @@
 // Ownership of the blocks that Windows calls hand back for the caller to
-// release with LocalFree.
+// release with LocalFree or GlobalFree.
 #pragma once
 
 #include <win/windows.h>
@@ -8,6 +8,10 @@ namespace Qvpf {
 
 struct LocalFreer {
   void operator()(void* memory) const { LocalFree(memory); }
+};
+
+struct GlobalFreer {
+  void operator()(void* memory) const { GlobalFree(memory); }
 };
 
 }  // namespace Qvpf

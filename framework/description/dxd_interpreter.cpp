@@ -6,9 +6,9 @@
 
 #include "framework/base/number_text.h"
 #include "framework/base/text_convert.h"
+#include "framework/description/current_option_source.h"
 #include "framework/description/dxd_layout_access.h"
 #include "framework/description/layout_info.h"
-#include "framework/model/device_model_mgr.h"
 
 namespace Qvpf {
 namespace {
@@ -59,8 +59,8 @@ bool CDXDInterpreter::GetResource(const CLayoutInfo& entry, const std::string& k
 
 bool CDXDInterpreter::SelectBranch(const DDNodeRef& switchNode, DDNodeRef& branch) {
   std::string feature, option;
-  if (!m_access.GetNodeValue(&switchNode, feature) || !m_pManager ||
-      m_pManager->GetCurrentOptionA(feature, option) != S_OK)
+  if (!m_access.GetNodeValue(&switchNode, feature) || !m_pOptions ||
+      m_pOptions->GetCurrentOptionA(feature, option) != S_OK)
     return false;
   return m_access.FindConstruct(&switchNode, "*Case:", option.c_str(), &branch) ||
          m_access.FindNode(&switchNode, "*Default:", 0, &branch);

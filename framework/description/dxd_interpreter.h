@@ -16,12 +16,12 @@ namespace Qvpf {
 
 class CDXDLayoutAccess;
 class CLayoutInfo;
-class IDeviceModelMgr;
+class ICurrentOptionSource;
 
 class CDXDInterpreter {
  public:
-  // Both are borrowed; without a manager no switch has a branch.
-  CDXDInterpreter(CDXDLayoutAccess& access, IDeviceModelMgr* manager) : m_access(access), m_pManager(manager) {}
+  // Both are borrowed; without current options no switch has a branch.
+  CDXDInterpreter(CDXDLayoutAccess& access, ICurrentOptionSource* options) : m_access(access), m_pOptions(options) {}
   virtual ~CDXDInterpreter() = default;
   CDXDInterpreter(const CDXDInterpreter&) = delete;
   CDXDInterpreter& operator=(const CDXDInterpreter&) = delete;
@@ -51,7 +51,7 @@ class CDXDInterpreter {
   void CollectFeatures(const DDNodeRef& block, std::vector<std::string>& features);
 
   CDXDLayoutAccess& m_access;
-  IDeviceModelMgr* m_pManager;
+  ICurrentOptionSource* m_pOptions;
 };
 
 }  // namespace Qvpf

@@ -26,11 +26,11 @@ void CLayoutHandler::AddEntries(std::vector<std::unique_ptr<CLayoutInfo>>& list,
       });
 }
 
-bool CLayoutHandler::Initialize(CDeviceDescription_PlugIn* description, IDeviceModelMgr* manager) {
+bool CLayoutHandler::Initialize(CDeviceDescription_PlugIn* description, ICurrentOptionSource* options) {
   m_pAccess = std::make_unique<CDXDLayoutAccess>(description);
-  m_pRoot = std::make_unique<CRootInterpreter>(*m_pAccess, manager);
-  m_pDialogs = std::make_unique<CDlgInterpreter>(*m_pAccess, manager);
-  m_pControls = std::make_unique<CCtrlInterpreter>(*m_pAccess, manager);
+  m_pRoot = std::make_unique<CRootInterpreter>(*m_pAccess, options);
+  m_pDialogs = std::make_unique<CDlgInterpreter>(*m_pAccess, options);
+  m_pControls = std::make_unique<CCtrlInterpreter>(*m_pAccess, options);
   std::vector<std::unique_ptr<CLayoutInfo>> list;
   AddEntries(list, nullptr, 1);
   // Breadth first, level by level; entries appended during a walk are

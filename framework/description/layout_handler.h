@@ -24,12 +24,12 @@ class CDlgInterpreter;
 class CDXDInterpreter;
 class CDXDLayoutAccess;
 class CRootInterpreter;
-class IDeviceModelMgr;
+class ICurrentOptionSource;
 
 class ILayoutHandler {
  public:
   virtual ~ILayoutHandler() = default;
-  virtual bool Initialize(CDeviceDescription_PlugIn* description, IDeviceModelMgr* manager) = 0;
+  virtual bool Initialize(CDeviceDescription_PlugIn* description, ICurrentOptionSource* options) = 0;
   virtual bool EnumResourceModules(LayoutNames& modules) = 0;
   virtual bool GetDefaultResourceModule(const std::string& kind, std::u16string& module) = 0;
   // Sheet kinds "DOCPROP" and "DEVPROP"; another kind throws
@@ -56,7 +56,7 @@ class CLayoutHandler : public ILayoutHandler {
   CLayoutHandler(const CLayoutHandler&) = delete;
   CLayoutHandler& operator=(const CLayoutHandler&) = delete;
 
-  bool Initialize(CDeviceDescription_PlugIn* description, IDeviceModelMgr* manager) override;
+  bool Initialize(CDeviceDescription_PlugIn* description, ICurrentOptionSource* options) override;
   bool EnumResourceModules(LayoutNames& modules) override;
   bool GetDefaultResourceModule(const std::string& kind, std::u16string& module) override;
   bool EnumTopLevels(const std::string& sheet, LayoutNames& names) override;

@@ -18,6 +18,7 @@
 #include <win/windows.h>
 
 #include "framework/base/settings_kind.h"
+#include "framework/description/current_option_source.h"
 #include "framework/description/dd_node_ref.h"
 #include "framework/model/device_model_container.h"
 
@@ -33,7 +34,7 @@ struct DmeConfig;
 
 using OptionMap = std::map<std::string, std::string>;
 
-class IDeviceModelMgr {
+class IDeviceModelMgr : public ICurrentOptionSource {
  public:
   virtual ~IDeviceModelMgr() = default;
 
@@ -45,11 +46,10 @@ class IDeviceModelMgr {
   virtual void SetPrivateDevmode(BYTE* privatePart) = 0;
   virtual HRESULT Initialize(bool userContext, DWORD_PTR reserved1, DWORD_PTR reserved2) = 0;
 
-  // Current options.
+  // Current options (GetCurrentOptionA too, which the layout readers ask).
   virtual HRESULT GetFeatureProperty(const std::string& feature, BYTE* buffer, DWORD* size) = 0;
   virtual HRESULT GetCurrentOptionW(const std::string& feature, std::u16string& option) = 0;
   virtual HRESULT GetCurrentOptionInt(const std::string& feature, int& value) = 0;
-  virtual HRESULT GetCurrentOptionA(const std::string& feature, std::string& option) = 0;
   virtual HRESULT GetCurrentOption(LPCSTR feature, LPCSTR* option) = 0;
   virtual HRESULT GetCurrentOptionEx(const DEVMODEW* devmode, DWORD devmodeSize, LPCSTR feature, LPCSTR* option) = 0;
   virtual HRESULT ChangeOption(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts,

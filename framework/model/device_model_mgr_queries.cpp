@@ -17,6 +17,7 @@
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/dme_config.h"
 #include "framework/model/feature.h"
+#include "framework/model/macro_options.h"
 
 namespace Qvpf {
 
@@ -480,6 +481,11 @@ bool CDeviceModelMgr::ResolveMacroValue(std::string& value) {
   if (!EvaluateConstraintMacro(m_pDescription, this, value, "", options) || options.empty()) return false;
   value = options.front();
   return true;
+}
+
+bool EvaluateMacroOptions(CDeviceModelMgr& manager, const std::string& text, const std::string& feature,
+                          std::vector<std::string>& options) {
+  return EvaluateConstraintMacro(manager.GetDescription(), &manager, text, feature, options);
 }
 
 bool CDeviceModelMgr::ApplyStartupRules() {

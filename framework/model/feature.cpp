@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "framework/base/secure_value.h"
-#include "framework/constraints/constraint_macro.h"
 #include "framework/model/device_model.h"
 #include "framework/model/device_model_container.h"
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/driver_customize_info.h"
 #include "framework/model/features/feature_kind_support.h"
+#include "framework/model/macro_options.h"
 
 namespace Qvpf {
 
@@ -226,8 +226,7 @@ HRESULT CFeature::GetOptionKeywords(LPCSTR** options, DWORD* count) {
 
 bool CFeature::EvaluateOptionMacro(LPCSTR keyword, std::vector<std::string>& options) {
   if (!keyword || !m_pManager) return false;
-  return EvaluateConstraintMacro(m_pManager->GetDescription(), m_pManager, std::string(kMacroPrefix) + keyword, "",
-                                 options);
+  return EvaluateMacroOptions(*m_pManager, std::string(kMacroPrefix) + keyword, "", options);
 }
 
 void CFeature::RestrictOptions(LPCSTR keyword, std::vector<LPCSTR>& options) {

@@ -52,10 +52,6 @@ bool InstallRenderPlugin(HANDLE printer, const std::u16string& library, std::str
 // DrvCopyBits; 0 gives the plug-in every hook it asks for again.
 void SetEngineDrawnHooksForBench(FLONG hooks);
 
-// The render plug-in library this build makes, as a Windows path; empty
-// while the build makes none or has not made it yet.
-std::u16string BuiltRenderPlugin();
-
 // One loaded render plug-in with its plug-in object and the hook table it
 // gave at EnableDriver. Shared by the PDEVs of its printer; the last owner's
 // release disables the driver, releases the object and unloads the library.

@@ -1,12 +1,10 @@
 // Where a printer's render plug-in lives: a file of its driver folder that
 // its printer data name.
-#include <filesystem>
 
 #include "framework/base/driver_info.h"
 #include "framework/base/printer_data.h"
 #include "framework/base/text_convert.h"
 #include "host/coredriver/core_driver.h"
-#include "host/machine/machine_paths.h"
 
 namespace qvhost {
 
@@ -38,12 +36,6 @@ bool InstallRenderPlugin(HANDLE printer, const std::u16string& library, std::str
     return false;
   }
   return true;
-}
-
-std::u16string BuiltRenderPlugin() {
-  const std::string library = QV_RENDER_PLUGIN;
-  std::error_code ignored;
-  return library.empty() || !std::filesystem::exists(library, ignored) ? std::u16string{} : HostPathToWindows(library);
 }
 
 }  // namespace qvhost

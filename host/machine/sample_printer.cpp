@@ -1,5 +1,6 @@
 #include "host/machine/sample_printer.h"
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,12 @@ DWORD InstallSamplePrinter(const std::u16string& printer_name) {
   if (rc != ERROR_SUCCESS) DeletePrinter(printer);
   ClosePrinter(printer);
   return rc;
+}
+
+std::u16string BuiltRenderPlugin() {
+  const std::string library = QV_RENDER_PLUGIN;
+  std::error_code ignored;
+  return library.empty() || !std::filesystem::exists(library, ignored) ? std::u16string{} : HostPathToWindows(library);
 }
 
 bool InstallBuiltRenderPlugin(const std::u16string& printer_name, std::string& error) {

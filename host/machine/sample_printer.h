@@ -21,6 +21,10 @@ std::u16string SampleModelFolder();
 // spooler replaces a driver of the same name).
 DWORD InstallSamplePrinter(const std::u16string& printer_name);
 
+// The render plug-in library this build makes, as a Windows path; empty
+// while the build makes none or has not made it yet.
+std::u16string BuiltRenderPlugin();
+
 // Copies the render plug-in this build made into the printer's driver folder
 // and names it in the printer's data, as `qvhost install` does; true with
 // nothing done when the build made none. False with `error` set.

@@ -7,7 +7,7 @@
 
 #include <win/windows.h>
 
-#include "framework/base/ini_section.h"
+#include "framework/base/local_memory.h"
 
 namespace Qvpf {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "framework/constraints/constraint_macro.h"
 #include "framework/model/device_model_container.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/macro_options.h"
 
 namespace Qvpf {
 
@@ -26,7 +26,7 @@ bool CFeature_InputBin::FollowsPostScriptCore() const {
 
 const std::string* CFeature_InputBin::FindBinOfSlot(const std::string& slot) {
   std::vector<std::string> excluded;
-  EvaluateConstraintMacro(m_pManager->GetDescription(), m_pManager, kExcludedBinsMacro, m_keyword, excluded);
+  EvaluateMacroOptions(*m_pManager, kExcludedBinsMacro, m_keyword, excluded);
   for (const auto& [bin, mappedSlot] : m_optionMap) {
     if (mappedSlot != slot) continue;
     if (std::find(excluded.begin(), excluded.end(), bin) == excluded.end()) return &bin;

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/constraints/constraint_macro.h"
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/features/feature_kind_support.h"
 #include "framework/model/features/feature_paper_size.h"
 #include "framework/model/forms/form_size_text.h"
+#include "framework/model/macro_options.h"
 #include "framework/model/resource_text.h"
 
 namespace Qvpf {
@@ -39,8 +39,7 @@ HRESULT CFeature_OutputPaperSize::GetOptionList(LPCSTR** options, DWORD* count, 
       !GetCustomSizeLimits(m_pManager, limits))
     return E_FAIL;
   std::vector<std::string> cannotOutput;
-  EvaluateConstraintMacro(m_pManager->GetDescription(), m_pManager, "@CM_PaperSize_Fixed_CannotOutput", "PaperSize",
-                          cannotOutput);
+  EvaluateMacroOptions(*m_pManager, "@CM_PaperSize_Fixed_CannotOutput", "PaperSize", cannotOutput);
   m_optionList.push_back(KeepText(kSameAsPaperSize));
   for (const std::string& size : sizes)
     if (std::find(cannotOutput.begin(), cannotOutput.end(), size) == cannotOutput.end())
@@ -56,7 +55,7 @@ HRESULT CFeature_OutputPaperSize::GetOptionList(LPCSTR** options, DWORD* count, 
 HRESULT CFeature_OutputPaperSize::DoGetAttribute(LPCSTR name, DWORD* type, const void** value, DWORD* size) {
   if (IsDefaultOptionName(name) && m_pManager) {
     std::vector<std::string> allowed;
-    if (EvaluateConstraintMacro(m_pManager->GetDescription(), m_pManager, "@CM_OutputPaperSize", "", allowed) &&
+    if (EvaluateMacroOptions(*m_pManager, "@CM_OutputPaperSize", "", allowed) &&
         std::find(allowed.begin(), allowed.end(), kSameAsPaperSize) != allowed.end())
       return AnswerText(kSameAsPaperSize, type, value, size);
   }

@@ -11,12 +11,12 @@
 #include "framework/base/printer_forms.h"
 #include "framework/base/settings_kind.h"
 #include "framework/base/text_convert.h"
-#include "framework/constraints/constraint_macro.h"
 #include "framework/model/device_model.h"
 #include "framework/model/device_model_container.h"
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/features/feature_kind_support.h"
 #include "framework/model/forms/form.h"
+#include "framework/model/macro_options.h"
 
 namespace Qvpf {
 
@@ -285,8 +285,7 @@ HRESULT CFeature_PaperSize::GetOptionList(LPCSTR** options, DWORD* count, DWORD 
 void CFeature_PaperSize::AddDescriptionSizes(DWORD variant) {
   std::vector<std::string> excluded;
   if (IsOversizedPaperHidden() &&
-      !EvaluateConstraintMacro(m_pManager ? m_pManager->GetDescription() : nullptr, m_pManager,
-                               "@CM_PaperSize_Fixed_CannotOutput", kPaperSize, excluded))
+      !(m_pManager && EvaluateMacroOptions(*m_pManager, "@CM_PaperSize_Fixed_CannotOutput", kPaperSize, excluded)))
     return;
   std::vector<LPCSTR> sizes;
   for (const PaperFormInfo& form : m_descriptionForms) {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/constraints/constraint_macro.h"
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/features/feature_paper_size.h"
+#include "framework/model/macro_options.h"
 
 namespace Qvpf {
 
@@ -21,7 +21,7 @@ HRESULT CFeature_wmPreviewPaperSize::GetOptionList(LPCSTR** options, DWORD* coun
           m_pManager, kPaperListDescription | kPaperListCustom | kPaperListCommon | kPaperListLocal, papers)))
     return E_FAIL;
   std::vector<std::string> tooLong;
-  EvaluateConstraintMacro(m_pManager->GetDescription(), m_pManager, "@CM_PaperSize_LONGX", "", tooLong);
+  EvaluateMacroOptions(*m_pManager, "@CM_PaperSize_LONGX", "", tooLong);
   std::erase_if(papers, [&](const std::string& paper) {
     return std::find(tooLong.begin(), tooLong.end(), paper) != tooLong.end();
   });

@@ -18,15 +18,7 @@ using qvplat::AddressFamily;
 using qvplat::HostAddress;
 using qvplat::LookupStatus;
 
-constexpr WORD kHighestVersion = MAKEWORD(2, 2);
-
 bool Started() { return qvplat::WinsockStarted(); }
-
-void CopyText(const char* text, char* out, size_t size) {
-  const size_t n = std::min(std::strlen(text), size - 1);
-  std::memcpy(out, text, n);
-  out[n] = '\0';
-}
 
 std::optional<AddressFamily> FamilyOf(int family) {
   switch (family) {
@@ -172,29 +164,6 @@ struct ServiceEntryBuffer {
 
 }  // namespace
 
-int WSAStartup(WORD version_requested, LPWSADATA data) {
-  if (!data) return WSAEFAULT;
-  const BYTE major = LOBYTE(version_requested), minor = HIBYTE(version_requested);
-  if (major < 1 || (major == 1 && minor < 1)) return WSAVERNOTSUPPORTED;
-  const bool above = major > 2 || (major == 2 && minor > 2);
-  *data = WSADATA{};
-  data->wVersion = above ? kHighestVersion : version_requested;
-  data->wHighVersion = kHighestVersion;
-  CopyText("WinSock 2.0", data->szDescription, sizeof data->szDescription);
-  CopyText("Running", data->szSystemStatus, sizeof data->szSystemStatus);
-  qvplat::CountStartup();
-  return 0;
-}
-
-int WSACleanup() {
-  if (qvplat::CountCleanup()) return 0;
-  WSASetLastError(WSANOTINITIALISED);
-  return SOCKET_ERROR;
-}
-
-int WSAGetLastError() { return static_cast<int>(GetLastError()); }
-void WSASetLastError(int error) { SetLastError(static_cast<DWORD>(error)); }
-
 int gethostname(char* name, int name_length) {
   if (!Started()) return SOCKET_ERROR;
   const std::string host = qvplat::HostName();
@@ -263,7 +232,7 @@ char* inet_ntoa(in_addr address) {
   thread_local char text[16];
   HostAddress host;
   std::memcpy(host.bytes.data(), &address, 4);
-  CopyText(qvplat::NumericText(host).c_str(), text, sizeof text);
+  qvplat::CopyWinsockText(qvplat::NumericText(host).c_str(), text, sizeof text);
   return text;
 }
 

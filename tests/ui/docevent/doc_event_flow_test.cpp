@@ -17,6 +17,7 @@
 #include "framework/jobcontrol/data_escape.h"
 #include "host/coredriver/core_driver.h"
 #include "host/machine/options.h"
+#include "host/machine/sample_printer.h"
 #include "spooler/document_event_dispatch.h"
 #include "support/sample_printer.h"
 #include "ui/docevent/doc_event.h"

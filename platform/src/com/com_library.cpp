@@ -7,7 +7,7 @@
 #include <win/testing.h>
 
 #include "base/machine_settings.h"
-#include "modules/com_classes.h"
+#include "com/com_classes.h"
 #include "modules/com_object.h"
 #include "modules/credential_tool_server.h"
 #include "ui/file_dialog.h"
