@@ -13,10 +13,10 @@
 #include "framework/base/sheet_invocation.h"
 #include "framework/base/text_convert.h"
 #include "host/coreui/core_ui.h"
+#include "host/coreui/sheet_lint.h"
 #include "host/coreui/sheet_settings.h"
 #include "host/machine/options.h"
 #include "host/machine/sample_printer.h"
-#include "host/sheet/sheet_lint.h"
 
 namespace qvhost {
 

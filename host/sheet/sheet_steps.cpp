@@ -9,7 +9,7 @@
 #include <win/testing.h>
 
 #include "framework/base/text_convert.h"
-#include "host/sheet/sheet_lint.h"
+#include "host/coreui/sheet_lint.h"
 
 namespace qvhost {
 

@@ -1,4 +1,4 @@
-#include "host/sheet/sheet_lint.h"
+#include "host/coreui/sheet_lint.h"
 
 #include <string>
 
