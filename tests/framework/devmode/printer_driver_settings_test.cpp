@@ -165,6 +165,7 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "GetTrayInfomation",
        "FoldingType",
        "FoldStapleCount",
+       "FontSubstitutionMode",
        "EnableMixSizePrint",
        "BindingPosition",
        "SeparatorOptions",

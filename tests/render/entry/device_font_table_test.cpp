@@ -244,6 +244,9 @@ TEST(DeviceFontTable, FontBlockTakesTheNameTableRow) {
     EXPECT_EQ(block->kernCount, 2u);
     EXPECT_EQ(DeviceFontWidth(block, 65), 500);
   }
+  Record bad = GoodRecord();
+  bad.Put(57, static_cast<DWORD>(bad.bytes.size()) - 4, 4);  // the extent table runs past the record
+  EXPECT_EQ(BuildDeviceFontIfiMetrics(context, bad.bytes.data(), static_cast<DWORD>(bad.bytes.size())), nullptr);
   HeapDestroy(context.heap);
 }
 
