@@ -135,8 +135,9 @@ constexpr Command kCommands[] = {
      false, true, Caps},
     {"print",
      "[--printer <name>] [--output <file>] [--answer passcode=CODE|account=CODE|cancel ...] [-o FEATURE=OPTION ...] "
-     "[--samples NAME[,NAME...]] [--no-captions] [--engine-png <dir>] [<document>...]: prints the test page (or only "
-     "the named samples or groups: paths, text, pictures), or text and BMP or PNG files, through the printer's driver "
+     "[--samples NAME[,NAME...]] [--no-captions] [--engine-png <dir>] [--face <text face>] [<document>...]: prints the "
+     "test page (or only the named samples or groups: paths, text, pictures), or text (in the face, DejaVu Sans Mono "
+     "unless named) and BMP or PNG files, through the printer's driver "
      "into a spooler job with the printer's stored settings, changed for this job by -o, the answers given to the "
      "prompts the job opens, writes the job's bytes to the file and each page as the engine draws it to "
      "<dir>/pageN.png",

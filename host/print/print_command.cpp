@@ -30,7 +30,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: qvhost --root <machine-root> print [--printer <name>] [--output <file>] "
     "[--answer passcode=CODE|account=CODE|ok|cancel ...] [-o FEATURE=OPTION ...] [--samples NAME[,NAME...]] "
-    "[--no-captions] [--engine-png <dir>] [<document>...]\n";
+    "[--no-captions] [--engine-png <dir>] [--face <text face>] [<document>...]\n";
 
 struct Request {
   std::u16string printer = kSamplePrinterName;
@@ -43,6 +43,7 @@ struct Request {
   std::vector<size_t> samples;
   bool captions = true;
   std::string engine_png;
+  std::u16string text_face = kTextFace;
 };
 
 bool ParseArguments(const std::vector<std::string>& arguments, Request& request, std::ostream& err) {
@@ -69,6 +70,8 @@ bool ParseArguments(const std::vector<std::string>& arguments, Request& request,
       request.captions = false;
     } else if (argument == "--engine-png" && has_value) {
       request.engine_png = arguments[++i];
+    } else if (argument == "--face" && has_value) {
+      request.text_face = Qvpf::Utf8ToWide(arguments[++i]);
     } else if (argument.starts_with("--") || argument == "-o") {
       err << "qvhost: print: unknown or incomplete option " << argument << "\n" << kUsage;
       return false;
@@ -89,7 +92,7 @@ bool OpenDocuments(const Request& request, Documents& documents, std::ostream& e
   if (request.documents.empty()) documents.push_back(std::make_unique<TestPage>(request.samples, request.captions));
   for (const std::string& path : request.documents) {
     std::string error;
-    documents.push_back(OpenPrintDocument(path, error));
+    documents.push_back(OpenPrintDocument(path, error, request.text_face));
     if (documents.back()) continue;
     err << "qvhost: print: " << path << ": " << error << "\n";
     return false;

@@ -76,7 +76,8 @@ std::u16string DisplayName(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<PrintDocument> OpenPrintDocument(const std::string& path, std::string& error) {
+std::unique_ptr<PrintDocument> OpenPrintDocument(const std::string& path, std::string& error,
+                                                 const std::u16string& textFace) {
   // A PNG is read row by row from its file while printed, never held;
   // anything else, and a picture whose rows come in passes over the whole
   // of it, is read whole first.
@@ -97,7 +98,7 @@ std::unique_ptr<PrintDocument> OpenPrintDocument(const std::string& path, std::s
     error = "not a text document";
     return nullptr;
   } else {
-    return std::make_unique<TextDocument>(DisplayName(path), DecodeText(*bytes));
+    return std::make_unique<TextDocument>(DisplayName(path), DecodeText(*bytes), textFace);
   }
   if (!image) return nullptr;
   return std::make_unique<ImageDocument>(DisplayName(path), std::move(*image));

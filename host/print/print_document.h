@@ -9,6 +9,9 @@
 
 namespace qvhost {
 
+// The face text documents print in unless the user names one.
+inline constexpr char16_t kTextFace[] = u"DejaVu Sans Mono";
+
 class PrintDocument {
  public:
   virtual ~PrintDocument() = default;
@@ -25,7 +28,8 @@ class PrintDocument {
 
 // The document a file holds, told by its first bytes: a BMP or PNG image,
 // else text. Null with the reason in `error` when the file cannot be read
-// or its picture is not one that can be printed.
-std::unique_ptr<PrintDocument> OpenPrintDocument(const std::string& path, std::string& error);
+// or its picture is not one that can be printed. Text prints in the face.
+std::unique_ptr<PrintDocument> OpenPrintDocument(const std::string& path, std::string& error,
+                                                 const std::u16string& textFace = kTextFace);
 
 }  // namespace qvhost

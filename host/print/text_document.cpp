@@ -6,24 +6,23 @@ namespace qvhost {
 
 namespace {
 
-constexpr char16_t kFace[] = u"DejaVu Sans Mono";
 constexpr int kPoints = 10;
 constexpr double kMarginInches = 10 / 25.4;
 
-GdiObject<HFONT> MakeFont(HDC dc) {
+GdiObject<HFONT> MakeFont(HDC dc, const std::u16string& face) {
   LOGFONTW font{};
   font.lfHeight = -(kPoints * GetDeviceCaps(dc, LOGPIXELSY) + 36) / 72;
   font.lfWeight = FW_NORMAL;
   font.lfOutPrecision = OUT_TT_ONLY_PRECIS;
   font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-  std::copy(std::begin(kFace), std::end(kFace), font.lfFaceName);
+  face.copy(font.lfFaceName, LF_FACESIZE - 1);
   return GdiObject<HFONT>(CreateFontIndirectW(&font));
 }
 
 }  // namespace
 
 int TextDocument::Paginate(HDC dc) {
-  font_ = MakeFont(dc);
+  font_ = MakeFont(dc, face_);
   const Selection selected(dc, font_.get());
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);

@@ -1,5 +1,6 @@
-// A text file printed in a TrueType face, 10 points, with margins of a
-// centimetre inside the printable area.
+// A text file printed in a face (a TrueType face unless the user names
+// another), 10 points, with margins of a centimetre inside the printable
+// area.
 #pragma once
 
 #include <string>
@@ -13,7 +14,8 @@ namespace qvhost {
 
 class TextDocument : public PrintDocument {
  public:
-  TextDocument(std::u16string name, std::u16string text) : name_(std::move(name)), text_(std::move(text)) {}
+  TextDocument(std::u16string name, std::u16string text, std::u16string face = kTextFace)
+      : name_(std::move(name)), text_(std::move(text)), face_(std::move(face)) {}
 
   std::u16string Name() const override { return name_; }
   int Paginate(HDC dc) override;
@@ -24,6 +26,7 @@ class TextDocument : public PrintDocument {
  private:
   std::u16string name_;
   std::u16string text_;
+  std::u16string face_;
   GdiObject<HFONT> font_;
   POINT origin_{};
   LONG line_height_ = 0;

@@ -8,9 +8,13 @@
 #include <cstdint>
 #include <vector>
 
+#include <win/winddi.h>
 #include <win/windows.h>
 
 namespace Qvpf {
+
+struct DeviceFontBlock;
+struct RenderContext;
 
 inline constexpr DWORD kFontMetricsHeaderSize = 81;
 inline constexpr DWORD kExtTextMetricSize = 52;
@@ -40,5 +44,37 @@ bool ReadFontRecordMetrics(const BYTE* record, DWORD size, FontRecordMetrics& me
 // 0) over the default character's width elsewhere; without an extent table
 // every code has the maximum width, halved for the double-byte sets.
 void BuildWidthTable(WORD table[kWidthTableSize], const BYTE* record, const FontRecordMetrics& metrics);
+
+// A row of the built-in device-font names: the face and family the engine
+// shows for the device name the device data uses.
+struct DeviceFontNameRow {
+  char16_t face[32];
+  char16_t family[32];
+  char16_t device[32];
+};
+static_assert(sizeof(DeviceFontNameRow) == 192 && offsetof(DeviceFontNameRow, device) == 128);
+inline constexpr DWORD kDeviceFontNameRows = 80;
+const DeviceFontNameRow* DeviceFontNameTable();
+
+// The device fonts of the context's device data: the engine's font blocks
+// and the entries text output selects from. 0 leaves the context without
+// device fonts.
+int BuildDeviceFontTable(RenderContext& context);
+// The font block of one record; null when the record is refused or its
+// parts do not fit the block.
+DeviceFontBlock* BuildDeviceFontIfiMetrics(RenderContext& context, const BYTE* record, DWORD size);
+// The IFIMETRICS of the record with the row's names (the record's own face
+// name without a row), its three simulations after the names; the size
+// written, 0 when it passes the area.
+ULONG FillIfiMetrics(BYTE* area, DWORD areaSize, const WORD widths[kWidthTableSize], const BYTE* record,
+                     const FontRecordMetrics& metrics, const DeviceFontNameRow* row);
+// The record's kerning pairs in wide characters of its character set's
+// code page, closed by a zero pair; the bytes written.
+DWORD ConvertKerningPairs(FD_KERNINGPAIR* pairs, const BYTE* record, const FontRecordMetrics& metrics);
+// The glyph set of the face; the caller holds the font lock.
+FD_GLYPHSET* QueryFontTree(RenderContext& context, ULONG face);
+FD_KERNINGPAIR* DeviceFontKerningPairs(RenderContext& context, ULONG face);
+// The DEVINFO's default font: the entry whose key is device value 384.
+int BuildDefaultDeviceFont(RenderContext& context, DEVINFO* devInfo);
 
 }  // namespace Qvpf

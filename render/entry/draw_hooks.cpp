@@ -15,10 +15,11 @@
 #include "render/context/render_helpers.h"
 #include "render/context/render_locks.h"
 #include "render/context/render_trace.h"
-#include "render/entry/engine_fallbacks.h"
+#include "render/entry/device_font_table.h"
 #include "render/entry/escape_base.h"
 #include "render/job/job_lifecycle.h"
 #include "render/pclxl/bitmap_drawing.h"
+#include "render/pclxl/device_fonts.h"
 #include "render/pclxl/font_download.h"
 #include "render/pclxl/path_drawing.h"
 #include "render/pclxl/realized_brush.h"
@@ -212,7 +213,7 @@ IFIMETRICS* DrvQueryFont(DHPDEV pdev, ULONG_PTR, ULONG face, ULONG_PTR* id) {
   TraceOut(u"DrvQueryFont");
   if (id) *id = 0;
   RenderContext* context = FontContext(pdev, face);
-  IFIMETRICS* metrics = context && context->deviceFonts ? DeviceFontMetrics(*context, face) : nullptr;
+  IFIMETRICS* metrics = DeviceFontIfiMetrics(DeviceFontOfFace(context, face));
   TracePrintf(u"DrvQueryFont RetValue = 0x%08X", PointerTrace(metrics));
   return metrics;
 }
@@ -262,12 +263,13 @@ BOOL AdvanceWidths(DHPDEV pdev, FONTOBJ* font, ULONG mode, HGLYPH* glyphs, USHOR
   if (count == 0) return TRUE;
   RenderContext* context = FontContext(pdev, font->iFace);
   if (!context) return FALSE;
-  IFIMETRICS* metrics = context->deviceFonts ? DeviceFontMetrics(*context, font->iFace) : nullptr;
+  DeviceFontBlock* block = DeviceFontOfFace(context, font->iFace);
+  IFIMETRICS* metrics = DeviceFontIfiMetrics(block);
   LONG scale = 0;
   if (!metrics || !FontScale(font, scale)) return FALSE;
   for (ULONG index = 0; index < count; ++index) {
-    LONG width = GetGlyphAdvanceWidth(*context, font->iFace, static_cast<USHORT>(glyphs[index] & 0xFFFF));
-    if (width == -1) width = metrics->fwdAveCharWidth;
+    LONG width = DeviceFontWidth(block, static_cast<WORD>(glyphs[index] & 0xFFFF));
+    if (width == kNoGlyphWidth) width = metrics->fwdAveCharWidth;
     widths[index] = static_cast<USHORT>((((width * scale) >> 12) + 8) & ~0xF);
   }
   return TRUE;

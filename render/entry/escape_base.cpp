@@ -12,7 +12,6 @@
 #include "framework/jobcontrol/render_data_block.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_data_parser.h"
-#include "render/entry/engine_fallbacks.h"
 
 namespace Qvpf {
 

@@ -11,10 +11,12 @@
 #include "render/context/render_helpers.h"
 #include "render/context/render_locks.h"
 #include "render/context/render_trace.h"
+#include "render/entry/device_font_table.h"
 #include "render/paper/page_geometry.h"
 #include "render/paper/paper_forms.h"
 #include "render/paper/paper_records.h"
 #include "render/paper/paper_utility.h"
+#include "render/pclxl/font_substitution.h"
 
 namespace Qvpf {
 
@@ -211,13 +213,6 @@ bool IsOutputColorFixed(HANDLE printer) {
   return preConfig.GetEnforcedOption("OutputColor", option);
 }
 
-// The font substitution table: printer data's when the user set one, else
-// the model's default (an empty table until the device data supply one).
-bool LoadFontSubstitution(RenderContext& context) {
-  context.fontSubstitution = HeapAlloc(context.heap, HEAP_ZERO_MEMORY, sizeof(WCHAR));
-  return context.fontSubstitution != nullptr;
-}
-
 // The job's groups move to the new context; false when the page flags of
 // either side refuse the hand-over.
 bool HandOverJob(RenderContext& old, RenderContext& next) {
@@ -287,7 +282,8 @@ bool InitRenderContext(RenderContext& context) {
   if (!SetupPaper(context)) return false;
   context.copyCount =
       static_cast<DWORD>(static_cast<LONG>(static_cast<SHORT>(ReadDeviceSetting(context, 12, kTypeShort))));
-  if (!LoadFontSubstitution(context)) return false;
+  // Without its device fonts the printer still prints: text is downloaded.
+  BuildDeviceFontTable(context);
   context.effectiveResolution = Resolution(context) * ZoomPercent(context) / 100;
   BYTE mode = 0;
   context.DirectFax = GetDeviceMode(&context, &mode) == 0 && mode == kDirectFaxMode ? 1 : 0;
@@ -296,6 +292,7 @@ bool InitRenderContext(RenderContext& context) {
 
 void DisablePDEVCore(RenderContext* context) {
   if (!context) return;
+  delete static_cast<FontSubstitutionTable*>(context->fontSubstitution);
   context->fontSubstitution = nullptr;
   UnloadDeviceData(context->deviceData);
   context->deviceData = nullptr;
@@ -313,6 +310,7 @@ bool BuildPalette(RenderContext& context, ULONG devInfoSize, DEVINFO* devInfo) {
   const bool deviceFontsOff =
       ReadDeviceSetting(context, 292, kTypeByte) == 1 || ReadDeviceSetting(context, 1343, kTypeFlag) == 1;
   info.cFonts = deviceFontsOff ? 0 : context.deviceFontCount;
+  if (info.cFonts) BuildDefaultDeviceFont(context, &info);
   info.iDitherFormat = BMF_24BPP;
   info.cxDither = 0;
   info.cyDither = 0;

@@ -11,6 +11,7 @@
 #include <win/winuser.h>
 
 #include "render/context/device_data_store.h"
+#include "render/context/render_context.h"
 #include "render/context/render_locks.h"
 
 namespace Qvpf {
@@ -158,7 +159,120 @@ int CALLBACK CollectFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, L
   return 1;
 }
 
+constexpr DeviceSettingId kVerticalResolution = 21;
+constexpr ULONG kDeviceMetricsSize = sizeof(FD_DEVICEMETRICS);
+
+// A 28.4 value rounded to whole pixels.
+LONG WholePixels(LONG fix) { return (fix + 8) & ~0xF; }
+
+// The font transform's image of one point, in the mode's units.
+POINTL Transformed(XFORMOBJ* transform, ULONG mode, LONG x, LONG y) {
+  POINTL in{x, y}, out{};
+  XFORMOBJ_bApplyXform(transform, mode, 1, &in, &out);
+  return out;
+}
+
+LONG GlyphWidth(DeviceFontBlock* block, const IFIMETRICS& ifi, HGLYPH glyph) {
+  const WORD width = DeviceFontWidth(block, static_cast<WORD>(glyph & 0xFFFF));
+  return width == kNoGlyphWidth ? ifi.fwdAveCharWidth : width;
+}
+
+LONG GlyphAndBitmap(DeviceFontBlock* block, const IFIMETRICS& ifi, XFORMOBJ* transform, HGLYPH glyph, GLYPHDATA* data) {
+  if (!data) return 0;
+  const LONG w = GlyphWidth(block, ifi, glyph);
+  auto inkEdge = [&](LONG boxValue) {
+    const LONG v = WholePixels(std::labs(Transformed(transform, XF_LTOFX, 0, boxValue).y));
+    return boxValue < 0 ? -v : v;
+  };
+  data->fxInkTop = inkEdge(ifi.rclFontBox.top);
+  data->fxInkBottom = inkEdge(ifi.rclFontBox.bottom);
+  const POINTL unit = Transformed(transform, XF_LTOFX, 4096, 0);
+  const LONGLONG t = IntVectorLength(unit.x, unit.y);
+  data->fxD = data->fxAB = WholePixels(static_cast<LONG>((w * t) >> 12));
+  data->fxA = 0;
+  data->ptqD.x.u.HighPart = WholePixels(static_cast<LONG>((LONGLONG{unit.x} * w) >> 12));
+  data->ptqD.x.u.LowPart = 0;
+  data->ptqD.y.u.HighPart = WholePixels(static_cast<LONG>((LONGLONG{unit.y} * w) >> 12));
+  data->ptqD.y.u.LowPart = 0;
+  data->hg = glyph;
+  return 0;
+}
+
+POINTE UnitVector(POINTL v) {
+  const auto length = static_cast<FLOATL>(IntVectorLength(v.x, v.y));
+  return length ? POINTE{v.x / length, v.y / length} : POINTE{};
+}
+
+// External leading in points by the face's pitch-and-family bits.
+LONG LeadingPoints(const IFIMETRICS& ifi, LONG points) {
+  if (ifi.jWinPitchAndFamily & 0x10) return 2;
+  if (ifi.jWinPitchAndFamily & 0x20) return points <= 12 ? 2 : points < 14 ? 3 : 4;
+  return MulDiv(points, 196, ifi.fwdUnitsPerEm);
+}
+
+LONG MaxExtents(RenderContext& context, const IFIMETRICS& ifi, XFORMOBJ* transform, PVOID buffer) {
+  if (!buffer) return kDeviceMetricsSize;
+  auto& metrics = *static_cast<FD_DEVICEMETRICS*>(buffer);
+  metrics = FD_DEVICEMETRICS{};
+  const LONG em = ifi.fwdUnitsPerEm;
+  const POINTL side = Transformed(transform, XF_LTOFX, 0, -em);
+  metrics.pteBase = UnitVector(Transformed(transform, XF_LTOFX, em, 0));
+  metrics.pteSide = UnitVector(side);
+  const LONG h = IntVectorLength(side.x, side.y) >> 4;
+  const LONG resolution = static_cast<SHORT>(ReadDeviceSetting(context, kVerticalResolution, kTypeShort));
+  const LONG points = resolution > 0 ? MulDiv(std::labs(h), 72, resolution) : 0;
+  const LONG top = ifi.rclFontBox.top, bottom = ifi.rclFontBox.bottom;
+  const LONG internal = std::max(0, MulDiv(top - em - bottom, std::labs(h), em));
+  const bool fixed = ifi.jWinPitchAndFamily & FIXED_PITCH;
+  const bool dbcsFixed = ifi.flInfo & FM_INFO_DBCS_FIXED_PITCH;
+  const bool plainLeading = fixed || dbcsFixed;
+  const LONG external = resolution > 0 ? MulDiv(LeadingPoints(ifi, points), resolution, 72) - internal : 0;
+  metrics.lNonLinearExtLeading = plainLeading ? 0 : std::max(0, external) * 16;
+  metrics.lNonLinearIntLeading = plainLeading ? 0 : internal * 16;
+  const POINTL widest = Transformed(transform, XF_LTOL, ifi.fwdMaxCharInc, 0);
+  metrics.cxMax = static_cast<ULONG>(IntVectorLength(widest.x, widest.y));
+  metrics.lD = ifi.flInfo & FM_INFO_CONSTANT_WIDTH ? static_cast<LONG>(metrics.cxMax) : 0;
+  const LONG depth = fixed && !dbcsFixed ? std::max(0L, std::labs(bottom) + em - top + bottom) : std::labs(bottom);
+  metrics.fxMaxAscender = WholePixels(std::labs(Transformed(transform, XF_LTOFX, 0, top).y));
+  metrics.fxMaxDescender = WholePixels(std::labs(Transformed(transform, XF_LTOFX, 0, depth).y));
+  metrics.ptlUnderline1 = Transformed(transform, XF_LTOL, 0, -ifi.fwdUnderscorePosition);
+  metrics.ptlStrikeOut = Transformed(transform, XF_LTOL, 0, -ifi.fwdStrikeoutPosition);
+  metrics.ptlULThickness = metrics.ptlSOThickness = Transformed(transform, XF_LTOL, 0, ifi.fwdUnderscoreSize);
+  return kDeviceMetricsSize;
+}
+
 }  // namespace
+
+IFIMETRICS* DeviceFontIfiMetrics(DeviceFontBlock* block) {
+  return block ? reinterpret_cast<IFIMETRICS*>(reinterpret_cast<BYTE*>(block) + block->ifiOffset) : nullptr;
+}
+
+WORD DeviceFontWidth(DeviceFontBlock* block, WORD code) {
+  if (!block) return kNoGlyphWidth;
+  if (block->widthsParsed) return GetGlyphAdvanceWidth(&block->widths, code);
+  return code < 256 ? block->widthTable[code] : kNoGlyphWidth;
+}
+
+DeviceFontBlock* DeviceFontOfFace(RenderContext* context, ULONG face) {
+  if (!context || !context->deviceFonts || face < 1 || face > context->deviceFontCount) return nullptr;
+  return static_cast<DeviceFontBlock*>(context->deviceFonts[face - 1]);
+}
+
+LONG QueryFontDataCore(DHPDEV pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph, GLYPHDATA* glyphData, PVOID buffer,
+                       ULONG) {
+  RenderContext* context = ContextOfDevice(pdev);
+  if (!font || !IsValidRenderContext(context)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  DeviceFontBlock* block = DeviceFontOfFace(context, font->iFace);
+  XFORMOBJ* transform = block ? FONTOBJ_pxoGetXform(font) : nullptr;
+  if (!transform) return -1;
+  const IFIMETRICS& ifi = *DeviceFontIfiMetrics(block);
+  if (mode == QFD_GLYPHANDBITMAP) return GlyphAndBitmap(block, ifi, transform, glyph, glyphData);
+  if (mode == QFD_MAXEXTENTS) return MaxExtents(*context, ifi, transform, buffer);
+  return -1;
+}
 
 WORD ReadWordAt(DeviceFontReader* reader, DWORD offset) { return static_cast<WORD>(ReadAt(reader, offset, 2)); }
 

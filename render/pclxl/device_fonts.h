@@ -47,6 +47,52 @@ struct DeviceFontReader {
   DWORD pairs;
 };
 
+// One device font as text output selects it: the face the engine shows,
+// the printer's name and symbol set for it and what the substitution
+// compares.
+struct DeviceFontEntry {
+  WCHAR* faceName;  // at most 32 characters
+  CHAR name[17];    // the printer's font name, 16 characters
+  WORD symbolSet;
+  DWORD key;
+  BYTE pitchAndFamily;
+  BYTE charSet;
+  WORD weight;
+  BYTE italic;
+};
+
+inline constexpr DWORD kDeviceFontBlockVersion = 0x10000;
+inline constexpr DWORD kIfiMetricsArea = 392;
+inline constexpr DWORD kExtTextMetricBytes = 52;
+
+// The engine's view of one device font; the IFIMETRICS, the kerning pairs
+// and the copy of the font record follow at their offsets.
+struct DeviceFontBlock {
+  DWORD version;
+  DWORD size;
+  DWORD ifiOffset;
+  DWORD kernCount;
+  DWORD kernOffset;  // 0 = none
+  DWORD recordSize;
+  DWORD recordOffset;  // 0 = none
+  DWORD key;
+  BYTE extTextMetrics[kExtTextMetricBytes];
+  BOOL widthsParsed;
+  DeviceFontReader widths;  // over the record's copy
+  WORD widthTable[256];
+};
+
+IFIMETRICS* DeviceFontIfiMetrics(DeviceFontBlock* block);
+// The advance width of the code in font units; kNoGlyphWidth when the
+// font's widths have none.
+WORD DeviceFontWidth(DeviceFontBlock* block, WORD code);
+// The block of face (from 1) of the context; null outside its fonts.
+DeviceFontBlock* DeviceFontOfFace(RenderContext* context, ULONG face);
+
+// The engine's glyph and extent queries of a device font.
+LONG QueryFontDataCore(DHPDEV pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph, GLYPHDATA* glyphData, PVOID buffer,
+                       ULONG size);
+
 // 0 when the header's fields could be taken, -1 for a missing header or
 // reader. A read past the length leaves the reader's ok flag clear.
 int ParseDeviceFontRecord(const BYTE* metricsHeader, DeviceFontReader* reader, DWORD length);

@@ -6,11 +6,15 @@
 #include <cstring>
 #include <vector>
 
+#include <win/winnls.h>
+
 #include "render/context/device_setting.h"
 #include "render/context/render_context.h"
 #include "render/job/job_lifecycle.h"
+#include "render/pclxl/device_fonts.h"
 #include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/font_download.h"
+#include "render/pclxl/font_substitution.h"
 #include "render/pclxl/graphics_state.h"
 #include "render/pclxl/page_operators.h"
 #include "render/pclxl/paint_source.h"
@@ -49,6 +53,12 @@ constexpr float kItalicShear = 0.3162f;
 constexpr float kBoldValue = 0.015f;
 constexpr float kPi = 3.141592f;
 constexpr DeviceSettingId kBitmapTextSetting = 1335;
+constexpr DeviceSettingId kTrueTypeOptionSetting = 17;
+constexpr DeviceSettingId kSubstitutionModeSetting = 292;
+constexpr ULONGLONG kSubstituteDevice = 3;
+constexpr BYTE kShiftJisCharSet = 128;
+constexpr BYTE kSymbolCharSet = 2;
+constexpr BYTE kOemCharSet = 255;
 
 TextStateCache& TextState(RenderContext* context) { return context->pclxl.graphics.text; }
 
@@ -177,6 +187,59 @@ int PutSpacing(RenderContext* context, const std::vector<SHORT>& spacing, BYTE a
   return PutAttrId(context, attr);
 }
 
+// The printer's font substitution table, read on the first text that asks.
+const FontSubstitutionTable* SubstitutionTable(RenderContext* context) {
+  if (!context->fontSubstitution) context->fontSubstitution = ReadFontSubstitutionTable(context->printer).release();
+  return static_cast<const FontSubstitutionTable*>(context->fontSubstitution);
+}
+
+const DeviceFontEntry* EntryAt(RenderContext* context, ULONG index) {
+  if (index < 1 || index > context->installedFontCount || !context->installedFonts) return nullptr;
+  return static_cast<const DeviceFontEntry*>(context->installedFonts[index - 1]);
+}
+
+// The entry (from 1) whose key is the face's; 0 when none has it.
+ULONG EntryOfFace(RenderContext* context, ULONG face) {
+  const DeviceFontBlock* block = DeviceFontOfFace(context, face);
+  for (ULONG i = 1; block && i <= context->installedFontCount; ++i)
+    if (EntryAt(context, i)->key == block->key) return i;
+  return 0;
+}
+
+// The device font standing in for the TrueType face: 0 with its entry in
+// index (0 when none), -1 when the substitution fails.
+int SubstituteEntry(RenderContext* context, FONTOBJ* font, ULONG* index) {
+  const IFIMETRICS* ifi = FONTOBJ_pifi(font);
+  if (!ifi || context->installedFontCount == 0) return 0;
+  std::vector<SubstitutionCandidate> candidates;
+  for (ULONG i = 1; i <= context->installedFontCount; ++i) {
+    const DeviceFontEntry* entry = EntryAt(context, i);
+    candidates.push_back({entry->faceName, entry->pitchAndFamily, entry->charSet, entry->weight, entry->italic});
+  }
+  const SubstitutionFace face{FaceName(ifi), ifi->jWinCharSet, ifi->jWinPitchAndFamily, ifi->usWinWeight,
+                              (ifi->fsSelection & FM_SEL_ITALIC) || (font->flFontType & FO_SIM_ITALIC)};
+  const auto mode = static_cast<DWORD>(ReadDeviceSetting(*context, kSubstitutionModeSetting, kTypeByte));
+  DWORD found = 0;
+  const DWORD status = FindSubstituteDeviceFont(mode, SubstitutionTable(context), face, candidates, found);
+  if (status == kSubstituteFound) *index = found + 1;
+  return status == kSubstituteFound || status == kSubstituteNone ? 0 : -1;
+}
+
+BYTE DownloadMethod(RenderContext* context, FONTOBJ* font) {
+  const bool trueType = font->flFontType & TRUETYPE_FONTTYPE;
+  return trueType && ReadDeviceSetting(*context, kBitmapTextSetting, kTypeByte) == 0 ? kTextTrueType : kTextBitmap;
+}
+
+// Whether the device font's widths hold the character in the ANSI code page.
+bool DeviceFontHolds(DeviceFontReader* reader, WCHAR character) {
+  char bytes[2] = {};
+  const int n = WideCharToMultiByte(GetACP(), 0, &character, 1, bytes, 2, nullptr, nullptr);
+  if (n <= 0 || (n == 1 && bytes[0] == '?' && character != u'?')) return false;
+  const WORD code = n == 1 ? BYTE(bytes[0]) : WORD(BYTE(bytes[0]) * 256 + BYTE(bytes[1]));
+  const WORD width = GetGlyphAdvanceWidth(reader, code);
+  return width != 0 && width != kNoGlyphWidth;
+}
+
 }  // namespace
 
 void ResetTextState(RenderContext* context) {
@@ -229,9 +292,15 @@ int DecomposeFontTransform(float m11, float m12, float m21, float m22, TextFontI
   return 0;
 }
 
-int MakeDownloadFontName(FONTOBJ* font, BYTE method, const IFIMETRICS* ifi, TextFontInfo* run) {
+int MakeDownloadFontName(FONTOBJ* font, BYTE method, const DeviceFontEntry* device, const IFIMETRICS* ifi,
+                         TextFontInfo* run) {
   char* name = run->fontName;
   std::memset(name, 0, kTextFontNameBytes);
+  if (method == kTextDeviceFont) {
+    std::memcpy(name, device->name, kDeviceFontNameBytes);
+    run->symbolSet = device->symbolSet;
+    return 0;
+  }
   const WCHAR* face = FaceName(ifi);
   ULONG faceBytes = 0;
   while (face[faceBytes / 2]) faceBytes += 2;
@@ -260,8 +329,8 @@ int MakeDownloadFontName(FONTOBJ* font, BYTE method, const IFIMETRICS* ifi, Text
   return 0;
 }
 
-int PrepareTextFont(RenderContext* context, FONTOBJ* font, BYTE* method, const IFIMETRICS* ifi, TextFontInfo* run,
-                    TrueTypeInfo* trueType) {
+int PrepareTextFont(RenderContext* context, FONTOBJ* font, BYTE* method, ULONG deviceFontIndex, const IFIMETRICS* ifi,
+                    TextFontInfo* run, TrueTypeInfo* trueType) {
   XFORMOBJ* transform = FONTOBJ_pxoGetXform(font);
   if (!transform) return -1;
   XFORML m{};
@@ -277,7 +346,9 @@ int PrepareTextFont(RenderContext* context, FONTOBJ* font, BYTE* method, const I
   const bool vertical = IsVerticalFace(ifi);
   if (*method == kTextTrueType && (vertical || BuildTrueTypeInfo(context, font, FaceName(ifi), trueType) != 0))
     *method = kTextBitmap;
-  MakeDownloadFontName(font, *method, ifi, run);
+  const DeviceFontEntry* device = EntryAt(context, deviceFontIndex);
+  if (*method == kTextDeviceFont && !device) return -1;
+  MakeDownloadFontName(font, *method, device, ifi, run);
   run->subModeVertical = vertical ? 1 : 0;
   run->writingModeVertical = vertical ? 1 : 0;
   if (*method == kTextBitmap) {
@@ -292,11 +363,53 @@ int PrepareTextFont(RenderContext* context, FONTOBJ* font, BYTE* method, const I
 int DecideTextMethod(RenderContext* context, FONTOBJ* font, STROBJ* string, BYTE* method, ULONG* deviceFontIndex) {
   *method = kTextTrueType;
   *deviceFontIndex = 0;
-  const bool glyphIndexText = string->flAccel & SO_GLYPHINDEX_TEXTOUT;
-  // No device font table is built yet: a device font names no face.
-  if (!glyphIndexText && (font->flFontType & DEVICE_FONTTYPE)) return -1;
-  const bool trueType = font->flFontType & TRUETYPE_FONTTYPE;
-  if (!trueType || ReadDeviceSetting(*context, kBitmapTextSetting, kTypeByte) != 0) *method = kTextBitmap;
+  if (!(string->flAccel & SO_GLYPHINDEX_TEXTOUT)) {
+    if (font->flFontType & DEVICE_FONTTYPE) {
+      *deviceFontIndex = EntryOfFace(context, font->iFace);
+      if (*deviceFontIndex == 0) return -1;
+      *method = kTextDeviceFont;
+      return 0;
+    }
+    if (ReadDeviceSetting(*context, kTrueTypeOptionSetting, kTypeShort) == kSubstituteDevice) {
+      if (SubstituteEntry(context, font, deviceFontIndex) != 0) return -1;
+      if (*deviceFontIndex) {
+        *method = kTextDeviceFont;
+        return 0;
+      }
+    }
+  }
+  *method = DownloadMethod(context, font);
+  return 0;
+}
+
+int CheckDeviceFontCoverage(RenderContext* context, FONTOBJ* font, ULONG count, BYTE* method, WORD* characters,
+                            ULONG deviceFontIndex) {
+  const DeviceFontEntry* entry = EntryAt(context, deviceFontIndex);
+  if (!entry) return 0;
+  for (ULONG i = 0; i < count; ++i) {
+    WORD& c = characters[i];
+    if (entry->charSet == kShiftJisCharSet && (c == 0x00A0 || c == 0x00A5)) c = c == 0x00A0 ? 0x0020 : 0x005C;
+    if ((entry->charSet == kSymbolCharSet || entry->charSet == kOemCharSet) && c >= 0xF000 && c <= 0xF0FF)
+      c = static_cast<WORD>(c + 0x1000);
+  }
+  if (font->flFontType & DEVICE_FONTTYPE) return 0;
+  std::vector<BYTE> block;
+  CHAR name[kDeviceFontNameBytes] = {};
+  WORD symbolSet = kDefaultSymbolSet;
+  const DWORD record = static_cast<const DWORD*>(context->fontIndex)[deviceFontIndex - 1];
+  DeviceFontReader reader{};
+  if (!LoadDeviceFontName(context->deviceData, block, record, name, symbolSet) ||
+      block.size() <= kDeviceFontHeaderOffset ||
+      ParseDeviceFontRecord(block.data() + kDeviceFontHeaderOffset, &reader,
+                            static_cast<DWORD>(block.size() - kDeviceFontHeaderOffset)) != 0) {
+    *method = DownloadMethod(context, font);
+    return 0;
+  }
+  for (ULONG i = 0; i < count; ++i) {
+    if (DeviceFontHolds(&reader, static_cast<WCHAR>(characters[i]))) continue;
+    *method = DownloadMethod(context, font);
+    break;
+  }
   return 0;
 }
 
@@ -341,11 +454,13 @@ BOOL ChooseTextMethod(RenderContext* context, BRUSHOBJ* foreBrush, ULONG count, 
   BYTE method = kTextTrueType;
   ULONG deviceFont = 0;
   if (DecideTextMethod(context, font, string, &method, &deviceFont) != 0) return FALSE;
+  if (method == kTextDeviceFont) CheckDeviceFontCoverage(context, font, count, &method, codes.data(), deviceFont);
   const IFIMETRICS* ifi = FONTOBJ_pifi(font);
   if (!ifi) return FALSE;
   TextFontInfo run{};
   TrueTypeInfo trueType{};
-  if (PrepareTextFont(context, font, &method, ifi, &run, &trueType) != 0) return FALSE;
+  if (PrepareTextFont(context, font, &method, deviceFont, ifi, &run, &trueType) != 0) return FALSE;
+  if (method == kTextDeviceFont) return EmitTextRun(context, string, count, positions, codes.data(), run) == 0;
   for (ULONG i = 0; i < count; ++i) codes[i] = WORD(positions[i].hg);
   const TrueTypeInfo* info = method == kTextTrueType ? &trueType : nullptr;
   if (PrepareFontDownload(context, font, string, count, method, run, info) != 0 ||

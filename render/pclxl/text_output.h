@@ -11,6 +11,7 @@
 
 namespace Qvpf {
 
+struct DeviceFontEntry;
 struct RenderContext;
 struct TrueTypeInfo;
 
@@ -19,13 +20,20 @@ BOOL TextOutCore(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip,
 BOOL ChooseTextMethod(RenderContext* context, BRUSHOBJ* foreBrush, ULONG glyphCount, GLYPHPOS* glyphPositions,
                       FONTOBJ* font, STROBJ* string, const WCHAR* characters, MIX mix);
 BOOL SelectTextColor(RenderContext* context, BRUSHOBJ* foreBrush, MIX mix);
+// The method of a batch; a device font's entry (from 1) in deviceFontIndex,
+// the printer's own or the one substituted for a TrueType face.
 int DecideTextMethod(RenderContext* context, FONTOBJ* font, STROBJ* string, BYTE* method, ULONG* deviceFontIndex);
-int PrepareTextFont(RenderContext* context, FONTOBJ* font, BYTE* method, const IFIMETRICS* ifiMetrics,
-                    TextFontInfo* run, TrueTypeInfo* trueType);
+// Maps the characters into the device font's sets; a substituted face whose
+// device font lacks a character goes back to a download method.
+int CheckDeviceFontCoverage(RenderContext* context, FONTOBJ* font, ULONG count, BYTE* method, WORD* characters,
+                            ULONG deviceFontIndex);
+int PrepareTextFont(RenderContext* context, FONTOBJ* font, BYTE* method, ULONG deviceFontIndex,
+                    const IFIMETRICS* ifiMetrics, TextFontInfo* run, TrueTypeInfo* trueType);
 int DecomposeFontTransform(float m11, float m12, float m21, float m22, TextFontInfo* run);
 // Whole degrees 0-359 of the vector, truncated.
 int AngleOfVector(float a, float b);
-int MakeDownloadFontName(FONTOBJ* font, BYTE method, const IFIMETRICS* ifiMetrics, TextFontInfo* run);
+int MakeDownloadFontName(FONTOBJ* font, BYTE method, const DeviceFontEntry* device, const IFIMETRICS* ifiMetrics,
+                         TextFontInfo* run);
 int EmitTextRun(RenderContext* context, STROBJ* string, ULONG count, const GLYPHPOS* glyphPositions, const WORD* codes,
                 const TextFontInfo& run);
 // The next text writes every attribute and its font again.

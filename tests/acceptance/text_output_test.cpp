@@ -3,10 +3,12 @@
 // pictures; each face's header and each glyph go once a page, repeated
 // text costs only its cursor and its codes, the fonts rebuilt from the job
 // hold the source font's own glyphs, and the interpreter draws the samples
-// as the engine does.
+// as the engine does. A face the printer holds a stand-in for prints in the
+// printer's own font, spaced by that font's metrics.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -44,6 +46,27 @@ std::vector<Line> Operators(const std::string& decoded) {
     lines.push_back({op, line});
   }
   return lines;
+}
+
+// The advance widths (1000 units to the em) of the .afm metrics that the
+// sample's resident fonts were made from, by character.
+std::map<char, int> AfmWidths(const std::string& path) {
+  std::map<char, int> widths;
+  std::ifstream afm(path);
+  std::smatch m;
+  for (std::string line; std::getline(afm, line);)
+    if (std::regex_search(line, m, std::regex(R"(^C (\d+) ; WX (\d+) ;)")) && std::stoi(m[1].str()) < 128)
+      widths[char(std::stoi(m[1].str()))] = std::stoi(m[2].str());
+  return widths;
+}
+
+std::vector<long> NumbersOf(const std::string& line, const std::string& attribute) {
+  std::smatch m;
+  std::vector<long> numbers;
+  if (!std::regex_search(line, m, std::regex(attribute + R"(=\w+\(([^)]*)\))"))) return numbers;
+  std::istringstream list(m[1].str());
+  for (std::string number; std::getline(list, number, ',');) numbers.push_back(std::stol(number));
+  return numbers;
 }
 
 std::string FontNameOf(const std::string& line) {
@@ -157,6 +180,62 @@ TEST_F(TextOutput, EachTextSampleRendersInTheInterpreterAsTheEngineDrawsIt) {
     ASSERT_EQ(rendered.pages.size(), 1u);
     const ProgramRun compare = RunQvhost(root_.path(), {"compare", rendered.pages[0], engine + "/page1.png", "--at",
                                                         DrawingOrigin(Decode({"decode", job})), "--tolerance", "0.5"});
+    EXPECT_EQ(compare.exit_code, 0) << compare.out << compare.err;
+  }
+}
+
+TEST_F(TextOutput, AFaceThePrinterHoldsPrintsInItsResidentFontSpacedByItsMetrics) {
+  constexpr const char* kUrw = "/usr/share/fonts/type1/urw-base35/";
+  const struct {
+    const char* face;
+    const char* resident;
+    const char* afm;
+  } cases[] = {
+      {"Courier New", "Courier", "NimbusMonoPS-Regular.afm"},
+      {"Arial", "Helvetica", "NimbusSans-Regular.afm"},
+  };
+  const std::string line = "Resident fonts: 0123456789 The quick brown fox";
+  const std::string document = root_.path() + "/resident.txt";
+  std::ofstream(document) << line << "\n" << line << "\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.face);
+    const std::map<char, int> widths = AfmWidths(std::string(kUrw) + c.afm);
+    ASSERT_FALSE(widths.empty()) << "fonts-urw-base35 is needed";
+    const std::string engine = root_.path() + "/engine-" + c.resident;
+    const std::string job = Print({"--face", c.face, "--engine-png", engine, document}, c.resident);
+    const std::string decoded = Decode({"decode", job});
+    EXPECT_THAT(decoded, ::testing::Not(HasSubstr("BeginFontHeader")));
+    double charSize = 0;
+    long texts = 0;
+    for (const Line& l : Operators(decoded)) {
+      if (l.op == "SetFont") {
+        EXPECT_EQ(FontNameOf(l.text), c.resident + std::string(16 - std::strlen(c.resident), ' ')) << l.text;
+        EXPECT_THAT(l.text, HasSubstr("SymbolSet=uint16(590)")) << l.text;
+        std::smatch size;
+        ASSERT_TRUE(std::regex_search(l.text, size, std::regex(R"(CharSize=real32\(([0-9.]+)\))"))) << l.text;
+        charSize = std::stod(size[1].str());
+      }
+      if (l.op != "Text") continue;
+      ++texts;
+      const std::vector<long> codes = NumbersOf(l.text, "TextData");
+      const std::vector<long> spacing = NumbersOf(l.text, "XSpacingData");
+      ASSERT_EQ(codes.size(), line.size()) << l.text;
+      ASSERT_EQ(spacing.size(), codes.size()) << l.text;
+      // The engine places each glyph on a whole pixel: every step is the
+      // resident font's width to within that pixel.
+      for (size_t i = 0; i < codes.size(); ++i) {
+        EXPECT_EQ(codes[i], line[i]) << "the characters go as codes of the resident font";
+        if (i + 1 < codes.size()) EXPECT_NEAR(spacing[i], widths.at(line[i]) * charSize / 1000, 1.0) << line[i];
+      }
+      EXPECT_EQ(spacing.back(), 0);
+    }
+    EXPECT_EQ(texts, 2);
+    if (qvtest::PclxlInterpreter().empty()) continue;
+    const qvtest::InterpreterRun rendered = qvtest::RenderJob(job, root_.path() + "/gpcl6-" + c.resident, 600);
+    ASSERT_TRUE(rendered.Succeeded()) << rendered.messages;
+    ASSERT_EQ(rendered.pages.size(), 1u);
+    const ProgramRun compare = RunQvhost(root_.path(), {"compare", rendered.pages[0], engine + "/page1.png", "--at",
+                                                        DrawingOrigin(decoded), "--tolerance", "0.5"});
     EXPECT_EQ(compare.exit_code, 0) << compare.out << compare.err;
   }
 }

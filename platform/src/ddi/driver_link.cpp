@@ -150,7 +150,8 @@ bool DriverLink::TextOut(const gdi::DeviceText& text, const gdi::DeviceClip& cli
   ClipObject co = ClipOf(clip);
   FontObject* font = FontFor(text.face, text.escapement);
   std::vector<HGLYPH> glyphs(text.glyphs.begin(), text.glyphs.end());
-  StringObject string(font, glyphs, text.positions, text.text, true, true);
+  const bool glyph_index = text.options & ETO_GLYPH_INDEX;
+  StringObject string(font, glyphs, text.positions, text.text, glyph_index, true);
   BrushObject fore(Solid(state.text_color), surface_);
   BrushObject back(Solid(state.back_color), surface_);
   std::vector<RECTL> extra = text.extra_rects;

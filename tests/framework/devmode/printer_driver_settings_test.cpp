@@ -173,6 +173,7 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "GetTrayInfomation",
        "FoldingType",
        "FoldStapleCount",
+       "FontSubstitutionMode",
        "EnableMixSizePrint",
        "BindingPosition",
        "SeparatorOptions",

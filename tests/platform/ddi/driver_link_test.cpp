@@ -41,6 +41,7 @@ struct Seen {
   XFORML xform{};
   ROP4 blt_rop4 = 0;
   ULONG font_uniq = 0;
+  FLONG text_accel = 0;
   ULONG font_xform_kind = DDI_ERROR;
   XFORML font_xform{};
   std::shared_ptr<gdi::Surface> page;
@@ -70,6 +71,7 @@ BOOL APIENTRY StrokeAndFillHook(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMO
 BOOL APIENTRY TextHook(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* extra, RECTL* opaque,
                        BRUSHOBJ* fore, BRUSHOBJ* back, POINTL* origin, MIX mix) {
   g_linkSeen->font_uniq = pfo->iUniq;
+  g_linkSeen->text_accel = pstro->flAccel;
   g_linkSeen->font_xform_kind = XFORMOBJ_iGetXform(FONTOBJ_pxoGetXform(pfo), &g_linkSeen->font_xform);
   return EngTextOut(pso, pstro, pfo, pco, extra, opaque, fore, back, origin, mix);
 }
@@ -370,6 +372,27 @@ TEST_F(DriverLinkRoundTrip, TurnedTextHandedBackDrawsTheDcsGlyphs) {
     const double angle = std::atan2(-seen_.font_xform.eM12, seen_.font_xform.eM11) * 180 / 3.14159265358979;
     EXPECT_NEAR(std::remainder(angle - escapement / 10.0, 360), 0, 1e-3);
     EXPECT_EQ(seen_.font_xform_kind, escapement == 0 ? ULONG{GX_SCALE} : ULONG{GX_GENERAL});
+  }
+}
+
+// A driver may put its own font in place of the application's only where
+// the string came as characters: glyph indices are marked as such.
+TEST_F(DriverLinkRoundTrip, OnlyGlyphIndexTextReachesTheDriverAsGlyphIndices) {
+  for (const bool indices : {false, true}) {
+    SCOPED_TRACE(indices ? "glyph indices" : "characters");
+    DrawBoth([&](HDC dc) {
+      LOGFONTW font{};
+      font.lfHeight = -24;
+      std::u16string(u"DejaVu Sans").copy(font.lfFaceName, LF_FACESIZE - 1);
+      HFONT handle = CreateFontIndirectW(&font);
+      HGDIOBJ old = SelectObject(dc, handle);
+      const WCHAR glyphs[] = {36, 69};
+      const bool drawn = indices ? ExtTextOutW(dc, 10, 40, ETO_GLYPH_INDEX, nullptr, glyphs, 2, nullptr)
+                                 : TextOutW(dc, 10, 40, u"Ab", 2);
+      DeleteObject(SelectObject(dc, old));
+      return drawn;
+    });
+    EXPECT_EQ((seen_.text_accel & SO_GLYPHINDEX_TEXTOUT) != 0, indices);
   }
 }
 

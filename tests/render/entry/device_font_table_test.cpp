@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "render/context/render_context.h"
 #include "render/entry/device_font_table.h"
+#include "render/pclxl/device_fonts.h"
 
 namespace {
 
@@ -101,6 +104,150 @@ TEST(DeviceFontTable, WidthTableByCode) {
   BuildWidthTable(table, r.bytes.data(), m);
   EXPECT_EQ(table[0], 700);
   EXPECT_EQ(table[67], 700);
+}
+
+// The engine's metrics of a record: the edge numbers of its pitch, weight,
+// strike-out position and kerning, and the names the name table gives.
+struct Metrics {
+  std::vector<BYTE> area = std::vector<BYTE>(kIfiMetricsArea, 0xCD);
+  const IFIMETRICS& ifi() const { return *reinterpret_cast<const IFIMETRICS*>(area.data()); }
+  std::u16string Name(PTRDIFF at) const { return reinterpret_cast<const char16_t*>(area.data() + at); }
+};
+
+ULONG Fill(Record r, Metrics& out, const DeviceFontNameRow* row = nullptr) {
+  FontRecordMetrics m{};
+  EXPECT_TRUE(ReadFontRecordMetrics(r.bytes.data(), static_cast<DWORD>(r.bytes.size()), m));
+  WORD widths[kWidthTableSize];
+  BuildWidthTable(widths, r.bytes.data(), m);
+  return FillIfiMetrics(out.area.data(), kIfiMetricsArea, widths, r.bytes.data(), m, row);
+}
+
+TEST(DeviceFontTable, IfiMetricsFollowTheRecord) {
+  // Where GoodRecord keeps its extended metrics.
+  const DWORD etm = GoodRecord().bytes[53];
+  const struct {
+    const char* what;
+    std::function<void(Record&)> change;
+    std::function<void(const IFIMETRICS&)> check;
+  } cases[] = {
+      {"pitch nibble 0 is fixed", [](Record& r) { r.Put(24, 0x30, 1); },
+       [](const IFIMETRICS& ifi) {
+         EXPECT_EQ(ifi.jWinPitchAndFamily, 0x30 | FIXED_PITCH);
+         EXPECT_EQ(ifi.flInfo & 0x401000u, 0x401000u);
+         EXPECT_EQ(ifi.panose.bProportion, 3);  // modern
+       }},
+      {"a fixed double-byte face", [](Record& r) { r.Put(24, 0x30, 1), r.Put(19, 0x80, 1); },
+       [](const IFIMETRICS& ifi) {
+         EXPECT_EQ(ifi.flInfo & ULONG{FM_INFO_CONSTANT_WIDTH}, 0u);
+         EXPECT_EQ(ifi.flInfo & 0x10400000u, 0x10400000u);
+         EXPECT_EQ(ifi.wcDefaultChar, 0xFF65);
+       }},
+      {"proportional", [](Record& r) { r.Put(24, 0x21, 1); },
+       [](const IFIMETRICS& ifi) {
+         EXPECT_EQ(ifi.jWinPitchAndFamily, 0x20 | VARIABLE_PITCH);
+         EXPECT_EQ(ifi.flInfo, 0x82010u);
+         EXPECT_EQ(ifi.panose.bSerifStyle, 11);  // swiss
+       }},
+      {"weight 0", [](Record& r) { r.Put(17, 0, 2); },
+       [](const IFIMETRICS& ifi) {
+         EXPECT_EQ(ifi.usWinWeight, 400);
+         EXPECT_EQ(ifi.panose.bWeight, 5);
+       }},
+      {"weight above 1000", [](Record& r) { r.Put(17, 1200, 2); },
+       [](const IFIMETRICS& ifi) { EXPECT_EQ(ifi.usWinWeight, 400); }},
+      {"lower-case ascent 1000", [&](Record& r) { r.Put(etm + 18, 1000, 2); },
+       [](const IFIMETRICS& ifi) { EXPECT_EQ(ifi.fwdStrikeoutPosition, 250); }},
+      {"lower-case ascent 800", [&](Record& r) { r.Put(etm + 18, 800, 2); },
+       [](const IFIMETRICS& ifi) { EXPECT_EQ(ifi.fwdStrikeoutPosition, 400); }},
+      {"no kerning table", [](Record& r) { r.Put(65, 0, 4); },
+       [](const IFIMETRICS& ifi) { EXPECT_EQ(ifi.cKerningPairs, 0u); }},
+      {"average from the widths", [](Record& r) { r.Put(25, 0, 2); },
+       [](const IFIMETRICS& ifi) {
+         EXPECT_EQ(ifi.fwdAveCharWidth, 400);  // (500 + 0 + 700 + 1) / 3
+         EXPECT_EQ(ifi.fwdMaxCharInc, 900);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Record r = GoodRecord();
+    c.change(r);
+    Metrics out;
+    const ULONG size = Fill(r, out);
+    ASSERT_GT(size, sizeof(IFIMETRICS));
+    EXPECT_EQ(out.ifi().cjThis, size);
+    c.check(out.ifi());
+  }
+}
+
+TEST(DeviceFontTable, SimulationsAndNamesFitTheArea) {
+  Record r = GoodRecord();
+  Metrics out;
+  ASSERT_GT(Fill(r, out), 0u);
+  const IFIMETRICS& ifi = out.ifi();
+  EXPECT_EQ(out.Name(ifi.dpwszFaceName), u"Courier");
+  const auto* sim = reinterpret_cast<const FONTSIM*>(out.area.data() + ifi.dpFontSim);
+  const auto diff = [&](PTRDIFF at) {
+    return *reinterpret_cast<const FONTDIFF*>(out.area.data() + ifi.dpFontSim + at);
+  };
+  EXPECT_EQ(diff(sim->dpBold).usWinWeight, ifi.usWinWeight + 300);
+  EXPECT_EQ(diff(sim->dpBold).fsSelection & FM_SEL_BOLD, FM_SEL_BOLD);
+  EXPECT_EQ(diff(sim->dpItalic).fsSelection & FM_SEL_ITALIC, FM_SEL_ITALIC);
+  EXPECT_EQ(diff(sim->dpItalic).ptlCaret.y, 3);
+  EXPECT_EQ(diff(sim->dpBoldItalic).fwdMaxCharInc, ifi.fwdMaxCharInc + 1);
+  // A record's own name of 32 characters or more, as face and family, with
+  // the simulations passes the area: refused.
+  Record longName = GoodRecord();
+  longName.Put(39, longName.Append(std::vector<BYTE>(40, 'F')), 4);
+  longName.Append({0});
+  Metrics full;
+  EXPECT_EQ(Fill(longName, full), 0u);
+}
+
+TEST(DeviceFontTable, KerningPairsInWideCharactersEndWithAZeroPair) {
+  Record r = GoodRecord();
+  r.Put(65, r.Append({1, 0, 0x80, 'e', 0xF6, 0xFF}), 4);  // 0x80 is the euro sign in 1252
+  FontRecordMetrics m{};
+  ASSERT_TRUE(ReadFontRecordMetrics(r.bytes.data(), static_cast<DWORD>(r.bytes.size()), m));
+  FD_KERNINGPAIR pairs[3] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+  EXPECT_EQ(ConvertKerningPairs(pairs, r.bytes.data(), m), 2 * sizeof(FD_KERNINGPAIR));
+  EXPECT_EQ(pairs[0].wcFirst, 0x20AC);
+  EXPECT_EQ(pairs[0].wcSecond, u'e');
+  EXPECT_EQ(pairs[0].fwdKern, -10);
+  EXPECT_EQ(pairs[1].wcFirst, 0);
+  EXPECT_EQ(pairs[1].fwdKern, 0);
+}
+
+TEST(DeviceFontTable, FontBlockTakesTheNameTableRow) {
+  RenderContext context{};
+  context.heap = HeapCreate(0, 0, 0);
+  const struct {
+    const char* device;
+    const char16_t* face;
+    const char16_t* family;
+  } cases[] = {
+      {"Helvetica Obl", u"Helvetica Ob", u"Helvetica Ob"},
+      {"Times Bd It", u"Times BdIt", u"Times Roman"},
+      {"Unlisted", u"Unlisted", u"Unlisted"},  // no row: the record's own name
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    Record r = GoodRecord();
+    std::vector<BYTE> name(c.device, c.device + std::char_traits<char>::length(c.device) + 1);
+    r.Put(39, r.Append(name), 4);
+    DeviceFontBlock* block = BuildDeviceFontIfiMetrics(context, r.bytes.data(), static_cast<DWORD>(r.bytes.size()));
+    ASSERT_NE(block, nullptr);
+    const IFIMETRICS* ifi = DeviceFontIfiMetrics(block);
+    const auto* base = reinterpret_cast<const BYTE*>(ifi);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(base + ifi->dpwszFaceName)), c.face);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(base + ifi->dpwszFamilyName)), c.family);
+    EXPECT_EQ(block->key, 0x12Au);  // the driver information's text
+    EXPECT_EQ(block->kernCount, 2u);
+    EXPECT_EQ(DeviceFontWidth(block, 65), 500);
+  }
+  Record bad = GoodRecord();
+  bad.Put(57, static_cast<DWORD>(bad.bytes.size()) - 4, 4);  // the extent table runs past the record
+  EXPECT_EQ(BuildDeviceFontIfiMetrics(context, bad.bytes.data(), static_cast<DWORD>(bad.bytes.size())), nullptr);
+  HeapDestroy(context.heap);
 }
 
 }  // namespace

@@ -24,7 +24,6 @@
 #include "render/context/document_info.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_data_parser.h"
-#include "render/entry/engine_fallbacks.h"
 #include "render/entry/escape_base.h"
 
 namespace Qvpf {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -59,11 +60,18 @@ TEST(FontSubstitution, PairsMatchExactly) {
 }
 
 // The printer's stored table, and the table of the device data in place of
-// one that is missing, empty or malformed (the sample's data has no font
-// records: its table is the closing empty name alone).
+// one that is missing, empty or malformed: the sample's resident fonts,
+// each paired with the faces it stands in for.
 TEST(FontSubstitution, PrinterTableOrTheDeviceDataDefault) {
   qvtest::SamplePrinterMachine machine;
-  const FontSubstitutionTable kDefault{u'\0'};
+  constexpr char16_t kSamplePairs[] =
+      u"Courier New\0Courier\0Nimbus Mono PS\0Courier\0"
+      u"Courier New Bold\0Courier Bd\0Nimbus Mono PS Bold\0Courier Bd\0"
+      u"Arial\0Helvetica\0Nimbus Sans\0Helvetica\0"
+      u"Arial Bold\0Helvetica Bd\0Nimbus Sans Bold\0Helvetica Bd\0"
+      u"Times New Roman\0Times Rm\0Nimbus Roman\0Times Rm\0"
+      u"Times New Roman Bold\0Times Bd\0Nimbus Roman Bold\0Times Bd\0";  // the literal's zero closes
+  const FontSubstitutionTable kDefault(std::begin(kSamplePairs), std::end(kSamplePairs));
   const FontSubstitutionTable kStored(kTwoPairs.begin(), kTwoPairs.end());
   const struct {
     const char* what;
