@@ -68,7 +68,8 @@ TEST(FindResource, FindsTheBitmapStringsAndVersionOfTheStringModule) {
   EXPECT_EQ(height, 16);
   EXPECT_NE(FindResourceW(strings.get(), MAKEINTRESOURCEW(4106 / 16 + 1), RT_STRING), nullptr);
   EXPECT_NE(FindResourceW(strings.get(), MAKEINTRESOURCEW(VS_VERSION_INFO), RT_VERSION), nullptr);
-  EXPECT_EQ(FindResourceW(strings.get(), MAKEINTRESOURCEW(1), RT_ICON), nullptr);
+  // The module's icons are numbered from 1; one it does not hold is not found.
+  EXPECT_EQ(FindResourceW(strings.get(), MAKEINTRESOURCEW(60000), RT_ICON), nullptr);
 }
 
 TEST(FindResource, ChoosesTheLanguage) {
