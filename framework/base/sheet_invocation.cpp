@@ -6,6 +6,7 @@
 
 #include <win/winreg.h>
 
+#include "framework/base/activation_context.h"
 #include "framework/base/system_queries.h"
 
 namespace Qvpf {
@@ -178,7 +179,7 @@ bool GetPrintingDefaultsCaption(std::u16string& caption) {
   const auto source = FindCaptionSource();
   if (!source) return false;
   const std::u16string path = source->folder + source->file;
-  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE module = LoadLibraryInModuleActCtx(path.c_str(), LOAD_LIBRARY_AS_DATAFILE);
   if (!module) return false;
   WCHAR text[kCaptionLength] = {};
   const int length = LoadStringW(module, source->string_id, text, kCaptionLength);

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "framework/base/activation_context.h"
+
 namespace Qvpf {
 
 namespace {
@@ -43,7 +45,9 @@ HMODULE CResourceAccess::GetModule(const std::u16string& name) {
   std::lock_guard<CCriticalSection2> guard(g_ResourceLock);
   if (auto it = m_Modules.find(name); it != m_Modules.end()) return it->second;
   const std::u16string path = m_sFolder + u"\\" + name;
-  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES | LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE module = LoadLibraryInModuleActCtx(path.c_str(), DONT_RESOLVE_DLL_REFERENCES | LOAD_WITH_ALTERED_SEARCH_PATH);
+  // The plug-in's own resources carry its manifest.
+  if (module) OfferModuleManifest(module);
   m_Modules.emplace(name, module);
   return module;
 }

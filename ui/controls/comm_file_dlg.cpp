@@ -12,6 +12,7 @@
 #include <win/shobjidl.h>
 #include <win/wsplitpath.h>
 
+#include "framework/base/activation_context.h"
 #include "framework/base/system_queries.h"
 #include "framework/model/resource_text.h"
 
@@ -160,7 +161,7 @@ using CreateItemProc = HRESULT (*)(LPCWSTR, void*, REFIID, void**);
 
 // The shell item of the first folder of `candidates` the shell knows.
 ComRef<IShellItem> CreateFolderItem(std::initializer_list<std::u16string> candidates) {
-  HMODULE shell = LoadLibraryExW(u"Shell32.dll", nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE shell = LoadLibraryInModuleActCtx(u"Shell32.dll", LOAD_WITH_ALTERED_SEARCH_PATH);
   if (shell == nullptr) return nullptr;
   ComRef<IShellItem> found;
   if (auto create = reinterpret_cast<CreateItemProc>(GetProcAddress(shell, "SHCreateItemFromParsingName"))) {
@@ -277,7 +278,9 @@ bool CCommOpenFileDlg::PrepareClassicDialog(CClassicDialogBlock& block, OPENFILE
 bool CCommOpenFileDlg::RunClassic(std::u16string& folder, std::u16string& fileName) {
   auto block = std::make_unique<CClassicDialogBlock>();
   OPENFILENAMEW record{};
-  if (!PrepareClassicDialog(*block, record) || !GetOpenFileNameW(&record)) return false;
+  if (!PrepareClassicDialog(*block, record)) return false;
+  CActCtxActivation activation(ModuleActCtx());
+  if (!GetOpenFileNameW(&record)) return false;
   return SplitChosenPath(block->file, folder, fileName);
 }
 

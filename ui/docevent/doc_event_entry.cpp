@@ -10,6 +10,7 @@
 
 #include <win/winddi.h>
 
+#include "framework/base/activation_context.h"
 #include "framework/base/plugin_class_factory.h"
 #include "ui/docevent/doc_event.h"
 #include "ui/docevent/doc_event_mrq.h"
@@ -66,7 +67,7 @@ class ModuleReference {
   ModuleReference() {
     WCHAR path[MAX_PATH + 1] = {};
     HMODULE own = FindOwnModule();
-    if (own && GetModuleFileNameW(own, path, MAX_PATH) > 0) m_module = LoadLibraryW(path);
+    if (own && GetModuleFileNameW(own, path, MAX_PATH) > 0) m_module = LoadLibraryInModuleActCtx(path, 0);
   }
   ~ModuleReference() {
     if (m_module) FreeLibrary(m_module);

@@ -355,6 +355,11 @@ LONG CDspTab::Create() {
   CSystemUIInfo* info = GetUIInfo();
   if (info == nullptr || info->GetParams() == nullptr || info->GetComPropSheetFunction() == nullptr) return 0;
   PROPSHEETPAGEW page = MakePageRecord();
+  if (!m_actCtx.IsValid()) m_actCtx = CActCtx(page.hInstance);
+  if (m_actCtx.IsValid()) {
+    page.dwFlags |= PSP_USEFUSIONCONTEXT;
+    page.hActCtx = m_actCtx.Get();
+  }
   const LONG_PTR handle = info->GetComPropSheetFunction()(info->GetComPropSheet(), CPSFUNC_ADD_PROPSHEETPAGEW,
                                                           reinterpret_cast<LPARAM>(&page), 0);
   SetPageHandle(reinterpret_cast<HPROPSHEETPAGE>(handle > 0 ? handle : 0));
@@ -461,6 +466,7 @@ INT_PTR CALLBACK CDspDlg::DialogProc(HWND window, UINT message, WPARAM wParam, L
 INT_PTR CDspDlg::Open() {
   const HMODULE module = FindTemplateModule();
   if (module == nullptr) return IDCANCEL;
+  CActCtxActivation activation(ModuleActCtx());
   return DialogBoxParamW(module, MAKEINTRESOURCEW(GetResourceId()), GetParentWindow(), &CDspDlg::DialogProc,
                          reinterpret_cast<LPARAM>(this));
 }
@@ -539,6 +545,7 @@ INT_PTR CDspPropSheet::Open() {
   header.nPages = static_cast<UINT>(pages.size());
   header.nStartPage = m_startPage;
   header.ppsp = pages.data();
+  CActCtxActivation activation(ModuleActCtx());
   return PropertySheetW(&header) > 0 ? IDOK : IDCANCEL;
 }
 

@@ -19,6 +19,7 @@
 #include <win/windows.h>
 #include <win/winuser.h>
 
+#include "framework/base/activation_context.h"
 #include "framework/description/layout_type.h"
 #include "ui/host/tool_tip.h"
 
@@ -198,6 +199,10 @@ class CDspTab : public CDspBasic {
  protected:
   // The page record that makes this page's window.
   PROPSHEETPAGEW MakePageRecord();
+
+ private:
+  // The page's windows are made under its module's manifest.
+  CActCtx m_actCtx;
 };
 
 // A sub-page of a dialog sheet.

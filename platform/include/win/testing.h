@@ -166,6 +166,8 @@ struct FileDialogRecord {
   std::u16string file_name;
   std::vector<std::pair<std::u16string, std::u16string>> file_types;
   DWORD flags = 0;
+  // 6 when it opened under a context naming the common controls of version 6.
+  DWORD common_controls = 5;
 };
 // Every file dialog since the last ResetUi, in order.
 std::vector<FileDialogRecord> FileDialogLog();

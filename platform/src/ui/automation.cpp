@@ -15,6 +15,7 @@
 
 #include "base/case_fold.h"
 #include "text/utf.h"
+#include "ui/activation_context.h"
 #include "ui/controls.h"
 #include "ui/message_queue.h"
 #include "ui/paint.h"
@@ -147,6 +148,7 @@ void LogDefaultAnswer(const std::string& what) {
 }
 
 void RecordFileDialog(qvtest::ui::FileDialogRecord record) {
+  record.common_controls = qvplat::ui::ActiveCommonControlsVersion();
   Script& s = State();
   std::lock_guard guard(s.lock);
   s.file_dialogs.push_back(std::move(record));

@@ -6,6 +6,8 @@
 #include <map>
 #include <mutex>
 
+#include <win/actctxapi.h>
+
 #include "base/fail.h"
 #include "ui/automation.h"
 #include "ui/dialog_manager.h"
@@ -143,6 +145,7 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wparam, 
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto w = FindWindow(window);
   if (!w) return 0;
+  if (message == CCM_GETVERSION) return w->common_controls;
   return CallWindowProcW(w->proc, window, message, wparam, lparam);
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include <win/actctxapi.h>
 #include <win/commctrl.h>
 #include <win/prsht.h>
 #include <win/resourceapi.h>
@@ -26,6 +27,12 @@ struct PSP_OPAQUE {
 
 namespace qvplat::ui {
 namespace {
+
+// The context a page record names for its windows; null for none.
+HANDLE OwnContextOf(const PROPSHEETPAGEW& page) {
+  const bool own = (page.dwFlags & PSP_USEFUSIONCONTEXT) && page.dwSize > PROPSHEETPAGEW_V2_SIZE;
+  return own && page.hActCtx != INVALID_HANDLE_VALUE ? page.hActCtx : nullptr;
+}
 
 std::mutex& PagesLock() {
   static std::mutex lock;
@@ -212,7 +219,12 @@ bool Sheet::CreatePage(int index) {
     return false;
   DialogTemplate t = page.dialog_template;
   t.style = (t.style & ~(WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME | WS_THICKFRAME)) | WS_CHILD | DS_CONTROL;
+  // A page of its own context gets its windows made under it.
+  ULONG_PTR cookie = 0;
+  const HANDLE context = OwnContextOf(*psp);
+  const bool own_context = context && ActivateActCtx(context, &cookie);
   page.window = CreateDialogFromTemplate(psp->hInstance, t, sheet_, psp->pfnDlgProc, reinterpret_cast<LPARAM>(psp));
+  if (own_context) DeactivateActCtx(0, cookie);
   if (!page.window) return false;
   RECT area{};
   GetWindowRect(tab_, &area);
@@ -405,6 +417,8 @@ HPROPSHEETPAGE CreatePropertySheetPageW(LPCPROPSHEETPAGEW page) {
     std::lock_guard guard(PagesLock());
     LivePages().insert(handle);
   }
+  // The page holds its context for as long as it lives.
+  if (HANDLE context = OwnContextOf(*handle->page())) AddRefActCtx(context);
   CallPage(*handle, PSPCB_ADDREF);
   return handle;
 }
@@ -415,6 +429,7 @@ BOOL DestroyPropertySheetPage(HPROPSHEETPAGE page) {
     if (!LivePages().erase(page)) return FailWith(ERROR_INVALID_HANDLE);
   }
   CallPage(*page, PSPCB_RELEASE);
+  if (HANDLE context = OwnContextOf(*page->page())) ReleaseActCtx(context);
   delete page;
   return TRUE;
 }

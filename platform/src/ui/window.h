@@ -60,6 +60,9 @@ struct Window {
   SCROLLINFO bars[2]{};  // the window's own horizontal and vertical scroll bars
   std::unique_ptr<ControlState> state;
   bool destroying = false;
+  // The version CCM_GETVERSION answers: 6 when the window was created under
+  // a context naming the common controls of version 6.
+  DWORD common_controls = 5;
 };
 
 // The window of a handle, alive until its WM_NCDESTROY has returned; null

@@ -12,6 +12,7 @@
 #include "base/case_fold.h"
 #include "base/fail.h"
 #include "base/string_out.h"
+#include "ui/activation_context.h"
 #include "ui/message_queue.h"
 #include "ui/window.h"
 
@@ -405,6 +406,7 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DW
     w.next += 4;
   }
   window->window_class = c;
+  window->common_controls = qvplat::ui::ActiveCommonControlsVersion();
   window->proc = c->proc;
   const bool child = (style & WS_CHILD) != 0;
   window->parent = child ? parent : nullptr;

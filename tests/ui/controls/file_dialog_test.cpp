@@ -19,6 +19,7 @@
 #include "framework/base/system_queries.h"
 #include "framework/base/text_convert.h"
 #include "support/machine_root.h"
+#include "ui/host/sample_sheet.h"
 
 namespace {
 
@@ -185,6 +186,26 @@ TEST_F(FileDialogs, TextLongerThanItsBufferIsRefusedAndNoDialogOpens) {
     EXPECT_FALSE(dialog.Run(folder, name));
     EXPECT_EQ(ui::FileDialogLog().size(), c.opens ? 1u : 0u) << c.title.size() << " " << c.fileName.size();
   }
+}
+
+// The classic dialog of a plug-in whose resources are loaded opens under the
+// plug-in's manifest, as a version-6 common dialog.
+using FileDialogOfThePlugIn = qvtest::SampleSheet;
+
+TEST_F(FileDialogOfThePlugIn, TheClassicOpenDialogRunsUnderThePlugInsManifest) {
+  qvtest::SetOsVersion(5, 1, 2600);
+  Qvpf::ForgetSystemQueriesForTest();
+  ui::ResetUi();
+  Qvpf::CCommOpenFileDlg dialog(nullptr, &data());
+  ui::AnswerNextFileDialog(u"");
+  std::u16string folder, name;
+  EXPECT_FALSE(dialog.Run(folder, name));
+  const auto log = ui::FileDialogLog();
+  qvtest::SetOsVersion(10, 0, 19045);
+  Qvpf::ForgetSystemQueriesForTest();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_FALSE(log[0].shell);
+  EXPECT_EQ(log[0].common_controls, 6u);
 }
 
 TEST(ShellOptions, EachClassicBitBecomesItsShellOptionOrNothing) {

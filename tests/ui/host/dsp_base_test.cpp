@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <win/actctxapi.h>
 #include <win/commctrl.h>
 #include <win/prsht.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,6 +152,43 @@ TEST_F(PageBases, ADialogRefusesOkWhileAnEntryIsInvalidAndTakesItsTitleFromTheLa
   EXPECT_TRUE(stayed);
   EXPECT_FALSE(caption.empty());
   EXPECT_EQ(caption, dialog->GetTitle());
+}
+
+// The plug-in's manifest names the common controls of version 6: the pages,
+// the dialogs and every control on them are made under it.
+TEST_F(PageBases, PagesDialogsAndTheirControlsAreVersion6CommonControls) {
+  const auto versions = [](HWND window) {
+    std::vector<LRESULT> found{SendMessageW(window, CCM_GETVERSION, 0, 0)};
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+      found.push_back(SendMessageW(child, CCM_GETVERSION, 0, 0));
+    return found;
+  };
+  RunSheet(true, Qvpf::kDocumentUserDefault, [&](HWND sheet) {
+    Qvpf::CDspBasic* page = ShownPage(sheet);
+    ASSERT_NE(page, nullptr);
+    const std::vector<LRESULT> found = versions(page->GetHwnd());
+    EXPECT_GT(found.size(), 1u);
+    EXPECT_EQ(std::count(found.begin(), found.end(), 6), static_cast<std::ptrdiff_t>(found.size()));
+    qvtest::ui::Click(GetDlgItem(sheet, IDCANCEL));
+  });
+
+  Qvpf::CPrintingUIInfo info(machine_.printer());
+  std::unique_ptr<Qvpf::CDspBasic> made =
+      Qvpf::CDspCreator().CreateDialog(&info, &data(), true, "DLG_D022_ColorAdjustment");
+  auto* dialog = dynamic_cast<Qvpf::CDspDlg*>(made.get());
+  ASSERT_NE(dialog, nullptr);
+  std::vector<LRESULT> found;
+  qvtest::ui::AnswerNextDialog([&](HWND window) {
+    found = versions(window);
+    qvtest::ui::Click(GetDlgItem(window, IDCANCEL));
+  });
+  EXPECT_EQ(Qvpf::CUICmd_OpenDlg(dialog, &data()).Execute(), IDCANCEL);
+  EXPECT_GT(found.size(), 1u);
+  EXPECT_EQ(std::count(found.begin(), found.end(), 6), static_cast<std::ptrdiff_t>(found.size()));
+  // Outside them a window is an older control.
+  HWND plain = CreateWindowExW(0, u"Static", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(SendMessageW(plain, CCM_GETVERSION, 0, 0), 5);
+  DestroyWindow(plain);
 }
 
 }  // namespace
