@@ -91,14 +91,33 @@ BOOL WriteRectangle(RenderContext* context, RECTL r, CLIPOBJ* clip, bool cut) {
   return EmitRectangle(context, corners) == 0;
 }
 
+// The fill's grey level through the job's colour processing, as the brush
+// the printer paints with. The colour space goes first: the printer keeps a
+// brush across a later SetColorSpace, so a brush set before it would print
+// the unconverted level.
+BOOL SelectFillBrush(RenderContext* context, BYTE level) {
+  const BYTE colour[3] = {level, level, level};
+  BYTE converted[3] = {level, level, level};
+  const int result = context->colorProcessing
+                         ? ConvertSolidColor(context->colorProcessing, 0, context, colour, converted, 1, 1, 1, 0)
+                         : kGreyResult;
+  if (result != kGreyResult && result != kColourResult) return FALSE;
+  if (result == kGreyResult) {
+    EmitSetColorSpace(context, kColorSpaceGray);
+    EmitSetBrushGray(context, converted[0]);
+    return TRUE;
+  }
+  EmitSetColorSpace(context, kColorSpaceRgb);
+  EmitSetBrushRgb(context, converted[2], converted[1], converted[0]);
+  return TRUE;
+}
+
 BOOL SolidFill(RenderContext* context, CLIPOBJ* clip, RECTL destination, SIZEL source, ROP4 rop4) {
   if (FlushPendingRaster(context, 1) != 0) return FALSE;
   destination = Normalised(destination);
   bool cut = false;
   if (!ClipForFill(context, clip, destination, source, cut)) return FALSE;
-  // Black and white are grey levels with or without a colour module.
-  EmitSetColorSpace(context, kColorSpaceGray);
-  EmitSetBrushGray(context, rop4 == kBlackFill ? kGrayBlack : kGrayWhite);
+  if (!SelectFillBrush(context, rop4 == kBlackFill ? kGrayBlack : kGrayWhite)) return FALSE;
   EmitSetNullPen(context);
   EmitSetFillMode(context, kFillNonZero);
   if (EmitSetRop(context, kPatternCopyRop) != 0 || EmitSetPaintTxMode(context, 0) != 0 ||

@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+#include <win/windows.h>
+#include <win/wingdiapi.h>
+
+#include "support/in_process_print.h"
 #include "support/machine_root.h"
 #include "support/pclxl_interpreter.h"
 #include "support/qvhost_run.h"
@@ -272,6 +276,47 @@ TEST_F(ColorProcessingTest, ColorModuleLearnsThenConvertsThePicture) {
   unsetenv("QV_TZO_STUB_LOG");
   EXPECT_FALSE(std::filesystem::exists(log));
   EXPECT_EQ(PrintedPatches(1).at(0), "#C81E3C");
+}
+
+// A fill by raster operation (black or white, no brush) takes the colour
+// the job's colour processing makes of it, as a brush colour does; the
+// display simulation keeps black black and protects white at 5000 K.
+TEST_F(ColorProcessingTest, ASolidFillPrintsItsConvertedColour) {
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  constexpr int kAt = 600, kSide = 300;
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    DWORD rop;
+    const char* printed;
+  } cases[] = {
+      {"black as it is", {}, BLACKNESS, "#000000"},
+      {"white as it is", {}, WHITENESS, "#FFFFFF"},
+      {"black at 5000K", {"ProColorTemperature=5000K", "ProGammaCorrection=Dark"}, BLACKNESS, "#000000"},
+      {"white at 5000K", {"ProColorTemperature=5000K", "ProGammaCorrection=Dark"}, WHITENESS, "#FFFFFF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> options = {"options", "-o", "ProfileInputImage=Monitor"};
+    for (const std::string& option : c.options) options.insert(options.end(), {"-o", option});
+    if (c.options.empty()) options = {"options", "-o", "ProfileInputImage=None"};
+    ASSERT_EQ(RunQvhost(root_.path(), options).exit_code, 0);
+    const auto draw = [&c](HDC dc, int) {
+      const int left = kAt - GetDeviceCaps(dc, PHYSICALOFFSETX), top = kAt - GetDeviceCaps(dc, PHYSICALOFFSETY);
+      // On black, so that white shows where it lands.
+      return GetDeviceCaps(dc, LOGPIXELSX) == 600 &&
+             PatBlt(dc, left - 60, top - 60, kSide + 120, kSide + 120, BLACKNESS) &&
+             PatBlt(dc, left, top, kSide, kSide, c.rop) != 0;
+    };
+    const std::string job = File("fill.pxl");
+    ASSERT_TRUE(qvtest::PrintInProcess(1, draw, job));
+    const qvtest::InterpreterRun rendered = qvtest::RenderJob(job, File(std::string("fill-") + c.name), 60);
+    ASSERT_TRUE(rendered.Succeeded()) << rendered.messages;
+    ASSERT_EQ(rendered.pages.size(), 1u);
+    const qvtest::RgbPicture page = qvtest::ReadPng(rendered.pages[0]);
+    const uint8_t* p = page.Pixel((kAt + kSide / 2) / 10, (kAt + kSide / 2) / 10);
+    EXPECT_EQ(Hex({p[0], p[1], p[2]}), c.printed);
+  }
 }
 
 }  // namespace
