@@ -1,6 +1,7 @@
 #include "framework/base/activation_context.h"
 
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include <win/libloaderapi.h>
@@ -15,8 +16,12 @@ struct ModuleContext {
   CActCtx context;
 };
 
+// Built in the module's own storage and never destroyed: loads can run during
+// static destruction, and a heap object would outlive the module's last
+// pointer to it once the module is unloaded.
 ModuleContext& TheModuleContext() {
-  static ModuleContext* module = new ModuleContext;  // used by loads during static destruction
+  alignas(ModuleContext) static unsigned char storage[sizeof(ModuleContext)];
+  static ModuleContext* module = new (storage) ModuleContext;
   return *module;
 }
 
