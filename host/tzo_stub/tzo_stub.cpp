@@ -11,7 +11,8 @@
 
 namespace {
 
-using Instance = unsigned long long;
+// The module's handle type as the driver declares it (a 64-bit unsigned number).
+using Instance = std::uint64_t;
 constexpr Instance kInstance = 0x7A6F;
 
 void Record(const std::string& call) {
