@@ -12,6 +12,7 @@
 #include "render/context/render_context.h"
 #include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/graphics_state.h"
+#include "render/pclxl/jpeg_error_exit.h"
 #include "render/pclxl/output_state.h"
 #include "render/pclxl/page_operators.h"
 #include "render/pclxl/path_writer.h"
@@ -96,16 +97,6 @@ bool GoodHeader(const Piece& piece) {
   return GoodRotation(piece.rotation);
 }
 
-struct JpegErrorExit {
-  jpeg_error_mgr manager;
-  std::jmp_buf jump;
-};
-
-[[noreturn]] void JpegErrorJump(j_common_ptr info) {
-  std::longjmp(reinterpret_cast<JpegErrorExit*>(info->err)->jump, 1);
-}
-void JpegQuiet(j_common_ptr) {}
-
 // The cursor that puts the picture's corner at its place once the page is
 // turned back by the rotation.
 POINTL CursorFor(const BYTE* picture, WORD rotation) {
@@ -163,9 +154,7 @@ int JpegComponentCount(const BYTE* data, DWORD count) {
   if (!data || count == 0) return 0;
   jpeg_decompress_struct info{};
   JpegErrorExit error{};
-  info.err = jpeg_std_error(&error.manager);
-  error.manager.error_exit = JpegErrorJump;
-  error.manager.output_message = JpegQuiet;
+  info.err = JumpingErrorManager(error);
   if (setjmp(error.jump)) {
     jpeg_destroy_decompress(&info);
     return 0;

@@ -11,6 +11,7 @@
 
 #include "render/context/render_context.h"
 #include "render/pclxl/graphics_state.h"
+#include "render/pclxl/jpeg_error_exit.h"
 #include "render/pclxl/output_state.h"
 #include "render/pclxl/page_operators.h"
 #include "render/pclxl/path_writer.h"
@@ -35,18 +36,6 @@ struct JpegDestination {
   LONG fileOffset;
   JOCTET* buffer;
 };
-
-// A fault inside the library must not return into it: its error exit jumps
-// back to the compression, which gives the image to the ordinary path.
-struct JpegErrorExit {
-  jpeg_error_mgr manager;
-  std::jmp_buf jump;
-};
-
-[[noreturn]] void JpegErrorJump(j_common_ptr info) {
-  std::longjmp(reinterpret_cast<JpegErrorExit*>(info->err)->jump, 1);
-}
-void JpegQuiet(j_common_ptr) {}
 
 JpegDestination& DestinationOf(j_compress_ptr info) { return *reinterpret_cast<JpegDestination*>(info->dest); }
 
@@ -96,9 +85,7 @@ bool CompressToTempFile(RasterState* rasterState, bool color, DWORD width, DWORD
                         DWORD* total) {
   jpeg_compress_struct info{};
   JpegErrorExit error{};
-  info.err = jpeg_std_error(&error.manager);
-  error.manager.error_exit = JpegErrorJump;
-  error.manager.output_message = JpegQuiet;
+  info.err = JumpingErrorManager(error);
   if (setjmp(error.jump)) {
     jpeg_destroy_compress(&info);
     return false;
