@@ -34,6 +34,11 @@ qv_build() {
 # the same tree from the same objects. It serves the sanitizer test run and
 # tools/run-fuzz alike.
 QV_SANITIZE_DIR="$QV_TOP/build-asan"
+# Leak checks of the sanitized tests and fuzz targets: the suppressions cover
+# what libraries keep for the life of the process. print_suppressions=0: the
+# list of suppressions used would otherwise be written to the stderr of every
+# program, which tests of the host read.
+QV_LSAN_OPTIONS="suppressions=$QV_TOP/tools/lsan.supp:print_suppressions=0"
 # Line tables are all a sanitizer report needs, and they halve the build.
 QV_SANITIZE_FLAGS="-O1 -gline-tables-only -DNDEBUG"
 qv_configure_sanitize() {
