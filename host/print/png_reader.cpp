@@ -28,6 +28,7 @@ class PngRead {
 };
 
 constexpr double kGamma = 2.2;
+constexpr size_t kFileBufferBytes = size_t{1} << 18;
 
 // libpng reports a fault through its error function, which jumps back to
 // the setjmp of the call that met it; warnings are dropped.
@@ -95,6 +96,10 @@ std::unique_ptr<PngRowReader> PngRowReader::Open(const std::string& path, std::s
     error = std::string("the PNG file cannot be opened: ") + std::strerror(errno);
     return nullptr;
   }
+  // libpng asks for a chunk at a time: through a page-sized buffer a photo's
+  // file would take ten thousand reads.
+  reader->buffer_.resize(kFileBufferBytes);
+  std::setvbuf(reader->file_.get(), reader->buffer_.data(), _IOFBF, reader->buffer_.size());
   if (!reader->Start(error)) return nullptr;
   return reader;
 }

@@ -50,6 +50,7 @@ class PngRowReader {
   bool Start(std::string& error);
   bool ReadRow(BYTE* row);
 
+  std::vector<char> buffer_;  // the file's, closed before it
   std::unique_ptr<std::FILE, CloseFile> file_;
   png_structp png_ = nullptr;
   png_infop info_ = nullptr;
