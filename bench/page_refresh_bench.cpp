@@ -16,7 +16,7 @@
 #include <win/testing.h>
 #include <win/windows.h>
 
-#include "bench_sample_printer.h"
+#include "bench/bench_sample_printer.h"
 #include "framework/description/resource_handler.h"
 #include "ui/controls/control_classes.h"
 #include "ui/host/ctr_creator.h"
@@ -33,45 +33,28 @@ constexpr char kRefreshPage[] = "TAB_T002_Basic";
 constexpr size_t kPageControls = 60;
 constexpr int kBaselineRefreshes = 200;
 
-struct RefreshPluginReleaser {
-  void operator()(Qvpf::IOemUI* plugin) const { plugin->Release(); }
-};
-
 // The UI plug-in bound to the sample printer as the core binds it before a
 // sheet opens: its data manager reads and changes the default settings.
 class RefreshPlugin {
  public:
-  RefreshPlugin(HANDLE printer, IUnknown* helper) {
-    public_.dmSize = sizeof(DEVMODEW);
-    plugin_->PublishDriverInterface(helper);
-    OEMDMPARAM param{};
-    param.cbSize = sizeof(param);
-    param.hPrinter = printer;
-    param.pPublicDMIn = &public_;
-    param.pPublicDMOut = &public_;
-    plugin_->DevMode(OEMDM_SIZE, &param);
-    part_.resize(param.cbBufSize);
-    param.pOEMDMOut = part_.data();
-    plugin_->DevMode(OEMDM_DEFAULT, &param);
+  RefreshPlugin(HANDLE printer, IUnknown* helper) : started_(printer, helper) {
     params_.cbSize = sizeof(params_);
     params_.hPrinter = printer;
     params_.pPrinterName = name_.data();
-    params_.pPublicDM = &public_;
-    params_.pOEMDM = part_.data();
+    params_.pPublicDM = &started_.public_dm;
+    params_.pOEMDM = started_.part.data();
     PROPSHEETUI_INFO info{};
     info.cbSize = sizeof(info);
     info.Version = 0x0100;
     info.Reason = PROPSHEETUI_REASON_GET_INFO_HEADER;
     info.lParamInit = reinterpret_cast<LPARAM>(&params_);
     PROPSHEETUI_INFO_HEADER header{};
-    plugin_->DocumentPropertySheets(&info, reinterpret_cast<LPARAM>(&header));
+    started_.plugin->DocumentPropertySheets(&info, reinterpret_cast<LPARAM>(&header));
   }
-  Qvpf::CDataMgr& data() { return plugin_->GetDataMgr(); }
+  Qvpf::CDataMgr& data() { return started_.plugin->GetDataMgr(); }
 
  private:
-  std::unique_ptr<Qvpf::IOemUI, RefreshPluginReleaser> plugin_{new Qvpf::IOemUI};
-  DEVMODEW public_{};
-  std::vector<BYTE> part_;
+  qvbench::StartedUiPlugin started_;
   std::u16string name_ = u"Sample";
   OEMUIPSPARAM params_{};
 };

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+bool WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out.flush());
@@ -33,13 +33,13 @@ int main(int argc, char** argv) {
     picture.draw(canvas);
     const std::string name = "p" + std::to_string(picture.id) + ".bmp";
     const std::vector<uint8_t> bmp = canvas.EncodeBmp();
-    if (!WriteFile(folder / name, std::string(bmp.begin(), bmp.end()))) {
+    if (!WriteBytes(folder / name, std::string(bmp.begin(), bmp.end()))) {
       std::cerr << "qvpictures: " << (folder / name).string() << " cannot be written\n";
       return 1;
     }
     script += std::to_string(picture.id) + " BITMAP \"" + name + "\"  // " + picture.what + "\n";
   }
-  if (!WriteFile(folder / "qvpict.rc", script)) {
+  if (!WriteBytes(folder / "qvpict.rc", script)) {
     std::cerr << "qvpictures: " << (folder / "qvpict.rc").string() << " cannot be written\n";
     return 1;
   }

@@ -20,19 +20,21 @@ namespace {
 using qvtest::ProgramRun;
 namespace pictures = qvpictures;
 
-struct Box {
+struct PictureBox {
   uint32_t left = UINT32_MAX, top = UINT32_MAX, right = 0, bottom = 0;
   uint32_t width() const { return right > left ? right - left : 0; }
   uint32_t height() const { return bottom > top ? bottom - top : 0; }
 };
 
-bool Is(const uint8_t* pixel, pictures::Rgb rgb) { return pixel[0] == rgb.r && pixel[1] == rgb.g && pixel[2] == rgb.b; }
+bool IsColour(const uint8_t* pixel, pictures::Rgb rgb) {
+  return pixel[0] == rgb.r && pixel[1] == rgb.g && pixel[2] == rgb.b;
+}
 
-Box BoundsOf(const qvtest::RgbPicture& picture, pictures::Rgb rgb) {
-  Box box;
+PictureBox PictureBoundsOf(const qvtest::RgbPicture& picture, pictures::Rgb rgb) {
+  PictureBox box;
   for (uint32_t y = 0; y < picture.height; ++y)
     for (uint32_t x = 0; x < picture.width; ++x)
-      if (Is(picture.Pixel(x, y), rgb)) {
+      if (IsColour(picture.Pixel(x, y), rgb)) {
         box.left = std::min(box.left, x);
         box.top = std::min(box.top, y);
         box.right = std::max(box.right, x + 1);
@@ -90,16 +92,16 @@ TEST_F(SheetPictures, OnlyTheKnownScreenResolutionsAreTaken) {
 // at 144, and where it is magenta the page shows, as it does just left of
 // the picture on the same row; no magenta pixel is left anywhere.
 TEST_F(SheetPictures, ThePictureIsOneAndAHalfTimesLargerAt144DotsPerInch) {
-  Box sheets[2];
+  PictureBox sheets[2];
   const int dpis[2] = {96, 144};
   for (int i = 0; i < 2; ++i) {
     const std::string png = Path("quality" + std::to_string(dpis[i]) + ".png");
     const std::string out = Sheet({"--dpi", std::to_string(dpis[i]), "--page", "Quality", "--png", png, "--cancel"});
     const qvtest::RgbPicture picture = qvtest::ReadPng(png);
     ASSERT_GT(picture.width, 0u) << out;
-    const Box sheet = BoundsOf(picture, pictures::kSheetFrame);
+    const PictureBox sheet = PictureBoundsOf(picture, pictures::kSheetFrame);
     ASSERT_GT(sheet.width(), 0u) << "no picture at " << dpis[i];
-    EXPECT_EQ(BoundsOf(picture, pictures::kTransparent).width(), 0u) << "magenta left at " << dpis[i];
+    EXPECT_EQ(PictureBoundsOf(picture, pictures::kTransparent).width(), 0u) << "magenta left at " << dpis[i];
     const double scale = dpis[i] / 96.0;
     // The picture's own corner, the sheet being inset in it.
     const uint32_t left = sheet.left - static_cast<uint32_t>(pictures::kSheetLeft * scale + 0.5);

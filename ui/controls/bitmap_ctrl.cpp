@@ -24,19 +24,19 @@ constexpr UINT kBitmapRedrawFlags = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN
 
 // The decimal number a word starts with; 0 for none.
 template <typename Number>
-Number LeadingNumber(const std::string& word) {
+Number BitmapWordNumber(const std::string& word) {
   Number value = 0;
   if (std::from_chars(word.data(), word.data() + word.size(), value).ec != std::errc()) return 0;
   return value;
 }
 
 int FirstWordAsNumber(const std::vector<std::string>& words) {
-  return words.empty() ? 0 : LeadingNumber<int>(words.front());
+  return words.empty() ? 0 : BitmapWordNumber<int>(words.front());
 }
 
 // The picture id of a "*Bitmap:" list: its second word, when it has exactly two.
 DWORD PictureIdOf(const std::vector<std::string>& words) {
-  return words.size() == 2 ? LeadingNumber<DWORD>(words[1]) : 0;
+  return words.size() == 2 ? BitmapWordNumber<DWORD>(words[1]) : 0;
 }
 
 }  // namespace

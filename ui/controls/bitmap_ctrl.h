@@ -97,7 +97,7 @@ class CBitmapCtrl : public CCtrlBase, public CSubclassedControl {
   void AppendLayer(DWORD id, int x, int y) { m_layers.push_back(BitmapLayer{id, x, y, 1}); }
   // The "*Bitmap:" words of the current option, or of the feature without
   // options; false when they cannot be read.
-  bool ReadBitmapAttribute(std::vector<std::string>& words);
+  virtual bool ReadBitmapAttribute(std::vector<std::string>& words);
 
  private:
   std::vector<BitmapLayer> m_layers;

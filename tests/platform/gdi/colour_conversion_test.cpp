@@ -14,12 +14,12 @@ namespace {
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
 // A monochrome device bitmap in a memory DC.
-class MonoDc {
+class MonoBitmapDc {
  public:
-  explicit MonoDc(int width) : dc_(CreateCompatibleDC(nullptr)), bitmap_(CreateBitmap(width, 1, 1, 1, nullptr)) {
+  explicit MonoBitmapDc(int width) : dc_(CreateCompatibleDC(nullptr)), bitmap_(CreateBitmap(width, 1, 1, 1, nullptr)) {
     old_ = SelectObject(dc_, bitmap_);
   }
-  ~MonoDc() {
+  ~MonoBitmapDc() {
     SelectObject(dc_, old_);
     DeleteObject(bitmap_);
     DeleteDC(dc_);
@@ -32,7 +32,7 @@ class MonoDc {
   HGDIOBJ old_;
 };
 
-void Fill(qvtest::DibDc& dib, const std::vector<COLORREF>& row) {
+void FillRow(qvtest::DibDc& dib, const std::vector<COLORREF>& row) {
   for (size_t x = 0; x < row.size(); ++x) SetPixel(dib.dc(), static_cast<int>(x), 0, row[x]);
 }
 
@@ -50,9 +50,9 @@ TEST(ColourConversionTest, ColourToMonochromeMarksTheSourceBackgroundColour) {
       {kMagenta, {w, b, b, b, w}}, {RGB(255, 255, 255), {b, w, b, b, b}}, {RGB(0, 0, 0), {b, b, w, b, b}}};
   for (const Case& c : cases) {
     qvtest::DibDc source(5, -1, 32);
-    Fill(source, row);
+    FillRow(source, row);
     SetBkColor(source.dc(), c.source_back);
-    MonoDc mono(5);
+    MonoBitmapDc mono(5);
     SetBkColor(mono.dc(), RGB(0, 0, 0));
     SetTextColor(mono.dc(), RGB(255, 255, 255));
     ASSERT_TRUE(BitBlt(mono.dc(), 0, 0, 5, 1, source.dc(), 0, 0, SRCCOPY));
@@ -65,8 +65,8 @@ TEST(ColourConversionTest, ColourToMonochromeMarksTheSourceBackgroundColour) {
 // its 0 the destination's text colour; the source DC's colours play no part.
 TEST(ColourConversionTest, MonochromeToColourTakesTheDestinationColours) {
   qvtest::DibDc colour(4, -1, 32);
-  Fill(colour, {RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0)});
-  MonoDc mono(4);
+  FillRow(colour, {RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0)});
+  MonoBitmapDc mono(4);
   ASSERT_TRUE(BitBlt(mono.dc(), 0, 0, 4, 1, colour.dc(), 0, 0, SRCCOPY));  // white gives 1
   SetBkColor(mono.dc(), RGB(9, 9, 9));
   SetTextColor(mono.dc(), RGB(8, 8, 8));
@@ -87,15 +87,15 @@ TEST(ColourConversionTest, MagentaMaskLetsTheBackgroundThrough) {
   const std::vector<COLORREF> image_row = {kMagenta, RGB(0, 0, 255), kMagenta, RGB(12, 200, 7), RGB(255, 255, 255)};
   const int width = static_cast<int>(image_row.size());
   qvtest::DibDc image(width, -1, 32);
-  Fill(image, image_row);
-  MonoDc mask(width);
+  FillRow(image, image_row);
+  MonoBitmapDc mask(width);
   SetBkColor(image.dc(), kMagenta);
   ASSERT_TRUE(BitBlt(mask.dc(), 0, 0, width, 1, image.dc(), 0, 0, SRCCOPY));
   qvtest::DibDc inverse(width, -1, 32);
   ASSERT_TRUE(BitBlt(inverse.dc(), 0, 0, width, 1, mask.dc(), 0, 0, NOTSRCCOPY));
   ASSERT_TRUE(BitBlt(image.dc(), 0, 0, width, 1, inverse.dc(), 0, 0, MERGEPAINT));
   qvtest::DibDc scene(width, -1, 32);
-  Fill(scene, {RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9), RGB(10, 11, 12), RGB(13, 14, 15)});
+  FillRow(scene, {RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9), RGB(10, 11, 12), RGB(13, 14, 15)});
   ASSERT_TRUE(BitBlt(scene.dc(), 0, 0, width, 1, inverse.dc(), 0, 0, SRCPAINT));
   ASSERT_TRUE(BitBlt(scene.dc(), 0, 0, width, 1, image.dc(), 0, 0, SRCAND));
   const COLORREF expected[] = {RGB(1, 2, 3), RGB(0, 0, 255), RGB(7, 8, 9), RGB(12, 200, 7), RGB(255, 255, 255)};

@@ -22,23 +22,23 @@ constexpr COLORREF kRightBackground = RGB(0, 160, 0);
 // colour, in pixels from the item's left edge.
 constexpr int kBackgroundSplit = 45;
 
-COLORREF AsColorref(pictures::Rgb rgb) { return RGB(rgb.r, rgb.g, rgb.b); }
+COLORREF PictureColour(pictures::Rgb rgb) { return RGB(rgb.r, rgb.g, rgb.b); }
 
 // A window's picture as its children paint it, read pixel by pixel in the
 // coordinates of the window rectangle.
-class Capture {
+class PictureCapture {
  public:
-  explicit Capture(HWND window) : bitmap_(qvtest::ui::CaptureWindow(window)), dc_(CreateCompatibleDC(nullptr)) {
+  explicit PictureCapture(HWND window) : bitmap_(qvtest::ui::CaptureWindow(window)), dc_(CreateCompatibleDC(nullptr)) {
     old_ = SelectObject(dc_, bitmap_);
     GetWindowRect(window, &frame_);
   }
-  ~Capture() {
+  ~PictureCapture() {
     SelectObject(dc_, old_);
     DeleteDC(dc_);
     DeleteObject(bitmap_);
   }
-  Capture(const Capture&) = delete;
-  Capture& operator=(const Capture&) = delete;
+  PictureCapture(const PictureCapture&) = delete;
+  PictureCapture& operator=(const PictureCapture&) = delete;
 
   // At a point of the screen.
   COLORREF At(LONG x, LONG y) const { return GetPixel(dc_, x - frame_.left, y - frame_.top); }
@@ -60,18 +60,18 @@ class Capture {
   RECT frame_{};
 };
 
-WNDPROC g_dialogProc = nullptr;
-LONG g_splitX = 0;  // in the dialog's client coordinates
+WNDPROC g_pictureDialogProc = nullptr;
+LONG g_pictureSplitX = 0;  // in the dialog's client coordinates
 
 // The dialog's background in two colours, so that a picture shows which
 // part of it lies under its transparent pixels.
 LRESULT CALLBACK TwoColourBackground(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != WM_ERASEBKGND) return CallWindowProcW(g_dialogProc, window, message, wParam, lParam);
+  if (message != WM_ERASEBKGND) return CallWindowProcW(g_pictureDialogProc, window, message, wParam, lParam);
   RECT client{};
   GetClientRect(window, &client);
   HDC dc = reinterpret_cast<HDC>(wParam);
   HBRUSH left = CreateSolidBrush(kLeftBackground), right = CreateSolidBrush(kRightBackground);
-  const RECT leftPart{0, 0, g_splitX, client.bottom}, rightPart{g_splitX, 0, client.right, client.bottom};
+  const RECT leftPart{0, 0, g_pictureSplitX, client.bottom}, rightPart{g_pictureSplitX, 0, client.right, client.bottom};
   FillRect(dc, &leftPart, left);
   FillRect(dc, &rightPart, right);
   DeleteObject(left);
@@ -99,15 +99,15 @@ class BitmapCtrl : public qvtest::ControlDialog {
     RECT item = ItemRect();
     POINT corner{item.left, item.top};
     ScreenToClient(dialog_, &corner);
-    g_splitX = corner.x + kBackgroundSplit;
-    g_dialogProc = reinterpret_cast<WNDPROC>(
+    g_pictureSplitX = corner.x + kBackgroundSplit;
+    g_pictureDialogProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(dialog_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TwoColourBackground)));
   }
   // What the dialog shows at a screen point without any picture over it.
   static COLORREF BackgroundAt(HWND dialog, LONG x, LONG y) {
     POINT point{x, y};
     ScreenToClient(dialog, &point);
-    return point.x < g_splitX ? kLeftBackground : kRightBackground;
+    return point.x < g_pictureSplitX ? kLeftBackground : kRightBackground;
   }
 };
 
@@ -162,8 +162,8 @@ TEST_F(BitmapCtrl, ThePictureScalesWithTheScreenAndLetsTheBackgroundThrough) {
     PaintBackgroundInTwoColours();
     const double scale = dpi / 96.0;
     const RECT item = ItemRect();
-    const Capture capture(dialog_);
-    const RECT sheet = capture.BoundsOf(AsColorref(pictures::kSheetFrame));
+    const PictureCapture capture(dialog_);
+    const RECT sheet = capture.BoundsOf(PictureColour(pictures::kSheetFrame));
     EXPECT_NEAR(sheet.right - sheet.left, pictures::kSheetWidth * scale, 1) << dpi;
     EXPECT_NEAR(sheet.bottom - sheet.top, pictures::kSheetHeight * scale, 1) << dpi;
     EXPECT_NEAR(sheet.left - item.left, pictures::kSheetLeft * scale, 1) << dpi;
@@ -179,7 +179,7 @@ TEST_F(BitmapCtrl, ThePictureScalesWithTheScreenAndLetsTheBackgroundThrough) {
       const LONG y = item.top + static_cast<LONG>(p.y * scale + scale / 2);
       EXPECT_EQ(capture.At(x, y), BackgroundAt(dialog_, x, y)) << dpi << " at " << p.x << "," << p.y;
     }
-    SetWindowLongPtrW(dialog_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_dialogProc));
+    SetWindowLongPtrW(dialog_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pictureDialogProc));
     DestroyWindow(dialog_);
   }
 }
@@ -208,6 +208,74 @@ TEST_F(BitmapCtrl, TheItemGrowsToTheScaledPictureAndNeverShrinks) {
   }
 }
 
+// A click on an action picture opens the dialog its feature's "*Action:"
+// names and refreshes the page; one whose feature has no action does
+// neither. (The Basic page's button item stands in for the picture.)
+TEST_F(BitmapCtrl, AnActionPictureOpensItsDialogAndRefreshesThePage) {
+  Open("TAB_T002_Basic");
+  const struct {
+    const char* name;
+    bool opens;
+  } cases[] = {{"BTN_T002_SecurePrintSettings", true}, {"CMB_T002_PaperSize", false}};
+  for (const auto& c : cases) {
+    Qvpf::CActionBitmap picture(&info_, &data(), dialog_, c.name);
+    ASSERT_TRUE(picture.Init(nullptr));
+    picture.RefreshFromSetting(nullptr);
+    MSG stale{};
+    while (PeekMessageW(&stale, dialog_, 0, 0, PM_REMOVE)) {
+    }
+    bool opened = false;
+    qvtest::ui::AnswerNextDialog([&](HWND window) {
+      opened = true;
+      PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    // Pressed without pumping the queue, which keeps the posted refresh.
+    SendMessageW(picture.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    EXPECT_EQ(opened, c.opens) << c.name;
+    MSG refresh{};
+    EXPECT_EQ(PeekMessageW(&refresh, dialog_, Qvpf::kMsgRefreshControls, Qvpf::kMsgRefreshControls, PM_REMOVE) != 0,
+              c.opens)
+        << c.name;
+  }
+}
+
+// A picture named with its module's path instead of a bare module name.
+class PictureOfModule : public Qvpf::CSelectOptionBitmap {
+ public:
+  PictureOfModule(Qvpf::CSystemUIInfo* info, Qvpf::CDataMgr* data, HWND dialog, std::string module)
+      : CSelectOptionBitmap(info, data, dialog, "BMP_T005_OutputColor"), m_module(std::move(module)) {}
+
+ protected:
+  bool ReadBitmapAttribute(std::vector<std::string>& words) override {
+    words = {m_module, std::to_string(pictures::kOutputColorColor)};
+    return true;
+  }
+
+ private:
+  std::string m_module;
+};
+
+// The module is loaded from the driver's folder by its bare name only; a
+// name with a folder or drive falls back to the description's "Layout"
+// module, which does not hold the picture.
+TEST_F(BitmapCtrl, APictureModuleIsTakenByItsBareNameOnly) {
+  Open("TAB_T005_Quality");
+  const struct {
+    const char* module;
+    bool found;
+  } cases[] = {{"qvpict.dll", true},
+               {"..\\qvpict.dll", false},
+               {"C:\\Windows\\qvpict.dll", false},
+               {"modules/qvpict.dll", false}};
+  for (const auto& c : cases) {
+    PictureOfModule picture(&info_, &data(), dialog_, c.module);
+    ASSERT_TRUE(picture.Init(nullptr));
+    EXPECT_EQ(picture.GetBitmapModule(pictures::kOutputColorColor) != nullptr, c.found) << c.module;
+    RECT size{};
+    EXPECT_EQ(picture.GetBitmapSize(size), c.found) << c.module;
+  }
+}
+
 // The layered mode: every layer at its place over the item's client area,
 // the background copied once for the control's life.
 class LayeredPicture : public Qvpf::CBitmapCtrl {
@@ -233,20 +301,20 @@ TEST_F(BitmapCtrl, LayersAreDrawnInOrderOverABackgroundCopiedOnce) {
   item = ItemRect();
   PaintBackgroundInTwoColours();
   {
-    const Capture capture(dialog_);
+    const PictureCapture capture(dialog_);
     // The second layer's sheet outline starts 20 + 4 pixels in; the first
     // layer's left edge shows beside it, the background beyond both.
-    EXPECT_EQ(capture.At(item.left + pictures::kSheetLeft, item.top + 20), AsColorref(pictures::kSheetFrame));
-    EXPECT_EQ(capture.At(item.left + 20 + pictures::kSheetLeft, item.top + 30), AsColorref(pictures::kSheetFrame));
+    EXPECT_EQ(capture.At(item.left + pictures::kSheetLeft, item.top + 20), PictureColour(pictures::kSheetFrame));
+    EXPECT_EQ(capture.At(item.left + 20 + pictures::kSheetLeft, item.top + 30), PictureColour(pictures::kSheetFrame));
     EXPECT_EQ(capture.At(item.left + 1, item.top + 20), kLeftBackground);
     EXPECT_EQ(capture.At(item.left + 75, item.top + 5), kRightBackground);
   }
   // The dialog's background changes; the picture keeps its first copy.
-  g_splitX = 0;
-  const Capture again(dialog_);
+  g_pictureSplitX = 0;
+  const PictureCapture again(dialog_);
   EXPECT_EQ(again.At(item.left + 1, item.top + 20), kLeftBackground);
   EXPECT_EQ(again.At(item.left - 1, item.top + 20), kRightBackground);
-  SetWindowLongPtrW(dialog_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_dialogProc));
+  SetWindowLongPtrW(dialog_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pictureDialogProc));
 }
 
 }  // namespace
