@@ -10,6 +10,7 @@
 
 #include "control_dialog.h"
 #include "host/pictures/picture_table.h"
+#include "ui/host/disp_info.h"
 
 namespace {
 
@@ -132,6 +133,24 @@ TEST_F(BitmapCtrl, ClicksSelectTheNextOptionAndWrap) {
   }
   ASSERT_TRUE(qvtest::ui::DoubleClick(Item()));
   EXPECT_EQ(Current("OutputColor"), "Color");
+}
+
+// Options the constraints mark 4 or higher are passed over: without a
+// passcode and with one copy, neither a secure nor a sample print can be
+// chosen, so from a normal print the click goes on to the mailbox. (The
+// Basic page's job-type item stands in for the picture.)
+TEST_F(BitmapCtrl, AClickPassesOverOptionsTheConstraintsMark) {
+  Open("TAB_T002_Basic");
+  Qvpf::CSelectOptionBitmap picture(&info_, &data(), dialog_, "CMB_T002_JobType");
+  ASSERT_TRUE(picture.Init(nullptr));
+  picture.RefreshFromSetting(nullptr);
+  ASSERT_EQ(Current("JobType"), "NormalPrint");
+  const Qvpf::CDspInfo* info = picture.GetDspInfo();
+  for (int i = 1; i <= 2; ++i) EXPECT_GE(info->GetOptionState(i), 4u) << info->GetOptionKeyword(i);
+  SendMessageW(picture.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  EXPECT_EQ(Current("JobType"), "SaveToMailBox");
+  EXPECT_TRUE(picture.WasClicked());
+  EXPECT_TRUE(qvtest::ui::MessageBoxLog().empty());
 }
 
 // The hand shows only over a picture that is enabled and shown.
