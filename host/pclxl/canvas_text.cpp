@@ -31,17 +31,11 @@ struct ResidentStandIn {
 };
 constexpr ResidentStandIn kResidentStandIns[] = {
     {"Courier", kUrwFolder, "NimbusMonoPS-Regular.otf"},
-    {"CourierBd", kUrwFolder, "NimbusMonoPS-Bold.otf"},
-    {"CourierIt", kUrwFolder, "NimbusMonoPS-Italic.otf"},
-    {"CourierBdIt", kUrwFolder, "NimbusMonoPS-BoldItalic.otf"},
+    {"Courier       Bd", kUrwFolder, "NimbusMonoPS-Bold.otf"},
     {"Helvetica", kUrwFolder, "NimbusSans-Regular.otf"},
-    {"HelveticaBd", kUrwFolder, "NimbusSans-Bold.otf"},
-    {"HelveticaOb", kUrwFolder, "NimbusSans-Italic.otf"},
-    {"HelveticaBdOb", kUrwFolder, "NimbusSans-BoldItalic.otf"},
-    {"TimesRoman", kUrwFolder, "NimbusRoman-Regular.otf"},
-    {"TimesBd", kUrwFolder, "NimbusRoman-Bold.otf"},
-    {"TimesIt", kUrwFolder, "NimbusRoman-Italic.otf"},
-    {"TimesBdIt", kUrwFolder, "NimbusRoman-BoldItalic.otf"},
+    {"Helvetica     Bd", kUrwFolder, "NimbusSans-Bold.otf"},
+    {"Times        Rmn", kUrwFolder, "NimbusRoman-Regular.otf"},
+    {"Times         Bd", kUrwFolder, "NimbusRoman-Bold.otf"},
     {"Mincho", kWqyFolder, "wqy-microhei.ttc"},
 };
 

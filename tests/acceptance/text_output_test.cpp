@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,30 @@ TEST_F(TextOutput, RepeatedTextWritesOnlyItsCursorAndItsCodes) {
   EXPECT_EQ(between, std::vector<std::string>{"SetCursor"});
 }
 
+// The printer forgets what a page downloaded when the page ends: every font
+// a page sent is removed before its EndPage, and the next page sends its
+// own again.
+TEST_F(TextOutput, EachPageRemovesTheFontsItDownloaded) {
+  const std::string document = root_.path() + "/pages.txt";
+  {
+    std::ofstream out(document);
+    for (int line = 1; line <= 150; ++line) out << line << "\n";
+  }
+  const std::vector<Line> lines = Operators(Decode({"decode", Print({document}, "pages")}));
+  std::set<std::string> sent, removed;
+  int pages = 0;
+  for (const Line& line : lines) {
+    if (line.op == "BeginFontHeader") sent.insert(FontNameOf(line.text));
+    if (line.op == "RemoveFont") EXPECT_TRUE(removed.insert(FontNameOf(line.text)).second) << line.text;
+    if (line.op != "EndPage") continue;
+    ++pages;
+    EXPECT_FALSE(sent.empty());
+    EXPECT_EQ(removed, sent) << "page " << pages;
+    sent.clear(), removed.clear();
+  }
+  EXPECT_GE(pages, 2);
+}
+
 TEST_F(TextOutput, TheRebuiltFontsHoldTheSourceFontsGlyphsAndChecksums) {
   const std::string folder = root_.path() + "/fonts";
   const std::string document = root_.path() + "/words.txt";
@@ -223,6 +248,55 @@ TEST_F(TextOutput, AHeaderWithoutMetricsHoldsSixTablesAndEveryCharacterItsOwnMet
   }
 }
 
+// A font the machine has whose last "loca" entry points past its "glyf"
+// table: the driver cannot download it as TrueType, so its text goes as
+// bitmaps of the engine's glyphs, and the job stays sound.
+TEST_F(TextOutput, AFontWhoseLocaRunsPastGlyfPrintsAsBitmaps) {
+  const std::string fonts = root_.path() + "/damaged-fonts";
+  std::filesystem::create_directories(fonts);
+  const std::string script = fonts + "/damage.py";
+  std::ofstream(script) << R"(import struct, sys
+from fontTools.ttLib import TTFont
+font = TTFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
+for record in font["name"].names:
+    if record.nameID in (1, 4, 6, 16):
+        record.string = "Damaged Sans" if record.nameID != 6 else "DamagedSans"
+font.save(sys.argv[1])
+data = bytearray(open(sys.argv[1], "rb").read())
+tables = {bytes(data[12 + 16 * i:16 + 16 * i]): struct.unpack(">III", data[16 + 16 * i:28 + 16 * i])
+          for i in range(struct.unpack(">H", data[4:6])[0])}
+glyphs = struct.unpack(">H", data[tables[b"maxp"][1] + 4:][:2])[0]
+long_offsets = struct.unpack(">h", data[tables[b"head"][1] + 50:][:2])[0] != 0
+last = tables[b"loca"][1] + glyphs * (4 if long_offsets else 2)
+past = tables[b"glyf"][2] + 64
+if long_offsets:
+    data[last:last + 4] = struct.pack(">I", past)
+else:
+    data[last:last + 2] = struct.pack(">H", past // 2)
+open(sys.argv[1], "wb").write(data)
+)";
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + script + " " + fonts + "/damaged.ttf").c_str()), 0);
+  std::ofstream(fonts + "/fonts.conf") << "<?xml version=\"1.0\"?><fontconfig>"
+                                       << "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include><dir>"
+                                       << fonts << "</dir><cachedir>" << fonts << "/cache</cachedir></fontconfig>";
+  ASSERT_EQ(setenv("FONTCONFIG_FILE", (fonts + "/fonts.conf").c_str(), 1), 0);
+  const std::string document = root_.path() + "/damaged.txt";
+  std::ofstream(document) << "Damaged outlines 0123456789\n";
+  const std::string job = Print({"--face", "Damaged Sans", document}, "damaged");
+  unsetenv("FONTCONFIG_FILE");
+  long headers = 0;
+  for (const Line& line : Operators(Decode({"decode", job}))) {
+    if (line.op != "BeginFontHeader") continue;
+    ++headers;
+    EXPECT_THAT(FontNameOf(line.text), ::testing::StartsWith("Damaged Sans:")) << line.text;
+    EXPECT_THAT(FontNameOf(line.text), HasSubstr(":BM")) << line.text;
+  }
+  EXPECT_EQ(headers, 1);
+  if (qvtest::PclxlInterpreter().empty()) return;
+  const qvtest::InterpreterRun rendered = qvtest::RenderJob(job, root_.path() + "/gpcl6-damaged", 600);
+  EXPECT_TRUE(rendered.Succeeded()) << rendered.messages;
+}
+
 TEST_F(TextOutput, EachTextSampleRendersInTheInterpreterAsTheEngineDrawsIt) {
   QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
   for (const char* sample : kTextSamples) {
@@ -256,7 +330,7 @@ TEST_F(TextOutput, AFaceThePrinterHoldsPrintsInItsResidentFontSpacedByItsMetrics
       {"Courier New", "Courier", "NimbusMonoPS-Regular.afm", 1.0},
       {"Arial", "Helvetica", "NimbusSans-Regular.afm", 1.0},
       {"Courier", "Courier", "NimbusMonoPS-Regular.afm", 0.5},
-      {"Times Roman", "TimesRoman", "NimbusRoman-Regular.afm", 0.5},
+      {"Times Roman", "Times        Rmn", "NimbusRoman-Regular.afm", 0.5},
   };
   const std::string line = "Resident fonts: 0123456789 The quick brown fox";
   const std::string document = root_.path() + "/resident.txt";
@@ -265,7 +339,7 @@ TEST_F(TextOutput, AFaceThePrinterHoldsPrintsInItsResidentFontSpacedByItsMetrics
     SCOPED_TRACE(c.face);
     const std::map<char, int> widths = AfmWidths(std::string(kUrw) + c.afm);
     ASSERT_FALSE(widths.empty()) << "fonts-urw-base35 is needed";
-    const std::string name = std::string(c.resident) + "-" + std::to_string(&c - cases);
+    const std::string name = "resident-" + std::to_string(&c - cases);
     const std::string engine = root_.path() + "/engine-" + name;
     const std::string job = Print({"--face", c.face, "--engine-png", engine, document}, name);
     const std::string decoded = Decode({"decode", job});
