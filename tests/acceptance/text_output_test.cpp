@@ -309,6 +309,13 @@ TEST_F(TextOutput, EachTextSampleRendersInTheInterpreterAsTheEngineDrawsIt) {
     const ProgramRun compare = RunQvhost(root_.path(), {"compare", rendered.pages[0], engine + "/page1.png", "--at",
                                                         DrawingOrigin(Decode({"decode", job})), "--tolerance", "0.5"});
     EXPECT_EQ(compare.exit_code, 0) << compare.out << compare.err;
+    // The host's canvas puts the same page back together from the job.
+    const std::string canvas = root_.path() + "/canvas-" + sample;
+    const ProgramRun render = RunQvhost(root_.path(), {"render", job, "--png", canvas});
+    ASSERT_EQ(render.exit_code, 0) << render.out << render.err;
+    const ProgramRun drawn =
+        RunQvhost(root_.path(), {"compare", rendered.pages[0], canvas + "/page1.png", "--tolerance", "0.5"});
+    EXPECT_EQ(drawn.exit_code, 0) << drawn.out << drawn.err;
   }
 }
 
