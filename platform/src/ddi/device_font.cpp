@@ -24,7 +24,7 @@ std::u16string IfiName(const IFIMETRICS& ifi, PTRDIFF offset) {
   return name;
 }
 
-bool FixedPitch(const IFIMETRICS& ifi) { return ifi.jWinPitchAndFamily & FIXED_PITCH; }
+bool IfiFixedPitch(const IFIMETRICS& ifi) { return ifi.jWinPitchAndFamily & FIXED_PITCH; }
 
 // The face's metrics in its own units, as font enumeration reports them.
 TEXTMETRICW NotionalMetrics(const IFIMETRICS& ifi) {
@@ -45,8 +45,8 @@ TEXTMETRICW NotionalMetrics(const IFIMETRICS& ifi) {
   tm.tmBreakChar = ifi.wcBreakChar;
   tm.tmItalic = (ifi.fsSelection & FM_SEL_ITALIC) ? 0xFF : 0;
   // The low bit set means a variable pitch, as GDI has it.
-  tm.tmPitchAndFamily =
-      static_cast<BYTE>((ifi.jWinPitchAndFamily & 0xF0) | gdi::kTmpfDevice | (FixedPitch(ifi) ? 0 : TMPF_FIXED_PITCH));
+  tm.tmPitchAndFamily = static_cast<BYTE>((ifi.jWinPitchAndFamily & 0xF0) | gdi::kTmpfDevice |
+                                          (IfiFixedPitch(ifi) ? 0 : TMPF_FIXED_PITCH));
   tm.tmCharSet = ifi.jWinCharSet;
   return tm;
 }
@@ -60,7 +60,7 @@ gdi::DeviceFace FaceOf(ULONG index, const IFIMETRICS& ifi) {
   face.weight = ifi.usWinWeight;
   face.italic = ifi.fsSelection & FM_SEL_ITALIC;
   face.char_set = ifi.jWinCharSet;
-  face.pitch_and_family = static_cast<BYTE>((ifi.jWinPitchAndFamily & 0xF0) | (FixedPitch(ifi) ? FIXED_PITCH : 0));
+  face.pitch_and_family = static_cast<BYTE>((ifi.jWinPitchAndFamily & 0xF0) | (IfiFixedPitch(ifi) ? FIXED_PITCH : 0));
   face.units_per_em = ifi.fwdUnitsPerEm;
   face.metrics = NotionalMetrics(ifi);
   return face;

@@ -60,7 +60,7 @@ XFORML NotionalToDevice(double em_pixels, int units_per_em, LONG escapement) {
   return XFORML{f(scale * turn.cos), f(-scale * turn.sin), f(scale * turn.sin), f(scale * turn.cos), 0, 0};
 }
 
-ULONG NextUniq() {
+ULONG NextFontUniq() {
   static std::atomic<ULONG> uniq{0};
   return ++uniq;
 }
@@ -72,7 +72,7 @@ FontObject::FontObject(std::shared_ptr<gdi::FontFace> face, SIZE dpi, LONG escap
       face_(std::move(face)),
       escapement_(escapement),
       xform_(NotionalToDevice(face_->EmPixels(), face_->UnitsPerEm(), escapement)) {
-  iUniq = NextUniq();
+  iUniq = NextFontUniq();
   cxMax = static_cast<ULONG>(std::max<LONG>(0, face_->PixelMetrics().max_char_width));
   flFontType =
       FO_TYPE_TRUETYPE | (face_->SimulatedBold() ? FO_SIM_BOLD : 0) | (face_->SimulatedItalic() ? FO_SIM_ITALIC : 0);
@@ -86,7 +86,7 @@ FontObject::FontObject(const DriverFace& face, double em_pixels, SIZE dpi, LONG 
       driver_(face),
       escapement_(escapement),
       xform_(NotionalToDevice(em_pixels, face.metrics->fwdUnitsPerEm, escapement)) {
-  iUniq = NextUniq();
+  iUniq = NextFontUniq();
   iFace = face.face;
   const double scale = em_pixels / std::max<int>(1, face.metrics->fwdUnitsPerEm);
   cxMax = static_cast<ULONG>(std::lround(std::max<int>(0, face.metrics->fwdMaxCharInc) * scale));
