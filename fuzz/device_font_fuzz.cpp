@@ -1,13 +1,19 @@
-// Device-font metrics come from the device data file and the substitution
-// table from printer data. The first byte picks which one the rest is: every
-// width lookup stays inside the metrics block, and a table that parses ends
-// with its closing empty name and answers its pairs from within itself.
+// Device-font metrics come from the device data file, the substitution
+// table from printer data and the Shift-JIS glyph set from the string
+// module. The first byte picks which one the rest is: every width lookup
+// stays inside the metrics block, a font record that is taken names only
+// parts inside it, a table that parses ends with its closing empty name and
+// answers its pairs from within itself, and a glyph set that is made lies
+// in its area with each run's handles inside it.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "render/entry/device_font_table.h"
 #include "render/pclxl/device_fonts.h"
 #include "render/pclxl/font_substitution.h"
 
@@ -19,6 +25,29 @@ void Metrics(const BYTE* bytes, DWORD size) {
   volatile WORD sum = 0;
   for (DWORD code = 0; code <= 0xFFFF; code += code < 0x300 ? 1 : 97)
     sum = sum + Qvpf::GetGlyphAdvanceWidth(&reader, static_cast<WORD>(code));
+}
+
+void Record(const BYTE* bytes, DWORD size) {
+  Qvpf::FontRecordMetrics metrics{};
+  if (!Qvpf::ReadFontRecordMetrics(bytes, size, metrics)) return;
+  WORD widths[Qvpf::kWidthTableSize];
+  Qvpf::BuildWidthTable(widths, bytes, metrics);
+}
+
+void GlyphSet(const BYTE* bytes, DWORD size) {
+  static std::vector<std::max_align_t> area(Qvpf::kShiftJisGlyphSetArea / sizeof(std::max_align_t));
+  auto* start = reinterpret_cast<BYTE*>(area.data());
+  const FD_GLYPHSET* set = Qvpf::GlyphSetFromResource(bytes, size, start, Qvpf::kShiftJisGlyphSetArea);
+  if (!set) return;
+  const BYTE* end = start + Qvpf::kShiftJisGlyphSetArea;
+  ULONG glyphs = 0;
+  for (ULONG run = 0; run < set->cRuns; ++run) {
+    const WCRUN& r = set->awcrun[run];
+    const auto* last = reinterpret_cast<const BYTE*>(r.phg + r.cGlyphs);
+    if (reinterpret_cast<const BYTE*>(r.phg) < start || last > end || r.wcLow + r.cGlyphs > 0x10000u) std::abort();
+    glyphs += r.cGlyphs;
+  }
+  if (glyphs != set->cGlyphsSupported || set->cjThis > Qvpf::kShiftJisGlyphSetArea) std::abort();
 }
 
 void Table(const BYTE* bytes, DWORD size) {
@@ -46,9 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const DWORD rest = static_cast<DWORD>(size - 1);
   auto bytes = std::make_unique<BYTE[]>(rest ? rest : 1);
   if (rest) std::memcpy(bytes.get(), data + 1, rest);
-  if (data[0] & 1)
-    Table(bytes.get(), rest);
-  else
-    Metrics(bytes.get(), rest);
+  using Reader = void (*)(const BYTE*, DWORD);
+  constexpr Reader kReaders[] = {Metrics, Table, Record, GlyphSet};
+  kReaders[data[0] % std::size(kReaders)](bytes.get(), rest);
   return 0;
 }

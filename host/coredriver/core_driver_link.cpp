@@ -54,7 +54,8 @@ void CoreDriverLink::MakeDrawing() {
   const GDIINFO& info = pdev_->gdiinfo();
   drawing_ = std::make_unique<qvplat::ddi::DriverLink>(
       pdev_->device(), pdev_->surface(),
-      SIZE{static_cast<LONG>(info.ulLogPixelsX), static_cast<LONG>(info.ulLogPixelsY)}, nullptr);
+      SIZE{static_cast<LONG>(info.ulLogPixelsX), static_cast<LONG>(info.ulLogPixelsY)}, nullptr,
+      pdev_->devinfo().cFonts);
 }
 
 bool CoreDriverLink::Reset(const DEVMODEW& devmode) {
@@ -125,6 +126,13 @@ bool CoreDriverLink::AlphaBlend(const RECTL& dest, const gdi::Surface& source, c
 bool CoreDriverLink::TransparentBlt(const RECTL& dest, const gdi::Surface& source, const RECTL& source_rect,
                                     COLORREF transparent, const gdi::DeviceClip& clip) {
   return drawing_->TransparentBlt(dest, source, source_rect, transparent, clip);
+}
+
+std::vector<gdi::DeviceFace> CoreDriverLink::DeviceFaces() { return drawing_->DeviceFaces(); }
+
+std::shared_ptr<gdi::DeviceFont> CoreDriverLink::RealizeDeviceFont(ULONG index, double em_pixels, LONG escapement,
+                                                                   bool bold, bool italic) {
+  return drawing_->RealizeDeviceFont(index, em_pixels, escapement, bold, italic);
 }
 
 int CoreDriverLink::DeviceCaps(int index) {

@@ -60,6 +60,10 @@ class CoreDriverLink final : public qvplat::gdi::DeviceLink {
   // ResetDC: a PDEV enabled for the DEVMODE takes the document over
   // (ResetPDEV) and the old one is disabled.
   bool Reset(const DEVMODEW& devmode) override;
+  // The plug-in's device fonts, the count its DEVINFO gave.
+  std::vector<qvplat::gdi::DeviceFace> DeviceFaces() override;
+  std::shared_ptr<qvplat::gdi::DeviceFont> RealizeDeviceFont(ULONG index, double em_pixels, LONG escapement, bool bold,
+                                                             bool italic) override;
 
  private:
   CoreDriverLink(std::shared_ptr<CorePrintJob> job, std::unique_ptr<CorePdev> pdev);

@@ -1,17 +1,53 @@
 // Text on the page canvas: the glyphs of the downloaded fonts, TrueType
 // ones rendered by FreeType from the rebuilt font at the character size
 // and attributes in force, bitmap ones as they were sent, each laid at the
-// cursor and moved on by the spacing of the Text operator.
+// cursor and moved on by the spacing of the Text operator. Text in a
+// printer's resident font is drawn in the URW base-35 face that stands in
+// for it, as the device data's metrics come from the same faces.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 #include "host/pclxl/page_canvas.h"
 
 namespace qvhost::pclxl {
+
+namespace {
+
+constexpr const char* kUrwFolder = "/usr/share/fonts/opentype/urw-base35/";
+constexpr const char* kWqyFolder = "/usr/share/fonts/truetype/wqy/";
+
+// The resident font names (as SetFont gives them, without the padding) and
+// the faces that stand in for them; the Shift-JIS face's is a collection
+// covering its characters.
+struct ResidentStandIn {
+  std::string_view name;
+  const char* folder;
+  const char* file;
+};
+constexpr ResidentStandIn kResidentStandIns[] = {
+    {"Courier", kUrwFolder, "NimbusMonoPS-Regular.otf"},
+    {"Courier       Bd", kUrwFolder, "NimbusMonoPS-Bold.otf"},
+    {"Helvetica", kUrwFolder, "NimbusSans-Regular.otf"},
+    {"Helvetica     Bd", kUrwFolder, "NimbusSans-Bold.otf"},
+    {"Times        Rmn", kUrwFolder, "NimbusRoman-Regular.otf"},
+    {"Times         Bd", kUrwFolder, "NimbusRoman-Bold.otf"},
+    {"Mincho", kWqyFolder, "wqy-microhei.ttc"},
+};
+
+// The stand-in's path; empty for a name the canvas does not know.
+std::string StandInOf(std::string_view name) {
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  for (const ResidentStandIn& standIn : kResidentStandIns)
+    if (standIn.name == name) return std::string(standIn.folder) + standIn.file;
+  return {};
+}
+
+}  // namespace
 
 class CanvasFaces {
  public:
@@ -19,6 +55,8 @@ class CanvasFaces {
   ~CanvasFaces() {
     for (auto& [key, face] : faces_)
       if (face.face) FT_Done_Face(face.face);
+    for (auto& [file, face] : residents_)
+      if (face) FT_Done_Face(face);
     FT_Done_FreeType(library_);
   }
   CanvasFaces(const CanvasFaces&) = delete;
@@ -39,6 +77,16 @@ class CanvasFaces {
     return entry.face;
   }
 
+  // The stand-in of a resident font; null when the name is none the canvas
+  // knows or its face is not installed.
+  FT_Face ResidentFace(const std::string& name) {
+    const std::string path = StandInOf(name);
+    if (path.empty() || !library_) return nullptr;
+    FT_Face& face = residents_[path];
+    if (!face && FT_New_Face(library_, path.c_str(), 0, &face) != 0) face = nullptr;
+    return face;
+  }
+
  private:
   struct Entry {
     std::vector<uint8_t> file;
@@ -47,6 +95,7 @@ class CanvasFaces {
   };
   FT_Library library_ = nullptr;
   std::map<std::pair<std::string, size_t>, Entry> faces_;
+  std::map<std::string, FT_Face> residents_;
 };
 
 void PageCanvas::FontRecord(const Record& record) { fonts_.Apply(record); }
@@ -79,13 +128,19 @@ void PageCanvas::Text(const Record& record) {
   const auto* codes = Needed(record, "TextData");
   if (!codes) return;
   const JobFont* font = fonts_.Find(state_.fontName);
-  if (!font) return Fail(record, "names the font \"" + state_.fontName + "\" that the job did not download");
+  if (!faces_) faces_ = std::make_shared<CanvasFaces>();
+  FT_Face resident = font ? nullptr : faces_->ResidentFace(state_.fontName);
+  if (!font && !resident)
+    return Fail(record, "names the font \"" + state_.fontName + "\" that the job did not download");
   const auto* dx = record.Find("XSpacingData");
   const auto* dy = record.Find("YSpacingData");
   double x = double(state_.cursorX), y = double(state_.cursorY);
   for (size_t i = 0; i < codes->elements.size(); ++i) {
     const auto code = uint16_t(codes->Int(i));
-    if (font->Technology() == 1)
+    // The resident fonts are selected with the Unicode symbol set.
+    if (resident)
+      MarkOutlineGlyph(resident, FT_Get_Char_Index(resident, code), x, y);
+    else if (font->Technology() == 1)
       MarkTrueTypeGlyph(*font, code, x, y, record);
     else
       MarkBitmapGlyph(*font, code, std::lround(x), std::lround(y));
@@ -112,12 +167,16 @@ void PageCanvas::MarkBitmapGlyph(const JobFont& font, uint16_t code, long x, lon
 void PageCanvas::MarkTrueTypeGlyph(const JobFont& font, uint16_t code, double x, double y, const Record& record) {
   const auto glyph = font.GlyphId(code);
   if (!glyph) return;
-  if (!faces_) faces_ = std::make_shared<CanvasFaces>();
   std::string error;
   FT_Face face = faces_->FaceOf(font, error);
   if (!face) return Fail(record, "font \"" + font.name + "\" " + error);
+  MarkOutlineGlyph(face, *glyph, x, y);
+}
+
+void PageCanvas::MarkOutlineGlyph(FT_Face face, unsigned glyph, double x, double y) {
+  if (glyph == 0) return;
   FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(state_.charSize * 64)), 72, 72);
-  if (FT_Load_Glyph(face, *glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO) != 0) return;
+  if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO) != 0) return;
   FT_GlyphSlot slot = face->glyph;
   if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
   const auto fixed = [](double v) { return FT_Fixed(std::lround(v * 0x10000)); };

@@ -26,6 +26,8 @@
 #include "host/pclxl/page_colours.h"
 #include "host/pclxl/pclxl_reader.h"
 
+struct FT_FaceRec_;
+
 namespace qvhost::pclxl {
 
 // A raster pattern as the job defined it: its cells' colours row by row,
@@ -156,7 +158,8 @@ class PageCanvas {
   void SetPageRotation(const Record& record);
   void BeginRastPattern(const Record& record);
   void BeginImage(const Record& record);
-  // Text in the downloaded fonts (canvas_text.cpp).
+  // Text in the downloaded fonts and the printer's resident ones, which the
+  // URW base-35 faces stand in for (canvas_text.cpp).
   void FontRecord(const Record& record);
   void SetFont(const Record& record);
   void SetCharAngle(const Record& record);
@@ -165,6 +168,8 @@ class PageCanvas {
   void SetCharBoldValue(const Record& record);
   void Text(const Record& record);
   void MarkTrueTypeGlyph(const JobFont& font, uint16_t code, double x, double y, const Record& record);
+  // The glyph of an outline face with the character attributes in force.
+  void MarkOutlineGlyph(FT_FaceRec_* face, unsigned glyph, double x, double y);
   void MarkBitmapGlyph(const JobFont& font, uint16_t code, long x, long y);
   void NewPath(const Record& record);
   void LinePath(const Record& record);
@@ -204,7 +209,8 @@ class PageCanvas {
   GraphicsState state_;
   std::map<int64_t, std::shared_ptr<const CanvasPattern>> patterns_;
   JobFonts fonts_;
-  // FreeType faces over the rebuilt TrueType fonts (canvas_text.cpp).
+  // FreeType faces over the rebuilt TrueType fonts and the resident
+  // fonts' stand-ins (canvas_text.cpp).
   std::shared_ptr<class CanvasFaces> faces_;
   std::span<const Record> records_;  // while drawing
   std::function<void(const PageCanvas&)> pageEnd_;

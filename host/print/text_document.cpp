@@ -13,7 +13,9 @@ GdiObject<HFONT> MakeFont(HDC dc, const std::u16string& face) {
   LOGFONTW font{};
   font.lfHeight = -(kPoints * GetDeviceCaps(dc, LOGPIXELSY) + 36) / 72;
   font.lfWeight = FW_NORMAL;
-  font.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+  // The default precision: a face the printer holds prints in it, any other
+  // as the machine's TrueType face.
+  font.lfOutPrecision = OUT_DEFAULT_PRECIS;
   font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
   face.copy(font.lfFaceName, LF_FACESIZE - 1);
   return GdiObject<HFONT>(CreateFontIndirectW(&font));

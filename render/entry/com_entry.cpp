@@ -15,11 +15,16 @@ namespace {
 
 using COemCF = PluginClassFactory<COemUni3>;
 
-// Process attach: the module handle and the character-type locale of the
-// user. The locks are static objects made before this runs.
-__attribute__((constructor)) void AttachProcess() {
-  SetPluginModule(FindOwnModule());
-  std::setlocale(LC_CTYPE, "");
+// Process attach: the character-type locale of the user. The locks are
+// static objects made before this runs.
+__attribute__((constructor)) void AttachProcess() { std::setlocale(LC_CTYPE, ""); }
+
+// The module's handle, and with it the driver folder its resource modules
+// are found in, exists once its load has returned: the first class request
+// records it. While the load runs, the handle would be the program's own.
+void RecordPluginModule() {
+  static const bool recorded = (SetPluginModule(FindOwnModule()), true);
+  (void)recorded;
 }
 
 }  // namespace
@@ -30,6 +35,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
                                                                             void** object) {
   if (!object) return E_POINTER;
   *object = nullptr;
+  Qvpf::RecordPluginModule();
   if (!IsEqualIID(clsid, CLSID_OEMRENDER)) return CLASS_E_CLASSNOTAVAILABLE;
   return Qvpf::COemCF::GetClassObject(riid, object);
 }

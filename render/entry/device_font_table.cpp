@@ -1,13 +1,16 @@
 #include "render/entry/device_font_table.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <win/winnls.h>
 
 #include "render/context/render_context.h"
+#include "render/context/render_helpers.h"
 #include "render/context/render_settings_bridge.h"
 #include "render/pclxl/device_fonts.h"
 
@@ -494,11 +497,61 @@ int BuildDeviceFontTable(RenderContext& context) {
   return 1;
 }
 
+FD_GLYPHSET* GlyphSetFromResource(const BYTE* data, ULONG size, BYTE* area, size_t areaSize) {
+  constexpr DWORD kHeader = 16, kRun = 4, kHandle = 2;
+  if (!data || !area || size < kHeader) return nullptr;
+  RecordView v(data, size);
+  const DWORD declared = v.At(0, 4), accelerators = v.At(4, 4), glyphs = v.At(8, 4), runs = v.At(12, 4);
+  if (declared > size || !v.Holds(kHeader, uint64_t{runs} * kRun + uint64_t{glyphs} * kHandle)) return nullptr;
+  const uint64_t need = offsetof(FD_GLYPHSET, awcrun) + uint64_t{std::max<DWORD>(runs, 1)} * sizeof(WCRUN) +
+                        uint64_t{glyphs} * sizeof(HGLYPH);
+  if (need > areaSize) return nullptr;
+  std::memset(area, 0, static_cast<size_t>(need));
+  auto* set = reinterpret_cast<FD_GLYPHSET*>(area);
+  auto* handles =
+      reinterpret_cast<HGLYPH*>(area + offsetof(FD_GLYPHSET, awcrun) + std::max<DWORD>(runs, 1) * sizeof(WCRUN));
+  const DWORD handlesAt = kHeader + runs * kRun;
+  DWORD next = 0;
+  for (DWORD run = 0; run < runs; ++run) {
+    const auto first = static_cast<WCHAR>(v.At(kHeader + run * kRun, 2));
+    const auto count = static_cast<USHORT>(v.At(kHeader + run * kRun + 2, 2));
+    // The runs share out the glyphs, none beyond the last character.
+    if (count == 0 || count > glyphs - next || DWORD{first} + count > 0x10000) return nullptr;
+    set->awcrun[run] = WCRUN{first, count, handles + next};
+    for (USHORT i = 0; i < count; ++i, ++next) handles[next] = v.At(handlesAt + next * kHandle, 2);
+  }
+  if (next != glyphs) return nullptr;
+  set->cjThis = static_cast<ULONG>(need);
+  set->flAccel = accelerators;
+  set->cGlyphsSupported = glyphs;
+  set->cRuns = runs;
+  return set;
+}
+
+namespace {
+
+constexpr int kShiftJisGlyphSetResource = 6;
+constexpr int kGlyphSetResourceType = 260;
+
+// Made once for the process from the string module's resource; a missing
+// or refused resource is looked for again at the next query.
+FD_GLYPHSET* ShiftJisGlyphSet() {
+  static std::vector<std::max_align_t> area(kShiftJisGlyphSetArea / sizeof(std::max_align_t));
+  static FD_GLYPHSET* made = nullptr;
+  if (made) return made;
+  ULONG size = 0;
+  const auto* data = static_cast<const BYTE*>(
+      EngFindResource(GetResourceModule(), kShiftJisGlyphSetResource, kGlyphSetResourceType, &size));
+  made = GlyphSetFromResource(data, size, reinterpret_cast<BYTE*>(area.data()), kShiftJisGlyphSetArea);
+  return made;
+}
+
+}  // namespace
+
 FD_GLYPHSET* QueryFontTree(RenderContext& context, ULONG face) {
   DeviceFontBlock* block = DeviceFontOfFace(&context, face);
   if (!block) return nullptr;
-  // The Shift-JIS glyph set is not carried by this model's resources.
-  if (DeviceFontIfiMetrics(block)->jWinCharSet == kShiftJisCharSet) return nullptr;
+  if (DeviceFontIfiMetrics(block)->jWinCharSet == kShiftJisCharSet) return ShiftJisGlyphSet();
   return GetDefaultGlyphSet();
 }
 

@@ -73,6 +73,13 @@ ULONG FillIfiMetrics(BYTE* area, DWORD areaSize, const WORD widths[kWidthTableSi
 DWORD ConvertKerningPairs(FD_KERNINGPAIR* pairs, const BYTE* record, const FontRecordMetrics& metrics);
 // The glyph set of the face; the caller holds the font lock.
 FD_GLYPHSET* QueryFontTree(RenderContext& context, ULONG face);
+// The Shift-JIS glyph set resource (its size, accelerators, glyph and run
+// counts as 32-bit values, then each run's first character and glyph count
+// and each glyph's 16-bit handle) as an FD_GLYPHSET in `area`; null when
+// the resource is shorter than it says, its counts disagree or the set
+// would not fit the area.
+FD_GLYPHSET* GlyphSetFromResource(const BYTE* data, ULONG size, BYTE* area, size_t areaSize);
+inline constexpr size_t kShiftJisGlyphSetArea = 256 * 1024;
 FD_KERNINGPAIR* DeviceFontKerningPairs(RenderContext& context, ULONG face);
 // The DEVINFO's default font: the entry whose key is device value 384.
 int BuildDefaultDeviceFont(RenderContext& context, DEVINFO* devInfo);

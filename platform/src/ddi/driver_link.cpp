@@ -1,9 +1,11 @@
 #include "ddi/driver_link.h"
 
 #include <atomic>
+#include <cmath>
 
 #include "ddi/brush_object.h"
 #include "ddi/clip_object.h"
+#include "ddi/device_font.h"
 #include "ddi/driver_device.h"
 #include "ddi/engine_drawing.h"
 #include "ddi/engine_surface.h"
@@ -48,8 +50,13 @@ ROP4 Rop4Of(const gdi::DeviceBlt& blt) {
 
 }  // namespace
 
-DriverLink::DriverLink(std::shared_ptr<DriverDevice> device, HSURF surface, SIZE dpi, std::function<int(int)> caps)
-    : device_(std::move(device)), surface_(EngineSurface::FromHandle(surface)), dpi_(dpi), caps_(std::move(caps)) {}
+DriverLink::DriverLink(std::shared_ptr<DriverDevice> device, HSURF surface, SIZE dpi, std::function<int(int)> caps,
+                       ULONG device_fonts)
+    : device_(std::move(device)),
+      surface_(EngineSurface::FromHandle(surface)),
+      dpi_(dpi),
+      caps_(std::move(caps)),
+      device_font_count_(device_fonts) {}
 
 DriverLink::~DriverLink() = default;
 
@@ -63,12 +70,40 @@ ClipObject DriverLink::ClipOf(const gdi::DeviceClip& clip) const {
   return ClipObject::FromDeviceClip(clip, RECTL{0, 0, surface_->sizlBitmap.cx, surface_->sizlBitmap.cy});
 }
 
-FontObject* DriverLink::FontFor(const std::shared_ptr<gdi::FontFace>& face, LONG escapement) {
+FontObject* DriverLink::FontFor(const gdi::DeviceText& text) {
+  if (text.device_font) {
+    // Only this link's own realisations carry a driver's font object.
+    auto* device = dynamic_cast<DriverDeviceFont*>(text.device_font.get());
+    return device ? device->Object() : nullptr;
+  }
+  if (!text.face) return nullptr;
   // One font object per face and turn for the DC's life, so the driver sees
   // one realisation (its iUniq) for all the text in that font.
-  auto& font = fonts_[{face.get(), escapement}];
-  if (!font) font = std::make_unique<FontObject>(face, dpi_, escapement);
+  auto& font = fonts_[{text.face.get(), text.escapement}];
+  if (!font) font = std::make_unique<FontObject>(text.face, dpi_, text.escapement);
   return font.get();
+}
+
+const DriverFaces& DriverLink::Faces() {
+  if (!faces_) faces_ = std::make_unique<DriverFaces>(*device_, device_font_count_);
+  return *faces_;
+}
+
+std::vector<gdi::DeviceFace> DriverLink::DeviceFaces() {
+  std::vector<gdi::DeviceFace> faces;
+  for (const DriverFaces::Entry& entry : Faces().Entries()) faces.push_back(entry.face);
+  return faces;
+}
+
+std::shared_ptr<gdi::DeviceFont> DriverLink::RealizeDeviceFont(ULONG index, double em_pixels, LONG escapement,
+                                                               bool bold, bool italic) {
+  const DriverFaces::Entry* entry = Faces().Find(index);
+  if (!entry || !(em_pixels > 0)) return nullptr;
+  // One realisation per size, turn and simulation for the DC's life, as
+  // for the machine's faces.
+  auto& font = device_fonts_[{index, std::llround(em_pixels * 64), escapement, bold, italic}];
+  if (!font) font = std::make_shared<DriverDeviceFont>(*device_, *entry, em_pixels, dpi_, escapement, bold, italic);
+  return font;
 }
 
 bool DriverLink::FillPath(const gdi::DevicePath& path, const gdi::DeviceBrush& brush, const gdi::DeviceClip& clip,
@@ -146,9 +181,9 @@ bool DriverLink::Blt(const gdi::DeviceBlt& blt, const gdi::DeviceClip& clip, con
 }
 
 bool DriverLink::TextOut(const gdi::DeviceText& text, const gdi::DeviceClip& clip, const gdi::DeviceState& state) {
-  if (!surface_ || !text.face) return false;
+  FontObject* font = surface_ ? FontFor(text) : nullptr;
+  if (!font) return false;
   ClipObject co = ClipOf(clip);
-  FontObject* font = FontFor(text.face, text.escapement);
   std::vector<HGLYPH> glyphs(text.glyphs.begin(), text.glyphs.end());
   const bool glyph_index = text.options & ETO_GLYPH_INDEX;
   StringObject string(font, glyphs, text.positions, text.text, glyph_index, true);

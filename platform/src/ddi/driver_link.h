@@ -8,7 +8,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include <win/winddi.h>
 
@@ -18,14 +20,18 @@ namespace qvplat::ddi {
 
 class ClipObject;
 class DriverDevice;
+class DriverDeviceFont;
+class DriverFaces;
 class EngineSurface;
 class FontObject;
 
 class DriverLink : public gdi::DeviceLink {
  public:
   // `surface` is the device's surface, associated with `device`; `caps`
-  // answers GetDeviceCaps; `dpi` is the device resolution for font objects.
-  DriverLink(std::shared_ptr<DriverDevice> device, HSURF surface, SIZE dpi, std::function<int(int)> caps);
+  // answers GetDeviceCaps; `dpi` is the device resolution for font objects;
+  // `device_fonts` is the count of faces the driver holds (DEVINFO cFonts).
+  DriverLink(std::shared_ptr<DriverDevice> device, HSURF surface, SIZE dpi, std::function<int(int)> caps,
+             ULONG device_fonts = 0);
   ~DriverLink() override;
 
   bool FillPath(const gdi::DevicePath& path, const gdi::DeviceBrush& brush, const gdi::DeviceClip& clip,
@@ -50,11 +56,15 @@ class DriverLink : public gdi::DeviceLink {
   int AbortDoc() override;
   int StartPage() override;
   int EndPage() override;
+  std::vector<gdi::DeviceFace> DeviceFaces() override;
+  std::shared_ptr<gdi::DeviceFont> RealizeDeviceFont(ULONG index, double em_pixels, LONG escapement, bool bold,
+                                                     bool italic) override;
 
  private:
   template <typename Function>
   Function Hook(ULONG index, FLONG hook_flag) const;
-  FontObject* FontFor(const std::shared_ptr<gdi::FontFace>& face, LONG escapement);
+  FontObject* FontFor(const gdi::DeviceText& text);
+  const DriverFaces& Faces();
   // The DC's clip as the driver gets it; a trivial one is the whole surface.
   ClipObject ClipOf(const gdi::DeviceClip& clip) const;
 
@@ -64,6 +74,10 @@ class DriverLink : public gdi::DeviceLink {
   std::function<int(int)> caps_;
   // By face and escapement: each turn of a face is a realisation of its own.
   std::map<std::pair<const gdi::FontFace*, LONG>, std::unique_ptr<FontObject>> fonts_;
+  ULONG device_font_count_ = 0;
+  std::unique_ptr<DriverFaces> faces_;
+  // By face, em height in 1/64 pixel, turn and simulations.
+  std::map<std::tuple<ULONG, long long, LONG, bool, bool>, std::shared_ptr<DriverDeviceFont>> device_fonts_;
   DWORD job_ = 0;
 };
 

@@ -53,19 +53,26 @@ struct Turn {
 
 // Notional space runs y down like the device; the turn maps its x axis to
 // (cos, -sin) and its y axis to (sin, cos).
-XFORML NotionalToDevice(const gdi::FontFace& face, LONG escapement) {
-  const double scale = face.EmPixels() / std::max(1, face.UnitsPerEm());
+XFORML NotionalToDevice(double em_pixels, int units_per_em, LONG escapement) {
+  const double scale = em_pixels / std::max(1, units_per_em);
   const Turn turn(escapement);
   const auto f = [](double v) { return static_cast<FLOATL>(v); };
   return XFORML{f(scale * turn.cos), f(-scale * turn.sin), f(scale * turn.sin), f(scale * turn.cos), 0, 0};
 }
 
+ULONG NextFontUniq() {
+  static std::atomic<ULONG> uniq{0};
+  return ++uniq;
+}
+
 }  // namespace
 
 FontObject::FontObject(std::shared_ptr<gdi::FontFace> face, SIZE dpi, LONG escapement)
-    : FONTOBJ{}, face_(std::move(face)), escapement_(escapement), xform_(NotionalToDevice(*face_, escapement)) {
-  static std::atomic<ULONG> uniq{0};
-  iUniq = ++uniq;
+    : FONTOBJ{},
+      face_(std::move(face)),
+      escapement_(escapement),
+      xform_(NotionalToDevice(face_->EmPixels(), face_->UnitsPerEm(), escapement)) {
+  iUniq = NextFontUniq();
   cxMax = static_cast<ULONG>(std::max<LONG>(0, face_->PixelMetrics().max_char_width));
   flFontType =
       FO_TYPE_TRUETYPE | (face_->SimulatedBold() ? FO_SIM_BOLD : 0) | (face_->SimulatedItalic() ? FO_SIM_ITALIC : 0);
@@ -74,18 +81,42 @@ FontObject::FontObject(std::shared_ptr<gdi::FontFace> face, SIZE dpi, LONG escap
   sizLogResPpi = dpi;
 }
 
+FontObject::FontObject(const DriverFace& face, double em_pixels, SIZE dpi, LONG escapement, FLONG simulations)
+    : FONTOBJ{},
+      driver_(face),
+      escapement_(escapement),
+      xform_(NotionalToDevice(em_pixels, face.metrics->fwdUnitsPerEm, escapement)) {
+  iUniq = NextFontUniq();
+  iFace = face.face;
+  const double scale = em_pixels / std::max<int>(1, face.metrics->fwdUnitsPerEm);
+  cxMax = static_cast<ULONG>(std::lround(std::max<int>(0, face.metrics->fwdMaxCharInc) * scale));
+  flFontType = FO_TYPE_DEVICE | (simulations & (FO_SIM_BOLD | FO_SIM_ITALIC));
+  sizLogResPpi = dpi;
+}
+
 IFIMETRICS* FontObject::Metrics() {
+  if (IsDeviceFont()) return driver_.metrics;
   if (metrics_.empty()) metrics_ = BuildIfiMetrics(*face_);
   return metrics_.empty() ? nullptr : reinterpret_cast<IFIMETRICS*>(metrics_.data());
 }
 
 const std::vector<BYTE>& FontObject::FileBytes() {
-  if (!file_read_) file_ = face_->FileBytes();
+  if (!file_read_ && face_) file_ = face_->FileBytes();
   file_read_ = true;
   return file_;
 }
 
 ULONG FontObject::AllGlyphHandles(HGLYPH* out) const {
+  if (IsDeviceFont()) {
+    const FD_GLYPHSET* set = driver_.glyphs;
+    ULONG count = 0;
+    for (ULONG run = 0; set && run < set->cRuns; ++run) {
+      const WCRUN& r = set->awcrun[run];
+      for (USHORT i = 0; i < r.cGlyphs; ++i, ++count)
+        if (out) out[count] = r.phg ? r.phg[i] : HGLYPH{r.wcLow} + i;
+    }
+    return count;
+  }
   ULONG count = 0;
   {
     std::lock_guard lock(face_->Lock());
@@ -148,12 +179,22 @@ bool FontObject::FillOutline(Entry& entry, HGLYPH glyph) {
   return true;
 }
 
+bool FontObject::FillDeviceGlyph(Entry& entry, HGLYPH glyph) {
+  if (!driver_.query) return false;
+  return driver_.query(driver_.dhpdev, this, QFD_GLYPHANDBITMAP, glyph, &entry.data, nullptr, 0) >= 0;
+}
+
 GLYPHDATA* FontObject::Glyph(HGLYPH glyph, ULONG mode) {
   if (mode != FO_GLYPHBITS && mode != FO_PATHOBJ) return nullptr;
+  // The printer draws its own faces: the engine has their metrics only.
+  if (IsDeviceFont() && mode == FO_PATHOBJ) return nullptr;
   auto& cache = mode == FO_GLYPHBITS ? bitmaps_ : outlines_;
   if (auto found = cache.find(glyph); found != cache.end()) return &found->second.data;
   Entry entry;
-  if (!(mode == FO_GLYPHBITS ? FillBitmap(entry, glyph) : FillOutline(entry, glyph))) return nullptr;
+  const bool filled = IsDeviceFont()         ? FillDeviceGlyph(entry, glyph)
+                      : mode == FO_GLYPHBITS ? FillBitmap(entry, glyph)
+                                             : FillOutline(entry, glyph);
+  if (!filled) return nullptr;
   return &cache.emplace(glyph, std::move(entry)).first->second.data;
 }
 

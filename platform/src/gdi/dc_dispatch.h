@@ -94,10 +94,54 @@ struct DeviceState {
   bool opaque_background = true;
 };
 
+// TEXTMETRIC's mark of a device font, and the output precision that asks
+// for one.
+inline constexpr BYTE kTmpfDevice = 0x08;
+inline constexpr BYTE kOutDevicePrecis = 5;
+
+// A face the printer itself holds, as its driver describes it: what font
+// enumeration on the printer DC shows (DEVICE_FONTTYPE). `metrics` are in
+// the face's own units, `units_per_em` to its em.
+struct DeviceFace {
+  // The driver's number of the face (iFace), 1 for the first.
+  ULONG index = 0;
+  std::u16string family;
+  std::u16string face;
+  LONG weight = FW_NORMAL;
+  bool italic = false;
+  BYTE char_set = ANSI_CHARSET;
+  BYTE pitch_and_family = 0;
+  int units_per_em = 0;
+  TEXTMETRICW metrics{};
+};
+
+// A device face realised at one size and turn: its metrics, glyph handles
+// and advances, each as the driver answers for it.
+class DeviceFont {
+ public:
+  virtual ~DeviceFont() = default;
+  virtual const DeviceFace& Face() const = 0;
+  // The em height in device pixels.
+  virtual double EmPixels() const = 0;
+  // In device pixels (tmAscent, tmDescent, leadings, widths).
+  virtual TEXTMETRICW PixelMetrics() const = 0;
+  // The driver's glyph handle of the character (its glyph set's), the
+  // default character's when the face lacks it.
+  virtual ULONG_PTR GlyphOf(char16_t ch) const = 0;
+  // The advances of the glyphs along the baseline in device pixels; empty
+  // when the driver refuses.
+  virtual std::vector<double> Advances(const std::vector<ULONG_PTR>& glyphs) = 0;
+  // Bold or italic the face itself lacks, which the driver simulates.
+  virtual bool SimulatedBold() const = 0;
+  virtual bool SimulatedItalic() const = 0;
+};
+
 // A run of glyphs at device positions (the origin of each glyph on the
-// baseline, in whole pixels).
+// baseline, in whole pixels), in a font face of the machine or, on a
+// printer DC, in one of the printer's own faces.
 struct DeviceText {
   std::shared_ptr<FontFace> face;
+  std::shared_ptr<DeviceFont> device_font;
   std::u16string text;
   std::vector<UINT> glyphs;
   std::vector<POINTL> positions;
@@ -171,6 +215,16 @@ class DeviceLink : public DrawTarget {
     (void)devmode;
     SetLastError(ERROR_NOT_SUPPORTED);
     return false;
+  }
+  // The printer's own faces, in the driver's order; none by default.
+  virtual std::vector<DeviceFace> DeviceFaces() { return {}; }
+  // The face `index` of DeviceFaces at `em_pixels` (device pixels), turned
+  // by `escapement` (tenths of a degree), with the simulations asked for;
+  // null when the device has no such face or its driver refuses it.
+  virtual std::shared_ptr<DeviceFont> RealizeDeviceFont(ULONG index, double em_pixels, LONG escapement, bool bold,
+                                                        bool italic) {
+    (void)index, (void)em_pixels, (void)escapement, (void)bold, (void)italic;
+    return nullptr;
   }
 };
 

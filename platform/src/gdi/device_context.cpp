@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/case_fold.h"
 #include "gdi/font_face.h"
 #include "gdi/screen_dpi.h"
 
@@ -263,6 +264,26 @@ bool DeviceContext::Draw(const PathPoints& path, bool fill) {
 
 std::shared_ptr<FontFace> DeviceContext::Face() const {
   return state_.font.object->FaceFor(DeviceHeight(state_.font.object->font.lfHeight));
+}
+
+std::shared_ptr<DeviceFont> DeviceContext::SelectedDeviceFont() const {
+  if (!link_ || (kind_ != DcKind::kPrinter && kind_ != DcKind::kInformation)) return nullptr;
+  const LOGFONTW& font = state_.font.object->font;
+  if (font.lfOutPrecision == OUT_TT_ONLY_PRECIS || !font.lfFaceName[0]) return nullptr;
+  const std::u16string_view name(font.lfFaceName, std::char_traits<char16_t>::length(font.lfFaceName));
+  for (const DeviceFace& face : link_->DeviceFaces()) {
+    if (!EqualsNoCase(face.face, name)) continue;
+    // As for the machine's faces: a negative height is the em, a positive
+    // one the cell, none the printer's 12 points.
+    const double height = DeviceHeight(font.lfHeight);
+    const double cell = std::max<LONG>(1, face.metrics.tmHeight);
+    const double em = height < 0   ? -height
+                      : height > 0 ? height * face.units_per_em / cell
+                                   : DeviceCaps(LOGPIXELSY) * 12.0 / 72;
+    return link_->RealizeDeviceFont(face.index, em, font.lfEscapement, font.lfWeight >= FW_SEMIBOLD,
+                                    font.lfItalic != 0);
+  }
+  return nullptr;
 }
 
 std::shared_ptr<DeviceContext> FindDc(HDC hdc) { return FindGdiObjectOf<DeviceContext>(hdc); }

@@ -133,6 +133,10 @@ class DeviceContext : public GdiObject {
   bool Draw(const PathPoints& path, bool fill);
   // The font face for the selected font at the DC's size.
   std::shared_ptr<FontFace> Face() const;
+  // On a printer or information DC, the printer's own face that the
+  // selected font names, realised at the DC's size; null when the font
+  // names none (or asks for TrueType only) and on other DCs.
+  std::shared_ptr<DeviceFont> SelectedDeviceFont() const;
 
  private:
   DcKind kind_;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
 
+#include "base/case_fold.h"
 #include "base/string_out.h"
 #include "gdi/device_context.h"
 #include "gdi/font_face.h"
@@ -28,12 +30,41 @@ struct Run {
   double width = 0;
 };
 
-// Glyphs of UTF-16 text (a surrogate pair is one character) or of glyph indices.
-std::vector<UINT> GlyphsOf(const FontFace& face, LPCWSTR text, UINT count, bool indices) {
+// The selected font of a DC as text drawing and measuring see it: the
+// printer's own face where the font names one, the machine's face otherwise.
+struct SelectedFont {
+  std::shared_ptr<FontFace> face;
+  std::shared_ptr<qvplat::gdi::DeviceFont> device;
+  explicit operator bool() const { return face || device; }
+  FontFace::Metrics Metrics() const {
+    if (face) return face->PixelMetrics();
+    const TEXTMETRICW tm = device->PixelMetrics();
+    return FontFace::Metrics{tm.tmAscent,          tm.tmDescent,      tm.tmInternalLeading,
+                             tm.tmExternalLeading, tm.tmAveCharWidth, tm.tmMaxCharWidth};
+  }
+  double EmPixels() const { return face ? face->EmPixels() : device->EmPixels(); }
+};
+
+SelectedFont SelectedOf(const DeviceContext& dc) {
+  if (std::shared_ptr<qvplat::gdi::DeviceFont> device = dc.SelectedDeviceFont()) return {nullptr, device};
+  return {dc.Face(), nullptr};
+}
+
+// The machine's face of the selected font; null while a printer's own face
+// is selected, whose glyphs and tables only its driver and printer hold.
+std::shared_ptr<FontFace> MachineFace(const DeviceContext& dc) { return dc.SelectedDeviceFont() ? nullptr : dc.Face(); }
+
+// Glyphs of UTF-16 text (a surrogate pair is one character) or of glyph
+// indices; a device font's are its driver's handles of each unit.
+std::vector<UINT> GlyphsOf(const SelectedFont& font, LPCWSTR text, UINT count, bool indices) {
   std::vector<UINT> glyphs;
   for (UINT i = 0; i < count; ++i) {
     if (indices) {
       glyphs.push_back(text[i]);
+      continue;
+    }
+    if (font.device) {
+      glyphs.push_back(static_cast<UINT>(font.device->GlyphOf(text[i])));
       continue;
     }
     char32_t ch = text[i];
@@ -41,7 +72,7 @@ std::vector<UINT> GlyphsOf(const FontFace& face, LPCWSTR text, UINT count, bool 
       ch = 0x10000 + ((ch - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     }
-    glyphs.push_back(face.GlyphIndex(ch));
+    glyphs.push_back(font.face->GlyphIndex(ch));
   }
   return glyphs;
 }
@@ -51,17 +82,30 @@ double ScaleX(const DeviceContext& dc) {
   return std::hypot(m.eM11, m.eM12);
 }
 
-// Advances in whole device pixels from the face, or the caller's logical spacing.
-Run Layout(const DeviceContext& dc, const FontFace& face, LPCWSTR text, UINT count, UINT options, const INT* dx) {
+// The advances in whole device pixels from the face (the driver's for a
+// device font); empty when the driver refuses them.
+std::vector<double> FontAdvances(const SelectedFont& font, const std::vector<UINT>& glyphs) {
+  if (font.device) return font.device->Advances(std::vector<ULONG_PTR>(glyphs.begin(), glyphs.end()));
+  std::vector<double> advances;
+  for (UINT glyph : glyphs) advances.push_back(std::round(font.face->Advance64(glyph) / 64.0));
+  return advances;
+}
+
+// Advances from the font, or the caller's logical spacing; nothing when the
+// font gives no advances.
+std::optional<Run> Layout(const DeviceContext& dc, const SelectedFont& font, LPCWSTR text, UINT count, UINT options,
+                          const INT* dx) {
   Run run;
-  run.glyphs = GlyphsOf(face, text, count, options & ETO_GLYPH_INDEX);
+  run.glyphs = GlyphsOf(font, text, count, options & ETO_GLYPH_INDEX);
   const double scale = ScaleX(dc);
   const UINT step = (options & ETO_PDY) ? 2 : 1;
-  for (size_t i = 0; i < run.glyphs.size(); ++i) {
-    const double advance = dx ? dx[i * step] * scale : std::round(face.Advance64(run.glyphs[i]) / 64.0);
-    run.advances.push_back(advance);
-    run.width += advance;
+  if (dx) {
+    for (size_t i = 0; i < run.glyphs.size(); ++i) run.advances.push_back(dx[i * step] * scale);
+  } else {
+    run.advances = FontAdvances(font, run.glyphs);
   }
+  if (run.advances.size() != run.glyphs.size()) return std::nullopt;
+  for (double advance : run.advances) run.width += advance;
   return run;
 }
 
@@ -100,6 +144,22 @@ TEXTMETRICW MetricsOf(const DeviceContext* dc, const FontFace& face, const LOGFO
   return tm;
 }
 
+// A device font's metrics in the DC's logical units.
+TEXTMETRICW DeviceMetricsOf(const DeviceContext& dc, const qvplat::gdi::DeviceFont& device, const LOGFONTW& font) {
+  TEXTMETRICW tm = device.PixelMetrics();
+  for (LONG* v : {&tm.tmAscent, &tm.tmDescent, &tm.tmInternalLeading, &tm.tmExternalLeading, &tm.tmAveCharWidth,
+                  &tm.tmMaxCharWidth})
+    *v = Round(Logical(dc, *v));
+  tm.tmHeight = tm.tmAscent + tm.tmDescent;
+  tm.tmUnderlined = font.lfUnderline ? 0xFF : 0;
+  tm.tmStruckOut = font.lfStrikeOut ? 0xFF : 0;
+  return tm;
+}
+
+TEXTMETRICW SelectedMetrics(const DeviceContext& dc, const SelectedFont& selected, const LOGFONTW& font) {
+  return selected.device ? DeviceMetricsOf(dc, *selected.device, font) : MetricsOf(&dc, *selected.face, font);
+}
+
 void AppendOutlines(DeviceContext& dc, const FontFace& face, const Run& run, PointD pen, PointD direction) {
   qvplat::gdi::PathPoints& path = dc.State().path;
   for (size_t i = 0; i < run.glyphs.size(); ++i) {
@@ -124,11 +184,15 @@ struct FaceSummary {
   DWORD flags;
 };
 
+DWORD StyleFlags(LONG weight, bool italic) {
+  DWORD flags = italic ? NTM_ITALIC : 0;
+  if (weight >= FW_SEMIBOLD) flags |= NTM_BOLD;
+  return flags ? flags : NTM_REGULAR;
+}
+
 FaceSummary Summarize(const FontFace& face) {
   const bool glyf = !face.Table(0x66796c67).empty();  // 'glyf'
-  DWORD flags = face.Italic() ? NTM_ITALIC : 0;
-  if (face.Weight() >= FW_SEMIBOLD) flags |= NTM_BOLD;
-  if (flags == 0) flags = NTM_REGULAR;
+  DWORD flags = StyleFlags(face.Weight(), face.Italic());
   flags |= glyf ? NTM_TT_OPENTYPE : NTM_PS_OPENTYPE;
   return FaceSummary{static_cast<DWORD>(glyf ? TRUETYPE_FONTTYPE : 0), flags};
 }
@@ -139,10 +203,45 @@ void CopyName(const std::u16string& name, WCHAR* out, size_t size) {
   out[n] = 0;
 }
 
-// One callback per family (no family named) or per face of the named family.
+// The printer's own faces of a printer or information DC, each as a family
+// of its own, or the one the name gives.
+int EnumerateDeviceFaces(const DeviceContext& dc, const std::u16string& family, FONTENUMPROCW proc, LPARAM data,
+                         bool extended) {
+  if (!dc.Link() || (dc.Kind() != qvplat::gdi::DcKind::kPrinter && dc.Kind() != qvplat::gdi::DcKind::kInformation))
+    return 1;
+  for (const qvplat::gdi::DeviceFace& face : dc.Link()->DeviceFaces()) {
+    if (!family.empty() && !qvplat::EqualsNoCase(face.face, family)) continue;
+    ENUMLOGFONTEXW elf{};
+    LOGFONTW& font = elf.elfLogFont;
+    font.lfHeight = -face.units_per_em;
+    font.lfWeight = face.weight;
+    font.lfItalic = face.italic;
+    font.lfCharSet = face.char_set;
+    font.lfOutPrecision = qvplat::gdi::kOutDevicePrecis;
+    font.lfPitchAndFamily = face.pitch_and_family;
+    CopyName(face.face, font.lfFaceName, LF_FACESIZE);
+    CopyName(face.face, elf.elfFullName, LF_FULLFACESIZE);
+    CopyName(face.weight >= FW_SEMIBOLD ? u"Bold" : u"Regular", elf.elfStyle, LF_FACESIZE);
+    if (extended) CopyName(face.char_set == SHIFTJIS_CHARSET ? u"Japanese" : u"Western", elf.elfScript, LF_FACESIZE);
+    NEWTEXTMETRICEXW ntm{};
+    std::memcpy(&ntm.ntmTm, &face.metrics, sizeof(face.metrics));
+    ntm.ntmTm.ntmFlags = StyleFlags(face.weight, face.italic);
+    ntm.ntmTm.ntmSizeEM = static_cast<UINT>(face.units_per_em);
+    ntm.ntmTm.ntmCellHeight = static_cast<UINT>(face.metrics.tmHeight);
+    ntm.ntmTm.ntmAvgWidth = static_cast<UINT>(face.metrics.tmAveCharWidth);
+    const int result = proc(&font, reinterpret_cast<const TEXTMETRICW*>(&ntm), DEVICE_FONTTYPE, data);
+    if (result == 0) return 0;
+  }
+  return 1;
+}
+
+// One callback per family (no family named) or per face of the named
+// family; a printer's own faces come first.
 int Enumerate(HDC hdc, const std::u16string& family, FONTENUMPROCW proc, LPARAM data, bool extended) {
   if (!proc) return Fail(ERROR_INVALID_PARAMETER, 0);
-  if (hdc && !qvplat::gdi::FindDc(hdc)) return Fail(ERROR_INVALID_HANDLE, 0);
+  const std::shared_ptr<DeviceContext> dc = hdc ? qvplat::gdi::FindDc(hdc) : nullptr;
+  if (hdc && !dc) return Fail(ERROR_INVALID_HANDLE, 0);
+  if (dc && EnumerateDeviceFaces(*dc, family, proc, data, extended) == 0) return 0;
   int result = 1;
   std::u16string last_family;
   for (const qvplat::gdi::InstalledFace& installed : qvplat::gdi::InstalledFaces()) {
@@ -233,52 +332,56 @@ int EnumFontFamiliesW(HDC hdc, LPCWSTR family, FONTENUMPROCW proc, LPARAM data) 
 
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics) {
   return WithDc(hdc, FALSE, [&](DeviceContext& dc) {
-    const std::shared_ptr<FontFace> face = dc.Face();
-    if (!metrics || !face) return Fail(ERROR_INVALID_PARAMETER, FALSE);
-    *metrics = MetricsOf(&dc, *face, dc.State().font.object->font);
+    const SelectedFont font = SelectedOf(dc);
+    if (!metrics || !font) return Fail(ERROR_INVALID_PARAMETER, FALSE);
+    *metrics = SelectedMetrics(dc, font, dc.State().font.object->font);
     return TRUE;
   });
 }
 
 int GetTextFaceW(HDC hdc, int size, LPWSTR name) {
   return WithDc(hdc, 0, [&](DeviceContext& dc) {
-    const std::shared_ptr<FontFace> face = dc.Face();
-    if (!face) return Fail(ERROR_INVALID_PARAMETER, 0);
-    const int needed = static_cast<int>(face->Family().size()) + 1;
+    const SelectedFont font = SelectedOf(dc);
+    if (!font) return Fail(ERROR_INVALID_PARAMETER, 0);
+    const std::u16string& family = font.device ? font.device->Face().face : font.face->Family();
+    const int needed = static_cast<int>(family.size()) + 1;
     if (!name) return needed;
     if (size <= 0) return Fail(ERROR_INVALID_PARAMETER, 0);
-    CopyName(face->Family(), name, static_cast<size_t>(size));
+    CopyName(family, name, static_cast<size_t>(size));
     return std::min(needed, size);
   });
 }
 
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size) {
   return WithDc(hdc, FALSE, [&](DeviceContext& dc) {
-    const std::shared_ptr<FontFace> face = dc.Face();
-    if (!size || count < 0 || count > kMaxChars || (count > 0 && !text) || !face) {
+    const SelectedFont font = SelectedOf(dc);
+    if (!size || count < 0 || count > kMaxChars || (count > 0 && !text) || !font) {
       return Fail(ERROR_INVALID_PARAMETER, FALSE);
     }
-    const Run run = Layout(dc, *face, text, static_cast<UINT>(count), 0, nullptr);
-    const FontFace::Metrics m = face->PixelMetrics();
-    *size = SIZE{Round(run.width / ScaleX(dc)), Round(Logical(dc, m.ascent + m.descent))};
+    const std::optional<Run> run = Layout(dc, font, text, static_cast<UINT>(count), 0, nullptr);
+    if (!run) return Fail(ERROR_INVALID_PARAMETER, FALSE);
+    const FontFace::Metrics m = font.Metrics();
+    *size = SIZE{Round(run->width / ScaleX(dc)), Round(Logical(dc, m.ascent + m.descent))};
     return TRUE;
   });
 }
 
 BOOL GetCharWidth32W(HDC hdc, UINT first, UINT last, LPINT widths) {
   return WithDc(hdc, FALSE, [&](DeviceContext& dc) {
-    const std::shared_ptr<FontFace> face = dc.Face();
-    if (!widths || last < first || last - first > kMaxChars || !face) return Fail(ERROR_INVALID_PARAMETER, FALSE);
-    for (UINT ch = first; ch <= last; ++ch) {
-      widths[ch - first] = Round(std::round(face->Advance64(face->GlyphIndex(ch)) / 64.0) / ScaleX(dc));
-    }
+    const SelectedFont font = SelectedOf(dc);
+    if (!widths || last < first || last - first > kMaxChars || !font) return Fail(ERROR_INVALID_PARAMETER, FALSE);
+    std::u16string characters;
+    for (UINT ch = first; ch <= last; ++ch) characters.push_back(static_cast<char16_t>(ch));
+    const std::vector<double> advances = FontAdvances(font, GlyphsOf(font, characters.data(), last - first + 1, false));
+    if (advances.size() != characters.size()) return Fail(ERROR_INVALID_PARAMETER, FALSE);
+    for (size_t i = 0; i < advances.size(); ++i) widths[i] = Round(advances[i] / ScaleX(dc));
     return TRUE;
   });
 }
 
 DWORD GetGlyphIndicesW(HDC hdc, LPCWSTR text, int count, LPWORD glyphs, DWORD flags) {
   return WithDc(hdc, DWORD{GDI_ERROR}, [&](DeviceContext& dc) {
-    const std::shared_ptr<FontFace> face = dc.Face();
+    const std::shared_ptr<FontFace> face = MachineFace(dc);
     if (!text || !glyphs || count < 0 || count > kMaxChars || !face)
       return Fail(ERROR_INVALID_PARAMETER, DWORD{GDI_ERROR});
     for (int i = 0; i < count; ++i) {
@@ -291,12 +394,16 @@ DWORD GetGlyphIndicesW(HDC hdc, LPCWSTR text, int count, LPWORD glyphs, DWORD fl
 
 BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx) {
   return WithDc(hdc, FALSE, [&](DeviceContext& dc) {
-    const std::shared_ptr<FontFace> face = dc.Face();
-    if (count > kMaxChars || (count > 0 && !text) || !face) return Fail(ERROR_INVALID_PARAMETER, FALSE);
+    const SelectedFont selected = SelectedOf(dc);
+    if (count > kMaxChars || (count > 0 && !text) || !selected) return Fail(ERROR_INVALID_PARAMETER, FALSE);
+    // The printer draws its own faces: the engine has no outlines of them.
+    if (selected.device && dc.State().path_open) return Fail(ERROR_NOT_SUPPORTED, FALSE);
     qvplat::gdi::DcState& state = dc.State();
     const LOGFONTW& font = state.font.object->font;
-    const Run run = Layout(dc, *face, text, count, options, dx);
-    const FontFace::Metrics m = face->PixelMetrics();
+    const std::optional<Run> laid = Layout(dc, selected, text, count, options, dx);
+    if (!laid) return Fail(ERROR_INVALID_PARAMETER, FALSE);
+    const Run& run = *laid;
+    const FontFace::Metrics m = selected.Metrics();
     const bool update = state.text_align & TA_UPDATECP;
     PointD origin = update ? dc.ToDevice(state.position.x, state.position.y) : dc.ToDevice(x, y);
     // The baseline's direction: the escapement, counter-clockwise in tenths of a degree.
@@ -313,11 +420,12 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
       if (dc.ToLogical(end, logical)) state.position = logical;
     }
     if (state.path_open) {
-      AppendOutlines(dc, *face, run, pen, dir);
+      AppendOutlines(dc, *selected.face, run, pen, dir);
       return TRUE;
     }
     qvplat::gdi::DeviceText device;
-    device.face = face;
+    device.face = selected.face;
+    device.device_font = selected.device;
     device.text.assign(text ? text : u"", count);
     device.glyphs = run.glyphs;
     device.options = options;
@@ -330,7 +438,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
     RECTL box{};
     if (rect) box = dc.ToDeviceRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
     if (rect && (options & ETO_OPAQUE)) device.opaque = box;
-    const LONG thickness = std::max<LONG>(1, Round(face->EmPixels() / 14));
+    const LONG thickness = std::max<LONG>(1, Round(selected.EmPixels() / 14));
     const LONG left = Round(pen.x), right = Round(pen.x + run.width), base = Round(pen.y);
     if (font.lfUnderline) device.extra_rects.push_back(RECTL{left, base + 1, right, base + 1 + thickness});
     if (font.lfStrikeOut) {
@@ -353,7 +461,7 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count) {
 DWORD GetGlyphOutlineW(HDC hdc, UINT ch, UINT format, GLYPHMETRICS* metrics, DWORD size, LPVOID buffer,
                        const MAT2* mat) {
   return WithDc(hdc, DWORD{GDI_ERROR}, [&](DeviceContext& dc) {
-    const std::shared_ptr<FontFace> face = dc.Face();
+    const std::shared_ptr<FontFace> face = MachineFace(dc);
     const UINT kind = format & ~(GGO_GLYPH_INDEX | GGO_UNHINTED);
     if (!metrics || !mat || !face) return Fail(ERROR_INVALID_PARAMETER, DWORD{GDI_ERROR});
     // Only the identity matrix is taken; the glyph is drawn as the font stands.
@@ -397,7 +505,7 @@ DWORD GetGlyphOutlineW(HDC hdc, UINT ch, UINT format, GLYPHMETRICS* metrics, DWO
 
 DWORD GetFontData(HDC hdc, DWORD table, DWORD offset, LPVOID buffer, DWORD size) {
   return WithDc(hdc, DWORD{GDI_ERROR}, [&](DeviceContext& dc) {
-    const std::shared_ptr<FontFace> face = dc.Face();
+    const std::shared_ptr<FontFace> face = MachineFace(dc);
     if (!face) return Fail(ERROR_INVALID_PARAMETER, DWORD{GDI_ERROR});
     const std::vector<BYTE> bytes = table == 0 ? face->FileBytes() : face->Table(table);
     if (bytes.empty() || offset > bytes.size()) return Fail(ERROR_INVALID_PARAMETER, DWORD{GDI_ERROR});

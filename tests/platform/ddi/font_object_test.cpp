@@ -144,6 +144,31 @@ TEST(FontObject, TrueTypeFileIsTheWholeFile) {
   EXPECT_EQ(FONTOBJ_pifi(&copy), nullptr);
 }
 
+// A member of a collection hands over the whole collection, as the driver
+// finds its member there by name; each member is a font file of its own.
+TEST(FontObject, ACollectionMemberHandsOverTheWholeCollection) {
+  constexpr char kCollection[] = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+  std::ifstream in(kCollection, std::ios::binary);
+  const std::vector<char> expected{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(expected.empty()) << "fonts-wqy-microhei is needed";
+  auto first = qvplat::gdi::FontFace::Open(kCollection, 0, kEmPixels);
+  auto second = qvplat::gdi::FontFace::Open(kCollection, 1, kEmPixels);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  FontObject one(first, SIZE{300, 300}), two(second, SIZE{300, 300});
+  ULONG size = 0;
+  const void* bytes = FONTOBJ_pvTrueTypeFontFile(&two, &size);
+  ASSERT_NE(bytes, nullptr);
+  ASSERT_EQ(size, expected.size());
+  EXPECT_EQ(std::memcmp(bytes, expected.data(), size), 0);
+  EXPECT_NE(one.iTTUniq, two.iTTUniq);
+  const IFIMETRICS* ifi = FONTOBJ_pifi(&two);
+  ASSERT_NE(ifi, nullptr);
+  const auto* face = reinterpret_cast<const char16_t*>(reinterpret_cast<const BYTE*>(ifi) + ifi->dpwszFaceName);
+  EXPECT_EQ(std::u16string(face), second->FullName());
+  EXPECT_NE(second->FullName(), first->FullName());
+}
+
 TEST(FontObject, OutlinesArePathsInFixedPoint) {
   Font font(kSans);
   HGLYPH glyph = font.face->GlyphIndex(U'O');

@@ -250,4 +250,55 @@ TEST(DeviceFontTable, FontBlockTakesTheNameTableRow) {
   HeapDestroy(context.heap);
 }
 
+// A glyph-set resource: the header, then (first, count) per run, then the handles.
+std::vector<BYTE> GlyphSetResource(DWORD declared, DWORD glyphs, std::vector<std::pair<WORD, WORD>> runs,
+                                   std::vector<WORD> handles) {
+  Record r;
+  r.bytes.clear();
+  r.Put(4, GS_16BIT_HANDLES, 4);
+  r.Put(8, glyphs, 4);
+  r.Put(12, static_cast<DWORD>(runs.size()), 4);
+  for (auto [first, count] : runs)
+    r.Put(static_cast<DWORD>(r.bytes.size()), first, 2), r.Put(static_cast<DWORD>(r.bytes.size()), count, 2);
+  for (WORD handle : handles) r.Put(static_cast<DWORD>(r.bytes.size()), handle, 2);
+  r.Put(0, declared ? declared : static_cast<DWORD>(r.bytes.size()), 4);
+  return r.bytes;
+}
+
+TEST(DeviceFontTable, GlyphSetResourceBecomesTheGlyphSetItDescribes) {
+  std::vector<std::max_align_t> area(kShiftJisGlyphSetArea / sizeof(std::max_align_t));
+  auto* bytes = reinterpret_cast<BYTE*>(area.data());
+  // "A", "B" and the two hiragana "a" and "i", with their code page 932 codes.
+  const std::vector<BYTE> good = GlyphSetResource(0, 4, {{0x41, 2}, {0x3042, 2}}, {0x41, 0x42, 0x82A0, 0x82A1});
+  FD_GLYPHSET* set = GlyphSetFromResource(good.data(), static_cast<ULONG>(good.size()), bytes, kShiftJisGlyphSetArea);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->cGlyphsSupported, 4u);
+  ASSERT_EQ(set->cRuns, 2u);
+  EXPECT_EQ(set->flAccel, static_cast<FLONG>(GS_16BIT_HANDLES));
+  EXPECT_EQ(set->awcrun[1].wcLow, 0x3042);
+  EXPECT_EQ(set->awcrun[1].phg[1], HGLYPH{0x82A1});
+  EXPECT_EQ(set->awcrun[0].phg[0], HGLYPH{0x41});
+
+  const struct {
+    const char* what;
+    std::vector<BYTE> resource;
+    size_t area;
+  } bad[] = {
+      {"a size beyond the resource", GlyphSetResource(200, 4, {{0x41, 2}, {0x3042, 2}}, {1, 2, 3, 4}),
+       kShiftJisGlyphSetArea},
+      {"runs holding more glyphs than counted", GlyphSetResource(0, 3, {{0x41, 2}, {0x3042, 2}}, {1, 2, 3, 4}),
+       kShiftJisGlyphSetArea},
+      {"runs holding fewer glyphs than counted", GlyphSetResource(0, 4, {{0x41, 2}, {0x3042, 1}}, {1, 2, 3, 4}),
+       kShiftJisGlyphSetArea},
+      {"handles missing", GlyphSetResource(0, 4, {{0x41, 2}, {0x3042, 2}}, {1, 2}), kShiftJisGlyphSetArea},
+      {"a run past the last character", GlyphSetResource(0, 4, {{0xFFFE, 4}}, {1, 2, 3, 4}), kShiftJisGlyphSetArea},
+      {"an empty run", GlyphSetResource(0, 4, {{0x41, 0}, {0x42, 4}}, {1, 2, 3, 4}), kShiftJisGlyphSetArea},
+      {"a set larger than its area", good, 64},
+      {"a header cut short", std::vector<BYTE>(good.begin(), good.begin() + 12), kShiftJisGlyphSetArea},
+  };
+  for (const auto& c : bad)
+    EXPECT_EQ(GlyphSetFromResource(c.resource.data(), static_cast<ULONG>(c.resource.size()), bytes, c.area), nullptr)
+        << c.what;
+}
+
 }  // namespace

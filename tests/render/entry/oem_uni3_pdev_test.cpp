@@ -50,7 +50,7 @@ TEST_F(OemUni3PdevTest, EnablesA600DpiA4Pdev) {
   const DEVINFO& dev = pdev->devinfo;
   EXPECT_EQ(dev.flGraphicsCaps & 0x11Fu, 0x11Fu);
   EXPECT_EQ(dev.iDitherFormat, static_cast<ULONG>(BMF_24BPP));
-  EXPECT_EQ(dev.cFonts, 3u) << "the first font of each of the sample's three resident families";
+  EXPECT_EQ(dev.cFonts, 4u) << "the first font of each of the sample's four resident families";
   EXPECT_NE(dev.hpalDefault, nullptr);
   EXPECT_EQ(dev.hpalDefault, Context(*pdev)->palette);
   fixture_.Disable(*pdev);

@@ -259,8 +259,10 @@ TEST_F(ResourceModule, LoadedOnceForEveryUseAndFreedWithTheLast) {
 }
 
 // The render side takes the text after the first comma of the description's
-// module list: the sample's list names one module and so gives none.
+// module list: the sample's list names one module and so gives none to a
+// printer whose data does not name it (the sample's install does).
 TEST_F(ResourceModule, TheDescriptionsModuleAfterItsFirstComma) {
+  ASSERT_TRUE(DeletePrinterDataValue(plugin_.printer(), u"", u"ResourseStringdll"));
   std::u16string modules;
   ASSERT_TRUE(LookupDefaultResourceDll(description_.get(), "String", modules));
   EXPECT_EQ(modules.find(u','), std::u16string::npos) << WideToUtf8(modules);

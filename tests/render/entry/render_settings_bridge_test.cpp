@@ -185,6 +185,7 @@ TEST(SettingsBridgeFonts, FindsTheRecordByItsWideName) {
 // The sample's description names its string module without a comma, so
 // only the printer's data gives one.
 TEST_F(SettingsBridge, ResourceStringModuleNameFromThePrinterData) {
+  ASSERT_TRUE(DeletePrinterDataValue(fixture_.printer(), u"", u"ResourseStringdll"));
   WCHAR name[MAX_PATH] = u"kept";
   EXPECT_EQ(GetResourceStringDllName(object_, name), 0);
   EXPECT_EQ(std::u16string(name), u"kept");
