@@ -50,11 +50,8 @@ LRESULT CCheckBox::OnCommand(CMsgInfo* message) {
   if (info == nullptr) return 0;
   // The indeterminate state counts as unchecked.
   const bool checked = IsDlgButtonChecked(GetDlgHwnd(), GetResourceId()) == BST_CHECKED;
-  const int index = SelectOptionForState(checked);
   // The option's place among those a person can see.
-  int position = 0;
-  for (int i = 0; i < index; ++i)
-    if (info->GetOptionState(i) != kDspStateHidden) ++position;
+  const int position = info->CountAvailable(SelectOptionForState(checked));
   std::u16string module;
   GetDataMgr()->GetDefaultResourceDllName("String", module);
   CCstMessageCreator creator(GetDataMgr(), module, GetDlgHwnd());

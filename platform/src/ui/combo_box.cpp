@@ -200,7 +200,10 @@ void DrawOwnerItem(HWND combo, const ComboBoxState& state, HDC dc, int index, co
                       dc,
                       rect,
                       state.items.Has(index) ? state.items.At(index).data : 0};
+  // The parent draws in the box's font, as the box itself would.
+  HGDIOBJ previous = SelectObject(dc, FontOf(combo));
   SendMessageW(GetParent(combo), WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+  SelectObject(dc, previous);
 }
 
 void PaintComboBox(HWND combo) {
