@@ -4,7 +4,7 @@
 
 #include <win/windows.h>
 
-#include "framework/constraints/cst_message.h"
+#include "ui/controls/option_choice.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
 #include "ui/host/msg_info.h"
@@ -51,11 +51,7 @@ LRESULT CCheckBox::OnCommand(CMsgInfo* message) {
   // The indeterminate state counts as unchecked.
   const bool checked = IsDlgButtonChecked(GetDlgHwnd(), GetResourceId()) == BST_CHECKED;
   // The option's place among those a person can see.
-  const int position = info->CountAvailable(SelectOptionForState(checked));
-  std::u16string module;
-  GetDataMgr()->GetDefaultResourceDllName("String", module);
-  CCstMessageCreator creator(GetDataMgr(), module, GetDlgHwnd());
-  info->Select(&creator, position);
+  ChooseVisibleOption(*this, info->CountAvailable(SelectOptionForState(checked)));
   if (message != nullptr) message->PostRefreshOnce();
   return 1;
 }

@@ -10,7 +10,7 @@
 #include "framework/base/system_queries.h"
 #include "framework/base/text_cleanup.h"
 #include "framework/base/text_convert.h"
-#include "framework/constraints/cst_message.h"
+#include "ui/controls/option_choice.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
 #include "ui/host/msg_info.h"
@@ -36,25 +36,7 @@ bool TakesMinVisible() {
 int ScaledX(HDC dc, int length) { return length * GetDeviceCaps(dc, LOGPIXELSX) / 96; }
 int ScaledY(HDC dc, int length) { return length * GetDeviceCaps(dc, LOGPIXELSY) / 96; }
 
-bool IsSelected(const DRAWITEMSTRUCT& item) { return (item.itemState & ODS_SELECTED) != 0; }
-bool IsDisabled(const DRAWITEMSTRUCT& item) { return (item.itemState & ODS_DISABLED) != 0; }
-
 }  // namespace
-
-void SetOwnerDrawTextColor(const DRAWITEMSTRUCT& item) {
-  if (IsDisabled(item))
-    SetTextColor(item.hDC, GetSysColor(COLOR_GRAYTEXT));
-  else if (IsSelected(item))
-    SetTextColor(item.hDC, GetSysColor(COLOR_HIGHLIGHTTEXT));
-}
-
-void FillOwnerDrawBackground(const DRAWITEMSTRUCT& item) {
-  COLORREF color = GetBkColor(item.hDC);
-  if (IsSelected(item)) color = GetSysColor(IsDisabled(item) ? COLOR_BTNFACE : COLOR_HIGHLIGHT);
-  HBRUSH brush = CreateSolidBrush(color);
-  FillRect(item.hDC, &item.rcItem, brush);
-  DeleteObject(brush);
-}
 
 CComboBox::CComboBox(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name)
     : CCtrlBase(info, dataMgr, dialog, std::move(name), kComboBoxTextId) {}
@@ -145,11 +127,8 @@ LRESULT CComboBox::OnSelChange(CMsgInfo* message) {
   if (position >= 0) {
     const int chosen = OptionOfPosition(position);
     const int before = info->GetSelectedIndex();
-    std::u16string module;
-    GetDataMgr()->GetDefaultResourceDllName("String", module);
-    CCstMessageCreator creator(GetDataMgr(), module, GetDlgHwnd());
     // Choosing the option already set still runs its action.
-    if (info->Select(&creator, position) || chosen == before) OnOptionSelected(chosen);
+    if (ChooseVisibleOption(*this, position) || chosen == before) OnOptionSelected(chosen);
   }
   if (message != nullptr) message->PostRefreshOnce();
   ApplyExtendedStyle();
@@ -158,19 +137,14 @@ LRESULT CComboBox::OnSelChange(CMsgInfo* message) {
 
 LRESULT CComboBox::OnDrawItem(DRAWITEMSTRUCT* item) {
   const CDspInfo* info = GetDspInfo();
-  if (item == nullptr || info == nullptr || (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) == 0 ||
-      static_cast<int>(item->itemID) < 0)
-    return 0;
+  if (info == nullptr || !IsItemToDraw(item)) return 0;
   if (info->GetOptionState(OptionOfPosition(static_cast<int>(item->itemID))) == kDspStateDisabled)
     item->itemState |= ODS_DISABLED;
-  const COLORREF text = GetTextColor(item->hDC);
-  const COLORREF background = GetBkColor(item->hDC);
+  const COwnerDrawColors kept(item->hDC);
   SetItemTextColor(item);
   FillItemBackground(item);
   DrawItemImage(item);
   DrawItemText(item);
-  SetTextColor(item->hDC, text);
-  SetBkColor(item->hDC, background);
   return 1;
 }
 
@@ -333,8 +307,8 @@ void CIconicComboBox::DrawOptionIcon(DRAWITEMSTRUCT* item) {
   const std::string& option = info->GetOptionKeyword(OptionOfPosition(static_cast<int>(item->itemID)));
   std::vector<std::string> values;
   if (GetDataMgr()->GetOptionAttributeList(GetKeyword(), option, "*Icon:", values) != S_OK || values.empty()) return;
-  // The number, alone or as the last part of a module reference.
-  const std::string& value = values.front();
+  // The number comes last, after the module the description names.
+  const std::string& value = values.back();
   const UINT id = static_cast<UINT>(std::strtoul(value.c_str() + value.find_last_of('.') + 1, nullptr, 10));
   std::u16string module;
   if (id == 0 || GetDataMgr()->GetDefaultResourceDllName("Layout", module) != S_OK) return;

@@ -16,12 +16,6 @@
 
 namespace Qvpf {
 
-// The colours of an owner-drawn item: grey text when disabled, highlight
-// text when selected; the background the highlight, the button face for a
-// selected disabled item, else the context's own.
-void SetOwnerDrawTextColor(const DRAWITEMSTRUCT& item);
-void FillOwnerDrawBackground(const DRAWITEMSTRUCT& item);
-
 class CComboBox : public CCtrlBase {
  public:
   CComboBox(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name);

@@ -2,8 +2,7 @@
 
 #include <win/windows.h>
 
-#include "framework/constraints/cst_message.h"
-#include "ui/controls/combo_box.h"
+#include "ui/controls/option_choice.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
 #include "ui/host/msg_info.h"
@@ -34,12 +33,7 @@ LRESULT CListBox::OnSelChange(CMsgInfo* message) {
   CDspInfo* info = GetDspInfo();
   if (info == nullptr) return 0;
   const auto position = static_cast<int>(SendMessageW(GetHwnd(), LB_GETCURSEL, 0, 0));
-  if (position >= 0) {
-    std::u16string module;
-    GetDataMgr()->GetDefaultResourceDllName("String", module);
-    CCstMessageCreator creator(GetDataMgr(), module, GetDlgHwnd());
-    info->Select(&creator, position);
-  }
+  if (position >= 0) ChooseVisibleOption(*this, position);
   if (message != nullptr) message->PostRefreshOnce();
   return 1;
 }
@@ -85,17 +79,12 @@ int CListBox::OptionOfItem(const DRAWITEMSTRUCT& item) const {
 }
 
 LRESULT CListBox::OnDrawItem(DRAWITEMSTRUCT* item) {
-  if (item == nullptr || GetDspInfo() == nullptr || (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) == 0 ||
-      static_cast<int>(item->itemID) < 0)
-    return 0;
-  const COLORREF text = GetTextColor(item->hDC);
-  const COLORREF background = GetBkColor(item->hDC);
+  if (GetDspInfo() == nullptr || !IsItemToDraw(item)) return 0;
+  const COwnerDrawColors kept(item->hDC);
   SetItemTextColor(item);
   FillItemBackground(item);
   DrawStateIcon(item);
   DrawItemText(item);
-  SetTextColor(item->hDC, text);
-  SetBkColor(item->hDC, background);
   return 1;
 }
 

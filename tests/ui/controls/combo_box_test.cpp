@@ -221,4 +221,27 @@ TEST_F(ComboBox, TheExtensionWidensANarrowBoxsListAndTipsTheWholeName) {
   }
 }
 
+// The iconic box draws an option's picture 16 pixels in and its name from
+// 47 pixels, on items 26 pixels high at 96 dots per inch; an option
+// without a picture leaves that place empty.
+TEST_F(ComboBox, AnIconicBoxDrawsEachOptionsPictureBeforeItsName) {
+  Open("TAB_T002_Basic");
+  const auto box = Make("ICB_T002_Duplex");
+  auto* iconic = dynamic_cast<Qvpf::CIconicComboBox*>(box.get());
+  ASSERT_NE(iconic, nullptr);
+  const struct {
+    int position;
+    bool picture;
+  } cases[] = {{0, false}, {1, true}};
+  for (const auto& c : cases) {
+    ItemPicture picture;
+    DRAWITEMSTRUCT item = picture.Item(box->GetHwnd(), c.position);
+    ASSERT_EQ(box->OnDrawItem(&item), 1);
+    EXPECT_EQ(iconic->GetItemHeight(item.hDC), 26);
+    EXPECT_EQ(picture.Inked(0, 16), 0) << c.position;
+    EXPECT_EQ(picture.Inked(16, 47) > 0, c.picture) << c.position;
+    EXPECT_GT(picture.Inked(47, ItemPicture::kWidth), 0) << c.position;
+  }
+}
+
 }  // namespace
