@@ -27,8 +27,8 @@ namespace ui = qvtest::ui;
 
 constexpr char kUsage[] =
     "usage: qvhost --root <machine-root> sheet [--printer <name>] [--core] [--dpi 96|144] [--page NAME|N] "
-    "[--click CONTROL] "
-    "[--select CONTROL=ITEM] [--check CONTROL] [--type CONTROL=TEXT] [--spin CONTROL=up|down] "
+    "[--click CONTROL] [--select CONTROL=ITEM] [--check CONTROL] [--uncheck CONTROL] [--drop CONTROL] "
+    "[--type CONTROL=TEXT] [--spin CONTROL=up|down] "
     "[--key CONTROL=F1|Alt+X] [--press-outside BUTTON] [--answer BUTTON] [--png FILE] [--ok] [--cancel] ...\n";
 
 struct Request {

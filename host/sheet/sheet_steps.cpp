@@ -21,9 +21,10 @@ struct StepName {
   std::string_view name;
   bool takes_value;
 };
-constexpr StepName kSteps[] = {{"--page", true},   {"--click", true},         {"--select", true}, {"--check", true},
-                               {"--answer", true}, {"--png", true},           {"--type", true},   {"--spin", true},
-                               {"--key", true},    {"--press-outside", true}, {"--ok", false},    {"--cancel", false}};
+constexpr StepName kSteps[] = {{"--page", true},    {"--click", true},  {"--select", true}, {"--check", true},
+                               {"--uncheck", true}, {"--drop", true},   {"--answer", true}, {"--png", true},
+                               {"--type", true},    {"--spin", true},   {"--key", true},    {"--press-outside", true},
+                               {"--ok", false},     {"--cancel", false}};
 
 std::optional<int> Number(const std::string& text) {
   int value = 0;
@@ -93,6 +94,19 @@ bool PressNamedKey(HWND control, const std::string& key) {
   if (key.size() == 5 && key.starts_with("Alt+") && std::isalnum(static_cast<unsigned char>(key[4])))
     return ui::PressAltKey(control, static_cast<WCHAR>(key[4]));
   return false;
+}
+
+// Opens a combo box's list as its arrow does, so that a picture shows it.
+bool DropDown(HWND combo) {
+  COMBOBOXINFO parts{};
+  parts.cbSize = sizeof(parts);
+  if (!IsWindowEnabled(combo) || !GetComboBoxInfo(combo, &parts) || !parts.hwndList) return false;
+  if (!SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) {
+    SetFocus(combo);
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  }
+  ui::PumpMessages();
+  return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
 }
 
 }  // namespace
@@ -236,7 +250,8 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
   if (step.name == "--key") return PressNamedKey(control, value) || ((why = "not F1 or Alt+ a letter or digit"), false);
   if (step.name == "--press-outside") return ui::PressOutside(control);
   if (step.name == "--click") return ui::Click(control);
-  return ui::SetCheck(control, BST_CHECKED);
+  if (step.name == "--drop") return DropDown(control) || ((why = "the control has no list to open"), false);
+  return ui::SetCheck(control, step.name == "--check" ? BST_CHECKED : BST_UNCHECKED);
 }
 
 }  // namespace qvhost

@@ -4,7 +4,7 @@
 
 #include <win/windows.h>
 
-#include "framework/constraints/cst_message.h"
+#include "ui/controls/option_choice.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
 #include "ui/host/msg_info.h"
@@ -50,15 +50,8 @@ LRESULT CCheckBox::OnCommand(CMsgInfo* message) {
   if (info == nullptr) return 0;
   // The indeterminate state counts as unchecked.
   const bool checked = IsDlgButtonChecked(GetDlgHwnd(), GetResourceId()) == BST_CHECKED;
-  const int index = SelectOptionForState(checked);
   // The option's place among those a person can see.
-  int position = 0;
-  for (int i = 0; i < index; ++i)
-    if (info->GetOptionState(i) != kDspStateHidden) ++position;
-  std::u16string module;
-  GetDataMgr()->GetDefaultResourceDllName("String", module);
-  CCstMessageCreator creator(GetDataMgr(), module, GetDlgHwnd());
-  info->Select(&creator, position);
+  ChooseVisibleOption(*this, info->CountAvailable(SelectOptionForState(checked)));
   if (message != nullptr) message->PostRefreshOnce();
   return 1;
 }

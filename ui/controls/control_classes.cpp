@@ -3,12 +3,17 @@
 #include "ui/controls/bitmap_ctrl.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
+#include "ui/controls/combo_box.h"
 #include "ui/controls/edit_box.h"
+#include "ui/controls/edit_combo_box.h"
+#include "ui/controls/list_box.h"
+#include "ui/controls/list_view.h"
 #include "ui/controls/radio_buttons.h"
 #include "ui/controls/slider_ctrl.h"
 #include "ui/controls/spin_edit_box.h"
 #include "ui/controls/static_text.h"
 #include "ui/controls/time_ctrl.h"
+#include "ui/controls/tree_view.h"
 #include "ui/host/ctr_creator.h"
 
 namespace Qvpf {
@@ -23,6 +28,31 @@ struct ControlClass {
 // family, so that the item still shows and stores its setting.
 constexpr ControlClass kControlClasses[] = {
     {"CCheckBox", &CCheckBox::Make},
+    {"CCheckBox_TonerSave", &CCheckBox::Make},
+    {"CCheckBox_ApplicationZoom", &CCheckBox::Make},
+    {"CCheckBox_TrimWidth", &CCheckBox::Make},
+    {"CComboBox", &CComboBox::Make},
+    {"CComboBox_OutputMethod", &CComboBox::Make},
+    {"CComboBox_OutputColor", &CComboBox::Make},
+    {"CComboBox_TonerSave", &CComboBox::Make},
+    {"CComboBox_ImageOrder", &CComboBox::Make},
+    {"CComboBox_JobType", &CComboBox::Make},
+    {"CComboBox_AccountingSystem", &CComboBox::Make},
+    {"CComboBox_SpecifyJobOwnerName", &CComboBox::Make},
+    {"CComboBox_PaperSize", &CComboBox::Make},
+    {"CComboBox_CreepPaperType", &CComboBox::Make},
+    {"CComboBox_CoverOptions", &CComboBox::Make},
+    {"CComboBox_InsertOptions", &CComboBox::Make},
+    {"CComboBox_NoChange", &CComboBox::Make},
+    {"CComboBox_TabMarginShift", &CComboBox::Make},
+    {"CComboBox_RGBColorCorrection", &CComboBox::Make},
+    {"CIconicComboBox", &CIconicComboBox::Make},
+    {"CIconicComboBox_ImageOrder", &CIconicComboBox::Make},
+    {"CIconicComboBox_PosterMode", &CIconicComboBox::Make},
+    {"CEditComboBox", &CEditComboBox::Make},
+    {"CListBox", &CListBox::Make},
+    {"CListView", &CListView::Make},
+    {"CTreeView", &CTreeView::Make},
     {"CButton", &CButton::Make},
     {"CButton_DOT", &CButton_DOT::Make},
     {"CButtonSummary", &CButtonSummary::Make},

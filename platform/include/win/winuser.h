@@ -766,9 +766,33 @@ static_assert(sizeof(NONCLIENTMETRICSW) == 504);
 #define CB_GETITEMHEIGHT 0x0154
 #define CB_GETDROPPEDSTATE 0x0157
 #define CB_FINDSTRINGEXACT 0x0158
+#define CB_GETDROPPEDWIDTH 0x015F
+#define CB_SETDROPPEDWIDTH 0x0160
+#define CB_GETCOMBOBOXINFO 0x0164
 #define CB_OKAY 0
 #define CB_ERR (-1)
 #define CB_ERRSPACE (-2)
+
+#define STATE_SYSTEM_INVISIBLE 0x00008000
+#define STATE_SYSTEM_PRESSED 0x00000008
+
+// A combo box's parts: the selection field, the arrow button, and the
+// windows of the box, its edit field (null for a drop-down list) and its
+// list ("ComboLBox"), in the box's client coordinates.
+struct COMBOBOXINFO {
+  DWORD cbSize;
+  RECT rcItem;
+  RECT rcButton;
+  DWORD stateButton;
+  HWND hwndCombo;
+  HWND hwndItem;
+  HWND hwndList;
+};
+static_assert(sizeof(COMBOBOXINFO) == 64 && offsetof(COMBOBOXINFO, hwndCombo) == 40);
+using PCOMBOBOXINFO = COMBOBOXINFO*;
+// False (ERROR_INVALID_PARAMETER) for a record of another size or a window
+// that is no combo box.
+BOOL GetComboBoxInfo(HWND combo, PCOMBOBOXINFO info);
 
 // ---- scroll bars ----
 

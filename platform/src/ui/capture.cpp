@@ -4,6 +4,7 @@
 #include <win/wingdiapi.h>
 #include <win/winuser.h>
 
+#include "ui/controls.h"
 #include "ui/paint.h"
 #include "ui/window.h"
 
@@ -55,6 +56,16 @@ void PaintTree(HWND window, HDC dc, POINT origin, const RECT& clip) {
   for (auto it = children.rbegin(); it != children.rend(); ++it) PaintTree(*it, dc, origin, client_clip);
 }
 
+// The open drop-down lists of the window's combo boxes, over everything,
+// as the screen shows them.
+void PaintDroppedLists(HWND window, HDC dc, POINT origin, const RECT& clip) {
+  for (HWND other : AllWindows()) {
+    const HWND combo = DroppedListOwner(other);
+    if (combo && IsWindowVisible(other) && (combo == window || IsChild(window, combo)))
+      PaintTree(other, dc, origin, clip);
+  }
+}
+
 }  // namespace
 }  // namespace qvplat::ui
 
@@ -80,6 +91,7 @@ HBITMAP CaptureWindow(HWND window) {
   const DWORD hidden = w->style & WS_VISIBLE ? 0 : WS_VISIBLE;
   w->style |= hidden;
   PaintTree(window, dc, POINT{frame.left, frame.top}, RECT{0, 0, width, height});
+  PaintDroppedLists(window, dc, POINT{frame.left, frame.top}, RECT{0, 0, width, height});
   if (auto still = PeekWindow(window)) still->style &= ~hidden;
   SelectObject(dc, old);
   DeleteDC(dc);

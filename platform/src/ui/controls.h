@@ -13,6 +13,7 @@ LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ListBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ComboLBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ScrollBarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ListViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TreeViewProc(HWND, UINT, WPARAM, LPARAM);
@@ -26,5 +27,8 @@ LRESULT CALLBACK DateTimePickerProc(HWND, UINT, WPARAM, LPARAM);
 // The text the tooltip shows for a tool window (asking its owner for a
 // callback text); nullopt when the tooltip has no such tool.
 std::optional<std::u16string> ToolTextOf(HWND tooltip, HWND tool_window);
+
+// The combo box whose list ("ComboLBox") the window is; null for any other.
+HWND DroppedListOwner(HWND list);
 
 }  // namespace qvplat::ui

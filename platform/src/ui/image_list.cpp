@@ -80,6 +80,18 @@ int ImageList_Add(HIMAGELIST handle, HBITMAP image, HBITMAP) {
 
 int ImageList_AddMasked(HIMAGELIST handle, HBITMAP image, COLORREF) { return ImageList_Add(handle, image, nullptr); }
 
+int ImageList_ReplaceIcon(HIMAGELIST handle, int index, HICON icon) {
+  ImageList* list = Find(handle);
+  if (!list || !icon || index < -1 || index >= list->count) return -1;
+  const int at = index == -1 ? list->count : index;
+  if (index == -1) Grow(*list, list->count + 1);
+  const RECT slot{at * list->cx, 0, (at + 1) * list->cx, list->cy};
+  FillRect(list->dc, &slot, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  if (!DrawIconEx(list->dc, slot.left, 0, icon, list->cx, list->cy, 0, nullptr, DI_NORMAL)) return -1;
+  if (index == -1) ++list->count;
+  return at;
+}
+
 BOOL ImageList_Remove(HIMAGELIST handle, int index) {
   ImageList* list = Find(handle);
   if (!list) return FALSE;

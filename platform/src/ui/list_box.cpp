@@ -125,7 +125,10 @@ void PaintListBox(HWND box) {
       DRAWITEMSTRUCT draw{
           ODT_LISTBOX, static_cast<UINT>(ControlId(box)), static_cast<UINT>(i), ODA_DRAWENTIRE, item_state, box, dc, r,
           item.data};
+      // The parent draws in the box's font, as the box itself would.
+      HGDIOBJ previous = SelectObject(dc, FontOf(box));
       SendMessageW(GetParent(box), WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+      SelectObject(dc, previous);
       continue;
     }
     if (item.selected) FillSolid(dc, r, GetSysColor(COLOR_HIGHLIGHT));

@@ -1,6 +1,8 @@
-// The list view in its report form: columns, items with sub-item texts,
-// selection and focus states with LVN_ITEMCHANGING/LVN_ITEMCHANGED, check
-// boxes as state images, clicks and keys.
+// The list view in its report form: columns (sized to their texts on
+// request), items with sub-item texts and a small icon each, selection and
+// focus states with LVN_ITEMCHANGING/LVN_ITEMCHANGED, check boxes as state
+// images, grid lines, hit tests, clicks and keys, and a tooltip of its own
+// whose texts the parent gives (TTN_GETDISPINFOW, the list as the tool).
 #include <algorithm>
 #include <vector>
 
@@ -40,9 +42,13 @@ class ListViewState : public ControlState {
   std::vector<Column> columns;
   std::vector<Row> rows;
   DWORD extended = 0;
-  HIMAGELIST images = nullptr;
+  HIMAGELIST images[3] = {};  // LVSIL_NORMAL, LVSIL_SMALL, LVSIL_STATE
+  HWND tooltip = nullptr;
   int top = 0;
 };
+
+constexpr int kCheckBoxWidth = 17;
+constexpr int kTextMargin = 6;
 
 bool Has(const ListViewState& state, int index) { return index >= 0 && index < static_cast<int>(state.rows.size()); }
 
@@ -90,6 +96,88 @@ bool ListViewState::UserSelect(HWND list, int index) {
 }
 
 int RowHeight(HWND list) { return LineHeight(list) + 4; }
+
+bool ShowsHeader(HWND list, const ListViewState& state) {
+  return !(StyleOf(list) & LVS_NOCOLUMNHEADER) && !state.columns.empty();
+}
+
+// The width of the small icons before the first column's text; 0 without.
+int SmallIconWidth(const ListViewState& state) {
+  int cx = 0, cy = 0;
+  return state.images[LVSIL_SMALL] && ImageList_GetIconSize(state.images[LVSIL_SMALL], &cx, &cy) ? cx + 2 : 0;
+}
+
+// What the first column shows before its text: the check box, the icon.
+int LeadWidth(const ListViewState& state) {
+  return ((state.extended & LVS_EX_CHECKBOXES) ? kCheckBoxWidth : 0) + SmallIconWidth(state);
+}
+
+int ColumnWidth(HWND list, const ListViewState& state, size_t column) {
+  if (!state.columns.empty()) return state.columns[column].width;
+  RECT client{};
+  GetClientRect(list, &client);
+  return client.right - client.left;
+}
+
+// The widest text of a column (with its header's for `with_header`).
+int FittingWidth(HWND list, const ListViewState& state, size_t column, bool with_header) {
+  int widest = with_header ? MeasureControlText(list, state.columns[column].text).cx : 0;
+  for (const Row& row : state.rows)
+    if (column < row.texts.size()) widest = std::max<int>(widest, MeasureControlText(list, row.texts[column]).cx);
+  widest += 2 * kTextMargin + (column == 0 ? LeadWidth(state) : 0);
+  if (!with_header || column + 1 != state.columns.size()) return widest;
+  // The last column takes what the others leave of the list.
+  RECT client{};
+  GetClientRect(list, &client);
+  int others = 0;
+  for (size_t c = 0; c + 1 < state.columns.size(); ++c) others += state.columns[c].width;
+  return std::max<int>(widest, client.right - client.left - others);
+}
+
+LRESULT HitTest(HWND list, const ListViewState& state, LVHITTESTINFO* info, bool sub_items) {
+  if (!info) return -1;
+  info->iItem = info->iSubItem = -1;
+  RECT client{};
+  GetClientRect(list, &client);
+  const int height = RowHeight(list);
+  const int rows_top = ShowsHeader(list, state) ? height : 0;
+  if (!PtInRect(&client, info->pt)) {
+    info->flags = info->pt.y < 0 ? LVHT_ABOVE : info->pt.y >= client.bottom ? LVHT_BELOW : LVHT_NOWHERE;
+    return -1;
+  }
+  const int row = info->pt.y < rows_top ? -1 : state.top + (info->pt.y - rows_top) / height;
+  int column = -1;
+  for (int c = 0, x = 0; c < static_cast<int>(std::max<size_t>(state.columns.size(), 1)); ++c) {
+    const int width = ColumnWidth(list, state, static_cast<size_t>(c));
+    if (info->pt.x >= x && info->pt.x < x + width) column = c;
+    x += width;
+  }
+  if (!Has(state, row) || column < 0) {
+    info->flags = LVHT_NOWHERE;
+    return -1;
+  }
+  const int checks = (state.extended & LVS_EX_CHECKBOXES) ? kCheckBoxWidth : 0;
+  info->flags = column != 0                                   ? LVHT_ONITEMLABEL
+                : info->pt.x < checks                         ? LVHT_ONITEMSTATEICON
+                : info->pt.x < checks + SmallIconWidth(state) ? LVHT_ONITEMICON
+                                                              : LVHT_ONITEMLABEL;
+  info->iItem = row;
+  if (sub_items) info->iSubItem = column;
+  return row;
+}
+
+void MakeTooltip(HWND list, ListViewState& state) {
+  state.tooltip =
+      CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, u"", WS_POPUP, 0, 0, 0, 0, list, nullptr, nullptr, nullptr);
+  if (!state.tooltip) return;
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = GetParent(list);
+  tool.uId = reinterpret_cast<UINT_PTR>(list);
+  tool.lpszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(state.tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
 
 void SetItem(Row& row, const LVITEMW& item) {
   if (item.mask & LVIF_TEXT) {
@@ -169,8 +257,7 @@ void PaintListView(HWND list) {
   FillSolid(dc, client, GetSysColor(COLOR_WINDOW));
   const int height = RowHeight(list);
   LONG y = client.top;
-  const bool header = !(StyleOf(list) & LVS_NOCOLUMNHEADER) && !state.columns.empty();
-  if (header) {
+  if (ShowsHeader(list, state)) {
     LONG x = client.left;
     for (const Column& c : state.columns) {
       const RECT cell{x, y, x + c.width, y + height};
@@ -183,14 +270,17 @@ void PaintListView(HWND list) {
     y += height;
   }
   const bool checks = state.extended & LVS_EX_CHECKBOXES;
+  const bool full_row = state.extended & LVS_EX_FULLROWSELECT;
   const bool show_selection = GetFocus() == list || (StyleOf(list) & LVS_SHOWSELALWAYS);
+  const size_t columns = std::max<size_t>(state.columns.size(), 1);
+  const int icon_width = SmallIconWidth(state);
+  const LONG rows_top = y;
   for (int i = state.top; i < static_cast<int>(state.rows.size()) && y < client.bottom; ++i, y += height) {
     const Row& row = state.rows[i];
     const bool selected = show_selection && (row.state & LVIS_SELECTED);
     LONG x = client.left;
-    const size_t columns = std::max<size_t>(state.columns.size(), 1);
     for (size_t c = 0; c < columns; ++c) {
-      const int width = state.columns.empty() ? client.right - client.left : state.columns[c].width;
+      const int width = ColumnWidth(list, state, c);
       RECT cell{x, y, x + width, y + height};
       if (c == 0 && checks) {
         const RECT box{cell.left + 2, cell.top + (height - 13) / 2, cell.left + 15, cell.top + (height - 13) / 2 + 13};
@@ -199,16 +289,34 @@ void PaintListView(HWND list) {
         if ((row.state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2))
           DrawCheckMark(dc, RECT{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2},
                         GetSysColor(COLOR_WINDOWTEXT));
-        cell.left = box.right + 2;
+        cell.left += kCheckBoxWidth;
       }
-      if (selected && (c == 0 || (state.extended & LVS_EX_FULLROWSELECT)))
-        FillSolid(dc, cell, GetSysColor(COLOR_HIGHLIGHT));
+      if (c == 0 && icon_width) {
+        int cx = 0, cy = 0;
+        ImageList_GetIconSize(state.images[LVSIL_SMALL], &cx, &cy);
+        if (row.image >= 0)
+          ImageList_Draw(state.images[LVSIL_SMALL], row.image, dc, cell.left + 1, cell.top + (height - cy) / 2,
+                         ILD_NORMAL);
+        cell.left += icon_width;
+      }
+      const bool highlighted = selected && (c == 0 || full_row);
+      if (highlighted) FillSolid(dc, cell, GetSysColor(COLOR_HIGHLIGHT));
       const std::u16string& text = c < row.texts.size() ? row.texts[c] : std::u16string();
       DrawControlText(dc, list, text, RECT{cell.left + 4, cell.top, cell.right - 2, cell.bottom},
                       DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX,
-                      GetSysColor(selected && (c == 0 || (state.extended & LVS_EX_FULLROWSELECT)) ? COLOR_HIGHLIGHTTEXT
-                                                                                                  : COLOR_WINDOWTEXT));
+                      GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
       x += width;
+    }
+  }
+  if (state.extended & LVS_EX_GRIDLINES) {
+    // A line below every row shown and right of every column.
+    const COLORREF grid = GetSysColor(COLOR_3DFACE);
+    for (LONG line = rows_top + height - 1; line < client.bottom; line += height)
+      FillSolid(dc, RECT{client.left, line, client.right, line + 1}, grid);
+    LONG x = client.left;
+    for (size_t c = 0; c < columns; ++c) {
+      x += ColumnWidth(list, state, c);
+      FillSolid(dc, RECT{x - 1, rows_top, x, client.bottom}, grid);
     }
   }
   EndPaint(list, &paint);
@@ -238,10 +346,20 @@ LRESULT CALLBACK ListViewProc(HWND list, UINT message, WPARAM wparam, LPARAM lpa
       return TRUE;
     case LVM_GETCOLUMNWIDTH:
       return index >= 0 && index < static_cast<int>(state.columns.size()) ? state.columns[index].width : 0;
-    case LVM_SETCOLUMNWIDTH:
+    case LVM_SETCOLUMNWIDTH: {
       if (index < 0 || index >= static_cast<int>(state.columns.size())) return FALSE;
-      state.columns[index].width = LOWORD(lparam);
+      const auto width = static_cast<SHORT>(LOWORD(lparam));
+      state.columns[index].width =
+          width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER
+              ? FittingWidth(list, state, static_cast<size_t>(index), width == LVSCW_AUTOSIZE_USEHEADER)
+              : std::max<int>(width, 0);
+      InvalidateRect(list, nullptr, TRUE);
       return TRUE;
+    }
+    case LVM_HITTEST:
+    case LVM_SUBITEMHITTEST:
+      return HitTest(list, state, reinterpret_cast<LVHITTESTINFO*>(lparam), message == LVM_SUBITEMHITTEST);
+    case LVM_GETTOOLTIPS: return reinterpret_cast<LRESULT>(state.tooltip);
     case LVM_INSERTITEMW: return Insert(list, state, reinterpret_cast<const LVITEMW*>(lparam));
     case LVM_SETITEMW: {
       const auto* item = reinterpret_cast<const LVITEMW*>(lparam);
@@ -307,10 +425,18 @@ LRESULT CALLBACK ListViewProc(HWND list, UINT message, WPARAM wparam, LPARAM lpa
     }
     case LVM_GETEXTENDEDLISTVIEWSTYLE: return state.extended;
     case LVM_SETIMAGELIST: {
-      HIMAGELIST old = state.images;
-      state.images = reinterpret_cast<HIMAGELIST>(lparam);
+      if (wparam > LVSIL_STATE) return 0;
+      HIMAGELIST old = state.images[wparam];
+      state.images[wparam] = reinterpret_cast<HIMAGELIST>(lparam);
+      InvalidateRect(list, nullptr, TRUE);
       return reinterpret_cast<LRESULT>(old);
     }
+    case LVM_GETIMAGELIST: return wparam > LVSIL_STATE ? 0 : reinterpret_cast<LRESULT>(state.images[wparam]);
+    case WM_CREATE: MakeTooltip(list, state); return 0;
+    case WM_DESTROY:
+      if (state.tooltip) DestroyWindow(state.tooltip);
+      state.tooltip = nullptr;
+      return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN: {
       NMLVKEYDOWN key{};
@@ -329,8 +455,7 @@ LRESULT CALLBACK ListViewProc(HWND list, UINT message, WPARAM wparam, LPARAM lpa
       return 0;
     }
     case WM_LBUTTONDOWN: {
-      const bool header = !(StyleOf(list) & LVS_NOCOLUMNHEADER) && !state.columns.empty();
-      const int row = state.top + GET_Y_LPARAM(lparam) / RowHeight(list) - (header ? 1 : 0);
+      const int row = state.top + GET_Y_LPARAM(lparam) / RowHeight(list) - (ShowsHeader(list, state) ? 1 : 0);
       if (Has(state, row)) state.UserSelect(list, row);
       return 0;
     }

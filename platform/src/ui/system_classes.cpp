@@ -26,6 +26,7 @@ void EnsureSystemClasses() {
         {u"Static", StaticProc, CS_DBLCLKS | CS_PARENTDC, 0, 0},
         {u"ListBox", ListBoxProc, CS_DBLCLKS | CS_PARENTDC, 0, 0},
         {u"ComboBox", ComboBoxProc, CS_DBLCLKS | CS_PARENTDC, 0, 0},
+        {u"ComboLBox", ComboLBoxProc, CS_DBLCLKS | CS_SAVEBITS, 0, COLOR_WINDOW + 1},
         {u"ScrollBar", ScrollBarProc, CS_DBLCLKS | CS_PARENTDC, 0, 0},
         {u"SysListView32", ListViewProc, CS_DBLCLKS, 0, COLOR_WINDOW + 1},
         {u"SysTreeView32", TreeViewProc, CS_DBLCLKS, 0, COLOR_WINDOW + 1},

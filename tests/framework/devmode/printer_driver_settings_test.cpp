@@ -168,6 +168,7 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "PrintAsGray",
        "pfsst_FeedDirection",
        "pfsst_TonerSave",
+       "pfsst_UseComboBoxExtension",
        "pfsst_FeatureSet",
        "BiDirectionalCommunication",
        "GetTrayInfomation",

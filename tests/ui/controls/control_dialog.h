@@ -34,8 +34,8 @@ class HelpedUIInfo : public Qvpf::CSystemUIInfo {
   }
 };
 
-// The page's part: a box's commands, up-down notifications and help
-// requests go to it.
+// The page's part: a box's commands, drawing of its items, up-down
+// notifications and help requests go to it.
 inline INT_PTR CALLBACK RoutingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (routed == nullptr) return FALSE;
   Qvpf::CMsgInfo info(dialog, message, wParam, lParam);
@@ -46,6 +46,10 @@ inline INT_PTR CALLBACK RoutingDialogProc(HWND dialog, UINT message, WPARAM wPar
   if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == UDN_DELTAPOS &&
       routed->IsControlWindow(reinterpret_cast<const NMHDR*>(lParam)->hwndFrom)) {
     routed->OnSpin(&info);
+    return TRUE;
+  }
+  if (message == WM_DRAWITEM && routed->HasResourceId(static_cast<int>(wParam))) {
+    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, routed->OnDrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam)));
     return TRUE;
   }
   if (message == WM_HELP) {
