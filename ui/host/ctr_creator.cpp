@@ -11,6 +11,8 @@
 #include "ui/host/control_names.h"
 #include "ui/host/ctrl_base.h"
 #include "ui/host/data_mgr.h"
+#include "ui/host/menu_classes.h"
+#include "ui/host/menu_entry.h"
 
 namespace Qvpf {
 namespace {
@@ -18,9 +20,9 @@ namespace {
 // The layout types the factory reads rules for.
 constexpr int kTypeEditBox = 12;
 constexpr int kTypeClickBitmap = 21;
-constexpr int kTypeMenu = 24;
-constexpr int kTypeMenuItem = 25;
-constexpr int kTypeMenuSeparator = 26;
+constexpr int kTypeMenu = kLayoutTypeMenu;
+constexpr int kTypeMenuItem = kLayoutTypeMenuItem;
+constexpr int kTypeMenuSeparator = kLayoutTypeMenuSeparator;
 
 // The kind value of a family that takes none from the factory: the edit,
 // value, combo-box, list-box and picture families fix 3 themselves.
@@ -155,9 +157,15 @@ std::unique_ptr<CCtrlBase> CCtrCreator::Make(const std::string& className, const
                                              bool menuEntry) const {
   const auto& makers = Makers();
   if (const auto found = makers.find(className); found != makers.end()) return found->second(args);
+  // The menu classes of this folder build their items as they are made. A
+  // menu entry class not built yet has no stand-in.
+  if (menuEntry) {
+    std::unique_ptr<CMenuEntry> entry = MakeMenuEntryClass(className, args);
+    if (entry != nullptr) entry->Prepare();
+    return entry;
+  }
   // A class not built yet: the plain control base of the entry's kind
-  // stands in for it. Menu entries have no stand-in.
-  if (menuEntry) return nullptr;
+  // stands in for it.
   return std::make_unique<CCtrlBase>(args.info, args.dataMgr, args.dialog, args.name, args.textId);
 }
 
