@@ -1,0 +1,97 @@
+// A control's context menu on the sample printer's Basic tab: a right click
+// on a control with a help topic shows the help menu, owned by the page,
+// and its Help item opens the topic; a control without a topic shows none;
+// a right click on the page itself is about the shown child under the
+// point, disabled or not.
+#include <gmock/gmock.h>
+
+#include <win/testing.h>
+
+#include <memory>
+#include <string>
+
+#include "framework/description/resource_handler.h"
+#include "sample_sheet.h"
+#include "ui/host/ctrl_base.h"
+#include "ui/host/msg_info.h"
+#include "ui/host/system_ui_info.h"
+
+namespace {
+
+INT_PTR CALLBACK SilentPageProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+class ContextMenu : public qvtest::SampleSheet {
+ protected:
+  ContextMenu() {
+    std::u16string module;
+    UINT id = 0;
+    EXPECT_TRUE(data().GetResource("TAB_T002_Basic", "Resource", module, id));
+    HMODULE templates = data().GetResourceHandler()->FindResource(module, id, RT_DIALOG);
+    HWND sheet = qvtest::CreateTestWindow(nullptr, nullptr, u"Printing Preferences");
+    ShowWindow(sheet, SW_SHOW);
+    page_ = CreateDialogParamW(templates, MAKEINTRESOURCEW(id), sheet, SilentPageProc, 0);
+    EXPECT_NE(page_, nullptr);
+    ShowWindow(page_, SW_SHOW);
+    params_.hPrinter = machine_.printer();
+  }
+
+  std::unique_ptr<Qvpf::CCtrlBase> Bound(const std::string& name) {
+    auto control = std::make_unique<Qvpf::CCtrlBase>(&info_, &data(), page_, name, 0);
+    EXPECT_TRUE(control->Init(nullptr)) << name;
+    control->Refresh(nullptr);
+    return control;
+  }
+
+  // WM_CONTEXTMENU about `clicked` at the centre of `over`, in screen
+  // coordinates.
+  Qvpf::CMsgInfo RightClick(HWND clicked, HWND over) const {
+    RECT bounds{};
+    GetWindowRect(over, &bounds);
+    const POINT at{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+    return Qvpf::CMsgInfo(page_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(clicked),
+                          MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+  }
+
+  HWND page_ = nullptr;
+  Qvpf::CSystemUIInfo info_{nullptr, &params_, nullptr, Qvpf::kSheetDocument};
+};
+
+TEST_F(ContextMenu, AControlWithAHelpTopicShowsTheHelpMenuAndOpensTheTopic) {
+  const auto copies = Bound("SPN_T002_Copies");
+  Qvpf::CMsgInfo click = RightClick(copies->GetHwnd(), copies->GetHwnd());
+  const size_t topics = qvtest::ui::HelpTopicLog().size();
+  qvtest::ui::AnswerNextMenuItem(u"Help");
+  EXPECT_EQ(copies->ShowContextMenu(&click), 1);
+  const auto menus = qvtest::ui::PopupMenuLog();
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0].owner, page_);
+  ASSERT_EQ(menus[0].items.size(), 1u);
+  EXPECT_EQ(menus[0].items[0].text, u"Help");
+  EXPECT_EQ(menus[0].items[0].id, 1u);  // a context menu's ids start at 1
+  const auto shown = qvtest::ui::HelpTopicLog();
+  ASSERT_EQ(shown.size(), topics + 1);
+  EXPECT_TRUE(shown.back().ends_with(u"\\qvcm5500.chm::copies.htm")) << testing::PrintToString(shown.back());
+  // Dismissed, the menu runs nothing.
+  EXPECT_EQ(copies->ShowContextMenu(&click), 0);
+  EXPECT_EQ(qvtest::ui::HelpTopicLog().size(), topics + 1);
+
+  const auto paper = Bound("CMB_T002_PaperSize");
+  Qvpf::CMsgInfo onPaper = RightClick(paper->GetHwnd(), paper->GetHwnd());
+  EXPECT_EQ(paper->ShowContextMenu(&onPaper), 0);
+  EXPECT_EQ(qvtest::ui::PopupMenuLog().size(), 2u);
+}
+
+TEST_F(ContextMenu, ARightClickOnThePageIsAboutTheShownChildUnderThePoint) {
+  // A small disabled child in the page's corner, where no other is.
+  HWND corner = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE | WS_DISABLED, 0, 0, 6, 6, page_, nullptr,
+                                nullptr, nullptr);
+  ASSERT_NE(corner, nullptr);
+  EXPECT_EQ(RightClick(page_, corner).GetMessageTargetWindow(), corner);
+  // Hidden, it is passed over and the page itself is the target.
+  ShowWindow(corner, SW_HIDE);
+  EXPECT_EQ(RightClick(page_, corner).GetMessageTargetWindow(), page_);
+  // A child clicked is named by the message.
+  EXPECT_EQ(RightClick(corner, page_).GetMessageTargetWindow(), corner);
+}
+
+}  // namespace
