@@ -36,6 +36,15 @@ std::unique_ptr<CMenuEntry> AsMenuEntry(std::unique_ptr<CCtrlBase> control) {
   return std::unique_ptr<CMenuEntry>(entry);
 }
 
+bool ShowMenuBelow(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, const std::string& name, HWND anchor) {
+  const std::unique_ptr<CMenuEntry> entry =
+      AsMenuEntry(CCtrCreator(info, dataMgr).CreateMenuEntry(dialog, kLayoutTypeMenu, name, 1));
+  auto* menu = dynamic_cast<CMenu*>(entry.get());
+  if (menu == nullptr) return false;
+  menu->ShowBelow(anchor);
+  return true;
+}
+
 void CMenu::Prepare() {
   BindSetting();
   if (GetDspState() == kDspStateHidden) return;

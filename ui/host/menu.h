@@ -71,6 +71,10 @@ class CContextMenu : public CMenu {
   std::string m_helpTopic;
 };
 
+// Builds the menu of the layout name through the control factory and shows
+// it below the anchor window; false when the name makes no menu.
+bool ShowMenuBelow(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, const std::string& name, HWND anchor);
+
 // The entry as a menu entry; null (and the control deleted) for any other.
 std::unique_ptr<CMenuEntry> AsMenuEntry(std::unique_ptr<CCtrlBase> control);
 

@@ -193,6 +193,7 @@ struct MenuItemRecord {
 };
 struct PopupMenuRecord {
   HWND owner = nullptr;
+  POINT point{};  // where it was shown, in screen coordinates
   std::vector<MenuItemRecord> items;
   UINT chosen = 0;  // the command chosen; 0 when the menu was dismissed
 };

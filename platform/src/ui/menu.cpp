@@ -346,12 +346,13 @@ BOOL SetMenu(HWND window, HMENU menu) {
   return TRUE;
 }
 
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWND owner, const RECT*) {
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
   if (!IsMenu(menu)) return FailWith(ERROR_INVALID_MENU_HANDLE);
   if (!IsWindow(owner)) return FailWith(ERROR_INVALID_WINDOW_HANDLE);
   if (!(flags & TPM_NONOTIFY)) SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
   qvtest::ui::PopupMenuRecord record;
   record.owner = owner;
+  record.point = POINT{x, y};
   {
     std::lock_guard guard(MenuState().lock);
     std::vector<HMENU> open;
