@@ -32,6 +32,7 @@ struct Script {
   std::vector<qvtest::ui::MessageBoxRecord> message_boxes;
   std::vector<qvtest::ui::FileDialogRecord> file_dialogs;
   std::vector<qvtest::ui::PopupMenuRecord> popup_menus;
+  std::vector<std::u16string> help_topics;
   std::vector<std::string> defaults;
 };
 
@@ -160,6 +161,12 @@ HWND MouseTarget(HWND control) {
   HWND target = control;
   while (target && !IsWindowEnabled(target)) target = GetAncestor(target, GA_PARENT);
   return target;
+}
+
+void RecordHelpTopic(std::u16string topic) {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  s.help_topics.push_back(std::move(topic));
 }
 
 void RecordPopupMenu(qvtest::ui::PopupMenuRecord record) {
@@ -439,6 +446,12 @@ std::vector<PopupMenuRecord> PopupMenuLog() {
   return s.popup_menus;
 }
 
+std::vector<std::u16string> HelpTopicLog() {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  return s.help_topics;
+}
+
 std::vector<std::string> DefaultAnswerLog() {
   Script& s = State();
   std::lock_guard guard(s.lock);
@@ -459,6 +472,7 @@ void ResetUi() {
     s.message_boxes.clear();
     s.file_dialogs.clear();
     s.popup_menus.clear();
+    s.help_topics.clear();
     s.defaults.clear();
   }
   for (HWND window : AllWindows()) {

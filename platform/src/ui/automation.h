@@ -38,6 +38,9 @@ void RecordMessageBox(HWND owner, const std::u16string& text, const std::u16stri
 // nearest enabled ancestor while it is disabled; null when none is enabled.
 HWND MouseTarget(HWND control);
 
+// A help topic shown (its help file, "::" and the topic), for the log.
+void RecordHelpTopic(std::u16string topic);
+
 // A popup menu as it was tracked, for the automation's log.
 void RecordPopupMenu(qvtest::ui::PopupMenuRecord record);
 

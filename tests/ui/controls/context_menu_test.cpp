@@ -10,30 +10,15 @@
 #include <memory>
 #include <string>
 
-#include "framework/description/resource_handler.h"
-#include "sample_sheet.h"
+#include "control_dialog.h"
 #include "ui/host/ctrl_base.h"
 #include "ui/host/msg_info.h"
-#include "ui/host/system_ui_info.h"
 
 namespace {
 
-INT_PTR CALLBACK SilentPageProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
-class ContextMenu : public qvtest::SampleSheet {
+class ContextMenu : public qvtest::ControlDialog {
  protected:
-  ContextMenu() {
-    std::u16string module;
-    UINT id = 0;
-    EXPECT_TRUE(data().GetResource("TAB_T002_Basic", "Resource", module, id));
-    HMODULE templates = data().GetResourceHandler()->FindResource(module, id, RT_DIALOG);
-    HWND sheet = qvtest::CreateTestWindow(nullptr, nullptr, u"Printing Preferences");
-    ShowWindow(sheet, SW_SHOW);
-    page_ = CreateDialogParamW(templates, MAKEINTRESOURCEW(id), sheet, SilentPageProc, 0);
-    EXPECT_NE(page_, nullptr);
-    ShowWindow(page_, SW_SHOW);
-    params_.hPrinter = machine_.printer();
-  }
+  ContextMenu() { page_ = Open("TAB_T002_Basic"); }
 
   std::unique_ptr<Qvpf::CCtrlBase> Bound(const std::string& name) {
     auto control = std::make_unique<Qvpf::CCtrlBase>(&info_, &data(), page_, name, 0);
@@ -53,7 +38,6 @@ class ContextMenu : public qvtest::SampleSheet {
   }
 
   HWND page_ = nullptr;
-  Qvpf::CSystemUIInfo info_{nullptr, &params_, nullptr, Qvpf::kSheetDocument};
 };
 
 TEST_F(ContextMenu, AControlWithAHelpTopicShowsTheHelpMenuAndOpensTheTopic) {
@@ -70,7 +54,7 @@ TEST_F(ContextMenu, AControlWithAHelpTopicShowsTheHelpMenuAndOpensTheTopic) {
   EXPECT_EQ(menus[0].items[0].id, 1u);  // a context menu's ids start at 1
   const auto shown = qvtest::ui::HelpTopicLog();
   ASSERT_EQ(shown.size(), topics + 1);
-  EXPECT_TRUE(shown.back().ends_with(u"\\qvcm5500.chm::copies.htm")) << testing::PrintToString(shown.back());
+  EXPECT_EQ(shown.back(), u"C:\\Driver\\qvhelp.chm::copies.htm") << testing::PrintToString(shown.back());
   // Dismissed, the menu runs nothing.
   EXPECT_EQ(copies->ShowContextMenu(&click), 0);
   EXPECT_EQ(qvtest::ui::HelpTopicLog().size(), topics + 1);
