@@ -78,6 +78,10 @@ std::string MenuDescription(const char* units) {
           Entry("*MenuSeparator:", "MS_T900_2") + Entry("*MenuSeparator:", "MS_T900_3") +
           Entry("*MenuItem:", "MI_Actor", "Actor") + Entry("*MenuSeparator:", "MS_T900_4") + "}\n";
   text += "*Menu: MN_T900_Trays\n{\n" + Entry("*MenuItem:", "MI_PaperInDevice") + "}\n";
+  // A menu nested in another, its caption the current option of its feature.
+  text += "*Menu: MN_T900_Outer\n{\n" + Entry("*MenuItem:", "MI_OuterActor", "Actor") +
+          "    *Menu: MN_T900_Inner\n    {\n        *Feature: Pick\n" +
+          "        *MenuItem: MI_InnerPick\n        {\n            *Feature: Pick\n        }\n    }\n}\n";
   return text;
 }
 
@@ -159,6 +163,21 @@ TEST_F(MenuTest, EntriesTakeConsecutiveIdsAndSeparatorsOnlyBetweenItems) {
   EXPECT_EQ(Current("Pick"), "C");
   EXPECT_TRUE(menu->OnCommand(6u));
   EXPECT_FALSE(menu->OnCommand(7u));
+}
+
+TEST_F(MenuTest, ANestedMenuShowsAsItsCaptionWithItsEntriesAsSubmenu) {
+  Set("Pick", "B");
+  const auto menu = MakeMenu("MN_T900_Outer");
+  ASSERT_NE(menu, nullptr);
+  const auto items = Choose(*menu, u"Delta");
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].id, 2u);
+  EXPECT_THAT(items[1], Shows(u"Beta", 3, false, false));
+  EXPECT_THAT(items[1].submenu, ElementsAre(Shows(u"Alpha", 4, false, false), Shows(u"Beta", 5, true, false),
+                                            Shows(u"Gamma", 6, false, false), Shows(u"Delta", 7, false, false)));
+  // The outer menu hands the id on to the nested one.
+  EXPECT_EQ(Current("Pick"), "D");
+  EXPECT_EQ(menu->GetNextId(), 8);
 }
 
 TEST_F(MenuTest, AReadOnlySheetGreysEveryOptionButTheCurrentOne) {
