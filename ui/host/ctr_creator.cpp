@@ -156,17 +156,19 @@ bool CCtrCreator::RegisterControlClass(const std::string& className, ControlMake
 std::unique_ptr<CCtrlBase> CCtrCreator::Make(const std::string& className, const CCtrlArgs& args,
                                              bool menuEntry) const {
   const auto& makers = Makers();
-  if (const auto found = makers.find(className); found != makers.end()) return found->second(args);
-  // The menu classes of this folder build their items as they are made. A
-  // menu entry class not built yet has no stand-in.
-  if (menuEntry) {
-    std::unique_ptr<CMenuEntry> entry = MakeMenuEntryClass(className, args);
-    if (entry != nullptr) entry->Prepare();
-    return entry;
-  }
-  // A class not built yet: the plain control base of the entry's kind
-  // stands in for it.
-  return std::make_unique<CCtrlBase>(args.info, args.dataMgr, args.dialog, args.name, args.textId);
+  const auto found = makers.find(className);
+  if (!menuEntry)
+    // A class not built yet: the plain control base of the entry's kind
+    // stands in for it.
+    return found != makers.end()
+               ? found->second(args)
+               : std::make_unique<CCtrlBase>(args.info, args.dataMgr, args.dialog, args.name, args.textId);
+  // A registered class first, else the menu classes of this folder; a menu
+  // entry class not built yet has no stand-in. Entries build their items
+  // as they are made.
+  std::unique_ptr<CCtrlBase> made = found != makers.end() ? found->second(args) : MakeMenuEntryClass(className, args);
+  if (auto* entry = dynamic_cast<CMenuEntry*>(made.get())) entry->Prepare();
+  return made;
 }
 
 CCtrlArgs CCtrCreator::CommonArgs(const std::string& name, HWND dialog, const std::string& windowName) const {
