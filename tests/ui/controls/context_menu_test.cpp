@@ -12,6 +12,7 @@
 
 #include "control_dialog.h"
 #include "ui/host/ctrl_base.h"
+#include "ui/host/menu_action.h"
 #include "ui/host/msg_info.h"
 
 namespace {
@@ -76,6 +77,29 @@ TEST_F(ContextMenu, ARightClickOnThePageIsAboutTheShownChildUnderThePoint) {
   EXPECT_EQ(RightClick(page_, corner).GetMessageTargetWindow(), page_);
   // A child clicked is named by the message.
   EXPECT_EQ(RightClick(corner, page_).GetMessageTargetWindow(), corner);
+}
+
+// An action entry shows its control's text with the mark of an item that
+// opens something, and its command opens the feature's dialog, whose entry
+// OK keeps.
+TEST_F(ContextMenu, AnActionEntryOpensTheDialogOfItsFeaturesAction) {
+  Set("SecurePrintUserID", "");
+  Qvpf::CMenuAction action(&info_, &data(), page_, "BTN_T002_SecurePrintSettings", 1);
+  action.Prepare();
+  ASSERT_EQ(action.GetItems().size(), 1u);
+  EXPECT_EQ(action.GetItems()[0].text, u"Secure Print Settings...");
+  bool opened = false;
+  qvtest::ui::AnswerNextDialog([&](HWND dialog) {
+    opened = true;
+    for (int i = 0; HWND edit = qvtest::ui::FindByClass(dialog, u"Edit", i); ++i)
+      if ((GetWindowLongW(edit, GWL_STYLE) & ES_PASSWORD) == 0) qvtest::ui::Type(edit, u"U42");
+    qvtest::ui::Click(GetDlgItem(dialog, IDOK));
+  });
+  EXPECT_FALSE(action.OnCommand(2u));
+  EXPECT_FALSE(opened);
+  EXPECT_TRUE(action.OnCommand(1u));
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(Current("SecurePrintUserID"), "U42");
 }
 
 }  // namespace
