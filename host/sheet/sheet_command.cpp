@@ -28,8 +28,8 @@ namespace ui = qvtest::ui;
 constexpr char kUsage[] =
     "usage: qvhost --root <machine-root> sheet [--printer <name>] [--core] [--dpi 96|144] [--page NAME|N] "
     "[--click CONTROL] [--select CONTROL=ITEM] [--check CONTROL] [--uncheck CONTROL] [--drop CONTROL] "
-    "[--type CONTROL=TEXT] [--spin CONTROL=up|down] "
-    "[--key CONTROL=F1|Alt+X] [--press-outside BUTTON] [--answer BUTTON] [--png FILE] [--ok] [--cancel] ...\n";
+    "[--type CONTROL=TEXT] [--spin CONTROL=up|down] [--key CONTROL=F1|Alt+X] [--press-outside BUTTON] "
+    "[--rclick CONTROL [--menu ITEM]] [--answer BUTTON] [--png FILE] [--ok] [--cancel] ...\n";
 
 struct Request {
   std::u16string printer = kSamplePrinterName;
@@ -96,13 +96,28 @@ class PrinterHandle {
   HANDLE handle_ = nullptr;
 };
 
-// What a person saw besides the sheet: the message boxes and the help topics.
+// A popup menu's items, one a line, submenus indented under their item.
+void WriteMenuItems(const std::vector<ui::MenuItemRecord>& items, UINT chosen, const std::string& indent,
+                    std::ostream& out) {
+  for (const ui::MenuItemRecord& item : items) {
+    out << "menu: " << indent << (item.separator ? std::string("---") : Qvpf::WideToUtf8(item.text));
+    if (item.checked) out << " [checked]";
+    if (item.grey) out << " [grey]";
+    if (chosen != 0 && item.id == chosen && item.submenu.empty() && !item.separator) out << " [chosen]";
+    out << "\n";
+    WriteMenuItems(item.submenu, chosen, indent + "  ", out);
+  }
+}
+
+// What a person saw besides the sheet: the message boxes, the popup menus
+// and the help topics.
 void WriteShown(std::ostream& out) {
   for (const ui::MessageBoxRecord& box : ui::MessageBoxLog()) {
     std::string text = Qvpf::WideToUtf8(box.text);
     std::replace(text.begin(), text.end(), '\n', ' ');
     out << "message: " << text << "\n";
   }
+  for (const ui::PopupMenuRecord& menu : ui::PopupMenuLog()) WriteMenuItems(menu.items, menu.chosen, "", out);
   for (const std::u16string& topic : ui::HelpTopicLog()) out << "help: " << Qvpf::WideToUtf8(topic) << "\n";
 }
 

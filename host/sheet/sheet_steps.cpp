@@ -21,10 +21,12 @@ struct StepName {
   std::string_view name;
   bool takes_value;
 };
-constexpr StepName kSteps[] = {{"--page", true},    {"--click", true},  {"--select", true}, {"--check", true},
-                               {"--uncheck", true}, {"--drop", true},   {"--answer", true}, {"--png", true},
-                               {"--type", true},    {"--spin", true},   {"--key", true},    {"--press-outside", true},
-                               {"--ok", false},     {"--cancel", false}};
+constexpr StepName kSteps[] = {{"--page", true},    {"--click", true},   {"--select", true}, {"--check", true},
+                               {"--uncheck", true}, {"--drop", true},    {"--answer", true}, {"--png", true},
+                               {"--type", true},    {"--spin", true},    {"--key", true},    {"--press-outside", true},
+                               {"--ok", false},     {"--cancel", false}, {"--rclick", true}, {"--menu", true}};
+// The step that answers the popup menu which the step before it opens.
+constexpr std::string_view kMenuStep = "--menu";
 
 std::optional<int> Number(const std::string& text) {
   int value = 0;
@@ -140,10 +142,23 @@ void SheetSteps::RunOn(HWND window) {
     // A step may open a modal dialog, which then takes the steps after it.
     ArmForDialog();
     std::string why = "the control does not take it";
-    if (Run(window, step, why)) continue;
-    err_ << "qvhost: sheet: " << step.name << (step.value.empty() ? "" : " ") << step.value << ": " << why << "\n";
+    // The menu the step opens takes the answer of the --menu after it.
+    const SheetStep* menu = next_ < steps_.size() && steps_[next_].name == kMenuStep ? &steps_[next_++] : nullptr;
+    if (menu) ui::AnswerNextMenuItem(Qvpf::Utf8ToWide(menu->value));
+    const size_t menus = ui::PopupMenuLog().size();
+    const bool ran = Run(window, step, why);
+    if (ran && (!menu || ChoseFromMenu(menus, why))) continue;
+    const SheetStep& failed = ran ? *menu : step;
+    err_ << "qvhost: sheet: " << failed.name << (failed.value.empty() ? "" : " ") << failed.value << ": " << why
+         << "\n";
     failed_ = true;
   }
+}
+
+bool SheetSteps::ChoseFromMenu(size_t menus_before, std::string& why) {
+  const std::vector<ui::PopupMenuRecord> menus = ui::PopupMenuLog();
+  if (menus.size() <= menus_before) return (why = "no menu opened"), false;
+  return menus.back().chosen != 0 || ((why = "the menu shows no such item to choose"), false);
 }
 
 HWND SheetSteps::Find(HWND window, const std::string& name, const char* kind) {
@@ -200,6 +215,7 @@ bool SheetSteps::TypeInto(HWND control, const std::string& text) {
 
 bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
   if (step.name == "--page") return ShowPage(window, step.value, why);
+  if (step.name == kMenuStep) return (why = "no step before it opens a menu"), false;
   if (step.name == "--answer") {
     const std::optional<int> button = ButtonOf(step.value);
     if (!button) return (why = "no such button"), false;
@@ -251,6 +267,7 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
   if (step.name == "--press-outside") return ui::PressOutside(control);
   if (step.name == "--click") return ui::Click(control);
   if (step.name == "--drop") return DropDown(control) || ((why = "the control has no list to open"), false);
+  if (step.name == "--rclick") return ui::ContextMenu(control);
   return ui::SetCheck(control, step.name == "--check" ? BST_CHECKED : BST_UNCHECKED);
 }
 

@@ -2,6 +2,8 @@
 // and on each dialog a step opens: the steps after the one that opened a
 // modal dialog run on that dialog, until a step closes it (--ok, --cancel
 // or a button of its own); the following steps go back to the window below.
+// A --menu step chooses an item of the popup menu that the step before it
+// opens (a right click with --rclick, or a button's menu).
 #pragma once
 
 #include <functional>
@@ -42,6 +44,9 @@ class SheetSteps {
   bool TypeInto(HWND control, const std::string& text);
   HWND Find(HWND window, const std::string& name, const char* kind = "Resource");
   void ArmForDialog();
+  // Whether a popup menu opened after the log held `menus_before` and had
+  // an item chosen.
+  bool ChoseFromMenu(size_t menus_before, std::string& why);
 
   std::vector<SheetStep> steps_;
   size_t next_ = 0;

@@ -10,6 +10,7 @@
 #include "ui/host/data_mgr.h"
 #include "ui/host/dsp_base.h"
 #include "ui/host/dsp_creator.h"
+#include "ui/host/menu.h"
 #include "ui/host/msg_info.h"
 #include "ui/host/system_ui_info.h"
 #include "ui/host/ui_command.h"
@@ -18,7 +19,6 @@ namespace Qvpf {
 namespace {
 
 constexpr int kSuffixTextId = 4;
-constexpr int kMenuEntryType = 24;
 constexpr UINT kSummaryIcon = 3045;
 constexpr UINT kMsgPendingEdit = WM_APP + 3;
 
@@ -80,9 +80,8 @@ LRESULT CButton::OnCommand(CMsgInfo* message) {
 }
 
 void CButton::OpenMenu(const std::string& menu) {
-  // The menu entry shows itself at the anchor's lower-left corner and goes
-  // when it closes; a name no menu class takes opens nothing.
-  CCtrCreator(GetUIInfo(), GetDataMgr()).CreateMenuEntry(GetDlgHwnd(), kMenuEntryType, menu, 1);
+  // A name that makes no menu opens nothing.
+  ShowMenuBelow(GetUIInfo(), GetDataMgr(), GetDlgHwnd(), menu, GetMenuAnchor());
 }
 
 LRESULT CButton::RunUICommand(const std::string& name) {

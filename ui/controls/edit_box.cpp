@@ -16,6 +16,7 @@
 #include "ui/controls/hot_key_event.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
+#include "ui/host/menu.h"
 #include "ui/host/msg_info.h"
 
 namespace Qvpf {
@@ -25,7 +26,6 @@ constexpr int kEditBoxTextId = 3;
 constexpr size_t kTextBufferSize = 1024;
 constexpr size_t kCaptionLimit = 256;
 constexpr size_t kRangeLimit = 128;
-constexpr int kMenuEntryType = 24;
 constexpr UINT kMsgPendingEdit = WM_APP + 3;
 // The dialog's own buttons that cancel while "IsDefultCancelBtnDown" is set.
 constexpr int kCancelLikeItems[] = {IDCANCEL, 3110, 3033};
@@ -564,9 +564,7 @@ LRESULT CEditBox_Summary::OnCtlColor(CMsgInfo* message) {
 
 bool CEditBox_Summary::OpenMenu(const std::string& menu) {
   if (menu.empty()) return false;
-  // The menu entry is shown by its own class under the box, and goes when
-  // it closes.
-  CCtrCreator(GetUIInfo(), GetDataMgr()).CreateMenuEntry(GetDlgHwnd(), kMenuEntryType, menu, 1);
+  ShowMenuBelow(GetUIInfo(), GetDataMgr(), GetDlgHwnd(), menu, GetHwnd());
   return true;
 }
 

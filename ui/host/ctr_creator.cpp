@@ -11,6 +11,8 @@
 #include "ui/host/control_names.h"
 #include "ui/host/ctrl_base.h"
 #include "ui/host/data_mgr.h"
+#include "ui/host/menu_classes.h"
+#include "ui/host/menu_entry.h"
 
 namespace Qvpf {
 namespace {
@@ -18,9 +20,9 @@ namespace {
 // The layout types the factory reads rules for.
 constexpr int kTypeEditBox = 12;
 constexpr int kTypeClickBitmap = 21;
-constexpr int kTypeMenu = 24;
-constexpr int kTypeMenuItem = 25;
-constexpr int kTypeMenuSeparator = 26;
+constexpr int kTypeMenu = kLayoutTypeMenu;
+constexpr int kTypeMenuItem = kLayoutTypeMenuItem;
+constexpr int kTypeMenuSeparator = kLayoutTypeMenuSeparator;
 
 // The kind value of a family that takes none from the factory: the edit,
 // value, combo-box, list-box and picture families fix 3 themselves.
@@ -154,11 +156,19 @@ bool CCtrCreator::RegisterControlClass(const std::string& className, ControlMake
 std::unique_ptr<CCtrlBase> CCtrCreator::Make(const std::string& className, const CCtrlArgs& args,
                                              bool menuEntry) const {
   const auto& makers = Makers();
-  if (const auto found = makers.find(className); found != makers.end()) return found->second(args);
-  // A class not built yet: the plain control base of the entry's kind
-  // stands in for it. Menu entries have no stand-in.
-  if (menuEntry) return nullptr;
-  return std::make_unique<CCtrlBase>(args.info, args.dataMgr, args.dialog, args.name, args.textId);
+  const auto found = makers.find(className);
+  if (!menuEntry)
+    // A class not built yet: the plain control base of the entry's kind
+    // stands in for it.
+    return found != makers.end()
+               ? found->second(args)
+               : std::make_unique<CCtrlBase>(args.info, args.dataMgr, args.dialog, args.name, args.textId);
+  // A registered class first, else the menu classes of this folder; a menu
+  // entry class not built yet has no stand-in. Entries build their items
+  // as they are made.
+  std::unique_ptr<CCtrlBase> made = found != makers.end() ? found->second(args) : MakeMenuEntryClass(className, args);
+  if (auto* entry = dynamic_cast<CMenuEntry*>(made.get())) entry->Prepare();
+  return made;
 }
 
 CCtrlArgs CCtrCreator::CommonArgs(const std::string& name, HWND dialog, const std::string& windowName) const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <vector>
 
 #include <win/commctrl.h>
@@ -14,6 +15,7 @@
 #include "ui/host/disp_info.h"
 #include "ui/host/dsp_base.h"
 #include "ui/host/dsp_creator.h"
+#include "ui/host/menu.h"
 #include "ui/host/msg_info.h"
 #include "ui/host/system_ui_info.h"
 #include "ui/host/tool_tip.h"
@@ -160,9 +162,19 @@ LRESULT CCtrlBase::OnGetToolTipText(CMsgInfo* message) {
   return 0;
 }
 
-LRESULT CCtrlBase::ShowContextMenu(CMsgInfo* /*message*/) {
-  // The help menu comes with the menus; until they exist no menu is shown.
-  return 0;
+LRESULT CCtrlBase::ShowContextMenu(CMsgInfo* message) {
+  std::string topic;
+  GetHelpTopic(topic, message);
+  if (topic.empty() || message == nullptr) return 0;
+  const POINT at{GET_X_LPARAM(message->GetLParam()), GET_Y_LPARAM(message->GetLParam())};
+  // A layout without the context menu shows none.
+  try {
+    CContextMenu menu(m_pUIInfo, m_pDataMgr, m_hDlg, "MN_ContextMenu", topic);
+    menu.BuildHelpItems();
+    return menu.TrackPopup(at) ? 1 : 0;
+  } catch (const std::invalid_argument&) {
+    return 0;
+  }
 }
 
 LRESULT CCtrlBase::OnHelpKey(CMsgInfo* message) {

@@ -176,6 +176,8 @@ std::string& CDataMgr::GetLayoutAttrID(std::string& text, const std::string& att
 }
 
 bool CDataMgr::GetModelResourceString(UINT id, std::u16string& text) {
+  // Bound to no resource modules, the model has no strings.
+  if (m_pResourceHandler == nullptr) return false;
   return m_pResourceHandler->GetString(m_pDeviceModelMgr->GetDescription(), id, text);
 }
 

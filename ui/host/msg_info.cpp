@@ -5,13 +5,12 @@
 namespace Qvpf {
 namespace {
 
-// The shown child of the page under a screen point; null over none.
-HWND ShownChildAt(HWND page, POINT screenPoint) {
-  for (HWND child = GetWindow(page, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    RECT bounds{};
-    if (IsWindowVisible(child) && GetWindowRect(child, &bounds) && PtInRect(&bounds, screenPoint)) return child;
-  }
-  return nullptr;
+// The shown child of the page under a screen point, disabled ones included;
+// null over none.
+HWND ShownChildAt(HWND page, POINT point) {
+  if (!ScreenToClient(page, &point)) return nullptr;
+  const HWND child = ChildWindowFromPointEx(page, point, CWP_SKIPINVISIBLE);
+  return child == page ? nullptr : child;
 }
 
 }  // namespace

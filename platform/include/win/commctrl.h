@@ -31,6 +31,14 @@ struct INITCOMMONCONTROLSEX {
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 void InitCommonControls();
 
+// ---- icons ----
+
+// The icon at exactly cx x cy, scaled down from the module's nearest larger
+// image (or drawn at that size, for the standard IDI_ icons of a null
+// module); the caller destroys it. E_INVALIDARG for a null out pointer or a
+// size outside 1 to 256; the load's error as an HRESULT otherwise.
+HRESULT LoadIconWithScaleDown(HINSTANCE instance, LPCWSTR name, int cx, int cy, HICON* icon);
+
 // ---- notifications shared by the controls ----
 
 #define NM_FIRST 0U

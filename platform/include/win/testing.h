@@ -129,8 +129,15 @@ bool ExpandTreeItem(HWND tree, const std::u16string& text, bool expand);
 bool ClickUpDown(HWND control, bool up);
 // A scroll bar's or trackbar's arrow keys, page keys and ends (SB_LINEDOWN, ...).
 bool Scroll(HWND control, int code);
-// A right click: WM_CONTEXTMENU to the control.
+// A right click on the control's centre: WM_CONTEXTMENU to the control, or,
+// while it is disabled, to its nearest enabled ancestor, which is then the
+// window clicked.
 bool ContextMenu(HWND control);
+// The mouse moved onto the control's centre: the cursor goes there, and the
+// window that takes the mouse there (the control, or its nearest enabled
+// ancestor while it is disabled) gets WM_SETCURSOR and WM_MOUSEMOVE. False
+// when the control is not shown.
+bool HoverMouse(HWND control);
 // The text a tooltip shows for the tool window, asking the owner when the
 // text is a callback; empty when the window has no tool.
 std::u16string TooltipText(HWND tool_window);
@@ -145,6 +152,10 @@ void AnswerNextMessageBox(int answer, bool tick_check_box = false);
 void AnswerNextDialog(std::function<void(HWND window)> script);
 // The command a popup menu answers with (0: dismissed).
 void AnswerNextMenu(UINT command);
+// The item a popup menu answers with: the one, in the popup or a submenu,
+// whose text shows as `text` (the "&" access-key marks left out). A grey
+// item, a separator or no such item dismisses the menu.
+void AnswerNextMenuItem(const std::u16string& text);
 // The file a file dialog answers with; an empty path cancels it.
 void AnswerNextFileDialog(const std::u16string& path);
 
@@ -177,6 +188,23 @@ struct FileDialogRecord {
 };
 // Every file dialog since the last ResetUi, in order.
 std::vector<FileDialogRecord> FileDialogLog();
+// One item of a popup menu as it was shown.
+struct MenuItemRecord {
+  std::u16string text;  // as it shows, the "&" marks left out; empty for a separator
+  UINT id = 0;
+  bool separator = false;
+  bool checked = false;
+  bool grey = false;
+  std::vector<MenuItemRecord> submenu;  // the items of the popup it opens
+};
+struct PopupMenuRecord {
+  HWND owner = nullptr;
+  POINT point{};  // where it was shown, in screen coordinates
+  std::vector<MenuItemRecord> items;
+  UINT chosen = 0;  // the command chosen; 0 when the menu was dismissed
+};
+// Every popup menu tracked since the last ResetUi, in order.
+std::vector<PopupMenuRecord> PopupMenuLog();
 // Every help topic asked for (HtmlHelpW HH_DISPLAY_TOPIC), in order.
 std::vector<std::u16string> HelpTopicLog();
 // A line for each question that got its default answer.

@@ -1068,7 +1068,15 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int h
 BOOL ClientToScreen(HWND window, LPPOINT point);
 BOOL ScreenToClient(HWND window, LPPOINT point);
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
+// The child of `parent` under the point (in the parent's client
+// coordinates), top of the z-order first, skipping the kinds the flags name;
+// the parent itself over no such child, null outside its client area.
+#define CWP_ALL 0x0000
+#define CWP_SKIPINVISIBLE 0x0001
+#define CWP_SKIPDISABLED 0x0002
+#define CWP_SKIPTRANSPARENT 0x0004
 HWND ChildWindowFromPoint(HWND parent, POINT point);
+HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags);
 HWND WindowFromPoint(POINT point);
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_style);
 
@@ -1260,6 +1268,12 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 // The cursor shown from now on; answers the one shown before.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
+// The hit-test codes of WM_NCHITTEST and WM_SETCURSOR (low word of lParam).
+#define HTERROR (-2)
+#define HTNOWHERE 0
+#define HTCLIENT 1
+// WM_SETCURSOR: the window under the mouse asks its parent first (a parent's
+// TRUE ends it), then, over its client area, shows its class's cursor.
 // Where the mouse is, in screen coordinates: where the automation last put it.
 BOOL GetCursorPos(LPPOINT point);
 BOOL SetCursorPos(int x, int y);

@@ -31,6 +31,8 @@ struct Script {
   std::map<HWND, bool> scripted;  // modal windows whose script has run
   std::vector<qvtest::ui::MessageBoxRecord> message_boxes;
   std::vector<qvtest::ui::FileDialogRecord> file_dialogs;
+  std::vector<qvtest::ui::PopupMenuRecord> popup_menus;
+  std::vector<std::u16string> help_topics;
   std::vector<std::string> defaults;
 };
 
@@ -152,6 +154,25 @@ void RecordFileDialog(qvtest::ui::FileDialogRecord record) {
   Script& s = State();
   std::lock_guard guard(s.lock);
   s.file_dialogs.push_back(std::move(record));
+}
+
+HWND MouseTarget(HWND control) {
+  // A disabled window takes no mouse input: the enabled window below it does.
+  HWND target = control;
+  while (target && !IsWindowEnabled(target)) target = GetAncestor(target, GA_PARENT);
+  return target;
+}
+
+void RecordHelpTopic(std::u16string topic) {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  s.help_topics.push_back(std::move(topic));
+}
+
+void RecordPopupMenu(qvtest::ui::PopupMenuRecord record) {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  s.popup_menus.push_back(std::move(record));
 }
 
 void RecordMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type, int answer,
@@ -355,10 +376,14 @@ bool Scroll(HWND control, int code) {
 }
 
 bool ContextMenu(HWND control) {
-  if (!Reachable(control)) return false;
+  if (!IsWindow(control) || !IsWindowVisible(control)) return false;
+  // The click of a disabled control is the window's below it, which names
+  // itself as the window clicked.
+  HWND target = MouseTarget(control);
+  if (!target || !Reachable(target)) return false;
   POINT center{GET_X_LPARAM(CenterOf(control)), GET_Y_LPARAM(CenterOf(control))};
   ClientToScreen(control, &center);
-  SendMessageW(control, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control),
+  SendMessageW(target, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target),
                MAKELPARAM(static_cast<WORD>(center.x), static_cast<WORD>(center.y)));
   PumpMessages();
   return true;
@@ -391,6 +416,12 @@ void AnswerNextMenu(UINT command) {
   s.answers[AnswerKind::kMenu].push_back(ScriptedAnswer{static_cast<int>(command), u""});
 }
 
+void AnswerNextMenuItem(const std::u16string& text) {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  s.answers[AnswerKind::kMenu].push_back(ScriptedAnswer{0, text});
+}
+
 void AnswerNextFileDialog(const std::u16string& path) {
   Script& s = State();
   std::lock_guard guard(s.lock);
@@ -407,6 +438,18 @@ std::vector<FileDialogRecord> FileDialogLog() {
   Script& s = State();
   std::lock_guard guard(s.lock);
   return s.file_dialogs;
+}
+
+std::vector<PopupMenuRecord> PopupMenuLog() {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  return s.popup_menus;
+}
+
+std::vector<std::u16string> HelpTopicLog() {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  return s.help_topics;
 }
 
 std::vector<std::string> DefaultAnswerLog() {
@@ -428,6 +471,8 @@ void ResetUi() {
     s.scripted.clear();
     s.message_boxes.clear();
     s.file_dialogs.clear();
+    s.popup_menus.clear();
+    s.help_topics.clear();
     s.defaults.clear();
   }
   for (HWND window : AllWindows()) {

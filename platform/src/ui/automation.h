@@ -34,6 +34,16 @@ void LogDefaultAnswer(const std::string& what);
 void RecordMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type, int answer,
                       bool by_default, bool check_box, bool checked);
 
+// The window that takes the mouse over the control: the control, or its
+// nearest enabled ancestor while it is disabled; null when none is enabled.
+HWND MouseTarget(HWND control);
+
+// A help topic shown (its help file, "::" and the topic), for the log.
+void RecordHelpTopic(std::u16string topic);
+
+// A popup menu as it was tracked, for the automation's log.
+void RecordPopupMenu(qvtest::ui::PopupMenuRecord record);
+
 // A file dialog as it opened, for the automation's log.
 void RecordFileDialog(qvtest::ui::FileDialogRecord record);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 
 #include "base/fail.h"
 #include "base/string_out.h"
+#include "text/utf.h"
 #include "ui/automation.h"
+#include "ui/paint.h"
 #include "ui/window.h"
 
 namespace qvplat::ui {
@@ -101,10 +104,77 @@ MENUITEMINFOW FromFlags(UINT flags, UINT_PTR id, LPCWSTR text) {
   return info;
 }
 
+bool CanChoose(const MenuItem& item) {
+  return !item.submenu && !(item.type & MFT_SEPARATOR) && !(item.state & (MFS_GRAYED | MF_DISABLED));
+}
+
 bool Choosable(HMENU menu, UINT command) {
   std::lock_guard guard(MenuState().lock);
   const MenuItem* item = FindItem(menu, command, false);
-  return item && !(item->type & MFT_SEPARATOR) && !(item->state & (MFS_GRAYED | MF_DISABLED));
+  return item && CanChoose(*item);
+}
+
+// The items of the menu and its submenus as a person sees them. A submenu
+// that shows itself again (a loop of handles) is not followed twice.
+std::vector<qvtest::ui::MenuItemRecord> RecordItems(HMENU menu, std::vector<HMENU>& open) {
+  std::vector<qvtest::ui::MenuItemRecord> records;
+  const Menu* m = Find(menu);
+  if (!m || std::find(open.begin(), open.end(), menu) != open.end()) return records;
+  open.push_back(menu);
+  for (const MenuItem& item : m->items) {
+    qvtest::ui::MenuItemRecord record;
+    record.separator = (item.type & MFT_SEPARATOR) != 0;
+    if (!record.separator) record.text = WithoutPrefixes(item.text);
+    record.id = item.id;
+    record.checked = (item.state & MFS_CHECKED) != 0;
+    record.grey = (item.state & (MFS_GRAYED | MF_DISABLED)) != 0;
+    if (item.submenu) record.submenu = RecordItems(item.submenu, open);
+    records.push_back(std::move(record));
+  }
+  open.pop_back();
+  return records;
+}
+
+// The command of the first item that shows the text, in the tree's order.
+std::optional<UINT> CommandOfText(HMENU menu, const std::u16string& text, std::vector<HMENU>& open) {
+  const Menu* m = Find(menu);
+  if (!m || std::find(open.begin(), open.end(), menu) != open.end()) return std::nullopt;
+  open.push_back(menu);
+  std::optional<UINT> found;
+  for (const MenuItem& item : m->items) {
+    if (item.submenu)
+      found = CommandOfText(item.submenu, text, open);
+    else if (!(item.type & MFT_SEPARATOR) && WithoutPrefixes(item.text) == text)
+      found = CanChoose(item) ? std::optional<UINT>(item.id) : std::optional<UINT>(0);
+    if (found) break;
+  }
+  open.pop_back();
+  return found;
+}
+
+// What the script answers for the menu: 0 when it is dismissed.
+UINT ScriptedChoice(HMENU menu) {
+  const auto answer = TakeAnswer(AnswerKind::kMenu);
+  if (!answer) {
+    LogDefaultAnswer("popup menu: no answer given, menu dismissed");
+    return 0;
+  }
+  if (!answer->text.empty()) {
+    std::optional<UINT> command;
+    {
+      std::lock_guard guard(MenuState().lock);
+      std::vector<HMENU> open;
+      command = CommandOfText(menu, answer->text, open);
+    }
+    if (command && *command) return *command;
+    LogDefaultAnswer("popup menu: item \"" + Utf16ToUtf8(answer->text) +
+                     (command ? "\" cannot be chosen, menu dismissed" : "\" is not in the menu, menu dismissed"));
+    return 0;
+  }
+  const auto command = static_cast<UINT>(answer->value);
+  if (command && Choosable(menu, command)) return command;
+  if (command) LogDefaultAnswer("popup menu: command " + std::to_string(command) + " cannot be chosen, menu dismissed");
+  return 0;
 }
 
 }  // namespace
@@ -276,20 +346,21 @@ BOOL SetMenu(HWND window, HMENU menu) {
   return TRUE;
 }
 
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWND owner, const RECT*) {
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
   if (!IsMenu(menu)) return FailWith(ERROR_INVALID_MENU_HANDLE);
   if (!IsWindow(owner)) return FailWith(ERROR_INVALID_WINDOW_HANDLE);
   if (!(flags & TPM_NONOTIFY)) SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
-  UINT chosen = 0;
-  if (auto answer = TakeAnswer(AnswerKind::kMenu)) {
-    const auto command = static_cast<UINT>(answer->value);
-    if (command && Choosable(menu, command))
-      chosen = command;
-    else if (command)
-      LogDefaultAnswer("popup menu: command " + std::to_string(command) + " cannot be chosen, menu dismissed");
-  } else {
-    LogDefaultAnswer("popup menu: no answer given, menu dismissed");
+  qvtest::ui::PopupMenuRecord record;
+  record.owner = owner;
+  record.point = POINT{x, y};
+  {
+    std::lock_guard guard(MenuState().lock);
+    std::vector<HMENU> open;
+    record.items = RecordItems(menu, open);
   }
+  const UINT chosen = ScriptedChoice(menu);
+  record.chosen = chosen;
+  RecordPopupMenu(std::move(record));
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
   if (chosen && !(flags & TPM_NONOTIFY)) PostMessageW(owner, WM_COMMAND, chosen, 0);
   return chosen ? TRUE : FALSE;

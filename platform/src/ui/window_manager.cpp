@@ -751,18 +751,6 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
   return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
 }
 
-HWND ChildWindowFromPoint(HWND parent, POINT point) {
-  auto p = FindWindow(parent);
-  if (!p) return nullptr;
-  for (HWND child : p->children) {
-    auto c = PeekWindow(child);
-    if (c && PtInRect(&c->rect, point)) return child;
-  }
-  RECT client{};
-  GetClientRect(parent, &client);
-  return PtInRect(&client, point) ? parent : nullptr;
-}
-
 HWND WindowFromPoint(POINT point) {
   HWND found = nullptr;
   for (HWND window : AllWindows()) {

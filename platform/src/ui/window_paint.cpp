@@ -8,6 +8,7 @@
 #include <win/winuser.h>
 
 #include "base/string_out.h"
+#include "ui/cursor.h"
 #include "ui/paint.h"
 #include "ui/window.h"
 
@@ -237,6 +238,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
     case WM_HELP:
       if (w->parent) return SendMessageW(w->parent, message, wparam, lparam);
       return 0;
+    case WM_SETCURSOR: return DefaultSetCursor(window, wparam, lparam);
     case WM_NOTIFYFORMAT: return 2;  // NFR_UNICODE
     case WM_SYSKEYDOWN:
       if (wparam == VK_F1 + 3 && (HIWORD(lparam) & 0x2000)) SendMessageW(window, WM_CLOSE, 0, 0);  // Alt+F4

@@ -64,8 +64,8 @@ std::vector<std::string> Keywords(CDeviceModelMgr& manager) {
 // The sample's features whose value nothing keeps: no storage class (or
 // "NODATA") and no counterpart in a core driver.
 bool KeepsNoValue(const std::string& feature) {
-  static const std::set<std::string> kNone = {"RESDLL", "UpdatePrinterInformation", "SecurePrintSettings",
-                                              "Cancel", "WaterMarkDefaultList",     "PJLInfo"};
+  static const std::set<std::string> kNone = {
+      "RESDLL", "UpdatePrinterInformation", "SecurePrintSettings", "Cancel", "Help", "WaterMarkDefaultList", "PJLInfo"};
   return kNone.count(feature) > 0;
 }
 

@@ -47,6 +47,17 @@ TEST_F(Buttons, ASummaryButtonShowsItsPictureAndOpensItsMenuUnderItsSummaryBox) 
   // A summary name the layout does not know anchors the menu at the button.
   const auto alone = MakeButton<Qvpf::CButtonSummary>(std::string("EDT_T002_NoSuchSummary"));
   EXPECT_EQ(alone->GetMenuAnchor(), alone->GetHwnd());
+  // The menu opens at the anchor's lower-left corner, owned by the page; a
+  // name that makes no menu opens none.
+  button->OpenMenu("MN_ContextMenu");
+  button->OpenMenu("MN_NoSuchMenu");
+  const auto menus = ui::PopupMenuLog();
+  ASSERT_EQ(menus.size(), 1u);
+  RECT anchor{};
+  GetWindowRect(button->GetMenuAnchor(), &anchor);
+  EXPECT_EQ(menus[0].point.x, anchor.left);
+  EXPECT_EQ(menus[0].point.y, anchor.bottom);
+  EXPECT_EQ(menus[0].owner, dialog_);
 }
 
 // The open action runs the dialog through the command that restores every

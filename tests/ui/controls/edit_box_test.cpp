@@ -184,6 +184,14 @@ TEST_F(EditBoxes, ASummaryBoxNeverKeepsTheFocusAndShowsNoContextMenu) {
   EXPECT_EQ(SendMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), 0), 1);
   EXPECT_EQ(SendMessageW(box, WM_RBUTTONDOWN, 0, 0), 1);
   EXPECT_FALSE(summary.OpenMenu(""));
+  // Its menu opens at its lower-left corner.
+  EXPECT_TRUE(summary.OpenMenu("MN_ContextMenu"));
+  RECT bounds{};
+  GetWindowRect(box, &bounds);
+  const auto menus = qvtest::ui::PopupMenuLog();
+  ASSERT_FALSE(menus.empty());
+  EXPECT_EQ(menus.back().point.x, bounds.left);
+  EXPECT_EQ(menus.back().point.y, bounds.bottom);
 }
 
 TEST_F(EditBoxes, SecretBoxesMaskTheirTextAndKeepItOutOfTheirToolTip) {

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "described_data_mgr.h"
@@ -18,6 +20,9 @@
 #include "support/model_managers.h"
 #include "ui/host/ctrl_base.h"
 #include "ui/host/data_mgr.h"
+#include "ui/host/menu.h"
+#include "ui/host/menu_action.h"
+#include "ui/host/menu_items.h"
 #include "ui/host/system_ui_info.h"
 
 namespace {
@@ -105,10 +110,6 @@ void RegisterRecordedClasses() {
   Register<"CBitmapCtrl_MixBitmap">();
   Register<"CBitmapCtrl_MixBitmap_Second">();
   Register<"CBitmapCtrl_MixBitmap_MRQ">();
-  Register<"CMenu">();
-  Register<"CMenuSeparator">();
-  Register<"CMenuAction">();
-  Register<"CMenuItems">();
   Register<"CMenu_SPSelectPaper">();
   Register<"CMenuItems_Watermark">();
 }
@@ -447,10 +448,21 @@ TEST_F(ControlFactory, MenuEntriesByNameElseByTypeAndNoneForAHiddenFeature) {
       {14, "MI_Plain", nullptr},
       {25, "MI_NotInLayout", nullptr},
   };
+  // The generic menu classes are the host's own.
+  const std::map<std::string, const std::type_info*> built = {{"CMenu", &typeid(Qvpf::CMenu)},
+                                                              {"CMenuItems", &typeid(Qvpf::CMenuItems)},
+                                                              {"CMenuAction", &typeid(Qvpf::CMenuAction)},
+                                                              {"CMenuSeparator", &typeid(Qvpf::CMenuSeparator)}};
   for (const auto& c : cases) {
     const auto entry = creator_.CreateMenuEntry(nullptr, c.type, c.name, 7);
     if (c.className == nullptr) {
       EXPECT_EQ(entry, nullptr) << c.name;
+      continue;
+    }
+    if (const auto host = built.find(c.className); host != built.end()) {
+      ASSERT_NE(entry, nullptr) << c.name;
+      EXPECT_EQ(typeid(*entry), *host->second) << c.name;
+      EXPECT_EQ(dynamic_cast<const Qvpf::CMenuEntry&>(*entry).GetFirstId(), 7) << c.name;
       continue;
     }
     const Recorded* made = AsRecorded(entry);

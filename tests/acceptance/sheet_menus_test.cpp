@@ -1,0 +1,70 @@
+// The context menus of the printing preferences as a person uses them
+// through `qvhost sheet`: a right click on a control with a help topic
+// shows its help menu, whose items are printed, and choosing Help opens the
+// control's topic in the driver's help file; a control without a topic
+// shows no menu.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/machine_root.h"
+#include "support/qvhost_run.h"
+
+namespace {
+
+using qvtest::ProgramRun;
+
+constexpr char kCopiesTopic[] = "help: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500.chm::copies.htm\n";
+
+class SheetMenus : public testing::Test {
+ protected:
+  SheetMenus() {
+    const ProgramRun install = Run({"install"});
+    EXPECT_EQ(install.exit_code, 0) << install.err;
+  }
+  ProgramRun Run(const std::vector<std::string>& arguments) const { return qvtest::RunQvhost(root_.path(), arguments); }
+  ProgramRun Sheet(std::vector<std::string> steps) const {
+    steps.insert(steps.begin(), {"sheet", "--page", "Basic"});
+    return Run(steps);
+  }
+
+  const qvtest::TempMachineRoot root_;
+};
+
+TEST_F(SheetMenus, ARightClickOnCopiesShowsItsHelpMenuAndHelpOpensItsTopic) {
+  const ProgramRun run = Sheet({"--rclick", "SPN_T002_Copies", "--menu", "Help", "--ok"});
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("menu: Help [chosen]\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(kCopiesTopic), std::string::npos) << run.out;
+  // The help menu changes no setting.
+  EXPECT_EQ(run.out.find("stored "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("result: ok\n"), std::string::npos) << run.out;
+}
+
+TEST_F(SheetMenus, AMenuLeftWithoutAChoiceOrWithoutTheItemOpensNoTopic) {
+  const struct {
+    std::vector<std::string> steps;
+    int exit_code;
+    const char* said;  // on standard error
+  } cases[] = {
+      {{"--rclick", "SPN_T002_Copies", "--cancel"}, 0, "popup menu: no answer given, menu dismissed"},
+      {{"--rclick", "SPN_T002_Copies", "--menu", "Print", "--cancel"}, 1, "--menu Print: the menu shows no such item"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = Sheet(c.steps);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.out << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("menu: Help\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("help: "), std::string::npos) << run.out;
+  }
+}
+
+TEST_F(SheetMenus, AControlWithoutAHelpTopicShowsNoMenu) {
+  const ProgramRun run = Sheet({"--rclick", "CMB_T002_PaperSize", "--menu", "Help", "--cancel"});
+  EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+  EXPECT_NE(run.err.find("--menu Help: no menu opened"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find("menu: "), std::string::npos) << run.out;
+}
+
+}  // namespace
