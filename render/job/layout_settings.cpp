@@ -1,7 +1,9 @@
 #include "render/job/layout_settings.h"
 
 #include <algorithm>
+#include <list>
 
+#include "framework/devmode/items/device_model_mgr_ddm.h"
 #include "render/context/device_value.h"
 #include "render/context/render_context.h"
 
@@ -12,11 +14,20 @@ namespace {
 constexpr DWORD kJobKindBox = 3;
 constexpr WORD kZoomLeast = 25, kZoomMost = 400;
 constexpr WORD kUnitScale = 10000;
+constexpr DeviceSettingId kCellsPerFaceItem = 295;
 
 struct LayoutReader {
   RenderContext& context;
 
   ULONGLONG Setting(DeviceSettingId id, WORD type) const { return ReadDeviceSetting(context, id, type); }
+  // The job's DEVMODE holds the item but a value outside its list: a
+  // DEVMODE that lies, whose setting would read as the built-in default.
+  bool Unreadable(DeviceSettingId id) const {
+    CDeviceModelMgrDdm* manager = SettingScopeOf(context).manager;
+    std::list<LONG> values;
+    LONG value = 0;
+    return manager && manager->GetItemValueList(id, values) && FAILED(manager->GetItemInt(id, &value));
+  }
   // A device value; one the model does not give counts as 0.
   ULONGLONG Value(DeviceSettingId id, WORD type) const {
     const ULONGLONG value = QueryDeviceValue(context, id, type, 0);
@@ -77,7 +88,7 @@ bool ReadZoom(LayoutState& layout, const LayoutReader& r) {
 
 bool ReadCells(LayoutState& layout, const LayoutReader& r, const JobSettings& settings) {
   const ULONGLONG order = r.Setting(264, kTypeWord);
-  if (order > 6) return false;
+  if (order > 6 || r.Unreadable(kCellsPerFaceItem)) return false;
   layout.cellOrder = settings.Poster ? 0 : DWORD(order);
   // A model without N-up serves no value: one page a face.
   const ULONGLONG cells = settings.Poster ? 1 : std::max<ULONGLONG>(r.Setting(295, kTypeWord), 1);

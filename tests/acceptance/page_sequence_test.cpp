@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -33,12 +34,29 @@ using qvtest::RunQvhost;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
+// A comment the decoder shows as the numbers of its bytes (one with a
+// quote in it), as text; other lines as they are.
+std::string CommentText(const std::string& line) {
+  const std::string numbers = "CommentData=ubyte_array(";
+  const size_t start = line.find(numbers);
+  if (start == std::string::npos || !std::isdigit(static_cast<unsigned char>(line[start + numbers.size()])))
+    return line;
+  std::string text;
+  std::istringstream bytes(line.substr(start + numbers.size()));
+  for (int byte = 0; bytes >> byte;) {
+    text.push_back(char(byte));
+    bytes.ignore(1);  // the comma
+  }
+  return text;
+}
+
 // The lines of a decoded job that tell the pages apart, in order: BeginPage
 // (with its media source), the page comments and QVSN=00.
 std::vector<std::string> PageEvents(const std::string& decoded) {
   std::vector<std::string> events;
   std::istringstream lines(decoded);
   for (std::string line; std::getline(lines, line);) {
+    line = CommentText(line);
     if (line.find("BeginPage") != std::string::npos) {
       const size_t source = line.find("MediaSource=ubyte(");
       events.push_back("page " + (source == std::string::npos ? std::string("?") : line.substr(source + 18, 1)));
@@ -270,23 +288,28 @@ class BadDevmodeTest : public PageSequenceTest {
   }
 };
 
-TEST_F(BadDevmodeTest, AnNupOrZoomOutsideItsListIsRefusedAndLeavesNoJob) {
-  const struct {
-    const char* feature;
-    const char* a;
-    const char* b;
-    BYTE value;
-  } cases[] = {{"MultipleUp", "None", "2Up", 3}, {"ZoomPercent", "100", "101", 24}};
-  for (const auto& c : cases) {
-    if (std::string(c.feature) == "ZoomPercent") SetOptions({"Zoom=On"});
-    StoreDevmodeWith(c.feature, c.a, c.b, c.value);
-    const ProgramRun print = Run({"print", "--output", Path("bad.pxl"), Text("t.txt", "text\n")});
-    EXPECT_NE(print.exit_code, 0) << c.feature << ": " << print.out;
-    EXPECT_FALSE(print.err.empty()) << c.feature;
-    const ProgramRun jobs = Run({"jobs"});
-    EXPECT_THAT(jobs.out, HasSubstr(": 0 jobs")) << c.feature;
-  }
+struct BadValue {
+  const char* feature;
+  const char* a;
+  const char* b;
+  BYTE value;
+};
+
+class BadDevmodeValue : public BadDevmodeTest, public testing::WithParamInterface<BadValue> {};
+
+TEST_P(BadDevmodeValue, IsRefusedAtTheFirstOutputAndLeavesNoJob) {
+  const BadValue& c = GetParam();
+  SetOptions({"Zoom=On"});
+  StoreDevmodeWith(c.feature, c.a, c.b, c.value);
+  const ProgramRun print = Run({"print", "--output", Path("bad.pxl"), Text("t.txt", "text\n")});
+  EXPECT_NE(print.exit_code, 0) << print.out;
+  EXPECT_FALSE(print.err.empty());
+  EXPECT_THAT(Run({"jobs"}).out, HasSubstr(": 0 jobs"));
 }
+
+INSTANTIATE_TEST_SUITE_P(NupAndZoom, BadDevmodeValue,
+                         testing::Values(BadValue{"MultipleUp", "None", "2Up", 3},
+                                         BadValue{"ZoomPercent", "100", "101", 24}));
 
 // The page store on a disk of 64 KB: the retry box comes up, the user
 // cancels, the job is aborted and its temp file is gone.
@@ -299,7 +322,7 @@ TEST_F(PageSequenceTest, AFullDiskCancelledAtTheRetryBoxLeavesNoTempFile) {
   const std::string script = "mount -t tmpfs -o size=64k tmpfs '" + folder + "' && '" + QvhostProgram() + "' --root '" +
                              root_.path() + "' print --answer cancel -o Copies=2 -o " +
                              "DeviceCollate=False --output '" + Path("full.pxl") + "' '" + Doc93() + "' >'" +
-                             Path("full.out") + "' 2>&1; echo exit=$?; ls -A '" + folder + "'";
+                             Path("full.out") + "' 2>&1; echo exit=\\$?; ls -A '" + folder + "'";
   const std::string listing = Path("full.ls");
   const int status = std::system(("unshare -m sh -c \"" + script + "\" >'" + listing + "' 2>&1").c_str());
   ASSERT_EQ(status, 0);
