@@ -15,25 +15,12 @@
 #include "host/machine/machine_paths.h"
 #include "host/machine/options.h"
 #include "host/print/text_document.h"
+#include "render_plugin_machine.h"
 #include "support/sample_printer.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-qvtest::SamplePrinterMachine* SequenceMachine(std::string& error) {
-  static qvtest::SamplePrinterMachine machine;
-  static const bool installed =
-      qvhost::InstallRenderPlugin(machine.printer(), qvhost::HostPathToWindows(QV_RENDPLUG_LIBRARY), error);
-  return installed ? &machine : nullptr;
-}
-
-std::u16string SequenceLines(int count) {
-  std::u16string text;
-  for (int i = 1; i <= count; ++i)
-    for (char c : std::to_string(i) + "\n") text.push_back(char16_t(c));
-  return text;
-}
 
 struct SequenceJob {
   std::vector<BYTE> devmode;
@@ -70,13 +57,13 @@ bool PrintSequenceJob(const qvtest::SamplePrinterMachine& machine, qvhost::TextD
 void RunBesideBaseline(benchmark::State& state, const qvhost::SettingChanges& baseline,
                        const qvhost::SettingChanges& changes) {
   std::string error;
-  qvtest::SamplePrinterMachine* machine = SequenceMachine(error);
+  qvtest::SamplePrinterMachine* machine = qvbench::RenderPluginMachine(error);
   if (!machine) {
     state.SkipWithError(error.c_str());
     return;
   }
   qvhost::InstallCoreDriver();
-  qvhost::TextDocument document(u"doc93.txt", SequenceLines(6000));
+  qvhost::TextDocument document(u"doc93.txt", qvbench::NumberLines(6000));
   SequenceJob base, measured;
   if (!MakeSequenceJob(*machine, baseline, base) || !MakeSequenceJob(*machine, changes, measured)) {
     state.SkipWithError("the settings cannot be made");

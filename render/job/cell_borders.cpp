@@ -17,30 +17,30 @@ constexpr BYTE kBorderColorSpaceRgb = 2;
 constexpr BYTE kBorderRopCopyPen = 0xF0;
 constexpr float kMarkLengthTenths = 100;  // 10 mm
 
-struct PenWidths {
+struct BorderPenWidths {
   float x;
   float y;
 };
 
 // A quarter point at the layout's resolution (600 when it has none).
-PenWidths QuarterPoint(const LayoutState& layout) {
+BorderPenWidths BorderQuarterPoint(const LayoutState& layout) {
   const float x = float(layout.xResolution ? layout.xResolution : 600);
   const float y = float(layout.yResolution ? layout.yResolution : 600);
   return {x * 0.25f / 72, y * 0.25f / 72};
 }
 
-WORD PenWidthOf(const PenWidths& w) { return WORD((LONG(w.x) + LONG(w.y) + 1) / 2); }
-LONG InsetOf(float width) { return LONG((width + 1.999f) * 0.5f); }
+WORD BorderPenWidthOf(const BorderPenWidths& w) { return WORD((LONG(w.x) + LONG(w.y) + 1) / 2); }
+LONG BorderInsetOf(float width) { return LONG((width + 1.999f) * 0.5f); }
 
 // The identity transform again, the valid flag as it was and the graphics
 // state forgotten: run whatever the lines did.
-int RestoreFaceState(RenderContext* context, DWORD savedValid) {
+int RestoreBorderFaceState(RenderContext* context, DWORD savedValid) {
   int result = ApplyPageTransform(context, IdentityTransform());
   context->job.pagePipeline->transformValid = savedValid;
   return result | ResetPageStateCache(context);
 }
 
-DWORD SaveAndClearValid(RenderContext* context) {
+DWORD SaveAndClearTransformValid(RenderContext* context) {
   PagePipeline& pipeline = *context->job.pagePipeline;
   const DWORD saved = pipeline.transformValid;
   pipeline.transformValid = 0;
@@ -60,12 +60,12 @@ int EmitLine(RenderContext* context, SHORT x1, SHORT y1, SHORT x2, SHORT y2) {
 
 int SetupBorderPen(RenderContext* context, LONG& insetX, LONG& insetY, DWORD& savedValid) {
   if (!context || !context->job.pagePipeline) return -1;
-  savedValid = SaveAndClearValid(context);
+  savedValid = SaveAndClearTransformValid(context);
   int result = EmitSetClipToPage(context);
-  const PenWidths w = QuarterPoint(context->job.pages.Layout);
-  insetX = InsetOf(w.x);
-  insetY = InsetOf(w.y);
-  result |= EmitSetPenWidth(context, PenWidthOf(w));
+  const BorderPenWidths w = BorderQuarterPoint(context->job.pages.Layout);
+  insetX = BorderInsetOf(w.x);
+  insetY = BorderInsetOf(w.y);
+  result |= EmitSetPenWidth(context, BorderPenWidthOf(w));
   result |= EmitSetLineJoin(context, 1);
   result |= EmitSetLineCap(context, 1);
   result |= EmitSetSolidLine(context);
@@ -81,7 +81,7 @@ int SetupDashedPen(RenderContext* context, float widthX, float widthY) {
   if (!context) return -1;
   const WORD resolution = context->job.pages.Layout.xResolution ? context->job.pages.Layout.xResolution : 600;
   const WORD dashes[2] = {WORD((resolution / 15) & 0xFF), WORD((resolution / 60) & 0xFF)};
-  int result = EmitSetPenWidth(context, PenWidthOf({widthX, widthY}));
+  int result = EmitSetPenWidth(context, BorderPenWidthOf({widthX, widthY}));
   result |= EmitSetLineJoin(context, 1);
   result |= EmitSetLineCap(context, 1);
   result |= EmitSetLineDash(context, 2, dashes, 0);
@@ -112,22 +112,22 @@ int DrawCellBorders(RenderContext* context, int count) {
     result |= EmitLine(context, x2, yb, x2, ya);
     result |= EmitLine(context, x2, ya, x1, ya);
   }
-  result |= RestoreFaceState(context, saved);
+  result |= RestoreBorderFaceState(context, saved);
   return result != 0 ? -1 : 0;
 }
 
 int DrawPosterMarks(RenderContext* context) {
   if (!context || !context->job.pagePipeline) return -1;
-  const DWORD saved = SaveAndClearValid(context);
+  const DWORD saved = SaveAndClearTransformValid(context);
   int result = EmitSetClipToPage(context);
   const LayoutState& layout = context->job.pages.Layout;
   float across = float(layout.face.frame[1]), down = float(layout.face.frame[3]);
   if (layout.landscape) std::swap(across, down);
   const LONG w = TenthsMmToPixels(layout, across, 1), h = TenthsMmToPixels(layout, down, 2);
   const LONG g = TenthsMmToPixels(layout, kMarkLengthTenths, 1), k = TenthsMmToPixels(layout, kMarkLengthTenths, 2);
-  const PenWidths pen = QuarterPoint(layout);
+  const BorderPenWidths pen = BorderQuarterPoint(layout);
   result |= SetupDashedPen(context, pen.x, pen.y);
-  const LONG v = InsetOf(pen.x), u = InsetOf(pen.y);
+  const LONG v = BorderInsetOf(pen.x), u = BorderInsetOf(pen.y);
   const LONG bottom = h - u, top = u, right = w - v;
   struct Line {
     LONG x1, y1, x2, y2;
@@ -148,7 +148,7 @@ int DrawPosterMarks(RenderContext* context) {
   };
   for (const Line& line : lines)
     result |= EmitLine(context, SHORT(line.x1), SHORT(line.y1), SHORT(line.x2), SHORT(line.y2));
-  result |= RestoreFaceState(context, saved);
+  result |= RestoreBorderFaceState(context, saved);
   return result != 0 ? -1 : 0;
 }
 

@@ -16,12 +16,12 @@ constexpr int kAxisX = 1;
 constexpr int kAxisY = 2;
 constexpr int kMaxCells = 32;
 
-PageTransform Translation(float dx, float dy) { return {1, 0, 0, 1, dx, dy}; }
+PageTransform ImpositionShift(float dx, float dy) { return {1, 0, 0, 1, dx, dy}; }
 
-bool IsOddNup(WORD cells) { return cells == 2 || cells == 8 || cells == 32; }
+bool IsOddNupCount(WORD cells) { return cells == 2 || cells == 8 || cells == 32; }
 
-float AreaWidth(const LayoutFrame& f) { return f.right - f.left; }
-float AreaHeight(const LayoutFrame& f) { return f.bottom - f.top; }
+float CellAreaWidth(const LayoutFrame& f) { return f.right - f.left; }
+float CellAreaHeight(const LayoutFrame& f) { return f.bottom - f.top; }
 
 // The order in which the cells fill, as a code of the table below.
 int ImpositionOrderCode(const CellLayoutParams& p) {
@@ -53,8 +53,8 @@ LayoutFrame ImpositionCellRect(const CellLayoutParams& p, int code, int index) {
     case 6: m = columns - 1 - j % columns, r = rows - 1 - j / columns; break;
     default: m = columns - 1 - j / rows, r = rows - 1 - j % rows; break;
   }
-  const float width = AreaWidth(p.area) / float(columns);
-  const float height = AreaHeight(p.area) / float(rows);
+  const float width = CellAreaWidth(p.area) / float(columns);
+  const float height = CellAreaHeight(p.area) / float(rows);
   LayoutFrame cell{};
   cell.left = p.area.left + float(m) * width;
   cell.right = cell.left + width;
@@ -71,7 +71,7 @@ float CellFitScale(const CellLayoutParams& p, const LayoutFrame& cell) {
     ph = p.paperHeight - p.topMargin - p.bottomMargin;
   }
   if (!p.landscape) std::swap(pw, ph);
-  const float cw = AreaWidth(cell), ch = AreaHeight(cell);
+  const float cw = CellAreaWidth(cell), ch = CellAreaHeight(cell);
   const bool oneTurn = (p.documentLandscape != 0) != (p.rotateCells != 0);
   const float c1 = oneTurn ? cw : ch, c2 = oneTurn ? ch : cw;
   if (pw == 0 || ph == 0) return 1;
@@ -85,7 +85,7 @@ PageTransform CellPlacement(const CellLayoutParams& p, int cell, float scale) {
   } else if (p.documentLandscape && !p.landscape) {
     QuarterTurnPlus(m, p.page);
   } else {
-    ComposeTransform(m, Translation(-p.page.left, -p.page.bottom));
+    ComposeTransform(m, ImpositionShift(-p.page.left, -p.page.bottom));
   }
   if (p.explicitScale) {
     float sx = float(p.scaleX) / 10000, sy = float(p.scaleY) / 10000;
@@ -130,12 +130,12 @@ PageTransform CellAlign(const CellLayoutParams& p, float scale, int side) {
   } else {
     pw *= scale, ph *= scale;
   }
-  float areaW = AreaWidth(p.area), areaH = AreaHeight(p.area);
+  float areaW = CellAreaWidth(p.area), areaH = CellAreaHeight(p.area);
   if (p.transposedArea) std::swap(areaW, areaH);
   float freeW = areaW / float(std::max<WORD>(p.columns, 1)) - (p.oddNup ? pw : ph) * f;
   float freeH = areaH / float(std::max<WORD>(p.rows, 1)) - (p.oddNup ? ph : pw) * f;
   if (v == 4) freeW *= 0.5f, freeH *= 0.5f;
-  return Translation(direction.dx * freeW, direction.dy * freeH);
+  return ImpositionShift(direction.dx * freeW, direction.dy * freeH);
 }
 
 // Moves the area off the edge that keeps a binding margin.
@@ -190,7 +190,7 @@ void BindingMarginAdjust(CellLayoutParams& p, int side) {
   }
 }
 
-LayoutState& ContextLayout(RenderContext& context) { return context.job.pages.Layout; }
+LayoutState& ImpositionLayoutOf(RenderContext& context) { return context.job.pages.Layout; }
 
 // The face paper in the place of the page paper, unturned and unzoomed.
 LayoutState FaceAsPage(const LayoutState& layout) {
@@ -228,7 +228,7 @@ void MultiplyTransform(PageTransform& out, const PageTransform& t, const PageTra
 
 void ComposeTransform(PageTransform& t, const PageTransform& m) { MultiplyTransform(t, t, m); }
 
-void PreTranslate(PageTransform& t, float dx, float dy) { MultiplyTransform(t, Translation(dx, dy), t); }
+void PreTranslate(PageTransform& t, float dx, float dy) { MultiplyTransform(t, ImpositionShift(dx, dy), t); }
 
 void PreFlipY(PageTransform& t) { MultiplyTransform(t, PageTransform{1, 0, 0, -1, 0, 0}, t); }
 
@@ -318,11 +318,11 @@ void BuildPageTransform(PageTransform& out, CellLayoutParams& p, int cell, int s
   PageTransform t = IdentityTransform();
   const float tx = (p.landscape ? p.bottomMargin : p.leftMargin) - p.page.left;
   const float ty = p.pageHeight - p.page.bottom - (p.landscape ? p.leftMargin : p.topMargin);
-  ComposeTransform(t, Translation(tx, ty));
+  ComposeTransform(t, ImpositionShift(tx, ty));
   if (p.bindingMarginEdge != 0) BindingMarginAdjust(p, side);
   if (p.imageShiftMode) {
     bool upright = !p.documentLandscape;
-    if (IsOddNup(p.cellsPerFace)) upright = !upright;
+    if (IsOddNupCount(p.cellsPerFace)) upright = !upright;
     const float added = upright ? p.shiftY : p.shiftX;
     const float across = upright ? p.shiftX : -p.shiftY;
     p.area.left += across;
@@ -352,7 +352,7 @@ int LayoutForSheet(const LayoutState& layout, PageTransform& out, int cellIndex,
     out = t;
     return 0;
   }
-  PageTransform result = Translation(p.page.left, p.page.top);
+  PageTransform result = ImpositionShift(p.page.left, p.page.top);
   ComposeTransform(result, PageTransform{1, 0, 0, -1, 0, p.pageHeight});
   ComposeTransform(result, t);
   ComposeTransform(result, PageTransform{1, 0, 0, -1, 0, p.faceHeight});
@@ -373,7 +373,7 @@ int ComputeCellFrame(RECTL& out, const LayoutState& layout, int cellIndex, int s
 
 int LayoutForCurrentCell(RenderContext* context, PageTransform& out, int side) {
   if (!context) return -1;
-  LayoutState copy = FaceAsPage(ContextLayout(*context));
+  LayoutState copy = FaceAsPage(ImpositionLayoutOf(*context));
   copy.paper.leftMargin = copy.paper.rightMargin = copy.paper.printableLeft;
   copy.paper.topMargin = copy.paper.bottomMargin = copy.paper.printableTop;
   const PageSequence& pages = context->job.pages;
@@ -382,7 +382,7 @@ int LayoutForCurrentCell(RenderContext* context, PageTransform& out, int side) {
 
 int LayoutForWholeFace(RenderContext* context, PageTransform& out) {
   if (!context) return -1;
-  LayoutState copy = FaceAsPage(ContextLayout(*context));
+  LayoutState copy = FaceAsPage(ImpositionLayoutOf(*context));
   copy.paper.leftMargin = copy.paper.rightMargin = copy.paper.topMargin = copy.paper.bottomMargin = 0;
   copy.documentLandscape = copy.rotateCells = 0;
   copy.alignment = 0;
@@ -393,7 +393,7 @@ int LayoutForWholeFace(RenderContext* context, PageTransform& out) {
 
 int LayoutWithOffset(RenderContext* context, PageTransform& out, LONG x, LONG y, int rotated) {
   if (!context) return -1;
-  const LayoutState& layout = ContextLayout(*context);
+  const LayoutState& layout = ImpositionLayoutOf(*context);
   LayoutState copy = FaceAsPage(layout);
   const auto tenths = [](LONG pixels, WORD resolution) {
     return resolution ? LONG(LONGLONG(pixels) * 254 / resolution) : pixels;
@@ -424,7 +424,7 @@ int LayoutWithOffset(RenderContext* context, PageTransform& out, LONG x, LONG y,
 
 int IsLayoutRotated(RenderContext* context) {
   if (!context) return 0;
-  const LayoutState& layout = ContextLayout(*context);
+  const LayoutState& layout = ImpositionLayoutOf(*context);
   bool r = false;
   if (layout.oddNup) {
     r = !layout.documentLandscape;

@@ -16,7 +16,7 @@ constexpr WORD kZoomLeast = 25, kZoomMost = 400;
 constexpr WORD kUnitScale = 10000;
 constexpr DeviceSettingId kCellsPerFaceItem = 295;
 
-struct LayoutReader {
+struct LayoutSettingsReader {
   RenderContext& context;
 
   ULONGLONG Setting(DeviceSettingId id, WORD type) const { return ReadDeviceSetting(context, id, type); }
@@ -35,21 +35,21 @@ struct LayoutReader {
   }
 };
 
-struct CellGrid {
+struct LayoutCellGrid {
   WORD cells;
   WORD columns;
   WORD rows;
 };
-constexpr CellGrid kCellGrids[] = {{1, 1, 1}, {2, 1, 2}, {4, 2, 2}, {8, 2, 4}, {9, 3, 3}, {16, 4, 4}, {32, 4, 8}};
+constexpr LayoutCellGrid kCellGrids[] = {{1, 1, 1}, {2, 1, 2}, {4, 2, 2}, {8, 2, 4}, {9, 3, 3}, {16, 4, 4}, {32, 4, 8}};
 
-bool ReadHalfTurn(LayoutState& layout, const LayoutReader& r) {
+bool ReadHalfTurn(LayoutState& layout, const LayoutSettingsReader& r) {
   const ULONGLONG code = r.Value(437, kTypeByte) & 0xFF;
   if (code > 3) return false;
   layout.halfTurnCode = BYTE(code);
   return true;
 }
 
-bool ReadDuplexEdge(LayoutState& layout, const LayoutReader& r, const JobSettings& settings) {
+bool ReadDuplexEdge(LayoutState& layout, const LayoutSettingsReader& r, const JobSettings& settings) {
   static constexpr DWORD kEdges[] = {0, 0, 2, 1};
   const ULONGLONG duplex = r.Setting(16, kTypeShort);
   if (duplex < 1 || duplex > 3) return false;
@@ -58,7 +58,7 @@ bool ReadDuplexEdge(LayoutState& layout, const LayoutReader& r, const JobSetting
   return true;
 }
 
-bool ReadBindingMargin(LayoutState& layout, const LayoutReader& r, const JobSettings& settings) {
+bool ReadBindingMargin(LayoutState& layout, const LayoutSettingsReader& r, const JobSettings& settings) {
   static constexpr DWORD kEdges[] = {0, 1, 2, 1, 4, 3, 3, 2, 4};
   const ULONGLONG position = r.Setting(267, kTypeWord);
   if (position >= std::size(kEdges)) return false;
@@ -69,7 +69,7 @@ bool ReadBindingMargin(LayoutState& layout, const LayoutReader& r, const JobSett
   return true;
 }
 
-bool ReadImageShift(LayoutState& layout, const LayoutReader& r) {
+bool ReadImageShift(LayoutState& layout, const LayoutSettingsReader& r) {
   const ULONGLONG mode = r.Value(459, kTypeByte) & 0xFF;
   layout.imageShiftMode = mode == 1 || mode == 2 ? DWORD(mode) : 0;
   if (layout.imageShiftMode != 1) return true;
@@ -78,7 +78,7 @@ bool ReadImageShift(LayoutState& layout, const LayoutReader& r) {
   return true;
 }
 
-bool ReadZoom(LayoutState& layout, const LayoutReader& r) {
+bool ReadZoom(LayoutState& layout, const LayoutSettingsReader& r) {
   layout.fixedZoom = r.Setting(1281, kTypeFlag) != 0;
   layout.zoomPercent = layout.fixedZoom ? WORD(r.Setting(263, kTypeWord)) : 100;
   layout.scaleX = layout.scaleY = kUnitScale;
@@ -86,14 +86,14 @@ bool ReadZoom(LayoutState& layout, const LayoutReader& r) {
   return layout.zoomPercent >= kZoomLeast && layout.zoomPercent <= kZoomMost;
 }
 
-bool ReadCells(LayoutState& layout, const LayoutReader& r, const JobSettings& settings) {
+bool ReadCells(LayoutState& layout, const LayoutSettingsReader& r, const JobSettings& settings) {
   const ULONGLONG order = r.Setting(264, kTypeWord);
   if (order > 6 || r.Unreadable(kCellsPerFaceItem)) return false;
   layout.cellOrder = settings.Poster ? 0 : DWORD(order);
   // A model without N-up serves no value: one page a face.
   const ULONGLONG cells = settings.Poster ? 1 : std::max<ULONGLONG>(r.Setting(295, kTypeWord), 1);
   const auto* grid = std::find_if(std::begin(kCellGrids), std::end(kCellGrids),
-                                  [&](const CellGrid& row) { return row.cells == cells; });
+                                  [&](const LayoutCellGrid& row) { return row.cells == cells; });
   if (grid == std::end(kCellGrids)) return false;
   layout.cellsPerFace = grid->cells;
   layout.columns = grid->columns;
@@ -106,7 +106,7 @@ bool ReadCells(LayoutState& layout, const LayoutReader& r, const JobSettings& se
   return true;
 }
 
-bool ReadOrientation(LayoutState& layout, const LayoutReader& r) {
+bool ReadOrientation(LayoutState& layout, const LayoutSettingsReader& r) {
   ULONGLONG orientation = r.Setting(294, kTypeWord);
   if (orientation == 0) orientation = r.Setting(7, kTypeShort);
   if (orientation != 1 && orientation != 2) return false;
@@ -115,7 +115,7 @@ bool ReadOrientation(LayoutState& layout, const LayoutReader& r) {
   return true;
 }
 
-bool ReadPlacement(LayoutState& layout, const LayoutReader& r, const JobSettings& settings) {
+bool ReadPlacement(LayoutState& layout, const LayoutSettingsReader& r, const JobSettings& settings) {
   const ULONGLONG alignment = r.Value(382, kTypeWord);
   layout.alignment = !settings.Poster && alignment >= 1 && alignment <= 4 ? DWORD(alignment) : 0;
   layout.marginsGiven[0] = layout.marginsGiven[1] = settings.CustomMarginsAllowed;
@@ -135,7 +135,7 @@ bool ReadPlacement(LayoutState& layout, const LayoutReader& r, const JobSettings
 }  // namespace
 
 int LoadLayoutSettings(LayoutState& layout, RenderContext& context) {
-  const LayoutReader reader{context};
+  const LayoutSettingsReader reader{context};
   const JobSettings& settings = context.jobSettings;
   const bool read = ReadHalfTurn(layout, reader) && ReadDuplexEdge(layout, reader, settings) &&
                     ReadBindingMargin(layout, reader, settings) && ReadImageShift(layout, reader) &&

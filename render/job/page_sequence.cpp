@@ -60,7 +60,7 @@ WORD Bump(WORD count) { return count == kCountLimit ? count : WORD(count + 1); }
 // or the source the device answers in its place; automatic selection when
 // neither names one. Where neither names the cover's own tray, a printed
 // front cover is dropped.
-WORD DeviceSource(RenderContext& context) {
+WORD DeviceFaceSource(RenderContext& context) {
   JobSettings& settings = context.jobSettings;
   const bool preferOverride = (ReadDeviceSetting(context, kSourceChoiceSetting, kTypeByte) & 0xFF) == 2;
   const auto fromDevmode = WORD(ReadDeviceSetting(context, kDefaultSourceSetting, kTypeShort));
@@ -83,7 +83,7 @@ WORD DeviceSource(RenderContext& context) {
 WORD ChoosePaperSource(RenderContext& context) {
   JobSettings& settings = context.jobSettings;
   PageSequence& pages = context.job.pages;
-  WORD code = DeviceSource(context);
+  WORD code = DeviceFaceSource(context);
   if (pages.FaceCount == 0) {
     pages.FirstSource = code;
     if (settings.CoverMode == 1 && !CanDuplexPaper(&context, pages.FacePaper, settings.CoverTray))
@@ -134,17 +134,17 @@ LayoutPaper ReadPaperGeometry(RenderContext& context, WORD resolution) {
   return paper;
 }
 
-WORD DeviceResolution(RenderContext& context) {
+WORD LayoutResolution(RenderContext& context) {
   const auto value = LONG(SHORT(ReadDeviceSetting(context, kResolutionSetting, kTypeShort)));
   return value > 0 ? WORD(value) : kDefaultResolution;
 }
 
 // The layout of the job: its settings, the page's and the face's paper.
-int PrepareLayout(RenderContext& context) {
+int PrepareJobLayout(RenderContext& context) {
   PageSequence& pages = context.job.pages;
   LayoutState& layout = pages.Layout;
   layout = {};
-  layout.xResolution = layout.yResolution = DeviceResolution(context);
+  layout.xResolution = layout.yResolution = LayoutResolution(context);
   if (LoadLayoutSettings(layout, context) != 0) return -1;
   layout.paper = ReadPaperGeometry(context, layout.xResolution);
   layout.landscape = pages.Landscape;
@@ -201,7 +201,7 @@ bool TakeFaceColorMode(RenderContext& context) {
 
 // The blank sheets the user inserts before this sheet, from the insert
 // tray: a blank front, and a blank back or a new section.
-int InsertSheets(RenderContext& context) {
+int InsertBlankSheets(RenderContext& context) {
   JobSettings& settings = context.jobSettings;
   if (!settings.InsertSheetsOn) return 0;
   const DWORD sheetOpen = State(context) & kSheetOpen;
@@ -222,7 +222,7 @@ int InsertSheets(RenderContext& context) {
 }
 
 // The face is recorded until its colour is known, or held to the job end.
-int StartRecording(RenderContext& context) {
+int StartFaceRecording(RenderContext& context) {
   const JobSettings& settings = context.jobSettings;
   PageSequence& pages = Pages(context);
   if (settings.StoreWholeJob) {
@@ -237,7 +237,7 @@ int StartRecording(RenderContext& context) {
 
 // The face's recording ends: held to the job end, or written with the
 // colour class it reached.
-int EndRecording(RenderContext& context) {
+int EndFaceRecording(RenderContext& context) {
   PageSequence& pages = Pages(context);
   if (!(pages.PageStoreState & kStoreRecording)) return 0;
   if (pages.PageStoreState & kStoreHeld) {
@@ -275,7 +275,7 @@ int PrepareJobPages(RenderContext* context) {
   pages.PhysicalPageNumber = 1;
   pages.LogicalCountValid = 1;
   pages.FacePaper = ReadPhysicalPaper(*context);
-  if (PrepareLayout(*context) != 0) return -1;
+  if (PrepareJobLayout(*context) != 0) return -1;
   pages.FaceSource = ChoosePaperSource(*context);
   pages.PageRotationCode = RotationCode(pages);
   if (context->colorProcessing) return 0;
@@ -306,8 +306,8 @@ int BeginPhysicalPage(RenderContext* context) {
     ++context->job.sheetCount;
     if (pages.SideIndex >= sides) pages.SideIndex = 0;
   }
-  result |= InsertSheets(*context);
-  if (result != 0 || StartRecording(*context) != 0) return -1;
+  result |= InsertBlankSheets(*context);
+  if (result != 0 || StartFaceRecording(*context) != 0) return -1;
   return StartFace(context);
 }
 
@@ -393,7 +393,7 @@ int EndPhysicalPage(RenderContext* context) {
   // A face written as it was drawn may have found colour after its start;
   // a recorded one starts with the class it reached.
   const bool recorded = (pages.PageStoreState & kStoreRecording) != 0;
-  result |= EndRecording(*context);
+  result |= EndFaceRecording(*context);
   if (!recorded && !settings.FormMode) UpdatePageInfoMode(context);
   EndFace(*context);
   pages.PhysicalPageNumber = Bump(pages.PhysicalPageNumber);

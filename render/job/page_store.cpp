@@ -9,24 +9,26 @@ namespace Qvpf {
 
 namespace {
 
-TempFileState* StoreFile(OutputState* output) { return output ? &output->pageStoreFile : nullptr; }
+TempFileState* PageStoreFileOf(OutputState* output) { return output ? &output->pageStoreFile : nullptr; }
 
-bool IsWritable(OutputState* output) {
-  const TempFileState* file = StoreFile(output);
+bool IsPageStoreWritable(OutputState* output) {
+  const TempFileState* file = PageStoreFileOf(output);
   return file && file->file != INVALID_HANDLE_VALUE && file->writable;
 }
 
-PageIndexEntry* IndexEntry(PageStore& store, WORD i) { return reinterpret_cast<PageIndexEntry*>(store.index.data) + i; }
+PageIndexEntry* PageIndexAt(PageStore& store, WORD i) {
+  return reinterpret_cast<PageIndexEntry*>(store.index.data) + i;
+}
 
 // Makes room for element i, growing the table once.
-bool EnsureRoom(LineBuffer& table, WORD i) {
+bool EnsurePageStoreRoom(LineBuffer& table, WORD i) {
   if (table.capacity >= i + 1) return true;
   return GrowLineBuffer(&table) == 0 && table.capacity >= i + 1;
 }
 
 // The record's slot when the page lies inside the table: first ..
 // first + capacity - 1.
-BYTE* RecordSlot(const PageStore* store, WORD page) {
+BYTE* PageRecordSlot(const PageStore* store, WORD page) {
   if (!store || !store->records.data || store->records.elementSize != kPageRecordSize || page < store->firstPage)
     return nullptr;
   const DWORD i = DWORD(page) - store->firstPage;
@@ -34,28 +36,28 @@ BYTE* RecordSlot(const PageStore* store, WORD page) {
   return store->records.data + i * kPageRecordSize;
 }
 
-bool WriteAt(TempFileState* file, LONG offset, const void* data, DWORD count) {
+bool WritePageStoreAt(TempFileState* file, LONG offset, const void* data, DWORD count) {
   return SeekTempFile(file, offset) == offset && WriteTempFile(file, data, count) == int(count);
 }
 
-bool ReadAt(TempFileState* file, LONG offset, void* data, DWORD count) {
+bool ReadPageStoreAt(TempFileState* file, LONG offset, void* data, DWORD count) {
   return SeekTempFile(file, offset) == offset && ReadTempFile(file, data, count) == int(count);
 }
 
 int AppendPageMarker(OutputState* output, PageStore& store, WORD kind, WORD length, const void* payload) {
   if (store.recordState != kPageStoreWriting || (length != 0 && !payload)) return -1;
-  TempFileState* file = StoreFile(output);
+  TempFileState* file = PageStoreFileOf(output);
   const LONG m = GetTempFileSize(file);
   if (m < 0) return -1;
   if (store.firstMarker < 0) {
     store.firstMarker = m;
   } else {
     const DWORD distance = DWORD(m - store.lastMarker);
-    if (!WriteAt(file, store.lastMarker + 4, &distance, sizeof distance)) return -1;
+    if (!WritePageStoreAt(file, store.lastMarker + 4, &distance, sizeof distance)) return -1;
   }
   store.lastMarker = m;
   const PageMarkerHeader header{kind, length, 0};
-  if (!WriteAt(file, m, &header, sizeof header)) return -1;
+  if (!WritePageStoreAt(file, m, &header, sizeof header)) return -1;
   if (length != 0 && WriteTempFile(file, payload, length) != int(length)) return -1;
   return GetTempFileSize(file) == LONG(m + sizeof header + length) ? 0 : -1;
 }
@@ -97,7 +99,7 @@ void ResetPageStore(OutputState* output, PageStore* store) {
   store->firstPage = store->count = 0;
   store->records = {};
   store->index = {};
-  if (TempFileState* file = StoreFile(output)) ResetTempFileState(file, false, file->resourceModule);
+  if (TempFileState* file = PageStoreFileOf(output)) ResetTempFileState(file, false, file->resourceModule);
 }
 
 int OpenPageStore(OutputState* output, PageStore* store, WORD firstPage, WORD growth) {
@@ -109,7 +111,7 @@ int OpenPageStore(OutputState* output, PageStore* store, WORD firstPage, WORD gr
   store->readLimit = DWORD(-1);
   if (AllocLineBuffer(&store->records, kPageRecordSize, growth) == 0 &&
       AllocLineBuffer(&store->index, sizeof(PageIndexEntry), growth) == 0 &&
-      CreateSpoolTempFile(StoreFile(output)) == 0)
+      CreateSpoolTempFile(PageStoreFileOf(output)) == 0)
     return 0;
   FreeLineBuffer(&store->records);
   FreeLineBuffer(&store->index);
@@ -121,33 +123,33 @@ int FreePageStore(OutputState* output, PageStore* store) {
   FreeLineBuffer(&store->records);
   FreeLineBuffer(&store->index);
   *store = {};
-  return output ? DeleteTempFile(StoreFile(output)) : 0;
+  return output ? DeleteTempFile(PageStoreFileOf(output)) : 0;
 }
 
 int PutPageRecord(PageStore* store, WORD page, const BYTE* record) {
-  BYTE* slot = RecordSlot(store, page);
+  BYTE* slot = PageRecordSlot(store, page);
   if (!slot || !record) return -1;
   std::memcpy(slot, record, kPageRecordSize);
   return 0;
 }
 
 int GetPageRecord(const PageStore* store, WORD page, BYTE* record) {
-  const BYTE* slot = RecordSlot(store, page);
+  const BYTE* slot = PageRecordSlot(store, page);
   if (!slot || !record) return -1;
   std::memcpy(record, slot, kPageRecordSize);
   return 0;
 }
 
 int BeginStoredPage(OutputState* output, PageStore* store, WORD page) {
-  if (!store || !IsWritable(output) || DWORD(page) != DWORD(store->firstPage) + store->count) return -1;
+  if (!store || !IsPageStoreWritable(output) || DWORD(page) != DWORD(store->firstPage) + store->count) return -1;
   if (FlushOutput(output) != 0) return -1;
   const WORD i = WORD(page - store->firstPage);
-  if (!EnsureRoom(store->records, i) || !EnsureRoom(store->index, i)) return -1;
+  if (!EnsurePageStoreRoom(store->records, i) || !EnsurePageStoreRoom(store->index, i)) return -1;
   std::memset(store->records.data + SIZE_T(i) * kPageRecordSize, 0, kPageRecordSize);
-  TempFileState* file = StoreFile(output);
+  TempFileState* file = PageStoreFileOf(output);
   const LONG size = GetTempFileSize(file);
   if (size < 0) return -1;
-  *IndexEntry(*store, i) = {DWORD(size), DWORD(size), -1};
+  *PageIndexAt(*store, i) = {DWORD(size), DWORD(size), -1};
   if (store->recordState == kPageStoreIdle) {
     store->firstMarker = store->lastMarker = -1;
     store->recordState = kPageStoreWriting;
@@ -160,7 +162,7 @@ int BeginStoredPage(OutputState* output, PageStore* store, WORD page) {
 
 int EndStoredPage(OutputState* output, PageStore* store) {
   if (!store || !output || FlushOutput(output) != 0 || output->mode != kOutputPageStore) return -1;
-  const LONG size = GetTempFileSize(StoreFile(output));
+  const LONG size = GetTempFileSize(PageStoreFileOf(output));
   if (size < 0 || !store->index.data || store->count >= store->index.capacity) return -1;
   LONG firstMarker = -1;
   if (store->recordState == kPageStoreWriting) {
@@ -168,7 +170,7 @@ int EndStoredPage(OutputState* output, PageStore* store) {
     store->pageEnd = DWORD(size);
     store->recordState = kPageStoreIdle;
   }
-  PageIndexEntry* entry = IndexEntry(*store, store->count);
+  PageIndexEntry* entry = PageIndexAt(*store, store->count);
   *entry = {entry->start, DWORD(size), firstMarker};
   const int mode = SetOutputMode(output, kOutputPrinter);
   ++store->count;
@@ -176,21 +178,21 @@ int EndStoredPage(OutputState* output, PageStore* store) {
 }
 
 int WriteToPageStore(OutputState* output, DWORD count, const void* data) {
-  if (!IsWritable(output) || SeekTempFileEnd(StoreFile(output)) < 0) return -1;
-  return WriteTempFile(StoreFile(output), data, count) == int(count) ? 0 : -1;
+  if (!IsPageStoreWritable(output) || SeekTempFileEnd(PageStoreFileOf(output)) < 0) return -1;
+  return WriteTempFile(PageStoreFileOf(output), data, count) == int(count) ? 0 : -1;
 }
 
 int AddPageMarker(OutputState* output, PageStore* store, WORD kind, WORD length, const void* payload) {
-  if (!store || !IsWritable(output) || SeekTempFileEnd(StoreFile(output)) < 0) return -1;
+  if (!store || !IsPageStoreWritable(output) || SeekTempFileEnd(PageStoreFileOf(output)) < 0) return -1;
   if (FlushOutput(output) != 0) return -1;
   return AppendPageMarker(output, *store, kind, length, payload);
 }
 
 int BeginReadStoredPage(OutputState* output, PageStore* store, WORD page) {
-  if (!store || !IsWritable(output) || store->recordState != kPageStoreIdle || page < store->firstPage ||
+  if (!store || !IsPageStoreWritable(output) || store->recordState != kPageStoreIdle || page < store->firstPage ||
       DWORD(page) >= DWORD(store->firstPage) + store->count)
     return -1;
-  const PageIndexEntry& entry = *IndexEntry(*store, WORD(page - store->firstPage));
+  const PageIndexEntry& entry = *PageIndexAt(*store, WORD(page - store->firstPage));
   store->recordState = kPageStoreReading;
   store->readPosition = entry.start;
   store->pageEnd = entry.end;
@@ -207,7 +209,7 @@ int ReadMarkerHeader(OutputState* output, PageStore* store, PageMarkerHeader* he
     return kStoredPageEnd;
   }
   const DWORD at = store->readPosition;
-  if (!ReadAt(StoreFile(output), LONG(at), header, sizeof *header)) return -1;
+  if (!ReadPageStoreAt(PageStoreFileOf(output), LONG(at), header, sizeof *header)) return -1;
   store->readPosition = at + sizeof *header;
   store->readLimit = header->distance != 0 ? at + header->distance : store->pageEnd;
   // A chain that points outside its page is a damaged store, not a page.
@@ -218,7 +220,7 @@ int ReadMarkerHeader(OutputState* output, PageStore* store, PageMarkerHeader* he
 int ReadStoredBytes(OutputState* output, PageStore* store, DWORD count, void* buffer) {
   if (!store || (count != 0 && !buffer)) return -1;
   if (count == 0) return 0;
-  if (!ReadAt(StoreFile(output), LONG(store->readPosition), buffer, count)) return -1;
+  if (!ReadPageStoreAt(PageStoreFileOf(output), LONG(store->readPosition), buffer, count)) return -1;
   store->readPosition += count;
   return int(count);
 }

@@ -20,25 +20,25 @@ constexpr DWORD kReplayPieceSize = 1024;
 constexpr DWORD kSummaryWhite = 0xFFFFFF;
 constexpr DWORD kColorFaceMode = 2;
 
-DWORD& StoreState(RenderContext& context) { return context.job.pages.PageStoreState; }
-PageSequence& StorePages(RenderContext& context) { return context.job.pages; }
-PageStore* StoreOf(RenderContext& context) {
+DWORD& FaceStoreState(RenderContext& context) { return context.job.pages.PageStoreState; }
+PageSequence& FaceStorePages(RenderContext& context) { return context.job.pages; }
+PageStore* FaceStoreOf(RenderContext& context) {
   return context.job.pagePipeline ? &context.job.pagePipeline->store : nullptr;
 }
-bool HasJobBits(RenderContext& context, DWORD bits) { return (context.job.JobState & bits) == bits; }
+bool HasFaceStoreJobBits(RenderContext& context, DWORD bits) { return (context.job.JobState & bits) == bits; }
 
-bool ReadEntry(RenderContext& context, WORD face, StoredFaceEntry& entry) {
-  const PageStore* store = StoreOf(context);
+bool ReadStoredFaceEntry(RenderContext& context, WORD face, StoredFaceEntry& entry) {
+  const PageStore* store = FaceStoreOf(context);
   return store && GetPageRecord(store, face, reinterpret_cast<BYTE*>(&entry)) == 0;
 }
 
-bool WriteEntry(RenderContext& context, WORD face, const StoredFaceEntry& entry) {
-  PageStore* store = StoreOf(context);
+bool WriteStoredFaceEntry(RenderContext& context, WORD face, const StoredFaceEntry& entry) {
+  PageStore* store = FaceStoreOf(context);
   return store && PutPageRecord(store, face, reinterpret_cast<const BYTE*>(&entry)) == 0;
 }
 
-int AddMarker(RenderContext& context, WORD kind, WORD length, const void* payload) {
-  return AddPageMarker(context.outputState, StoreOf(context), kind, length, payload);
+int AddFaceStoreMarker(RenderContext& context, WORD kind, WORD length, const void* payload) {
+  return AddPageMarker(context.outputState, FaceStoreOf(context), kind, length, payload);
 }
 
 // Copies the face's stream bytes up to its next marker to the output.
@@ -80,7 +80,7 @@ int ReplayMarker(RenderContext& context, PageStore& store, const PageMarkerHeade
   }
 }
 
-FaceColorSummary FreshSummary() {
+FaceColorSummary FreshFaceColorSummary() {
   FaceColorSummary summary{};
   std::fill(std::begin(summary.colors), std::end(summary.colors), kSummaryWhite);
   return summary;
@@ -89,89 +89,91 @@ FaceColorSummary FreshSummary() {
 }  // namespace
 
 int OpenFaceStore(RenderContext* context, WORD first, WORD room) {
-  if (!context || !HasJobBits(*context, kOutputBegun) || StoreState(*context) != 0 || !StoreOf(*context)) return -1;
-  PageSequence& pages = StorePages(*context);
+  if (!context || !HasFaceStoreJobBits(*context, kOutputBegun) || FaceStoreState(*context) != 0 ||
+      !FaceStoreOf(*context))
+    return -1;
+  PageSequence& pages = FaceStorePages(*context);
   pages.StoredFaceCount = 0;
   pages.FirstStoredFace = first;
-  StoreState(*context) = kStoreOpen;
-  if (OpenPageStore(context->outputState, StoreOf(*context), first, room) == 0) return 0;
-  StoreState(*context) = 0;
+  FaceStoreState(*context) = kStoreOpen;
+  if (OpenPageStore(context->outputState, FaceStoreOf(*context), first, room) == 0) return 0;
+  FaceStoreState(*context) = 0;
   return -1;
 }
 
 int BeginStoredFace(RenderContext* context, WORD face, DWORD colorMode, DWORD bits) {
-  if (!context || StoreState(*context) != kStoreOpen || bits == 0 || (bits & ~kStoreMarkerBits) != 0) return -1;
-  StorePages(*context).PageColorMode = colorMode;
-  StoreState(*context) = bits | kStoreOpen | kStoreRecording;
-  context->drawingChecks.summary = FreshSummary();
-  if (BeginStoredPage(context->outputState, StoreOf(*context), face) != 0) {
-    StoreState(*context) = kStoreOpen;
+  if (!context || FaceStoreState(*context) != kStoreOpen || bits == 0 || (bits & ~kStoreMarkerBits) != 0) return -1;
+  FaceStorePages(*context).PageColorMode = colorMode;
+  FaceStoreState(*context) = bits | kStoreOpen | kStoreRecording;
+  context->drawingChecks.summary = FreshFaceColorSummary();
+  if (BeginStoredPage(context->outputState, FaceStoreOf(*context), face) != 0) {
+    FaceStoreState(*context) = kStoreOpen;
     return -1;
   }
-  const PageSequence& pages = StorePages(*context);
+  const PageSequence& pages = FaceStorePages(*context);
   return StoreFaceLayout(context, pages.Layout.paper, pages.Layout.landscape, face);
 }
 
 int EndStoredFace(RenderContext* context, WORD face) {
-  if (!context || !(StoreState(*context) & kStoreRecording)) return -1;
+  if (!context || !(FaceStoreState(*context) & kStoreRecording)) return -1;
   StoredFaceEntry entry{};
-  int result = ReadEntry(*context, face, entry) ? 0 : -1;
+  int result = ReadStoredFaceEntry(*context, face, entry) ? 0 : -1;
   entry.summary = context->drawingChecks.summary;
-  entry.pageColorMode = StorePages(*context).PageColorMode;
-  if (result == 0 && !WriteEntry(*context, face, entry)) result = -1;
-  result |= EndStoredPage(context->outputState, StoreOf(*context));
-  StoreState(*context) &= ~DWORD(0x3F);
-  if (StoreState(*context) != kStoreOpen) return -1;
-  ++StorePages(*context).StoredFaceCount;
+  entry.pageColorMode = FaceStorePages(*context).PageColorMode;
+  if (result == 0 && !WriteStoredFaceEntry(*context, face, entry)) result = -1;
+  result |= EndStoredPage(context->outputState, FaceStoreOf(*context));
+  FaceStoreState(*context) &= ~DWORD(0x3F);
+  if (FaceStoreState(*context) != kStoreOpen) return -1;
+  ++FaceStorePages(*context).StoredFaceCount;
   return result;
 }
 
 int EndStoredFaceIfRecording(RenderContext* context, WORD face) {
   if (!context) return -1;
-  return (StoreState(*context) & kStoreRecording) ? EndStoredFace(context, face) : 0;
+  return (FaceStoreState(*context) & kStoreRecording) ? EndStoredFace(context, face) : 0;
 }
 
 int ClosePageStore(RenderContext* context) {
   if (!context) return -1;
-  if (!(StoreState(*context) & kStoreOpen)) return 0;
-  if (StoreState(*context) != kStoreOpen) return -1;
-  PageSequence& pages = StorePages(*context);
+  if (!(FaceStoreState(*context) & kStoreOpen)) return 0;
+  if (FaceStoreState(*context) != kStoreOpen) return -1;
+  PageSequence& pages = FaceStorePages(*context);
   pages.FirstStoredFace = pages.StoredFaceCount = 0;
-  StoreState(*context) = 0;
-  return FreePageStore(context->outputState, StoreOf(*context));
+  FaceStoreState(*context) = 0;
+  return FreePageStore(context->outputState, FaceStoreOf(*context));
 }
 
 int StoreFaceLayout(RenderContext* context, const LayoutPaper& layout, DWORD value, WORD face) {
   if (!context) return -1;
   StoredFaceEntry entry{};
-  if (!ReadEntry(*context, face, entry)) return -1;
+  if (!ReadStoredFaceEntry(*context, face, entry)) return -1;
   entry.layout = layout;
   entry.value = value;
-  return WriteEntry(*context, face, entry) ? 0 : -1;
+  return WriteStoredFaceEntry(*context, face, entry) ? 0 : -1;
 }
 
 int LoadFaceLayout(RenderContext* context, LayoutPaper& layout, DWORD& value, WORD face) {
   if (!context) return -1;
   StoredFaceEntry entry{};
-  if (!ReadEntry(*context, face, entry)) return -1;
+  if (!ReadStoredFaceEntry(*context, face, entry)) return -1;
   layout = entry.layout;
   value = entry.value;
   return 0;
 }
 
-WORD StoredFaceCount(RenderContext* context) { return context ? StorePages(*context).StoredFaceCount : 0; }
+WORD StoredFaceCount(RenderContext* context) { return context ? FaceStorePages(*context).StoredFaceCount : 0; }
 
 bool IsRecordingWith(RenderContext* context, DWORD bits) {
   const DWORD wanted = kStoreOpen | kStoreRecording | bits;
-  return context && (StoreState(*context) & wanted) == wanted;
+  return context && (FaceStoreState(*context) & wanted) == wanted;
 }
 
 int SetPageTransform(RenderContext* context, const PageTransform& matrix) {
   if (!context || !context->job.pagePipeline) return -1;
-  if (!HasJobBits(*context, kJobStarted | kOutputBegun | kSheetOpen)) return 0;
+  if (!HasFaceStoreJobBits(*context, kJobStarted | kOutputBegun | kSheetOpen)) return 0;
   if (!IsRecordingWith(context, kStoreTransformMarkers)) return ApplyPageTransform(context, matrix);
-  const DWORD state = StoreState(*context);
-  const PageSequence& pages = StorePages(*context);
+  const DWORD state = FaceStoreState(*context);
+  const PageSequence& pages = FaceStorePages(*context);
   TransformPayload payload{};
   payload.matrix = matrix;
   payload.flags[0] = state & 0x40;
@@ -180,36 +182,36 @@ int SetPageTransform(RenderContext* context, const PageTransform& matrix) {
   payload.cellBorderActive = pages.CellBorderActive;
   payload.layout = pages.Layout.paper;
   payload.landscape = pages.Layout.landscape;
-  if (AddMarker(*context, kMarkerTransform, sizeof payload, &payload) != 0) return -1;
+  if (AddFaceStoreMarker(*context, kMarkerTransform, sizeof payload, &payload) != 0) return -1;
   context->job.pagePipeline->lastTransform = matrix;
   return 0;
 }
 
 int EndPageMarker(RenderContext* context) {
-  if (!context || !HasJobBits(*context, kOutputBegun)) return -1;
+  if (!context || !HasFaceStoreJobBits(*context, kOutputBegun)) return -1;
   if (!IsRecordingWith(context, kStoreEndMarkers)) return OutByte(context, pclxl::kEndPage);
   if (OutByte(context, pclxl::kPopGS) != 0) return -1;
-  return AddMarker(*context, kMarkerPageEnd, 0, nullptr);
+  return AddFaceStoreMarker(*context, kMarkerPageEnd, 0, nullptr);
 }
 
 int SectionMarker(RenderContext* context) {
-  if (!context || !HasJobBits(*context, kOutputBegun)) return -1;
-  return IsRecordingWith(context, kStoreSectionMarkers) ? AddMarker(*context, kMarkerSection, 0, nullptr) : 0;
+  if (!context || !HasFaceStoreJobBits(*context, kOutputBegun)) return -1;
+  return IsRecordingWith(context, kStoreSectionMarkers) ? AddFaceStoreMarker(*context, kMarkerSection, 0, nullptr) : 0;
 }
 
 int WritePageStartMarker(RenderContext* context, const PageStartPayload& payload) {
   if (!context || !IsRecordingWith(context, kStoreStartMarkers)) return -1;
-  return AddMarker(*context, kMarkerPageStart, sizeof payload, &payload);
+  return AddFaceStoreMarker(*context, kMarkerPageStart, sizeof payload, &payload);
 }
 
 int WriteJobBytes(RenderContext* context, DWORD count, const void* bytes) {
-  if (!context || !HasJobBits(*context, kOutputBegun)) return -1;
+  if (!context || !HasFaceStoreJobBits(*context, kOutputBegun)) return -1;
   return OutBytes(context->outputState, count, bytes) == int(count) ? 0 : -1;
 }
 
 int FaceColorClass(RenderContext* context, BYTE& colorClass, WORD faceA, WORD faceB, bool fixed) {
   if (!context) return -1;
-  PageSequence& pages = StorePages(*context);
+  PageSequence& pages = FaceStorePages(*context);
   const bool hasA = !(faceA & kNoFace), hasB = !(faceB & kNoFace);
   if (!hasA && !hasB) {
     colorClass = fixed ? 3 : 1;
@@ -220,7 +222,7 @@ int FaceColorClass(RenderContext* context, BYTE& colorClass, WORD faceA, WORD fa
   for (const auto& [face, present] : {std::pair{faceA, hasA}, std::pair{faceB, hasB}}) {
     if (!present) continue;
     StoredFaceEntry entry{};
-    if (!ReadEntry(*context, face, entry)) return -1;
+    if (!ReadStoredFaceEntry(*context, face, entry)) return -1;
     if (hasA && hasB) {
       mode = (mode == kColorFaceMode || entry.pageColorMode == kColorFaceMode) ? kColorFaceMode : 1;
     } else {
@@ -243,7 +245,7 @@ int FaceColorClass(RenderContext* context, BYTE& colorClass, WORD faceA, WORD fa
 int ReplayStoredFace(RenderContext* context, WORD face, DWORD flags, BYTE colorClass, const PageTransform* placement,
                      int sourceOverride) {
   if (!context || !context->job.pagePipeline) return -1;
-  PageStore& store = *StoreOf(*context);
+  PageStore& store = *FaceStoreOf(*context);
   if (BeginReadStoredPage(context->outputState, &store, face) != 0) return -1;
   PagePipeline& pipeline = *context->job.pagePipeline;
   const DWORD saved = pipeline.transformValid;
@@ -270,8 +272,8 @@ int ReplayStoredFace(RenderContext* context, WORD face, DWORD flags, BYTE colorC
 
 int ReplayFace(RenderContext* context, WORD face, DWORD flags, const PageTransform* placement, WORD other, bool fixed,
                int sourceOverride) {
-  if (!context || !HasJobBits(*context, kOutputBegun)) return -1;
-  if (!(StoreState(*context) & kStoreOpen)) return 0;
+  if (!context || !HasFaceStoreJobBits(*context, kOutputBegun)) return -1;
+  if (!(FaceStoreState(*context) & kStoreOpen)) return 0;
   if (other == face && !(face & kNoFace)) return -1;
   BYTE colorClass = 0;
   if (FaceColorClass(context, colorClass, face, other, fixed) != 0) return -1;
@@ -280,7 +282,7 @@ int ReplayFace(RenderContext* context, WORD face, DWORD flags, const PageTransfo
 
 int FlushDetectedFace(RenderContext* context) {
   if (!context || StoredFaceCount(context) != 0) return -1;
-  const WORD face = StorePages(*context).FirstStoredFace;
+  const WORD face = FaceStorePages(*context).FirstStoredFace;
   int result = EndStoredFaceIfRecording(context, face);
   if (result == 0) result = ReplayFace(context, face, kReplayPageStart, nullptr, kNoFace, false, -1);
   return result | ClosePageStore(context);
@@ -288,7 +290,7 @@ int FlushDetectedFace(RenderContext* context) {
 
 int ReplayHeldFaces(RenderContext* context) {
   if (!context) return -1;
-  const PageSequence& pages = StorePages(*context);
+  const PageSequence& pages = FaceStorePages(*context);
   const bool fixed = context->jobSettings.JobColorMode != 0;
   const bool reverse = context->jobSettings.ReverseOrder != 0;
   const WORD first = pages.FirstStoredFace, count = pages.StoredFaceCount;
@@ -301,14 +303,14 @@ int ReplayHeldFaces(RenderContext* context) {
 }
 
 int ReplayStoredJob(RenderContext* context) {
-  if (!context || !(StoreState(*context) & kStoreOpen) || !context->job.pagePipeline) return -1;
+  if (!context || !(FaceStoreState(*context) & kStoreOpen) || !context->job.pagePipeline) return -1;
   const JobSettings& settings = context->jobSettings;
   const WORD copies = settings.DriverCollate ? std::max<WORD>(settings.Copies, 1) : 1;
   const bool reverse = settings.ReverseOrder != 0;
   PagePipeline& pipeline = *context->job.pagePipeline;
   const DWORD saved = pipeline.transformValid;
   pipeline.transformValid = 0;
-  const WORD source = StorePages(*context).FaceSource;
+  const WORD source = FaceStorePages(*context).FaceSource;
   int result = 0;
   for (WORD i = 0; i < copies; ++i) {
     if (i > 0) result |= EmitSectionBreak(context, source, 1);

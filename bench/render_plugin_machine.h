@@ -1,0 +1,17 @@
+// The sample printer with the render plug-in this build makes, for the
+// benchmarks that print whole jobs through it, and the text they print.
+#pragma once
+
+#include <string>
+
+#include "support/sample_printer.h"
+
+namespace qvbench {
+
+// Installed on first use; null with the error when it cannot be had.
+qvtest::SamplePrinterMachine* RenderPluginMachine(std::string& error);
+
+// The lines 1 to `count`, one number a line (6000 make 93 pages).
+std::u16string NumberLines(int count);
+
+}  // namespace qvbench
