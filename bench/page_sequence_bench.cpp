@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <win/testing.h>
+
 #include "host/coredriver/core_driver.h"
 #include "host/machine/machine_paths.h"
 #include "host/machine/options.h"
