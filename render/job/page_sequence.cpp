@@ -199,6 +199,27 @@ bool TakeFaceColorMode(RenderContext& context) {
   return true;
 }
 
+WORD NextHeldFace(const PageSequence& pages) { return WORD(pages.FirstStoredFace + pages.StoredFaceCount); }
+
+// The next face of a held job, recorded with the marker bits; the store
+// opens at the first.
+int BeginHeldFace(RenderContext& context, DWORD colorMode, DWORD bits) {
+  PageSequence& pages = Pages(context);
+  if (!(pages.PageStoreState & kStoreOpen) && OpenFaceStore(&context, pages.FaceCount, kHeldRoom) != 0) return -1;
+  return BeginStoredFace(&context, NextHeldFace(pages), colorMode, bits);
+}
+
+// What the pipeline writes between the faces of a held job (a blank back,
+// an inserted sheet) is held too, in its place among them, so that every
+// replayed copy and a reversed order keep it where it belongs.
+int BeginHeldBlank(RenderContext& context) {
+  return context.jobSettings.StoreWholeJob ? BeginHeldFace(context, context.jobSettings.JobColorMode, kStoreHeld) : 0;
+}
+
+int EndHeldBlank(RenderContext& context) {
+  return context.jobSettings.StoreWholeJob ? EndStoredFace(&context, NextHeldFace(Pages(context))) : 0;
+}
+
 // The blank sheets the user inserts before this sheet, from the insert
 // tray: a blank front, and a blank back or a new section.
 int InsertBlankSheets(RenderContext& context) {
@@ -208,6 +229,7 @@ int InsertBlankSheets(RenderContext& context) {
   int result = 0;
   for (WORD& sheet : settings.InsertSheets) {
     if (sheet == 0 || DWORD(sheet) != context.job.sheetCount + 1) continue;
+    if (BeginHeldBlank(context) != 0) return -1;
     result |= ResetPageGraphics(&context, FALSE);
     result |= EmitBlankPage(&context, settings.InsertTray);
     if (settings.NewSectionCommand) {
@@ -215,6 +237,7 @@ int InsertBlankSheets(RenderContext& context) {
     } else if (NeedsBlankBack(&context, 2)) {
       result |= EmitBlankPage(&context, settings.InsertTray);
     }
+    result |= EndHeldBlank(context);
     sheet = 0;
   }
   State(context) |= sheetOpen;
@@ -225,11 +248,7 @@ int InsertBlankSheets(RenderContext& context) {
 int StartFaceRecording(RenderContext& context) {
   const JobSettings& settings = context.jobSettings;
   PageSequence& pages = Pages(context);
-  if (settings.StoreWholeJob) {
-    if (!(pages.PageStoreState & kStoreOpen) && OpenFaceStore(&context, pages.FaceCount, kHeldRoom) != 0) return -1;
-    const auto face = WORD(pages.FirstStoredFace + pages.StoredFaceCount);
-    return BeginStoredFace(&context, face, pages.PageColorMode, kStoreHeld | kStoreStartMarkers);
-  }
+  if (settings.StoreWholeJob) return BeginHeldFace(context, pages.PageColorMode, kStoreHeld | kStoreStartMarkers);
   if (settings.JobColorMode != 0) return 0;
   if (OpenFaceStore(&context, pages.FaceCount, kDetectionRoom) != 0) return -1;
   return BeginStoredFace(&context, pages.FaceCount, pages.PageColorMode, kStoreStartMarkers);
@@ -241,7 +260,7 @@ int EndFaceRecording(RenderContext& context) {
   PageSequence& pages = Pages(context);
   if (!(pages.PageStoreState & kStoreRecording)) return 0;
   if (pages.PageStoreState & kStoreHeld) {
-    return EndStoredFace(&context, WORD(pages.FirstStoredFace + pages.StoredFaceCount));
+    return EndStoredFace(&context, NextHeldFace(pages));
   }
   return FlushDetectedFace(&context);
 }
@@ -432,15 +451,11 @@ int SkipBackFace(RenderContext* context, BOOL forceBlank) {
   PageSequence& pages = Pages(*context);
   if (settings.ReverseOrder) forceBlank = TRUE;
   if (pages.SideIndex != 1) return 0;
+  if (BeginHeldBlank(*context) != 0) return -1;
   int result = 0;
-  const bool held = settings.StoreWholeJob != 0;
-  const auto face = WORD(pages.FirstStoredFace + pages.StoredFaceCount);
-  if (held &&
-      (!(pages.PageStoreState & kStoreOpen) || BeginStoredFace(context, face, settings.JobColorMode, kStoreHeld) != 0))
-    return -1;
   if (forceBlank) result |= EmitBlankPage(context, pages.FaceSource);
   EmitDiagnosticComment(context, u"skip backface of duplex", kCommentElapsed);
-  if (held) result |= EndStoredFace(context, face);
+  result |= EndHeldBlank(*context);
   EndFace(*context);
   return result;
 }

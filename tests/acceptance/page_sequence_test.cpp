@@ -261,6 +261,16 @@ TEST_F(PageSequenceTest, AFrontCoverAndAnInsertedSheetTakeTheirTrays) {
   EXPECT_THAT(PageEvents(PrintAndDecode({"InsertSheets=On", "InsertTray=Tray2", "InsertBeforeSheet1=3"}, {four})),
               ElementsAre("QVPC=01", "page 1", "QVPC=01", "page 1", "QVPC=01", "page 5", "QVCC=00", "QVSN=00",
                           "QVPC=01", "page 1", "QVPC=01", "page 1"));
+  // Copies the driver collates each have the sheet in its place.
+  const std::vector<std::string> copies = PageEvents(PrintAndDecode(
+      {"InsertSheets=On", "InsertTray=Tray2", "InsertBeforeSheet1=3", "Copies=2", "DeviceCollate=False"}, {four}));
+  ASSERT_EQ(Count(copies, "page 5"), 2u);
+  const auto second = std::find(copies.begin(), copies.end(), "QVSN=00") + 1;
+  const auto copyBreak = std::find(second, copies.end(), "QVSN=00");
+  ASSERT_NE(copyBreak, copies.end());
+  const std::vector<std::string> first(copies.begin(), copyBreak), rest(copyBreak + 1, copies.end());
+  EXPECT_EQ(first, rest);
+  EXPECT_EQ(std::count(first.begin(), std::find(first.begin(), first.end(), "page 5"), std::string("page 1")), 2);
 }
 
 // The user's stored DEVMODE with one byte of its private part changed: the
