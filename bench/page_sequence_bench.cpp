@@ -58,13 +58,8 @@ bool PrintSequenceJob(const qvtest::SamplePrinterMachine& machine, qvhost::TextD
 // The job of `changes` beside the baseline job of `baseline`.
 void RunBesideBaseline(benchmark::State& state, const qvhost::SettingChanges& baseline,
                        const qvhost::SettingChanges& changes) {
-  std::string error;
-  qvtest::SamplePrinterMachine* machine = qvbench::RenderPluginMachine(error);
-  if (!machine) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  qvhost::InstallCoreDriver();
+  qvtest::SamplePrinterMachine* machine = qvbench::StartRenderPluginRun(state);
+  if (!machine) return;
   qvhost::TextDocument document(u"doc93.txt", qvbench::NumberLines(6000));
   SequenceJob base, measured;
   if (!MakeSequenceJob(*machine, baseline, base) || !MakeSequenceJob(*machine, changes, measured)) {

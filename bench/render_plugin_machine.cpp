@@ -12,6 +12,17 @@ qvtest::SamplePrinterMachine* RenderPluginMachine(std::string& error) {
   return installed ? &machine : nullptr;
 }
 
+qvtest::SamplePrinterMachine* StartRenderPluginRun(benchmark::State& state) {
+  std::string error;
+  qvtest::SamplePrinterMachine* machine = RenderPluginMachine(error);
+  if (!machine) {
+    state.SkipWithError(error.c_str());
+    return nullptr;
+  }
+  qvhost::InstallCoreDriver();
+  return machine;
+}
+
 std::u16string NumberLines(int count) {
   std::u16string text;
   for (int i = 1; i <= count; ++i)

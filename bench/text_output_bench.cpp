@@ -43,13 +43,8 @@ size_t PrintJob(const qvtest::SamplePrinterMachine& machine, const std::function
 }
 
 void BM_Doc93TrueTypeAgainstEngineBands(benchmark::State& state) {
-  std::string error;
-  qvtest::SamplePrinterMachine* machine = qvbench::RenderPluginMachine(error);
-  if (!machine) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  qvhost::InstallCoreDriver();
+  qvtest::SamplePrinterMachine* machine = qvbench::StartRenderPluginRun(state);
+  if (!machine) return;
   qvhost::TextDocument document(u"doc93.txt", qvbench::NumberLines(6000));
   const auto paginate = [&](HDC dc) { return document.Paginate(dc); };
   const auto draw = [&](HDC dc, int page) { return document.DrawPage(dc, page); };
