@@ -20,20 +20,12 @@
 #include "host/machine/machine_paths.h"
 #include "host/print/gdi_guards.h"
 #include "host/print/text_document.h"
+#include "render_plugin_machine.h"
 #include "support/sample_printer.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The sample printer with the render plug-in this build makes; the error
-// when it cannot be had.
-qvtest::SamplePrinterMachine* Machine(std::string& error) {
-  static qvtest::SamplePrinterMachine machine;
-  static const bool installed =
-      qvhost::InstallRenderPlugin(machine.printer(), qvhost::HostPathToWindows(QV_RENDPLUG_LIBRARY), error);
-  return installed ? &machine : nullptr;
-}
 
 // One job of the pages `draw` draws: its bytes, or 0.
 size_t PrintJob(const qvtest::SamplePrinterMachine& machine, const std::function<int(HDC)>& paginate,
@@ -50,22 +42,10 @@ size_t PrintJob(const qvtest::SamplePrinterMachine& machine, const std::function
   return qvtest::ReadJobBytes(machine.printer_name(), DWORD(job)).value_or(std::vector<BYTE>{}).size();
 }
 
-std::u16string NumberLines(int count) {
-  std::u16string text;
-  for (int i = 1; i <= count; ++i)
-    for (char c : std::to_string(i) + "\n") text.push_back(char16_t(c));
-  return text;
-}
-
 void BM_Doc93TrueTypeAgainstEngineBands(benchmark::State& state) {
-  std::string error;
-  qvtest::SamplePrinterMachine* machine = Machine(error);
-  if (!machine) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  qvhost::InstallCoreDriver();
-  qvhost::TextDocument document(u"doc93.txt", NumberLines(6000));
+  qvtest::SamplePrinterMachine* machine = qvbench::StartRenderPluginRun(state);
+  if (!machine) return;
+  qvhost::TextDocument document(u"doc93.txt", qvbench::NumberLines(6000));
   const auto paginate = [&](HDC dc) { return document.Paginate(dc); };
   const auto draw = [&](HDC dc, int page) { return document.DrawPage(dc, page); };
   Clock::duration textTime{}, bandTime{};
@@ -111,7 +91,7 @@ constexpr GlyphRun kRuns[] = {
 void BM_GlyphRun(benchmark::State& state) {
   const GlyphRun& run = kRuns[state.range(0)];
   std::string error;
-  qvtest::SamplePrinterMachine* machine = Machine(error);
+  qvtest::SamplePrinterMachine* machine = qvbench::RenderPluginMachine(error);
   if (!std::filesystem::exists(run.file)) error = std::string(run.file) + " is missing";
   if (!machine || !error.empty()) {
     state.SkipWithError(error.c_str());

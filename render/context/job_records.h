@@ -103,6 +103,62 @@ struct FacePaperInfo {
 };
 static_assert(sizeof(FacePaperInfo) == 32);
 
+// The logical page's paper as a stored face keeps it (tenths of a
+// millimetre, in the page's own orientation).
+struct LayoutPaper {
+  WORD paperId;
+  WORD width;
+  WORD height;
+  WORD printableWidth;
+  WORD printableHeight;
+  WORD printableLeft;
+  WORD printableTop;
+  WORD leftMargin;
+  WORD rightMargin;
+  WORD topMargin;
+  WORD bottomMargin;
+  WORD reserved[5];
+};
+static_assert(sizeof(LayoutPaper) == 32);
+
+// Where the logical pages land on a sheet face: the page's and the face's
+// paper, the cells and their order, zoom, margins, shift and half turn.
+// Lengths in tenths of a millimetre, resolutions in pixels per inch.
+struct LayoutState {
+  LayoutPaper paper;
+  DWORD landscape;  // the logical page is landscape
+  FacePaperInfo face;
+  BYTE halfTurnCode;        // 0 none, 1 landscape, 2 portrait, 3 always
+  DWORD duplexBinding;      // 0 simplex, 2 long-edge pairs, 1 the other two-sided mode
+  DWORD bindingMarginEdge;  // 0 none, 1 to 4
+  WORD bindingMarginFront;
+  WORD bindingMarginBack;
+  DWORD fixedZoom;
+  WORD zoomPercent;
+  DWORD explicitScale;
+  WORD scaleX;  // 1/10000
+  WORD scaleY;
+  DWORD shrinkMode;
+  DWORD cellOrder;  // 0 to 6
+  WORD cellsPerFace;
+  DWORD oddNup;  // 2, 8 and 32 cells lie a quarter turned against the face
+  WORD columns;
+  WORD rows;
+  DWORD documentLandscape;
+  DWORD rotateCells;  // documentLandscape XOR oddNup
+  WORD xResolution;
+  WORD yResolution;
+  DWORD booklet;
+  DWORD alignment;  // 0 to 4
+  DWORD marginsGiven[2];
+  DWORD imageShiftMode;
+  WORD shiftX;
+  WORD shiftY;
+  WORD tilesAcross;
+  WORD tilesDown;
+  DWORD bindingEdge;  // booklets: 1 or 2
+};
+
 // The page counters and the face in hand. The logical page and sheet
 // counts are the job group's own (RenderJobState).
 struct PageSequence {
@@ -115,8 +171,19 @@ struct PageSequence {
   DWORD PageRotationCode;   // 1 = 0 degrees, 2 = 180, 3 = 90, 4 = 270
   WORD MediaSourceCode;     // the paper source last given to the printer
   WORD FaceSource;          // the paper source the next face takes
+  WORD FirstSource;         // the paper source of the job's first face
   DWORD Landscape;
   FacePaperInfo FacePaper;
+  DWORD ColorOverrideOn;   // the colour escapes' override of the next face
+  DWORD ColorOverride;     // 0 automatic, 1 black and white, 2 colour
+  DWORD CellBorderActive;  // 1 while the cell borders of a face are drawn
+  DWORD PageCountFrozen;   // while set, a logical page end counts nothing
+  // Faces recorded in the page store: the store's state bits, the number
+  // of its first face and how many it holds.
+  DWORD PageStoreState;
+  WORD FirstStoredFace;
+  WORD StoredFaceCount;
+  LayoutState Layout;
 };
 
 }  // namespace Qvpf

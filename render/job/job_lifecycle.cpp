@@ -11,6 +11,7 @@
 #include "render/job/job_settings_block.h"
 #include "render/job/job_stream.h"
 #include "render/job/page_sequence.h"
+#include "render/job/page_store_replay.h"
 #include "render/pclxl/color_processing.h"
 #include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/graphics_state.h"
@@ -48,6 +49,7 @@ PagePipeline* MakePagePipeline(RenderContext& context) {
   pipeline->firstPageFlags[0] = pipeline->firstPageFlags[1] = 1;
   pipeline->counters[0] = 1;
   pipeline->output = Output(context);
+  pipeline->transformValid = 1;
   return pipeline;
 }
 
@@ -94,6 +96,13 @@ void MarkJobInError(RenderContext& context) {
   job->Status |= JOB_STATUS_ERROR;
   job->Position = JOB_POSITION_UNSPECIFIED;
   SetJobW(context.printer, context.JobId, 1, query.buffer.get(), 0);
+}
+
+// The held faces' tables and their temp file go with the job, whether it
+// ended, failed or was aborted.
+void ReleasePageStore(RenderContext& context) {
+  if (context.job.pagePipeline) FreePageStore(Output(context), &context.job.pagePipeline->store);
+  context.job.pages.PageStoreState = 0;
 }
 
 }  // namespace
@@ -235,6 +244,12 @@ int EnsurePageStarted(RenderContext* context) {
     context->HostState |= kJobFailed;
     return -1;
   }
+  // A face recorded to learn its colour goes out as soon as a drawing found
+  // colour: the rest of it is written directly.
+  const PageSequence& pages = context->job.pages;
+  if (IsRecordingWith(context, 0) && !(pages.PageStoreState & kStoreHeld) && pages.PageColorMode != 0 &&
+      context->drawingChecks.summary.collecting != 1)
+    return FlushDetectedFace(context);
   return 0;
 }
 
@@ -242,8 +257,17 @@ int EndJob(RenderContext* context) {
   if (!context || IsAborted(*context) || !Has(*context, kJobStarted)) return -1;
   int result = FinishOpenPages(*context);
   if (result != 0) return result;
+  // A sheet whose back stays empty is closed by a blank back where the
+  // pages are replayed or reversed.
+  if (NeedsBlankBack(context, 1)) result |= SkipBackFace(context, TRUE);
   ++context->job.sheetCount;
-  if (context->job.logicalPageCount != 0) result |= EndJobStream(context);
+  if (context->job.logicalPageCount != 0) {
+    if (context->job.pages.PageStoreState & kStoreOpen) {
+      result |= ReplayStoredJob(context);
+      result |= ClosePageStore(context);
+    }
+    result |= EndJobStream(context);
+  }
   result |= CloseOutput(Output(*context));
   result |= ReleaseJobResources(*context);
   State(*context) &= ~(kJobStarted | kOutputBegun);
@@ -265,6 +289,7 @@ int AbortJob(RenderContext* context) {
 int ReleaseJobOutput(RenderContext& context) {
   context.job.JobState = 0;
   context.job.OutputTarget = nullptr;
+  ReleasePageStore(context);
   if (OutputState* output = Output(context)) {
     if (output->mode != kOutputClosed) CloseOutput(output);
     ResetTempFileState(&output->pageStoreFile, false, output->resourceModule);
@@ -276,6 +301,7 @@ int ReleaseJobOutput(RenderContext& context) {
 }
 
 int ReleaseJobResources(RenderContext& context) {
+  ReleasePageStore(context);
   ReleaseColorProcessing(&context.colorProcessing);
   ReleaseRasterState(context);
   GlobalFree(context.job.pagePipeline);

@@ -13,6 +13,9 @@
 #include <win/winddi.h>
 #include <win/windows.h>
 
+#include "render/job/page_store.h"
+#include "render/pclxl/graphics_state.h"
+
 namespace Qvpf {
 
 struct OutputState;
@@ -24,6 +27,12 @@ struct PagePipeline {
   DWORD firstPageFlags[2];  // both 1 at job start
   DWORD counters[7];        // the first is 1 at job start
   OutputState* output;
+  // The page transform last written or recorded; while the flag is set an
+  // equal transform is not written again.
+  DWORD transformValid;
+  PageTransform lastTransform;
+  // The faces held for a later replay.
+  PageStore store;
 };
 
 inline constexpr size_t kDocumentNameChars = 260;

@@ -4,7 +4,12 @@
 
 #include "render/context/render_context.h"
 #include "render/job/job_info_comment.h"
+#include "render/job/job_lifecycle.h"
+#include "render/job/page_store.h"
+#include "render/job/page_store_replay.h"
+#include "render/pclxl/output_state.h"
 #include "render/pclxl/page_operators.h"
+#include "render/pclxl/pclxl_codes.h"
 
 namespace Qvpf {
 
@@ -26,8 +31,42 @@ int EmitColorComment(RenderContext* context, BYTE colorClass) {
 int BeginPageWithOverlay(RenderContext* context, BYTE colorClass, BYTE mediaSource, BYTE mediaSize,
                          const float* customSize) {
   if (!context || !customSize || !(context->job.JobState & kOutputBegun)) return -1;
+  if (IsRecordingWith(context, kStoreStartMarkers)) {
+    int result = 0;
+    if (!context->jobSettings.FormMode) {
+      const PageSequence& pages = context->job.pages;
+      PageStartPayload payload{};
+      payload.colorClass = colorClass;
+      payload.mediaSource = mediaSource;
+      payload.mediaSize = mediaSize;
+      payload.customSize[0] = customSize[0];
+      payload.customSize[1] = customSize[1];
+      payload.face = pages.FacePaper;
+      payload.mediaSourceCode = pages.MediaSourceCode;
+      payload.value = (context->job.JobState & kBlankPageStarting) ? 0 : 2;
+      result = WritePageStartMarker(context, payload);
+    }
+    return result | OutByte(context, pclxl::kPushGS);
+  }
   if (context->jobSettings.FormMode) return 0;
   return EmitPageStart(context, colorClass, mediaSource, mediaSize, customSize);
+}
+
+int BeginStoredPageWithOverlay(RenderContext* context, const PageMarkerHeader& marker, bool writeStart, BYTE colorClass,
+                               int sourceOverride) {
+  if (!context || !context->job.pagePipeline) return -1;
+  PageStartPayload payload{};
+  if (marker.kind != kMarkerPageStart || marker.length != sizeof payload ||
+      ReadStoredBytes(context->outputState, &context->job.pagePipeline->store, sizeof payload, &payload) !=
+          int(sizeof payload))
+    return -1;
+  if (!writeStart) return 0;
+  PageSequence& pages = context->job.pages;
+  pages.FacePaper = payload.face;
+  pages.MediaSourceCode = payload.mediaSourceCode;
+  if (context->jobSettings.FormMode) return 0;
+  const BYTE source = sourceOverride != -1 ? BYTE(sourceOverride) : payload.mediaSource;
+  return EmitPageStart(context, colorClass, source, payload.mediaSize, payload.customSize);
 }
 
 int EmitPageStart(RenderContext* context, BYTE colorClass, BYTE mediaSource, BYTE mediaSize, const float* customSize) {

@@ -100,6 +100,8 @@ enum Operator : BYTE {
   kReadFontHeader = 0x50,
   kReadChar = 0x53,
   kRemoveFont = 0x55,
+  kPopGS = 0x60,
+  kPushGS = 0x61,
   kSetClipReplace = 0x62,
   kSetBrushSource = 0x63,
   kSetClipRectangle = 0x68,

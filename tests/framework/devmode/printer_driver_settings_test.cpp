@@ -116,7 +116,20 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "ProfileMonitor",
        "MonitorICCSetting",
        "InputImageICCSetting",
-       "ColorModule"},
+       "ColorModule",
+       "MultipleUp",
+       "ImageOrder",
+       "PageBorder",
+       "Zoom",
+       "ZoomPercent",
+       "ReverseOrder",
+       "SkipBlankPages",
+       "FrontCover",
+       "FrontCoverTray",
+       "InsertSheets",
+       "InsertTray",
+       "InsertBeforeSheet1",
+       "InsertBeforeSheet2"},
       {"AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin", "AccountIDSelection",
        "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged",
        "CapsOtherChanged"},
@@ -181,8 +194,6 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "CenterMargin",
        "PageLayout",
        "BookletLayout",
-       "MultipleUp",
-       "ImageOrder",
        "MixPageOrientation",
        "NetworkAddress",
        "FitToNewPage",
@@ -265,8 +276,8 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   EXPECT_LE(set->GetStore(0)->GetRequiredSize() + Qvpf::kPrivateDevmodeHeaderSize, kPartSize);
   // Laid out by the text of "*DMOrder:": 01 first, 20 (a text of 33
   // characters), then 21 (a 32-bit value), 22, 23 to 26, the picture
-  // reduction (27 and 28), the profile choice and its two paths (29 to 31)
-  // and the colour module (32) last.
+  // reduction (27 and 28), the profile choice and its two paths (29 to 31),
+  // the colour module (32), and the page layout's settings (33 to 45) last.
   EXPECT_EQ(byName["OutputColor"].offset, 0);
   EXPECT_EQ(byName["PrinterPreference"].offset + 1u, byName["SecurePrintUserID"].offset);
   EXPECT_EQ(byName["SecurePrintUserID"].offset + byName["SecurePrintUserID"].GetSize(),
@@ -281,7 +292,11 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   EXPECT_EQ(byName["ProfileMonitor"].offset + 1u, byName["MonitorICCSetting"].offset);
   EXPECT_EQ(byName["MonitorICCSetting"].offset + 258u, byName["InputImageICCSetting"].offset);
   EXPECT_EQ(byName["InputImageICCSetting"].offset + 258u, byName["ColorModule"].offset);
-  EXPECT_EQ(byName["ColorModule"].offset + 1u, set->GetStore(0)->GetRequiredSize());
+  EXPECT_EQ(byName["ColorModule"].offset + 1u, byName["MultipleUp"].offset);
+  EXPECT_EQ(byName["MultipleUp"].offset + 1u, byName["ImageOrder"].offset);
+  EXPECT_EQ(byName["Zoom"].offset + 1u, byName["ZoomPercent"].offset);
+  EXPECT_EQ(byName["ZoomPercent"].offset + 2u, byName["ReverseOrder"].offset);
+  EXPECT_EQ(byName["InsertBeforeSheet2"].offset + 2u, set->GetStore(0)->GetRequiredSize());
   const struct {
     std::string feature;
     WORD count;

@@ -30,6 +30,9 @@ std::vector<std::string> Stream(const std::vector<std::string>& lines) {
 
 std::vector<std::string> BlankPage() {
   return {"Comment QVPC=01", "Comment QVDD=01", "BeginPage Orientation=0 MediaSource=1 MediaSize=2",
+          // The page was recorded until its colour was known: its drawing
+          // stands inside a saved graphics state.
+          "PushGS",
           // The page's origin at the printable area's corner.
           "SetPageRotation PageAngle=0", "SetPageDefaultCTM", "SetPageOrigin PageOrigin=99,99",
           "SetPageScale PageScale=1,1", "SetPageRotation PageAngle=0", "Comment \"StartPage\"", "Comment QVSR=00",

@@ -1,0 +1,24 @@
+// The sample printer with the render plug-in this build makes, for the
+// benchmarks that print whole jobs through it, and the text they print.
+#pragma once
+
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "support/sample_printer.h"
+
+namespace qvbench {
+
+// Installed on first use; null with the error when it cannot be had.
+qvtest::SamplePrinterMachine* RenderPluginMachine(std::string& error);
+
+// The machine with the core driver installed for a run of printed jobs;
+// null, the benchmark marked skipped, when it cannot be had. The caller
+// uninstalls the core driver once the run is over.
+qvtest::SamplePrinterMachine* StartRenderPluginRun(benchmark::State& state);
+
+// The lines 1 to `count`, one number a line (6000 make 93 pages).
+std::u16string NumberLines(int count);
+
+}  // namespace qvbench

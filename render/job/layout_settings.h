@@ -1,0 +1,16 @@
+// The layout settings of a job, read once at its first output into the
+// context's LayoutState: half turn, duplex edge, binding margins, image
+// shift, zoom, the cells per face and their order, the document's
+// orientation and the alignment in the cell. A value outside its list or
+// range fails the job's first output.
+#pragma once
+
+namespace Qvpf {
+
+struct RenderContext;
+struct LayoutState;
+
+// 0, or -1 on the first value that fails its check.
+int LoadLayoutSettings(LayoutState& layout, RenderContext& context);
+
+}  // namespace Qvpf
