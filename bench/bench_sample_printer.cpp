@@ -8,6 +8,7 @@
 
 #include "framework/description/cdxd_singleton.h"
 #include "host/machine/sample_printer.h"
+#include "ui/host/oem_ui.h"
 
 namespace qvbench {
 
@@ -67,5 +68,21 @@ SamplePrinter& Sample() {
   static SamplePrinter sample;
   return sample;
 }
+
+StartedUiPlugin::StartedUiPlugin(HANDLE printer, IUnknown* helper) : plugin(new Qvpf::IOemUI) {
+  public_dm.dmSize = sizeof(DEVMODEW);
+  plugin->PublishDriverInterface(helper);
+  OEMDMPARAM param{};
+  param.cbSize = sizeof(param);
+  param.hPrinter = printer;
+  param.pPublicDMIn = &public_dm;
+  param.pPublicDMOut = &public_dm;
+  plugin->DevMode(OEMDM_SIZE, &param);
+  part.resize(param.cbBufSize);
+  param.pOEMDMOut = part.data();
+  plugin->DevMode(OEMDM_DEFAULT, &param);
+}
+
+StartedUiPlugin::~StartedUiPlugin() { plugin->Release(); }
 
 }  // namespace qvbench

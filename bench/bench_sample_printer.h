@@ -14,6 +14,10 @@
 #include "host/coredriver/core_feature_table.h"
 #include "host/coredriver/core_helper_uni.h"
 
+namespace Qvpf {
+class IOemUI;
+}
+
 namespace qvbench {
 
 // Installed on first use, removed at exit, with its description loaded and
@@ -43,6 +47,20 @@ class SamplePrinter {
 };
 
 SamplePrinter& Sample();
+
+// The UI plug-in object as the core driver starts it on a printer: the
+// driver interface published, the DEVMODE part sized and holding the
+// defaults. Released with the object.
+struct StartedUiPlugin {
+  StartedUiPlugin(HANDLE printer, IUnknown* helper);
+  ~StartedUiPlugin();
+  StartedUiPlugin(const StartedUiPlugin&) = delete;
+  StartedUiPlugin& operator=(const StartedUiPlugin&) = delete;
+
+  Qvpf::IOemUI* plugin;
+  DEVMODEW public_dm{};
+  std::vector<BYTE> part;
+};
 
 struct HelperReleaser {
   void operator()(qvhost::CoreHelperUni* helper) const { helper->Release(); }

@@ -3,7 +3,8 @@
 // 4960 x 7016 pixels at the same place on an A4 page at 600 dpi: each a
 // process of its own, timed and measured (peak resident memory) the same
 // way. Counters: "time_ratio" (goal at most 1.0), "bytes_ratio" (at most
-// 1.1) and "memory_ratio" (at most 2.0), ours over Ghostscript's.
+// 1.1) and "memory_ratio" (at most 2.0), ours over Ghostscript's; beside
+// the wall time's ratio, "cpu_ratio" of the processor time each spent.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -38,16 +39,19 @@ constexpr double kDpi = 600;
 struct ProcessCost {
   bool ok = false;
   double seconds = 0;
+  double cpu_seconds = 0;  // user and system time
   double peak_bytes = 0;
 };
 
-// Runs the program and waits for it: its wall time and its peak resident
-// memory. The memory is what time(1) reads from the kernel for its own
+// Runs the program and waits for it: its wall time, its processor time
+// and its peak resident memory. The wall time follows the load of a shared
+// machine; the processor time much less. The memory and processor time
+// are what time(1) reads from the kernel for its own
 // child, so that neither process starts from a copy of this one (whose
 // pictures a child's account would otherwise carry from before its exec).
 ProcessCost Measure(const std::string& folder, const std::vector<std::string>& arguments) {
   const std::string report = folder + "/time.out";
-  std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", report};
+  std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M %U %S", "-o", report};
   timed.insert(timed.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (const std::string& argument : timed) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -64,9 +68,10 @@ ProcessCost Measure(const std::string& folder, const std::vector<std::string>& a
   int status = 0;
   if (spawned != 0 || waitpid(pid, &status, 0) != pid) return cost;
   cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  double kilobytes = 0;
-  std::ifstream(report) >> kilobytes;
+  double kilobytes = 0, user = 0, system = 0;
+  std::ifstream(report) >> kilobytes >> user >> system;
   cost.peak_bytes = kilobytes * 1024;
+  cost.cpu_seconds = user + system;
   cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && kilobytes > 0;
   return cost;
 }
@@ -183,6 +188,9 @@ void BM_PhotoJobAgainstGhostscript(benchmark::State& state) {
   state.counters["seconds"] = ours.seconds;
   state.counters["gs_seconds"] = theirs.seconds;
   state.counters["time_ratio"] = ours.seconds / theirs.seconds;
+  state.counters["cpu_seconds"] = ours.cpu_seconds;
+  state.counters["gs_cpu_seconds"] = theirs.cpu_seconds;
+  state.counters["cpu_ratio"] = theirs.cpu_seconds > 0 ? ours.cpu_seconds / theirs.cpu_seconds : 0;
   state.counters["bytes"] = ourBytes;
   state.counters["gs_bytes"] = theirBytes;
   state.counters["bytes_ratio"] = ourBytes / theirBytes;

@@ -26,30 +26,9 @@ namespace {
 
 constexpr int kCallsPerLevel = 20;
 
-struct PluginReleaser {
-  void operator()(Qvpf::IOemUI* plugin) const { plugin->Release(); }
-};
-using PluginPtr = std::unique_ptr<Qvpf::IOemUI, PluginReleaser>;
-
 // A plug-in object as the core driver starts it, with its default part.
-struct Caller {
-  PluginPtr plugin{new Qvpf::IOemUI};
-  DEVMODEW public_dm{};
-  std::vector<BYTE> part;
-
-  Caller(HANDLE printer, IUnknown* helper) {
-    public_dm.dmSize = sizeof(DEVMODEW);
-    plugin->PublishDriverInterface(helper);
-    OEMDMPARAM param{};
-    param.cbSize = sizeof(param);
-    param.hPrinter = printer;
-    param.pPublicDMIn = &public_dm;
-    param.pPublicDMOut = &public_dm;
-    plugin->DevMode(OEMDM_SIZE, &param);
-    part.resize(param.cbBufSize);
-    param.pOEMDMOut = part.data();
-    plugin->DevMode(OEMDM_DEFAULT, &param);
-  }
+struct Caller : qvbench::StartedUiPlugin {
+  using StartedUiPlugin::StartedUiPlugin;
 
   DWORD Papers(HANDLE printer) {
     DWORD count = 0;

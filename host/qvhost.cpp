@@ -121,10 +121,11 @@ constexpr Command kCommands[] = {
      "marked, or changes kept in the printer's settings",
      false, true, Options},
     {"sheet",
-     "[--printer <name>] [--core] [--page NAME|N] [--click CONTROL] [--select CONTROL=ITEM] [--check CONTROL] "
-     "[--type CONTROL=TEXT] [--spin CONTROL=up|down] [--key CONTROL=F1|Alt+X] [--press-outside BUTTON] "
-     "[--answer BUTTON] [--png FILE] [--ok] [--cancel] ...: the printing-preferences sheet (with --core the core "
-     "driver's own page) opened headless and driven by the steps in order",
+     "[--printer <name>] [--core] [--dpi 96|144] [--page NAME|N] [--click CONTROL] [--select CONTROL=ITEM] "
+     "[--check CONTROL] [--type CONTROL=TEXT] [--spin CONTROL=up|down] [--key CONTROL=F1|Alt+X] "
+     "[--press-outside BUTTON] [--answer BUTTON] [--png FILE] [--ok] [--cancel] ...: the printing-preferences sheet "
+     "(with --core the core driver's own page) opened headless on a screen of that resolution and driven by the "
+     "steps in order",
      false, true, Sheet},
     {"sheets",
      "[--printer <name>] [--device] [--output DIR] [-o FEATURE=OPTION ...]: the driver's printing-preferences (or "

@@ -28,6 +28,7 @@ class PngRead {
 };
 
 constexpr double kGamma = 2.2;
+constexpr size_t kFileBufferBytes = size_t{1} << 18;
 
 // libpng reports a fault through its error function, which jumps back to
 // the setjmp of the call that met it; warnings are dropped.
@@ -95,6 +96,10 @@ std::unique_ptr<PngRowReader> PngRowReader::Open(const std::string& path, std::s
     error = std::string("the PNG file cannot be opened: ") + std::strerror(errno);
     return nullptr;
   }
+  // libpng asks for a chunk at a time: through a page-sized buffer a photo's
+  // file would take ten thousand reads.
+  reader->buffer_.resize(kFileBufferBytes);
+  std::setvbuf(reader->file_.get(), reader->buffer_.data(), _IOFBF, reader->buffer_.size());
   if (!reader->Start(error)) return nullptr;
   return reader;
 }
@@ -125,33 +130,35 @@ bool PngRowReader::Start(std::string& error) {
         "the PNG picture is too large to print (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
     return false;
   }
-  // Every kind becomes 8-bit red, green, blue and alpha.
+  // Every kind becomes 8-bit blue, green, red, with alpha only where the
+  // file has transparency: opaque rows then need no pass of their own.
+  alpha_ = (png_get_color_type(png_, info_) & PNG_COLOR_MASK_ALPHA) || png_get_valid(png_, info_, PNG_INFO_tRNS);
   png_set_expand(png_);
   png_set_strip_16(png_);
   png_set_gray_to_rgb(png_);
-  png_set_filler(png_, 0xFF, PNG_FILLER_AFTER);
+  png_set_bgr(png_);
   png_read_update_info(png_, info_);
   width_ = static_cast<LONG>(width);
   height_ = static_cast<LONG>(height);
-  rgba_.resize(static_cast<size_t>(width) * 4);
-  return png_get_rowbytes(png_, info_) == rgba_.size();
+  const size_t channels = alpha_ ? 4 : 3;
+  if (alpha_) bgra_.resize(static_cast<size_t>(width) * 4);
+  return png_get_rowbytes(png_, info_) == static_cast<size_t>(width) * channels;
 }
 
-bool PngRowReader::ReadRow(BYTE* rgba) {
+bool PngRowReader::ReadRow(BYTE* row) {
   if (setjmp(png_jmpbuf(png_))) return false;
-  png_read_row(png_, rgba, nullptr);
+  png_read_row(png_, row, nullptr);
   return true;
 }
 
 bool PngRowReader::ReadRows(LONG count, BYTE* rows, size_t stride) {
   for (LONG row = 0; row < count; ++row) {
-    if (!ReadRow(rgba_.data())) return false;
     BYTE* out = rows + static_cast<size_t>(row) * stride;
+    if (!ReadRow(alpha_ ? bgra_.data() : out)) return false;
+    if (!alpha_) continue;
     for (LONG x = 0; x < width_; ++x) {
-      const BYTE* in = rgba_.data() + static_cast<size_t>(x) * 4;
-      out[x * 3] = OverWhite(in[2], in[3]);
-      out[x * 3 + 1] = OverWhite(in[1], in[3]);
-      out[x * 3 + 2] = OverWhite(in[0], in[3]);
+      const BYTE* in = bgra_.data() + static_cast<size_t>(x) * 4;
+      for (int c = 0; c < 3; ++c) out[x * 3 + c] = OverWhite(in[c], in[3]);
     }
   }
   return true;

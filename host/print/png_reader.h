@@ -48,14 +48,16 @@ class PngRowReader {
   };
   PngRowReader() = default;
   bool Start(std::string& error);
-  bool ReadRow(BYTE* rgba);
+  bool ReadRow(BYTE* row);
 
+  std::vector<char> buffer_;  // the file's, closed before it
   std::unique_ptr<std::FILE, CloseFile> file_;
   png_structp png_ = nullptr;
   png_infop info_ = nullptr;
   LONG width_ = 0;
   LONG height_ = 0;
-  std::vector<BYTE> rgba_;
+  bool alpha_ = false;
+  std::vector<BYTE> bgra_;  // a row with its alpha, before it is laid over the paper
 };
 
 }  // namespace qvhost

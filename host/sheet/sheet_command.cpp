@@ -26,15 +26,28 @@ namespace {
 namespace ui = qvtest::ui;
 
 constexpr char kUsage[] =
-    "usage: qvhost --root <machine-root> sheet [--printer <name>] [--core] [--page NAME|N] [--click CONTROL] "
+    "usage: qvhost --root <machine-root> sheet [--printer <name>] [--core] [--dpi 96|144] [--page NAME|N] "
+    "[--click CONTROL] "
     "[--select CONTROL=ITEM] [--check CONTROL] [--type CONTROL=TEXT] [--spin CONTROL=up|down] "
     "[--key CONTROL=F1|Alt+X] [--press-outside BUTTON] [--answer BUTTON] [--png FILE] [--ok] [--cancel] ...\n";
 
 struct Request {
   std::u16string printer = kSamplePrinterName;
   bool core = false;
+  // The screen's dots per inch while the sheet is open; 0 leaves the screen's own.
+  int dpi = 0;
   std::vector<SheetStep> steps;
 };
+
+// The screen resolutions a sheet is shown at.
+bool ParseDpi(const std::string& text, int& dpi) {
+  for (const int known : {96, 144})
+    if (text == std::to_string(known)) {
+      dpi = known;
+      return true;
+    }
+  return false;
+}
 
 bool ParseArguments(const std::vector<std::string>& arguments, Request& request, std::ostream& err) {
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -49,7 +62,7 @@ bool ParseArguments(const std::vector<std::string>& arguments, Request& request,
       request.steps.push_back({argument, ""});
       continue;
     }
-    if (!step && argument != "--printer") {
+    if (!step && argument != "--printer" && argument != "--dpi") {
       err << "qvhost: sheet: unknown argument " << argument << "\n" << kUsage;
       return false;
     }
@@ -58,10 +71,16 @@ bool ParseArguments(const std::vector<std::string>& arguments, Request& request,
       return false;
     }
     const std::string& value = arguments[++i];
-    if (step)
+    if (step) {
       request.steps.push_back({argument, value});
-    else
+    } else if (argument == "--dpi") {
+      if (!ParseDpi(value, request.dpi)) {
+        err << "qvhost: sheet: --dpi " << value << ": not 96 or 144\n" << kUsage;
+        return false;
+      }
+    } else {
       request.printer = Qvpf::Utf8ToWide(value);
+    }
   }
   return true;
 }
@@ -228,6 +247,7 @@ int RunPluginSheet(const Request& request, std::ostream& out, std::ostream& err)
 int Sheet(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   Request request;
   if (!ParseArguments(arguments, request, err)) return 2;
+  if (request.dpi != 0) qvtest::SetScreenDpi(request.dpi);
   return request.core ? RunCoreSheet(request, out, err) : RunPluginSheet(request, out, err);
 }
 

@@ -131,9 +131,11 @@ void TranslateRow24(const BYTE* source, BYTE* destination, XLATEOBJ* translate, 
   const int step = bitsPerPixel / 8;
   const bool each = bitsPerPixel == 16 ||
                     ((translateClass & kTranslateEach) && !(translateClass & (kTranslateSwap | kTranslateLowBytes)));
-  // A trivial translation gives each pixel's own low three bytes: asking it
-  // pixel by pixel would cost a call through the engine for each.
-  if (each && bitsPerPixel == 24 && translate && (translate->flXlate & XO_TRIVIAL)) {
+  // An identity or trivial translation gives each pixel's own three bytes:
+  // the row is copied whole, rather than pixel by pixel or through a call
+  // to the engine for each.
+  const bool trivial = translate && (translate->flXlate & XO_TRIVIAL);
+  if (bitsPerPixel == 24 && (each ? trivial : !(translateClass & kTranslateSwap))) {
     std::memcpy(destination, source, size_t{width} * 3);
     return;
   }

@@ -1,5 +1,6 @@
 #include "ui/controls/control_classes.h"
 
+#include "ui/controls/bitmap_ctrl.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit_box.h"
@@ -73,6 +74,11 @@ constexpr ControlClass kControlClasses[] = {
     {"CSpinEditBox_TrimWidth", &CSpinEditBox_Decimal::Make},
     {"CSpinEditBox_CenterMarginWidth", &CSpinEditBox_Decimal::Make},
     {"CSpinEditBox_CreepMarginSize", &CSpinEditBox_Decimal::Make},
+    {"CBitmapCtrl", &CBitmapCtrl::Make},
+    {"CClickBitmap", &CClickBitmap::Make},
+    {"CSelectOptionBitmap", &CSelectOptionBitmap::Make},
+    {"CActionBitmap", &CActionBitmap::Make},
+    {"CBitmapCtrl_OutputColor", &CSelectOptionBitmap::Make},
 };
 
 }  // namespace

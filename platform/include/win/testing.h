@@ -46,6 +46,12 @@ void SetHostAddresses(const std::string& host_name, const std::vector<std::strin
 // removes it.
 HWND CreateTestWindow(HWND parent, HINSTANCE instance, const std::u16string& caption);
 
+// The screen's resolution in dots per inch, across and down (96 by
+// default): GetDeviceCaps LOGPIXELSX and LOGPIXELSY of display and memory
+// DCs, and with them the pixel size of a dialog template's font and so the
+// size of every dialog. False, changing nothing, outside 48 to 480.
+bool SetScreenDpi(int dpi);
+
 // The text GetCommandLineW answers in place of the process's own.
 void SetCommandLine(const std::u16string& command_line);
 

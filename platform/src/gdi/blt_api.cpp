@@ -17,12 +17,13 @@ namespace {
 struct Source {
   std::shared_ptr<qvplat::gdi::Surface> surface;
   RECTL rect{};
+  COLORREF back_color = 0;
 };
 
 std::optional<Source> SourceOf(HDC hdc, int x, int y, int width, int height) {
   const std::shared_ptr<DeviceContext> dc = qvplat::gdi::FindDc(hdc);
   if (!dc || !dc->TargetSurface()) return std::nullopt;
-  return Source{dc->TargetSurface(), dc->ToDeviceRect(x, y, width, height)};
+  return Source{dc->TargetSurface(), dc->ToDeviceRect(x, y, width, height), dc->State().bk_color};
 }
 
 BOOL Transfer(HDC dest, int x, int y, int width, int height, HDC source, int src_x, int src_y, int src_width,
@@ -38,6 +39,7 @@ BOOL Transfer(HDC dest, int x, int y, int width, int height, HDC source, int src
       if (!from) return Fail(ERROR_INVALID_HANDLE, FALSE);
       blt.source = from->surface;
       blt.source_rect = from->rect;
+      blt.source_back_color = from->back_color;
     }
     if (mask) {
       const auto object = qvplat::gdi::FindGdiObjectOf<qvplat::gdi::BitmapObject>(mask);

@@ -117,6 +117,9 @@ struct DeviceBlt {
   std::shared_ptr<const Surface> source;
   // The source rectangle, same size as `dest` unless the call stretches.
   RECTL source_rect{};
+  // The source DC's background colour: a colour source drawn onto a
+  // monochrome bitmap gives 1 where it has this colour and 0 elsewhere.
+  COLORREF source_back_color = RGB(255, 255, 255);
   std::shared_ptr<const Surface> mask;
   POINTL mask_origin{};
   DeviceBrush brush;

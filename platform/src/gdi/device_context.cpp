@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "gdi/font_face.h"
+#include "gdi/screen_dpi.h"
 
 namespace qvplat::gdi {
 
 namespace {
 
 // The screen a memory or display DC is compatible with.
-constexpr int kScreenDpi = 96;
 constexpr int kScreenBpp = 32;
 
 // Logical units per inch of the metric mapping modes.
@@ -88,13 +88,13 @@ int DeviceContext::DeviceCaps(int index) const {
     case TECHNOLOGY: return DT_RASDISPLAY;
     case HORZRES: return extent.cx;
     case VERTRES: return extent.cy;
-    case HORZSIZE: return static_cast<int>(std::lround(extent.cx * 25.4 / kScreenDpi));
-    case VERTSIZE: return static_cast<int>(std::lround(extent.cy * 25.4 / kScreenDpi));
+    case HORZSIZE: return static_cast<int>(std::lround(extent.cx * 25.4 / ScreenDpi()));
+    case VERTSIZE: return static_cast<int>(std::lround(extent.cy * 25.4 / ScreenDpi()));
     case BITSPIXEL: return CompatibleBpp();
     case PLANES: return 1;
     case NUMCOLORS: return CompatibleBpp() <= 8 ? 1 << CompatibleBpp() : -1;
     case LOGPIXELSX:
-    case LOGPIXELSY: return kScreenDpi;
+    case LOGPIXELSY: return ScreenDpi();
     default: return 0;
   }
 }

@@ -276,22 +276,27 @@ bool PenDraws(const DevicePen& pen) {
   return (pen.style & PS_STYLE_MASK) != PS_NULL && pen.brush.kind != BrushKind::kNull;
 }
 
-// Source pixel in the target's terms: the same value at the same depth, the
-// text and background colours for a monochrome source on a colour target.
+// Source pixel in the target's terms: the same value at the same depth; for
+// a monochrome source on a colour target the target DC's background colour
+// for 1 and its text colour for 0; for a colour source on a monochrome
+// bitmap 1 where the source shows its DC's background colour, else 0.
 class SourcePixels {
  public:
-  SourcePixels(const Surface& source, const Surface& target, const DeviceState& state)
+  SourcePixels(const Surface& source, const Surface& target, const DeviceState& state, COLORREF source_back)
       : source_(source), target_(target) {
     same_ = source.Bpp() == target.Bpp() && (source.Bpp() > 8 ? source.ColorMasks().red == target.ColorMasks().red &&
                                                                     source.ColorMasks().blue == target.ColorMasks().blue
                                                               : source.Palette() == target.Palette());
     text_ = target.PixelOf(state.text_color);
     back_ = target.PixelOf(state.back_color);
+    to_mono_ = target.MonochromeDevice() && source.Bpp() > 1;
+    source_back_ = source.PixelOf(source_back);
   }
   DWORD At(LONG x, LONG y) const {
     const DWORD raw = source_.PixelAt(x, y);
     if (same_) return raw;
     if (source_.MonochromeDevice() && target_.Bpp() > 1) return raw ? back_ : text_;
+    if (to_mono_) return raw == source_back_ ? 1 : 0;
     return target_.PixelOf(source_.ColorOf(raw));
   }
 
@@ -299,8 +304,10 @@ class SourcePixels {
   const Surface& source_;
   const Surface& target_;
   bool same_ = false;
+  bool to_mono_ = false;
   DWORD text_ = 0;
   DWORD back_ = 0;
+  DWORD source_back_ = 0;
 };
 
 // Nearest source pixel of a destination pixel when the rectangles differ in size.
@@ -381,7 +388,7 @@ bool SurfaceRenderer::Blt(const DeviceBlt& blt, const DeviceClip& clip, const De
   BrushPixels brush(blt.brush, *surface_);
   const DWORD depth = DepthMask(surface_->Bpp());
   std::optional<SourcePixels> source;
-  if (blt.source) source.emplace(*blt.source, *surface_, state);
+  if (blt.source) source.emplace(*blt.source, *surface_, state, blt.source_back_color);
   DWORD solid = 0;
   if (!needs_source && !blt.mask && !Rop3UsesDest(fore) && (!Rop3UsesPattern(fore) || brush.Solid(solid))) {
     // The same value everywhere: PATCOPY, BLACKNESS, WHITENESS and their kin.

@@ -27,7 +27,9 @@ HFONT MakeDialogFont(const DialogTemplate& t) {
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 0, &metrics, 0);
     return CreateFontIndirectW(&metrics.lfMessageFont);
   }
-  font.lfHeight = -MulDiv(t.point_size, 96, 72);
+  HDC screen = GetDC(nullptr);
+  font.lfHeight = -MulDiv(t.point_size, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  ReleaseDC(nullptr, screen);
   font.lfWeight = t.weight ? t.weight : FW_NORMAL;
   font.lfItalic = t.italic;
   font.lfCharSet = t.charset;

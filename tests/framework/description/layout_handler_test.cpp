@@ -78,7 +78,7 @@ TEST_F(SampleLayout, ControlsAnswerTheirTypeLevelFeatureAndResources) {
   EXPECT_THROW(layout_.GetLayoutLevel("NoSuchEntry"), std::invalid_argument);
   LayoutNames modules;
   ASSERT_TRUE(layout_.EnumResourceModules(modules));
-  EXPECT_EQ(modules, (LayoutNames{"qvstr.dll"}));
+  EXPECT_EQ(modules, (LayoutNames{"qvpict.dll", "qvstr.dll"}));
 }
 
 TEST_F(SampleLayout, SwitchesFollowTheCurrentSettings) {

@@ -158,6 +158,30 @@ TEST_F(DialogTest, ControlsStandAtTheTemplatesPositionsInDialogUnits) {
   DestroyWindow(dialog);
 }
 
+// A dialog's font is its template's point size at the screen's resolution,
+// so at 144 dots per inch the same template makes a larger dialog.
+TEST_F(DialogTest, TheDialogFontFollowsTheScreenResolution) {
+  SIZE client[2] = {};
+  const int dpis[2] = {96, 144};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(qvtest::SetScreenDpi(dpis[i]));
+    Settings settings;
+    HWND dialog = CreateDialogParamW(qvtest::TestDialogs(), MAKEINTRESOURCEW(100), nullptr, SettingsProc,
+                                     reinterpret_cast<LPARAM>(&settings));
+    ASSERT_NE(dialog, nullptr);
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)), sizeof(font), &font);
+    EXPECT_EQ(font.lfHeight, -MulDiv(8, dpis[i], 72)) << dpis[i];
+    RECT r{};
+    GetClientRect(dialog, &r);
+    client[i] = SIZE{r.right, r.bottom};
+    DestroyWindow(dialog);
+  }
+  qvtest::SetScreenDpi(96);
+  EXPECT_GT(client[1].cx, client[0].cx * 5 / 4);
+  EXPECT_GT(client[1].cy, client[0].cy * 5 / 4);
+}
+
 TEST_F(DialogTest, AutomationDrivesTheDialogWithNotificationsInWindowsOrder) {
   Settings settings;
   qvtest::ui::AnswerNextDialog([](HWND dialog) {

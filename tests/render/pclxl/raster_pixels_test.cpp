@@ -39,6 +39,31 @@ TEST(RasterPixels, TranslationsAreClassifiedByWhatTheyDoToProbes) {
     EXPECT_EQ(Qvpf::ClassifyTranslate(c.translate, c.bits), c.expected) << c.bits << " " << c.translate;
 }
 
+TEST(RasterPixels, TrueColourRowsKeepOrSwapTheirBytesAsTheTranslationSays) {
+  qvplat::ddi::XlateObject same(PixelFormat(PAL_BGR), PixelFormat(PAL_BGR));
+  qvplat::ddi::XlateObject swap(PixelFormat(PAL_RGB), PixelFormat(PAL_BGR));
+  const Bytes row = {0x01, 0x02, 0x03, 0x11, 0x12, 0x13, 0x21, 0x22, 0x23};
+  const Bytes swapped = {0x03, 0x02, 0x01, 0x13, 0x12, 0x11, 0x23, 0x22, 0x21};
+  const struct {
+    XLATEOBJ* translate;
+    BYTE translateClass;
+    const Bytes& expected;
+  } cases[] = {
+      {&same, Qvpf::ClassifyTranslate(&same, 24), row},
+      {nullptr, 0, row},
+      // Asked pixel by pixel of a trivial translation, and of a swapping one.
+      {&same, 2, row},
+      {&swap, 2, swapped},
+      {&swap, Qvpf::ClassifyTranslate(&swap, 24), swapped},
+  };
+  for (const auto& c : cases) {
+    Bytes out(row.size() + 1, 0xEE);
+    Qvpf::TranslateRow24(row.data(), out.data(), c.translate, c.translateClass, 24, 3);
+    EXPECT_EQ(Bytes(out.begin(), out.end() - 1), c.expected) << int(c.translateClass);
+    EXPECT_EQ(out.back(), 0xEE) << "written past the row, class " << int(c.translateClass);
+  }
+}
+
 TEST(RasterPixels, RowsAreMirroredPixelByPixel) {
   const struct {
     int bits;

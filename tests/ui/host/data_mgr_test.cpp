@@ -52,7 +52,7 @@ TEST_F(DataMgrLayout, EnumeratesTheSheetsPagesAndTheEntriesBelowThem) {
 
   Qvpf::LayoutNames modules;
   ASSERT_TRUE(data_.GetResourceDllNames(modules));
-  EXPECT_THAT(modules, ElementsAre("qvstr.dll"));
+  EXPECT_THAT(modules, ElementsAre("qvpict.dll", "qvstr.dll"));
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#include "host/pictures/picture_table.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+
+namespace qvpictures {
+
+namespace {
+
+constexpr Rgb kPaper{255, 255, 255};
+constexpr Rgb kRed{220, 30, 30}, kGreen{30, 170, 60}, kBlue{40, 70, 220}, kYellow{250, 210, 20};
+constexpr Rgb kBlack{0, 0, 0}, kDarkGrey{80, 80, 80}, kGrey{140, 140, 140}, kLightGrey{200, 200, 200};
+
+// The sheet with bands of equal width across its printed area; the corner
+// beyond the fold stays transparent.
+void DrawSheet(Canvas& canvas, std::initializer_list<Rgb> bands) {
+  const int right = kSheetLeft + kSheetWidth - 1;
+  canvas.FillRect(kSheetLeft, kSheetTop, kSheetWidth, kSheetHeight, kPaper);
+  canvas.FrameRect(kSheetLeft, kSheetTop, kSheetWidth, kSheetHeight, kSheetFrame);
+  const int margin = 4, band_top = kSheetTop + kSheetFold + 2;
+  const int area = kSheetWidth - 2 * margin, band_width = area / static_cast<int>(bands.size());
+  int x = kSheetLeft + margin;
+  for (const Rgb& band : bands) {
+    canvas.FillRect(x, band_top, band_width, kSheetHeight - (band_top - kSheetTop) - margin, band);
+    x += band_width;
+  }
+  // The fold: the corner triangle cut away, its edge drawn.
+  for (int dy = 0; dy < kSheetFold; ++dy) {
+    for (int dx = dy + 1; dx <= kSheetFold; ++dx) canvas.Set(right - kSheetFold + dx, kSheetTop + dy, kTransparent);
+    canvas.Set(right - kSheetFold + dy, kSheetTop + dy, kSheetFrame);
+  }
+  canvas.FillRect(right - kSheetFold, kSheetTop + kSheetFold, kSheetFold + 1, 1, kSheetFrame);
+  canvas.FillRect(right - kSheetFold, kSheetTop, 1, kSheetFold, kSheetFrame);
+}
+
+void DrawOutputColorAuto(Canvas& canvas) { DrawSheet(canvas, {kRed, kGreen, kBlue, kDarkGrey, kGrey, kLightGrey}); }
+void DrawOutputColorGray(Canvas& canvas) { DrawSheet(canvas, {kBlack, kDarkGrey, kGrey, kLightGrey}); }
+void DrawOutputColorColor(Canvas& canvas) { DrawSheet(canvas, {kRed, kYellow, kGreen, kBlue}); }
+
+constexpr std::array<Picture, 3> kPictures = {{
+    {kOutputColorAuto, "colour mode Auto", kSheetPictureWidth, kSheetPictureHeight, &DrawOutputColorAuto},
+    {kOutputColorGray, "colour mode Black and White", kSheetPictureWidth, kSheetPictureHeight, &DrawOutputColorGray},
+    {kOutputColorColor, "colour mode Color", kSheetPictureWidth, kSheetPictureHeight, &DrawOutputColorColor},
+}};
+
+}  // namespace
+
+std::span<const Picture> Pictures() { return kPictures; }
+
+const Picture* FindPicture(uint16_t id) {
+  const auto* found = std::find_if(kPictures.begin(), kPictures.end(), [id](const Picture& p) { return p.id == id; });
+  return found == kPictures.end() ? nullptr : &*found;
+}
+
+}  // namespace qvpictures

@@ -1,0 +1,39 @@
+// The pictures of the picture module, qvpict.dll: each with the resource id
+// the device description names it by, its size at 96 dots per inch and its
+// drawing. Magenta, where a drawing leaves the canvas as it started, lets
+// what lies under the control show through.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "host/pictures/canvas.h"
+
+namespace qvpictures {
+
+struct Picture {
+  uint16_t id;
+  const char* what;  // for the resource script's comment
+  int width;
+  int height;
+  void (*draw)(Canvas& canvas);
+};
+
+std::span<const Picture> Pictures();
+// Null for an id the module does not hold.
+const Picture* FindPicture(uint16_t id);
+
+// The colour-mode pictures ("OutputColor"): a sheet of paper with a folded
+// top-right corner, outlined in the frame colour, printed in colour or grey
+// bands. Around the sheet and beyond the fold the picture is transparent.
+inline constexpr uint16_t kOutputColorAuto = 51000;
+inline constexpr uint16_t kOutputColorGray = 51001;
+inline constexpr uint16_t kOutputColorColor = 51002;
+inline constexpr int kSheetPictureWidth = 40;
+inline constexpr int kSheetPictureHeight = 48;
+// The sheet's outline inside the picture.
+inline constexpr int kSheetLeft = 4, kSheetTop = 2, kSheetWidth = 32, kSheetHeight = 44;
+inline constexpr int kSheetFold = 8;
+inline constexpr Rgb kSheetFrame{30, 90, 150};
+
+}  // namespace qvpictures
