@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -245,8 +246,15 @@ namespace {
 struct PrintedPage {
   bool printed = false;
   double seconds = 0;
+  double cpuSeconds = 0;  // of the whole process, which prints in its own threads
   size_t bytes = 0;
 };
+
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 // One job of the page drawn at its own size from the paper's corner, with
 // the printer's stored settings.
@@ -254,6 +262,7 @@ PrintedPage PrintPage(const qvtest::SamplePrinterMachine& machine, const std::ve
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), kPageWidth, -kPageHeight, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
   PrintedPage result;
+  const double cpuStart = ProcessCpuSeconds();
   const auto start = Clock::now();
   HDC dc = CreateDCW(nullptr, machine.printer_name().c_str(), nullptr, nullptr);
   const DOCINFOW doc{sizeof(DOCINFOW), u"Raster page", nullptr, nullptr, 0};
@@ -264,6 +273,7 @@ PrintedPage PrintPage(const qvtest::SamplePrinterMachine& machine, const std::ve
                    EndPage(dc) > 0 && EndDoc(dc) > 0;
   if (dc) DeleteDC(dc);
   result.seconds = Seconds(Clock::now() - start);
+  result.cpuSeconds = ProcessCpuSeconds() - cpuStart;
   if (result.printed)
     result.bytes = qvtest::ReadJobBytes(machine.printer_name(), DWORD(job)).value_or(std::vector<BYTE>{}).size();
   return result;
@@ -301,8 +311,9 @@ BENCHMARK(BM_WholeJobOfThePage)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A 600 dpi photo page sent reduced to a picture resolution of 300 dpi
 // beside the same page sent as it is, each job in turn in this process:
-// "bytes_ratio" (about 0.25) and "time_ratio" (goal at most 1.0), reduced
-// over unreduced.
+// "bytes_ratio" (about 0.25), "time_ratio" of the wall clock and
+// "cpu_ratio" of the process's CPU time, which a shared machine disturbs
+// less (goal at most 1.0 each), reduced over unreduced.
 void BM_ReducedPhotoAgainstUnreduced(benchmark::State& state) {
   static qvtest::SamplePrinterMachine machine;
   if (!InstallThisBuildsPlugin(machine, state)) return;
@@ -312,7 +323,7 @@ void BM_ReducedPhotoAgainstUnreduced(benchmark::State& state) {
                .exit_code == 0;
   };
   PrintedPage reduced, unreduced;
-  double reducedTime = 0, unreducedTime = 0;
+  double reducedTime = 0, unreducedTime = 0, reducedCpu = 0, unreducedCpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const bool off = reduction("Off");
@@ -334,11 +345,14 @@ void BM_ReducedPhotoAgainstUnreduced(benchmark::State& state) {
     }
     reducedTime += reduced.seconds;
     unreducedTime += unreduced.seconds;
+    reducedCpu += reduced.cpuSeconds;
+    unreducedCpu += unreduced.cpuSeconds;
   }
   state.counters["bytes"] = double(reduced.bytes);
   state.counters["unreduced_bytes"] = double(unreduced.bytes);
   state.counters["bytes_ratio"] = double(reduced.bytes) / double(unreduced.bytes);
   state.counters["time_ratio"] = reducedTime / unreducedTime;
+  state.counters["cpu_ratio"] = reducedCpu / unreducedCpu;
 }
 BENCHMARK(BM_ReducedPhotoAgainstUnreduced)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "framework/base/driver_info.h"
+#include "framework/base/printer_info_query.h"
 #include "framework/base/text_convert.h"
 #include "host/coredriver/core_devmode.h"
 #include "host/coredriver/core_feature_table.h"
@@ -110,6 +111,14 @@ bool CoreUi::MakeDevmode(const DEVMODEW* input, std::vector<BYTE>& devmode, std:
   return true;
 }
 
+bool CoreUi::MakeUserDefaultDevmode(std::vector<BYTE>& devmode, std::string& error) {
+  Qvpf::PrinterInfoQuery query(printer_);
+  query.level = 9;
+  const DEVMODEW* user =
+      Qvpf::QueryPrinterInfo(query) ? reinterpret_cast<const PRINTER_INFO_9W*>(query.buffer.get())->pDevMode : nullptr;
+  return MakeDevmode(user, devmode, error);
+}
+
 LONG CoreUi::DocumentPropertySheets(HWND owner, DWORD flags, std::vector<BYTE>& devmode, DWORD& result) {
   // The sheet edits a copy: cancel leaves the caller's DEVMODE as it was.
   std::vector<BYTE> edited = devmode;
@@ -125,7 +134,10 @@ LONG CoreUi::DocumentPropertySheets(HWND owner, DWORD flags, std::vector<BYTE>& 
   std::vector<BYTE> merged;
   if (SUCCEEDED(core.MakeDefault(merged)) && SUCCEEDED(core.Merge(edited.data(), edited.size(), merged)))
     devmode = std::move(merged);
-  return shown;
+  if (!(flags & kSheetUserDefault)) return shown;
+  // The printing preferences hold for the user's next jobs.
+  PRINTER_INFO_9W info{reinterpret_cast<DEVMODEW*>(devmode.data())};
+  return SetPrinterW(printer_, 9, reinterpret_cast<LPBYTE>(&info), 0) ? shown : -1;
 }
 
 LONG CoreUi::DevicePropertySheets(HWND owner, DWORD flags, DWORD& result) {

@@ -53,12 +53,18 @@ class CoreUi {
   // part (OEMDM_SIZE, OEMDM_DEFAULT), an application's `input` (untrusted,
   // or null) merged into it (OEMDM_MERGE). False with `error` set.
   bool MakeDevmode(const DEVMODEW* input, std::vector<BYTE>& devmode, std::string& error);
+  // The DEVMODE the printing preferences edit: MakeDevmode over the user's
+  // default of the printer (what the user applied or stored last), or over
+  // nothing when the user has none yet.
+  bool MakeUserDefaultDevmode(std::vector<BYTE>& devmode, std::string& error);
 
   // Runs the document sheet modally over `devmode` (one MakeDevmode gave)
   // with the sheet flags (kSheetUserDefault for the printing preferences).
   // After OK `devmode` holds the applied settings merged into the default
-  // as the core keeps them; after cancel it is unchanged. The common
-  // property-sheet UI's answer; `result` is CPSUI_OK when applied.
+  // as the core keeps them, with kSheetUserDefault kept as the user's default
+  // of the printer (a failure to keep it answers -1); after cancel it is
+  // unchanged. The common property-sheet UI's answer; `result` is CPSUI_OK
+  // when applied.
   LONG DocumentPropertySheets(HWND owner, DWORD flags, std::vector<BYTE>& devmode, DWORD& result);
   // The printer-properties sheet, likewise.
   LONG DevicePropertySheets(HWND owner, DWORD flags, DWORD& result);

@@ -238,7 +238,7 @@ int Sheets(const std::vector<std::string>& arguments, std::ostream& out, std::os
     return 1;
   }
   std::vector<BYTE> devmode;
-  if (!request.device && !core->MakeDevmode(nullptr, devmode, error)) {
+  if (!request.device && !core->MakeUserDefaultDevmode(devmode, error)) {
     err << "qvhost: sheets: " << error << "\n";
     return 1;
   }

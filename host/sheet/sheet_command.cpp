@@ -224,7 +224,7 @@ int RunPluginSheet(const Request& request, std::ostream& out, std::ostream& err)
   const std::unique_ptr<CoreUi> core = CoreUi::Load(request.printer, error);
   std::vector<BYTE> devmode;
   SheetSettings layout;
-  if (!core || !core->MakeDevmode(nullptr, devmode, error) || !layout.Open(core->printer(), nullptr, error)) {
+  if (!core || !core->MakeUserDefaultDevmode(devmode, error) || !layout.Open(core->printer(), nullptr, error)) {
     err << "qvhost: sheet: " << error << "\n";
     return 1;
   }

@@ -1,6 +1,7 @@
 // qvhost sheet: a printer's printing-preferences sheet, as the core opens it
-// through the UI plug-in, headless and driven by a script of steps in the
-// order given, as a person would drive it:
+// through the UI plug-in over the user's default of the printer (which OK
+// replaces with what was applied), headless and driven by a script of steps
+// in the order given, as a person would drive it:
 //   --page NAME|N          shows the page of that layout name, or the N-th
 //   --click CONTROL        clicks the control
 //   --select CONTROL=ITEM  picks ITEM in a list, combo box, tab or tree; a

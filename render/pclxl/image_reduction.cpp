@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include "render/context/device_value.h"
 #include "render/context/render_context.h"
@@ -42,25 +41,65 @@ WORD ReductionValue(RenderContext& context, DeviceSettingId id, WORD type, DWORD
   return value == kDeviceValueUnknown ? 0 : WORD(value);
 }
 
-// The area average of one colour byte over the entry's run of `samples`,
-// which lie `step` bytes apart.
-BYTE AverageRun(const StretchEntry& entry, const BYTE* samples, size_t step) {
-  DWORD sum = DWORD(entry.firstWeight) * samples[entry.first * step];
-  DWORD weight = entry.firstWeight;
-  for (DWORD k = DWORD(entry.first) + 1; k < entry.last; ++k) sum += kFullWeight * DWORD(samples[k * step]);
-  if (entry.last > entry.first) weight += kFullWeight * (entry.last - entry.first - 1u);
-  if (entry.last != entry.first) {
-    sum += DWORD(entry.lastWeight) * samples[entry.last * step];
-    weight += entry.lastWeight;
+// A weighted sum divided by its weight and rounded, as a multiplication by
+// the weight's reciprocal: exact while sum times weight stays below 2^40,
+// and the factor limit keeps sums below 2^20 and weights below 2^13. A
+// weight of 0 gives 0.
+class RoundedDivision {
+ public:
+  explicit RoundedDivision(DWORD weight = 0)
+      : m_half(weight / 2), m_factor(weight ? ((ULONGLONG(1) << 40) + weight - 1) / weight : 0) {}
+  BYTE operator()(DWORD sum) const { return BYTE((ULONGLONG(sum + m_half) * m_factor) >> 40); }
+
+ private:
+  DWORD m_half;
+  ULONGLONG m_factor;
+};
+
+// Reduces `width` pixels of `source` across into the table's count, each
+// reduced pixel the area average of the entry's run of source pixels.
+void ReduceRow(const BYTE* source, BYTE* reduced, const StretchEntry* columns, WORD reducedWidth) {
+  // Runs of one reduction mostly share their weight: its division is kept.
+  DWORD lastWeight = 0;
+  RoundedDivision divide;
+  for (WORD x = 0; x < reducedWidth; ++x, reduced += kBytesPerPixel) {
+    const StretchEntry& entry = columns[x];
+    const BYTE* pixel = source + size_t(entry.first) * kBytesPerPixel;
+    DWORD sums[kBytesPerPixel];
+    for (int c = 0; c < kBytesPerPixel; ++c) sums[c] = DWORD(entry.firstWeight) * pixel[c];
+    DWORD weight = entry.firstWeight;
+    for (DWORD k = DWORD(entry.first) + 1; k < entry.last; ++k) {
+      pixel += kBytesPerPixel;
+      for (int c = 0; c < kBytesPerPixel; ++c) sums[c] += kFullWeight * DWORD(pixel[c]);
+    }
+    if (entry.last > entry.first) weight += kFullWeight * (entry.last - entry.first - 1u);
+    if (entry.last != entry.first) {
+      pixel = source + size_t(entry.last) * kBytesPerPixel;
+      for (int c = 0; c < kBytesPerPixel; ++c) sums[c] += DWORD(entry.lastWeight) * pixel[c];
+      weight += entry.lastWeight;
+    }
+    if (weight != lastWeight) divide = RoundedDivision(weight), lastWeight = weight;
+    for (int c = 0; c < kBytesPerPixel; ++c) reduced[c] = divide(sums[c]);
   }
-  return weight ? BYTE((sum + weight / 2) / weight) : 0;
 }
 
-// Reduces `width` pixels of `source` across into the table's count.
-void ReduceRow(const BYTE* source, BYTE* reduced, const StretchEntry* columns, WORD reducedWidth) {
-  for (WORD x = 0; x < reducedWidth; ++x)
-    for (int c = 0; c < kBytesPerPixel; ++c)
-      reduced[x * kBytesPerPixel + c] = AverageRun(columns[x], source + c, kBytesPerPixel);
+// Reduces across by a whole factor, where every run is `factor` whole
+// pixels: the area average (256 S + 128 f) / 256 f is (2 S + f) / 2 f.
+void ReduceRowByFactor(const BYTE* source, BYTE* reduced, WORD factor, WORD reducedWidth) {
+  const size_t bytes = size_t(reducedWidth) * kBytesPerPixel;
+  if (factor == 2) {
+    for (size_t at = 0; at < bytes; at += kBytesPerPixel, source += 2 * kBytesPerPixel)
+      for (int c = 0; c < kBytesPerPixel; ++c)
+        reduced[at + c] = BYTE((source[c] + source[kBytesPerPixel + c] + 1) >> 1);
+    return;
+  }
+  const RoundedDivision divide(2u * factor);
+  for (size_t at = 0; at < bytes; at += kBytesPerPixel, source += size_t(factor) * kBytesPerPixel)
+    for (int c = 0; c < kBytesPerPixel; ++c) {
+      DWORD sum = 0;
+      for (WORD k = 0; k < factor; ++k) sum += source[k * kBytesPerPixel + c];
+      reduced[at + c] = divide(2 * sum);
+    }
 }
 
 }  // namespace
@@ -183,14 +222,18 @@ int ReduceImageRow(ImageReduction* reduction, const BYTE* sourceRow, DWORD rowBy
 }
 
 void ReduceRowColumns(ImageReduction* reduction, int /*bitsPerPixel*/) {
-  const bool across = reduction->sourceWidth > reduction->reducedWidth;
+  const WORD width = reduction->reducedWidth;
+  const bool across = reduction->sourceWidth > width;
+  const WORD factor = reduction->sourceWidth % width == 0 ? WORD(reduction->sourceWidth / width) : 0;
   for (WORD i = 0; i < reduction->bufferedRows; ++i) {
     const BYTE* source = reduction->sourceRows[i].get();
     BYTE* reduced = reduction->reducedRows[i].get();
-    if (across)
-      ReduceRow(source, reduced, Table(reduction->columnTable), reduction->reducedWidth);
+    if (!across)
+      std::memcpy(reduced, source, SIZE_T(width) * kBytesPerPixel);
+    else if (factor)
+      ReduceRowByFactor(source, reduced, factor, width);
     else
-      std::memcpy(reduced, source, SIZE_T(reduction->reducedWidth) * kBytesPerPixel);
+      ReduceRow(source, reduced, Table(reduction->columnTable), width);
   }
 }
 
@@ -200,16 +243,33 @@ void AverageBufferedRows(ImageReduction* reduction, int /*bitsPerPixel*/) {
   const StretchEntry& run = Table(reduction->rowTable)[reduction->outputRowIndex];
   const int slots = std::min<int>(run.last - run.first + 1, reduction->bufferedRows);
   const DWORD columns = DWORD(reduction->reducedWidth) * kBytesPerPixel;
-  std::vector<DWORD> sums(columns, 0);
+  const BYTE* rows[kReductionRows];
+  DWORD weights[kReductionRows];
   DWORD weight = 0;
   for (int i = 0; i < slots; ++i) {
-    const DWORD w = i == 0 ? run.firstWeight : i == slots - 1 ? run.lastWeight : kFullWeight;
-    const BYTE* row = reduction->reducedRows[i].get();
-    for (DWORD byte = 0; byte < columns; ++byte) sums[byte] += w * row[byte];
-    weight += w;
+    weights[i] = i == 0 ? run.firstWeight : i == slots - 1 ? run.lastWeight : kFullWeight;
+    rows[i] = reduction->reducedRows[i].get();
+    weight += weights[i];
   }
   BYTE* output = reduction->outputRow.get();
-  for (DWORD byte = 0; byte < columns; ++byte) output[byte] = weight ? BYTE((sums[byte] + weight / 2) / weight) : 0;
+  if (slots == 2 && weight == 2 * kFullWeight) {
+    // Two whole rows: (256 a + 256 b + 256) / 512 is (a + b + 1) / 2.
+    for (DWORD byte = 0; byte < columns; ++byte) output[byte] = BYTE((rows[0][byte] + rows[1][byte] + 1) >> 1);
+    return;
+  }
+  const RoundedDivision divide(weight);
+  // Summed a stretch of bytes at a time, row after row.
+  constexpr DWORD kStretch = 1024;
+  DWORD sums[kStretch];
+  for (DWORD start = 0; start < columns; start += kStretch) {
+    const DWORD count = std::min(kStretch, columns - start);
+    std::fill_n(sums, count, 0);
+    for (int i = 0; i < slots; ++i) {
+      const BYTE* row = rows[i] + start;
+      for (DWORD j = 0; j < count; ++j) sums[j] += weights[i] * row[j];
+    }
+    for (DWORD j = 0; j < count; ++j) output[start + j] = divide(sums[j]);
+  }
 }
 
 void FreeImageReduction(ImageReduction* reduction) {

@@ -132,6 +132,22 @@ class ColorProcessingTest : public ::testing::Test {
     return "C:\\color\\" + name;
   }
 
+  // The colour module's stand-in in the driver folder, under the names the
+  // description gives, its calls logged to the answer's file.
+  std::string InstallColorModule() {
+    const std::string driverFolder = root_.c_drive("Windows/System32/spool/drivers/x64/3");
+    EXPECT_TRUE(std::filesystem::exists(driverFolder + "/qvcm5500.dxd"));
+    std::filesystem::copy_file(QV_TZO_STUB_MODULE, driverFolder + "/qvtzoif.so");
+    std::ofstream(driverFolder + "/qvtzo.dat") << "engine";
+    return File("tzo.log");
+  }
+  static std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
   static constexpr uint32_t kColumns = 5, kSide = 40;
   static constexpr size_t kPatches = 20;
   static constexpr int kCornerX = 0, kCornerY = 125, kPatchPixels = 79;
@@ -161,6 +177,17 @@ TEST_F(ColorProcessingTest, BuiltInTemperatureAndGammaChangeThePrintedPixels) {
   EXPECT_EQ(PrintedPatch(240, {"ProfileInputImage=Monitor", "ProColorTemperature=5000K", "ProGammaCorrection=Dark"}, 8),
             "#FFEED1");
   EXPECT_EQ(PrintedPatch(240, {}, 8), "#F0F0F0");
+}
+
+// Colour settings stored with `qvhost options` reach the first job after
+// install and the ones after it.
+TEST_F(ColorProcessingTest, StoredColourSettingsReachTheFirstJob) {
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  const ProgramRun stored = RunQvhost(root_.path(), {"options", "-o", "ProfileInputImage=Monitor", "-o",
+                                                     "ProColorTemperature=6500K", "-o", "ProGammaCorrection=Dark"});
+  ASSERT_EQ(stored.exit_code, 0) << stored.err;
+  EXPECT_EQ(PrintedPatch(128, {}), "#818181");
+  EXPECT_EQ(PrintedPatch(128, {}), "#818181");
 }
 
 // lcms2's own relative transform of the patches from the profile into
@@ -252,23 +279,25 @@ TEST_F(ColorProcessingTest, UnusableProfileAsksAndPrintsUnconvertedOrCancels) {
 // converts each band: the stand-in inverts what it converts.
 TEST_F(ColorProcessingTest, ColorModuleLearnsThenConvertsThePicture) {
   QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
-  const std::string driverFolder = root_.c_drive("Windows/System32/spool/drivers/x64/3");
-  ASSERT_TRUE(std::filesystem::exists(driverFolder + "/qvcm5500.dxd"));
-  std::filesystem::copy_file(QV_TZO_STUB_MODULE, driverFolder + "/qvtzoif.so");
-  std::ofstream(driverFolder + "/qvtzo.dat") << "engine";
-  const std::string log = File("tzo.log");
+  const std::string log = InstallColorModule();
   setenv("QV_TZO_STUB_LOG", log.c_str(), 1);
   const ProgramRun printed = Print(std::vector<Rgb>(kPatches, {200, 30, 60}), {"ColorModule=On"});
   unsetenv("QV_TZO_STUB_LOG");
   ASSERT_EQ(printed.exit_code, 0) << printed.err;
-  std::ifstream in(log);
-  std::stringstream calls;
-  calls << in.rdbuf();
-  EXPECT_EQ(calls.str(),
+  EXPECT_EQ(FileText(log),
             "Load\nBegin 1\nCreateParam 200x160\nEnd\nColorConvert 200x160\nDeleteParam\nDeleteParam\nFree\n");
   const std::vector<std::string> colours = PrintedPatches(1);
   ASSERT_EQ(colours.size(), 1u);
   EXPECT_EQ(colours[0], "#37E1C3");
+  // A picture of more rows than a band is learnt and converted band by band.
+  std::filesystem::remove(log);
+  setenv("QV_TZO_STUB_LOG", log.c_str(), 1);
+  const ProgramRun tall = Print(std::vector<Rgb>(kPatches * 3, {200, 30, 60}), {"ColorModule=On"});
+  unsetenv("QV_TZO_STUB_LOG");
+  ASSERT_EQ(tall.exit_code, 0) << tall.err;
+  EXPECT_EQ(FileText(log),
+            "Load\nBegin 1\nCreateParam 200x256\nCreateParam 200x224\nEnd\nColorConvert 200x256\nColorConvert "
+            "200x224\nDeleteParam\nDeleteParam\nFree\n");
   // Off, the module is not loaded and the picture prints as it is.
   std::filesystem::remove(log);
   setenv("QV_TZO_STUB_LOG", log.c_str(), 1);
@@ -276,6 +305,44 @@ TEST_F(ColorProcessingTest, ColorModuleLearnsThenConvertsThePicture) {
   unsetenv("QV_TZO_STUB_LOG");
   EXPECT_FALSE(std::filesystem::exists(log));
   EXPECT_EQ(PrintedPatches(1).at(0), "#C81E3C");
+}
+
+// When the colour module fails to learn a picture, the drawing that asks
+// for the held picture to be sent fails and the picture is dropped; the
+// rest of the page prints and the job reads cleanly.
+TEST_F(ColorProcessingTest, AColourModuleFailureFailsOneDrawingCallAndTheJobPrints) {
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  const std::string log = InstallColorModule();
+  ASSERT_EQ(RunQvhost(root_.path(), {"options", "-o", "ColorModule=On"}).exit_code, 0);
+  constexpr LONG kWidth = 200, kHeight = 160;
+  const std::vector<BYTE> pixels(size_t(kWidth) * 3 * kHeight, 90);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  struct {
+    BOOL picture = FALSE, fill = FALSE, second = FALSE;
+  } answers;
+  const auto draw = [&](HDC dc, int) {
+    answers.picture = StretchDIBits(dc, 300, 300, kWidth * 4, kHeight * 4, 0, 0, kWidth, kHeight, pixels.data(), &info,
+                                    DIB_RGB_COLORS, SRCCOPY) != 0;
+    answers.fill = PatBlt(dc, 300, 1200, 400, 400, BLACKNESS);
+    answers.second = PatBlt(dc, 900, 1200, 400, 400, BLACKNESS);
+    return true;
+  };
+  setenv("QV_TZO_STUB_LOG", log.c_str(), 1);
+  setenv("QV_TZO_STUB_FAIL", "CreateParam", 1);
+  const bool printed = qvtest::PrintInProcess(1, draw, File("failed.pxl"));
+  unsetenv("QV_TZO_STUB_FAIL");
+  unsetenv("QV_TZO_STUB_LOG");
+  ASSERT_TRUE(printed);
+  EXPECT_TRUE(answers.picture);  // held for the module
+  EXPECT_FALSE(answers.fill);    // the flush it asked for failed
+  EXPECT_TRUE(answers.second);
+  EXPECT_EQ(FileText(log), "Load\nBegin 1\nCreateParam 200x160\nDeleteParam\nFree\n");
+  const ProgramRun decoded = RunQvhost(root_.path(), {"decode", File("failed.pxl")});
+  ASSERT_EQ(decoded.exit_code, 0) << decoded.err;
+  EXPECT_EQ(decoded.out.find("BeginImage"), std::string::npos) << decoded.out;
+  EXPECT_NE(decoded.out.find("EndSession"), std::string::npos) << decoded.out;
+  EXPECT_TRUE(qvtest::RenderJob(File("failed.pxl"), File("failed"), 50).Succeeded());
 }
 
 // A fill by raster operation (black or white, no brush) takes the colour

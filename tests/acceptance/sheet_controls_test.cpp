@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -55,20 +56,24 @@ TEST_F(SheetControls, CopiesOutsideTheRangeAreRefusedAndWithinItStored) {
     const char* typed;
     const char* stored;  // null: nothing stored
     size_t messages;
-  } cases[] = {{"0", nullptr, 1}, {"12", "12", 0}, {"1000", "100", 0}};
+  } cases[] = {{"0", nullptr, 1}, {"-0", nullptr, 1}, {"12", "12", 0}, {"1000", "100", 0}};
   for (const auto& c : cases) {
-    const std::string picture = Path("copies.png");
+    const std::string picture = Path(std::string("copies") + c.typed + ".png");
     const std::string out = Sheet({"--page", "Basic", "--type", std::string("SPN_T002_Copies=") + c.typed, "--click",
                                    "RBN_T002_Portrait", "--png", picture, "--ok"});
     EXPECT_EQ(Count(out, "message: "), c.messages) << out;
-    if (c.messages != 0)
+    if (c.messages != 0) {
       EXPECT_NE(out.find("message: Enter a value from 1 to 999 for \"Copies\".\n"), std::string::npos) << out;
-    if (c.stored)
+    }
+    if (c.stored) {
       EXPECT_NE(out.find(std::string("stored Copies=") + c.stored + "\n"), std::string::npos) << out;
-    else
+    } else {
       EXPECT_EQ(out.find("stored Copies"), std::string::npos) << out;
+    }
     EXPECT_NE(out.find("lint: clean\n"), std::string::npos) << out;
   }
+  // Each refused entry gave way to the value the box had.
+  EXPECT_TRUE(SamePicture(Path("copies0.png"), Path("copies-0.png")));
 }
 
 // A length stored in tenths of a millimetre, typed and stepped in inches.
@@ -133,6 +138,33 @@ TEST_F(SheetControls, AButtonOpensItsDialogWhoseEntriesOnlyOkKeeps) {
   EXPECT_EQ(kept.find("5678"), std::string::npos) << kept;
   // Masked, two passcodes of one length draw the same picture.
   EXPECT_TRUE(SamePicture(first, second));
+}
+
+// What OK applies in the printing preferences is the user's default of the
+// printer: the next sheet starts from it and the next job carries it; what
+// a cancelled sheet held is dropped.
+TEST_F(SheetControls, WhatOkAppliesReachesTheNextSheetAndJob) {
+  const ProgramRun units = Run({"options", "-o", "Units=Inches"});
+  ASSERT_EQ(units.exit_code, 0) << units.err;
+  EXPECT_NE(Sheet({"--page", "Basic", "--type", "SPN_T002_Copies=12", "--ok"}).find("stored Copies=12\n"),
+            std::string::npos);
+  EXPECT_NE(Sheet({"--page", "Finishing", "--type", "SPN_D024_LeftRightShift=1.00", "--ok"})
+                .find("stored BindingMarginWidth=254\n"),
+            std::string::npos);
+  EXPECT_EQ(Sheet({"--page", "Basic", "--type", "SPN_T002_Copies=7", "--cancel"}).find("stored "), std::string::npos);
+  // Reopened, the sheet shows both; a step up takes the margin on from them.
+  const std::string again = Sheet({"--page", "Finishing", "--spin", "SPN_D024_LeftRightShift=up", "--ok"});
+  EXPECT_NE(again.find("stored BindingMarginWidth=257\n"), std::string::npos) << again;
+  EXPECT_EQ(again.find("stored Copies"), std::string::npos) << again;
+  const std::string options = Run({"options"}).out;
+  EXPECT_NE(options.find("\nCopies/Copies: *12\n"), std::string::npos) << options;
+  EXPECT_NE(options.find("\nBindingMarginWidth/Binding Margin: *257\n"), std::string::npos) << options;
+
+  std::ofstream(Path("doc.txt")) << "one line\n";
+  const ProgramRun printed = Run({"print", "--output", Path("job.pxl"), Path("doc.txt")});
+  ASSERT_EQ(printed.exit_code, 0) << printed.err;
+  const std::string decoded = Run({"decode", Path("job.pxl")}).out;
+  EXPECT_NE(decoded.find("QVJOBINFO JOBCOPIES=12\n"), std::string::npos) << decoded;
 }
 
 // Every page drawn with its real controls passes the layout check.

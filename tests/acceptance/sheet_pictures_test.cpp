@@ -62,12 +62,13 @@ class SheetPictures : public testing::Test {
 };
 
 // From "Auto", each click on the picture stores the next colour mode; the
-// third comes back to "Auto", which stores nothing new.
+// third comes back to "Auto". Each sheet opens with what the one before it
+// stored, so three clicks at once store nothing new.
 TEST_F(SheetPictures, AClickOnThePictureStoresTheNextColourMode) {
   const struct {
     int clicks;
     const char* stored;  // null: nothing stored
-  } cases[] = {{1, "Gray"}, {2, "Color"}, {3, nullptr}};
+  } cases[] = {{1, "Gray"}, {1, "Color"}, {1, "Auto"}, {3, nullptr}};
   for (const auto& c : cases) {
     std::vector<std::string> steps = {"--page", "Quality"};
     for (int i = 0; i < c.clicks; ++i) steps.insert(steps.end(), {"--click", "BMP_T005_OutputColor"});

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "framework/base/text_convert.h"
@@ -61,6 +62,27 @@ TEST_F(IccProfileCheck, StatusByFile) {
     bool passed = false;
     EXPECT_EQ(Check(root_, 4096, OnDrive(root_, c.name, c.name), &passed), c.status) << c.name;
     EXPECT_EQ(passed, c.status > 0) << c.name;
+  }
+}
+
+// A profile whose reference space is neither XYZ nor Lab, made from a good
+// one, is refused for that; a bad colour space is named first.
+TEST_F(IccProfileCheck, ReferenceSpaceAfterColourSpace) {
+  const struct {
+    const char* space;
+    const char* reference;
+    LONG status;
+  } cases[] = {{"RGB ", "CMYK", -7}, {"RGB ", "Lab ", 1}, {"CMYK", "CMYK", -6}};
+  std::ifstream in(Fixture("monitor_gamma_0233.icc"), std::ios::binary);
+  const std::string good{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(good.size(), 132u);
+  for (const auto& c : cases) {
+    std::string bytes = good;
+    bytes.replace(16, 4, c.space);
+    bytes.replace(20, 4, c.reference);
+    fs::create_directories(root_.c_drive("icc"));
+    std::ofstream(root_.c_drive("icc/changed.icc"), std::ios::binary) << bytes;
+    EXPECT_EQ(Check(root_, 4096, "C:\\icc\\changed.icc"), c.status) << c.space << " " << c.reference;
   }
 }
 

@@ -124,6 +124,60 @@ TEST(ImageReduction, ConvertedRowsComeOutAsAreaAverages) {
   }
 }
 
+// The area average of a run of the table's entry over `samples` bytes
+// `step` apart, by plain division.
+uint8_t ReferenceAverage(const StretchEntry& e, const uint8_t* samples, size_t step) {
+  uint64_t sum = uint64_t(e.firstWeight) * samples[e.first * step], weight = e.firstWeight;
+  for (size_t k = size_t(e.first) + 1; k < e.last; ++k) sum += 256u * samples[k * step], weight += 256;
+  if (e.last != e.first) sum += uint64_t(e.lastWeight) * samples[e.last * step], weight += e.lastWeight;
+  return uint8_t((sum + weight / 2) / weight);
+}
+
+// Noise reduced by factors from just above 1 to the limit of 14, across and
+// down: every byte is the average of its runs, rounded across, then down.
+TEST(ImageReduction, EveryReducedByteIsTheRoundedAverageOfItsRuns) {
+  const struct {
+    WORD width, height, reducedWidth, reducedHeight;
+  } cases[] = {{40, 30, 20, 15}, {101, 37, 43, 5}, {56, 56, 4, 4}, {29, 17, 28, 16},
+               {64, 9, 64, 3},   {40, 12, 20, 12}, {90, 10, 30, 5}};
+  uint32_t seed = 12345;
+  for (const auto& c : cases) {
+    std::vector<uint8_t> source(size_t(c.width) * 3 * c.height);
+    for (uint8_t& byte : source) byte = uint8_t((seed = seed * 1103515245u + 12345u) >> 23);
+    Qvpf::ImageReduction reduction{};
+    reduction.kind = Qvpf::kReductionAreaAverage;
+    ASSERT_TRUE(Qvpf::BuildStretchTable(&reduction, c.width, c.height, c.reducedWidth, c.reducedHeight));
+    const auto* columns = reinterpret_cast<const StretchEntry*>(reduction.columnTable.get());
+    const auto* rows = reinterpret_cast<const StretchEntry*>(reduction.rowTable.get());
+    // The reference: each source row reduced across, then each column down.
+    std::vector<uint8_t> across(size_t(c.reducedWidth) * 3 * c.height);
+    for (WORD y = 0; y < c.height; ++y)
+      for (WORD x = 0; x < c.reducedWidth; ++x)
+        for (int b = 0; b < 3; ++b)
+          across[(size_t(y) * c.reducedWidth + x) * 3 + b] =
+              c.width > c.reducedWidth ? ReferenceAverage(columns[x], &source[size_t(y) * c.width * 3 + b], 3)
+                                       : source[(size_t(y) * c.width + x) * 3 + b];
+    WORD produced = 0;
+    for (WORD y = 0; y < c.height; ++y) {
+      const int answer = Qvpf::ReduceImageRow(&reduction, &source[size_t(y) * c.width * 3], c.width * 3u, 24);
+      ASSERT_GE(answer, 0) << c.width << "x" << c.height << " row " << y;
+      if (answer == 0) continue;
+      const BYTE* output = reduction.outputRow.get();
+      for (WORD x = 0; x < c.reducedWidth; ++x)
+        for (int b = 0; b < 3; ++b) {
+          const size_t column = size_t(x) * 3 + b;
+          const uint8_t expected = c.height > c.reducedHeight
+                                       ? ReferenceAverage(rows[produced], &across[column], size_t(c.reducedWidth) * 3)
+                                       : across[size_t(produced) * c.reducedWidth * 3 + column];
+          ASSERT_EQ(output[column], expected) << c.width << "x" << c.height << " at " << x << "," << produced;
+        }
+      ++produced;
+    }
+    EXPECT_EQ(produced, c.reducedHeight) << c.width << "x" << c.height;
+    Qvpf::FreeImageReduction(&reduction);
+  }
+}
+
 TEST(ImageReduction, AReducedRowHoldsAtMostSixteenSourceRows) {
   // A table no reduction is allowed to build: 17 rows onto one.
   Qvpf::ImageReduction reduction{};
