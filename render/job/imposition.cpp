@@ -481,6 +481,38 @@ int BookletPositionCode(int n, bool flag, int code) {
   return code >= 0 && code <= 4 ? code : 4;
 }
 
+int BookletGeometry(int resolution, const FacePaperInfo& paper, LONG x, LONG y, LONG gutterA, LONG gutterB,
+                    BookletHalf& out) {
+  const auto pixels = [resolution](LONG tenths) { return float(tenths) * float(resolution) / 254; };
+  const float w = pixels(paper.frame[1]), h = pixels(paper.frame[3]);
+  if (resolution <= 0 || w <= 0 || h <= 0) return -1;
+  // The page keeps its proportions: the scale fits it both across the
+  // half sheet and along it.
+  const float scale = std::min(w / h, (h / 2) / w);
+  out.left = pixels(x);
+  out.top = pixels(y);
+  out.right = out.left + (h / 2) / scale;
+  out.bottom = out.top + w / scale;
+  const float rightMargin = pixels(paper.width - paper.frame[0] - paper.frame[1]);
+  const float bottomMargin = pixels(paper.height - paper.frame[2] - paper.frame[3]);
+  out.width = pixels(paper.frame[0]) + (h / 2) / scale + rightMargin;
+  out.height = pixels(paper.frame[2]) + w / scale + bottomMargin;
+  for (const LONG gutter : {gutterA, gutterB}) {
+    if (gutter == 0) continue;
+    out.right -= pixels(gutter) / scale;
+    out.width -= pixels(gutter) / scale;
+  }
+  return 0;
+}
+
+PageTransform MakeCellTransform(const PageTransform& t, float flipHeight, float dx, float dy, float cellHeight) {
+  PageTransform out = t;
+  ComposeTransform(out, PageTransform{1, 0, 0, -1, 0, cellHeight});
+  ComposeTransform(out, PageTransform{1, 0, 0, -1, 0, flipHeight});
+  ComposeTransform(out, ImpositionShift(dx, dy));
+  return out;
+}
+
 int ApplyPageTransform(RenderContext* context, const PageTransform& transform) {
   if (!context || !context->job.pagePipeline) return -1;
   PagePipeline& pipeline = *context->job.pagePipeline;

@@ -109,6 +109,22 @@ int BookletSheetSpan(int first, int last, bool flag);
 int BookletPagePosition(int first, int last, int position, int d, int e, bool outer, bool cover);
 int BookletPositionCode(int n, bool flag, int code);
 
+// One page half of a booklet sheet, in device pixels from the sheet's top
+// left: where the half's page lands and the size of the page it stands for.
+struct BookletHalf {
+  float left, top, right, bottom;
+  float width, height;
+};
+// The half of the face paper `paper` (tenths of a millimetre) a booklet
+// page fills at `resolution`, its corner at (x, y) tenths; the two gutter
+// lengths `gutterA` and `gutterB` (tenths, 0 for none) narrow it. -1 for a
+// paper without a printable area.
+int BookletGeometry(int resolution, const FacePaperInfo& paper, LONG x, LONG y, LONG gutterA, LONG gutterB,
+                    BookletHalf& out);
+// t, then the page's flip within the cell of height `cellHeight`, then the
+// flip back within `flipHeight`, then the shift by (dx, dy).
+PageTransform MakeCellTransform(const PageTransform& t, float flipHeight, float dx, float dy, float cellHeight);
+
 // Writes the transform through EmitPageCtm unless the valid flag is set and
 // the kept transform is the same, all 24 bytes.
 int ApplyPageTransform(RenderContext* context, const PageTransform& transform);

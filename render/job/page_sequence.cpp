@@ -177,6 +177,27 @@ bool ColorClass(const JobSettings& settings, const PageSequence& pages, BYTE& co
   return true;
 }
 
+bool SamePaperSize(const FacePaperInfo& a, const FacePaperInfo& b) {
+  return a.paperId == b.paperId && a.width == b.width && a.height == b.height;
+}
+
+// The face takes the paper the page now asks for. Where the device picks
+// the tray by size, a new size comes from another tray and so begins a new
+// sheet; on a duplex cover's back the device may name automatic selection
+// for it. True when the face must go on a new sheet.
+bool FollowPagePaper(RenderContext& context) {
+  PageSequence& pages = Pages(context);
+  const FacePaperInfo paper = ReadPhysicalPaper(context);
+  if (SamePaperSize(paper, pages.FacePaper)) return false;
+  pages.FacePaper = paper;
+  pages.Layout.face = paper;
+  const JobSettings& settings = context.jobSettings;
+  if (settings.CoverMode == 1 && settings.Sides == 2 && pages.FaceCount == 1 &&
+      WORD(ReadDeviceSetting(context, kSourceOverrideSetting, kTypeWord)) == kAutoSource)
+    pages.FaceSource = kAutoSource;
+  return pages.FaceSource == kAutoSource;
+}
+
 int EndFace(RenderContext& context) {
   PageSequence& pages = Pages(context);
   pages.CellIndex = 0;
@@ -316,6 +337,7 @@ int BeginPhysicalPage(RenderContext* context) {
     pages.FaceSource = ChoosePaperSource(*context);
     changed = pages.FaceCount != 0 && pages.FaceSource != pages.MediaSourceCode;
   }
+  if (settings.FollowPageSize && FollowPagePaper(*context)) changed |= pages.FaceCount != 0;
   int result = 0;
   // A new paper cannot go on the back of the sheet in hand: that back is
   // passed over and the device starts a new sheet.

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +80,22 @@ std::vector<std::string> ColourMarks(const std::vector<std::string>& events) {
   for (const std::string& event : events)
     if (event.starts_with("QVPC") || event == "QVSN=00") marks.push_back(event);
   return marks;
+}
+
+// The colour each physical page reports in the job's information block,
+// in page order: the MODE[...] of every PAGEINFO line, with the COLORS
+// count a colour page carries.
+std::vector<std::string> ReportedPageModes(const std::string& job) {
+  std::ifstream file(job, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::string> modes;
+  const std::string line = "QVJOBINFO PAGEINFO=", mode = "MODE[";
+  for (size_t at = bytes.find(line); at != std::string::npos; at = bytes.find(line, at + 1)) {
+    const size_t start = bytes.find(mode, at), end = bytes.find(":INTRAY", at);
+    if (start == std::string::npos || end == std::string::npos) break;
+    modes.push_back(bytes.substr(start, end - start));
+  }
+  return modes;
 }
 
 void Append32(std::vector<uint8_t>& bytes, uint32_t value) {
@@ -216,6 +233,7 @@ TEST_F(PageSequenceTest, TheChosenOrderPlacesTheCells) {
 TEST_F(PageSequenceTest, AutomaticColourTellsEachPageItsOwnColour) {
   const std::string decoded = PrintAndDecode({"OutputColor=Auto"}, {Text("t.txt", "Black text only.\n"), RedBmp()});
   EXPECT_THAT(ColourMarks(PageEvents(decoded)), ElementsAre("QVPC=01", "QVPC=03"));
+  EXPECT_THAT(ReportedPageModes(Path("job.pxl")), ElementsAre("MODE[MONOCHROME]", "MODE[COLOR]:COLORS[0]"));
   QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
   const qvtest::InterpreterRun rendered = Render("job.pxl", 30);
   EXPECT_TRUE(rendered.Succeeded() && rendered.pages.size() == 2u) << rendered.messages;
@@ -231,6 +249,7 @@ TEST_F(PageSequenceTest, TheDriverCollatesCopiesAndReversesTheOrder) {
               ElementsAre("QVPC=01", "QVPC=03", "QVSN=00", "QVPC=01", "QVPC=03", "QVSN=00", "QVPC=01", "QVPC=03"));
   const std::vector<std::string> reversed = PageEvents(PrintAndDecode({"ReverseOrder=On"}, {text, RedBmp()}));
   EXPECT_THAT(ColourMarks(reversed), ElementsAre("QVPC=03", "QVPC=01"));
+  EXPECT_THAT(ReportedPageModes(Path("job.pxl")), ElementsAre("MODE[COLOR]:COLORS[0]", "MODE[MONOCHROME]"));
   QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
   PrintAndDecode(collated, {text, RedBmp()});
   const qvtest::InterpreterRun rendered = Render("job.pxl", 30);

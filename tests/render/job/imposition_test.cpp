@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -179,6 +180,52 @@ TEST(ImpositionBooklet, SubsetsSplitTheSheetsAndBeyondTheLastPageIsBlank) {
   EXPECT_EQ(Qvpf::BookletPositionCode(1, true, 0), 3);
   EXPECT_EQ(Qvpf::BookletPositionCode(1, false, 0), 1);
   EXPECT_EQ(Qvpf::BookletPositionCode(2, false, 9), 4);
+}
+
+// At 254 dpi a tenth of a millimetre is one pixel. A tall printable area
+// (200 x 300) is scaled by 2/3 and a wide one (300 x 200) by 1/3: the half
+// of the sheet the page fills, and the page size it stands for, with the
+// gutters taken off the right edge and the width.
+TEST(ImpositionBooklet, TheGeometryScalesTheHalfSheetToThePage) {
+  const struct {
+    const char* name;
+    Qvpf::FacePaperInfo paper;
+    LONG gutterA, gutterB;
+    Qvpf::BookletHalf expected;
+  } cases[] = {
+      {"tall", {0, 220, 340, {10, 200, 20, 300}, 1}, 0, 0, {10, 20, 235, 320, 245, 340}},
+      {"tall with gutters", {0, 220, 340, {10, 200, 20, 300}, 1}, 4, 2, {10, 20, 226, 320, 236, 340}},
+      {"wide", {0, 320, 240, {10, 300, 20, 200}, 1}, 0, 0, {10, 20, 310, 920, 320, 940}},
+  };
+  for (const auto& c : cases) {
+    Qvpf::BookletHalf half{};
+    ASSERT_EQ(Qvpf::BookletGeometry(254, c.paper, 10, 20, c.gutterA, c.gutterB, half), 0) << c.name;
+    const float got[] = {half.left, half.top, half.right, half.bottom, half.width, half.height};
+    const float want[] = {c.expected.left,   c.expected.top,   c.expected.right,
+                          c.expected.bottom, c.expected.width, c.expected.height};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(got[i], want[i], 1e-3) << c.name << " field " << i;
+  }
+  Qvpf::BookletHalf half{};
+  EXPECT_EQ(Qvpf::BookletGeometry(254, Qvpf::FacePaperInfo{0, 220, 340, {10, 0, 20, 300}, 1}, 0, 0, 0, 0, half), -1);
+  EXPECT_EQ(Qvpf::BookletGeometry(0, Qvpf::FacePaperInfo{0, 220, 340, {10, 200, 20, 300}, 1}, 0, 0, 0, 0, half), -1);
+}
+
+// The two flips cancel up to the difference of their heights; then the
+// shift: a point's y moves by 10 - 30 + 4, its x by 3.
+TEST(ImpositionBooklet, TheCellTransformFlipsTwiceThenShifts) {
+  const struct {
+    const char* name;
+    PageTransform t;
+    PageTransform expected;
+  } cases[] = {
+      {"identity", {1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 3, -16}},
+      {"quarter turn", {0, 1, -1, 0, 5, 7}, {0, 1, -1, 0, 8, -9}},
+  };
+  for (const auto& c : cases) {
+    const PageTransform m = Qvpf::MakeCellTransform(c.t, 10, 3, 4, 30);
+    EXPECT_EQ(std::memcmp(&m, &c.expected, sizeof m), 0)
+        << c.name << ": " << m.a << " " << m.b << " " << m.c << " " << m.d << " " << m.tx << " " << m.ty;
+  }
 }
 
 }  // namespace

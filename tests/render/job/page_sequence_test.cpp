@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "render/context/render_context.h"
+#include "render/job/job_lifecycle.h"
+#include "render/paper/page_geometry.h"
 
 namespace {
 
@@ -65,6 +67,48 @@ TEST(PageSequenceColour, AColourOverrideOfThreeFailsTheFaceStart) {
   context.job.pages.ColorOverride = 3;
   EXPECT_EQ(Qvpf::BeginPhysicalPage(&context), -1);
   EXPECT_EQ(context.job.pages.ColorOverrideOn, 0u) << "the override is used up";
+}
+
+// A page that asks for another paper size moves the face to it; where the
+// device picks the tray by size, the back of the sheet in hand is passed
+// over and the face starts a new sheet. (The face start itself fails here:
+// no output is open.)
+TEST(PageSequencePaper, AFollowedPageSizeMovesTheFaceToItsPaper) {
+  const LONG a4[2] = {Qvpf::TenthsMmToGeometry(2100), Qvpf::TenthsMmToGeometry(2970)};
+  const LONG a5[2] = {Qvpf::TenthsMmToGeometry(1480), Qvpf::TenthsMmToGeometry(2100)};
+  const struct {
+    const char* name;
+    DWORD follow;
+    const LONG* pagePaper;
+    WORD source;
+    LONG faceWidth;
+    WORD faces;
+    WORD side;
+    LONG sheets;
+  } cases[] = {
+      {"same size", 1, a4, 7, 2100, 1, 1, 0},
+      {"new size, automatic tray", 1, a5, 7, 1480, 2, 0, 1},
+      {"new size, fixed tray", 1, a5, 2, 1480, 1, 1, 0},
+      {"size not followed", 0, a5, 7, 2100, 1, 1, 0},
+  };
+  for (const auto& c : cases) {
+    Qvpf::RenderContext context = DuplexFrontPrinted();
+    context.jobSettings.FollowPageSize = c.follow;
+    context.job.pages.FaceCount = 1;
+    context.job.pages.FaceSource = c.source;
+    context.job.pages.FacePaper.width = 2100;
+    context.job.pages.FacePaper.height = 2970;
+    context.PhysicalPageGeometry.paperWidth = c.pagePaper[0];
+    context.PhysicalPageGeometry.paperHeight = c.pagePaper[1];
+    Qvpf::PagePipeline pipeline{};
+    context.job.pagePipeline = &pipeline;
+    context.job.JobState = Qvpf::kJobStarted;
+    EXPECT_EQ(Qvpf::BeginPhysicalPage(&context), -1) << c.name;
+    EXPECT_EQ(context.job.pages.FacePaper.width, c.faceWidth) << c.name;
+    EXPECT_EQ(context.job.pages.FaceCount, c.faces) << c.name;
+    EXPECT_EQ(context.job.pages.SideIndex, c.side) << c.name;
+    EXPECT_EQ(context.job.sheetCount, c.sheets) << c.name;
+  }
 }
 
 }  // namespace
