@@ -13,6 +13,10 @@ CSubclassedControl::~CSubclassedControl() {
 
 void CSubclassedControl::SubclassWindow(HWND window) {
   if (m_savedProc != nullptr || window == nullptr) return;
+  // A second control on an item that one already holds would save
+  // ButtonWndProc as the procedure to hand on to, and every message would
+  // then come back to it without end: the first holder keeps the window.
+  if (GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&ButtonWndProc)) return;
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   m_savedProc =
       reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ButtonWndProc)));

@@ -18,7 +18,7 @@ class CSubclassedControl {
 
  protected:
   // Once per object: puts ButtonWndProc on the window and keeps the one it
-  // replaced.
+  // replaced; a window that another control holds already stays with it.
   void SubclassWindow(HWND window);
   LRESULT CallSavedProc(CMsgInfo* message) const;
   bool IsSubclassed() const { return m_savedProc != nullptr; }

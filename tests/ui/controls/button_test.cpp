@@ -60,6 +60,22 @@ TEST_F(Buttons, ASummaryButtonShowsItsPictureAndOpensItsMenuUnderItsSummaryBox) 
   EXPECT_EQ(menus[0].owner, dialog_);
 }
 
+// A layout that names one item for two buttons: the item keeps answering its
+// messages, and gets its own procedure back once both are gone.
+TEST_F(Buttons, TwoButtonsOnOneItemLeaveItAnsweringAndGiveItsProcedureBack) {
+  const HWND item = MakeButton<Qvpf::CButton>()->GetHwnd();
+  ASSERT_NE(item, nullptr);
+  const LONG_PTR own = GetWindowLongPtrW(item, GWLP_WNDPROC);
+  {
+    const auto first = MakeButton<Qvpf::CButton>();
+    const auto second = MakeButton<Qvpf::CButton>();
+    EXPECT_EQ(TextOf(second->GetHwnd()), u"Secure Print Settings");
+    SendMessageW(item, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    SendMessageW(item, WM_LBUTTONUP, 0, 0);
+  }
+  EXPECT_EQ(GetWindowLongPtrW(item, GWLP_WNDPROC), own);
+}
+
 // The open action runs the dialog through the command that restores every
 // setting on Cancel; OK keeps what was typed.
 TEST_F(Buttons, AnOpenDialogActionKeepsTheDialogsEntriesOnlyWithOk) {
