@@ -56,7 +56,7 @@ TEST_F(SheetControls, CopiesOutsideTheRangeAreRefusedAndWithinItStored) {
     const char* typed;
     const char* stored;  // null: nothing stored
     size_t messages;
-  } cases[] = {{"0", nullptr, 1}, {"-0", nullptr, 1}, {"12", "12", 0}, {"1000", "100", 0}};
+  } cases[] = {{"12", "12", 0}, {"0", nullptr, 1}, {"-0", nullptr, 1}, {"1000", "100", 0}};
   for (const auto& c : cases) {
     const std::string picture = Path(std::string("copies") + c.typed + ".png");
     const std::string out = Sheet({"--page", "Basic", "--type", std::string("SPN_T002_Copies=") + c.typed, "--click",
@@ -72,7 +72,8 @@ TEST_F(SheetControls, CopiesOutsideTheRangeAreRefusedAndWithinItStored) {
     }
     EXPECT_NE(out.find("lint: clean\n"), std::string::npos) << out;
   }
-  // Each refused entry gave way to the value the box had.
+  // Each refused entry gave way to the value the box had, the 12 stored
+  // before.
   EXPECT_TRUE(SamePicture(Path("copies0.png"), Path("copies-0.png")));
 }
 

@@ -137,9 +137,10 @@ TEST_F(SheetLists, ARefusedPaperShowsTheConstraintMessageAndIsNotStored) {
 TEST_F(SheetLists, AnUntickedCheckBoxStoresItsOffOption) {
   const std::string out = Sheet({"--page", "Basic", "--uncheck", "CHK_T002_Collate", "--ok"});
   EXPECT_NE(out.find("stored Collate=Off\n"), std::string::npos) << out;
-  // Ticked again, the box stores nothing new.
+  // The next sheet opens with the box unticked: ticked and unticked again, it
+  // stores nothing new.
   const std::string again =
-      Sheet({"--page", "Basic", "--uncheck", "CHK_T002_Collate", "--check", "CHK_T002_Collate", "--ok"});
+      Sheet({"--page", "Basic", "--check", "CHK_T002_Collate", "--uncheck", "CHK_T002_Collate", "--ok"});
   EXPECT_EQ(again.find("stored Collate"), std::string::npos) << again;
 }
 
