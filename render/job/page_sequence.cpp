@@ -25,7 +25,6 @@ namespace Qvpf {
 
 namespace {
 
-constexpr DeviceSettingId kOrientationSetting = 7;
 constexpr DeviceSettingId kDefaultSourceSetting = 13;
 constexpr DeviceSettingId kSourceOverrideSetting = 265;
 constexpr DeviceSettingId kSourceChoiceSetting = 457;
@@ -42,7 +41,6 @@ constexpr DeviceSettingId kRotationModeSetting = 438;
 constexpr DWORD kPaperOfPageId = 267;
 
 PageSequence& Pages(RenderContext& context) { return context.job.pages; }
-DWORD& State(RenderContext& context) { return context.job.JobState; }
 
 WORD Bump(WORD count) { return count == kCountLimit ? count : WORD(count + 1); }
 
@@ -128,9 +126,9 @@ int PrepareJobPages(RenderContext* context) {
 }
 
 int BeginPhysicalPage(RenderContext* context) {
-  if (!context || (State(*context) & (kSheetOpen | kPageOpen))) return -1;
+  if (!context || (context->job.JobState & (kSheetOpen | kPageOpen))) return -1;
   PageSequence& pages = Pages(*context);
-  State(*context) |= kSheetOpen;
+  context->job.JobState |= kSheetOpen;
   const WORD sides = context->jobSettings.Sides;
   pages.PageColorMode = context->jobSettings.JobColorMode;
   if (ResetPageGraphics(context, FALSE) != 0) return -1;
@@ -150,7 +148,7 @@ int BeginPhysicalPage(RenderContext* context) {
 }
 
 int StartFace(RenderContext* context) {
-  if (!context || !(State(*context) & kOutputBegun)) return -1;
+  if (!context || !(context->job.JobState & kOutputBegun)) return -1;
   PageSequence& pages = Pages(*context);
   BYTE colorClass = 0, source = 0, size = 0;
   float custom[2] = {};
@@ -191,7 +189,7 @@ int QueryImageRotation(RenderContext* context) {
 
 int EndLogicalPage(RenderContext* context) {
   if (!context) return -1;
-  DWORD& state = State(*context);
+  DWORD& state = context->job.JobState;
   if (!(state & kPageOpen)) {
     if (context->jobSettings.SkipBlankPages) return 0;
     const DWORD drawn = state & kPageDrawn;
@@ -212,7 +210,7 @@ int EndLogicalPage(RenderContext* context) {
 }
 
 int EndPhysicalPage(RenderContext* context) {
-  if (!context || (State(*context) & kPageOpen)) return -1;
+  if (!context || (context->job.JobState & kPageOpen)) return -1;
   int result = 0;
   if (!context->jobSettings.FormMode) result = OutByte(context, pclxl::kEndPage);
   // The drawing may have found colour on the face after its start.
@@ -221,7 +219,7 @@ int EndPhysicalPage(RenderContext* context) {
   PageSequence& pages = Pages(*context);
   EndFace(*context);
   pages.PhysicalPageNumber = Bump(pages.PhysicalPageNumber);
-  State(*context) &= ~(kSheetOpen | kPageDrawn);
+  context->job.JobState &= ~(kSheetOpen | kPageDrawn);
   return result;
 }
 

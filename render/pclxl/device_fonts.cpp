@@ -31,7 +31,7 @@ enum HeaderField : DWORD {
   kNames = 39,
   kBaseValue = 53,
   kDirectTable = 57,
-  kSymbolSet = 73,
+  kSymbolSetField = 73,
   kExtendedBlock = 77,
 };
 // Extended width block fields: offsets from its start.
@@ -113,7 +113,6 @@ WORD FindArrayWidth(DeviceFontReader* r, WORD code) {
   return kNoGlyphWidth;
 }
 
-constexpr uint16_t kFontRecordKind = 11;
 constexpr size_t kSecondNameField = 1, kFontDataField = 5;
 constexpr size_t kFamilyNameBytes = 80;
 
@@ -292,7 +291,7 @@ int ParseDeviceFontRecord(const BYTE* metricsHeader, DeviceFontReader* reader, D
   r.keptOffset = ReadWordAt(&r, kKeptOffset) - DWORD{r.baseValue};
   r.namesOffset = ReadLongAt(&r, kNames);
   r.directTable = ReadWordAt(&r, kDirectTable);
-  r.symbolSetText = ReadLongAt(&r, kSymbolSet);
+  r.symbolSetText = ReadLongAt(&r, kSymbolSetField);
   r.symbolSet = r.ok ? ParseSymbolSet(&r, r.symbolSetText) : -1;
   r.extended = ReadWordAt(&r, kExtendedBlock);
   if (r.extended == 0) return 0;

@@ -13,7 +13,6 @@
 namespace Qvpf {
 namespace {
 
-constexpr BYTE kSourceCopyRop = 0xCC;
 constexpr DeviceSettingId kReductionSwitch = 1302;
 constexpr DeviceSettingId kTargetResolution = 350;
 constexpr DeviceSettingId kXResolution = 20;

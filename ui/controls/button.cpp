@@ -18,13 +18,7 @@ namespace Qvpf {
 namespace {
 
 constexpr int kSuffixTextId = 4;
-constexpr int kMenuEntryType = 24;
 constexpr UINT kSummaryIcon = 3045;
-constexpr UINT kMsgPendingEdit = WM_APP + 3;
-
-bool IsOneOf(const std::string& keyword, std::initializer_list<const char*> words) {
-  return std::any_of(words.begin(), words.end(), [&](const char* word) { return keyword == word; });
-}
 
 DWORD SheetKindOf(const CSystemUIInfo* info) { return info != nullptr ? info->GetSheetKind() : kSheetDocument; }
 
@@ -82,7 +76,7 @@ LRESULT CButton::OnCommand(CMsgInfo* message) {
 void CButton::OpenMenu(const std::string& menu) {
   // The menu entry shows itself at the anchor's lower-left corner and goes
   // when it closes; a name no menu class takes opens nothing.
-  CCtrCreator(GetUIInfo(), GetDataMgr()).CreateMenuEntry(GetDlgHwnd(), kMenuEntryType, menu, 1);
+  CCtrCreator(GetUIInfo(), GetDataMgr()).CreateMenuEntry(GetDlgHwnd(), kTypeMenu, menu, 1);
 }
 
 LRESULT CButton::RunUICommand(const std::string& name) {
@@ -134,11 +128,11 @@ std::u16string CButton::BuildDisplayText() {
 }
 
 DWORD CButton::GetExternalDataState(DWORD state) {
-  if (IsOneOf(GetKeyword(), {"OK", "Cancel", "Help"}) || HasOpenAction()) return state;
+  if (IsKeywordOneOf(GetKeyword(), {"OK", "Cancel", "Help"}) || HasOpenAction()) return state;
   return CCtrlBase::GetExternalDataState(state);
 }
 
-bool CButton::TakesPartInPress() const { return IsOneOf(GetKeyword(), {"Defaults", "Cancel", "DefaultAll"}); }
+bool CButton::TakesPartInPress() const { return IsKeywordOneOf(GetKeyword(), {"Defaults", "Cancel", "DefaultAll"}); }
 
 LRESULT CButton::WindowProc(CMsgInfo* message) {
   switch (message->GetMessage()) {

@@ -25,8 +25,6 @@ constexpr int kEditBoxTextId = 3;
 constexpr size_t kTextBufferSize = 1024;
 constexpr size_t kCaptionLimit = 256;
 constexpr size_t kRangeLimit = 128;
-constexpr int kMenuEntryType = 24;
-constexpr UINT kMsgPendingEdit = WM_APP + 3;
 // The dialog's own buttons that cancel while "IsDefultCancelBtnDown" is set.
 constexpr int kCancelLikeItems[] = {IDCANCEL, 3110, 3033};
 constexpr char16_t kPasswordChar = u'\x25CF';
@@ -566,7 +564,7 @@ bool CEditBox_Summary::OpenMenu(const std::string& menu) {
   if (menu.empty()) return false;
   // The menu entry is shown by its own class under the box, and goes when
   // it closes.
-  CCtrCreator(GetUIInfo(), GetDataMgr()).CreateMenuEntry(GetDlgHwnd(), kMenuEntryType, menu, 1);
+  CCtrCreator(GetUIInfo(), GetDataMgr()).CreateMenuEntry(GetDlgHwnd(), kTypeMenu, menu, 1);
   return true;
 }
 

@@ -18,8 +18,6 @@ namespace {
 // The layout types the factory reads rules for.
 constexpr int kTypeEditBox = 12;
 constexpr int kTypeClickBitmap = 21;
-constexpr int kTypeMenu = 24;
-constexpr int kTypeMenuItem = 25;
 constexpr int kTypeMenuSeparator = 26;
 
 // The kind value of a family that takes none from the factory: the edit,

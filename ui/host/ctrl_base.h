@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,13 @@ class CDspInfo;
 class CMsgInfo;
 class CSystemUIInfo;
 class CToolTip;
+
+// The layout types of a menu and of its items.
+inline constexpr int kTypeMenu = 24;
+inline constexpr int kTypeMenuItem = 25;
+
+// The keyword is one of the words.
+bool IsKeywordOneOf(const std::string& keyword, std::initializer_list<const char*> words);
 
 // What changed at a refresh (GetUpdateFlags).
 inline constexpr BYTE kUpdateKeyword = 0x01;

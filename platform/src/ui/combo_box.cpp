@@ -28,11 +28,11 @@ class ComboBoxState : public ControlState {
 DWORD ComboKind(HWND combo) { return StyleOf(combo) & 3; }
 bool Editable(HWND combo) { return ComboKind(combo) != CBS_DROPDOWNLIST; }
 
-std::u16string& TextOf(HWND combo) { return PeekWindow(combo)->text; }
+std::u16string& ComboText(HWND combo) { return PeekWindow(combo)->text; }
 
 void Select(HWND combo, ComboBoxState& state, int index) {
   state.selection = state.items.Has(index) ? index : -1;
-  TextOf(combo) = state.selection >= 0 ? state.items.At(state.selection).text : std::u16string();
+  ComboText(combo) = state.selection >= 0 ? state.items.At(state.selection).text : std::u16string();
 }
 
 void SetDropped(HWND combo, ComboBoxState& state, bool dropped) {
@@ -69,7 +69,7 @@ void TypeChar(HWND combo, ComboBoxState& state, WCHAR c) {
     }
     return;
   }
-  std::u16string& text = TextOf(combo);
+  std::u16string& text = ComboText(combo);
   if (c == VK_BACK) {
     if (text.empty()) return;
     text.pop_back();
@@ -122,7 +122,7 @@ void PaintComboBox(HWND combo) {
   if (highlight) {
     FillSolid(dc, RECT{inner.left + 1, inner.top + 1, inner.right - 1, inner.bottom - 1}, GetSysColor(COLOR_HIGHLIGHT));
   }
-  DrawControlText(dc, combo, TextOf(combo), text_rect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX,
+  DrawControlText(dc, combo, ComboText(combo), text_rect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX,
                   highlight ? GetSysColor(COLOR_HIGHLIGHTTEXT) : ink);
   if (ComboKind(combo) == CBS_SIMPLE && client.bottom > field.bottom) {
     RECT list{client.left, field.bottom, client.right, client.bottom};
@@ -213,7 +213,7 @@ LRESULT CALLBACK ComboBoxProc(HWND combo, UINT message, WPARAM wparam, LPARAM lp
     case WM_SETTEXT: {
       const std::u16string text(WideArg(reinterpret_cast<LPCWSTR>(lparam)));
       if (Editable(combo)) {
-        TextOf(combo) = text;
+        ComboText(combo) = text;
         state.selection = -1;
         return TRUE;
       }
