@@ -81,7 +81,7 @@ long CharCodeOf(const std::string& line) {
 
 // The page origin the job draws from: its first SetPageOrigin, else the
 // page's corner.
-std::string DrawingOrigin(const std::string& decoded) {
+std::string TextDrawingOrigin(const std::string& decoded) {
   std::smatch origin;
   if (std::regex_search(decoded, origin, std::regex(R"(SetPageOrigin PageOrigin=\w+\((-?\d+), (-?\d+)\))")))
     return origin[1].str() + "," + origin[2].str();
@@ -178,8 +178,9 @@ TEST_F(TextOutput, EachTextSampleRendersInTheInterpreterAsTheEngineDrawsIt) {
     const qvtest::InterpreterRun rendered = qvtest::RenderJob(job, root_.path() + "/gpcl6-" + sample, 600);
     ASSERT_TRUE(rendered.Succeeded()) << rendered.messages;
     ASSERT_EQ(rendered.pages.size(), 1u);
-    const ProgramRun compare = RunQvhost(root_.path(), {"compare", rendered.pages[0], engine + "/page1.png", "--at",
-                                                        DrawingOrigin(Decode({"decode", job})), "--tolerance", "0.5"});
+    const ProgramRun compare =
+        RunQvhost(root_.path(), {"compare", rendered.pages[0], engine + "/page1.png", "--at",
+                                 TextDrawingOrigin(Decode({"decode", job})), "--tolerance", "0.5"});
     EXPECT_EQ(compare.exit_code, 0) << compare.out << compare.err;
   }
 }
@@ -235,7 +236,7 @@ TEST_F(TextOutput, AFaceThePrinterHoldsPrintsInItsResidentFontSpacedByItsMetrics
     ASSERT_TRUE(rendered.Succeeded()) << rendered.messages;
     ASSERT_EQ(rendered.pages.size(), 1u);
     const ProgramRun compare = RunQvhost(root_.path(), {"compare", rendered.pages[0], engine + "/page1.png", "--at",
-                                                        DrawingOrigin(decoded), "--tolerance", "0.5"});
+                                                        TextDrawingOrigin(decoded), "--tolerance", "0.5"});
     EXPECT_EQ(compare.exit_code, 0) << compare.out << compare.err;
   }
 }
