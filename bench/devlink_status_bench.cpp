@@ -45,7 +45,7 @@ const std::vector<std::vector<const char*>> kTables = {
     // hrPrinterTable
     {"1.3.6.1.2.1.25.3.5.1.1", "1.3.6.1.2.1.25.3.5.1.2"}};
 
-constexpr int kTimeoutMs = 2000;
+constexpr int kStatusTimeoutMs = 2000;
 
 class Fixture {
  public:
@@ -53,9 +53,9 @@ class Fixture {
     agent_ = SnmpAgent::start(SnmpAgent::Kind::kSnmpsim, &error_);
     if (!agent_) return;
     usm_->set_credentials(0, nullptr);
-    info_.init("127.0.0.1", IPmcNetworkAddress::kProtocolUdpIpv4, kTimeoutMs, 0, 0, *usm_);
+    info_.init("127.0.0.1", IPmcNetworkAddress::kProtocolUdpIpv4, kStatusTimeoutMs, 0, 0, *usm_);
     info_.set_port_for_test(agent_->port());
-    session_ = devlink_bench::open_netsnmp_session(agent_->port(), devlink_test::kReadCommunity, kTimeoutMs);
+    session_ = devlink_bench::open_netsnmp_session(agent_->port(), devlink_test::kReadCommunity, kStatusTimeoutMs);
     if (!devlink_read()) error_ = "devlink's status read of the recording failed";
     if (error_.empty() && (!session_ || !netsnmp_read())) error_ = "net-snmp's walks of the recording failed";
   }
@@ -141,8 +141,8 @@ class V3Fixture {
     snprintf(usm.priv_pass_phrase, sizeof usm.priv_pass_phrase, "%s", devlink_test::kV3PrivPass);
     CNQEDevCommOption::set_udp_port_for_test(agent_->port());
     session_ = devlink_bench::open_netsnmp_v3_session(agent_->port(), devlink_test::kV3User, devlink_test::kV3AuthPass,
-                                                      devlink_test::kV3PrivPass, kTimeoutMs);
-    if (NQEInit(&handle_) != 0 || NQEInitDeviceEx(handle_, "127.0.0.1", 1, 2, &usm, kTimeoutMs, 0) != 0) {
+                                                      devlink_test::kV3PrivPass, kStatusTimeoutMs);
+    if (NQEInit(&handle_) != 0 || NQEInitDeviceEx(handle_, "127.0.0.1", 1, 2, &usm, kStatusTimeoutMs, 0) != 0) {
       error_ = "devlink cannot bind to snmpd over SNMPv3";
     } else if (!devlink_read()) {
       error_ = "devlink's status read of snmpd failed";

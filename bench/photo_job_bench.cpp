@@ -32,8 +32,8 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 4960;
-constexpr uint32_t kHeight = 7016;
+constexpr uint32_t kPhotoWidth = 4960;
+constexpr uint32_t kPhotoHeight = 7016;
 constexpr double kDpi = 600;
 
 struct ProcessCost {
@@ -78,11 +78,11 @@ ProcessCost Measure(const std::string& folder, const std::vector<std::string>& a
 
 // A photo-like picture: smooth gradients with grain, as a camera gives.
 std::vector<uint8_t> PhotoPixels() {
-  std::vector<uint8_t> rgb(size_t{kWidth} * kHeight * 3);
+  std::vector<uint8_t> rgb(size_t{kPhotoWidth} * kPhotoHeight * 3);
   uint32_t noise = 12345;
-  for (uint32_t y = 0; y < kHeight; ++y) {
-    uint8_t* row = rgb.data() + size_t{y} * kWidth * 3;
-    for (uint32_t x = 0; x < kWidth; ++x) {
+  for (uint32_t y = 0; y < kPhotoHeight; ++y) {
+    uint8_t* row = rgb.data() + size_t{y} * kPhotoWidth * 3;
+    for (uint32_t x = 0; x < kPhotoWidth; ++x) {
       noise = noise * 1103515245u + 12345u;
       const int grain = int(noise >> 28) - 8;
       row[x * 3] = uint8_t(int(x / 11) + grain);
@@ -96,8 +96,8 @@ std::vector<uint8_t> PhotoPixels() {
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgb) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  image.width = kWidth;
-  image.height = kHeight;
+  image.width = kPhotoWidth;
+  image.height = kPhotoHeight;
   image.format = PNG_FORMAT_RGB;
   const bool written = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
   png_image_free(&image);
@@ -112,8 +112,8 @@ RECT PicturePlace(const std::string& root) {
   RECT place{};
   if (dc) {
     const double cx = GetDeviceCaps(dc, HORZRES), cy = GetDeviceCaps(dc, VERTRES);
-    const double scale = std::min(cx / kWidth, cy / kHeight);
-    const LONG width = LONG(std::lround(kWidth * scale)), height = LONG(std::lround(kHeight * scale));
+    const double scale = std::min(cx / kPhotoWidth, cy / kPhotoHeight);
+    const LONG width = LONG(std::lround(kPhotoWidth * scale)), height = LONG(std::lround(kPhotoHeight * scale));
     place.left = GetDeviceCaps(dc, PHYSICALOFFSETX) + LONG(cx - width) / 2;
     place.top = GetDeviceCaps(dc, PHYSICALOFFSETY) + LONG(cy - height) / 2;
     place.right = place.left + width;
@@ -136,7 +136,8 @@ bool WritePostScript(const std::string& folder, const std::vector<uint8_t>& rgb,
   ps << "%!PS\n<< /PageSize [595.28 841.89] >> setpagedevice\n"
      << place.left * points << " " << pageHeight - place.bottom * points << " translate\n"
      << (place.right - place.left) * points << " " << (place.bottom - place.top) * points << " scale\n"
-     << kWidth << " " << kHeight << " 8 [" << kWidth << " 0 0 -" << kHeight << " 0 " << kHeight << "]\n"
+     << kPhotoWidth << " " << kPhotoHeight << " 8 [" << kPhotoWidth << " 0 0 -" << kPhotoHeight << " 0 " << kPhotoHeight
+     << "]\n"
      << "(" << folder << "/photo.rgb) (r) file false 3 colorimage\nshowpage\n";
   return bool(ps);
 }

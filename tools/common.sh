@@ -22,10 +22,18 @@ qv_install_packages() {
 # compile time, is for a developer's own build folder.
 QV_BUILD_FLAGS="-O2 -g1 -DNDEBUG"
 
+# The normal tree compiles each target's sources in batches (a cold build in
+# a third of the CPU time). QV_UNITY_BUILD=OFF in the environment builds file
+# by file, where an edit recompiles only its own file. The sanitizer tree
+# stays file by file until its unity build's render tests pass the leak
+# check (the checker's thread tracer dies at the end of test_render_pclxl);
+# QV_UNITY_BUILD=ON makes it a unity build too.
+QV_UNITY="-DQV_UNITY_BUILD=${QV_UNITY_BUILD:-ON}"
+
 # qv_build <build-dir> [cmake options...]
 qv_build() {
   local dir=$1; shift
-  cmake -S "$QV_TOP" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S "$QV_TOP" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$QV_UNITY" \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$QV_BUILD_FLAGS" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$QV_BUILD_FLAGS" "$@" >/dev/null
   cmake --build "$dir" --parallel "$(nproc)"
 }
@@ -48,7 +56,7 @@ qv_configure_sanitize() {
     rm -rf "$QV_SANITIZE_DIR"
   fi
   cmake -S "$QV_TOP" -B "$QV_SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQV_SANITIZE=ON -DQV_FUZZ=ON -DQV_BENCH=OFF \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQV_SANITIZE=ON -DQV_FUZZ=ON -DQV_BENCH=OFF "-DQV_UNITY_BUILD=${QV_UNITY_BUILD:-OFF}" \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$QV_SANITIZE_FLAGS" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$QV_SANITIZE_FLAGS" >/dev/null
 }
 

@@ -19,13 +19,14 @@ constexpr uint16_t kPortIpx = 36879;
 
 std::atomic<uint16_t> udp_port_for_test{0};
 
-constexpr const char* kDeviceColumns[] = {"1.3.6.1.2.1.25.3.2.1.1", "1.3.6.1.2.1.25.3.2.1.3", "1.3.6.1.2.1.25.3.2.1.5"};
-constexpr const char* kInputTrayColumns[] = {
+constexpr const char* kCommDeviceColumns[] = {"1.3.6.1.2.1.25.3.2.1.1", "1.3.6.1.2.1.25.3.2.1.3",
+                                              "1.3.6.1.2.1.25.3.2.1.5"};
+constexpr const char* kCommInputTrayColumns[] = {
     "1.3.6.1.2.1.43.8.2.1.2",  "1.3.6.1.2.1.43.8.2.1.3", "1.3.6.1.2.1.43.8.2.1.6",  "1.3.6.1.2.1.43.8.2.1.7",
     "1.3.6.1.2.1.43.8.2.1.8",  "1.3.6.1.2.1.43.8.2.1.9", "1.3.6.1.2.1.43.8.2.1.10", "1.3.6.1.2.1.43.8.2.1.13",
     "1.3.6.1.2.1.43.8.2.1.18", "1.3.6.1.2.1.43.8.2.1.21"};
-constexpr const char* kOutputTrayColumns[] = {"1.3.6.1.2.1.43.9.2.1.2", "1.3.6.1.2.1.43.9.2.1.7",
-                                              "1.3.6.1.2.1.43.9.2.1.24"};
+constexpr const char* kCommOutputTrayColumns[] = {"1.3.6.1.2.1.43.9.2.1.2", "1.3.6.1.2.1.43.9.2.1.7",
+                                                  "1.3.6.1.2.1.43.9.2.1.24"};
 constexpr const char* kMediaPathColumns[] = {"1.3.6.1.2.1.43.13.4.1.9"};
 constexpr char kSysName[] = "1.3.6.1.2.1.1.5";
 constexpr char kMemorySize[] = "1.3.6.1.2.1.25.2.2";
@@ -273,7 +274,7 @@ int32_t CNQEDevCommOption::refresh_system_attributes() {
 
 int32_t CNQEDevCommOption::refresh_hrdevice_table() {
   int32_t result = kOk;
-  const int32_t status = walk_rows(kDeviceColumns, [this, &result](TableRow& row) {
+  const int32_t status = walk_rows(kCommDeviceColumns, [this, &result](TableRow& row) {
     DeviceRow device{};
     device.index = row.next_int32();
     row.next_text(device.description, sizeof device.description);
@@ -300,7 +301,7 @@ int32_t CNQEDevCommOption::parse_version_value() {
 
 int32_t CNQEDevCommOption::refresh_input_tray_table() {
   int32_t position = 0;
-  return walk_rows(kInputTrayColumns, [this, &position](TableRow& row) {
+  return walk_rows(kCommInputTrayColumns, [this, &position](TableRow& row) {
     InputTrayRow tray{};
     tray.type = row.next_int32();
     const int32_t unit = row.next_int32();
@@ -350,7 +351,7 @@ void CNQEDevCommOption::MediaDimensionToMediumSize(int32_t unit, int32_t feed, i
 
 int32_t CNQEDevCommOption::refresh_output_tray_table() {
   int32_t position = 0;
-  return walk_rows(kOutputTrayColumns, [this, &position](TableRow& row) {
+  return walk_rows(kCommOutputTrayColumns, [this, &position](TableRow& row) {
     OutputTrayRow tray{};
     tray.type = row.next_int32();
     char name[64];

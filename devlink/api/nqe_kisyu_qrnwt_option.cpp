@@ -7,7 +7,7 @@
 namespace devlink {
 namespace {
 
-constexpr char kSysObjectId[] = "1.3.6.1.2.1.1.2";
+constexpr char kModelSysObjectIdOid[] = "1.3.6.1.2.1.1.2";
 constexpr size_t kPrefixLength = sizeof kSupportedModelObjectId - 1;
 
 }  // namespace
@@ -28,7 +28,7 @@ int32_t CNQEKisyuQRNWTOption::is_supported_device() {
   // Only a numeric address of the bound family: no name is resolved.
   if (kind != protocol_) return kErrInvalidArg;
   if ((status = prepare_request(request.get()))) return status;
-  if ((status = request->add_oid_string(kSysObjectId, true)))
+  if ((status = request->add_oid_string(kModelSysObjectIdOid, true)))
     return log_request_failure("pGetData->add_oid_string()", status);
   char answer[256] = {};
   if ((status = request->get_string(answer, sizeof answer))) return status;

@@ -4,17 +4,12 @@
 
 namespace Qvpf {
 
-FullAccessPrinter::FullAccessPrinter(HANDLE printer) {
+UniquePrinter OpenFullAccessPrinter(HANDLE printer) {
   PrinterInfoQuery query(printer);
   query.level = 4;
-  if (!QueryPrinterInfo(query)) return;
-  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!QueryPrinterInfo(query)) return nullptr;
   const auto* info = reinterpret_cast<const PRINTER_INFO_4W*>(query.buffer.get());
-  if (!info->pPrinterName || !OpenPrinterW(info->pPrinterName, &m_hPrinter, &defaults)) m_hPrinter = nullptr;
-}
-
-FullAccessPrinter::~FullAccessPrinter() {
-  if (m_hPrinter) ClosePrinter(m_hPrinter);
+  return OpenUniquePrinter(info->pPrinterName, PRINTER_ALL_ACCESS);
 }
 
 }  // namespace Qvpf

@@ -7,6 +7,8 @@
 #include <win/fileapi.h>
 #include <win/profileapi.h>
 
+#include "framework/base/handles.h"
+
 namespace Qvpf {
 
 namespace {
@@ -19,10 +21,6 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
     if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
   return true;
 }
-
-struct HandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
 
 // A zeroed block of `chars` characters; null when it cannot be had.
 GlobalText AllocateText(size_t chars) {
@@ -48,7 +46,7 @@ DWORD GetFileSizeOf(LPCWSTR fileName) {
   HANDLE file = CreateFileW(fileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 0;
-  const std::unique_ptr<void, HandleCloser> closer(file);
+  const UniqueHandle closer(file);
   const DWORD size = GetFileSize(file, nullptr);
   return size == INVALID_FILE_SIZE ? 0 : size;
 }

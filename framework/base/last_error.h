@@ -12,4 +12,7 @@ Result FailWith(DWORD error, Result failed) {
   return failed;
 }
 
+// FALSE for a call given an argument it cannot take.
+inline BOOL RefuseInvalidParameter() { return FailWith(ERROR_INVALID_PARAMETER, FALSE); }
+
 }  // namespace Qvpf

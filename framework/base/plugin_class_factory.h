@@ -10,6 +10,7 @@
 #include <win/unknwn.h>
 #include <win/windows.h>
 
+#include "framework/base/com_ref.h"
 #include "framework/base/plugin_object.h"
 
 namespace Qvpf {
@@ -23,11 +24,9 @@ HMODULE FindOwnModule();
 // reference goes when the answer is in (the caller then holds the only one).
 template <class Object>
 HRESULT MakeObject(REFIID riid, void** object) {
-  auto* made = new (std::nothrow) Object;
+  const ComRef<Object> made(new (std::nothrow) Object);
   if (!made) return E_OUTOFMEMORY;
-  const HRESULT result = made->QueryInterface(riid, object);
-  made->Release();
-  return result;
+  return made->QueryInterface(riid, object);
 }
 
 // Made by `new`, so that a plug-in object of class Plugin starts with one

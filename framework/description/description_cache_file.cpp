@@ -10,7 +10,7 @@ namespace Qvpf {
 namespace {
 
 constexpr std::string_view kCacheMagic = "CDXD";
-constexpr int kTempNameAttempts = 16;
+constexpr int kCacheTempNameAttempts = 16;
 
 std::unique_ptr<CompiledImage> InvalidImage() { return std::make_unique<CompiledImage>(std::vector<BYTE>{}); }
 
@@ -35,7 +35,7 @@ std::u16string HexTag(ULONGLONG value) {
 // link is ever opened, whoever else can write to the folder.
 HANDLE CreatePrivateFileBeside(const std::u16string& path, std::u16string& privatePath) {
   std::random_device random;
-  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+  for (int attempt = 0; attempt < kCacheTempNameAttempts; ++attempt) {
     const ULONGLONG tag = (ULONGLONG{random()} << 32) | random();
     privatePath = path + u"." + HexTag(tag) + u".tmp";
     HANDLE file =

@@ -4,11 +4,11 @@
 #include <mutex>
 #include <string_view>
 
+#include "framework/description/statement_keywords.h"
+
 namespace Qvpf {
 
 namespace {
-
-constexpr std::string_view kFeatureKeyword = "*Feature:";
 
 // What GetValues hands out when nothing matches.
 LPCSTR g_EmptyValues[1] = {nullptr};
@@ -23,7 +23,7 @@ CDeviceDescription_PlugIn_bin::CDeviceDescription_PlugIn_bin(std::unique_ptr<Com
     : m_pImage(std::move(image)) {
   ForEachInList(1, [&](DWORD i, const CompiledNodeEntry& node) {
     m_OutermostFeatures.resize(i + 1);
-    m_OutermostFeatures[i] = m_pImage->GetText(node.keyword) == kFeatureKeyword;
+    m_OutermostFeatures[i] = std::string_view(m_pImage->GetText(node.keyword)) == kFeatureStatement;
     return true;
   });
 }
@@ -123,7 +123,7 @@ HRESULT CDeviceDescription_PlugIn_bin::FindConstruct(const DDNodeRef* parent, DD
   if (!found || !keyword || !name) return E_FAIL;
   if (!*keyword) return E_INVALIDARG;
   std::lock_guard guard(m_Lock);
-  if (keyword == kFeatureKeyword) {
+  if (std::string_view(keyword) == kFeatureStatement) {
     if (!m_bFeatureIndexBuilt) {
       for (DWORD i = 0; i < m_OutermostFeatures.size(); ++i)
         if (m_OutermostFeatures[i]) m_FeatureIndex.try_emplace(m_pImage->GetText(m_pImage->GetNode(i).value), i);

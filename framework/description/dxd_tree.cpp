@@ -9,6 +9,7 @@
 #include "framework/base/text_convert.h"
 #include "framework/description/compiled_image.h"
 #include "framework/description/description_cache_file.h"
+#include "framework/description/statement_keywords.h"
 
 namespace Qvpf {
 
@@ -17,7 +18,7 @@ namespace {
 constexpr DWORD kMinCompiledFileSize = kCompiledHeaderSize + 1;
 
 constexpr const char* kFeatureConstructs[] = {
-    "*Feature:", "*Option:", "*MinMaxSb:", "*MinMaxDb:", "*InhibitCharsSb:", "*InhibitCharsDb:",
+    kFeatureStatement, kOptionStatement, "*MinMaxSb:", "*MinMaxDb:", "*InhibitCharsSb:", "*InhibitCharsDb:",
 };
 constexpr const char* kLayoutConstructs[] = {
     "*Tab:", "*Dialog:", "*PropSheet:", "*PropPage:", "*Menu:", "*Constraint:", "*MenuSeparator:",

@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char16_t* kDefaultSection = u"DEFAULT";
 // Names tried for a new pre-configuration file before giving up.
-constexpr UINT kTempNameAttempts = 64;
+constexpr UINT kPreConfigTempNameAttempts = 64;
 
 // A file this process makes: never an existing name, nor a link planted there.
 class CNewFile : public CQvFile {
@@ -344,7 +344,7 @@ bool CPreConfigInfo::GenerateDescriptionFile(std::u16string& path) const {
   // The file is made new and written through the handle that made it, so no
   // name planted in between is ever written through.
   const UINT start = GetTickCount() & 0xFFFF;
-  for (UINT attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+  for (UINT attempt = 0; attempt < kPreConfigTempNameAttempts; ++attempt) {
     std::array<WCHAR, MAX_PATH> name{};
     if (GetTempFileNameW(folder.c_str(), u"DXD", (start + attempt) % 0xFFFF + 1, name.data()) == 0) return false;
     CNewFile file;

@@ -9,6 +9,7 @@
 #include <win/windows.h>
 
 #include "framework/base/file_query.h"
+#include "framework/base/handles.h"
 #include "framework/base/local_memory.h"
 
 namespace Qvpf {
@@ -38,15 +39,11 @@ std::u16string UserFolderName() {
   return folder;
 }
 
-struct HandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-
 // The SID the process's token names as its user; empty when it cannot be asked.
 std::vector<BYTE> CurrentUserSid() {
   HANDLE opened = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return {};
-  const std::unique_ptr<void, HandleCloser> token(opened);
+  const UniqueHandle token(opened);
   DWORD needed = 0;
   GetTokenInformation(token.get(), TokenUser, nullptr, 0, &needed);
   std::vector<BYTE> buffer(needed);

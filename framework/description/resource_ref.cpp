@@ -3,6 +3,7 @@
 #include "framework/base/number_text.h"
 #include "framework/base/text_convert.h"
 #include "framework/description/dxd_access.h"
+#include "framework/description/statement_keywords.h"
 
 namespace Qvpf {
 
@@ -27,8 +28,8 @@ bool ParseResourceRef(CDeviceDescription_PlugIn* description, std::string_view t
   CDXDAccess access(description);
   DDNodeRef feature{};
   DDNodeRef option{};
-  if (!access.FindConstruct(nullptr, "*Feature:", "RESDLL", &feature) ||
-      !access.FindConstruct(&feature, "*Option:", key.c_str(), &option))
+  if (!access.FindConstruct(nullptr, kFeatureStatement, "RESDLL", &feature) ||
+      !access.FindConstruct(&feature, kOptionStatement, key.c_str(), &option))
     return false;
   std::string name;
   access.GetKeywordValue(&option, "*Name:", 0, name);

@@ -7,6 +7,7 @@
 #include "framework/description/dxd_layout_access.h"
 #include "framework/description/layout_info.h"
 #include "framework/description/resource_handler.h"
+#include "framework/description/statement_keywords.h"
 
 namespace Qvpf {
 
@@ -18,8 +19,8 @@ bool CRootInterpreter::CanInterpret(const CLayoutInfo& entry) const {
 
 bool CRootInterpreter::EnumResourceModules(LayoutNames& modules) {
   DDNodeRef feature{};
-  if (!Access().FindConstruct(nullptr, "*Feature:", "RESDLL", &feature)) return false;
-  for (const DDNodeRef& option : Access().Statements(&feature, "*Option:")) {
+  if (!Access().FindConstruct(nullptr, kFeatureStatement, "RESDLL", &feature)) return false;
+  for (const DDNodeRef& option : Access().Statements(&feature, kOptionStatement)) {
     std::string name;
     if (Access().GetKeywordValue(&option, "*Name:", 0, name)) modules.push_back(name);
   }

@@ -17,6 +17,7 @@
 #include "framework/description/cdxd_singleton.h"
 #include "framework/description/device_description_plugin.h"
 #include "framework/description/pre_config_info.h"
+#include "framework/devmode/devmode_dump.h"
 #include "framework/devmode/devmode_part_bytes.h"
 #include "framework/devmode/modify_devmode.h"
 #include "framework/model/device_model_mgr.h"
@@ -119,7 +120,7 @@ bool CDevmodeHandler::StoreDefaultOemDevmode(const BYTE* part) {
   if (!part) return false;
   // Printer data is shared by every user: only an administrator of the
   // printer replaces its default.
-  const FullAccessPrinter printer(m_hPrinter);
+  const UniquePrinter printer = OpenFullAccessPrinter(m_hPrinter);
   return printer.get() && StoreDefaultPart(printer.get(), part, PartSizeOf(part));
 }
 
@@ -129,7 +130,7 @@ bool CDevmodeHandler::WriteDefaultFile(const BYTE* part) {
 
 bool CDevmodeHandler::NeedsLocaleRebuild(const BYTE* part) {
   if (part[offsetof(PrivateDevmodePart, bLetterLocale)] == (IsLetterPaperLocale() ? 1 : 0)) return false;
-  return FullAccessPrinter(m_hPrinter).get() != nullptr;
+  return OpenFullAccessPrinter(m_hPrinter) != nullptr;
 }
 
 DWORD CDevmodeHandler::GetSize() {
@@ -415,6 +416,24 @@ HRESULT HandleDevmodeRequest(CDevmodeHandler& handler, DevmodeCaller caller, DWO
   const HRESULT emulated = handler.ApplyDevmodeEmulation(param);
   if (param) handler.SyncCustomizedDefaults(param->pPublicDMOut, static_cast<BYTE*>(param->pOEMDMOut), helper);
   return FAILED(merged) ? merged : emulated;
+}
+
+HRESULT RunDevmodeEntry(std::unique_ptr<CDevmodeHandler>& handler, DevmodeCaller caller, DWORD mode, POEMDMPARAM param,
+                        IPrintCoreHelper* helper, const DevmodeRequestDumps& dumps,
+                        const std::function<HRESULT(POEMDMPARAM)>& buildDefault,
+                        const std::function<void(const DEVMODEW&)>& merged) {
+  if (!param) return E_FAIL;
+  if (!handler) handler = CDevmodeHandler::CreateForRequests(param->hPrinter);
+  if (!handler) return S_OK;
+  // The core lends the printer for this request alone.
+  const CDevmodeHandler::PrinterLoan loan(*handler, param->hPrinter);
+  if (mode == OEMDM_DEFAULT) return buildDefault(param);
+  if (mode == OEMDM_CONVERT) LogDevmodeDump(dumps.convertBit, dumps.convertTitle, param->pPublicDMIn);
+  const HRESULT result = HandleDevmodeRequest(*handler, caller, mode, param, nullptr, helper);
+  if (mode != OEMDM_MERGE) return result;
+  if (merged && param->pPublicDMOut) merged(*param->pPublicDMOut);
+  LogDevmodeDump(dumps.mergeBit, dumps.mergeTitle, param->pPublicDMOut);
+  return result;
 }
 
 }  // namespace Qvpf

@@ -13,6 +13,7 @@
 // for the input).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,5 +150,24 @@ enum class DevmodeCaller { kUserInterface, kRender };
 // answer S_OK.
 HRESULT HandleDevmodeRequest(CDevmodeHandler& handler, DevmodeCaller caller, DWORD mode, POEMDMPARAM param,
                              IDeviceModelMgr* manager, IPrintCoreHelper* helper);
+
+// The dumps a plug-in logs of its DEVMODE requests, each under its log bit:
+// the DEVMODE a conversion is given and the one a merge hands back.
+struct DevmodeRequestDumps {
+  DWORD convertBit;
+  const char* convertTitle;
+  DWORD mergeBit;
+  const char* mergeTitle;
+};
+
+// A plug-in's DevMode entry: the handler made for the request's printer on
+// first use (none to be had: S_OK), that printer lent to it for the request,
+// OEMDM_DEFAULT answered by `buildDefault`, every other mode by
+// HandleDevmodeRequest; `merged`, when given, sees the public part a merge
+// hands back. E_FAIL without a request block.
+HRESULT RunDevmodeEntry(std::unique_ptr<CDevmodeHandler>& handler, DevmodeCaller caller, DWORD mode, POEMDMPARAM param,
+                        IPrintCoreHelper* helper, const DevmodeRequestDumps& dumps,
+                        const std::function<HRESULT(POEMDMPARAM)>& buildDefault,
+                        const std::function<void(const DEVMODEW&)>& merged = nullptr);
 
 }  // namespace Qvpf

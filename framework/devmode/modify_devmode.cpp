@@ -7,6 +7,7 @@
 #include "framework/base/number_text.h"
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/dm_lite_access.h"
+#include "framework/model/feature_names.h"
 
 namespace Qvpf {
 
@@ -17,7 +18,6 @@ constexpr char kTrueTypeFont[] = "TrueTypeFont";
 constexpr char kDefaultSource[] = "DefaultSource";
 constexpr char kInputBin[] = "InputBin";
 constexpr char kDmFields[] = "DMFields";
-constexpr char kPaperSize[] = "PaperSize";
 constexpr char kOutputColor[] = "OutputColor";
 
 // The value of a keyword, or the fallback when it cannot be read.

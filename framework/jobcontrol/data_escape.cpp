@@ -302,10 +302,9 @@ LONG CDataEscapeContext::Commit(Request& request) {
   if (m_Devmode.empty() || !Ready()) return kDataEscapeFailure;
   const bool ownPrinter = (request.flags & kFlagBit0) != 0;
   if (!ownPrinter && m_dwMode == kModePrinterDefault) return kDataEscapeFailure;
-  std::unique_ptr<FullAccessPrinter> opened;
-  if (ownPrinter) opened = std::make_unique<FullAccessPrinter>(m_hPrinter);
-  if (opened && !opened->get()) return kDataEscapeFailure;
-  const HANDLE printer = opened ? opened->get() : m_hPrinter;
+  const UniquePrinter opened = ownPrinter ? OpenFullAccessPrinter(m_hPrinter) : nullptr;
+  if (ownPrinter && !opened) return kDataEscapeFailure;
+  const HANDLE printer = ownPrinter ? opened.get() : m_hPrinter;
   const LONG result = WriteBack(printer);
   if (result != kDataEscapeDone) return result;
   if (const DevCapsRefresher refresh = g_refresher.load())

@@ -9,14 +9,14 @@ namespace Qvpf {
 namespace {
 
 constexpr char kOtherSize[] = "_OtherSize";
-constexpr char kPaperSize[] = "_PaperSize";
+constexpr char kPaperSizeSuffix[] = "_PaperSize";
 constexpr char kNotDefined[] = "NotDefined";
 
 bool IsOtherSizeEntry(const std::string& keyword) { return keyword.find(kOtherSize) != std::string::npos; }
-bool IsPaperSizeEntry(const std::string& keyword) { return keyword.find(kPaperSize) != std::string::npos; }
+bool IsPaperSizeEntry(const std::string& keyword) { return keyword.find(kPaperSizeSuffix) != std::string::npos; }
 
 std::string MarginsPrefix(const std::string& keyword) {
-  return IsOtherSizeEntry(keyword) ? "Margins" : keyword.substr(0, keyword.find(kPaperSize));
+  return IsOtherSizeEntry(keyword) ? "Margins" : keyword.substr(0, keyword.find(kPaperSizeSuffix));
 }
 
 // The paper number of a used entry; empty for a free one or a keyword that

@@ -3,6 +3,8 @@
 #include <win/credentialtool.h>
 #include <win/objbase.h>
 
+#include "framework/base/com_ref.h"
+
 namespace Qvpf {
 
 bool IsComClassAvailable() {
@@ -11,7 +13,7 @@ bool IsComClassAvailable() {
   const bool available = SUCCEEDED(CoCreateInstance(CLSID_CredentialPromptTool, nullptr, CLSCTX_INPROC_SERVER,
                                                     IID_ICredentialPromptTool, &object)) &&
                          object;
-  if (object) static_cast<IUnknown*>(object)->Release();
+  ComRef<IUnknown>(static_cast<IUnknown*>(object)).reset();
   CoUninitialize();
   return available;
 }

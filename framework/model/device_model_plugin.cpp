@@ -10,14 +10,13 @@
 #include "framework/description/device_description_plugin.h"
 #include "framework/description/resource_handler.h"
 #include "framework/description/resource_ref.h"
+#include "framework/description/statement_keywords.h"
 #include "framework/devmode/stores/printer_driver_settings.h"
 
 namespace Qvpf {
 
 namespace {
 
-constexpr char kFeatureKeyword[] = "*Feature:";
-constexpr char kOptionKeyword[] = "*Option:";
 constexpr char kDeviceFontKeyword[] = "*DeviceFont:";
 constexpr char kNameIdKeyword[] = "*rcNameID:";
 constexpr char kNameKeyword[] = "*Name:";
@@ -85,11 +84,11 @@ HRESULT CDeviceModel_PlugIn::AnswerCached(const std::string& key, DWORD* type, c
 // Lookups
 
 HRESULT CDeviceModel_PlugIn::FindFeature(LPCSTR feature, DDNodeRef* node) {
-  return m_pDescription->FindConstruct(nullptr, node, kFeatureKeyword, feature);
+  return m_pDescription->FindConstruct(nullptr, node, kFeatureStatement, feature);
 }
 
 HRESULT CDeviceModel_PlugIn::FindOption(const DDNodeRef* feature, LPCSTR option, DDNodeRef* node) {
-  return m_pDescription->FindConstruct(feature, node, kOptionKeyword, option);
+  return m_pDescription->FindConstruct(feature, node, kOptionStatement, option);
 }
 
 HRESULT CDeviceModel_PlugIn::FindDeviceFont(LPCSTR font, DDNodeRef* node) {
@@ -115,17 +114,17 @@ HRESULT CDeviceModel_PlugIn::ReadValue(const DDNodeRef* node, LPCSTR keyword, LP
 // Enumerations
 
 HRESULT CDeviceModel_PlugIn::EnumFeatureNodes(std::vector<DDNodeRef>& nodes) {
-  return m_pDescription->FindChildren(nullptr, kFeatureKeyword, nodes);
+  return m_pDescription->FindChildren(nullptr, kFeatureStatement, nodes);
 }
 
 HRESULT CDeviceModel_PlugIn::EnumFeatures(LPCSTR** features, DWORD* count) {
   if (!features || !count) return E_INVALIDARG;
-  return SUCCEEDED(m_pDescription->GetValues(nullptr, features, count, kFeatureKeyword, false)) ? S_OK : E_FAIL;
+  return SUCCEEDED(m_pDescription->GetValues(nullptr, features, count, kFeatureStatement, false)) ? S_OK : E_FAIL;
 }
 
 HRESULT CDeviceModel_PlugIn::EnumOptionsOfNode(const DDNodeRef* feature, LPCSTR** options, DWORD* count) {
   if (!options || !count) return E_FAIL;
-  return m_pDescription->GetValues(feature, options, count, kOptionKeyword, false);
+  return m_pDescription->GetValues(feature, options, count, kOptionStatement, false);
 }
 
 HRESULT CDeviceModel_PlugIn::EnumOptions(LPCSTR feature, LPCSTR** options, DWORD* count) {
@@ -489,7 +488,7 @@ HRESULT CDeviceModel_PlugIn::GetBinaryValue(const DDNodeRef* node, LPCSTR keywor
 
 HRESULT CDeviceModel_PlugIn::GetDefaultOption(const DDNodeRef* feature, DWORD* type, const void** data, DWORD* size) {
   const HRESULT named = GetText(feature, "*DefaultOption:", type, data, size);
-  return SUCCEEDED(named) ? named : GetText(feature, kOptionKeyword, type, data, size);
+  return SUCCEEDED(named) ? named : GetText(feature, kOptionStatement, type, data, size);
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "framework/description/device_description_plugin.h"
 #include "framework/description/dxd_access.h"
 #include "framework/description/feature_data_cache_value.h"
+#include "framework/description/statement_keywords.h"
 #include "framework/devmode/stores/data_type.h"
 #include "framework/model/customize_info.h"
 #include "framework/model/device_model_public.h"
@@ -37,8 +38,6 @@ constexpr DWORD kPrivateHeaderSize = 28;
 // A stored cache keeps its header length in this byte.
 constexpr DWORD kHeaderLengthByte = 6;
 
-constexpr char kFeature[] = "*Feature:";
-constexpr char kOption[] = "*Option:";
 constexpr char kDefaultOptionKey[] = "*DefaultOption:";
 constexpr char kCustomizeFlagKey[] = "*CustomizeFlag:";
 constexpr char kCustomizedDefault[] = "*CustomizedDefault:";
@@ -94,7 +93,7 @@ bool CDMLiteAccess::LoadFeatureTables() {
     m_PrinterDataFeatures.clear();
     std::vector<DDNodeRef> features;
     features.reserve(kFeaturesExpected);
-    if (m_pDescription) m_pDescription->FindChildren(nullptr, kFeature, features);
+    if (m_pDescription) m_pDescription->FindChildren(nullptr, kFeatureStatement, features);
     ListFeatures(features, true);
     // Entries of a stored cache have no DMOrder text: they keep the stored
     // order.
@@ -128,7 +127,7 @@ void CDMLiteAccess::ListFeatures(const std::vector<DDNodeRef>& features, bool wi
 const CDMLiteAccess::FeatureList& CDMLiteAccess::PublicFeatures() {
   if (m_bPublicFeaturesListed) return m_PublicFeatures;
   std::vector<DDNodeRef> features;
-  if (m_pDescription) m_pDescription->FindChildren(nullptr, kFeature, features);
+  if (m_pDescription) m_pDescription->FindChildren(nullptr, kFeatureStatement, features);
   ListFeatures(features, false);
   return m_PublicFeatures;
 }
@@ -214,7 +213,7 @@ DWORD CDMLiteAccess::PublicDevmodeSize() const {
 }
 
 bool CDMLiteAccess::FindFeature(const std::string& feature, DDNodeRef& node) {
-  return CDXDAccess(m_pDescription).FindConstruct(nullptr, kFeature, feature.c_str(), &node);
+  return CDXDAccess(m_pDescription).FindConstruct(nullptr, kFeatureStatement, feature.c_str(), &node);
 }
 
 LPCSTR CDMLiteAccess::KeywordMapStatement() const { return IsPostScriptCore() ? kPpdKeywordMap : kGpdKeywordMap; }
@@ -249,7 +248,7 @@ HRESULT CDMLiteAccess::GetPrivatePartText(const FeatureEntry& entry, std::string
   // Each option block in turn, its value read where it stands: no look-up
   // of the option by its name.
   std::vector<DDNodeRef> options;
-  m_pDescription->FindChildren(&entry.node, kOption, options);
+  m_pDescription->FindChildren(&entry.node, kOptionStatement, options);
   CDXDAccess access(m_pDescription);
   for (const DDNodeRef& option : options) {
     std::string number;
@@ -274,7 +273,7 @@ HRESULT CDMLiteAccess::SetPrivatePartText(const FeatureEntry& entry, const std::
 bool CDMLiteAccess::OptionValueText(const FeatureEntry& entry, const std::string& option, std::string& text) {
   CDXDAccess access(m_pDescription);
   DDNodeRef node;
-  return access.FindConstruct(&entry.node, kOption, option.c_str(), &node) &&
+  return access.FindConstruct(&entry.node, kOptionStatement, option.c_str(), &node) &&
          access.GetKeywordValue(&node, "*Value:", 0, text);
 }
 
@@ -397,18 +396,18 @@ HRESULT CDMLiteAccess::GetOptionKeywords(const std::string& feature, std::vector
     // Whatever the core, the description's paper sizes are the feature
     // that maps to the Unidrv paper size.
     std::vector<DDNodeRef> features;
-    if (m_pDescription) m_pDescription->FindChildren(nullptr, kFeature, features);
+    if (m_pDescription) m_pDescription->FindChildren(nullptr, kFeatureStatement, features);
     for (const DDNodeRef& node : features) {
       std::string mapped;
       if (access.GetKeywordValue(&node, kGpdKeywordMap, 0, mapped) && mapped == "PaperSize")
-        return access.GetValueVector(&node, kOption, options, false) ? S_OK : E_FAIL;
+        return access.GetValueVector(&node, kOptionStatement, options, false) ? S_OK : E_FAIL;
     }
     return E_FAIL;
   }
   const FeatureEntry* entry = FindIn(m_PrivateFeatures, feature);
   if (!entry) entry = FindIn(m_PrinterDataFeatures, feature);
   if (!entry) entry = FindIn(PublicFeatures(), feature);
-  if (entry) return access.GetValueVector(&entry->node, kOption, options, false) ? S_OK : E_FAIL;
+  if (entry) return access.GetValueVector(&entry->node, kOptionStatement, options, false) ? S_OK : E_FAIL;
   CDeviceModel_public model(m_pPublicDevmode, !IsPostScriptCore());
   LPCSTR* names = nullptr;
   DWORD count = 0;
@@ -429,7 +428,7 @@ HRESULT CDMLiteAccess::GetFeatureAttributeList(const std::string& feature, const
     CDXDAccess access(m_pDescription);
     std::string value;
     if (access.GetKeywordValue(&node, attribute.c_str(), 0, value) ||
-        (attribute == kDefaultOptionKey && access.GetKeywordValue(&node, kOption, 0, value))) {
+        (attribute == kDefaultOptionKey && access.GetKeywordValue(&node, kOptionStatement, 0, value))) {
       values.push_back(std::move(value));
       return S_OK;
     }
@@ -452,7 +451,7 @@ HRESULT CDMLiteAccess::GetOptionAttributeList(const std::string& feature, const 
   DDNodeRef node;
   if (!IsOneOf(attribute, kOptionAttributes) || !FindFeature(feature, node)) return E_FAIL;
   DDNodeRef optionNode;
-  HRESULT result = m_pDescription->FindConstruct(&node, &optionNode, kOption, option.c_str());
+  HRESULT result = m_pDescription->FindConstruct(&node, &optionNode, kOptionStatement, option.c_str());
   if (FAILED(result)) return result;
   LPCSTR text = nullptr;
   result = m_pDescription->GetKeywordValue(&optionNode, &text, nullptr, attribute.c_str(), 0);

@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/feature_names.h"
 #include "framework/model/features/feature_kind_support.h"
 
 namespace Qvpf {
 
 namespace {
-
-constexpr char kPaperSize[] = "PaperSize";
-constexpr char kSameAsPaperSize[] = "SameAsPaperSize";
 
 // Lengths computed wide and kept in 32 bits, as the sizes are.
 LONG Narrow(std::int64_t value) { return static_cast<LONG>(value); }

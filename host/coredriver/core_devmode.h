@@ -29,6 +29,8 @@ class CoreDevmode {
   // PostScript core at byte 114.
   static constexpr WORD kUnidrvPartSize = 32;
   static constexpr WORD kPostScriptPartSize = 120;
+  // Where the plug-in's part starts behind the Unidrv core's.
+  static constexpr size_t kUnidrvPluginPartOffset = sizeof(DEVMODEW) + kUnidrvPartSize;
 
   // coreKind is 0 (Unidrv) or 1 (PostScript); the core records it for the
   // plug-in as PublishDriverInterface does. The printer is borrowed.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/base/handles.h"
 #include "framework/base/printer_data.h"
 #include "framework/base/printer_module.h"
 #include "framework/base/text_convert.h"
@@ -18,25 +19,6 @@ namespace {
 
 // A hook table longer than the engine's whole index range is not a table.
 constexpr ULONG kMostHooks = 256;
-
-std::string Utf8(const std::u16string& text) { return Qvpf::WideToUtf8(text); }
-
-// The printer handle of one step of the start.
-class OpenedPrinter {
- public:
-  explicit OpenedPrinter(const std::u16string& name) {
-    if (!OpenPrinterW(name.c_str(), &handle_, nullptr)) handle_ = nullptr;
-  }
-  ~OpenedPrinter() {
-    if (handle_) ClosePrinter(handle_);
-  }
-  OpenedPrinter(const OpenedPrinter&) = delete;
-  OpenedPrinter& operator=(const OpenedPrinter&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_ = nullptr;
-};
 
 const CoreFeatureTable* SampleTable(std::string& error) {
   static const std::optional<CoreFeatureTable> table = [] {
@@ -56,12 +38,10 @@ std::shared_ptr<CoreDriver> CoreDriver::Load(const std::u16string& printer, std:
   return driver;
 }
 
+CoreDriver::CoreDriver() = default;
+
 CoreDriver::~CoreDriver() {
   if (enabled_) plugin_->DisableDriver();
-  if (plugin_) plugin_->Release();
-  if (helper_) helper_->Release();
-  if (services_) services_->Release();
-  if (library_) FreeLibrary(library_);
 }
 
 namespace {
@@ -76,8 +56,8 @@ std::u16string PluginPath(HANDLE printer, const std::string& quoted, std::string
   // The name comes from printer data anyone with access may change: it may
   // pick a file of the driver folder, never a path elsewhere.
   if (!Qvpf::IsBareFileName(name)) {
-    error =
-        "The render plug-in \"" + Utf8(name) + "\" of printer " + quoted + " is not a file name of the driver folder";
+    error = "The render plug-in \"" + Qvpf::WideToUtf8(name) + "\" of printer " + quoted +
+            " is not a file name of the driver folder";
     return {};
   }
   const std::u16string folder = DriverFolderOf(printer);
@@ -88,16 +68,16 @@ std::u16string PluginPath(HANDLE printer, const std::string& quoted, std::string
 }  // namespace
 
 bool CoreDriver::Start(std::string& error) {
-  const OpenedPrinter printer(printer_);
-  const std::string quoted = "\"" + Utf8(printer_) + "\"";
+  const Qvpf::UniquePrinter printer = Qvpf::OpenUniquePrinter(printer_.c_str());
+  const std::string quoted = "\"" + Qvpf::WideToUtf8(printer_) + "\"";
   if (!printer.get()) {
     error = "The printer " + quoted + " cannot be opened (error " + std::to_string(GetLastError()) + ")";
     return false;
   }
   const std::u16string path = PluginPath(printer.get(), quoted, error);
   if (path.empty() || !LoadPlugin(path, error)) return false;
-  services_ = CoreDriverServices::Create();
-  if (const HRESULT result = plugin_->PublishDriverInterface(services_); FAILED(result)) {
+  services_.reset(CoreDriverServices::Create());
+  if (const HRESULT result = plugin_->PublishDriverInterface(services_.get()); FAILED(result)) {
     error = "The render plug-in refused the core driver's services (PublishDriverInterface " +
             HexResult(static_cast<DWORD>(result)) + ")";
     return false;
@@ -106,9 +86,12 @@ bool CoreDriver::Start(std::string& error) {
 }
 
 bool CoreDriver::LoadPlugin(const std::u16string& path, std::string& error) {
-  library_path_ = Utf8(path);
+  library_path_ = Qvpf::WideToUtf8(path);
   const PluginModuleIds ids{"render", "IPrintOemUni3", CLSID_OEMRENDER, IID_IPrintOemUni3};
-  return LoadPluginModule(path, ids, library_, reinterpret_cast<void**>(&plugin_), error);
+  void* plugin = nullptr;
+  const bool loaded = LoadPluginModule(path, ids, library_, &plugin, error);
+  plugin_.reset(static_cast<IPrintOemUni3*>(plugin));
+  return loaded;
 }
 
 bool CoreDriver::QueryInfo(std::string& error) {
@@ -128,8 +111,8 @@ bool CoreDriver::QueryInfo(std::string& error) {
   if (!info(OEMGI_GETREQUESTEDHELPERINTERFACES, helpers) || !(helpers & OEMPUBLISH_IPRINTCOREHELPER)) return true;
   const CoreFeatureTable* table = SampleTable(error);
   if (!table) return false;
-  helper_ = CoreHelperUni::Create(*table);
-  if (const HRESULT result = plugin_->PublishDriverInterface(helper_); FAILED(result)) {
+  helper_.reset(CoreHelperUni::Create(*table));
+  if (const HRESULT result = plugin_->PublishDriverInterface(helper_.get()); FAILED(result)) {
     error = "The render plug-in refused the core helper (PublishDriverInterface " +
             HexResult(static_cast<DWORD>(result)) + ")";
     return false;
@@ -140,7 +123,7 @@ bool CoreDriver::QueryInfo(std::string& error) {
 bool CoreDriver::CheckPrivatePart(HANDLE printer, std::string& error) {
   std::vector<BYTE> devmode;
   if (!MakeJobDevmode(printer, nullptr, devmode, error)) return false;
-  const size_t part_offset = sizeof(DEVMODEW) + CoreDevmode::kUnidrvPartSize;
+  const size_t part_offset = CoreDevmode::kUnidrvPluginPartOffset;
   const size_t part_size = devmode.size() - part_offset;
   OEM_DMEXTRAHEADER header{};
   if (part_size >= sizeof header) std::memcpy(&header, devmode.data() + part_offset, sizeof header);

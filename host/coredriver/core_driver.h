@@ -16,6 +16,9 @@
 #include <win/prcomoem.h>
 #include <win/windows.h>
 
+#include "framework/base/com_ref.h"
+#include "framework/base/handles.h"
+
 namespace qvhost {
 
 class CoreDriverServices;
@@ -82,7 +85,7 @@ class CoreDriver {
   bool MakeJobDevmode(HANDLE printer, const DEVMODEW* devmode, std::vector<BYTE>& job, std::string& error);
 
  private:
-  CoreDriver() = default;
+  CoreDriver();
   bool Start(std::string& error);
   bool LoadPlugin(const std::u16string& path, std::string& error);
   bool QueryInfo(std::string& error);
@@ -91,10 +94,12 @@ class CoreDriver {
 
   std::u16string printer_;
   std::string library_path_;
-  HMODULE library_ = nullptr;
-  IPrintOemUni3* plugin_ = nullptr;
-  CoreDriverServices* services_ = nullptr;
-  CoreHelperUni* helper_ = nullptr;
+  // Released in the reverse order: the plug-in first, the module it came
+  // from last.
+  Qvpf::UniqueModule library_;
+  Qvpf::ComRef<CoreDriverServices> services_;
+  Qvpf::ComRef<CoreHelperUni> helper_;
+  Qvpf::ComRef<IPrintOemUni3> plugin_;
   bool enabled_ = false;
   std::vector<DRVFN> hooks_;
   ULONG hook_version_ = 0;

@@ -89,7 +89,7 @@ bool CorePdev::EnablePlugin(std::string& error) {
   devobj_.hEngine = device_->Handle();
   devobj_.hPrinter = job_->printer();
   devobj_.pPublicDM = reinterpret_cast<PDEVMODEW>(devmode_.data());
-  devobj_.pOEMDM = devmode_.data() + sizeof(DEVMODEW) + CoreDevmode::kUnidrvPartSize;
+  devobj_.pOEMDM = devmode_.data() + CoreDevmode::kUnidrvPluginPartOffset;
   driver_->services().Register(&devobj_, job_.get());
 
   DRVENABLEDATA core_table{DDI_DRIVER_VERSION_NT5, static_cast<ULONG>(std::size(kCoreHooks)), kCoreHooks};

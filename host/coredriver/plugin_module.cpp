@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "framework/base/com_ref.h"
 #include "framework/base/text_convert.h"
 
 namespace qvhost {
@@ -12,17 +13,17 @@ std::string HexResult(DWORD value) {
   return text;
 }
 
-bool LoadPluginModule(const std::u16string& path, const PluginModuleIds& ids, HMODULE& library, void** object,
-                      std::string& error) {
+bool LoadPluginModule(const std::u16string& path, const PluginModuleIds& ids, Qvpf::UniqueModule& library,
+                      void** object, std::string& error) {
   const std::string name = std::string("The ") + ids.kind + " plug-in " + Qvpf::WideToUtf8(path);
   *object = nullptr;
-  library = LoadLibraryW(path.c_str());
+  library.reset(LoadLibraryW(path.c_str()));
   if (!library) {
     error = name + " cannot be loaded (error " + std::to_string(GetLastError()) + ")";
     return false;
   }
   const auto get_class =
-      reinterpret_cast<LPFNGETCLASSOBJECT>(reinterpret_cast<void*>(GetProcAddress(library, "DllGetClassObject")));
+      reinterpret_cast<LPFNGETCLASSOBJECT>(reinterpret_cast<void*>(GetProcAddress(library.get(), "DllGetClassObject")));
   if (!get_class) {
     error = name + " has no export DllGetClassObject";
     return false;
@@ -34,8 +35,7 @@ bool LoadPluginModule(const std::u16string& path, const PluginModuleIds& ids, HM
             HexResult(static_cast<DWORD>(result)) + ")";
     return false;
   }
-  const HRESULT created = factory->CreateInstance(nullptr, ids.interfaceId, object);
-  factory->Release();
+  const HRESULT created = Qvpf::ComRef<IClassFactory>(factory)->CreateInstance(nullptr, ids.interfaceId, object);
   if (FAILED(created) || !*object) {
     *object = nullptr;
     error = name + " made no " + ids.interfaceName + " object (" + HexResult(static_cast<DWORD>(created)) + ")";

@@ -9,6 +9,8 @@
 #include <win/objbase.h>
 #include <win/windows.h>
 
+#include "framework/base/handles.h"
+
 namespace qvhost {
 
 // "0x" and eight hex digits, as the core's messages show results.
@@ -23,7 +25,7 @@ struct PluginModuleIds {
 
 // Loads `path` into `library` (kept on failure, for the owner to free) and
 // makes the object into `object`; false with `error` set when a step fails.
-bool LoadPluginModule(const std::u16string& path, const PluginModuleIds& ids, HMODULE& library, void** object,
-                      std::string& error);
+bool LoadPluginModule(const std::u16string& path, const PluginModuleIds& ids, Qvpf::UniqueModule& library,
+                      void** object, std::string& error);
 
 }  // namespace qvhost

@@ -13,12 +13,12 @@ namespace qvhost {
 
 namespace {
 
-struct Request {
+struct CapsRequest {
   std::u16string printer = kSamplePrinterName;
   std::vector<const CapabilityName*> capabilities;
 };
 
-bool ParseArguments(const std::vector<std::string>& arguments, Request& request, std::ostream& err) {
+bool ParseCapsArguments(const std::vector<std::string>& arguments, CapsRequest& request, std::ostream& err) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (arguments[i] == "--printer" && i + 1 < arguments.size()) {
       request.printer = Qvpf::Utf8ToWide(arguments[++i]);
@@ -74,8 +74,8 @@ void PrintAnswer(const CapabilityName& capability, const CapabilityAnswer& answe
 }  // namespace
 
 int Caps(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  Request request;
-  if (!ParseArguments(arguments, request, err)) return 2;
+  CapsRequest request;
+  if (!ParseCapsArguments(arguments, request, err)) return 2;
   std::string error;
   // The printer and its plug-in must load; the answers then come the way an
   // application gets them.

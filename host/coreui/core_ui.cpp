@@ -17,11 +17,7 @@
 
 namespace qvhost {
 
-namespace {
-
-std::string Utf8(const std::u16string& text) { return Qvpf::WideToUtf8(text); }
-
-}  // namespace
+namespace {}  // namespace
 
 // What one sheet call hands the plug-in: the plug-in reads the init
 // parameter as its OEMUIPSPARAM, so that comes first.
@@ -37,23 +33,19 @@ std::unique_ptr<CoreUi> CoreUi::Load(const std::u16string& printer, std::string&
   return core;
 }
 
-CoreUi::~CoreUi() {
-  if (plugin_) plugin_->Release();
-  if (services_) services_->Release();
-  if (helper_) helper_->Release();
-  if (library_) FreeLibrary(library_);
-  if (printer_) ClosePrinter(printer_);
-}
+// Here, where the helper and the services are complete types.
+CoreUi::CoreUi() = default;
+CoreUi::~CoreUi() = default;
 
 bool CoreUi::Start(const std::u16string& printer, std::string& error) {
   printer_name_ = printer;
-  const std::string quoted = "\"" + Utf8(printer) + "\"";
-  if (!OpenPrinterW(printer.c_str(), &printer_, nullptr)) {
-    printer_ = nullptr;
+  const std::string quoted = "\"" + Qvpf::WideToUtf8(printer) + "\"";
+  printer_ = Qvpf::OpenUniquePrinter(printer.c_str());
+  if (!printer_) {
     error = "The printer " + quoted + " cannot be opened (error " + std::to_string(GetLastError()) + ")";
     return false;
   }
-  const std::u16string path = ConfigModuleOf(printer_);
+  const std::u16string path = ConfigModuleOf(printer_.get());
   if (path.empty()) {
     error = "The driver of printer " + quoted + " names no configuration module";
     return false;
@@ -71,28 +63,31 @@ bool CoreUi::Start(const std::u16string& printer, std::string& error) {
 }
 
 bool CoreUi::LoadPlugin(const std::u16string& path, std::string& error) {
-  library_path_ = Utf8(path);
+  library_path_ = Qvpf::WideToUtf8(path);
   const PluginModuleIds ids{"UI", "IPrintOemUI2", CLSID_OEMUI, IID_IPrintOemUI2};
-  return LoadPluginModule(path, ids, library_, reinterpret_cast<void**>(&plugin_), error);
+  void* plugin = nullptr;
+  const bool loaded = LoadPluginModule(path, ids, library_, &plugin, error);
+  plugin_.reset(static_cast<IPrintOemUI2*>(plugin));
+  return loaded;
 }
 
 // The core helper when the plug-in asks for it, then the UI services.
 bool CoreUi::PublishHelpers(std::string& error) {
   const auto table = CoreFeatureTable::Load(SampleCoreTablePath(), error);
   if (!table) return false;
-  helper_ = CoreHelperUni::Create(*table);
+  helper_.reset(CoreHelperUni::Create(*table));
   DWORD helpers = 0, needed = 0;
   const bool requested =
       SUCCEEDED(plugin_->GetInfo(OEMGI_GETREQUESTEDHELPERINTERFACES, &helpers, sizeof helpers, &needed)) &&
       (helpers & OEMPUBLISH_IPRINTCOREHELPER);
   if (requested) {
-    if (const HRESULT result = plugin_->PublishDriverInterface(helper_); FAILED(result)) {
+    if (const HRESULT result = plugin_->PublishDriverInterface(helper_.get()); FAILED(result)) {
       error = "The UI plug-in refused the core helper (PublishDriverInterface " + HexResult(result) + ")";
       return false;
     }
   }
-  services_ = CoreUiServices::Create(helper_, &ui_object_);
-  if (const HRESULT result = plugin_->PublishDriverInterface(services_); FAILED(result)) {
+  services_.reset(CoreUiServices::Create(helper_.get(), &ui_object_));
+  if (const HRESULT result = plugin_->PublishDriverInterface(services_.get()); FAILED(result)) {
     error = "The UI plug-in refused the core's UI services (PublishDriverInterface " + HexResult(result) + ")";
     return false;
   }
@@ -100,7 +95,7 @@ bool CoreUi::PublishHelpers(std::string& error) {
 }
 
 bool CoreUi::MakeDevmode(const DEVMODEW* input, std::vector<BYTE>& devmode, std::string& error) {
-  CoreDevmode core(printer_, 0, [this](DWORD mode, OEMDMPARAM* param) { return plugin_->DevMode(mode, param); });
+  CoreDevmode core(printer_.get(), 0, [this](DWORD mode, OEMDMPARAM* param) { return plugin_->DevMode(mode, param); });
   HRESULT result = core.MakeDefault(devmode);
   if (SUCCEEDED(result) && input)
     result = core.Merge(reinterpret_cast<const BYTE*>(input), size_t{input->dmSize} + input->dmDriverExtra, devmode);
@@ -112,7 +107,7 @@ bool CoreUi::MakeDevmode(const DEVMODEW* input, std::vector<BYTE>& devmode, std:
 }
 
 bool CoreUi::MakeUserDefaultDevmode(std::vector<BYTE>& devmode, std::string& error) {
-  Qvpf::PrinterInfoQuery query(printer_);
+  Qvpf::PrinterInfoQuery query(printer_.get());
   query.level = 9;
   const DEVMODEW* user =
       Qvpf::QueryPrinterInfo(query) ? reinterpret_cast<const PRINTER_INFO_9W*>(query.buffer.get())->pDevMode : nullptr;
@@ -122,7 +117,7 @@ bool CoreUi::MakeUserDefaultDevmode(std::vector<BYTE>& devmode, std::string& err
 LONG CoreUi::DocumentPropertySheets(HWND owner, DWORD flags, std::vector<BYTE>& devmode, DWORD& result) {
   // The sheet edits a copy: cancel leaves the caller's DEVMODE as it was.
   std::vector<BYTE> edited = devmode;
-  CoreDevmode core(printer_, 0, [this](DWORD mode, OEMDMPARAM* param) { return plugin_->DevMode(mode, param); });
+  CoreDevmode core(printer_.get(), 0, [this](DWORD mode, OEMDMPARAM* param) { return plugin_->DevMode(mode, param); });
   SheetCall call;
   call.param.pPublicDM = reinterpret_cast<PDEVMODEW>(edited.data());
   call.param.pOEMDM = core.PluginPart(edited);
@@ -137,7 +132,7 @@ LONG CoreUi::DocumentPropertySheets(HWND owner, DWORD flags, std::vector<BYTE>& 
   if (!(flags & kSheetUserDefault)) return shown;
   // The printing preferences hold for the user's next jobs.
   PRINTER_INFO_9W info{reinterpret_cast<DEVMODEW*>(devmode.data())};
-  return SetPrinterW(printer_, 9, reinterpret_cast<LPBYTE>(&info), 0) ? shown : -1;
+  return SetPrinterW(printer_.get(), 9, reinterpret_cast<LPBYTE>(&info), 0) ? shown : -1;
 }
 
 LONG CoreUi::DevicePropertySheets(HWND owner, DWORD flags, DWORD& result) {
@@ -153,7 +148,7 @@ LONG CoreUi::RunSheet(SheetCall& call, HWND owner, DWORD& result) {
   call.core = this;
   call.param.cbSize = sizeof call.param;
   call.param.poemuiobj = &ui_object_;
-  call.param.hPrinter = printer_;
+  call.param.hPrinter = printer_.get();
   call.param.pPrinterName = printer_name_.data();
   result = CPSUI_CANCEL;
   return CommonPropertySheetUIW(owner, CoreSheetFunction, reinterpret_cast<LPARAM>(&call), &result);
@@ -202,8 +197,8 @@ bool InstallUiPlugin(HANDLE printer, const std::u16string& library, std::string&
     return false;
   }
   if (!CopyFileW(library.c_str(), target.c_str(), FALSE)) {
-    error = "The UI plug-in " + Utf8(library) + " cannot be copied to " + Utf8(target) + " (error " +
-            std::to_string(GetLastError()) + ")";
+    error = "The UI plug-in " + Qvpf::WideToUtf8(library) + " cannot be copied to " + Qvpf::WideToUtf8(target) +
+            " (error " + std::to_string(GetLastError()) + ")";
     return false;
   }
   return true;

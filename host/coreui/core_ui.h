@@ -16,6 +16,9 @@
 #include <win/prcomoem.h>
 #include <win/windows.h>
 
+#include "framework/base/com_ref.h"
+#include "framework/base/handles.h"
+
 namespace qvhost {
 
 class CoreHelperUni;
@@ -40,7 +43,7 @@ class CoreUi {
   CoreUi& operator=(const CoreUi&) = delete;
 
   IPrintOemUI2& plugin() const { return *plugin_; }
-  HANDLE printer() const { return printer_; }
+  HANDLE printer() const { return printer_.get(); }
   const std::u16string& printer_name() const { return printer_name_; }
   // The Windows path of the loaded module, in the driver folder.
   const std::string& library_path() const { return library_path_; }
@@ -72,7 +75,7 @@ class CoreUi {
  private:
   struct SheetCall;
 
-  CoreUi() = default;
+  CoreUi();
   bool Start(const std::u16string& printer, std::string& error);
   bool LoadPlugin(const std::u16string& path, std::string& error);
   bool PublishHelpers(std::string& error);
@@ -80,13 +83,14 @@ class CoreUi {
   static LONG CALLBACK CoreSheetFunction(PPROPSHEETUI_INFO info, LPARAM lparam);
   static LONG CALLBACK PluginSheetFunction(PPROPSHEETUI_INFO info, LPARAM lparam);
 
-  HANDLE printer_ = nullptr;
+  // Released in the reverse order: the plug-in first, the printer last.
+  Qvpf::UniquePrinter printer_;
   std::u16string printer_name_;
   std::string library_path_;
-  HMODULE library_ = nullptr;
-  IPrintOemUI2* plugin_ = nullptr;
-  CoreHelperUni* helper_ = nullptr;
-  CoreUiServices* services_ = nullptr;
+  Qvpf::UniqueModule library_;
+  Qvpf::ComRef<CoreHelperUni> helper_;
+  Qvpf::ComRef<CoreUiServices> services_;
+  Qvpf::ComRef<IPrintOemUI2> plugin_;
   OEMUIOBJ ui_object_{sizeof(OEMUIOBJ), nullptr};
   std::u16string sheet_title_;
   DWORD signature_ = 0;

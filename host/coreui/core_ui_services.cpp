@@ -53,7 +53,7 @@ CoreUiServices::CoreUiServices(IPrintCoreHelper* helper, POEMUIOBJ uiobj) : help
   helper_->AddRef();
 }
 
-CoreUiServices::~CoreUiServices() { helper_->Release(); }
+CoreUiServices::~CoreUiServices() = default;
 
 IPrintCoreHelperPS* CoreUiServices::PostScript() const {
   IPrintCoreHelperPS* postscript = nullptr;

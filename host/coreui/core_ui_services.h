@@ -7,6 +7,7 @@
 
 #include <win/prcomoem.h>
 
+#include "framework/base/com_ref.h"
 #include "framework/base/plugin_object.h"
 
 namespace qvhost {
@@ -53,7 +54,7 @@ class CoreUiServices final : public Qvpf::CPluginObject<IPrintCoreUI2, IID_IPrin
   // The PostScript core's helper, or null.
   IPrintCoreHelperPS* PostScript() const;
 
-  IPrintCoreHelper* helper_;
+  Qvpf::ComRef<IPrintCoreHelper> helper_;
   POEMUIOBJ uiobj_;
 };
 

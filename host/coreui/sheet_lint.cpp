@@ -1,4 +1,5 @@
 #include "host/coreui/sheet_lint.h"
+#include "host/coreui/sheet_windows.h"
 
 #include <string>
 
@@ -11,12 +12,6 @@ namespace qvhost {
 
 namespace {
 
-std::u16string ClassOf(HWND window) {
-  WCHAR name[64] = {};
-  GetClassNameW(window, name, 64);
-  return name;
-}
-
 std::u16string TextOf(HWND window) {
   WCHAR text[256] = {};
   GetWindowTextW(window, text, 256);
@@ -25,12 +20,12 @@ std::u16string TextOf(HWND window) {
 
 DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)); }
 
-bool IsGroupBox(HWND window) { return ClassOf(window) == u"Button" && (StyleOf(window) & 0x0F) == BS_GROUPBOX; }
+bool IsGroupBox(HWND window) { return WindowClassName(window) == u"Button" && (StyleOf(window) & 0x0F) == BS_GROUPBOX; }
 
 // Windows that lie over others by design: pages over their tab control,
 // group boxes around their controls.
 bool MayOverlap(HWND window) {
-  const std::u16string kind = ClassOf(window);
+  const std::u16string kind = WindowClassName(window);
   return IsGroupBox(window) || kind == u"#32770" || kind == WC_TABCONTROLW;
 }
 
@@ -67,7 +62,7 @@ LONG CaptionWidth(HWND window, const std::u16string& text) {
 // The room a one-line caption has; 0 for a control whose caption wraps or
 // that shows no caption.
 LONG CaptionRoom(HWND window) {
-  const std::u16string kind = ClassOf(window);
+  const std::u16string kind = WindowClassName(window);
   const DWORD style = StyleOf(window);
   RECT client{};
   GetClientRect(window, &client);

@@ -16,20 +16,18 @@ namespace {
 
 // Room for every value of the driver's part of the DEVMODE.
 constexpr DWORD kPartSize = 4096;
-// The driver's part follows the public part and the Unidrv core's own.
-constexpr size_t kPartOffset = sizeof(DEVMODEW) + CoreDevmode::kUnidrvPartSize;
 
 }  // namespace
 
-SheetSettings::~SheetSettings() {
-  if (helper_) helper_->Release();
-}
+// Here, where the helper is a complete type.
+SheetSettings::SheetSettings() = default;
+SheetSettings::~SheetSettings() = default;
 
 bool SheetSettings::Open(HANDLE printer, const std::vector<BYTE>* devmode, std::string& error) {
   printer_ = printer;
   const auto table = CoreFeatureTable::Load(SampleCoreTablePath(), error);
   if (!table) return false;
-  helper_ = CoreHelperUni::Create(*table);
+  helper_.reset(CoreHelperUni::Create(*table));
   Qvpf::CDeviceDescription_PlugIn* description = nullptr;
   try {
     description = Qvpf::CDXDSingleton::GetInstance()->GetDescription(printer);
@@ -37,19 +35,19 @@ bool SheetSettings::Open(HANDLE printer, const std::vector<BYTE>* devmode, std::
     error = e.what();
     return false;
   }
-  if (devmode && devmode->size() >= kPartOffset + sizeof(OEM_DMEXTRAHEADER)) {
+  if (devmode && devmode->size() >= CoreDevmode::kUnidrvPluginPartOffset + sizeof(OEM_DMEXTRAHEADER)) {
     devmode_ = *devmode;
   } else {
     // A fresh part: what the manager reports comes from the stores loaded.
-    devmode_.assign(kPartOffset + kPartSize, 0);
+    devmode_.assign(CoreDevmode::kUnidrvPluginPartOffset + kPartSize, 0);
     reinterpret_cast<DEVMODEW*>(devmode_.data())->dmSize = sizeof(DEVMODEW);
-    Qvpf::StampPrivateDevmodePart(devmode_.data() + kPartOffset, kPartSize, kPartSize,
+    Qvpf::StampPrivateDevmodePart(devmode_.data() + CoreDevmode::kUnidrvPluginPartOffset, kPartSize, kPartSize,
                                   Qvpf::PrivateDevmodeStamp::kFull);
   }
   manager_.SetPrinter(printer);
   manager_.SetPublicDevmode(reinterpret_cast<DEVMODEW*>(devmode_.data()));
-  manager_.SetPrivateDevmode(devmode_.data() + kPartOffset);
-  manager_.SetCoreHelperUni(helper_);
+  manager_.SetPrivateDevmode(devmode_.data() + CoreDevmode::kUnidrvPluginPartOffset);
+  manager_.SetCoreHelperUni(helper_.get());
   manager_.SetDescription(description);
   if (FAILED(manager_.Initialize(true, 0, 0)) || !layout_.Initialize(description, &manager_)) {
     error = "the printer's settings or layout cannot be read";

@@ -10,6 +10,7 @@
 
 #include <win/windows.h>
 
+#include "framework/base/com_ref.h"
 #include "framework/description/layout_handler.h"
 #include "framework/model/device_model_mgr.h"
 
@@ -27,7 +28,7 @@ struct SheetControl {
 
 class SheetSettings {
  public:
-  SheetSettings() = default;
+  SheetSettings();
   ~SheetSettings();
   SheetSettings(const SheetSettings&) = delete;
   SheetSettings& operator=(const SheetSettings&) = delete;
@@ -59,7 +60,7 @@ class SheetSettings {
   void AddControls(const std::string& page, const std::string& entry, std::vector<SheetControl>& controls);
 
   HANDLE printer_ = nullptr;
-  CoreHelperUni* helper_ = nullptr;
+  Qvpf::ComRef<CoreHelperUni> helper_;
   std::vector<BYTE> devmode_;
   Qvpf::CDeviceModelMgr manager_;
   Qvpf::CLayoutHandler layout_;

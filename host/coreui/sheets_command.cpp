@@ -15,6 +15,7 @@
 #include "host/coreui/core_ui.h"
 #include "host/coreui/sheet_lint.h"
 #include "host/coreui/sheet_settings.h"
+#include "host/coreui/sheet_windows.h"
 #include "host/machine/options.h"
 #include "host/machine/sample_printer.h"
 
@@ -24,18 +25,18 @@ namespace {
 
 namespace ui = qvtest::ui;
 
-constexpr char kUsage[] =
+constexpr char kSheetsUsage[] =
     "usage: qvhost --root <machine-root> sheets [--printer <name>] [--device] [--output DIR] "
     "[-o FEATURE=OPTION ...]\n";
 
-struct Request {
+struct SheetsRequest {
   std::u16string printer = kSamplePrinterName;
   bool device = false;
   std::string output;
   SettingChanges changes;
 };
 
-bool ParseArguments(const std::vector<std::string>& arguments, Request& request, std::ostream& err) {
+bool ParseSheetsArguments(const std::vector<std::string>& arguments, SheetsRequest& request, std::ostream& err) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const bool has_value = i + 1 < arguments.size();
@@ -46,16 +47,14 @@ bool ParseArguments(const std::vector<std::string>& arguments, Request& request,
     } else if (argument == "--output" && has_value) {
       request.output = arguments[++i];
     } else if (argument == "-o" && has_value) {
-      if (!AddSettingChange(arguments[++i], "sheets", kUsage, request.changes, err)) return false;
+      if (!AddSettingChange(arguments[++i], "sheets", kSheetsUsage, request.changes, err)) return false;
     } else {
-      err << "qvhost: sheets: unknown or incomplete argument " << argument << "\n" << kUsage;
+      err << "qvhost: sheets: unknown or incomplete argument " << argument << "\n" << kSheetsUsage;
       return false;
     }
   }
   return true;
 }
-
-HWND CurrentPage(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
 
 std::u16string TabText(HWND tabs, int index) {
   WCHAR text[128] = {};
@@ -78,12 +77,6 @@ std::string PictureName(int index, const std::u16string& title) {
   return name + ".png";
 }
 
-std::u16string ClassOf(HWND window) {
-  WCHAR name[64] = {};
-  GetClassNameW(window, name, static_cast<int>(std::size(name)));
-  return name;
-}
-
 // A check box stands for its feature's "on" side unless the option is one
 // of the words of "off".
 bool IsOffWord(const std::string& option) {
@@ -93,7 +86,7 @@ bool IsOffWord(const std::string& option) {
 
 class SheetDriver {
  public:
-  SheetDriver(SheetSettings& settings, const Request& request, std::ostream& out, std::ostream& err)
+  SheetDriver(SheetSettings& settings, const SheetsRequest& request, std::ostream& out, std::ostream& err)
       : settings_(settings), request_(request), out_(out), err_(err) {
     controls_ = settings.Controls(request.device ? "DEVPROP" : "DOCPROP");
     Qvpf::LayoutNames tabs;
@@ -167,14 +160,14 @@ class SheetDriver {
     const auto tab = std::find(tabs_.begin(), tabs_.end(), control->page);
     if (tab == tabs_.end() || !ShowPage(static_cast<int>(tab - tabs_.begin())))
       return Fail(what + "the page of its control does not show");
-    HWND page = CurrentPage(sheet);
+    HWND page = CurrentSheetPage(sheet);
     HWND window = page ? GetDlgItem(page, static_cast<int>(control->item)) : nullptr;
     if (!window || !IsWindowEnabled(window)) return Fail(what + "its control is missing or disabled");
     return Operate(page, *control, window, option) || Fail(what + "its control does not take that option");
   }
 
   bool Operate(HWND page, const SheetControl& control, HWND window, const std::string& option) {
-    const std::u16string kind = ClassOf(window);
+    const std::u16string kind = WindowClassName(window);
     if (kind == u"ComboBox" || kind == u"ListBox")
       return ui::SelectItemByText(window, settings_.OptionName(control.feature, option)) ||
              ui::SelectItemByText(window, Qvpf::Utf8ToWide(option));
@@ -201,7 +194,7 @@ class SheetDriver {
   }
 
   SheetSettings& settings_;
-  const Request& request_;
+  const SheetsRequest& request_;
   std::ostream& out_;
   std::ostream& err_;
   std::vector<SheetControl> controls_;
@@ -212,7 +205,7 @@ class SheetDriver {
 
 // The kind the plug-in stores the sheet's settings with, worked out as it
 // does for a sheet without an owner window.
-DWORD StoredKind(HANDLE printer, const Request& request) {
+DWORD StoredKind(HANDLE printer, const SheetsRequest& request) {
   const DWORD sheet_type = request.device ? 0 : 1;
   return Qvpf::GetSheetInvocationSource(nullptr, Qvpf::GetPrinterDriverName(printer), sheet_type, nullptr);
 }
@@ -229,8 +222,8 @@ void WriteStored(SheetSettings& settings, const std::vector<SheetControl>& contr
 }  // namespace
 
 int Sheets(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  Request request;
-  if (!ParseArguments(arguments, request, err)) return 2;
+  SheetsRequest request;
+  if (!ParseSheetsArguments(arguments, request, err)) return 2;
   std::string error;
   const std::unique_ptr<CoreUi> core = CoreUi::Load(request.printer, error);
   if (!core) {

@@ -14,6 +14,7 @@
 #include <win/windows.h>
 
 #include "framework/base/driver_info.h"
+#include "framework/base/handles.h"
 #include "framework/base/text_convert.h"
 #include "framework/description/cdxd_singleton.h"
 #include "framework/description/compile_description.h"
@@ -29,15 +30,15 @@ namespace qvhost {
 
 namespace {
 
-constexpr char kUsage[] = "usage: qvhost --root <machine-root> describe [--printer <name>] [<file>...]\n";
+constexpr char kDescribeUsage[] = "usage: qvhost --root <machine-root> describe [--printer <name>] [<file>...]\n";
 
-struct Request {
+struct DescribeRequest {
   std::u16string printer = kSamplePrinterName;
   bool printer_given = false;
   std::vector<std::string> files;
 };
 
-bool ParseArguments(const std::vector<std::string>& arguments, Request& request, std::ostream& err) {
+bool ParseDescribeArguments(const std::vector<std::string>& arguments, DescribeRequest& request, std::ostream& err) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--printer" && i + 1 < arguments.size()) {
@@ -89,13 +90,12 @@ bool HasCurrentCache(const Qvpf::CDxdFileInfo& files, DWORD identity, std::u16st
 }
 
 int DescribePrinter(const std::u16string& printer_name, std::ostream& out, std::ostream& err) {
-  HANDLE handle = nullptr;
-  if (!OpenPrinterW(printer_name.c_str(), &handle, nullptr)) {
+  const Qvpf::UniquePrinter printer = Qvpf::OpenUniquePrinter(printer_name.c_str());
+  if (!printer) {
     err << "qvhost: describe: the printer " << Qvpf::WideToUtf8(printer_name) << " does not open: error "
         << GetLastError() << "\n";
     return 1;
   }
-  const std::unique_ptr<void, decltype(&ClosePrinter)> printer(handle, &ClosePrinter);
   Qvpf::CDXDSingleton* holder = Qvpf::CDXDSingleton::GetInstance();
   const Qvpf::CDxdFileInfo files(printer.get());
   const DWORD identity = holder->ComputeSourceIdentity(files, Qvpf::FindDriverDependentFile(printer.get(), u".cfg"));
@@ -153,9 +153,9 @@ void WriteCompiledTree(const Qvpf::CompiledImage& image, std::ostream& out) {
 }
 
 int Describe(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  Request request;
-  if (!ParseArguments(arguments, request, err)) {
-    err << kUsage;
+  DescribeRequest request;
+  if (!ParseDescribeArguments(arguments, request, err)) {
+    err << kDescribeUsage;
     return 2;
   }
   try {

@@ -11,6 +11,8 @@
 
 #include <win/windows.h>
 
+#include "framework/base/com_ref.h"
+#include "framework/base/handles.h"
 #include "framework/base/printer_info_query.h"
 #include "framework/base/settings_kind.h"
 #include "framework/base/text_convert.h"
@@ -34,15 +36,14 @@ namespace {
 
 namespace Kind = Qvpf::SettingsKind;
 
-constexpr char kUsage[] = "usage: qvhost --root <machine-root> options [--printer <name>] [-o FEATURE=OPTION ...]\n";
+constexpr char kOptionsUsage[] =
+    "usage: qvhost --root <machine-root> options [--printer <name>] [-o FEATURE=OPTION ...]\n";
 // The kinds whose routes together reach every store that keeps values
 // between processes; loading the printer's defaults reads them all back.
 constexpr DWORD kSaveKinds[] = {Kind::kDevmode, Kind::kPrinterDefault, Kind::kJobPopup};
 constexpr DWORD kLoadKind = Kind::kPrinterDefault;
-// The driver's part follows the public part and the Unidrv core's own.
-constexpr size_t kPartOffset = sizeof(DEVMODEW) + CoreDevmode::kUnidrvPartSize;
 
-struct Request {
+struct OptionsRequest {
   std::u16string printer = kSamplePrinterName;
   SettingChanges changes;
   const char* command = "options";  // whose messages these are
@@ -50,16 +51,16 @@ struct Request {
 
 std::ostream& Refuse(std::ostream& err, const char* command) { return err << "qvhost: " << command << ": "; }
 
-bool ParseArguments(const std::vector<std::string>& arguments, Request& request, std::ostream& err) {
+bool ParseOptionsArguments(const std::vector<std::string>& arguments, OptionsRequest& request, std::ostream& err) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const bool hasValue = i + 1 < arguments.size();
     if (argument == "--printer" && hasValue) {
       request.printer = Qvpf::Utf8ToWide(arguments[++i]);
     } else if (argument == "-o" && hasValue) {
-      if (!AddSettingChange(arguments[++i], "options", kUsage, request.changes, err)) return false;
+      if (!AddSettingChange(arguments[++i], "options", kOptionsUsage, request.changes, err)) return false;
     } else {
-      err << "qvhost: options: unknown or incomplete argument " << argument << "\n" << kUsage;
+      err << "qvhost: options: unknown or incomplete argument " << argument << "\n" << kOptionsUsage;
       return false;
     }
   }
@@ -75,8 +76,8 @@ class PrinterSettings {
   // messages.
   bool Open(const std::u16string& name, DWORD access, const char* command, std::ostream& err) {
     command_ = command;
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
-    if (!OpenPrinterW(name.c_str(), &printer_, &defaults)) {
+    printer_ = Qvpf::OpenUniquePrinter(name.c_str(), access);
+    if (!printer_) {
       Refuse(err, command_) << "the printer " << Qvpf::WideToUtf8(name) << " does not open: error " << GetLastError()
                             << "\n";
       return false;
@@ -87,25 +88,25 @@ class PrinterSettings {
       Refuse(err, command_) << error << "\n";
       return false;
     }
-    helper_ = CoreHelperUni::Create(*table_);
+    helper_.reset(CoreHelperUni::Create(*table_));
     try {
-      description_ = Qvpf::CDXDSingleton::GetInstance()->GetDescription(printer_);
+      description_ = Qvpf::CDXDSingleton::GetInstance()->GetDescription(printer_.get());
     } catch (const std::exception& e) {
       Refuse(err, command_) << e.what() << "\n";
       return false;
     }
     const bool stored = LoadDevmode();
     core_.TakeCoreOptions(*helper_, devmode_);
-    manager_.SetPrinter(printer_);
+    manager_.SetPrinter(printer_.get());
     manager_.SetPublicDevmode(reinterpret_cast<DEVMODEW*>(devmode_.data()));
-    manager_.SetPrivateDevmode(devmode_.data() + kPartOffset);
-    manager_.SetCoreHelperUni(helper_);
+    manager_.SetPrivateDevmode(devmode_.data() + CoreDevmode::kUnidrvPluginPartOffset);
+    manager_.SetCoreHelperUni(helper_.get());
     manager_.SetDescription(description_);
     if (FAILED(manager_.Initialize(true, 0, 0))) {
       Refuse(err, command_) << "the settings of the printer cannot be read\n";
       return false;
     }
-    manager_.LoadSettings(printer_, kLoadKind, false, false);
+    manager_.LoadSettings(printer_.get(), kLoadKind, false, false);
     if (!stored) SetPartDefaults();
     std::memcpy(&published_, devmode_.data(), sizeof published_);
     return true;
@@ -114,20 +115,15 @@ class PrinterSettings {
   // The stores, the driver's part as the printer's default and the whole
   // DEVMODE, the core's options in it, as the user's default of the printer.
   bool Store(std::ostream& err) {
-    for (const DWORD kind : kSaveKinds) manager_.StoreSettings(printer_, kind);
+    for (const DWORD kind : kSaveKinds) manager_.StoreSettings(printer_.get(), kind);
     SyncDevmode();
     PRINTER_INFO_9W info{reinterpret_cast<DEVMODEW*>(devmode_.data())};
-    if (!Qvpf::StoreDefaultPart(printer_, devmode_.data() + kPartOffset, partSize_) ||
-        !SetPrinterW(printer_, 9, reinterpret_cast<LPBYTE>(&info), 0)) {
+    if (!Qvpf::StoreDefaultPart(printer_.get(), devmode_.data() + CoreDevmode::kUnidrvPluginPartOffset, partSize_) ||
+        !SetPrinterW(printer_.get(), 9, reinterpret_cast<LPBYTE>(&info), 0)) {
       Refuse(err, command_) << "the settings cannot be stored: error " << GetLastError() << "\n";
       return false;
     }
     return true;
-  }
-
-  ~PrinterSettings() {
-    if (helper_) helper_->Release();
-    if (printer_) ClosePrinter(printer_);
   }
 
   // The whole DEVMODE as it stands, its core options and the public fields
@@ -144,7 +140,7 @@ class PrinterSettings {
 
   Qvpf::CDeviceModelMgr& manager() { return manager_; }
   Qvpf::CDeviceDescription_PlugIn* description() { return description_; }
-  HANDLE printer() const { return printer_; }
+  HANDLE printer() const { return printer_.get(); }
 
   // The name the user sees: the description's, else, for a feature the core
   // driver alone keeps, the name in the core's own description.
@@ -170,13 +166,14 @@ class PrinterSettings {
   bool LoadDevmode() {
     if (LoadUserDevmode()) return true;
     std::vector<BYTE> stored;
-    const bool kept = Qvpf::LoadStoredDefaultPart(printer_, stored);
+    const bool kept = Qvpf::LoadStoredDefaultPart(printer_.get(), stored);
     // The plug-in converts a part of its own size value for value; one of
     // another size would be taken for a stranger's and replaced, and a job
     // would lose every setting it carries.
-    partSize_ = kept ? static_cast<DWORD>(stored.size()) : Qvpf::CDevmodeHandler(printer_, description_).GetSize();
+    partSize_ =
+        kept ? static_cast<DWORD>(stored.size()) : Qvpf::CDevmodeHandler(printer_.get(), description_).GetSize();
     devmode_ = core_.DefaultLayout(partSize_);
-    BYTE* part = devmode_.data() + kPartOffset;
+    BYTE* part = devmode_.data() + CoreDevmode::kUnidrvPluginPartOffset;
     if (kept) {
       std::memcpy(part, stored.data(), partSize_);
       return true;
@@ -189,17 +186,17 @@ class PrinterSettings {
   // public part, the core's part and the driver's part where they belong,
   // inside the bytes the spooler answered.
   bool LoadUserDevmode() {
-    Qvpf::PrinterInfoQuery query(printer_);
+    Qvpf::PrinterInfoQuery query(printer_.get());
     query.level = 9;
     if (!Qvpf::QueryPrinterInfo(query)) return false;
     const DEVMODEW* user = reinterpret_cast<const PRINTER_INFO_9W*>(query.buffer.get())->pDevMode;
-    constexpr DWORD kCoreExtra = kPartOffset - sizeof(DEVMODEW);
+    constexpr DWORD kCoreExtra = CoreDevmode::kUnidrvPluginPartOffset - sizeof(DEVMODEW);
     if (!user || user->dmSize != sizeof(DEVMODEW) || user->dmDriverExtra <= kCoreExtra) return false;
     const DWORD partSize = user->dmDriverExtra - kCoreExtra;
     const auto* bytes = reinterpret_cast<const BYTE*>(user);
-    const DWORD size = static_cast<DWORD>(kPartOffset + partSize);
-    if (Qvpf::FindPrivateDevmodePart(user, size, 0) != bytes + kPartOffset ||
-        !Qvpf::IsAcceptableStoredDefault(bytes + kPartOffset, partSize))
+    const DWORD size = static_cast<DWORD>(CoreDevmode::kUnidrvPluginPartOffset + partSize);
+    if (Qvpf::FindPrivateDevmodePart(user, size, 0) != bytes + CoreDevmode::kUnidrvPluginPartOffset ||
+        !Qvpf::IsAcceptableStoredDefault(bytes + CoreDevmode::kUnidrvPluginPartOffset, partSize))
       return false;
     devmode_.assign(bytes, bytes + size);
     partSize_ = partSize;
@@ -226,10 +223,11 @@ class PrinterSettings {
 
   const char* command_ = "options";
   DWORD partSize_ = 0;  // of the driver's part in devmode_
-  HANDLE printer_ = nullptr;
+  // Released in the reverse order: the settings first, the printer last.
+  Qvpf::UniquePrinter printer_;
   std::optional<CoreFeatureTable> table_;
   CoreDevmode core_{nullptr, 0, nullptr};
-  CoreHelperUni* helper_ = nullptr;
+  Qvpf::ComRef<CoreHelperUni> helper_;
   Qvpf::CDeviceDescription_PlugIn* description_ = nullptr;
   std::vector<BYTE> devmode_;
   DEVMODEW published_{};  // the public part as the core last saw it
@@ -266,7 +264,7 @@ void WriteFeatures(PrinterSettings& settings, std::ostream& out) {
 
 // Every change names a feature of the printer and, where the feature lists
 // options, one of them; nothing is changed otherwise.
-bool CheckChanges(Qvpf::CDeviceModelMgr& manager, const Request& request, std::ostream& err) {
+bool CheckChanges(Qvpf::CDeviceModelMgr& manager, const OptionsRequest& request, std::ostream& err) {
   std::vector<std::string> features;
   manager.GetFeatureKeywords(features);
   for (const auto& [feature, option] : request.changes) {
@@ -300,7 +298,7 @@ void FollowCustomSize(Qvpf::CDeviceModelMgr& manager, const SettingChanges& chan
     manager.SetCurrentOptionA("PaperSize", kCustomPaper);
 }
 
-bool ApplyChanges(PrinterSettings& settings, const Request& request, std::ostream& out, std::ostream& err) {
+bool ApplyChanges(PrinterSettings& settings, const OptionsRequest& request, std::ostream& out, std::ostream& err) {
   Qvpf::CDeviceModelMgr& manager = settings.manager();
   const std::unique_ptr<Qvpf::ICstHandler> handler = Qvpf::CreateCstHandler(settings.description(), &manager);
   for (const auto& [feature, option] : request.changes) {
@@ -360,7 +358,7 @@ bool MakeJobDevmode(const std::u16string& printer, const SettingChanges& changes
                     std::ostream& err) {
   PrinterSettings settings;
   if (!settings.Open(printer, 0, "print", err)) return false;
-  const Request request{printer, changes, "print"};
+  const OptionsRequest request{printer, changes, "print"};
   std::ostringstream done;
   if (!CheckChanges(settings.manager(), request, err) || !ApplyChanges(settings, request, done, err) ||
       !KeepOneJobValues(settings, changes, err))
@@ -370,8 +368,8 @@ bool MakeJobDevmode(const std::u16string& printer, const SettingChanges& changes
 }
 
 int Options(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  Request request;
-  if (!ParseArguments(arguments, request, err)) return 2;
+  OptionsRequest request;
+  if (!ParseOptionsArguments(arguments, request, err)) return 2;
   PrinterSettings settings;
   if (!settings.Open(request.printer, PRINTER_ALL_ACCESS, request.command, err)) return 1;
   if (request.changes.empty()) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/base/handles.h"
 #include "framework/base/text_convert.h"
 #include "host/coredriver/core_driver.h"
 #include "host/machine/install_manifest.h"
@@ -96,13 +97,11 @@ std::u16string BuiltRenderPlugin() {
 bool InstallBuiltRenderPlugin(const std::u16string& printer_name, std::string& error) {
   const std::u16string library = BuiltRenderPlugin();
   if (library.empty()) return true;
-  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  HANDLE handle = nullptr;
-  if (!OpenPrinterW(printer_name.c_str(), &handle, &defaults)) {
+  const Qvpf::UniquePrinter printer = Qvpf::OpenUniquePrinter(printer_name.c_str(), PRINTER_ALL_ACCESS);
+  if (!printer) {
     error = "the printer cannot be opened (error " + std::to_string(GetLastError()) + ")";
     return false;
   }
-  const std::unique_ptr<void, decltype(&ClosePrinter)> printer(handle, &ClosePrinter);
   return InstallRenderPlugin(printer.get(), library, error);
 }
 

@@ -11,22 +11,23 @@ namespace qvhost {
 
 namespace {
 
-constexpr char kUsage[] = "usage: qvhost compare A.png B.png [--at X,Y] [--tolerance PERCENT]\n";
+constexpr char kCompareUsage[] = "usage: qvhost compare A.png B.png [--at X,Y] [--tolerance PERCENT]\n";
 
-struct Request {
+struct CompareRequest {
   std::string a, b;
   long x = 0, y = 0;
   double tolerance = 0;
 };
 
-bool ParseLong(std::string_view text, long& value) {
+bool ParseCompareLong(std::string_view text, long& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size();
 }
 
 bool ParsePoint(std::string_view text, long& x, long& y) {
   const size_t comma = text.find(',');
-  return comma != std::string_view::npos && ParseLong(text.substr(0, comma), x) && ParseLong(text.substr(comma + 1), y);
+  return comma != std::string_view::npos && ParseCompareLong(text.substr(0, comma), x) &&
+         ParseCompareLong(text.substr(comma + 1), y);
 }
 
 bool ParsePercent(const std::string& text, double& value) {
@@ -35,30 +36,30 @@ bool ParsePercent(const std::string& text, double& value) {
   return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value) && value >= 0;
 }
 
-bool Parse(const std::vector<std::string>& arguments, Request& request, std::ostream& err) {
+bool ParseCompareArguments(const std::vector<std::string>& arguments, CompareRequest& request, std::ostream& err) {
   std::vector<std::string> files;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const bool has_value = i + 1 < arguments.size();
     if (argument == "--at" && has_value) {
       if (!ParsePoint(arguments[++i], request.x, request.y)) {
-        err << "qvhost: compare: --at takes X,Y in pixels\n" << kUsage;
+        err << "qvhost: compare: --at takes X,Y in pixels\n" << kCompareUsage;
         return false;
       }
     } else if (argument == "--tolerance" && has_value) {
       if (!ParsePercent(arguments[++i], request.tolerance)) {
-        err << "qvhost: compare: --tolerance takes a percentage of 0 or more\n" << kUsage;
+        err << "qvhost: compare: --tolerance takes a percentage of 0 or more\n" << kCompareUsage;
         return false;
       }
     } else if (argument.starts_with("--")) {
-      err << "qvhost: compare: unknown or incomplete option " << argument << "\n" << kUsage;
+      err << "qvhost: compare: unknown or incomplete option " << argument << "\n" << kCompareUsage;
       return false;
     } else {
       files.push_back(argument);
     }
   }
   if (files.size() != 2) {
-    err << kUsage;
+    err << kCompareUsage;
     return false;
   }
   request.a = files[0];
@@ -75,8 +76,8 @@ std::string Hex(uint32_t rgb) {
 }  // namespace
 
 int Compare(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  Request request;
-  if (!Parse(arguments, request, err)) return 2;
+  CompareRequest request;
+  if (!ParseCompareArguments(arguments, request, err)) return 2;
   pclxl::RgbPage a, b;
   std::string error;
   if (!pclxl::ReadPngPage(request.a, a, error) || !pclxl::ReadPngPage(request.b, b, error)) {

@@ -13,16 +13,11 @@ namespace qvhost::pclxl {
 namespace {
 
 constexpr Rgb kWhite = 0xFFFFFF;
-constexpr int64_t kSessionPattern = 2;
+constexpr int64_t kSessionPatternPersistence = 2;
 // The control-point distance that makes a Bezier follow a quarter circle.
 constexpr double kQuarterCircle = 0.5522847498;
 // The larger side of a path's coverage: far beyond any page.
-constexpr double kMaxSide = 1 << 16;
-
-int64_t IntOr(const Record& record, std::string_view attribute, int64_t fallback) {
-  const auto* found = record.Find(attribute);
-  return found ? found->value.Int() : fallback;
-}
+constexpr double kMaxCanvasSide = 1 << 16;
 
 // The ternary raster operation on whole pixels: the union of the minterms
 // of pattern, source and destination whose bit the operation sets.
@@ -211,7 +206,7 @@ void PageCanvas::BeginPage(const Record&) {
 // Temporary and page patterns end with their page.
 void PageCanvas::EndPage(const Record&) {
   if (pageEnd_) pageEnd_(*this);
-  std::erase_if(patterns_, [](const auto& entry) { return entry.second->persistence < kSessionPattern; });
+  std::erase_if(patterns_, [](const auto& entry) { return entry.second->persistence < kSessionPatternPersistence; });
 }
 
 void PageCanvas::ToPage(double x, double y, double& px, double& py) const {
@@ -294,7 +289,7 @@ void PageCanvas::SetLineDash(const Record& record) {
   const auto* style = Needed(record, "LineDashStyle");
   if (!style) return;
   line.dashes = style->elements;
-  line.dashOffset = double(IntOr(record, "DashOffset", 0));
+  line.dashOffset = double(record.IntOr("DashOffset", 0));
 }
 
 void PageCanvas::SetPageOrigin(const Record& record) {
@@ -384,7 +379,7 @@ void PageCanvas::BeginRastPattern(const Record& record) {
   if (!id || !size || !decoded.ok) return;
   auto pattern =
       std::make_shared<CanvasPattern>(CanvasPattern{decoded.width, decoded.height, std::move(cells), long(size->Int(0)),
-                                                    long(size->Int(1)), int(IntOr(record, "PatternPersistence", 0))});
+                                                    long(size->Int(1)), int(record.IntOr("PatternPersistence", 0))});
   if (pattern->width == 0 || pattern->height == 0 || pattern->destinationWidth <= 0 ||
       pattern->destinationHeight <= 0) {
     Fail(record, "defines a pattern of no pixels");
@@ -563,7 +558,7 @@ std::shared_ptr<CanvasCoverage> Cover(const CoverRequest& r, long pageRight, lon
   const long t = long(std::floor(std::max(top - grow, 0.0)));
   const long rr = long(std::ceil(std::min(right + grow, double(pageRight))));
   const long bb = long(std::ceil(std::min(bottom + grow, double(pageBottom))));
-  if (rr <= l || bb <= t || rr - l > kMaxSide || bb - t > kMaxSide) return nullptr;
+  if (rr <= l || bb <= t || rr - l > kMaxCanvasSide || bb - t > kMaxCanvasSide) return nullptr;
   auto coverage = std::make_shared<CanvasCoverage>();
   coverage->left = l, coverage->top = t, coverage->width = rr - l, coverage->height = bb - t;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, int(coverage->width), int(coverage->height));
@@ -606,7 +601,7 @@ std::shared_ptr<CanvasCoverage> Cover(const CoverRequest& r, long pageRight, lon
 }  // namespace
 
 void PageCanvas::SetClipReplace(const Record& record) {
-  if (IntOr(record, "ClipRegion", 0) != 0) {
+  if (record.IntOr("ClipRegion", 0) != 0) {
     Fail(record, "clips to the path's exterior, which is not put back");
     return;
   }

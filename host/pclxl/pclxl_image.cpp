@@ -25,11 +25,6 @@ struct ImageKind {
 constexpr ImageKind kKinds[] = {{"BeginImage", "ReadImage", "EndImage"},
                                 {"BeginRastPattern", "ReadRastPattern", "EndRastPattern"}};
 
-int64_t IntOr(const Record& record, std::string_view attribute, int64_t fallback) {
-  const Attribute* found = record.Find(attribute);
-  return found ? found->value.Int() : fallback;
-}
-
 class ImageDecoder {
  public:
   ImageDecoder(std::span<const Record> records, size_t begin) : records_(records), begin_(begin) {}
@@ -56,7 +51,7 @@ class ImageDecoder {
   }
 
   int Components(const Record& begin) const {
-    if (IntOr(begin, "ColorMapping", 0) == 1) return 1;
+    if (begin.IntOr("ColorMapping", 0) == 1) return 1;
     const int64_t space = begin.color_space != 0 ? begin.color_space : PageColorSpace();
     return space == 2 || space == 6 ? 3 : 1;
   }
@@ -65,7 +60,7 @@ class ImageDecoder {
   // last SetColorSpace of the image's own page, else the page's grey.
   int64_t PageColorSpace() const {
     for (size_t i = begin_; i-- > 0 && records_[i].name != "BeginPage";)
-      if (records_[i].name == "SetColorSpace") return IntOr(records_[i], "ColorSpace", 1);
+      if (records_[i].name == "SetColorSpace") return records_[i].IntOr("ColorSpace", 1);
     return 1;
   }
 
@@ -76,10 +71,10 @@ class ImageDecoder {
       if (begin.name == kind.begin) kind_ = &kind;
     if (!kind_) return Fail(begin, std::string(begin.name) + " does not begin an image");
     constexpr int kDepthBits[] = {1, 4, 8};
-    const int64_t depth = IntOr(begin, "ColorDepth", -1);
+    const int64_t depth = begin.IntOr("ColorDepth", -1);
     if (depth < 0 || depth > 2) return Fail(begin, "the image has no ColorDepth of 0 to 2");
-    image_.width = static_cast<uint32_t>(IntOr(begin, "SourceWidth", 0));
-    image_.height = static_cast<uint32_t>(IntOr(begin, "SourceHeight", 0));
+    image_.width = static_cast<uint32_t>(begin.IntOr("SourceWidth", 0));
+    image_.height = static_cast<uint32_t>(begin.IntOr("SourceHeight", 0));
     bits_per_pixel_ = kDepthBits[depth] * Components(begin);
     image_.row_bytes = (static_cast<size_t>(image_.width) * bits_per_pixel_ + 7) / 8;
     // A row alone can pass the bound when the image claims no rows.
@@ -99,18 +94,18 @@ class ImageDecoder {
   }
 
   bool ReadBlock(const Record& block) {
-    const int64_t start = IntOr(block, "StartLine", -1);
-    const int64_t height = IntOr(block, "BlockHeight", -1);
+    const int64_t start = block.IntOr("StartLine", -1);
+    const int64_t height = block.IntOr("BlockHeight", -1);
     if (start != static_cast<int64_t>(image_.rows.size()))
       return Fail(block, "StartLine " + std::to_string(start) + " where row " + std::to_string(image_.rows.size()) +
                              " is next");
     if (height < 0 || start + height > image_.height)
       return Fail(block, "BlockHeight " + std::to_string(height) + " runs past the image's height");
-    const int64_t pad = IntOr(block, "PadBytesMultiple", 4);
+    const int64_t pad = block.IntOr("PadBytesMultiple", 4);
     if (pad < 1) return Fail(block, "PadBytesMultiple " + std::to_string(pad));
     const size_t padded = (image_.row_bytes + pad - 1) / pad * pad;
     const size_t rows = static_cast<size_t>(height);
-    switch (IntOr(block, "CompressMode", kNoCompression)) {
+    switch (block.IntOr("CompressMode", kNoCompression)) {
       case kNoCompression: return Plain(block, block.data, rows, padded);
       case kRunLength: {
         std::vector<uint8_t> plain;
@@ -120,7 +115,7 @@ class ImageDecoder {
       }
       case kJpeg: return Jpeg(block, rows);
       case kDeltaRow: return DeltaRows(block, rows);
-      default: return Fail(block, "CompressMode " + std::to_string(IntOr(block, "CompressMode", 0)) + " is unknown");
+      default: return Fail(block, "CompressMode " + std::to_string(block.IntOr("CompressMode", 0)) + " is unknown");
     }
   }
 

@@ -9,11 +9,6 @@ constexpr int64_t kIndexedMapping = 1;
 constexpr int64_t kSessionPattern = 2;
 constexpr int kDepthBits[] = {1, 4, 8};
 
-int64_t IntOr(const Record& record, std::string_view attribute, int64_t fallback) {
-  const Attribute* found = record.Find(attribute);
-  return found ? found->value.Int() : fallback;
-}
-
 // Bytes a palette entry takes in a colour space: three for RGB and sRGB.
 size_t EntryBytes(uint8_t color_space) { return color_space == 2 || color_space == 6 ? 3 : 1; }
 
@@ -82,15 +77,15 @@ bool PageState::SetColorSpace(const Record& record, std::string& error) {
     error = "SetColorSpace gives PaletteData and PaletteDepth only together";
     return false;
   }
-  graphics_.color_space = static_cast<uint8_t>(IntOr(record, "ColorSpace", graphics_.color_space));
+  graphics_.color_space = static_cast<uint8_t>(record.IntOr("ColorSpace", graphics_.color_space));
   graphics_.palette_bytes = palette ? palette->value.elements.size() : 0;
   return true;
 }
 
 bool PageState::BeginImage(Record& record, std::string& error) const {
   record.color_space = graphics_.color_space;
-  if (IntOr(record, "ColorMapping", 0) != kIndexedMapping) return true;
-  const int64_t depth = IntOr(record, "ColorDepth", -1);
+  if (record.IntOr("ColorMapping", 0) != kIndexedMapping) return true;
+  const int64_t depth = record.IntOr("ColorDepth", -1);
   if (depth < 0 || depth > 2) return true;  // the decoder names a bad depth
   const size_t wanted = (size_t{1} << kDepthBits[depth]) * EntryBytes(graphics_.color_space);
   if (graphics_.palette_bytes == wanted) return true;
@@ -102,7 +97,7 @@ bool PageState::BeginImage(Record& record, std::string& error) const {
 
 void PageState::DefinePattern(const Record& record) {
   const Attribute* id = record.Find("PatternDefineID");
-  if (id) patterns_[id->value.Int()] = IntOr(record, "PatternPersistence", 0);
+  if (id) patterns_[id->value.Int()] = record.IntOr("PatternPersistence", 0);
 }
 
 bool PageState::SelectPattern(const Record& record, std::string& error) const {

@@ -357,6 +357,11 @@ const Attribute* Record::Find(std::string_view attribute) const {
   return it == attributes.end() ? nullptr : &*it;
 }
 
+int64_t Record::IntOr(std::string_view attribute, int64_t fallback) const {
+  const Attribute* found = Find(attribute);
+  return found ? found->value.Int() : fallback;
+}
+
 const std::string* Record::PjlVariable(std::string_view variable) const {
   const auto it = std::find_if(pjl_variables.begin(), pjl_variables.end(),
                                [variable](const auto& entry) { return EqualsNoCase(entry.first, variable); });

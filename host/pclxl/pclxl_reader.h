@@ -75,6 +75,8 @@ struct Record {
   uint8_t color_space = 0;
 
   const Attribute* Find(std::string_view attribute) const;
+  // The attribute's integer; `fallback` when the record has none.
+  int64_t IntOr(std::string_view attribute, int64_t fallback) const;
   const std::string* PjlVariable(std::string_view variable) const;
 };
 

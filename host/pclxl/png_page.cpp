@@ -10,7 +10,7 @@ namespace {
 
 // The larger side of a page this reads: far beyond any printer's page at
 // 1200 dpi, and small enough that its pixels fit memory.
-constexpr png_uint_32 kMaxSide = 1 << 15;
+constexpr png_uint_32 kMaxPngSide = 1 << 15;
 
 // The image's libpng resources, freed on every way out.
 class PngImage {
@@ -37,8 +37,8 @@ bool ReadPngPage(const std::string& path, RgbPage& page, std::string& error) {
     error = path + ": " + image.Message();
     return false;
   }
-  if (image.get()->width > kMaxSide || image.get()->height > kMaxSide) {
-    error = path + ": the picture is larger than " + std::to_string(kMaxSide) + " pixels a side";
+  if (image.get()->width > kMaxPngSide || image.get()->height > kMaxPngSide) {
+    error = path + ": the picture is larger than " + std::to_string(kMaxPngSide) + " pixels a side";
     return false;
   }
   image.get()->format = PNG_FORMAT_RGB;

@@ -15,50 +15,50 @@ namespace qvhost {
 
 namespace {
 
-constexpr char kUsage[] = "usage: qvhost render JOB --png DIR [--dpi N] [--pixel X,Y ...]\n";
+constexpr char kRenderUsage[] = "usage: qvhost render JOB --png DIR [--dpi N] [--pixel X,Y ...]\n";
 constexpr long kMaxDpi = 2400;
 
-struct Request {
+struct RenderRequest {
   std::string job, dir;
   long dpi = 0;  // the job's own
   std::vector<std::pair<long, long>> pixels;
 };
 
-bool ParseLong(std::string_view text, long& value) {
+bool ParseRenderLong(std::string_view text, long& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size();
 }
 
-bool Parse(const std::vector<std::string>& arguments, Request& request, std::ostream& err) {
+bool ParseRenderArguments(const std::vector<std::string>& arguments, RenderRequest& request, std::ostream& err) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const bool has_value = i + 1 < arguments.size();
     if (argument == "--png" && has_value) {
       request.dir = arguments[++i];
     } else if (argument == "--dpi" && has_value) {
-      if (!ParseLong(arguments[++i], request.dpi) || request.dpi <= 0 || request.dpi > kMaxDpi) {
-        err << "qvhost: render: --dpi takes 1 to " << kMaxDpi << "\n" << kUsage;
+      if (!ParseRenderLong(arguments[++i], request.dpi) || request.dpi <= 0 || request.dpi > kMaxDpi) {
+        err << "qvhost: render: --dpi takes 1 to " << kMaxDpi << "\n" << kRenderUsage;
         return false;
       }
     } else if (argument == "--pixel" && has_value) {
       const std::string& point = arguments[++i];
       const size_t comma = point.find(',');
       long x = 0, y = 0;
-      if (comma == std::string::npos || !ParseLong(std::string_view(point).substr(0, comma), x) ||
-          !ParseLong(std::string_view(point).substr(comma + 1), y) || x < 0 || y < 0) {
-        err << "qvhost: render: --pixel takes X,Y in pixels\n" << kUsage;
+      if (comma == std::string::npos || !ParseRenderLong(std::string_view(point).substr(0, comma), x) ||
+          !ParseRenderLong(std::string_view(point).substr(comma + 1), y) || x < 0 || y < 0) {
+        err << "qvhost: render: --pixel takes X,Y in pixels\n" << kRenderUsage;
         return false;
       }
       request.pixels.emplace_back(x, y);
     } else if (argument.starts_with("--") || !request.job.empty()) {
-      err << "qvhost: render: unknown or incomplete argument " << argument << "\n" << kUsage;
+      err << "qvhost: render: unknown or incomplete argument " << argument << "\n" << kRenderUsage;
       return false;
     } else {
       request.job = argument;
     }
   }
   if (request.job.empty() || request.dir.empty()) {
-    err << kUsage;
+    err << kRenderUsage;
     return false;
   }
   return true;
@@ -125,8 +125,8 @@ pclxl::RgbPage Sampled(const pclxl::PageCanvas& canvas, double scale) {
 }  // namespace
 
 int Render(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  Request request;
-  if (!Parse(arguments, request, err)) return 2;
+  RenderRequest request;
+  if (!ParseRenderArguments(arguments, request, err)) return 2;
   std::ifstream file(request.job, std::ios::binary);
   if (!file.is_open()) {
     err << "qvhost: render: cannot read " << request.job << "\n";

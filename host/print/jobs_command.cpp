@@ -13,7 +13,7 @@ namespace qvhost {
 
 namespace {
 
-constexpr char kUsage[] = "usage: qvhost --root <machine-root> jobs [--printer <name>]\n";
+constexpr char kJobsUsage[] = "usage: qvhost --root <machine-root> jobs [--printer <name>]\n";
 
 struct StatusName {
   DWORD bit;
@@ -103,7 +103,7 @@ int Jobs(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
   if (arguments.size() == 2 && arguments[0] == "--printer") {
     printers.push_back(Qvpf::Utf8ToWide(arguments[1]));
   } else if (!arguments.empty()) {
-    err << "qvhost: jobs: unknown arguments\n" << kUsage;
+    err << "qvhost: jobs: unknown arguments\n" << kJobsUsage;
     return 2;
   } else if (!ListPrinters(printers)) {
     err << "qvhost: jobs: the printers cannot be listed: error " << GetLastError() << "\n";

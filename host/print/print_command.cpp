@@ -27,12 +27,12 @@ namespace qvhost {
 
 namespace {
 
-constexpr char kUsage[] =
+constexpr char kPrintUsage[] =
     "usage: qvhost --root <machine-root> print [--printer <name>] [--output <file>] "
     "[--answer passcode=CODE|account=CODE|ok|cancel ...] [-o FEATURE=OPTION ...] [--samples NAME[,NAME...]] "
     "[--no-captions] [--engine-png <dir>] [--face <text face>] [<document>...]\n";
 
-struct Request {
+struct PrintRequest {
   std::u16string printer = kSamplePrinterName;
   std::string output;
   std::vector<std::string> documents;
@@ -46,7 +46,7 @@ struct Request {
   std::u16string text_face = kTextFace;
 };
 
-bool ParseArguments(const std::vector<std::string>& arguments, Request& request, std::ostream& err) {
+bool ParsePrintArguments(const std::vector<std::string>& arguments, PrintRequest& request, std::ostream& err) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const bool has_value = i + 1 < arguments.size();
@@ -56,14 +56,14 @@ bool ParseArguments(const std::vector<std::string>& arguments, Request& request,
       request.output = arguments[++i];
     } else if (argument == "--answer" && has_value) {
       if (std::string error; !request.answers.Add(arguments[++i], error)) {
-        err << "qvhost: print: " << error << "\n" << kUsage;
+        err << "qvhost: print: " << error << "\n" << kPrintUsage;
         return false;
       }
     } else if (argument == "-o" && has_value) {
-      if (!AddSettingChange(arguments[++i], "print", kUsage, request.changes, err)) return false;
+      if (!AddSettingChange(arguments[++i], "print", kPrintUsage, request.changes, err)) return false;
     } else if (argument == "--samples" && has_value) {
       if (std::string error; !SelectTestPageSamples(arguments[++i], request.samples, error)) {
-        err << "qvhost: print: " << error << "\n" << kUsage;
+        err << "qvhost: print: " << error << "\n" << kPrintUsage;
         return false;
       }
     } else if (argument == "--no-captions") {
@@ -73,7 +73,7 @@ bool ParseArguments(const std::vector<std::string>& arguments, Request& request,
     } else if (argument == "--face" && has_value) {
       request.text_face = Qvpf::Utf8ToWide(arguments[++i]);
     } else if (argument.starts_with("--") || argument == "-o") {
-      err << "qvhost: print: unknown or incomplete option " << argument << "\n" << kUsage;
+      err << "qvhost: print: unknown or incomplete option " << argument << "\n" << kPrintUsage;
       return false;
     } else {
       request.documents.push_back(argument);
@@ -88,7 +88,7 @@ bool ParseArguments(const std::vector<std::string>& arguments, Request& request,
 
 using Documents = std::vector<std::unique_ptr<PrintDocument>>;
 
-bool OpenDocuments(const Request& request, Documents& documents, std::ostream& err) {
+bool OpenDocuments(const PrintRequest& request, Documents& documents, std::ostream& err) {
   if (request.documents.empty()) documents.push_back(std::make_unique<TestPage>(request.samples, request.captions));
   for (const std::string& path : request.documents) {
     std::string error;
@@ -208,7 +208,7 @@ bool WriteOutput(const std::string& path, const std::vector<BYTE>& bytes, std::s
   return false;
 }
 
-int PrintJob(const Request& request, Documents& documents, std::ostream& out, std::ostream& err) {
+int PrintJob(const PrintRequest& request, Documents& documents, std::ostream& out, std::ostream& err) {
   const std::string printer = Qvpf::WideToUtf8(request.printer);
   const auto started = std::chrono::steady_clock::now();
   InstallCoreDriver();
@@ -271,8 +271,8 @@ void WriteShownMessages(std::ostream& err) {
 }  // namespace
 
 int Print(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  Request request;
-  if (!ParseArguments(arguments, request, err)) return 2;
+  PrintRequest request;
+  if (!ParsePrintArguments(arguments, request, err)) return 2;
   Documents documents;
   if (!OpenDocuments(request, documents, err)) return 1;
   if (!PrinterExists(request.printer)) {

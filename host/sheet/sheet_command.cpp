@@ -10,6 +10,7 @@
 #include <win/windows.h>
 
 #include "framework/base/driver_info.h"
+#include "framework/base/handles.h"
 #include "framework/base/sheet_invocation.h"
 #include "framework/base/text_convert.h"
 #include "host/coredriver/core_feature_table.h"
@@ -25,13 +26,13 @@ namespace {
 
 namespace ui = qvtest::ui;
 
-constexpr char kUsage[] =
+constexpr char kSheetUsage[] =
     "usage: qvhost --root <machine-root> sheet [--printer <name>] [--core] [--dpi 96|144] [--page NAME|N] "
     "[--click CONTROL] [--select CONTROL=ITEM] [--check CONTROL] [--uncheck CONTROL] [--drop CONTROL] "
     "[--type CONTROL=TEXT] [--spin CONTROL=up|down] [--key CONTROL=F1|Alt+X] [--press-outside BUTTON] "
     "[--rclick CONTROL [--menu ITEM]] [--answer BUTTON] [--png FILE] [--ok] [--cancel] ...\n";
 
-struct Request {
+struct SheetRequest {
   std::u16string printer = kSamplePrinterName;
   bool core = false;
   // The screen's dots per inch while the sheet is open; 0 leaves the screen's own.
@@ -49,7 +50,7 @@ bool ParseDpi(const std::string& text, int& dpi) {
   return false;
 }
 
-bool ParseArguments(const std::vector<std::string>& arguments, Request& request, std::ostream& err) {
+bool ParseSheetArguments(const std::vector<std::string>& arguments, SheetRequest& request, std::ostream& err) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     bool takes_value = true;
@@ -63,11 +64,11 @@ bool ParseArguments(const std::vector<std::string>& arguments, Request& request,
       continue;
     }
     if (!step && argument != "--printer" && argument != "--dpi") {
-      err << "qvhost: sheet: unknown argument " << argument << "\n" << kUsage;
+      err << "qvhost: sheet: unknown argument " << argument << "\n" << kSheetUsage;
       return false;
     }
     if (i + 1 >= arguments.size()) {
-      err << "qvhost: sheet: " << argument << " needs a value\n" << kUsage;
+      err << "qvhost: sheet: " << argument << " needs a value\n" << kSheetUsage;
       return false;
     }
     const std::string& value = arguments[++i];
@@ -75,7 +76,7 @@ bool ParseArguments(const std::vector<std::string>& arguments, Request& request,
       request.steps.push_back({argument, value});
     } else if (argument == "--dpi") {
       if (!ParseDpi(value, request.dpi)) {
-        err << "qvhost: sheet: --dpi " << value << ": not 96 or 144\n" << kUsage;
+        err << "qvhost: sheet: --dpi " << value << ": not 96 or 144\n" << kSheetUsage;
         return false;
       }
     } else {
@@ -84,17 +85,6 @@ bool ParseArguments(const std::vector<std::string>& arguments, Request& request,
   }
   return true;
 }
-
-class PrinterHandle {
- public:
-  ~PrinterHandle() {
-    if (handle_) ClosePrinter(handle_);
-  }
-  bool Open(const std::u16string& name) { return OpenPrinterW(name.c_str(), &handle_, nullptr); }
-
- private:
-  HANDLE handle_ = nullptr;
-};
 
 // A popup menu's items, one a line, submenus indented under their item.
 void WriteMenuItems(const std::vector<ui::MenuItemRecord>& items, UINT chosen, const std::string& indent,
@@ -136,9 +126,9 @@ int WriteResult(const SheetSteps& steps, bool ok, std::ostream& out, std::ostrea
 }
 
 // The core driver's own page, as before the plug-in's sheet.
-int RunCoreSheet(const Request& request, std::ostream& out, std::ostream& err) {
-  PrinterHandle printer;
-  if (!printer.Open(request.printer)) {
+int RunCoreSheet(const SheetRequest& request, std::ostream& out, std::ostream& err) {
+  const Qvpf::UniquePrinter printer = Qvpf::OpenUniquePrinter(request.printer.c_str());
+  if (!printer) {
     err << "qvhost: sheet: the printer " << Qvpf::WideToUtf8(request.printer) << " does not open: error "
         << GetLastError() << "\n";
     return 1;
@@ -219,7 +209,7 @@ UINT LayoutItem(SheetSettings& layout, const std::string& name, const char* kind
 }
 
 // The plug-in's printing-preferences sheet as the core opens it.
-int RunPluginSheet(const Request& request, std::ostream& out, std::ostream& err) {
+int RunPluginSheet(const SheetRequest& request, std::ostream& out, std::ostream& err) {
   std::string error;
   const std::unique_ptr<CoreUi> core = CoreUi::Load(request.printer, error);
   std::vector<BYTE> devmode;
@@ -260,8 +250,8 @@ int RunPluginSheet(const Request& request, std::ostream& out, std::ostream& err)
 }  // namespace
 
 int Sheet(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  Request request;
-  if (!ParseArguments(arguments, request, err)) return 2;
+  SheetRequest request;
+  if (!ParseSheetArguments(arguments, request, err)) return 2;
   if (request.dpi != 0) qvtest::SetScreenDpi(request.dpi);
   return request.core ? RunCoreSheet(request, out, err) : RunPluginSheet(request, out, err);
 }

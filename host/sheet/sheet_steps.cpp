@@ -10,6 +10,7 @@
 
 #include "framework/base/text_convert.h"
 #include "host/coreui/sheet_lint.h"
+#include "host/coreui/sheet_windows.h"
 
 namespace qvhost {
 
@@ -58,18 +59,10 @@ bool Split(const std::string& text, std::string& name, std::string& value) {
   return true;
 }
 
-HWND CurrentPage(HWND window) { return reinterpret_cast<HWND>(SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0)); }
-
 HWND FindShownClass(HWND root, const std::u16string& class_name) {
   for (int i = 0; HWND window = ui::FindByClass(root, class_name, i); ++i)
     if (IsWindowVisible(window)) return window;
   return nullptr;
-}
-
-std::u16string ClassOf(HWND window) {
-  WCHAR name[64] = {};
-  GetClassNameW(window, name, 64);
-  return name;
 }
 
 // ID names a tree item ("Paper Size" for "Paper Size: A4"): focus it, then
@@ -164,13 +157,13 @@ bool SheetSteps::ChoseFromMenu(size_t menus_before, std::string& why) {
 HWND SheetSteps::Find(HWND window, const std::string& name, const char* kind) {
   // A layout name first, on the page shown and then the window itself.
   if (UINT id = item_ ? item_(name, kind) : 0) {
-    for (HWND root : {CurrentPage(window), window})
+    for (HWND root : {CurrentSheetPage(window), window})
       if (HWND found = root ? ui::FindById(root, static_cast<int>(id)) : nullptr; found && IsWindowVisible(found))
         return found;
   }
   if (std::string_view(kind) != "Resource") return nullptr;
   const std::u16string wide = Qvpf::Utf8ToWide(name);
-  if (HWND page = CurrentPage(window))
+  if (HWND page = CurrentSheetPage(window))
     if (HWND found = ui::FindShown(page, wide)) return found;
   return ui::FindShown(window, wide);
 }
@@ -201,7 +194,7 @@ bool SheetSteps::ShowPage(HWND window, const std::string& name, std::string& why
 // box's own checks see it whole and can take it back whole.
 bool SheetSteps::TypeInto(HWND control, const std::string& text) {
   if (!IsWindowVisible(control) || !IsWindowEnabled(control)) return false;
-  if (ClassOf(control) != u"Edit") {
+  if (WindowClassName(control) != u"Edit") {
     SendMessageW(control, EM_SETSEL, 0, -1);
     return ui::Type(control, Qvpf::Utf8ToWide(text));
   }
@@ -243,7 +236,7 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
     if (!pair) return (why = "not ID=ITEM"), false;
     const std::u16string item = Qvpf::Utf8ToWide(value);
     if (HWND control = Find(window, name); control && ui::SelectItemByText(control, item)) return true;
-    return SelectTreeValue(CurrentPage(window), Qvpf::Utf8ToWide(name), item) ||
+    return SelectTreeValue(CurrentSheetPage(window), Qvpf::Utf8ToWide(name), item) ||
            ((why = "nothing on the page offers that item"), false);
   }
   if ((step.name == "--type" || step.name == "--spin" || step.name == "--key") && !pair)
@@ -255,7 +248,7 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
       // The arrows of a box without a layout entry: the up-down next to it.
       HWND box = Find(window, name);
       arrows = box ? GetWindow(box, GW_HWNDNEXT) : nullptr;
-      if (arrows && ClassOf(arrows) != UPDOWN_CLASSW) arrows = nullptr;
+      if (arrows && WindowClassName(arrows) != UPDOWN_CLASSW) arrows = nullptr;
     }
     if (!arrows) return (why = "the control has no arrows shown"), false;
     return ui::ClickUpDown(arrows, value == "up");

@@ -47,13 +47,13 @@ constexpr Step Above(Step step, uint32_t level) {
   return step;
 }
 
-constexpr Step kE515[] = {kW};
-constexpr Step kE517[] = {kW, kB, kW, kV};
-constexpr Step kE518[] = {kW, kW, kW};
-constexpr Step kE519[] = {kW, kW};
-constexpr Step kE520[] = {kS};
-constexpr Step kE521[] = {kW, kB, kW, kV, kB};
-constexpr Step kE527[] = {kV};
+constexpr Step kKeyElementSteps[] = {kW};
+constexpr Step kEntryElementSteps[] = {kW, kB, kW, kV};
+constexpr Step kTripleElementSteps[] = {kW, kW, kW};
+constexpr Step kPairElementSteps[] = {kW, kW};
+constexpr Step kStringElementSteps[] = {kS};
+constexpr Step kFlaggedEntryElementSteps[] = {kW, kB, kW, kV, kB};
+constexpr Step kValueElementSteps[] = {kV};
 
 constexpr Step kSetting[] = {kS, kB, kW, kW, Arr(kElementKey), Arr(kElementKey), Arr(kElementKey), kW, Above(kS, 1023)};
 constexpr Step kSourceMedia[] = {kS, kW, kW, Arr(kElementKey), Arr(kElementKey), Above(kB, 511), Above(kS, 1023)};
@@ -99,8 +99,10 @@ struct ElementSchema {
   Schema steps;
 };
 constexpr ElementSchema kElements[] = {
-    {kElementKey, kE515},    {kElementEntry, kE517},        {kElementTriple, kE518},  {kElementPair, kE519},
-    {kElementString, kE520}, {kElementFlaggedEntry, kE521}, {kElementTriple2, kE518}, {kElementValue, kE527},
+    {kElementKey, kKeyElementSteps},        {kElementEntry, kEntryElementSteps},
+    {kElementTriple, kTripleElementSteps},  {kElementPair, kPairElementSteps},
+    {kElementString, kStringElementSteps},  {kElementFlaggedEntry, kFlaggedEntryElementSteps},
+    {kElementTriple2, kTripleElementSteps}, {kElementValue, kValueElementSteps},
 };
 
 const KindSchema* KindFor(uint16_t kind) {

@@ -113,6 +113,9 @@ class DeviceDataReader {
 // Parses "<any>:a.b.c"; false when malformed or a number is too large.
 bool ParseDeviceDataVersion(const char* text, size_t size, uint8_t& a, uint8_t& b, uint16_t& c);
 
+// The kind of the device data records of the device fonts.
+inline constexpr uint16_t kFontRecordKind = 11;
+
 uint16_t ReadDeviceDataBytes(DeviceDataReader* reader, void* buffer, uint32_t n);
 uint16_t ReadDeviceDataHeader(DeviceDataReader* reader, DeviceDataHeader& header);
 uint32_t GetDeviceDataFieldValue(DeviceDataReader* reader, int field_id, int element_size, int index);

@@ -55,11 +55,6 @@ constexpr IdSpan kFlagIds[] = {{1281, 1376}, {2305, 2560}, {4097, 4160}, {4609, 
 // in one value, and the private part's words 392-403.
 constexpr IdSpan kNoDefaultIds[] = {{14, 14}, {392, 403}};
 
-constexpr DeviceSettingId kModeSetting = 270;
-constexpr DeviceSettingId kSelectorSetting = 271;
-constexpr DeviceSettingId kLayoutModeSetting = 293;
-constexpr DeviceSettingId kResolutionSetting = 20;
-constexpr DeviceSettingId kPjlOffSetting = 336;
 constexpr DeviceSettingId kFontWeightSetting = 311;
 constexpr DeviceSettingId kFontEscapementSetting = 309;
 constexpr DeviceSettingId kFontOrientationSetting = 310;

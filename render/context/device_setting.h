@@ -21,6 +21,15 @@ class CDeviceModelMgrDdm;
 
 using DeviceSettingId = WORD;
 
+// The settings that several parts of the render core read by id.
+inline constexpr DeviceSettingId kOrientationSetting = 7;
+inline constexpr DeviceSettingId kResolutionSetting = 20;
+inline constexpr DeviceSettingId kModeSetting = 270;
+inline constexpr DeviceSettingId kSelectorSetting = 271;
+inline constexpr DeviceSettingId kLayoutModeSetting = 293;
+inline constexpr DeviceSettingId kPjlOffSetting = 336;
+inline constexpr DeviceSettingId kPatternResolutionSetting = 348;
+
 // Value types, shared with the compiled device data.
 enum SettingValueType : WORD {
   kTypeFlag = 1,

@@ -9,11 +9,6 @@
 namespace Qvpf {
 namespace {
 
-constexpr DeviceSettingId kModeSetting = 270;
-constexpr DeviceSettingId kSelectorSetting = 271;
-constexpr DeviceSettingId kLayoutModeSetting = 293;
-constexpr DeviceSettingId kResolutionSetting = 20;
-constexpr DeviceSettingId kPjlOffSetting = 336;
 constexpr DeviceSettingId kFineModeSetting = 346;
 constexpr DeviceSettingId kProtocolSetting = 8205;
 constexpr ULONGLONG kProtocolWithoutPjl = 0x01010802;

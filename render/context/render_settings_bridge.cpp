@@ -20,7 +20,7 @@ namespace {
 
 constexpr char kDuplexPaperTypeMacro[] = "@CM_PaperType_CanSelectWhen_Duplex";
 constexpr UINT kShiftJisCodePage = 932;
-constexpr DWORD kFontNameChars = (kFontRecordSize - kFontRecordNameOffset) / sizeof(WCHAR);
+constexpr DWORD kFontRecordNameChars = (kFontRecordSize - kFontRecordNameOffset) / sizeof(WCHAR);
 
 CDeviceModelMgrDdm* ManagerOf(COemPDEVUni* pdev) { return pdev ? pdev->GetDeviceModel() : nullptr; }
 
@@ -58,9 +58,9 @@ std::u16string DecodeStrict(UINT codePage, const char* name) {
 
 // The record's name, bounded by the record.
 std::u16string RecordName(const BYTE* record) {
-  WCHAR name[kFontNameChars] = {};
+  WCHAR name[kFontRecordNameChars] = {};
   std::memcpy(name, record + kFontRecordNameOffset, sizeof name);
-  return std::u16string(name, std::find(name, name + kFontNameChars, u'\0'));
+  return std::u16string(name, std::find(name, name + kFontRecordNameChars, u'\0'));
 }
 
 }  // namespace

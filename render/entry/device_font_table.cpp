@@ -63,14 +63,12 @@ class RecordView {
 
 bool DoubleByteSet(BYTE charSet) { return charSet == 0x80 || charSet == 0x81 || charSet == 0x86 || charSet == 0x88; }
 
-constexpr BYTE kShiftJisCharSet = 0x80;
 constexpr BYTE kFamilyMask = 0xF0;
 constexpr DWORD kFaceChars = 32;
 constexpr DWORD kFontSimulations = 3;
 constexpr ULONG kBaseInfo = 0x82010;
 constexpr ULONG kFixedPitchInfo = 0x401000;
 constexpr ULONG kDbcsFixedPitchInfo = 0x10400000;
-constexpr DeviceSettingId kResolutionSetting = 20;
 constexpr DeviceSettingId kDefaultFontKey = 384;
 constexpr DeviceSettingId kDefaultFontTenths = 385;
 

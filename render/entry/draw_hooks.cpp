@@ -31,10 +31,8 @@ namespace Qvpf {
 namespace {
 
 constexpr DWORD kTraceStartDoc = 0x80000;
-constexpr ULONG kWhite = 0xFFFFFFFF;
+constexpr ULONG kEraseWhite = 0xFFFFFFFF;
 constexpr ROP4 kSourceCopy = 0xCCCC;
-
-BOOL Refuse() { return FailWith(ERROR_INVALID_PARAMETER, FALSE); }
 
 COemPDEVUni* PdevOfSurface(SURFOBJ* surface) {
   auto* devobj = surface ? reinterpret_cast<DEVOBJ*>(surface->dhpdev) : nullptr;
@@ -68,14 +66,14 @@ BOOL DrvCopyBits(SURFOBJ* dest, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* transl
   TraceOut(u"DrvCopyBits");
   BOOL result = FALSE;
   if (!dest || !source || !destRect) {
-    result = Refuse();
+    result = RefuseInvalidParameter();
   } else if (source->iType != STYPE_BITMAP) {
-    result = EngEraseSurface(dest, destRect, kWhite);
+    result = EngEraseSurface(dest, destRect, kEraseWhite);
   } else if (dest->iType == STYPE_DEVICE) {
     result = BitBltCore(dest, source, nullptr, clip, translate, destRect, destRect, sourcePoint, nullptr, nullptr,
                         nullptr, kSourceCopy, kBlitCopy, nullptr, 0);
   } else {
-    result = Refuse();
+    result = RefuseInvalidParameter();
   }
   return TraceResult(u"DrvCopyBits RetValue = %d", result);
 }
@@ -84,7 +82,7 @@ BOOL DrvBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, X
                POINTL* sourcePoint, POINTL* maskPoint, BRUSHOBJ* brush, POINTL* brushOrigin, ROP4 rop4) {
   TraceOut(u"DrvBitBlt");
   const BOOL result = !target || !targetRect
-                          ? Refuse()
+                          ? RefuseInvalidParameter()
                           : BitBltCore(target, source, mask, clip, translate, targetRect, targetRect, sourcePoint,
                                        maskPoint, brush, brushOrigin, rop4, kBlitBitBlt, nullptr, 0);
   return TraceResult(u"DrvBitBlt RetValue = %d", result);
@@ -96,7 +94,7 @@ BOOL Stretch(const char16_t* exitFormat, SURFOBJ* dest, SURFOBJ* source, SURFOBJ
              XLATEOBJ* translate, COLORADJUSTMENT* colorAdjustment, RECTL* destRect, RECTL* sourceRect,
              POINTL* maskPoint, ULONG mode, BRUSHOBJ* brush, POINTL* brushOrigin, ROP4 rop4, ULONG kind) {
   const BOOL result = !dest || !sourceRect
-                          ? Refuse()
+                          ? RefuseInvalidParameter()
                           : BitBltCore(dest, source, mask, clip, translate, destRect, sourceRect, nullptr, maskPoint,
                                        brush, brushOrigin, rop4, kind, colorAdjustment, mode);
   return TraceResult(exitFormat, result);
@@ -169,7 +167,7 @@ BOOL DrvStrokePath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* tra
                    POINTL* brushOrigin, LINEATTRS* lineAttributes, MIX mix) {
   TraceOut(u"DrvStrokePath");
   const BOOL result = !StrokeArgumentsPresent(surface, path, transform, lineAttributes)
-                          ? Refuse()
+                          ? RefuseInvalidParameter()
                           : DrawPathCore(surface, path, clip, transform, brush, lineAttributes, nullptr, brushOrigin,
                                          mix, 0, kPathStroke);
   return TraceResult(u"DrvStrokePath RetValue = %d", result);
@@ -178,7 +176,7 @@ BOOL DrvStrokePath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* tra
 BOOL DrvFillPath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brushOrigin, MIX mix,
                  FLONG options) {
   TraceOut(u"DrvFillPath");
-  const BOOL result = !surface || !path ? Refuse()
+  const BOOL result = !surface || !path ? RefuseInvalidParameter()
                                         : DrawPathCore(surface, path, clip, nullptr, nullptr, nullptr, brush,
                                                        brushOrigin, mix, options, kPathFill);
   return TraceResult(u"DrvFillPath RetValue = %d", result);
@@ -188,7 +186,7 @@ BOOL DrvStrokeAndFillPath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMO
                           LINEATTRS* lineAttributes, BRUSHOBJ* fillBrush, POINTL* brushOrigin, MIX mix, FLONG options) {
   TraceOut(u"DrvStrokeAndFillPath");
   const BOOL result = !StrokeArgumentsPresent(surface, path, transform, lineAttributes)
-                          ? Refuse()
+                          ? RefuseInvalidParameter()
                           : DrawPathCore(surface, path, clip, transform, strokeBrush, lineAttributes, fillBrush,
                                          brushOrigin, mix, options, kPathStrokeAndFill);
   return TraceResult(u"DrvStrokeAndFillPath RetValue = %d", result);
@@ -259,7 +257,8 @@ bool FontScale(FONTOBJ* font, LONG& scale) {
 }
 
 BOOL AdvanceWidths(DHPDEV pdev, FONTOBJ* font, ULONG mode, HGLYPH* glyphs, USHORT* widths, ULONG count) {
-  if (!font || !glyphs || !widths || (mode != QAW_GETWIDTHS && mode != QAW_GETEASYWIDTHS)) return Refuse();
+  if (!font || !glyphs || !widths || (mode != QAW_GETWIDTHS && mode != QAW_GETEASYWIDTHS))
+    return RefuseInvalidParameter();
   if (count == 0) return TRUE;
   RenderContext* context = FontContext(pdev, font->iFace);
   if (!context) return FALSE;

@@ -9,7 +9,6 @@
 #include "framework/base/framework_log.h"
 #include "framework/base/settings_kind.h"
 #include "framework/description/cdxd_singleton.h"
-#include "framework/devmode/devmode_dump.h"
 #include "framework/devmode/devmode_handler.h"
 #include "framework/devmode/items/device_model_mgr_ddm.h"
 #include "framework/devmode/plugin_info.h"
@@ -99,23 +98,10 @@ HRESULT COemUni3::DefaultDevmode(POEMDMPARAM param) {
 }
 
 HRESULT COemUni3::DevMode(DWORD mode, POEMDMPARAM param) {
-  if (!param) return E_FAIL;
-  if (!m_pDevmodeHandler) m_pDevmodeHandler = CDevmodeHandler::CreateForRequests(param->hPrinter);
-  if (!m_pDevmodeHandler) return S_OK;
-  // The core lends the printer for this request alone.
-  const CDevmodeHandler::PrinterLoan loan(*m_pDevmodeHandler, param->hPrinter);
-  switch (mode) {
-    case OEMDM_DEFAULT: return DefaultDevmode(param);
-    case OEMDM_CONVERT:
-      LogDevmodeDump(kLogRenderDevmodeConvert, "<COemUni3::DevMode OEMDM_CONVERT> in", param->pPublicDMIn);
-      break;
-    default: break;
-  }
-  const HRESULT result =
-      HandleDevmodeRequest(*m_pDevmodeHandler, DevmodeCaller::kRender, mode, param, nullptr, m_pCoreHelperUni);
-  if (mode == OEMDM_MERGE)
-    LogDevmodeDump(kLogRenderDevmodeMerge, "<COemUni3::DevMode OEMDM_MERGE> out", param->pPublicDMOut);
-  return result;
+  static constexpr DevmodeRequestDumps kDumps{kLogRenderDevmodeConvert, "<COemUni3::DevMode OEMDM_CONVERT> in",
+                                              kLogRenderDevmodeMerge, "<COemUni3::DevMode OEMDM_MERGE> out"};
+  return RunDevmodeEntry(m_pDevmodeHandler, DevmodeCaller::kRender, mode, param, m_pCoreHelperUni, kDumps,
+                         [this](POEMDMPARAM request) { return DefaultDevmode(request); });
 }
 
 HRESULT COemUni3::EnableDriver(DWORD, DWORD, PDRVENABLEDATA enable_data) {

@@ -29,7 +29,7 @@ constexpr int32_t kPdlPclxl = 3;
 constexpr size_t kCoverPaperByte = 13;
 constexpr int kCopyFailed = -310;
 constexpr int kLengthNegative = -320;
-constexpr int kConversionFailed = -340;
+constexpr int kCommentConversionFailed = -340;
 
 // Item numbers.
 enum Item : int {
@@ -456,7 +456,7 @@ int CopyAnsiText(const char* source, char* destination, int capacity) {
 int WideToAnsiCopy(LPCWSTR wideText, char* destination, int capacity) {
   if (!wideText || !destination) return kCopyFailed;
   LPSTR converted = WideToAnsiDup(wideText);
-  if (!converted) return kConversionFailed;
+  if (!converted) return kCommentConversionFailed;
   const int result = CopyAnsiText(converted, destination, capacity);
   GlobalFree(converted);
   return result;

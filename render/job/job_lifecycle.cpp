@@ -28,12 +28,8 @@ constexpr DWORD kStartDocClearedHostState = 0x4000 | 0x8000 | 0x10000 | 0x20000 
 constexpr DWORD kRegistryKeyChars = 512;
 constexpr DeviceSettingId kRasterImageMethodSetting = 330;
 
-BOOL Refuse() { return FailWith(ERROR_INVALID_PARAMETER, FALSE); }
-
-DWORD& State(RenderContext& context) { return context.job.JobState; }
-bool Has(RenderContext& context, DWORD bits) { return (State(context) & bits) == bits; }
-bool IsAborted(RenderContext& context) { return (State(context) & kJobAborted) != 0; }
-OutputState* Output(RenderContext& context) { return context.outputState; }
+bool Has(RenderContext& context, DWORD bits) { return (context.job.JobState & bits) == bits; }
+bool IsAborted(RenderContext& context) { return (context.job.JobState & kJobAborted) != 0; }
 
 void CopyDocumentName(RenderContext& context, LPCWSTR name) {
   WCHAR* target = context.job.DocumentName;
@@ -48,7 +44,7 @@ PagePipeline* MakePagePipeline(RenderContext& context) {
   pipeline->context = &context;
   pipeline->firstPageFlags[0] = pipeline->firstPageFlags[1] = 1;
   pipeline->counters[0] = 1;
-  pipeline->output = Output(context);
+  pipeline->output = context.outputState;
   pipeline->transformValid = 1;
   return pipeline;
 }
@@ -69,8 +65,8 @@ void UseDriverRegistryKey(RenderContext& context) {
   if (GetDriverRegistryKey(&context, key, kRegistryKeyChars + 1) == 0) SetTempFileBaseKey(key);
 }
 
-bool IsPageOpen(RenderContext& context) { return (State(context) & kPageOpen) != 0; }
-bool IsSheetOpen(RenderContext& context) { return (State(context) & kSheetOpen) != 0; }
+bool IsPageOpen(RenderContext& context) { return (context.job.JobState & kPageOpen) != 0; }
+bool IsSheetOpen(RenderContext& context) { return (context.job.JobState & kSheetOpen) != 0; }
 
 // The open page and face of the job end, each ended with its comment.
 int FinishOpenPages(RenderContext& context) {
@@ -101,14 +97,14 @@ void MarkJobInError(RenderContext& context) {
 // The held faces' tables and their temp file go with the job, whether it
 // ended, failed or was aborted.
 void ReleasePageStore(RenderContext& context) {
-  if (context.job.pagePipeline) FreePageStore(Output(context), &context.job.pagePipeline->store);
+  if (context.job.pagePipeline) FreePageStore(context.outputState, &context.job.pagePipeline->store);
   context.job.pages.PageStoreState = 0;
 }
 
 }  // namespace
 
 BOOL StartDocumentJob(RenderContext* context, DEVOBJ* devobj, LPCWSTR documentName, DWORD jobId) {
-  if (!IsValidRenderContext(context)) return Refuse();
+  if (!IsValidRenderContext(context)) return RefuseInvalidParameter();
   context->HostState |= kDocumentStarted;
   if (jobId != 0) context->JobId = jobId;
   if (context->HostState & kContinuedAfterReset) return TRUE;
@@ -125,7 +121,7 @@ BOOL StartDocumentJob(RenderContext* context, DEVOBJ* devobj, LPCWSTR documentNa
 }
 
 BOOL EndDocumentJob(RenderContext* context, FLONG flags) {
-  if (!IsValidRenderContext(context)) return Refuse();
+  if (!IsValidRenderContext(context)) return RefuseInvalidParameter();
   if (flags == ED_ABORTDOC) {
     AbortJob(context);
   } else if ((context->HostState & kEndJobPending) && EndJob(context) != 0) {
@@ -137,7 +133,7 @@ BOOL EndDocumentJob(RenderContext* context, FLONG flags) {
 }
 
 BOOL StartRenderPage(RenderContext* context) {
-  if (!IsValidRenderContext(context)) return Refuse();
+  if (!IsValidRenderContext(context)) return RefuseInvalidParameter();
   if (context->HostState & kJobFailed) return FALSE;
   if (context->HostState & kInPage) return TRUE;
   if (!Has(*context, kJobStarted | kOutputBegun)) {
@@ -152,7 +148,7 @@ BOOL StartRenderPage(RenderContext* context) {
 }
 
 BOOL SendRenderPage(RenderContext* context) {
-  if (!IsValidRenderContext(context)) return Refuse();
+  if (!IsValidRenderContext(context)) return RefuseInvalidParameter();
   BOOL result = TRUE;
   // Image bands still held belong to this page: they go out before its end.
   if (!IsAborted(*context) && Has(*context, kOutputBegun) && FlushPendingRaster(context, 1) != 0) result = FALSE;
@@ -175,19 +171,19 @@ int PrepareJobSettings(RenderContext* context, DEVOBJ* devobj) {
   context->job = {};
   context->job.JobIdAtStart = jobIdAtStart;
   context->job.OutputTarget = devobj;
-  FreeOutputState(Output(*context));
+  FreeOutputState(context->outputState);
   context->outputState = AllocOutputState(GetResourceModule());
   return applied == 0 && context->outputState ? 0 : -1;
 }
 
 int StartJob(RenderContext* context, LPCWSTR documentName) {
   if (!context) return -1;
-  State(*context) &= ~kJobAborted;
+  context->job.JobState &= ~kJobAborted;
   context->job.pagePipeline = MakePagePipeline(*context);
   const int raster = MakeRasterState(*context);
   UseDriverRegistryKey(*context);
   EmitDiagnosticComment(context, nullptr, kCommentStartMark);
-  State(*context) = kJobStarted;
+  context->job.JobState = kJobStarted;
   CopyDocumentName(*context, documentName);
   const int collector = CreateJobInfoComment(context);
   const int opened = OpenJobOutput(context);
@@ -196,7 +192,7 @@ int StartJob(RenderContext* context, LPCWSTR documentName) {
 
 int BeginJobOutput(RenderContext* context) {
   if (!context || IsAborted(*context) || !Has(*context, kJobStarted)) return -1;
-  State(*context) |= kOutputBegun;
+  context->job.JobState |= kOutputBegun;
   int result = PrepareJobPages(context);
   if (result == 0) {
     InvalidateGraphicsStateCache(context);
@@ -219,7 +215,7 @@ int OpenDevicePage(RenderContext* context) {
   if (result == 0) result = BeginLogicalPage(context);
   if (result == 0 && context->jobSettings.ImageRotationTest) result = QueryImageRotation(context);
   if (result == 0) {
-    State(*context) |= kPageOpen;
+    context->job.JobState |= kPageOpen;
     EmitDiagnosticComment(context, u"StartPage", kCommentElapsed);
     result = EmitSideMarker(context);
   }
@@ -233,7 +229,7 @@ int EnsurePageStarted(RenderContext* context) {
     context->HostState |= kJobFailed;
     return -1;
   }
-  State(*context) |= kPageDrawn;
+  context->job.JobState |= kPageDrawn;
   if (!IsPageOpen(*context)) {
     if (const int opened = OpenDevicePage(context); opened != 0) {
       context->HostState |= kJobFailed;
@@ -268,21 +264,21 @@ int EndJob(RenderContext* context) {
     }
     result |= EndJobStream(context);
   }
-  result |= CloseOutput(Output(*context));
+  result |= CloseOutput(context->outputState);
   result |= ReleaseJobResources(*context);
-  State(*context) &= ~(kJobStarted | kOutputBegun);
+  context->job.JobState &= ~(kJobStarted | kOutputBegun);
   return result;
 }
 
 int AbortJob(RenderContext* context) {
   if (!context || IsAborted(*context) || !Has(*context, kJobStarted)) return -1;
-  State(*context) |= kJobAborted;
+  context->job.JobState |= kJobAborted;
   // What the buffer still holds belongs to the aborted job: it is dropped,
   // never sent.
-  if (OutputState* output = Output(*context)) output->bufferedCount = 0;
-  CloseOutput(Output(*context));
+  if (OutputState* output = context->outputState) output->bufferedCount = 0;
+  CloseOutput(context->outputState);
   const int released = ReleaseJobResources(*context);
-  State(*context) &= ~(kJobStarted | kOutputBegun);
+  context->job.JobState &= ~(kJobStarted | kOutputBegun);
   return released;
 }
 
@@ -290,7 +286,7 @@ int ReleaseJobOutput(RenderContext& context) {
   context.job.JobState = 0;
   context.job.OutputTarget = nullptr;
   ReleasePageStore(context);
-  if (OutputState* output = Output(context)) {
+  if (OutputState* output = context.outputState) {
     if (output->mode != kOutputClosed) CloseOutput(output);
     ResetTempFileState(&output->pageStoreFile, false, output->resourceModule);
     FreeOutputState(output);

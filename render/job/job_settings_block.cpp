@@ -46,7 +46,7 @@ struct Filler {
   bool Interposer(DeviceSettingId id) const { return Keyword(kInterposerKeyword) && Value(id, kTypeWord) == 1; }
 };
 
-using Step = bool (*)(Filler&);
+using FillStep = bool (*)(Filler&);
 
 bool FillVersion(Filler& f) {
   f.block.ProtocolVersion = f.protocolVersion;
@@ -275,7 +275,7 @@ bool FillDeferredHeader(Filler& f) {
   return true;
 }
 
-constexpr Step kSteps[] = {
+constexpr FillStep kSteps[] = {
     FillVersion,        FillColor,          FillSides,         FillPagesPerSheet,
     FillSkipBlankPages, FillPoster,         FillBooklet,       FillCombinedFinishing,
     FillRepeat,         FillFollowPage,     FillSideSwitches,  FillForms,
@@ -290,7 +290,7 @@ int ApplyFinishingCapabilities(JobSettings* block, RenderContext* context, DWORD
                                const DEVMODEW* devmode) {
   if (!block || !context || !devobj) return -1;
   Filler filler{*block, *context, devmode, protocolVersion};
-  for (Step step : kSteps)
+  for (FillStep step : kSteps)
     if (!step(filler)) return -1;
   return 0;
 }

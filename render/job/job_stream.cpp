@@ -38,12 +38,10 @@ constexpr DWORD kJobInfoPieceSize = 513;
 constexpr size_t kCommentNameChars = 64;
 constexpr int kCommentPartSize = 261;
 
-OutputState* Output(RenderContext& context) { return context.outputState; }
-
 bool IsFormMode(RenderContext& context) { return ReadDeviceSetting(context, kFormModeSetting, kTypeWord) == 1; }
 
 int WriteText(RenderContext& context, const std::string& text) {
-  return OutBytes(Output(context), DWORD(text.size()), text.data()) == int(text.size()) ? 0 : -1;
+  return OutBytes(context.outputState, DWORD(text.size()), text.data()) == int(text.size()) ? 0 : -1;
 }
 
 // The three numbers of a protocol version as the stream prints them.
@@ -141,7 +139,7 @@ int WriteJobInfoLines(RenderContext& context) {
   char piece[kJobInfoPieceSize];
   for (int more = 1; more;) {
     const int length = WriteJobInfoComment(context.jobInfoComment, piece, sizeof piece, &more);
-    if (length < 0 || OutBytes(Output(context), DWORD(length), piece) != length) return -1;
+    if (length < 0 || OutBytes(context.outputState, DWORD(length), piece) != length) return -1;
   }
   return 0;
 }
@@ -151,7 +149,7 @@ int WritePjlHeader(RenderContext& context) {
   DWORD length = 0;
   const int bookletFaces = 0;
   if (!context.pdev || !BuildPjlJobHeader(context.pdev, 1, &bookletFaces, &header, &length) || !header) return -1;
-  const int written = OutBytes(Output(context), length, header);
+  const int written = OutBytes(context.outputState, length, header);
   GlobalFree(header);
   return written == int(length) ? 0 : -1;
 }

@@ -29,7 +29,6 @@ namespace Qvpf {
 
 namespace {
 
-constexpr DeviceSettingId kOrientationSetting = 7;
 constexpr DeviceSettingId kDefaultSourceSetting = 13;
 constexpr DeviceSettingId kSourceOverrideSetting = 265;
 constexpr DeviceSettingId kSourceChoiceSetting = 457;
@@ -44,7 +43,6 @@ constexpr LONG kA4Width = 2100, kA4Height = 2970;
 constexpr BYTE kA4MediaSize = 2;
 constexpr DeviceSettingId kRotationModeSetting = 438;
 constexpr DWORD kPaperOfPageId = 267;
-constexpr DeviceSettingId kResolutionSetting = 20;
 constexpr DeviceSettingId kCellBordersSetting = 1337;
 constexpr DeviceSettingId kMediaTypeSetting = 266;
 constexpr WORD kPaperTypeKind = 0x8003;
@@ -52,7 +50,6 @@ constexpr WORD kManualFeed = 4;
 constexpr WORD kDefaultResolution = 600;
 
 PageSequence& Pages(RenderContext& context) { return context.job.pages; }
-DWORD& State(RenderContext& context) { return context.job.JobState; }
 
 WORD Bump(WORD count) { return count == kCountLimit ? count : WORD(count + 1); }
 
@@ -246,7 +243,7 @@ int EndHeldBlank(RenderContext& context) {
 int InsertBlankSheets(RenderContext& context) {
   JobSettings& settings = context.jobSettings;
   if (!settings.InsertSheetsOn) return 0;
-  const DWORD sheetOpen = State(context) & kSheetOpen;
+  const DWORD sheetOpen = context.job.JobState & kSheetOpen;
   int result = 0;
   for (WORD& sheet : settings.InsertSheets) {
     if (sheet == 0 || DWORD(sheet) != context.job.sheetCount + 1) continue;
@@ -261,7 +258,7 @@ int InsertBlankSheets(RenderContext& context) {
     result |= EndHeldBlank(context);
     sheet = 0;
   }
-  State(context) |= sheetOpen;
+  context.job.JobState |= sheetOpen;
   return result;
 }
 
@@ -325,10 +322,10 @@ int PrepareJobPages(RenderContext* context) {
 }
 
 int BeginPhysicalPage(RenderContext* context) {
-  if (!context || (State(*context) & (kSheetOpen | kPageOpen))) return -1;
+  if (!context || (context->job.JobState & (kSheetOpen | kPageOpen))) return -1;
   PageSequence& pages = Pages(*context);
   const JobSettings& settings = context->jobSettings;
-  State(*context) |= kSheetOpen;
+  context->job.JobState |= kSheetOpen;
   const WORD sides = settings.Sides;
   if (!TakeFaceColorMode(*context) || ResetPageGraphics(context, FALSE) != 0) return -1;
   pages.PageRotationCode = RotationCode(pages);
@@ -353,7 +350,7 @@ int BeginPhysicalPage(RenderContext* context) {
 }
 
 int StartFace(RenderContext* context) {
-  if (!context || !(State(*context) & kOutputBegun)) return -1;
+  if (!context || !(context->job.JobState & kOutputBegun)) return -1;
   PageSequence& pages = Pages(*context);
   BYTE colorClass = 0, source = 0, size = 0;
   float custom[2] = {};
@@ -400,7 +397,7 @@ int QueryImageRotation(RenderContext* context) {
 
 int EndLogicalPage(RenderContext* context) {
   if (!context) return -1;
-  DWORD& state = State(*context);
+  DWORD& state = context->job.JobState;
   if (!(state & kPageOpen)) {
     if (context->jobSettings.SkipBlankPages) return 0;
     const DWORD drawn = state & kPageDrawn;
@@ -423,7 +420,7 @@ int EndLogicalPage(RenderContext* context) {
 }
 
 int EndPhysicalPage(RenderContext* context) {
-  if (!context || (State(*context) & kPageOpen)) return -1;
+  if (!context || (context->job.JobState & kPageOpen)) return -1;
   const JobSettings& settings = context->jobSettings;
   int result = 0;
   if (ReadDeviceSetting(*context, kCellBordersSetting, kTypeFlag) != 0) result |= DrawFaceBorders(*context);
@@ -438,7 +435,7 @@ int EndPhysicalPage(RenderContext* context) {
   if (!recorded && !settings.FormMode) UpdatePageInfoMode(context);
   EndFace(*context);
   pages.PhysicalPageNumber = Bump(pages.PhysicalPageNumber);
-  State(*context) &= ~(kSheetOpen | kPageDrawn);
+  context->job.JobState &= ~(kSheetOpen | kPageDrawn);
   return result;
 }
 
@@ -485,7 +482,7 @@ int SkipBackFace(RenderContext* context, BOOL forceBlank) {
 int EmitBlankPage(RenderContext* context, WORD source) {
   if (!context) return -1;
   PageSequence& pages = Pages(*context);
-  DWORD& state = State(*context);
+  DWORD& state = context->job.JobState;
   state |= kSheetOpen;
   int result = 0;
   if (state & kOutputBegun) {

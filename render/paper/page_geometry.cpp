@@ -26,7 +26,6 @@ constexpr LONGLONG kMicronsPerInch = 25400;
 
 // Device settings and values read here.
 constexpr DeviceSettingId kFieldsSetting = 6;
-constexpr DeviceSettingId kOrientationSetting = 7;
 constexpr DeviceSettingId kFormIndexSetting = 8;
 constexpr DeviceSettingId kCustomHeightSetting = 9;
 constexpr DeviceSettingId kCustomWidthSetting = 10;

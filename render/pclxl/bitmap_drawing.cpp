@@ -31,16 +31,11 @@ constexpr ROP4 kBrushRops[] = {0x0505, 0x0A0A, 0x0F0F, 0x5050, 0x5555, 0x5A5A, 0
 constexpr ROP4 kMaskedBrushRops[] = {0xAAA0, 0xAAF0};
 // The ROP3s that do not use the pattern.
 constexpr BYTE kPatternFreeRops[] = {0x11, 0x22, 0x33, 0x44, 0x66, 0x77, 0x88, 0x99, 0xBB, 0xCC, 0xDD, 0xEE};
-constexpr BYTE kSourceCopyRop = 0xCC;
 constexpr BYTE kPatternCopyRop = 0xF0;
-constexpr BYTE kFillNonZero = 1;
 constexpr BYTE kGrayBlack = 0;
 constexpr BYTE kGrayWhite = 255;
-constexpr ULONG kNotSolid = 0xFFFFFFFF;
 // Images drawn from a surface, the kind the colour module holds.
 constexpr int kSurfaceSource = 2;
-constexpr ULONG kBlack = 0x000000;
-constexpr ULONG kWhite = 0xFFFFFF;
 
 enum class BlitAction { kSolidFill, kBrushRectangle, kNothing, kNothingFlushed, kSourceImage, kEngine };
 
@@ -62,12 +57,6 @@ BlitAction ActionOf(ROP4 rop4, const SURFOBJ* mask, const BRUSHOBJ* brush) {
   if (rop4 == kSourceWhereMask && !mask && brush) return BlitAction::kNothing;
   if ((rop4 >> 8) == (rop4 & 0xFF)) return BlitAction::kSourceImage;
   return BlitAction::kEngine;
-}
-
-RECTL Normalised(RECTL r) {
-  if (r.left > r.right) std::swap(r.left, r.right);
-  if (r.top > r.bottom) std::swap(r.top, r.bottom);
-  return r;
 }
 
 // The clip of a fill: a rectangle clip that cuts an unscaled destination
@@ -119,7 +108,7 @@ BOOL SolidFill(RenderContext* context, CLIPOBJ* clip, RECTL destination, SIZEL s
   if (!ClipForFill(context, clip, destination, source, cut)) return FALSE;
   if (!SelectFillBrush(context, rop4 == kBlackFill ? kGrayBlack : kGrayWhite)) return FALSE;
   EmitSetNullPen(context);
-  EmitSetFillMode(context, kFillNonZero);
+  EmitSetFillMode(context, kFillEvenOdd);
   if (EmitSetRop(context, kPatternCopyRop) != 0 || EmitSetPaintTxMode(context, 0) != 0 ||
       EmitSetSourceTxMode(context, 0) != 0)
     return FALSE;
@@ -134,7 +123,7 @@ BOOL BrushRectangle(RenderContext* context, CLIPOBJ* clip, RECTL destination, SI
   if (!ClipForFill(context, clip, destination, source, cut)) return FALSE;
   const POINTL origin = brushOrigin ? *brushOrigin : POINTL{0, 0};
   if (!SelectPaintSource(context, kSelectBrush, &origin, brush, &rop4)) return FALSE;
-  if (EmitSetNullPen(context) != 0 || EmitSetFillMode(context, kFillNonZero) != 0) return FALSE;
+  if (EmitSetNullPen(context) != 0 || EmitSetFillMode(context, kFillEvenOdd) != 0) return FALSE;
   return WriteRectangle(context, destination, clip, cut);
 }
 
@@ -152,7 +141,7 @@ BOOL EngineFallback(RenderContext* context, SURFOBJ* destination, SURFOBJ* sourc
 
 bool IsBlackOrWhite(ULONG colour) {
   colour &= 0xFFFFFF;
-  return colour == kBlack || colour == kWhite;
+  return colour == kRgbBlack || colour == kRgbWhite;
 }
 
 // A pixel's colour through the translation: a palette entry for indexed

@@ -20,6 +20,8 @@ struct RenderContext;
 // The metrics header follows this many bytes of the font data.
 inline constexpr DWORD kDeviceFontHeaderOffset = 6;
 inline constexpr WORD kNoGlyphWidth = 0xFFFF;
+// The character set of Shift JIS faces.
+inline constexpr BYTE kShiftJisCharSet = 128;
 
 struct DeviceFontReader {
   const BYTE* header;  // the metrics header

@@ -10,8 +10,6 @@ namespace Qvpf {
 
 namespace {
 
-constexpr DWORD kWhite = 0xFFFFFF;
-constexpr DWORD kBlack = 0;
 constexpr DWORD kFaceBeingFilled = kJobStarted | kOutputBegun | kSheetOpen;
 constexpr DWORD kColorFace = 2;
 
@@ -69,18 +67,18 @@ DWORD CheckIndexedBitmapGray(const BYTE* pixels, LONG width, LONG height, const 
 int AddPaletteColor(FaceColorSummary* summary, DWORD rgb) {
   if (!summary) return -1;
   if (summary->collecting != 1) return 0;
-  rgb &= kWhite;
+  rgb &= kRgbWhite;
   switch (summary->testMode) {
     case 0:
-      if (rgb == kWhite) return 0;
+      if (rgb == kRgbWhite) return 0;
       break;
     case 1:
-      if (rgb == kWhite || rgb == kBlack) return 0;
+      if (rgb == kRgbWhite || rgb == kRgbBlack) return 0;
       break;
     case 2: {
-      if (rgb == kWhite) return 0;
+      if (rgb == kRgbWhite) return 0;
       const BYTE parts[3] = {BYTE(rgb >> 16), BYTE(rgb >> 8), BYTE(rgb)};
-      if (IsExactGray(parts)) rgb = kBlack;
+      if (IsExactGray(parts)) rgb = kRgbBlack;
       break;
     }
     default: return -1;

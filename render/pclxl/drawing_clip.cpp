@@ -30,12 +30,6 @@ bool SameRect(const RECTL& a, const RECTL& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-RECTL Normalised(RECTL r) {
-  if (r.left > r.right) std::swap(r.left, r.right);
-  if (r.top > r.bottom) std::swap(r.top, r.bottom);
-  return r;
-}
-
 DrawingClipState& ClipOf(RenderContext* context) { return context->drawingClip; }
 
 void FreeCachedPath(RenderContext* context) {
@@ -164,6 +158,12 @@ BOOL ToPath(RenderContext* context, CLIPOBJ* clip, const ClipPathCopy* copy) {
 }
 
 }  // namespace
+
+RECTL Normalised(RECTL r) {
+  if (r.left > r.right) std::swap(r.left, r.right);
+  if (r.top > r.bottom) std::swap(r.top, r.bottom);
+  return r;
+}
 
 void ResetDrawingClip(RenderContext* context) {
   if (!context) return;

@@ -12,6 +12,9 @@
 
 namespace Qvpf {
 
+// The rectangle with left <= right and top <= bottom.
+RECTL Normalised(RECTL r);
+
 struct RenderContext;
 
 // Releases a path the engine handed out (a complex clip's).

@@ -25,8 +25,7 @@ constexpr BYTE kColorSpaceSrgb = 6;
 constexpr BYTE kDirectPixels = 0;
 constexpr BYTE kEightBits = 2;
 constexpr BYTE kJpegCompression = 2;
-constexpr BYTE kJpegPadBytesMultiple = 3;
-constexpr BYTE kFillEvenOdd = 1;
+constexpr BYTE kEscapeJpegPadMultiple = 3;
 constexpr DWORD kColourPage = 2;
 constexpr DWORD kInfoHeaderBytes = sizeof(BITMAPINFOHEADER);
 constexpr DWORD kOpenSheet = kJobStarted | kOutputBegun | kSheetOpen;
@@ -131,7 +130,7 @@ bool BeginPicture(RenderContext* context, const Piece& piece, BYTE colorSpace) {
   return EmitSetCursor(context, CursorFor(p, piece.rotation)) == 0 &&
          EmitBeginImage(context, kDirectPixels, kEightBits, sourceWidth, sourceHeight, Read<WORD>(p + 8),
                         Read<WORD>(p + 10)) == 0 &&
-         EmitReadImage(context, 0, sourceHeight, kJpegCompression, kJpegPadBytesMultiple, piece.total) == 0;
+         EmitReadImage(context, 0, sourceHeight, kJpegCompression, kEscapeJpegPadMultiple, piece.total) == 0;
 }
 
 bool WritePieceBytes(RenderContext* context, const Piece& piece) {

@@ -13,34 +13,33 @@ namespace Qvpf {
 
 namespace {
 
-constexpr uint16_t kFontRecordKind = 11;
 constexpr int kDeviceNameField = 0;
 constexpr int kTrueTypeNamesField = 2;
 
 // Equivalent face names; a face belongs to the first group with a member
 // that matches it over the shorter length.
-constexpr const char16_t* kGroup1[] = {u"QV リョービ 本明朝-L", u"平成明朝", u"ＭＳ 明朝"};
-constexpr const char16_t* kGroup2[] = {u"QV リョービ P本明朝-L", u"ＭＳ Ｐ明朝"};
-constexpr const char16_t* kGroup3[] = {u"@QV リョービ 本明朝-L", u"@平成明朝", u"@ＭＳ 明朝"};
-constexpr const char16_t* kGroup4[] = {u"@QV リョービ P本明朝-L", u"@ＭＳ Ｐ明朝"};
-constexpr const char16_t* kGroup5[] = {u"QV リョービ ゴシック-B", u"平成角ゴシック", u"ＭＳ ゴシック"};
-constexpr const char16_t* kGroup6[] = {u"QV リョービ Pゴシック-B", u"ＭＳ Ｐゴシック"};
-constexpr const char16_t* kGroup7[] = {u"@QV リョービ ゴシック-B", u"@平成角ゴシック", u"@ＭＳ ゴシック"};
-constexpr const char16_t* kGroup8[] = {u"@QV リョービ Pゴシック-B", u"@ＭＳ Ｐゴシック"};
-constexpr const char16_t* kGroup9[] = {u"Arial", u"CS Triumvirate", u"Helv", u"Helvetica", u"Swiss"};
-constexpr const char16_t* kGroup10[] = {u"Courier New", u"CS Courier", u"Courier"};
-constexpr const char16_t* kGroup11[] = {u"Times New Roman", u"CS Times Roman", u"Tms Rmn", u"Times Roman",
-                                        u"TimesRoman",      u"Times",          u"TmsRmn",  u"Varitimes",
-                                        u"Dutch",           u"TimesNewRomanPS"};
-constexpr const char16_t* kGroup12[] = {u"Bookman Old Style", u"ITC Bookman", u"Bookman"};
-constexpr const char16_t* kGroup13[] = {u"Century", u"Classic"};
-constexpr const char16_t* kGroup14[] = {u"Century Schoolbook", u"NewCenturySchlbk", u"NewCenturySchoolBook",
-                                        u"New Century SchoolBook", u"CenturySchoolBook"};
-constexpr const char16_t* kGroup15[] = {u"Book Antiqua",      u"Modern",           u"Bookman Antiqua",
-                                        u"Zapf Calligraphic", u"ZapfCalligraphic", u"Paratino"};
+constexpr const char16_t* kFaceGroup1[] = {u"QV リョービ 本明朝-L", u"平成明朝", u"ＭＳ 明朝"};
+constexpr const char16_t* kFaceGroup2[] = {u"QV リョービ P本明朝-L", u"ＭＳ Ｐ明朝"};
+constexpr const char16_t* kFaceGroup3[] = {u"@QV リョービ 本明朝-L", u"@平成明朝", u"@ＭＳ 明朝"};
+constexpr const char16_t* kFaceGroup4[] = {u"@QV リョービ P本明朝-L", u"@ＭＳ Ｐ明朝"};
+constexpr const char16_t* kFaceGroup5[] = {u"QV リョービ ゴシック-B", u"平成角ゴシック", u"ＭＳ ゴシック"};
+constexpr const char16_t* kFaceGroup6[] = {u"QV リョービ Pゴシック-B", u"ＭＳ Ｐゴシック"};
+constexpr const char16_t* kFaceGroup7[] = {u"@QV リョービ ゴシック-B", u"@平成角ゴシック", u"@ＭＳ ゴシック"};
+constexpr const char16_t* kFaceGroup8[] = {u"@QV リョービ Pゴシック-B", u"@ＭＳ Ｐゴシック"};
+constexpr const char16_t* kFaceGroup9[] = {u"Arial", u"CS Triumvirate", u"Helv", u"Helvetica", u"Swiss"};
+constexpr const char16_t* kFaceGroup10[] = {u"Courier New", u"CS Courier", u"Courier"};
+constexpr const char16_t* kFaceGroup11[] = {u"Times New Roman", u"CS Times Roman", u"Tms Rmn", u"Times Roman",
+                                            u"TimesRoman",      u"Times",          u"TmsRmn",  u"Varitimes",
+                                            u"Dutch",           u"TimesNewRomanPS"};
+constexpr const char16_t* kFaceGroup12[] = {u"Bookman Old Style", u"ITC Bookman", u"Bookman"};
+constexpr const char16_t* kFaceGroup13[] = {u"Century", u"Classic"};
+constexpr const char16_t* kFaceGroup14[] = {u"Century Schoolbook", u"NewCenturySchlbk", u"NewCenturySchoolBook",
+                                            u"New Century SchoolBook", u"CenturySchoolBook"};
+constexpr const char16_t* kFaceGroup15[] = {u"Book Antiqua",      u"Modern",           u"Bookman Antiqua",
+                                            u"Zapf Calligraphic", u"ZapfCalligraphic", u"Paratino"};
 constexpr std::span<const char16_t* const> kFaceGroups[] = {
-    kGroup1, kGroup2,  kGroup3,  kGroup4,  kGroup5,  kGroup6,  kGroup7,  kGroup8,
-    kGroup9, kGroup10, kGroup11, kGroup12, kGroup13, kGroup14, kGroup15,
+    kFaceGroup1, kFaceGroup2,  kFaceGroup3,  kFaceGroup4,  kFaceGroup5,  kFaceGroup6,  kFaceGroup7,  kFaceGroup8,
+    kFaceGroup9, kFaceGroup10, kFaceGroup11, kFaceGroup12, kFaceGroup13, kFaceGroup14, kFaceGroup15,
 };
 
 // Swiss faces that look Roman, and Swiss faces that look Modern.
@@ -54,11 +53,11 @@ constexpr BYTE kFixedPitch = 1, kVariablePitch = 2;
 
 using Scores = std::vector<BYTE>;
 
-char16_t Fold(char16_t c) { return static_cast<char16_t>(std::towupper(c)); }
+char16_t FoldCase(char16_t c) { return static_cast<char16_t>(std::towupper(c)); }
 
 bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return Fold(x) == Fold(y); });
+         std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return FoldCase(x) == FoldCase(y); });
 }
 
 // Equal over the shorter of the two lengths, without regard to case.

@@ -10,6 +10,10 @@
 
 namespace Qvpf {
 
+// The fill modes of SetFillMode.
+inline constexpr BYTE kFillNonZero = 0;
+inline constexpr BYTE kFillEvenOdd = 1;
+
 struct RenderContext;
 
 // A temporary move of the page origin, rotation and scale that brings

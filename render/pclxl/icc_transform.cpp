@@ -42,7 +42,7 @@ const BuiltInSpace kBuiltInSpaces[] = {
     {6500, {0.4124, 0.3576, 0.1805, 0.2126, 0.7152, 0.0722, 0.0193, 0.1192, 0.9505}, false},
     {9300, {0.3918, 0.3208, 0.2368, 0.2074, 0.7177, 0.0749, 0.0249, 0.1534, 1.2275}, true},
 };
-constexpr int kGammaCodes[] = {10, 14, 18, 22, 26};
+constexpr int kIccGammaCodes[] = {10, 14, 18, 22, 26};
 
 using ToneTable = std::array<WORD, 256>;
 
@@ -64,11 +64,11 @@ ToneTable GammaTable(double gamma, bool roundHalfAway) {
 const ToneTable* FixedGammaTable(int code) {
   static const auto tables = [] {
     std::array<ToneTable, 5> all{};
-    for (size_t i = 0; i < all.size(); ++i) all[i] = GammaTable(kGammaCodes[i] / 10.0, true);
+    for (size_t i = 0; i < all.size(); ++i) all[i] = GammaTable(kIccGammaCodes[i] / 10.0, true);
     return all;
   }();
-  for (size_t i = 0; i < std::size(kGammaCodes); ++i)
-    if (kGammaCodes[i] == code) return &tables[i];
+  for (size_t i = 0; i < std::size(kIccGammaCodes); ++i)
+    if (kIccGammaCodes[i] == code) return &tables[i];
   return nullptr;
 }
 

@@ -12,7 +12,6 @@
 namespace Qvpf {
 namespace {
 
-constexpr BYTE kSourceCopyRop = 0xCC;
 constexpr DeviceSettingId kReductionSwitch = 1302;
 constexpr DeviceSettingId kTargetResolution = 350;
 constexpr DeviceSettingId kXResolution = 20;

@@ -11,6 +11,9 @@
 
 namespace Qvpf {
 
+// The raster operation that copies the source.
+inline constexpr BYTE kSourceCopyRop = 0xCC;
+
 struct RenderContext;
 
 inline constexpr WORD kReductionAreaAverage = 1;

@@ -11,6 +11,7 @@
 
 #include "render/context/render_context.h"
 #include "render/pclxl/graphics_state.h"
+#include "render/pclxl/image_reduction.h"
 #include "render/pclxl/jpeg_error_exit.h"
 #include "render/pclxl/output_state.h"
 #include "render/pclxl/page_operators.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr DWORD kJpegMinimumBytes = 1024;
 constexpr BYTE kJpegPadBytesMultiple = 3;
 constexpr BYTE kPaintFromSurface = 2;
-constexpr BYTE kCopyRop = 0xCC;
 
 // The library's destination manager first, so the library's pointer to it
 // is the record's.
@@ -186,7 +186,7 @@ int SendJpegImage(RenderContext* context, ImageRecord& record, ImageBlockState& 
                             context->rasterState->imageMethod,
                             bytes,
                             kPaintFromSurface,
-                            kCopyRop};
+                            kSourceCopyRop};
   BYTE chosen = 1;
   ChooseImageCompression(info, pixels, &chosen);
   if (chosen != kImagesJpeg || bytes < kJpegMinimumBytes) return 1;

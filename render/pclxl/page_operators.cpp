@@ -16,6 +16,9 @@ namespace {
 
 using namespace pclxl;
 
+// A media source or size with this bit set is no enumerated value: the
+// source goes unnamed, the size is sent as its measures.
+constexpr WORD kMediaNotEnumerated = 0x8000;
 // A run packet repeats at most 127 bytes; a literal packet holds at most
 // 127, or 128 when it takes the row's last byte.
 constexpr DWORD kMaxRun = 127;
@@ -142,8 +145,8 @@ int EmitComment(RenderContext* context, const char* text) {
 int EmitBeginPage(RenderContext* context, WORD mediaSource, WORD mediaSize, float customWidth, float customHeight) {
   PclxlOperatorWriter writer(context);
   writer.Ubyte(kOrientation, 0);
-  if (!(mediaSource & 0x8000)) writer.Ubyte(kMediaSource, BYTE(mediaSource));
-  if (!(mediaSize & 0x8000))
+  if (!(mediaSource & kMediaNotEnumerated)) writer.Ubyte(kMediaSource, BYTE(mediaSource));
+  if (!(mediaSize & kMediaNotEnumerated))
     writer.Ubyte(kMediaSize, BYTE(mediaSize));
   else
     writer.Real32Xy(kCustomMediaSize, customWidth, customHeight).Ubyte(kCustomMediaSizeUnits, 1);

@@ -15,14 +15,10 @@ namespace Qvpf {
 
 namespace {
 
-constexpr ULONG kNotSolid = 0xFFFFFFFF;
 constexpr BYTE kTransparentBackground = 0xAA;
 constexpr BYTE kPenFallbackRop = 0xF0;
 constexpr BYTE kPenRops[] = {0xA0, 0xAA, 0xF0, 0xFA};
-constexpr DeviceSettingId kResolutionSetting = 20;
-constexpr DeviceSettingId kPatternResolutionSetting = 348;
-constexpr LONG kPatternUnits = 1200;
-constexpr BYTE kWhite[3] = {255, 255, 255};
+constexpr BYTE kWhiteRgbBytes[3] = {255, 255, 255};
 constexpr BYTE kNearWhite = 254;
 constexpr int kMaxPaletteEntries = 256;
 constexpr LONG kAlphaCell = 8;
@@ -168,8 +164,9 @@ int SelectOneMonoPattern(RenderContext* context, BYTE kind, int mode, ULONG colo
   if (transparent) {
     // Index 1 is the see-through white; index 0 must stay visible.
     if (space == kColorSpaceRgb) {
-      if (std::equal(palette.begin(), palette.end(), kWhite)) std::fill(palette.begin(), palette.end(), kNearWhite);
-      palette.insert(palette.end(), kWhite, kWhite + 3);
+      if (std::equal(palette.begin(), palette.end(), kWhiteRgbBytes))
+        std::fill(palette.begin(), palette.end(), kNearWhite);
+      palette.insert(palette.end(), kWhiteRgbBytes, kWhiteRgbBytes + 3);
     } else {
       if (palette[0] == 255) palette[0] = kNearWhite;
       palette.push_back(255);

@@ -9,6 +9,9 @@
 
 namespace Qvpf {
 
+// A brush colour that stands for a pattern, not one colour.
+inline constexpr ULONG kNotSolid = 0xFFFFFFFF;
+
 struct RealizedBrush;
 struct RenderContext;
 

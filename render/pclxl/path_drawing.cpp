@@ -27,7 +27,6 @@ constexpr BYTE kMixRops[16] = {0xFF, 0x00, 0x05, 0x0A, 0x0F, 0x50, 0x55, 0x5A,
                                0x5F, 0xA0, 0xA5, 0xAA, 0xAF, 0xF0, 0xF5, 0xFA};
 constexpr BYTE kJoinMiter = 0, kJoinRound = 1, kJoinBevel = 2;
 constexpr BYTE kCapButt = 0, kCapRound = 1, kCapSquare = 2;
-constexpr BYTE kFillEvenOdd = 1, kFillNonZero = 0;
 constexpr DeviceSettingId kStyleStepSetting = 467;
 constexpr DeviceSettingId kHorizontalResolutionSetting = 20;
 constexpr LONG kDefaultStyleStep = 24;

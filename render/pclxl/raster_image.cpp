@@ -20,9 +20,7 @@
 namespace Qvpf {
 namespace {
 
-constexpr ULONG kWhite = 0xFFFFFF;
 constexpr LONG kMaxImageSide = 0xFFFF;
-constexpr BYTE kCopyRop = 0xCC;
 constexpr LONG kQuarterTurn = 90;
 constexpr LONG kQuarterTurnBack = 270;
 
@@ -191,7 +189,7 @@ bool SendHeldBand(RenderContext* context, ImageBand& band) {
   BYTE* pixels = nullptr;
   HGLOBAL handle = nullptr;
   if (LockBandPixels(&band, &pixels, &handle) != 0) return false;
-  if (EmitSetRop(context, kCopyRop) != 0 || !ApplyBandClip(context, band.clip)) return false;
+  if (EmitSetRop(context, kSourceCopyRop) != 0 || !ApplyBandClip(context, band.clip)) return false;
   band.record.pixelFormat = kPixelRgb24;
   return SendImage(context, band.record, pixels, true);
 }
@@ -327,7 +325,8 @@ BOOL SendMonoImage(RenderContext* context, SURFOBJ* source, SIZEL sourceSize, PO
   BYTE palette[6] = {0, 0, 0, 0xFF, 0xFF, 0xFF};
   const bool ownColors =
       SurfaceBitsPerPixel(*source) == 1 && translate && translate->pulXlate && translate->cEntries >= 2;
-  for (int i = 0; ownColors && i < 2; ++i) std::fill_n(palette + i * 3, 3, translate->pulXlate[i] == kWhite ? 0xFF : 0);
+  for (int i = 0; ownColors && i < 2; ++i)
+    std::fill_n(palette + i * 3, 3, translate->pulXlate[i] == kRgbWhite ? 0xFF : 0);
   if (EmitSetColorSpacePalette(context, kColorSpaceRgb, kPaletteDepth8, sizeof palette, palette) != 0) return FALSE;
   HGLOBAL handle = nullptr;
   BYTE* converted =

@@ -10,8 +10,6 @@
 namespace Qvpf {
 namespace {
 
-constexpr ULONG kWhite = 0xFFFFFF;
-
 constexpr std::array<BYTE, 256> kReversedBits = [] {
   std::array<BYTE, 256> table{};
   for (int value = 0; value < 256; ++value) {
@@ -32,11 +30,11 @@ ULONG PaletteEntry(const XLATEOBJ* translate, ULONG index) {
 }
 
 bool IsWhitePixel(const BYTE* source, DWORD x, XLATEOBJ* translate, BYTE translateClass, int bits) {
-  if (bits <= 8) return PaletteEntry(translate, RowPixel(source, LONG(x), bits)) == kWhite;
+  if (bits <= 8) return PaletteEntry(translate, RowPixel(source, LONG(x), bits)) == kRgbWhite;
   const BYTE* pixel = source + size_t(x) * (bits / 8);
   const bool translated =
       (translateClass & kTranslateEach) && !(translateClass & (kTranslateSwap | kTranslateLowBytes));
-  if (bits == 16 || translated) return (XLATEOBJ_iXlate(translate, RowPixel(pixel, 0, bits)) & kWhite) == kWhite;
+  if (bits == 16 || translated) return (XLATEOBJ_iXlate(translate, RowPixel(pixel, 0, bits)) & kRgbWhite) == kRgbWhite;
   return IsWhiteTriple(pixel);
 }
 

@@ -10,6 +10,10 @@
 
 namespace Qvpf {
 
+// 0x00BBGGRR colours.
+inline constexpr ULONG kRgbWhite = 0xFFFFFF;
+inline constexpr ULONG kRgbBlack = 0x000000;
+
 struct ImageReductionInfo;
 
 // Orientation of a destination rectangle.

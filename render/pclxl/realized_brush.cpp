@@ -9,10 +9,7 @@ namespace Qvpf {
 
 namespace {
 
-constexpr DeviceSettingId kResolutionSetting = 20;
-constexpr DeviceSettingId kPatternResolutionSetting = 348;
 constexpr DeviceSettingId kDevicePatternScaleSetting = 386;
-constexpr LONG kPatternUnits = 1200;
 
 // Rows 0 to 15 of each cell as 16-bit values.
 constexpr WORD kHatchRows[kHatchStyleCount][kHatchCellSize] = {

@@ -17,6 +17,8 @@ BOOL RealizeBrushCore(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURFOB
 inline constexpr DWORD kHatchStyleCount = 6;
 inline constexpr LONG kHatchCellSize = 16;
 inline constexpr DWORD kHatchRowBytes = 4;
+// Dots per inch of the pattern space a brush is realized in.
+inline constexpr LONG kPatternUnits = 1200;
 
 // Followed by the pattern rows (each padded to 4 bytes) and the colour
 // table at `colorTableOffset`.

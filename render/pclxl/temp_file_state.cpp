@@ -25,16 +25,16 @@ std::u16string g_baseKey = u"Software\\Korvane\\QV MRQ Printer Driver\\";
 
 bool Usable(const TempFileState* state) { return state && state->file != INVALID_HANDLE_VALUE && state->writable; }
 
-WCHAR Fold(WCHAR c) { return c >= u'a' && c <= u'z' ? WCHAR(c - u'a' + u'A') : c; }
+WCHAR FoldAscii(WCHAR c) { return c >= u'a' && c <= u'z' ? WCHAR(c - u'a' + u'A') : c; }
 
 bool SameText(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (Fold(a[i]) != Fold(b[i])) return false;
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
   return true;
 }
 
-bool IsHexDigit(WCHAR c) { return (c >= u'0' && c <= u'9') || (Fold(c) >= u'A' && Fold(c) <= u'F'); }
+bool IsHexDigit(WCHAR c) { return (c >= u'0' && c <= u'9') || (FoldAscii(c) >= u'A' && FoldAscii(c) <= u'F'); }
 
 // "QVP", one to four hex digits, ".tmp": the names GetTempFileNameW gives
 // with the driver's prefix.
@@ -271,7 +271,7 @@ int ReportWriteError(TempFileState* state) {
   if (!state) return IDCANCEL;
   const WCHAR* name = state->fileName;
   WCHAR drive = u' ';
-  if (name[0] != 0 && name[1] == u':') drive = Fold(name[0]);
+  if (name[0] != 0 && name[1] == u':') drive = FoldAscii(name[0]);
   WCHAR caption[256] = {};
   WCHAR format[256] = {};
   if (state->resourceModule) LoadStringW(state->resourceModule, kRetryCaptionId, caption, 256);

@@ -47,7 +47,6 @@ enum TextCode : BYTE {
   kTextOp = 0xA8,
 };
 
-constexpr BYTE kFillEvenOdd = 1;
 constexpr ULONG kPatternBrush = 0xFFFFFFFF;
 constexpr float kItalicShear = 0.3162f;
 constexpr float kBoldValue = 0.015f;
@@ -56,7 +55,6 @@ constexpr DeviceSettingId kBitmapTextSetting = 1335;
 constexpr DeviceSettingId kTrueTypeOptionSetting = 17;
 constexpr DeviceSettingId kSubstitutionModeSetting = 292;
 constexpr ULONGLONG kSubstituteDevice = 3;
-constexpr BYTE kShiftJisCharSet = 128;
 constexpr BYTE kSymbolCharSet = 2;
 constexpr BYTE kOemCharSet = 255;
 
@@ -67,11 +65,6 @@ const WCHAR* FaceName(const IFIMETRICS* ifi) {
 }
 
 bool IsVerticalFace(const IFIMETRICS* ifi) { return FaceName(ifi)[0] == u'@'; }
-
-RECTL Normalised(const RECTL& r) {
-  return RECTL{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-               std::max(r.top, r.bottom)};
-}
 
 bool IsEndRectangle(const RECTL& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
 

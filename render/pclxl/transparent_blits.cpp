@@ -12,7 +12,6 @@ namespace Qvpf {
 
 namespace {
 
-constexpr ULONG kWhite = 0xFFFFFF;
 constexpr ROP4 kConstantAlphaRop = 0xCACA;
 // Pixels of at least this alpha print; the others leave the page.
 constexpr ULONG kOpaqueAlpha = 0x80;
@@ -77,7 +76,7 @@ class MaskedSource {
   }
 
   BOOL Draw(SURFOBJ* destination, CLIPOBJ* clip, XLATEOBJ* translate, RECTL* destinationRect, RECTL* sourceRect) {
-    ULONG colours[2] = {0x000000, kWhite};
+    ULONG colours[2] = {0x000000, kRgbWhite};
     XLATEOBJ twoColours{0, XO_TABLE, PAL_INDEXED, PAL_RGB, 2, colours};
     return DrawMaskedBitmap(destination, &source_, mask_.get(), copy_.get(), clip, translate, &twoColours,
                             destinationRect, sourceRect, byOr_);
@@ -107,7 +106,7 @@ bool HasPixels(const SURFOBJ& source) { return source.pvScan0 && SurfaceBitsPerP
 bool FindWhiteValue(const SURFOBJ& source, XLATEOBJ* translate, ULONG& value) {
   const int bits = SurfaceBitsPerPixel(source);
   const auto white = [&](ULONG candidate) {
-    if (XLATEOBJ_iXlate(translate, candidate) != kWhite) return false;
+    if (XLATEOBJ_iXlate(translate, candidate) != kRgbWhite) return false;
     value = candidate;
     return true;
   };

@@ -45,7 +45,7 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 template <typename T>
-void Append(std::vector<uint8_t>& bytes, T value) {
+void AppendBmpField(std::vector<uint8_t>& bytes, T value) {
   const auto* raw = reinterpret_cast<const uint8_t*>(&value);
   bytes.insert(bytes.end(), raw, raw + sizeof value);
 }
@@ -55,14 +55,14 @@ std::vector<uint8_t> CheckerBmp() {
   constexpr int kSide = 64, kRowBytes = 8;
   std::vector<uint8_t> bytes{'B', 'M'};
   const uint32_t offset = 14 + 40 + 8;
-  Append<uint32_t>(bytes, offset + kSide * kRowBytes);
-  Append<uint32_t>(bytes, 0);
-  Append<uint32_t>(bytes, offset);
-  for (const uint32_t field : {40u, uint32_t{kSide}, uint32_t{kSide}}) Append(bytes, field);
-  Append<uint16_t>(bytes, 1);
-  Append<uint16_t>(bytes, 1);
-  for (const uint32_t field : {0u, uint32_t{kSide * kRowBytes}, 2835u, 2835u, 2u, 0u}) Append(bytes, field);
-  for (const uint32_t entry : {0x000000u, 0xFFFFFFu}) Append(bytes, entry);
+  AppendBmpField<uint32_t>(bytes, offset + kSide * kRowBytes);
+  AppendBmpField<uint32_t>(bytes, 0);
+  AppendBmpField<uint32_t>(bytes, offset);
+  for (const uint32_t field : {40u, uint32_t{kSide}, uint32_t{kSide}}) AppendBmpField(bytes, field);
+  AppendBmpField<uint16_t>(bytes, 1);
+  AppendBmpField<uint16_t>(bytes, 1);
+  for (const uint32_t field : {0u, uint32_t{kSide * kRowBytes}, 2835u, 2835u, 2u, 0u}) AppendBmpField(bytes, field);
+  for (const uint32_t entry : {0x000000u, 0xFFFFFFu}) AppendBmpField(bytes, entry);
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kRowBytes; ++x) bytes.push_back((x + y / 8) % 2 ? 0xFF : 0x00);
   return bytes;

@@ -349,7 +349,7 @@ TEST_P(PrintMatrix, TheSettingReachesTheJobAndEveryPageRenders) {
 constexpr short DEVMODEW::*kCopies = &DEVMODEW::dmCopies;
 constexpr short DEVMODEW::*kDuplex = &DEVMODEW::dmDuplex;
 constexpr short DEVMODEW::*kPaper = &DEVMODEW::dmPaperSize;
-constexpr short DEVMODEW::*kWidth = &DEVMODEW::dmPaperWidth;
+constexpr short DEVMODEW::*kPaperWidthField = &DEVMODEW::dmPaperWidth;
 constexpr short DEVMODEW::*kLength = &DEVMODEW::dmPaperLength;
 constexpr short DEVMODEW::*kSource = &DEVMODEW::dmDefaultSource;
 constexpr short DEVMODEW::*kOrientation = &DEVMODEW::dmOrientation;
@@ -395,7 +395,9 @@ std::vector<MatrixRow> MatrixRows() {
       // A size of the user's own: the application gives DMPAPER_USER with
       // its dimensions in tenths of a millimetre.
       ThreeWays("paper_custom", {"CustomPageWidth=1500", "CustomPageLength=2000", "PaperSize=SpecifySize"},
-                {{DM_PAPERSIZE, kPaper, DMPAPER_USER}, {DM_PAPERWIDTH, kWidth, 1500}, {DM_PAPERLENGTH, kLength, 2000}},
+                {{DM_PAPERSIZE, kPaper, DMPAPER_USER},
+                 {DM_PAPERWIDTH, kPaperWidthField, 1500},
+                 {DM_PAPERLENGTH, kLength, 2000}},
                 {"~SIZE[*150.0X200.0]"}, {"CustomMediaSize=real32_xy(150, 200) CustomMediaSizeUnits=ubyte(1)"}),
       // Its dimensions changed after the size was chosen still reach the page.
       Ways("paper_custom_dimensions_last", std::array{Way::kOptions, Way::kPrintOption},

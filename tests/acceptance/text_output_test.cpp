@@ -84,7 +84,7 @@ long CharCodeOf(const std::string& line) {
 
 // The page origin the job draws from: its first SetPageOrigin, else the
 // page's corner.
-std::string DrawingOrigin(const std::string& decoded) {
+std::string TextDrawingOrigin(const std::string& decoded) {
   std::smatch origin;
   if (std::regex_search(decoded, origin, std::regex(R"(SetPageOrigin PageOrigin=\w+\((-?\d+), (-?\d+)\))")))
     return origin[1].str() + "," + origin[2].str();
@@ -306,8 +306,9 @@ TEST_F(TextOutput, EachTextSampleRendersInTheInterpreterAsTheEngineDrawsIt) {
     const qvtest::InterpreterRun rendered = qvtest::RenderJob(job, root_.path() + "/gpcl6-" + sample, 600);
     ASSERT_TRUE(rendered.Succeeded()) << rendered.messages;
     ASSERT_EQ(rendered.pages.size(), 1u);
-    const ProgramRun compare = RunQvhost(root_.path(), {"compare", rendered.pages[0], engine + "/page1.png", "--at",
-                                                        DrawingOrigin(Decode({"decode", job})), "--tolerance", "0.5"});
+    const ProgramRun compare =
+        RunQvhost(root_.path(), {"compare", rendered.pages[0], engine + "/page1.png", "--at",
+                                 TextDrawingOrigin(Decode({"decode", job})), "--tolerance", "0.5"});
     EXPECT_EQ(compare.exit_code, 0) << compare.out << compare.err;
     // The host's canvas puts the same page back together from the job.
     const std::string canvas = root_.path() + "/canvas-" + sample;
@@ -385,7 +386,7 @@ TEST_F(TextOutput, AFaceThePrinterHoldsPrintsInItsResidentFontSpacedByItsMetrics
     ASSERT_TRUE(rendered.Succeeded()) << rendered.messages;
     ASSERT_EQ(rendered.pages.size(), 1u);
     const ProgramRun compare = RunQvhost(root_.path(), {"compare", rendered.pages[0], engine + "/page1.png", "--at",
-                                                        DrawingOrigin(decoded), "--tolerance", "0.5"});
+                                                        TextDrawingOrigin(decoded), "--tolerance", "0.5"});
     EXPECT_EQ(compare.exit_code, 0) << compare.out << compare.err;
     const ProgramRun drawn =
         RunQvhost(root_.path(), {"compare", rendered.pages[0], canvas + "/page1.png", "--tolerance", "0.5"});

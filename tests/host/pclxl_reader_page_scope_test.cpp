@@ -23,33 +23,34 @@ using qvtest::pclxl::Cat;
 using qvtest::pclxl::Stream;
 using ::testing::HasSubstr;
 
-Bytes U8(int value, int id) { return B({0xC0, value, 0xF8, id}); }
-Bytes U16(int value, int id) { return B({0xC1, value & 0xFF, value >> 8, 0xF8, id}); }
+Bytes ScopeU8(int value, int id) { return B({0xC0, value, 0xF8, id}); }
+Bytes ScopeU16(int value, int id) { return B({0xC1, value & 0xFF, value >> 8, 0xF8, id}); }
 Bytes S16(int value, int id) { return B({0xC3, value & 0xFF, (value >> 8) & 0xFF, 0xF8, id}); }
 
 const Bytes kBeginPage = B({0x43});
 const Bytes kEndPage = B({0x44});
 const Bytes kPushGs = B({0x61});
 const Bytes kPopGs = B({0x60});
-const Bytes kGraySpace = Cat({U8(1, 0x03), B({0x6A})});
-const Bytes kRgbSpace = Cat({U8(2, 0x03), B({0x6A})});
+const Bytes kGraySpace = Cat({ScopeU8(1, 0x03), B({0x6A})});
+const Bytes kRgbSpace = Cat({ScopeU8(2, 0x03), B({0x6A})});
 // RGB with the two-entry palette a 1-bit image takes.
-const Bytes kRgbPalette = Cat({U8(2, 0x03), U8(2, 0x02), B({0xC8, 0xC0, 6, 0, 0, 0, 255, 255, 255, 0xF8, 0x06, 0x6A})});
+const Bytes kRgbPalette =
+    Cat({ScopeU8(2, 0x03), ScopeU8(2, 0x02), B({0xC8, 0xC0, 6, 0, 0, 0, 255, 255, 255, 0xF8, 0x06, 0x6A})});
 
 // A 2 x 1 image: 1-bit indexed, or 8-bit direct in the page's colour space.
 Bytes Image(bool indexed, int rows_bytes) {
   Bytes data(static_cast<size_t>(rows_bytes + 3) / 4 * 4, 0x80);
   const auto n = static_cast<int>(data.size());
-  return Cat({U8(indexed ? 1 : 0, 0x64), U8(indexed ? 0 : 2, 0x62), U16(2, 0x6C), U16(1, 0x6B), B({0xB0}), U16(0, 0x6D),
-              U16(1, 0x63), U8(0, 0x65), B({0xB1, 0xFB, n}), data, B({0xB2})});
+  return Cat({ScopeU8(indexed ? 1 : 0, 0x64), ScopeU8(indexed ? 0 : 2, 0x62), ScopeU16(2, 0x6C), ScopeU16(1, 0x6B),
+              B({0xB0}), ScopeU16(0, 0x6D), ScopeU16(1, 0x63), ScopeU8(0, 0x65), B({0xB1, 0xFB, n}), data, B({0xB2})});
 }
 const Bytes kIndexedImage = Image(true, 1);
 
 // A 1 x 1 gray pattern of the persistence given, and its selection.
 Bytes Pattern(int persistence) {
-  return Cat({U8(0, 0x64), U8(2, 0x62), U16(1, 0x6C), U16(1, 0x6B), B({0xD1, 1, 0, 1, 0, 0xF8, 0x67}), S16(7, 0x69),
-              U8(persistence, 0x68), B({0xB3}), U16(0, 0x6D), U16(1, 0x63), U8(0, 0x65), B({0xB4, 0xFB, 4, 0, 0, 0, 0}),
-              B({0xB5})});
+  return Cat({ScopeU8(0, 0x64), ScopeU8(2, 0x62), ScopeU16(1, 0x6C), ScopeU16(1, 0x6B),
+              B({0xD1, 1, 0, 1, 0, 0xF8, 0x67}), S16(7, 0x69), ScopeU8(persistence, 0x68), B({0xB3}), ScopeU16(0, 0x6D),
+              ScopeU16(1, 0x63), ScopeU8(0, 0x65), B({0xB4, 0xFB, 4, 0, 0, 0, 0}), B({0xB5})});
 }
 const Bytes kSelectPattern = Cat({S16(7, 0x08), B({0x63})});
 
@@ -68,7 +69,8 @@ const ScopeCase kCases[] = {
      "BeginImage of indexed 1-bit pixels needs a palette of 2 bytes, but the page's colour space has no palette"},
     {"a palette of the wrong size",
      Cat({kBeginPage, kRgbPalette, Image(true, 1), kEndPage, kBeginPage,
-          Cat({U8(1, 0x03), U8(2, 0x02), B({0xC8, 0xC0, 4, 0, 1, 2, 3, 0xF8, 0x06, 0x6A})}), kIndexedImage, kEndPage}),
+          Cat({ScopeU8(1, 0x03), ScopeU8(2, 0x02), B({0xC8, 0xC0, 4, 0, 1, 2, 3, 0xF8, 0x06, 0x6A})}), kIndexedImage,
+          kEndPage}),
      "needs a palette of 2 bytes, but the page's colour space has 4 bytes"},
     {"PopGS brings the saved colour space back",
      Cat({kBeginPage, kRgbPalette, kPushGs, kRgbSpace, kPopGs, kIndexedImage, kEndPage}), ""},

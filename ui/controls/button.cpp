@@ -20,11 +20,6 @@ namespace {
 
 constexpr int kSuffixTextId = 4;
 constexpr UINT kSummaryIcon = 3045;
-constexpr UINT kMsgPendingEdit = WM_APP + 3;
-
-bool IsOneOf(const std::string& keyword, std::initializer_list<const char*> words) {
-  return std::any_of(words.begin(), words.end(), [&](const char* word) { return keyword == word; });
-}
 
 DWORD SheetKindOf(const CSystemUIInfo* info) { return info != nullptr ? info->GetSheetKind() : kSheetDocument; }
 
@@ -133,11 +128,11 @@ std::u16string CButton::BuildDisplayText() {
 }
 
 DWORD CButton::GetExternalDataState(DWORD state) {
-  if (IsOneOf(GetKeyword(), {"OK", "Cancel", "Help"}) || HasOpenAction()) return state;
+  if (IsKeywordOneOf(GetKeyword(), {"OK", "Cancel", "Help"}) || HasOpenAction()) return state;
   return CCtrlBase::GetExternalDataState(state);
 }
 
-bool CButton::TakesPartInPress() const { return IsOneOf(GetKeyword(), {"Defaults", "Cancel", "DefaultAll"}); }
+bool CButton::TakesPartInPress() const { return IsKeywordOneOf(GetKeyword(), {"Defaults", "Cancel", "DefaultAll"}); }
 
 LRESULT CButton::WindowProc(CMsgInfo* message) {
   switch (message->GetMessage()) {

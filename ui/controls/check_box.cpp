@@ -15,10 +15,6 @@ namespace {
 
 constexpr int kCheckBoxTextId = 0;
 
-bool IsOneOf(const std::string& keyword, std::initializer_list<const char*> words) {
-  return std::any_of(words.begin(), words.end(), [&](const char* word) { return keyword == word; });
-}
-
 }  // namespace
 
 CCheckBox::CCheckBox(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name)
@@ -33,7 +29,7 @@ int CCheckBox::SelectOptionForState(bool checked) const {
   if (info == nullptr) return 0;
   for (int i = 0; i < info->GetOptionCount(); ++i) {
     const std::string& keyword = info->GetOptionKeyword(i);
-    if (checked ? IsOneOf(keyword, {"On", "True"}) : IsOneOf(keyword, {"Off", "False"})) return i;
+    if (checked ? IsKeywordOneOf(keyword, {"On", "True"}) : IsKeywordOneOf(keyword, {"Off", "False"})) return i;
   }
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <win/wsplitpath.h>
 
 #include "framework/base/activation_context.h"
+#include "framework/base/com_ref.h"
 #include "framework/base/system_queries.h"
 #include "framework/model/resource_text.h"
 
@@ -141,12 +142,6 @@ bool SplitChosenPath(const WCHAR* path, std::u16string& folder, std::u16string& 
   fileName = std::u16string(name) + ext;
   return true;
 }
-
-struct Releaser {
-  void operator()(IUnknown* object) const { object->Release(); }
-};
-template <class Interface>
-using ComRef = std::unique_ptr<Interface, Releaser>;
 
 template <class Interface>
 ComRef<Interface> CreateDialogObject(REFCLSID clsid, REFIID iid) {

@@ -26,7 +26,6 @@ constexpr int kEditBoxTextId = 3;
 constexpr size_t kTextBufferSize = 1024;
 constexpr size_t kCaptionLimit = 256;
 constexpr size_t kRangeLimit = 128;
-constexpr UINT kMsgPendingEdit = WM_APP + 3;
 // The dialog's own buttons that cancel while "IsDefultCancelBtnDown" is set.
 constexpr int kCancelLikeItems[] = {IDCANCEL, 3110, 3033};
 constexpr char16_t kPasswordChar = u'\x25CF';

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/base/com_ref.h"
 #include "framework/base/debug_log.h"
 #include "framework/base/number_text.h"
 #include "framework/base/printer_module.h"
@@ -107,9 +108,9 @@ bool PromptCredentialsViaTool(CredentialPromptContext& context, HWND owner, bool
     DebugLog(kLogLevelWarn, __FILE__, __LINE__, __func__, "the credential tool could not be created");
     return false;
   }
-  context.tool = static_cast<ICredentialPromptTool*>(object);
+  const ComRef<ICredentialPromptTool> tool(static_cast<ICredentialPromptTool*>(object));
+  context.tool = tool.get();
   const bool confirmed = RunCredentialDialog(context, owner, cancelled);
-  context.tool->Release();
   context.tool = nullptr;
   return confirmed;
 }

@@ -14,9 +14,9 @@ namespace Qvpf {
 
 namespace {
 
-constexpr size_t kCoreSizeOffset = 8;
-constexpr WORD kCoreSizeMinimumExtra = 11;
-constexpr int kJobDevmodeSelector = 3;
+constexpr size_t kMrqCoreSizeOffset = 8;
+constexpr WORD kMrqCoreSizeMinimumExtra = 11;
+constexpr int kMrqJobDevmodeSelector = 3;
 constexpr size_t kDocumentNameLimit = 260;
 
 // The extra page on which marks still owed at the end of the document are
@@ -100,10 +100,10 @@ int CDocEventPCLMRQ::OnEndDoc(ULONG, PVOID, ULONG, PVOID) {
 void CDocEventPCLMRQ::FindOemDevMode() { FindPrivatePart(kUnidrvCore); }
 
 WORD CDocEventPCLMRQ::GetCoreExtraSize(const DEVMODEW* devmode) const {
-  return CoreExtraSizeAt(devmode, kCoreSizeOffset, kCoreSizeMinimumExtra);
+  return CoreExtraSizeAt(devmode, kMrqCoreSizeOffset, kMrqCoreSizeMinimumExtra);
 }
 
-int CDocEventPCLMRQ::GetDevModeQuerySelector(bool) const { return kJobDevmodeSelector; }
+int CDocEventPCLMRQ::GetDevModeQuerySelector(bool) const { return kMrqJobDevmodeSelector; }
 
 int CDocEventPCLMRQ::CollectRenderData() {
   CRenderSendData builder;

@@ -12,9 +12,9 @@ namespace Qvpf {
 namespace {
 
 // The core part's size word and the driver extra it needs to count.
-constexpr size_t kCoreSizeOffset = 114;
-constexpr WORD kCoreSizeMinimumExtra = 117;
-constexpr int kJobDevmodeSelector = 4;
+constexpr size_t kPsCoreSizeOffset = 114;
+constexpr WORD kPsCoreSizeMinimumExtra = 117;
+constexpr int kPsJobDevmodeSelector = 4;
 
 // The four imageable-area numbers of the job's paper.
 bool ReadImageableArea(CDeviceModelMgr& manager, const DEVMODEW* devmode, std::vector<std::string>& area) {
@@ -38,10 +38,10 @@ int CDocEventPS::OnStartPage(ULONG, PVOID, ULONG, PVOID) {
 void CDocEventPS::FindOemDevMode() { FindPrivatePart(kPostScriptCore); }
 
 WORD CDocEventPS::GetCoreExtraSize(const DEVMODEW* devmode) const {
-  return CoreExtraSizeAt(devmode, kCoreSizeOffset, kCoreSizeMinimumExtra);
+  return CoreExtraSizeAt(devmode, kPsCoreSizeOffset, kPsCoreSizeMinimumExtra);
 }
 
-int CDocEventPS::GetDevModeQuerySelector(bool) const { return kJobDevmodeSelector; }
+int CDocEventPS::GetDevModeQuerySelector(bool) const { return kPsJobDevmodeSelector; }
 
 bool CDocEventPS::RunWatermarkPass() {
   std::vector<std::string> area;

@@ -22,7 +22,6 @@ namespace Qvpf {
 
 namespace {
 
-constexpr DWORD kSharedNetworkPrinter = PRINTER_ATTRIBUTE_SHARED | PRINTER_ATTRIBUTE_NETWORK;
 constexpr UINT kMailboxSeparatorString = 26100;
 constexpr char kUnknownUser[] = "UnknownUser";
 // ShellExecuteW answers a value above this when it started the program.

@@ -20,8 +20,6 @@ namespace Qvpf {
 
 namespace {
 
-constexpr DWORD kSharedNetworkPrinter = PRINTER_ATTRIBUTE_SHARED | PRINTER_ATTRIBUTE_NETWORK;
-
 int SendEscape(HDC dc, ULONG escape, size_t size, const void* data) {
   return ExtEscape(dc, static_cast<int>(escape), static_cast<int>(size), static_cast<LPCSTR>(data), 0, nullptr);
 }

@@ -12,6 +12,9 @@ namespace Qvpf {
 
 class CDocEvent;
 
+// The attributes of a printer shared from another machine.
+inline constexpr DWORD kSharedNetworkPrinter = PRINTER_ATTRIBUTE_SHARED | PRINTER_ATTRIBUTE_NETWORK;
+
 // What the side job is made from: the main job and its DEVMODE.
 struct SideJobRequest {
   HANDLE printer = nullptr;

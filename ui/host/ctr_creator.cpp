@@ -20,9 +20,6 @@ namespace {
 // The layout types the factory reads rules for.
 constexpr int kTypeEditBox = 12;
 constexpr int kTypeClickBitmap = 21;
-constexpr int kTypeMenu = kLayoutTypeMenu;
-constexpr int kTypeMenuItem = kLayoutTypeMenuItem;
-constexpr int kTypeMenuSeparator = kLayoutTypeMenuSeparator;
 
 // The kind value of a family that takes none from the factory: the edit,
 // value, combo-box, list-box and picture families fix 3 themselves.

@@ -34,11 +34,6 @@ constexpr int kWindowTextLimit = 256;
 // Layout types of the controls whose tip is chosen by their keyword.
 constexpr int kTypeStaticText = 5;
 constexpr int kTypePushButton = 14;
-constexpr int kTypeMenuItem = 25;
-
-bool IsOneOf(const std::string& keyword, std::initializer_list<const char*> keywords) {
-  return std::any_of(keywords.begin(), keywords.end(), [&](const char* entry) { return keyword == entry; });
-}
 
 // The character after the first "&" of the text, if any.
 bool AccessKeyOf(const std::u16string& text, std::u16string& key) {
@@ -49,6 +44,10 @@ bool AccessKeyOf(const std::u16string& text, std::u16string& key) {
 }
 
 }  // namespace
+
+bool IsKeywordOneOf(const std::string& keyword, std::initializer_list<const char*> words) {
+  return std::any_of(words.begin(), words.end(), [&](const char* word) { return keyword == word; });
+}
 
 CCtrlBase::CCtrlBase(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name, int textId)
     : m_pUIInfo(info), m_pDataMgr(dataMgr), m_hDlg(dialog), m_name(std::move(name)), m_textId(textId) {
@@ -129,8 +128,8 @@ LRESULT CCtrlBase::OnGetToolTipText(CMsgInfo* message) {
   std::u16string source;
   switch (type) {
     case kTypeStaticText:
-      if (IsOneOf(keyword, {"BiFoldSingleTitle", "BiFoldMultipleTitle", "CTriFoldSingleTitle", "ZTriFoldSingleTitle",
-                            "2StapleTitle", "4StapleTitle", "PrintPositionTitle"}))
+      if (IsKeywordOneOf(keyword, {"BiFoldSingleTitle", "BiFoldMultipleTitle", "CTriFoldSingleTitle",
+                                   "ZTriFoldSingleTitle", "2StapleTitle", "4StapleTitle", "PrintPositionTitle"}))
         source = BuildDisplayText();
       break;
     case 9:
@@ -143,14 +142,14 @@ LRESULT CCtrlBase::OnGetToolTipText(CMsgInfo* message) {
     case 19:
     case 22:
     case 23:
-      source = IsOneOf(keyword, {"BookletFinishing", "BookletLayout", "BindEdge", "Divide", "Units"})
+      source = IsKeywordOneOf(keyword, {"BookletFinishing", "BookletLayout", "BindEdge", "Divide", "Units"})
                    ? GetValueText()
                    : BuildDisplayText();
       break;
     case kTypePushButton:
     case kTypeMenuItem:
-      source =
-          IsOneOf(keyword, {"OK", "Cancel", "Defaults", "DefaultAll", "Help"}) ? GetValueText() : BuildDisplayText();
+      source = IsKeywordOneOf(keyword, {"OK", "Cancel", "Defaults", "DefaultAll", "Help"}) ? GetValueText()
+                                                                                           : BuildDisplayText();
       break;
     default: source = GetValueText(); break;
   }
@@ -327,9 +326,9 @@ LRESULT CCtrlBase::OpenActionDialog(const std::string& name) {
   auto* dialog = dynamic_cast<CDspDlg*>(made.get());
   if (dialog == nullptr) return 0;
   dialog->SetParentWindow(m_hDlg);
-  if (IsOneOf(name, {"DLG_D002_SecurePrint", "DLG_D003_SamplePrint", "DLG_D047_CreateBackgroundForm"}))
+  if (IsKeywordOneOf(name, {"DLG_D002_SecurePrint", "DLG_D003_SamplePrint", "DLG_D047_CreateBackgroundForm"}))
     return static_cast<LRESULT>(CUICmd_OpenDlg_JobType(dialog, m_pDataMgr, name).Execute());
-  if (IsOneOf(name, {"DLG_D052_CustomForm", "DLG_D007_AdvancedPaperSelection"}))
+  if (IsKeywordOneOf(name, {"DLG_D052_CustomForm", "DLG_D007_AdvancedPaperSelection"}))
     return static_cast<LRESULT>(CUICmd_OpenDlg_CustomPaperSize(dialog, m_pDataMgr, m_hWnd).Execute());
   return static_cast<LRESULT>(CUICmd_OpenDlg(dialog, m_pDataMgr).Execute());
 }

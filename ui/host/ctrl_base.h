@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,14 @@ class CDspInfo;
 class CMsgInfo;
 class CSystemUIInfo;
 class CToolTip;
+
+// The layout types of a menu, of its items and of its separators.
+inline constexpr int kTypeMenu = 24;
+inline constexpr int kTypeMenuItem = 25;
+inline constexpr int kTypeMenuSeparator = 26;
+
+// The keyword is one of the words.
+bool IsKeywordOneOf(const std::string& keyword, std::initializer_list<const char*> words);
 
 // What changed at a refresh (GetUpdateFlags).
 inline constexpr BYTE kUpdateKeyword = 0x01;

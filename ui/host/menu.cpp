@@ -38,7 +38,7 @@ std::unique_ptr<CMenuEntry> AsMenuEntry(std::unique_ptr<CCtrlBase> control) {
 
 bool ShowMenuBelow(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, const std::string& name, HWND anchor) {
   const std::unique_ptr<CMenuEntry> entry =
-      AsMenuEntry(CCtrCreator(info, dataMgr).CreateMenuEntry(dialog, kLayoutTypeMenu, name, 1));
+      AsMenuEntry(CCtrCreator(info, dataMgr).CreateMenuEntry(dialog, kTypeMenu, name, 1));
   auto* menu = dynamic_cast<CMenu*>(entry.get());
   if (menu == nullptr) return false;
   menu->ShowBelow(anchor);
@@ -86,11 +86,11 @@ void CMenu::Build() {
   bool afterSeparator = true;
   for (const std::string& child : children) {
     const int type = GetDataMgr()->GetLayoutTypeID(child);
-    if (type == kLayoutTypeMenuSeparator && afterSeparator) continue;
+    if (type == kTypeMenuSeparator && afterSeparator) continue;
     std::unique_ptr<CMenuEntry> entry = AsMenuEntry(creator.CreateMenuEntry(GetDlgHwnd(), type, child, GetNextId()));
     if (entry == nullptr) continue;
     // An entry that shows nothing leaves the separator rule as it was.
-    if (!entry->GetItems().empty()) afterSeparator = type == kLayoutTypeMenuSeparator;
+    if (!entry->GetItems().empty()) afterSeparator = type == kTypeMenuSeparator;
     AddEntry(std::move(entry));
   }
   DropTrailingSeparator();
@@ -155,7 +155,7 @@ void CContextMenu::BuildHelpItems() {
   for (const std::string& child : children) {
     const int type = GetDataMgr()->GetLayoutTypeID(child);
     std::unique_ptr<CMenuEntry> entry;
-    if (type == kLayoutTypeMenuItem) {
+    if (type == kTypeMenuItem) {
       std::string feature;
       if (!GetDataMgr()->GetFeature(child, feature)) feature.clear();
       if (feature == "Help" || feature == "ContextHelp")
@@ -165,13 +165,13 @@ void CContextMenu::BuildHelpItems() {
         entry = std::make_unique<CMenuAction_OpenVersions>(GetUIInfo(), GetDataMgr(), GetDlgHwnd(), child, GetNextId());
       else
         entry = std::make_unique<CMenuAction>(GetUIInfo(), GetDataMgr(), GetDlgHwnd(), child, GetNextId());
-    } else if (type == kLayoutTypeMenuSeparator && !afterSeparator) {
+    } else if (type == kTypeMenuSeparator && !afterSeparator) {
       entry = std::make_unique<CMenuSeparator>(GetUIInfo(), GetDataMgr(), GetDlgHwnd(), child, GetNextId());
     } else {
       continue;
     }
     entry->Prepare();
-    afterSeparator = type == kLayoutTypeMenuSeparator;
+    afterSeparator = type == kTypeMenuSeparator;
     AddEntry(std::move(entry));
   }
 }

@@ -14,11 +14,6 @@
 
 namespace Qvpf {
 
-// Layout types of menus and their entries.
-inline constexpr int kLayoutTypeMenu = 24;
-inline constexpr int kLayoutTypeMenuItem = 25;
-inline constexpr int kLayoutTypeMenuSeparator = 26;
-
 // The masks of AddItem: an item or separator, and a menu's caption item.
 inline constexpr UINT kMenuItemMask = MIIM_STATE | MIIM_ID | MIIM_TYPE;
 inline constexpr UINT kMenuCaptionMask = kMenuItemMask | MIIM_SUBMENU;

@@ -42,6 +42,8 @@ class CMsgInfo {
 // The messages the windows of the user interface send themselves.
 inline constexpr UINT kMsgRefreshControls = WM_APP + 1;
 inline constexpr UINT kMsgShowPendingMessages = WM_APP + 2;
+// From an edit box to the button that takes its pending text.
+inline constexpr UINT kMsgPendingEdit = WM_APP + 3;
 inline constexpr UINT kMsgBuildHotKeyTable = WM_APP + 4;
 
 }  // namespace Qvpf

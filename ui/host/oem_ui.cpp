@@ -13,6 +13,7 @@
 #include "framework/base/com_ref.h"
 #include "framework/base/core_kind.h"
 #include "framework/base/framework_log.h"
+#include "framework/base/handles.h"
 #include "framework/base/last_error.h"
 #include "framework/base/printer_data.h"
 #include "framework/base/settings_kind.h"
@@ -48,24 +49,6 @@ CCriticalSection2 g_devModeLock;
 constexpr INT kPrinterEventLinkRemoved = 2;
 constexpr INT kPrinterEventInitialize = 3;
 constexpr INT kPrinterEventDelete = 4;
-
-// A printer handle that closes itself.
-class ScopedPrinterHandle {
- public:
-  ScopedPrinterHandle(LPCWSTR name, ACCESS_MASK access) {
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
-    if (!name || !OpenPrinterW(name, &m_hPrinter, access ? &defaults : nullptr)) m_hPrinter = nullptr;
-  }
-  ~ScopedPrinterHandle() {
-    if (m_hPrinter) ClosePrinter(m_hPrinter);
-  }
-  ScopedPrinterHandle(const ScopedPrinterHandle&) = delete;
-  ScopedPrinterHandle& operator=(const ScopedPrinterHandle&) = delete;
-  HANDLE get() const { return m_hPrinter; }
-
- private:
-  HANDLE m_hPrinter = nullptr;
-};
 
 // Holds the interface `riid` of `unknown` in `held`; false when it has none.
 template <typename Interface>
@@ -132,27 +115,15 @@ HRESULT IOemUI::DefaultDevmode(POEMDMPARAM param) {
 }
 
 HRESULT IOemUI::DevMode(DWORD mode, POEMDMPARAM param) {
+  static constexpr DevmodeRequestDumps kDumps{kLogUiDevmodeConvert, "<IOemUI::DevMode OEMDM_CONVERT> in",
+                                              kLogUiDevmodeMerge, "<IOemUI::DevMode OEMDM_MERGE> out"};
   std::lock_guard<CCriticalSection2> guard(g_devModeLock);
-  // Every request reads the printer and the buffers from the block.
-  if (!param) return E_FAIL;
-  if (!m_pDevmodeHandler) m_pDevmodeHandler = CDevmodeHandler::CreateForRequests(param->hPrinter);
-  if (!m_pDevmodeHandler) return S_OK;
-  // The core lends the printer for this request alone.
-  const CDevmodeHandler::PrinterLoan loan(*m_pDevmodeHandler, param->hPrinter);
-  switch (mode) {
-    case OEMDM_DEFAULT: return DefaultDevmode(param);
-    case OEMDM_CONVERT:
-      LogDevmodeDump(kLogUiDevmodeConvert, "<IOemUI::DevMode OEMDM_CONVERT> in", param->pPublicDMIn);
-      break;
-    default: break;
-  }
-  const HRESULT result =
-      HandleDevmodeRequest(*m_pDevmodeHandler, DevmodeCaller::kUserInterface, mode, param, nullptr, m_pCoreHelper);
-  if (mode != OEMDM_MERGE) return result;
-  if (const DEVMODEW* out = param->pPublicDMOut)
-    m_DeviceModelMgr.SetPublicPaperSize(out->dmPaperSize, (out->dmFields & DM_PAPERSIZE) != 0);
-  LogDevmodeDump(kLogUiDevmodeMerge, "<IOemUI::DevMode OEMDM_MERGE> out", param->pPublicDMOut);
-  return result;
+  return RunDevmodeEntry(
+      m_pDevmodeHandler, DevmodeCaller::kUserInterface, mode, param, m_pCoreHelper, kDumps,
+      [this](POEMDMPARAM request) { return DefaultDevmode(request); },
+      [this](const DEVMODEW& merged) {
+        m_DeviceModelMgr.SetPublicPaperSize(merged.dmPaperSize, (merged.dmFields & DM_PAPERSIZE) != 0);
+      });
 }
 
 HRESULT IOemUI::PublishDriverInterface(IUnknown* unknown) {
@@ -262,7 +233,7 @@ HRESULT IOemUI::UpgradePrinter(DWORD, PBYTE driver_upgrade_info) {
   if (m_DeviceModelMgr.GetSettingsKind() == SettingsKind::kNone || !driver_upgrade_info) return E_NOTIMPL;
   LPWSTR name = nullptr;  // the upgrade information's first field
   std::memcpy(&name, driver_upgrade_info, sizeof(name));
-  const ScopedPrinterHandle printer(name, PRINTER_ALL_ACCESS);
+  const UniquePrinter printer = OpenUniquePrinter(name, PRINTER_ALL_ACCESS);
   if (!printer.get()) return E_NOTIMPL;
   m_DeviceModelMgr.LoadSettings(printer.get(), SettingsKind::kDriverUpgrade, false, false);
   m_DeviceModelMgr.StoreSettings(printer.get(), SettingsKind::kDriverUpgrade);
@@ -273,12 +244,12 @@ HRESULT IOemUI::UpgradePrinter(DWORD, PBYTE driver_upgrade_info) {
 
 HRESULT IOemUI::PrinterEvent(PWSTR printer_name, INT driver_event, DWORD, LPARAM) {
   if (driver_event == kPrinterEventLinkRemoved || driver_event == kPrinterEventDelete) {
-    const ScopedPrinterHandle printer(printer_name, 0);
+    const UniquePrinter printer = OpenUniquePrinter(printer_name);
     if (printer.get()) ResetDontShowAgainForPrinter(printer.get());
     return S_OK;
   }
   if (driver_event != kPrinterEventInitialize) return E_NOTIMPL;
-  const ScopedPrinterHandle printer(printer_name, PRINTER_ALL_ACCESS);
+  const UniquePrinter printer = OpenUniquePrinter(printer_name, PRINTER_ALL_ACCESS);
   if (printer.get()) InitializePrinter(printer.get());
   return S_OK;
 }

@@ -383,13 +383,13 @@ int RequestSession::fragment_process(IPmsPdu* pdu, IPmsSnmpTarget* target, uint3
   return merge_fragments(pdu, fragments.get());
 }
 
-int RequestSession::send_sync(IPmsSnmpPacket* packet) {
+int ProtocolSession::send_sync(IPmsSnmpPacket* packet) {
   if (!packet) return kErrInvalidArg;
   PmsPacketLoan loan(packet);
   return send_sync(loan.pdu(), loan.target());
 }
 
-int RequestSession::send_broad_cast_sync(IPmsSnmpPacket* packet, IPmsSnmpPacketList** answers) {
+int ProtocolSession::send_broad_cast_sync(IPmsSnmpPacket* packet, IPmsSnmpPacketList** answers) {
   if (!packet) return kErrInvalidArg;
   PmsPacketLoan loan(packet);
   return send_broad_cast_sync(loan.pdu(), loan.target(), answers);

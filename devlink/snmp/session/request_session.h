@@ -38,21 +38,36 @@ class IPmsSession {
   ~IPmsSession() = default;
 };
 
+// What the sessions of one protocol version share: a packet is sent as its
+// PDU to its target, and there is no dispatcher to destroy.
+class ProtocolSession : public IPmsSession {
+ public:
+  ProtocolSession() = default;
+  ProtocolSession(const ProtocolSession&) = delete;
+  ProtocolSession& operator=(const ProtocolSession&) = delete;
+
+  void release() override { delete this; }
+  using IPmsSession::send_broad_cast_sync;
+  using IPmsSession::send_sync;
+  int send_sync(IPmsSnmpPacket* packet) override;
+  int send_broad_cast_sync(IPmsSnmpPacket* packet, IPmsSnmpPacketList** answers) override;
+  int destroy() override { return kErrNotSupported; }
+
+ protected:
+  virtual ~ProtocolSession() = default;
+};
+
 // The community session (SNMPv1 and SNMPv2c).
-class RequestSession final : public IPmsSession {
+class RequestSession final : public ProtocolSession {
  public:
   RequestSession() = default;
   // Leaves its socket to the thread's next session unless it broadcast.
-  ~RequestSession();
-  RequestSession(const RequestSession&) = delete;
-  RequestSession& operator=(const RequestSession&) = delete;
+  ~RequestSession() override;
 
-  void release() override { delete this; }
+  using ProtocolSession::send_broad_cast_sync;
+  using ProtocolSession::send_sync;
   int send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) override;
-  int send_sync(IPmsSnmpPacket* packet) override;
-  int send_broad_cast_sync(IPmsSnmpPacket* packet, IPmsSnmpPacketList** answers) override;
   int send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmsSnmpPacketList** answers) override;
-  int destroy() override { return kErrNotSupported; }
 
  private:
   struct Exchange;

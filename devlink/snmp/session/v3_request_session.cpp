@@ -859,22 +859,8 @@ int map_engine_error(int engine_error) {
 }
 
 int v3RequestSession::send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) {
-  TraceScope trace(snmp_log, "v3RequestSession::send_sync(IPmsSnmpPacket*)");
+  TraceScope trace(snmp_log, "v3RequestSession::send_sync(IPmsPdu*, IPmsSnmpTarget*)");
   return send_sync_internal(pdu, target);
-}
-
-int v3RequestSession::send_sync(IPmsSnmpPacket* packet) {
-  TraceScope trace(snmp_log, "v3RequestSession::send_sync(IPmsSnmpPacket*)");
-  if (!packet) return kErrInvalidArg;
-  PmsPacketLoan loan(packet);
-  return send_sync(loan.pdu(), loan.target());
-}
-
-int v3RequestSession::send_broad_cast_sync(IPmsSnmpPacket* packet, IPmsSnmpPacketList** answers) {
-  TraceScope trace(snmp_log, "v3RequestSession::send_broad_cast_sync(IPmsSnmpPacket*, IPmsSnmpPacketList**)");
-  if (!packet) return kErrInvalidArg;
-  PmsPacketLoan loan(packet);
-  return send_broad_cast_sync(loan.pdu(), loan.target(), answers);
 }
 
 int v3RequestSession::send_sync_internal(IPmsPdu* pdu, IPmsSnmpTarget* target) {

@@ -17,24 +17,20 @@ namespace devlink {
 
 struct DiscoveredEngine;
 
-class v3RequestSession final : public IPmsSession {
+class v3RequestSession final : public ProtocolSession {
  public:
   v3RequestSession() = default;
-  v3RequestSession(const v3RequestSession&) = delete;
-  v3RequestSession& operator=(const v3RequestSession&) = delete;
 
-  void release() override { delete this; }
+  using ProtocolSession::send_broad_cast_sync;
+  using ProtocolSession::send_sync;
   // One exchange with the target's engine; on 0 the PDU holds the answer.
   // Blocks for the engine's time-out and retries; other threads' exchanges
   // go on meanwhile.
   int send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) override;
-  int send_sync(IPmsSnmpPacket* packet) override;
-  int send_broad_cast_sync(IPmsSnmpPacket* packet, IPmsSnmpPacketList** answers) override;
   // Finds the engines that answer the engine-id probe at the target's
   // address (a broadcast address among them) and asks each in turn at its
   // own address; engines that reject the user or do not answer are left out.
   int send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmsSnmpPacketList** answers) override;
-  int destroy() override { return kErrNotSupported; }
 
  private:
   int send_sync_internal(IPmsPdu* pdu, IPmsSnmpTarget* target);

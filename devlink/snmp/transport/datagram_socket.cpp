@@ -20,7 +20,6 @@ namespace {
 ILogSession* logger() { return socket_log.get_logger(); }
 
 // Sockets exist only after a successful start-up, which binds the library.
-const NPmcSocketAPI::Functions& api() { return NPmcSocketAPI::functions(); }
 
 static_assert(sizeof(SocketHandle) == sizeof(SOCKET) && kNoSocket == INVALID_SOCKET);
 
@@ -28,7 +27,7 @@ static_assert(sizeof(SocketHandle) == sizeof(SOCKET) && kNoSocket == INVALID_SOC
 // address reads as INADDR_NONE too and is taken.
 bool ipv4_from_text(const char* text, ULONG* address) {
   if (!text) return false;
-  *address = api().inet_addr(text);
+  *address = NPmcSocketAPI::functions().inet_addr(text);
   return *address != INADDR_NONE || std::strncmp(text, "255.255.255.255", 15) == 0;
 }
 
@@ -79,14 +78,14 @@ class DataGramSocketIPv4 final : public DataGramSocket {
  protected:
   int start_up() override { return NPmcSocketAPI::start_v11(); }
   int set_any_address() override { return local_address()->set("0.0.0.0", IPmcNetworkAddress::kProtocolUdpIpv4, 0); }
-  SocketHandle create_socket() override { return api().socket(AF_INET, SOCK_DGRAM, 0); }
+  SocketHandle create_socket() override { return NPmcSocketAPI::functions().socket(AF_INET, SOCK_DGRAM, 0); }
 
   bool to_sockaddr(const IPmcNetworkAddress* address, void* out) const override {
     auto* v4 = static_cast<sockaddr_in*>(out);
     ULONG host = 0;
     if (!ipv4_from_text(address->host_text(), &host)) return false;
     v4->sin_family = AF_INET;
-    v4->sin_port = api().htons(address->port());
+    v4->sin_port = NPmcSocketAPI::functions().htons(address->port());
     v4->sin_addr.S_un.S_addr = host;
     return true;
   }
@@ -96,7 +95,7 @@ class DataGramSocketIPv4 final : public DataGramSocket {
     char text[16];
     dotted_text(v4->sin_addr, text);
     if (out->set(text, IPmcNetworkAddress::kProtocolUdpIpv4, 0) != kOk) return false;
-    out->set_port(api().ntohs(v4->sin_port));
+    out->set_port(NPmcSocketAPI::functions().ntohs(v4->sin_port));
     return true;
   }
 };
@@ -107,7 +106,7 @@ class DataGramSocketIPX final : public DataGramSocket {
   int set_any_address() override {
     return local_address()->set("00000000:000000000000", IPmcNetworkAddress::kProtocolIpx, 0);
   }
-  SocketHandle create_socket() override { return api().socket(AF_IPX, SOCK_DGRAM, NSPROTO_IPX); }
+  SocketHandle create_socket() override { return NPmcSocketAPI::functions().socket(AF_IPX, SOCK_DGRAM, NSPROTO_IPX); }
 
   // Four network bytes, ":", six node bytes, each of up to two hexadecimal
   // digits; what cannot be read stays 0.
@@ -119,7 +118,7 @@ class DataGramSocketIPX final : public DataGramSocket {
     ipx->sa_family = AF_IPX;
     for (int i = 0; i < 4; ++i) ipx->sa_netnum[i] = static_cast<char>(bytes[i]);
     for (int i = 0; i < 6; ++i) ipx->sa_nodenum[i] = static_cast<char>(bytes[4 + i]);
-    ipx->sa_socket = api().htons(address->port());
+    ipx->sa_socket = NPmcSocketAPI::functions().htons(address->port());
     return true;
   }
 
@@ -131,7 +130,7 @@ class DataGramSocketIPX final : public DataGramSocket {
     std::snprintf(text, sizeof(text), "%02x%02x%02x%02x:%02x%02x%02x%02x%02x%02x", net[0], net[1], net[2], net[3],
                   node[0], node[1], node[2], node[3], node[4], node[5]);
     if (out->set(text, IPmcNetworkAddress::kProtocolIpx, 0) != kOk) return false;
-    out->set_port(api().ntohs(ipx->sa_socket));
+    out->set_port(NPmcSocketAPI::functions().ntohs(ipx->sa_socket));
     return true;
   }
 };
@@ -142,7 +141,7 @@ class DataGramSocketIPv6 final : public DataGramSocket {
   int set_any_address() override {
     return local_address()->set("0000:0000:0000:0000:0000:0000:0000:0000", IPmcNetworkAddress::kProtocolUdpIpv6, 0);
   }
-  SocketHandle create_socket() override { return api().socket(AF_INET6, SOCK_DGRAM, 0); }
+  SocketHandle create_socket() override { return NPmcSocketAPI::functions().socket(AF_INET6, SOCK_DGRAM, 0); }
 
   bool to_sockaddr(const IPmcNetworkAddress* address, void* out) const override {
     if (!address->host_text()) return false;
@@ -152,10 +151,11 @@ class DataGramSocketIPv6 final : public DataGramSocket {
     hints.ai_socktype = SOCK_DGRAM;
     const std::string port = std::to_string(address->port());
     addrinfo* found = nullptr;
-    if (api().getaddrinfo(address->host_text(), port.c_str(), &hints, &found) != 0 || !found) return false;
+    if (NPmcSocketAPI::functions().getaddrinfo(address->host_text(), port.c_str(), &hints, &found) != 0 || !found)
+      return false;
     const bool fits = found->ai_addr && found->ai_addrlen <= static_cast<size_t>(kSockaddrBytes);
     if (fits) std::memcpy(out, found->ai_addr, found->ai_addrlen);
-    api().freeaddrinfo(found);
+    NPmcSocketAPI::functions().freeaddrinfo(found);
     return fits;
   }
 
@@ -163,8 +163,8 @@ class DataGramSocketIPv6 final : public DataGramSocket {
     char host[NI_MAXHOST] = {};
     char service[NI_MAXSERV] = {};
     const auto* system = static_cast<const sockaddr*>(address);
-    if (api().getnameinfo(system, sizeof(sockaddr_in6), host, sizeof(host), service, sizeof(service),
-                          NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
+    if (NPmcSocketAPI::functions().getnameinfo(system, sizeof(sockaddr_in6), host, sizeof(host), service,
+                                               sizeof(service), NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
       return false;
     }
     if (out->set(host, family_to_protocol(system->sa_family), 0) != kOk) return false;
@@ -182,7 +182,7 @@ DataGramSocket* make_variant(int protocol) {
   }
 }
 
-bool known_protocol(int protocol) {
+bool socket_protocol_known(int protocol) {
   return protocol == IPmcNetworkAddress::kProtocolUdpIpv4 || protocol == IPmcNetworkAddress::kProtocolIpx ||
          protocol == IPmcNetworkAddress::kProtocolUdpIpv6;
 }
@@ -226,7 +226,7 @@ int parse_ipv6_group_text(const char* text, uint8_t bytes[16]) {
 int create_datagram_socket(int protocol, uint16_t local_port, DataGramSocket** out) {
   if (!out) return kErrInvalidArg;
   *out = nullptr;
-  if (!known_protocol(protocol)) return kErrInvalidArg;
+  if (!socket_protocol_known(protocol)) return kErrInvalidArg;
   DataGramSocketPtr socket(make_variant(protocol));
   if (!socket) return kErrNoMemory;
   int status = kOk;
@@ -245,18 +245,18 @@ int DataGramSocket::open() {
   started_ = true;
   handle_ = create_socket();
   if (handle_ == kNoSocket) {
-    logger()->log(kLogError, "fail socket(). WSAGetLastError()=%d", api().WSAGetLastError());
+    logger()->log(kLogError, "fail socket(). WSAGetLastError()=%d", NPmcSocketAPI::functions().WSAGetLastError());
     return kErrSocketCreate;
   }
   alignas(sockaddr_storage) char address[kSockaddrBytes] = {};
   if (!to_sockaddr(local_.get(), address)) return kErrSocketBind;
-  if (api().bind(handle_, reinterpret_cast<sockaddr*>(address), kSockaddrBytes) == SOCKET_ERROR) {
-    logger()->log(kLogError, "fail bind(). WSAGetLastError()=%d", api().WSAGetLastError());
+  if (NPmcSocketAPI::functions().bind(handle_, reinterpret_cast<sockaddr*>(address), kSockaddrBytes) == SOCKET_ERROR) {
+    logger()->log(kLogError, "fail bind(). WSAGetLastError()=%d", NPmcSocketAPI::functions().WSAGetLastError());
     return kErrSocketBind;
   }
   int length = kSockaddrBytes;
   std::memset(address, 0, sizeof(address));
-  if (api().getsockname(handle_, reinterpret_cast<sockaddr*>(address), &length) == SOCKET_ERROR) {
+  if (NPmcSocketAPI::functions().getsockname(handle_, reinterpret_cast<sockaddr*>(address), &length) == SOCKET_ERROR) {
     return kErrSystem;
   }
   if (!from_sockaddr(address, local_.get())) return kErrSystem;
@@ -267,7 +267,7 @@ int DataGramSocket::open() {
 
 DataGramSocket::~DataGramSocket() {
   local_.reset();
-  if (handle_ != kNoSocket) api().closesocket(handle_);
+  if (handle_ != kNoSocket) NPmcSocketAPI::functions().closesocket(handle_);
   if (started_) NPmcSocketAPI::cleanup();
 }
 
@@ -279,10 +279,11 @@ int DataGramSocket::send(const uint8_t* data, size_t length, const IPmcNetworkAd
                 local_->port(), host_of(destination), destination->port(), destination->port());
   alignas(sockaddr_storage) char address[kSockaddrBytes] = {};
   if (!to_sockaddr(destination, address)) return kErrInvalidArg;
-  const int sent = api().sendto(handle_, reinterpret_cast<const char*>(data), static_cast<int>(length), 0,
-                                reinterpret_cast<sockaddr*>(address), kSockaddrBytes);
+  const int sent =
+      NPmcSocketAPI::functions().sendto(handle_, reinterpret_cast<const char*>(data), static_cast<int>(length), 0,
+                                        reinterpret_cast<sockaddr*>(address), kSockaddrBytes);
   if (sent == SOCKET_ERROR) {
-    logger()->log(kLogError, "fail send(). WSAGetLastError()=%d", api().WSAGetLastError());
+    logger()->log(kLogError, "fail send(). WSAGetLastError()=%d", NPmcSocketAPI::functions().WSAGetLastError());
     return kErrSocketSend;
   }
   if (static_cast<size_t>(sent) != length) {
@@ -299,9 +300,10 @@ int DataGramSocket::receive(uint8_t* buffer, size_t capacity, int timeout_ms, si
   FD_ZERO(&readable);
   FD_SET(handle_, &readable);
   timeval limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
-  const int ready = api().select(0, &readable, nullptr, nullptr, timeout_ms == -1 ? nullptr : &limit);
+  const int ready =
+      NPmcSocketAPI::functions().select(0, &readable, nullptr, nullptr, timeout_ms == -1 ? nullptr : &limit);
   if (ready == SOCKET_ERROR) {
-    logger()->log(kLogError, "fail select(). WSAGetLastError()=%d", api().WSAGetLastError());
+    logger()->log(kLogError, "fail select(). WSAGetLastError()=%d", NPmcSocketAPI::functions().WSAGetLastError());
     return kErrSocketReceive;
   }
   if (ready == 0) {
@@ -310,10 +312,11 @@ int DataGramSocket::receive(uint8_t* buffer, size_t capacity, int timeout_ms, si
   }
   alignas(sockaddr_storage) char address[kSockaddrBytes] = {};
   int address_length = kSockaddrBytes;
-  const int length = api().recvfrom(handle_, reinterpret_cast<char*>(buffer), static_cast<int>(capacity), 0,
-                                    reinterpret_cast<sockaddr*>(address), &address_length);
+  const int length =
+      NPmcSocketAPI::functions().recvfrom(handle_, reinterpret_cast<char*>(buffer), static_cast<int>(capacity), 0,
+                                          reinterpret_cast<sockaddr*>(address), &address_length);
   if (length < 0) {
-    logger()->log(kLogError, "fail recvfrom(). WSAGetLastError()=%d", api().WSAGetLastError());
+    logger()->log(kLogError, "fail recvfrom(). WSAGetLastError()=%d", NPmcSocketAPI::functions().WSAGetLastError());
     return kErrSocketReceive;
   }
   *received = static_cast<size_t>(length);
@@ -334,10 +337,10 @@ int DataGramSocket::set_broadcast(bool on) {
   const int protocol = local_->protocol();
   if (protocol != IPmcNetworkAddress::kProtocolUdpIpv4 && protocol != IPmcNetworkAddress::kProtocolIpx) return kOk;
   const int value = on ? 1 : 0;
-  if (api().setsockopt(handle_, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&value), sizeof(value)) ==
-      SOCKET_ERROR) {
+  if (NPmcSocketAPI::functions().setsockopt(handle_, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&value),
+                                            sizeof(value)) == SOCKET_ERROR) {
     logger()->log(kLogError, "fail setsockopt(). can't set broadcast flag. WSAGetLastError()=%d",
-                  api().WSAGetLastError());
+                  NPmcSocketAPI::functions().WSAGetLastError());
     return kErrSystem;
   }
   return kOk;
@@ -354,14 +357,14 @@ int DataGramSocket::join_multicast(const char* group) {
 int DataGramSocket::join_ipv4_group(const char* group) {
   ip_mreq request{};
   if (!ipv4_from_text(group, &request.imr_multiaddr.S_un.S_addr)) {
-    logger()->log(kLogError, "fail inet_addr(). WSAGetLastError()=%d", api().WSAGetLastError());
+    logger()->log(kLogError, "fail inet_addr(). WSAGetLastError()=%d", NPmcSocketAPI::functions().WSAGetLastError());
     return kErrSystem;
   }
   request.imr_interface.S_un.S_addr = INADDR_ANY;
-  if (api().setsockopt(handle_, IPPROTO_IP, IP_ADD_MEMBERSHIP, reinterpret_cast<const char*>(&request),
-                       sizeof(request)) == SOCKET_ERROR) {
+  if (NPmcSocketAPI::functions().setsockopt(handle_, IPPROTO_IP, IP_ADD_MEMBERSHIP,
+                                            reinterpret_cast<const char*>(&request), sizeof(request)) == SOCKET_ERROR) {
     logger()->log(kLogError, "fail setsockopt(). can't set multicast flag. WSAGetLastError()=%d",
-                  api().WSAGetLastError());
+                  NPmcSocketAPI::functions().WSAGetLastError());
     return kErrSystem;
   }
   return kOk;
@@ -371,10 +374,10 @@ int DataGramSocket::join_ipv6_group(const char* group) {
   ipv6_mreq request{};
   if (int status = parse_ipv6_group_text(group, request.ipv6mr_multiaddr.u.Byte)) return status;
   request.ipv6mr_interface = 0;
-  if (api().setsockopt(handle_, IPPROTO_IPV6, IPV6_ADD_MEMBERSHIP, reinterpret_cast<const char*>(&request),
-                       sizeof(request)) == SOCKET_ERROR) {
+  if (NPmcSocketAPI::functions().setsockopt(handle_, IPPROTO_IPV6, IPV6_ADD_MEMBERSHIP,
+                                            reinterpret_cast<const char*>(&request), sizeof(request)) == SOCKET_ERROR) {
     logger()->log(kLogError, "fail setsockopt(). can't set multicast flag. WSAGetLastError()=%d",
-                  api().WSAGetLastError());
+                  NPmcSocketAPI::functions().WSAGetLastError());
     return kErrSystem;
   }
   return kOk;

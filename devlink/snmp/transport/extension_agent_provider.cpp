@@ -12,14 +12,14 @@ namespace devlink {
 
 namespace {
 
-using Functions = ExtensionAgentProvider::Functions;
+using AgentFunctions = ExtensionAgentProvider::Functions;
 using Column = ExtensionAgentProvider::Column;
 
-constexpr ProcBinding<Functions> kFunctions[] = {
-    {"SnmpExtensionInit", proc_slot<&Functions::SnmpExtensionInit>},
-    {"SnmpExtensionInitEx", proc_slot<&Functions::SnmpExtensionInitEx>},
-    {"SnmpExtensionQuery", proc_slot<&Functions::SnmpExtensionQuery>},
-    {"SnmpExtensionTrap", proc_slot<&Functions::SnmpExtensionTrap>},
+constexpr ProcBinding<AgentFunctions> kAgentFunctions[] = {
+    {"SnmpExtensionInit", proc_slot<&AgentFunctions::SnmpExtensionInit>},
+    {"SnmpExtensionInitEx", proc_slot<&AgentFunctions::SnmpExtensionInitEx>},
+    {"SnmpExtensionQuery", proc_slot<&AgentFunctions::SnmpExtensionQuery>},
+    {"SnmpExtensionTrap", proc_slot<&AgentFunctions::SnmpExtensionTrap>},
 };
 
 // The OIDs of the columns, by column number.
@@ -117,8 +117,8 @@ int integer(const AsnAny& value) { return value.asnType == ASN_INTEGER ? value.a
 }  // namespace
 
 int ExtensionAgentProvider::bind_functions(HMODULE module) {
-  Functions bound;
-  if (bind_procs(module, kFunctions, bound)) return kErrLibraryMissing;
+  AgentFunctions bound;
+  if (bind_procs(module, kAgentFunctions, bound)) return kErrLibraryMissing;
   HANDLE trap_event = nullptr;
   AsnObjectIdentifier view{};
   if (!bound.SnmpExtensionInit(GetTickCount(), &trap_event, &view)) return kErrLibraryMissing;

@@ -12,13 +12,13 @@ namespace devlink {
 
 namespace {
 
-using Functions = IpHelperProvider::Functions;
+using IpHelperFunctions = IpHelperProvider::Functions;
 
-constexpr ProcBinding<Functions> kFunctions[] = {
-    {"GetIpForwardTable", proc_slot<&Functions::GetIpForwardTable>},
-    {"GetNumberOfInterfaces", proc_slot<&Functions::GetNumberOfInterfaces>},
-    {"GetIfTable", proc_slot<&Functions::GetIfTable>},
-    {"GetIpAddrTable", proc_slot<&Functions::GetIpAddrTable>},
+constexpr ProcBinding<IpHelperFunctions> kIpHelperFunctions[] = {
+    {"GetIpForwardTable", proc_slot<&IpHelperFunctions::GetIpForwardTable>},
+    {"GetNumberOfInterfaces", proc_slot<&IpHelperFunctions::GetNumberOfInterfaces>},
+    {"GetIfTable", proc_slot<&IpHelperFunctions::GetIfTable>},
+    {"GetIpAddrTable", proc_slot<&IpHelperFunctions::GetIpAddrTable>},
 };
 
 uint32_t host_order(DWORD network_order) {
@@ -72,8 +72,8 @@ RowList<Row>* rows_of(Call call, Convert convert, int* status) {
 }  // namespace
 
 int IpHelperProvider::bind_functions(HMODULE module) {
-  Functions bound;
-  if (bind_procs(module, kFunctions, bound)) return kErrLibraryMissing;
+  IpHelperFunctions bound;
+  if (bind_procs(module, kIpHelperFunctions, bound)) return kErrLibraryMissing;
   functions_ = bound;
   return kOk;
 }

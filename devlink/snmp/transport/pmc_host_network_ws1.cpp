@@ -13,8 +13,6 @@ namespace devlink {
 
 namespace {
 
-const NPmcSocketAPI::Functions& api() { return NPmcSocketAPI::functions(); }
-
 // Exactly four numbers below 256 and nothing after the fourth.
 bool read_ipv4(const char* text, unsigned parts[4]) {
   char after = 0;
@@ -28,7 +26,7 @@ bool read_ipv4(const char* text, unsigned parts[4]) {
 int address_of(const hostent& entry, const char* raw, IPmcNetworkAddress** out) {
   in_addr address{};
   std::memcpy(&address, raw, sizeof address);
-  const char* text = api().inet_ntoa(address);
+  const char* text = NPmcSocketAPI::functions().inet_ntoa(address);
   if (!text) return kErrSystem;
   int status = kOk;
   IPmcNetworkAddress* made = create_network_address(&status);
@@ -73,7 +71,7 @@ int CPmcHostNetworkWs1::resolve_name(const char* name, IPmcAddressList** out) {
   if (!name || !out) return kErrInvalidArg;
   NPmcSocketAPI::StartupScope startup(NPmcSocketAPI::start_v11);
   if (startup.status()) return startup.status();
-  const hostent* entry = api().gethostbyname(name);
+  const hostent* entry = NPmcSocketAPI::functions().gethostbyname(name);
   if (!entry) return kErrSystem;
   int status = kOk;
   PmsPtr<IPmcAddressList> list(create_list<IPmcNetworkAddress>(&status));
@@ -94,9 +92,9 @@ int CPmcHostNetworkWs1::reverse_lookup(const char* text, std::unique_ptr<CPmsByt
   if (!text || !out) return kErrInvalidArg;
   NPmcSocketAPI::StartupScope startup(NPmcSocketAPI::start_v11);
   if (startup.status()) return startup.status();
-  const ULONG address = api().inet_addr(text);
+  const ULONG address = NPmcSocketAPI::functions().inet_addr(text);
   if (address == INADDR_NONE && std::strncmp(text, "255.255.255.255", 15) != 0) return kErrSystem;
-  const hostent* entry = api().gethostbyaddr(reinterpret_cast<const char*>(&address), 4, AF_INET);
+  const hostent* entry = NPmcSocketAPI::functions().gethostbyaddr(reinterpret_cast<const char*>(&address), 4, AF_INET);
   if (!entry || !entry->h_name) return kErrSystem;
   return make_byte_string(entry->h_name, out);
 }
@@ -110,8 +108,8 @@ int CPmcHostNetworkWs1::local_host_address(int protocol, IPmcNetworkAddress** ou
   NPmcSocketAPI::StartupScope startup(NPmcSocketAPI::start_v11);
   if (startup.status()) return startup.status();
   char host[1025];
-  if (api().gethostname(host, sizeof host) != 0) return kErrSystem;
-  const hostent* entry = api().gethostbyname(host);
+  if (NPmcSocketAPI::functions().gethostname(host, sizeof host) != 0) return kErrSystem;
+  const hostent* entry = NPmcSocketAPI::functions().gethostbyname(host);
   if (!entry || !entry->h_addr_list || !entry->h_addr_list[0]) return kErrSystem;
   return address_of(*entry, entry->h_addr_list[0], out);
 }
@@ -120,9 +118,9 @@ int CPmcHostNetworkWs1::service_port(const char* service, int, uint16_t* port) {
   if (!service || !port) return kErrInvalidArg;
   NPmcSocketAPI::StartupScope startup(NPmcSocketAPI::start_v11);
   if (startup.status()) return startup.status();
-  const servent* entry = api().getservbyname(service, "udp");
+  const servent* entry = NPmcSocketAPI::functions().getservbyname(service, "udp");
   if (!entry) return kErrSystem;
-  *port = api().ntohs(static_cast<u_short>(entry->s_port));
+  *port = NPmcSocketAPI::functions().ntohs(static_cast<u_short>(entry->s_port));
   return kOk;
 }
 

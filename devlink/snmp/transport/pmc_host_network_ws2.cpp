@@ -14,8 +14,6 @@ namespace devlink {
 
 namespace {
 
-const NPmcSocketAPI::Functions& api() { return NPmcSocketAPI::functions(); }
-
 using AddressResults = std::unique_ptr<ADDRINFOA, void (*)(PADDRINFOA)>;
 
 // getaddrinfo with AF_UNSPEC or the family, SOCK_DGRAM and the flags.
@@ -25,8 +23,8 @@ int lookup(const char* node, const char* service, int flags, int family, Address
   hints.ai_family = family;
   hints.ai_socktype = SOCK_DGRAM;
   PADDRINFOA found = nullptr;
-  if (api().getaddrinfo(node, service, &hints, &found) != 0 || !found) return kErrSystem;
-  out = AddressResults(found, api().freeaddrinfo);
+  if (NPmcSocketAPI::functions().getaddrinfo(node, service, &hints, &found) != 0 || !found) return kErrSystem;
+  out = AddressResults(found, NPmcSocketAPI::functions().freeaddrinfo);
   return kOk;
 }
 
@@ -38,8 +36,8 @@ int numeric_lookup(const char* text, AddressResults& out) {
 // family and its port.
 int address_of(const ADDRINFOA& result, IPmcNetworkAddress** out) {
   char host[NI_MAXHOST], service[NI_MAXSERV];
-  if (api().getnameinfo(result.ai_addr, static_cast<int>(result.ai_addrlen), host, sizeof host, service, sizeof service,
-                        NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+  if (NPmcSocketAPI::functions().getnameinfo(result.ai_addr, static_cast<int>(result.ai_addrlen), host, sizeof host,
+                                             service, sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0)
     return kErrSystem;
   int status = kOk;
   IPmcNetworkAddress* address = create_network_address(&status);
@@ -54,7 +52,7 @@ int address_of(const ADDRINFOA& result, IPmcNetworkAddress** out) {
 }
 
 // The codes a family is defined for (IPX has no lookups here).
-bool known_protocol(int protocol) {
+bool lookup_protocol_known(int protocol) {
   return protocol == IPmcNetworkAddress::kProtocolNone || protocol == IPmcNetworkAddress::kProtocolUdpIpv4 ||
          protocol == IPmcNetworkAddress::kProtocolUdpIpv6;
 }
@@ -66,7 +64,8 @@ int name_info_text(const char* text, int flags, std::unique_ptr<CPmsByteString>*
   AddressResults found(nullptr, nullptr);
   if (const int status = numeric_lookup(text, found)) return status;
   char host[NI_MAXHOST];
-  if (api().getnameinfo(found->ai_addr, static_cast<int>(found->ai_addrlen), host, sizeof host, nullptr, 0, flags) != 0)
+  if (NPmcSocketAPI::functions().getnameinfo(found->ai_addr, static_cast<int>(found->ai_addrlen), host, sizeof host,
+                                             nullptr, 0, flags) != 0)
     return kErrSystem;
   return make_byte_string(host, out);
 }
@@ -128,11 +127,11 @@ int CPmcHostNetworkWs2::reverse_lookup(const char* text, std::unique_ptr<CPmsByt
 int CPmcHostNetworkWs2::local_host_address(int protocol, IPmcNetworkAddress** out) {
   if (!out) return kErrInvalidArg;
   if (protocol == IPmcNetworkAddress::kProtocolIpx) return kErrNotSupported;
-  if (!known_protocol(protocol)) return kErrInvalidArg;
+  if (!lookup_protocol_known(protocol)) return kErrInvalidArg;
   NPmcSocketAPI::StartupScope startup(NPmcSocketAPI::start_v22);
   if (startup.status()) return startup.status();
   char host[NI_MAXHOST];
-  if (api().gethostname(host, sizeof host) != 0) return kErrSystem;
+  if (NPmcSocketAPI::functions().gethostname(host, sizeof host) != 0) return kErrSystem;
   AddressResults found(nullptr, nullptr);
   if (const int status = lookup(host, nullptr, AI_PASSIVE, protocol_to_family(protocol), found)) return status;
   return address_of(*found, out);
@@ -140,14 +139,14 @@ int CPmcHostNetworkWs2::local_host_address(int protocol, IPmcNetworkAddress** ou
 
 int CPmcHostNetworkWs2::service_port(const char* service, int protocol, uint16_t* port) {
   if (!service || !port) return kErrInvalidArg;
-  if (!known_protocol(protocol)) return kErrInvalidArg;
+  if (!lookup_protocol_known(protocol)) return kErrInvalidArg;
   NPmcSocketAPI::StartupScope startup(NPmcSocketAPI::start_v22);
   if (startup.status()) return startup.status();
   AddressResults found(nullptr, nullptr);
   if (const int status = lookup(nullptr, service, AI_PASSIVE, protocol_to_family(protocol), found)) return status;
   char number[NI_MAXSERV];
-  if (api().getnameinfo(found->ai_addr, static_cast<int>(found->ai_addrlen), nullptr, 0, number, sizeof number,
-                        NI_NUMERICSERV) != 0)
+  if (NPmcSocketAPI::functions().getnameinfo(found->ai_addr, static_cast<int>(found->ai_addrlen), nullptr, 0, number,
+                                             sizeof number, NI_NUMERICSERV) != 0)
     return kErrSystem;
   *port = static_cast<uint16_t>(std::atoi(number));
   return kOk;

@@ -13,7 +13,7 @@ namespace Qvpf {
 namespace {
 
 constexpr LONG kCustomPaper = 256;
-constexpr LONG kSameAsPaperSize = 267;
+constexpr LONG kSameAsPaperSizeValue = 267;
 constexpr DdmItemId kOutputPaperSizeItem = 262;
 constexpr DdmItemId kFirstFormWidth = 5889;
 constexpr DdmItemId kFirstFormLength = 5909;
@@ -63,12 +63,12 @@ HRESULT ReadOutputPaperSize(CDeviceModelMgr* manager, DEVMODEW* devmode, DWORD d
   std::string kind;
   if (SUCCEEDED(manager->GetCurrentOptionA("PDLKind", kind)) && kind != "MRQ" &&
       DdmFeatureIs(manager, devmode, devmodeSize, "FitToNewPage", "Off")) {
-    value = kSameAsPaperSize;
+    value = kSameAsPaperSizeValue;
     return S_OK;
   }
   std::string option;
   if (FAILED(ReadDdmFeature(manager, devmode, devmodeSize, "OutputPaperSize", option))) return E_FAIL;
-  value = option == "SameAsPaperSize" ? kSameAsPaperSize : DmPaperSizeOfOption(manager, option);
+  value = option == "SameAsPaperSize" ? kSameAsPaperSizeValue : DmPaperSizeOfOption(manager, option);
   return S_OK;
 }
 
@@ -261,7 +261,7 @@ HRESULT CDdmAdpt_OutputPaperSize::GetValue(DEVMODEW* devmode, DWORD devmodeSize,
 }
 
 HRESULT CDdmAdpt_OutputPaperSize::SetValue(DEVMODEW* devmode, DWORD devmodeSize, DdmItemId, LONG value) {
-  if (value == kSameAsPaperSize) {
+  if (value == kSameAsPaperSizeValue) {
     std::string kind;
     const HRESULT read = Manager()->GetCurrentOptionA("PDLKind", kind);
     if (FAILED(read)) return read;
@@ -288,7 +288,7 @@ HRESULT CDdmAdpt_OutputPaperSize::SetValue(DEVMODEW* devmode, DWORD devmodeSize,
 }
 
 bool CDdmAdpt_OutputPaperSize::GetValueList(DdmItemId, DdmValueList& values) {
-  values.push_back(kSameAsPaperSize);
+  values.push_back(kSameAsPaperSizeValue);
   ListOutputPaperSizes(Manager(), values);
   return true;
 }
@@ -311,7 +311,7 @@ void CDdmAdpt_OutputPaperSize_PS::AddServedIds(DdmIdList& ids) { ids.push_back(k
 
 HRESULT CDdmAdpt_OutputPaperSize_PS::GetValue(DEVMODEW* devmode, DWORD devmodeSize, DdmItemId, LONG* value) {
   if (!value) return E_FAIL;
-  *value = kSameAsPaperSize;
+  *value = kSameAsPaperSizeValue;
   std::string option;
   LONG number = 0;
   if (FeatureIs(devmode, devmodeSize, "BookletFitToNewPage", "On") &&
@@ -330,7 +330,7 @@ HRESULT CDdmAdpt_OutputPaperSize_PS::SetValue(DEVMODEW* devmode, DWORD devmodeSi
   const HRESULT read = ReadFeature(devmode, devmodeSize, "BookletFitToNewPage", booklet);
   if (FAILED(read)) return read;
   const bool bookletFits = booklet != "Off";
-  if (value == kSameAsPaperSize)
+  if (value == kSameAsPaperSizeValue)
     return SetFeature(devmode, devmodeSize, bookletFits ? "BookletFitToNewPage" : "FitToNewPage", "Off");
   const char* feature = bookletFits ? "BookletOutputPaperSize" : "OutputPaperSize";
   std::string option;

@@ -240,7 +240,7 @@ HRESULT CXmlDom::RemoveChild(IXMLDOMElement* parent, IXMLDOMNode* child) {
   IXMLDOMNode* removed = nullptr;
   const HRESULT result = ParentOrRoot(parent)->removeChild(child, &removed);
   if (FAILED(result)) return result;
-  if (removed) removed->Release();
+  ComRef<IXMLDOMNode>(removed).reset();
   child->Release();
   return result;
 }

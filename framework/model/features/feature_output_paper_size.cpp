@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/feature_names.h"
 #include "framework/model/features/feature_kind_support.h"
 #include "framework/model/features/feature_paper_size.h"
 #include "framework/model/forms/form_size_text.h"
@@ -15,7 +16,6 @@ namespace Qvpf {
 
 namespace {
 
-constexpr char kSameAsPaperSize[] = "SameAsPaperSize";
 constexpr char kLocalFormPrefix[] = "QVL_";
 constexpr UINT kSameAsPaperSizeTextId = 23052;
 // The form name "SameAsPaperSize" stands for.

@@ -14,6 +14,7 @@
 #include "framework/model/device_model.h"
 #include "framework/model/device_model_container.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/feature_names.h"
 #include "framework/model/features/feature_kind_support.h"
 #include "framework/model/forms/form.h"
 #include "framework/model/macro_options.h"
@@ -23,7 +24,6 @@ namespace Qvpf {
 namespace {
 
 constexpr char kSpecifySize[] = "SpecifySize";
-constexpr char kPaperSize[] = "PaperSize";
 // The system's predefined forms come first in the database's enumeration.
 constexpr DWORD kPredefinedForms = 118;
 // "SelectedFormType" by form type.

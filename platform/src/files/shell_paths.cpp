@@ -11,7 +11,7 @@
 namespace {
 
 // The part that ".." never climbs above: "X:\", "\\server\share\" or "\".
-size_t RootLength(std::u16string_view path) {
+size_t ShellRootLength(std::u16string_view path) {
   if (qvplat::IsDriveAbsolutePath(path)) return 3;
   if (path.size() >= 2 && qvplat::IsPathSeparator(path[0]) && qvplat::IsPathSeparator(path[1])) {
     const size_t server_end = path.find_first_of(u"\\/", 2);
@@ -24,7 +24,7 @@ size_t RootLength(std::u16string_view path) {
 }
 
 std::u16string Canonical(std::u16string_view path) {
-  const size_t root = RootLength(path);
+  const size_t root = ShellRootLength(path);
   const std::vector<std::u16string_view> parts = qvplat::ResolvedComponents(path.substr(root));
   std::u16string out(path.substr(0, root));
   for (char16_t& c : out)
@@ -38,9 +38,9 @@ std::u16string Canonical(std::u16string_view path) {
 
 std::u16string Joined(std::u16string_view directory, std::u16string_view file) {
   if (file.empty()) return std::u16string(directory);
-  if (directory.empty() || RootLength(file) >= 2) return std::u16string(file);
+  if (directory.empty() || ShellRootLength(file) >= 2) return std::u16string(file);
   if (qvplat::IsPathSeparator(file[0]))
-    return std::u16string(directory.substr(0, RootLength(directory) >= 2 ? 2 : 0)) + std::u16string(file);
+    return std::u16string(directory.substr(0, ShellRootLength(directory) >= 2 ? 2 : 0)) + std::u16string(file);
   std::u16string joined(directory);
   if (!qvplat::IsPathSeparator(joined.back())) joined += u'\\';
   return joined + std::u16string(file);

@@ -47,7 +47,7 @@ std::u16string WorkingFolder() {
 }
 
 // The part that ".." never climbs above: "X:" or "\\server\share".
-size_t RootLength(std::u16string_view path) {
+size_t FullPathRootLength(std::u16string_view path) {
   if (path.size() >= 2 && path[1] == u':') return 2;
   const size_t server_end = path.find_first_of(u"\\/", 2);
   if (server_end == std::u16string_view::npos) return path.size();
@@ -68,7 +68,7 @@ std::u16string FullPath(std::u16string_view name) {
   } else {
     absolute = WithBackslash(WorkingFolder()) + std::u16string(name);
   }
-  const size_t root = RootLength(absolute);
+  const size_t root = FullPathRootLength(absolute);
   const std::vector<std::u16string_view> parts = qvplat::ResolvedComponents(std::u16string_view(absolute).substr(root));
   std::u16string out = absolute.substr(0, root);
   for (char16_t& c : out)

@@ -8,7 +8,7 @@ namespace qvplat {
 
 namespace {
 
-constexpr PrinterTextField kTextFields[] = {
+constexpr PrinterTextField kPrinterTextFields[] = {
     {u"Name", &PrinterRecord::name, offsetof(PRINTER_INFO_2W, pPrinterName)},
     {u"Share Name", &PrinterRecord::share_name, offsetof(PRINTER_INFO_2W, pShareName)},
     {u"Port", &PrinterRecord::port, offsetof(PRINTER_INFO_2W, pPortName)},
@@ -57,11 +57,11 @@ bool CopyDevMode(const DEVMODEW* devmode, std::vector<BYTE>& bytes) {
   return true;
 }
 
-std::span<const PrinterTextField> PrinterTextFields() { return kTextFields; }
+std::span<const PrinterTextField> PrinterTextFields() { return kPrinterTextFields; }
 std::span<const PrinterNumberField> PrinterNumberFields() { return kNumberFields; }
 
 DWORD PrinterRecordFromInfo(const PRINTER_INFO_2W& info, PrinterRecord& record) {
-  for (const PrinterTextField& field : kTextFields)
+  for (const PrinterTextField& field : kPrinterTextFields)
     record.*field.member = WideArg(FieldAt<LPCWSTR>(info, field.info2_offset));
   for (const PrinterNumberField& field : kNumberFields) record.*field.member = FieldAt<DWORD>(info, field.info2_offset);
   record.devmode.clear();
@@ -73,7 +73,7 @@ DWORD PrinterRecordFromInfo(const PRINTER_INFO_2W& info, PrinterRecord& record) 
 }
 
 LONG LoadPrinterRecord(const RegKey& key, PrinterRecord& record) {
-  for (const PrinterTextField& field : kTextFields) {
+  for (const PrinterTextField& field : kPrinterTextFields) {
     if (LONG rc = key.ReadString(field.value_name, record.*field.member); rc != ERROR_SUCCESS) return rc;
   }
   for (const PrinterNumberField& field : kNumberFields) {
@@ -86,7 +86,7 @@ LONG LoadPrinterRecord(const RegKey& key, PrinterRecord& record) {
 }
 
 LONG StorePrinterRecord(const RegKey& key, const PrinterRecord& record) {
-  for (const PrinterTextField& field : kTextFields) {
+  for (const PrinterTextField& field : kPrinterTextFields) {
     if (LONG rc = key.WriteString(field.value_name, record.*field.member); rc != ERROR_SUCCESS) return rc;
   }
   for (const PrinterNumberField& field : kNumberFields) {

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kEditId = 1001;
 constexpr int kDefaultMinVisible = 30;
-constexpr size_t kLargestLimit = 0x7FFFFFFE;
+constexpr size_t kComboLargestLimit = 0x7FFFFFFE;
 constexpr WPARAM kKeyF4 = VK_F1 + 3;
 
 class ComboBoxState : public ControlState {
@@ -32,7 +32,7 @@ class ComboBoxState : public ControlState {
   int selection = -1;
   bool dropped = false;
   bool focused = false;
-  size_t limit = kLargestLimit;
+  size_t limit = kComboLargestLimit;
   HWND edit = nullptr;  // editable boxes
   HWND list = nullptr;  // drop-down boxes
   // The box itself is setting the edit's text: no edit notifications.
@@ -479,7 +479,7 @@ LRESULT CALLBACK ComboBoxProc(HWND combo, UINT message, WPARAM wparam, LPARAM lp
     }
     case CB_LIMITTEXT:
       if (!state.edit) return CB_ERR;
-      state.limit = wparam ? wparam : kLargestLimit;
+      state.limit = wparam ? wparam : kComboLargestLimit;
       SendMessageW(state.edit, EM_LIMITTEXT, wparam, 0);
       return TRUE;
     case CB_SHOWDROPDOWN: SetDropped(combo, state, wparam != 0); return TRUE;

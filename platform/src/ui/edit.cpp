@@ -24,7 +24,7 @@ class EditState : public ControlState {
   bool focused = false;
 };
 
-std::u16string& TextOf(HWND edit) { return PeekWindow(edit)->text; }
+std::u16string& EditText(HWND edit) { return PeekWindow(edit)->text; }
 
 void NotifyChanged(HWND edit) {
   NotifyParent(edit, EN_UPDATE);
@@ -35,7 +35,7 @@ void NotifyChanged(HWND edit) {
 // room for; EN_MAXTEXT when it had to be cut.
 void ReplaceSelection(HWND edit, std::u16string insert, bool undoable) {
   auto& state = EnsureState<EditState>(edit);
-  std::u16string& text = TextOf(edit);
+  std::u16string& text = EditText(edit);
   const size_t from = std::min(state.start, state.end);
   const size_t to = std::max(state.start, state.end);
   const size_t kept = text.size() - (to - from);
@@ -89,7 +89,7 @@ void TypeChar(HWND edit, WCHAR c) {
 
 void KeyDown(HWND edit, WPARAM key) {
   auto& state = EnsureState<EditState>(edit);
-  const size_t size = TextOf(edit).size();
+  const size_t size = EditText(edit).size();
   switch (key) {
     case VK_LEFT: state.start = state.end = state.end ? state.end - 1 : 0; break;
     case VK_RIGHT: state.start = state.end = std::min(state.end + 1, size); break;
@@ -105,7 +105,7 @@ void KeyDown(HWND edit, WPARAM key) {
 
 void SetSelection(HWND edit, LPARAM from, LPARAM to) {
   auto& state = EnsureState<EditState>(edit);
-  const auto size = static_cast<LPARAM>(TextOf(edit).size());
+  const auto size = static_cast<LPARAM>(EditText(edit).size());
   if (from == -1) {
     state.start = state.end;
     return;
@@ -120,8 +120,8 @@ void SetSelection(HWND edit, LPARAM from, LPARAM to) {
 void Undo(HWND edit) {
   auto& state = EnsureState<EditState>(edit);
   if (!state.can_undo) return;
-  std::swap(TextOf(edit), state.undo_text);
-  state.start = state.end = TextOf(edit).size();
+  std::swap(EditText(edit), state.undo_text);
+  state.start = state.end = EditText(edit).size();
   state.modified = true;
   NotifyChanged(edit);
 }
@@ -138,7 +138,7 @@ void PaintEdit(HWND edit) {
   RECT client{};
   GetClientRect(edit, &client);
   FillRect(dc, &client, background);
-  std::u16string shown = TextOf(edit);
+  std::u16string shown = EditText(edit);
   if (style & ES_PASSWORD) shown.assign(shown.size(), state.password);
   RECT text_rect{client.left + 2, client.top + 1, client.right - 2, client.bottom - 1};
   const UINT format = DT_NOPREFIX | DT_NOCLIP | ((style & ES_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE) |
@@ -225,7 +225,7 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam)
       SetStyle(edit, wparam ? StyleOf(edit) | ES_PASSWORD : StyleOf(edit) & ~ES_PASSWORD);
       return 0;
     case EM_GETPASSWORDCHAR: return (StyleOf(edit) & ES_PASSWORD) ? state.password : 0;
-    case EM_GETLINECOUNT: return 1 + std::count(TextOf(edit).begin(), TextOf(edit).end(), u'\n');
+    case EM_GETLINECOUNT: return 1 + std::count(EditText(edit).begin(), EditText(edit).end(), u'\n');
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: PaintEdit(edit); return 0;
   }

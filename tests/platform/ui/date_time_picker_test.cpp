@@ -18,7 +18,7 @@ std::vector<NMDATETIMECHANGE>& Changes() {
   return changes;
 }
 
-LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK PickerParentProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lparam)->code == DTN_DATETIMECHANGE)
     Changes().push_back(*reinterpret_cast<NMDATETIMECHANGE*>(lparam));
   return DefWindowProcW(window, message, wparam, lparam);
@@ -32,7 +32,7 @@ class DateTimePickerTest : public qvtest::UiTest {
     static const ATOM atom = [] {
       WNDCLASSEXW c{};
       c.cbSize = sizeof(c);
-      c.lpfnWndProc = ParentProc;
+      c.lpfnWndProc = PickerParentProc;
       c.lpszClassName = u"PickerParent";
       return RegisterClassExW(&c);
     }();

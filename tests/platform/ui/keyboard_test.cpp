@@ -8,8 +8,8 @@ namespace {
 
 using testing::ElementsAre;
 
-constexpr int kName = 1001;
-constexpr int kDuplex = 1005;
+constexpr int kKeyboardNameId = 1001;
+constexpr int kKeyboardDuplexId = 1005;
 
 std::vector<std::string>& Log() {
   static std::vector<std::string> log;
@@ -52,7 +52,7 @@ class KeyboardTest : public qvtest::UiTest {
     dialog_ = CreateDialogParamW(qvtest::TestDialogs(), MAKEINTRESOURCEW(100), nullptr, DialogProc, 0);
     ASSERT_NE(dialog_, nullptr);
     ShowWindow(dialog_, SW_SHOW);
-    name_ = GetDlgItem(dialog_, kName);
+    name_ = GetDlgItem(dialog_, kKeyboardNameId);
     saved_edit_proc =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrW(name_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditSubclass)));
   }
@@ -72,8 +72,8 @@ TEST_F(KeyboardTest, F1ReachesTheFocusFirstThenTheDialogAsHelpForTheFocusedContr
 TEST_F(KeyboardTest, AltKeyGoesToTheFocusThenTheAccessKeysThenTheKeyUp) {
   ASSERT_TRUE(qvtest::ui::PressAltKey(name_, u'd'));
   EXPECT_THAT(Log(), ElementsAre("edit WM_SYSKEYDOWN D", "dialog clicked 1005"));
-  EXPECT_EQ(IsDlgButtonChecked(dialog_, kDuplex), static_cast<UINT>(BST_CHECKED));
-  EXPECT_EQ(GetFocus(), GetDlgItem(dialog_, kDuplex)) << "the key-up goes to the window focused by then";
+  EXPECT_EQ(IsDlgButtonChecked(dialog_, kKeyboardDuplexId), static_cast<UINT>(BST_CHECKED));
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog_, kKeyboardDuplexId)) << "the key-up goes to the window focused by then";
 
   Log().clear();
   ASSERT_TRUE(qvtest::ui::PressAltKey(name_, u'q')) << "a key no control marks";
@@ -82,10 +82,10 @@ TEST_F(KeyboardTest, AltKeyGoesToTheFocusThenTheAccessKeysThenTheKeyUp) {
 }
 
 TEST_F(KeyboardTest, APressReleasedOffTheButtonDoesNotClickIt) {
-  HWND duplex = GetDlgItem(dialog_, kDuplex);
+  HWND duplex = GetDlgItem(dialog_, kKeyboardDuplexId);
   ASSERT_TRUE(qvtest::ui::PressOutside(duplex));
   EXPECT_TRUE(Log().empty());
-  EXPECT_EQ(IsDlgButtonChecked(dialog_, kDuplex), static_cast<UINT>(BST_UNCHECKED));
+  EXPECT_EQ(IsDlgButtonChecked(dialog_, kKeyboardDuplexId), static_cast<UINT>(BST_UNCHECKED));
   EXPECT_EQ(GetFocus(), duplex) << "the press itself focuses the button";
   EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_FALSE(SendMessageW(duplex, BM_GETSTATE, 0, 0) & BST_PUSHED);

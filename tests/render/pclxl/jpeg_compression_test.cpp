@@ -20,8 +20,10 @@ using ::testing::ElementsAre;
 // this much of the source.
 constexpr int kJpegTolerance = 12;
 
-uint32_t Smooth(LONG x, LONG y) { return uint32_t(x * 2) << 16 | uint32_t(y * 3) << 8 | uint32_t((x + y) & 0xFF); }
-uint32_t Noise(LONG x, LONG y) { return (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u * 2654435761u); }
+uint32_t SmoothJpegPixel(LONG x, LONG y) {
+  return uint32_t(x * 2) << 16 | uint32_t(y * 3) << 8 | uint32_t((x + y) & 0xFF);
+}
+uint32_t NoiseJpegPixel(LONG x, LONG y) { return (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u * 2654435761u); }
 
 int ChannelError(Rgb a, Rgb b) {
   int worst = 0;
@@ -57,8 +59,8 @@ std::vector<Rgb> ColorsOf(const SourceBitmap& bitmap) {
 }
 
 TEST(JpegCompression, ASmoothPictureGoesOutAsOneJpegBlockWithinTolerance) {
-  SourceBitmap large(BMF_24BPP, 96, 64, true, Smooth);
-  SourceBitmap smaller(BMF_24BPP, 40, 30, false, Smooth);
+  SourceBitmap large(BMF_24BPP, 96, 64, true, SmoothJpegPixel);
+  SourceBitmap smaller(BMF_24BPP, 40, 30, false, SmoothJpegPixel);
   // The second image reuses the temp file from its start.
   const Sent sent = SendImages(2, {&large, &smaller});
   std::vector<std::string> operators;
@@ -87,9 +89,9 @@ TEST(JpegCompression, ASmoothPictureGoesOutAsOneJpegBlockWithinTolerance) {
 // picture wider than JPEG allows fails inside the library: each goes out the
 // ordinary way, exactly.
 TEST(JpegCompression, WhatJpegCannotTakeGoesOutTheOrdinaryWay) {
-  SourceBitmap noise(BMF_24BPP, 64, 64, true, Noise);
-  SourceBitmap tiny(BMF_24BPP, 16, 16, true, Smooth);
-  SourceBitmap wide(BMF_24BPP, 65535, 2, true, Smooth);
+  SourceBitmap noise(BMF_24BPP, 64, 64, true, NoiseJpegPixel);
+  SourceBitmap tiny(BMF_24BPP, 16, 16, true, SmoothJpegPixel);
+  SourceBitmap wide(BMF_24BPP, 65535, 2, true, SmoothJpegPixel);
   const struct {
     const char* name;
     const SourceBitmap* bitmap;

@@ -96,7 +96,7 @@ class MenuTest : public DescribedDataMgrTest {
   ~MenuTest() override { qvtest::ui::ResetUi(); }
 
   std::unique_ptr<Qvpf::CMenu> MakeMenu(const std::string& name) {
-    auto entry = Qvpf::AsMenuEntry(creator_.CreateMenuEntry(page_, Qvpf::kLayoutTypeMenu, name, 1));
+    auto entry = Qvpf::AsMenuEntry(creator_.CreateMenuEntry(page_, Qvpf::kTypeMenu, name, 1));
     auto* menu = dynamic_cast<Qvpf::CMenu*>(entry.get());
     if (menu == nullptr) return nullptr;
     entry.release();
@@ -188,7 +188,7 @@ TEST_F(MenuTest, AReadOnlySheetGreysEveryOptionButTheCurrentOne) {
   ASSERT_FALSE(readOnly.IsEditable());
   Qvpf::CCtrCreator creator(&readOnly, &dataMgr_);
   Set("Pick", "A");
-  auto entry = Qvpf::AsMenuEntry(creator.CreateMenuEntry(page_, Qvpf::kLayoutTypeMenuItem, "MI_Pick", 1));
+  auto entry = Qvpf::AsMenuEntry(creator.CreateMenuEntry(page_, Qvpf::kTypeMenuItem, "MI_Pick", 1));
   ASSERT_NE(entry, nullptr);
   std::vector<UINT> states;
   for (const auto& item : entry->GetItems()) states.push_back(item.state);
