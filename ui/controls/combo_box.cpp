@@ -309,7 +309,9 @@ void CIconicComboBox::DrawOptionIcon(DRAWITEMSTRUCT* item) {
   if (GetDataMgr()->GetOptionAttributeList(GetKeyword(), option, "*Icon:", values) != S_OK || values.empty()) return;
   // The number comes last, after the module the description names.
   const std::string& value = values.back();
-  const UINT id = static_cast<UINT>(std::strtoul(value.c_str() + value.find_last_of('.') + 1, nullptr, 10));
+  const size_t dot = value.find_last_of('.');
+  const size_t digits = dot == std::string::npos ? 0 : dot + 1;
+  const UINT id = static_cast<UINT>(std::strtoul(value.c_str() + digits, nullptr, 10));
   std::u16string module;
   if (id == 0 || GetDataMgr()->GetDefaultResourceDllName("Layout", module) != S_OK) return;
   HMODULE resources = GetDataMgr()->FindResource(module, id, RT_GROUP_ICON);
