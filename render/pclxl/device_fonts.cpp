@@ -31,7 +31,7 @@ enum HeaderField : DWORD {
   kNames = 39,
   kBaseValue = 53,
   kDirectTable = 57,
-  kSymbolSet = 73,
+  kSymbolSetField = 73,
   kExtendedBlock = 77,
 };
 // Extended width block fields: offsets from its start.
@@ -113,7 +113,6 @@ WORD FindArrayWidth(DeviceFontReader* r, WORD code) {
   return kNoGlyphWidth;
 }
 
-constexpr uint16_t kFontRecordKind = 11;
 constexpr size_t kSecondNameField = 1, kFontDataField = 5;
 constexpr size_t kFamilyNameBytes = 80;
 
@@ -292,7 +291,7 @@ int ParseDeviceFontRecord(const BYTE* metricsHeader, DeviceFontReader* reader, D
   r.keptOffset = ReadWordAt(&r, kKeptOffset) - DWORD{r.baseValue};
   r.namesOffset = ReadLongAt(&r, kNames);
   r.directTable = ReadWordAt(&r, kDirectTable);
-  r.symbolSetText = ReadLongAt(&r, kSymbolSet);
+  r.symbolSetText = ReadLongAt(&r, kSymbolSetField);
   r.symbolSet = r.ok ? ParseSymbolSet(&r, r.symbolSetText) : -1;
   r.extended = ReadWordAt(&r, kExtendedBlock);
   if (r.extended == 0) return 0;
@@ -347,11 +346,22 @@ int LoadDeviceFontName(DeviceDataStore* store, std::vector<BYTE>& block, DWORD r
   return 1;
 }
 
+namespace {
+// The engine's glyph set of the first 256 codes: computed once for the
+// module and given back to the engine when the module is unloaded.
+struct DefaultGlyphSetOwner {
+  FD_GLYPHSET* set = nullptr;
+  ~DefaultGlyphSetOwner() {
+    if (set) EngFreeMem(set);
+  }
+};
+}  // namespace
+
 FD_GLYPHSET* GetDefaultGlyphSet() {
-  static FD_GLYPHSET* set = nullptr;
+  static DefaultGlyphSetOwner owner;
   CriticalSectionGuard guard(FontLock());
-  if (!set) set = EngComputeGlyphSet(0, 0, 256);
-  return set;
+  if (!owner.set) owner.set = EngComputeGlyphSet(0, 0, 256);
+  return owner.set;
 }
 
 std::vector<WCHAR> CollectTrueTypeFaceNames() {
