@@ -14,26 +14,14 @@
 #include "support/machine_root.h"
 #include "support/pclxl_interpreter.h"
 #include "support/qvhost_run.h"
+#include "support/sheet_fixture.h"
 
 namespace {
 
 using qvtest::ProgramRun;
 
-class SheetControls : public testing::Test {
+class SheetControls : public qvtest::SheetFixture {
  protected:
-  SheetControls() {
-    const ProgramRun install = Run({"install"});
-    EXPECT_EQ(install.exit_code, 0) << install.err;
-  }
-  ProgramRun Run(const std::vector<std::string>& arguments) const { return qvtest::RunQvhost(root_.path(), arguments); }
-  // The sheet run with the steps; its exit code checked.
-  std::string Sheet(std::vector<std::string> steps, int exit_code = 0) const {
-    steps.insert(steps.begin(), "sheet");
-    const ProgramRun run = Run(steps);
-    EXPECT_EQ(run.exit_code, exit_code) << run.out << run.err;
-    return run.out;
-  }
-  std::string Path(const std::string& name) const { return root_.path() + "/" + name; }
   static size_t Count(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -44,8 +32,6 @@ class SheetControls : public testing::Test {
     const qvtest::RgbPicture b = qvtest::ReadPng(second);
     return a.width > 0 && a.width == b.width && a.height == b.height && a.rgb == b.rgb;
   }
-
-  const qvtest::TempMachineRoot root_;
 };
 
 // Copies outside the feature's range are refused with the range when the

@@ -10,6 +10,7 @@
 #include "support/machine_root.h"
 #include "support/pclxl_interpreter.h"
 #include "support/qvhost_run.h"
+#include "support/sheet_fixture.h"
 
 namespace {
 
@@ -64,23 +65,7 @@ int Darkest(const qvtest::RgbPicture& picture, const Box& row, uint32_t from, ui
   return darkest;
 }
 
-class SheetLists : public testing::Test {
- protected:
-  SheetLists() {
-    const ProgramRun install = Run({"install"});
-    EXPECT_EQ(install.exit_code, 0) << install.err;
-  }
-  ProgramRun Run(const std::vector<std::string>& arguments) const { return qvtest::RunQvhost(root_.path(), arguments); }
-  std::string Sheet(std::vector<std::string> steps) const {
-    steps.insert(steps.begin(), "sheet");
-    const ProgramRun run = Run(steps);
-    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-    return run.out;
-  }
-  std::string Path(const std::string& name) const { return root_.path() + "/" + name; }
-
-  const qvtest::TempMachineRoot root_;
-};
+class SheetLists : public qvtest::SheetFixture {};
 
 TEST_F(SheetLists, TheOpenPaperListShowsAnUnavailableSizeInGreyAndARefusedOneWithAWarning) {
   const std::string closed = Path("closed.png");

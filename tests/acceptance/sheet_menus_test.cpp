@@ -10,6 +10,7 @@
 
 #include "support/machine_root.h"
 #include "support/qvhost_run.h"
+#include "support/sheet_fixture.h"
 
 namespace {
 
@@ -17,23 +18,17 @@ using qvtest::ProgramRun;
 
 constexpr char kCopiesTopic[] = "help: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500.chm::copies.htm\n";
 
-class SheetMenus : public testing::Test {
+class SheetMenus : public qvtest::SheetFixture {
  protected:
-  SheetMenus() {
-    const ProgramRun install = Run({"install"});
-    EXPECT_EQ(install.exit_code, 0) << install.err;
-  }
-  ProgramRun Run(const std::vector<std::string>& arguments) const { return qvtest::RunQvhost(root_.path(), arguments); }
-  ProgramRun Sheet(std::vector<std::string> steps) const {
+  // The Basic page run with the steps, its exit code left to the test.
+  ProgramRun BasicSheet(std::vector<std::string> steps) const {
     steps.insert(steps.begin(), {"sheet", "--page", "Basic"});
     return Run(steps);
   }
-
-  const qvtest::TempMachineRoot root_;
 };
 
 TEST_F(SheetMenus, ARightClickOnCopiesShowsItsHelpMenuAndHelpOpensItsTopic) {
-  const ProgramRun run = Sheet({"--rclick", "SPN_T002_Copies", "--menu", "Help", "--ok"});
+  const ProgramRun run = BasicSheet({"--rclick", "SPN_T002_Copies", "--menu", "Help", "--ok"});
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("menu: Help [chosen]\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(kCopiesTopic), std::string::npos) << run.out;
@@ -52,7 +47,7 @@ TEST_F(SheetMenus, AMenuLeftWithoutAChoiceOrWithoutTheItemOpensNoTopic) {
       {{"--rclick", "SPN_T002_Copies", "--menu", "Print", "--cancel"}, 1, "--menu Print: the menu shows no such item"},
   };
   for (const auto& c : cases) {
-    const ProgramRun run = Sheet(c.steps);
+    const ProgramRun run = BasicSheet(c.steps);
     EXPECT_EQ(run.exit_code, c.exit_code) << run.out << run.err;
     EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("menu: Help\n"), std::string::npos) << run.out;
@@ -61,7 +56,7 @@ TEST_F(SheetMenus, AMenuLeftWithoutAChoiceOrWithoutTheItemOpensNoTopic) {
 }
 
 TEST_F(SheetMenus, AControlWithoutAHelpTopicShowsNoMenu) {
-  const ProgramRun run = Sheet({"--rclick", "CMB_T002_PaperSize", "--menu", "Help", "--cancel"});
+  const ProgramRun run = BasicSheet({"--rclick", "CMB_T002_PaperSize", "--menu", "Help", "--cancel"});
   EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
   EXPECT_NE(run.err.find("--menu Help: no menu opened"), std::string::npos) << run.err;
   EXPECT_EQ(run.out.find("menu: "), std::string::npos) << run.out;

@@ -14,6 +14,7 @@
 #include "support/machine_root.h"
 #include "support/pclxl_interpreter.h"
 #include "support/qvhost_run.h"
+#include "support/sheet_fixture.h"
 
 namespace {
 
@@ -43,23 +44,7 @@ PictureBox PictureBoundsOf(const qvtest::RgbPicture& picture, pictures::Rgb rgb)
   return box;
 }
 
-class SheetPictures : public testing::Test {
- protected:
-  SheetPictures() {
-    const ProgramRun install = Run({"install"});
-    EXPECT_EQ(install.exit_code, 0) << install.err;
-  }
-  ProgramRun Run(const std::vector<std::string>& arguments) const { return qvtest::RunQvhost(root_.path(), arguments); }
-  std::string Sheet(std::vector<std::string> steps) const {
-    steps.insert(steps.begin(), "sheet");
-    const ProgramRun run = Run(steps);
-    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-    return run.out;
-  }
-  std::string Path(const std::string& name) const { return root_.path() + "/" + name; }
-
-  const qvtest::TempMachineRoot root_;
-};
+class SheetPictures : public qvtest::SheetFixture {};
 
 // From "Auto", each click on the picture stores the next colour mode; the
 // third comes back to "Auto". Each sheet opens with what the one before it
