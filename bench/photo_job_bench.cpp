@@ -2,13 +2,13 @@
 // JPEG, beside Ghostscript's PCL XL colour device writing JPEG for the same
 // 4960 x 7016 pixels at the same place on an A4 page at 600 dpi: each a
 // process of its own, timed and measured (peak resident memory) the same
-// way. Counters: "time_ratio" (goal at most 1.0), "bytes_ratio" (at most
-// 1.1) and "memory_ratio" (at most 2.0), ours over Ghostscript's; beside
-// the wall time's ratio, "cpu_ratio" of the processor time each spent.
+// way, each reading the pixels uncompressed (a bitmap file for us, the raw
+// RGB bytes for Ghostscript), so that neither pays for unpacking its input. Counters: "time_ratio" (goal at most 1.0),
+// "bytes_ratio" (at most 1.1) and "memory_ratio" (at most 2.0), ours over Ghostscript's; beside the wall time's ratio,
+// "cpu_ratio" of the processor time each spent.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,15 +93,27 @@ std::vector<uint8_t> PhotoPixels() {
   return rgb;
 }
 
-bool WritePng(const std::string& path, const std::vector<uint8_t>& rgb) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = kPhotoWidth;
-  image.height = kPhotoHeight;
-  image.format = PNG_FORMAT_RGB;
-  const bool written = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return written;
+// The pixels as a 24-bit bottom-up bitmap file.
+bool WriteBmp(const std::string& path, const std::vector<uint8_t>& rgb) {
+  const uint32_t rowBytes = kPhotoWidth * 3;  // a whole number of words already
+  const uint32_t bitsBytes = rowBytes * kPhotoHeight;
+  BITMAPFILEHEADER file{0x4D42, DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + bitsBytes), 0, 0,
+                        DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))};
+  BITMAPINFOHEADER info{
+      sizeof(BITMAPINFOHEADER), LONG(kPhotoWidth), LONG(kPhotoHeight), 1, 24, BI_RGB, bitsBytes, 0, 0, 0, 0};
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&file), sizeof file).write(reinterpret_cast<const char*>(&info), sizeof info);
+  std::vector<uint8_t> row(rowBytes);
+  for (uint32_t y = kPhotoHeight; y-- > 0;) {
+    const uint8_t* in = rgb.data() + size_t{y} * rowBytes;
+    for (uint32_t x = 0; x < kPhotoWidth; ++x) {
+      row[x * 3] = in[x * 3 + 2];
+      row[x * 3 + 1] = in[x * 3 + 1];
+      row[x * 3 + 2] = in[x * 3];
+    }
+    out.write(reinterpret_cast<const char*>(row.data()), std::streamsize(rowBytes));
+  }
+  return bool(out);
 }
 
 // Where the print command puts the picture: fitted into the printable
@@ -148,14 +160,14 @@ std::string Ghostscript() {
   return {};
 }
 
-// The printer with JPEG image compression, the picture as a PNG for us and
-// as raw pixels with its PostScript page for Ghostscript.
+// The printer with JPEG image compression, the picture as a bitmap for us
+// and as raw pixels with its PostScript page for Ghostscript.
 bool SetUpPhotoJob(const std::string& root) {
   if (qvtest::RunQvhost(root, {"install"}).exit_code != 0 ||
       qvtest::RunQvhost(root, {"options", "-o", "ImageCompression=JPEG"}).exit_code != 0)
     return false;
   const std::vector<uint8_t> rgb = PhotoPixels();
-  return WritePng(root + "/photo.png", rgb) && WritePostScript(root, rgb, PicturePlace(root));
+  return WriteBmp(root + "/photo.bmp", rgb) && WritePostScript(root, rgb, PicturePlace(root));
 }
 
 void BM_PhotoJobAgainstGhostscript(benchmark::State& state) {
@@ -175,7 +187,7 @@ void BM_PhotoJobAgainstGhostscript(benchmark::State& state) {
   }
   ProcessCost ours, theirs;
   for (auto _ : state) {
-    ours = Measure(root, {QVHOST_PATH, "--root", root, "print", "--output", root + "/ours.pxl", root + "/photo.png"});
+    ours = Measure(root, {QVHOST_PATH, "--root", root, "print", "--output", root + "/ours.pxl", root + "/photo.bmp"});
     theirs = Measure(
         root, {gs, "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "--permit-file-read=" + root + "/", "-sDEVICE=pxlcolor",
                "-dCompressMode=2", "-r600", "-sOutputFile=" + root + "/gs.pxl", root + "/photo.ps"});

@@ -3,13 +3,72 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/print/bmp_reader.h"
 #include "host/print/gdi_guards.h"
+#include "host/print/png_reader.h"
 
 namespace qvhost {
+
+class ImageDocument::Bands {
+ public:
+  virtual ~Bands() = default;
+  // Draws the rows [first, last) of the picture, counted from its top,
+  // onto `to`; the rows come in order from the top.
+  virtual bool Draw(HDC dc, const RECT& to, LONG first, LONG last) = 0;
+};
 
 namespace {
 
 constexpr LONG kBandRows = 256;
+
+class WholePictureBands : public ImageDocument::Bands {
+ public:
+  explicit WholePictureBands(const DibImage& image) : image_(image) {}
+  bool Draw(HDC dc, const RECT& to, LONG first, LONG last) override {
+    return StretchDibRows(dc, to, image_, first, last);
+  }
+
+ private:
+  const DibImage& image_;
+};
+
+// One band's memory serves every band: fresh pages for each would cost as
+// much as drawing them.
+class PngFileBands : public ImageDocument::Bands {
+ public:
+  explicit PngFileBands(std::unique_ptr<PngRowReader> reader) : reader_(std::move(reader)) {}
+  bool Draw(HDC dc, const RECT& to, LONG first, LONG last) override {
+    const LONG rows = last - first;
+    const BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), reader_->Width(), -rows, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    band_.info.assign(reinterpret_cast<const BYTE*>(&header), reinterpret_cast<const BYTE*>(&header) + sizeof header);
+    const size_t stride = DibRowBytes(reader_->Width(), 24);
+    band_.bits.resize(stride * static_cast<size_t>(rows));
+    return reader_->ReadRows(rows, band_.bits.data(), stride) && StretchDibImage(dc, to, band_);
+  }
+
+ private:
+  std::unique_ptr<PngRowReader> reader_;
+  DibImage band_;
+};
+
+class BmpFileBands : public ImageDocument::Bands {
+ public:
+  explicit BmpFileBands(std::unique_ptr<BmpRowReader> reader) : reader_(std::move(reader)) {}
+  bool Draw(HDC dc, const RECT& to, LONG first, LONG last) override {
+    return reader_->ReadBand(first, last, band_) && StretchDibImage(dc, to, band_);
+  }
+
+ private:
+  std::unique_ptr<BmpRowReader> reader_;
+  DibImage band_;
+};
+
+template <typename Reader, typename FileBands>
+std::unique_ptr<ImageDocument::Bands> OpenFileBands(const std::string& path) {
+  std::string error;
+  std::unique_ptr<Reader> reader = Reader::Open(path, error);
+  return reader ? std::make_unique<FileBands>(std::move(reader)) : nullptr;
+}
 
 }  // namespace
 
@@ -22,51 +81,46 @@ RECT ImageDocument::FitInto(SIZE area, LONG width, LONG height) {
   return {left, top, left + cx, top + cy};
 }
 
-std::unique_ptr<ImageDocument> ImageDocument::FromPngRows(std::u16string name, std::string path, std::string& error) {
-  const std::unique_ptr<PngRowReader> reader = PngRowReader::Open(path, error);
-  if (!reader) return nullptr;
-  const LONG width = reader->Width(), height = reader->Height();
-  return std::unique_ptr<ImageDocument>(new ImageDocument(std::move(name), std::move(path), width, height));
+std::unique_ptr<ImageDocument> ImageDocument::FromFileRows(std::u16string name, std::string path, std::string& error) {
+  const auto document = [&](RowFile kind, LONG width, LONG height) {
+    return std::unique_ptr<ImageDocument>(new ImageDocument(std::move(name), std::move(path), kind, width, height));
+  };
+  if (const std::unique_ptr<PngRowReader> png = PngRowReader::Open(path, error))
+    return document(RowFile::kPng, png->Width(), png->Height());
+  if (const std::unique_ptr<BmpRowReader> bmp = BmpRowReader::Open(path, error))
+    return document(RowFile::kBmp, bmp->Width(), bmp->Height());
+  return nullptr;
 }
 
-ImageDocument::ImageDocument(std::u16string name, std::string png, LONG width, LONG height)
-    : name_(std::move(name)), png_(std::move(png)), png_width_(width), png_height_(height) {}
+ImageDocument::ImageDocument(std::u16string name, std::string path, RowFile kind, LONG width, LONG height)
+    : name_(std::move(name)), path_(std::move(path)), row_file_(kind), width_(width), height_(height) {}
 
-LONG ImageDocument::Width() const { return png_.empty() ? image_.Width() : png_width_; }
-LONG ImageDocument::Height() const { return png_.empty() ? image_.Height() : png_height_; }
-
-bool ImageDocument::DrawRows(HDC dc, const RECT& to, LONG first, LONG last, PngRowReader* png, DibImage& band) const {
-  if (!png) return StretchDibRows(dc, to, image_, first, last);
-  const LONG rows = last - first;
-  const BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), png_width_, -rows, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  band.info.assign(reinterpret_cast<const BYTE*>(&header), reinterpret_cast<const BYTE*>(&header) + sizeof header);
-  const size_t stride = DibRowBytes(png_width_, 24);
-  band.bits.resize(stride * static_cast<size_t>(rows));
-  return png->ReadRows(rows, band.bits.data(), stride) && StretchDibImage(dc, to, band);
+std::unique_ptr<ImageDocument::Bands> ImageDocument::OpenBands() const {
+  switch (row_file_) {
+    case RowFile::kPng: return OpenFileBands<PngRowReader, PngFileBands>(path_);
+    case RowFile::kBmp: return OpenFileBands<BmpRowReader, BmpFileBands>(path_);
+    case RowFile::kNone: break;
+  }
+  return std::make_unique<WholePictureBands>(image_);
 }
 
 bool ImageDocument::DrawPage(HDC dc, int page) const {
   if (page != 0) return false;
-  std::string error;
-  std::unique_ptr<PngRowReader> png = png_.empty() ? nullptr : PngRowReader::Open(png_, error);
-  if (!png_.empty() && !png) return false;
+  const std::unique_ptr<Bands> bands = OpenBands();
+  if (!bands) return false;
   const SavedDc saved(dc);
   SetMapMode(dc, MM_TEXT);
   SetStretchBltMode(dc, COLORONCOLOR);
-  const RECT to = FitInto({GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)}, Width(), Height());
+  const RECT to = FitInto({GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)}, width_, height_);
   // In bands of rows, so that neither the engine nor the driver holds a
   // copy of the whole picture at once.
-  const LONG height = Height();
   const LONG place = to.bottom - to.top;
   bool ok = true;
-  // One band's memory serves every band: fresh pages for each would cost
-  // as much as drawing them.
-  DibImage band;
-  for (LONG first = 0; ok && first < height; first += kBandRows) {
-    const LONG last = std::min(height, first + kBandRows);
-    const LONG top = to.top + LONG(LONGLONG(first) * place / height);
-    const LONG bottom = to.top + LONG(LONGLONG(last) * place / height);
-    ok = DrawRows(dc, {to.left, top, to.right, bottom}, first, last, png.get(), band);
+  for (LONG first = 0; ok && first < height_; first += kBandRows) {
+    const LONG last = std::min(height_, first + kBandRows);
+    const LONG top = to.top + LONG(LONGLONG(first) * place / height_);
+    const LONG bottom = to.top + LONG(LONGLONG(last) * place / height_);
+    ok = bands->Draw(dc, {to.left, top, to.right, bottom}, first, last);
   }
   return ok;
 }

@@ -7,17 +7,19 @@
 #include <vector>
 
 #include "host/print/dib_image.h"
-#include "host/print/png_reader.h"
 #include "host/print/print_document.h"
 
 namespace qvhost {
 
 class ImageDocument : public PrintDocument {
  public:
-  ImageDocument(std::u16string name, DibImage image) : name_(std::move(name)), image_(std::move(image)) {}
-  // A PNG file decoded row by row from the file while it is drawn: only
-  // its path is held. Null with the reason when its header cannot be read.
-  static std::unique_ptr<ImageDocument> FromPngRows(std::u16string name, std::string path, std::string& error);
+  ImageDocument(std::u16string name, DibImage image)
+      : name_(std::move(name)), image_(std::move(image)), width_(image_.Width()), height_(image_.Height()) {}
+  // A PNG or bitmap file read a band of rows at a time from the file while
+  // it is drawn: only its path is held. Null with the reason when its
+  // headers cannot be read, or when its rows cannot be read in bands (an
+  // interlaced PNG).
+  static std::unique_ptr<ImageDocument> FromFileRows(std::u16string name, std::string path, std::string& error);
 
   std::u16string Name() const override { return name_; }
   int Paginate(HDC) override { return 1; }
@@ -27,19 +29,20 @@ class ImageDocument : public PrintDocument {
   // rectangle of its proportions, centred.
   static RECT FitInto(SIZE area, LONG width, LONG height);
 
+  // Draws a band of the picture's rows; one for each way the rows come.
+  class Bands;
+
  private:
-  ImageDocument(std::u16string name, std::string png, LONG width, LONG height);
-  LONG Width() const;
-  LONG Height() const;
-  // Draws the rows [first, last) of the picture onto `to`; rows of a PNG
-  // come from `png` in order, read into `band`.
-  bool DrawRows(HDC dc, const RECT& to, LONG first, LONG last, PngRowReader* png, DibImage& band) const;
+  enum class RowFile { kNone, kPng, kBmp };
+  ImageDocument(std::u16string name, std::string path, RowFile kind, LONG width, LONG height);
+  std::unique_ptr<Bands> OpenBands() const;
 
   std::u16string name_;
   DibImage image_;
-  std::string png_;  // the PNG file's path, when read row by row
-  LONG png_width_ = 0;
-  LONG png_height_ = 0;
+  std::string path_;  // the file's, when read in bands
+  RowFile row_file_ = RowFile::kNone;
+  LONG width_ = 0;
+  LONG height_ = 0;
 };
 
 }  // namespace qvhost

@@ -78,11 +78,11 @@ std::u16string DisplayName(const std::string& path) {
 
 std::unique_ptr<PrintDocument> OpenPrintDocument(const std::string& path, std::string& error,
                                                  const std::u16string& textFace) {
-  // A PNG is read row by row from its file while printed, never held;
-  // anything else, and a picture whose rows come in passes over the whole
-  // of it, is read whole first.
+  // A PNG or bitmap is read a band of rows at a time from its file while
+  // printed, never held; anything else, and a picture whose rows come in
+  // passes over the whole of it, is read whole first.
   std::string rows_error;
-  if (auto document = ImageDocument::FromPngRows(DisplayName(path), path, rows_error)) return document;
+  if (auto document = ImageDocument::FromFileRows(DisplayName(path), path, rows_error)) return document;
   const std::optional<std::vector<BYTE>> bytes = ReadWholeFile(path, error);
   if (!bytes) return nullptr;
   if (bytes->empty()) {

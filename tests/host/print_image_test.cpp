@@ -185,6 +185,72 @@ TEST_F(PicturePage, BitmapsOfEveryDepthPrintTheirPixels) {
   }
 }
 
+std::string WriteFile(const std::string& folder, const std::string& name, const std::vector<BYTE>& bytes) {
+  const std::string path = folder + "/" + name;
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return path;
+}
+
+// A bitmap 1 pixel wide and 600 high, the rows of each 256-row band in a
+// colour of their own (red, green, blue from the top), so that a band read
+// from the wrong place of the file, or drawn in the wrong order, shows.
+std::vector<BYTE> MakeTallBmp(bool top_down) {
+  constexpr COLORREF kBandColours[] = {kRed, kGreen, kBlue};
+  constexpr LONG kRows = 600;
+  std::vector<BYTE> file(54 + 4 * kRows, 0);
+  file[0] = 'B';
+  file[1] = 'M';
+  Put<DWORD>(file, 10, 54);
+  Put<DWORD>(file, 14, 40);
+  Put<LONG>(file, 18, 1);
+  Put<LONG>(file, 22, top_down ? -kRows : kRows);
+  Put<WORD>(file, 26, 1);
+  Put<WORD>(file, 28, 24);
+  for (LONG y = 0; y < kRows; ++y) {
+    const size_t at = 54 + 4 * size_t(top_down ? y : kRows - 1 - y);
+    Put<DWORD>(file, at, Bgr(kBandColours[y / 256]));
+  }
+  return file;
+}
+
+TEST_F(PicturePage, BitmapFilesReadBandByBandPrintTheSamePixels) {
+  const qvtest::TempMachineRoot folder;
+  for (const BmpKind& kind : BmpKinds()) {
+    ASSERT_TRUE(PatBlt(page_.dc(), 0, 0, 200, 100, BLACKNESS));
+    std::string error;
+    const auto document =
+        qvhost::ImageDocument::FromFileRows(u"picture.bmp", WriteFile(folder.path(), "quad.bmp", MakeBmp(kind)), error);
+    ASSERT_TRUE(document) << kind.name << ": " << error;
+    ASSERT_TRUE(document->DrawPage(page_.dc(), 0)) << kind.name;
+    ExpectQuad(kind);
+  }
+  for (const bool top_down : {false, true}) {
+    const qvtest::DibDc tall(100, -600, 24);
+    std::string error;
+    const auto document = qvhost::ImageDocument::FromFileRows(
+        u"tall.bmp", WriteFile(folder.path(), "tall.bmp", MakeTallBmp(top_down)), error);
+    ASSERT_TRUE(document) << error;
+    ASSERT_TRUE(document->DrawPage(tall.dc(), 0));
+    for (const auto& [y, colour] :
+         {std::pair{10, kRed}, {250, kRed}, {260, kGreen}, {500, kGreen}, {520, kBlue}, {590, kBlue}})
+      EXPECT_EQ(GetPixel(tall.dc(), 49, y), colour) << (top_down ? "top-down" : "bottom-up") << " row " << y;
+  }
+}
+
+// A file cut short after it was opened fails the page rather than printing
+// what lies past its end.
+TEST_F(PicturePage, BitmapFileCutShortWhileReadFailsThePage) {
+  const qvtest::TempMachineRoot folder;
+  const std::vector<BYTE> file = MakeTallBmp(false);
+  const std::string path = WriteFile(folder.path(), "tall.bmp", file);
+  std::string error;
+  const auto document = qvhost::ImageDocument::FromFileRows(u"tall.bmp", path, error);
+  ASSERT_TRUE(document) << error;
+  std::filesystem::resize_file(path, file.size() / 2);
+  EXPECT_FALSE(document->DrawPage(page_.dc(), 0));
+}
+
 TEST_F(PicturePage, PngFilesPrintOverWhitePaper) {
   struct Pixel {
     LONG x, y;
@@ -215,7 +281,7 @@ TEST_F(PicturePage, PngFilesPrintOverWhitePaper) {
     return image ? std::make_unique<qvhost::ImageDocument>(u"picture.png", std::move(*image)) : nullptr;
   };
   const auto rows = [](const std::string& name, std::string& error) {
-    return qvhost::ImageDocument::FromPngRows(u"picture.png", FixturePath(name), error);
+    return qvhost::ImageDocument::FromFileRows(u"picture.png", FixturePath(name), error);
   };
   const auto read_whole = [&whole](const std::string& name, std::string& error) {
     return whole(ReadFixture(name), error);
