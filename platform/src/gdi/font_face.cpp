@@ -325,15 +325,28 @@ std::vector<BYTE> FontFace::FileBytes() const {
   return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+namespace {
+
+// GetFontData's tag holds the four letters in memory order; FreeType's reads them big-endian.
+FT_ULong FreeTypeTag(DWORD tag) {
+  return ((tag & 0xFF) << 24) | ((tag & 0xFF00) << 8) | ((tag >> 8) & 0xFF00) | (tag >> 24);
+}
+
+}  // namespace
+
 std::vector<BYTE> FontFace::Table(DWORD tag) const {
-  // GetFontData's tag holds the four letters in memory order; FreeType's reads them big-endian.
-  const FT_ULong ft_tag = ((tag & 0xFF) << 24) | ((tag & 0xFF00) << 8) | ((tag >> 8) & 0xFF00) | (tag >> 24);
   std::lock_guard<std::mutex> guard(lock_);
   FT_ULong length = 0;
-  if (FT_Load_Sfnt_Table(face_, ft_tag, 0, nullptr, &length) != 0 || length == 0) return {};
+  if (FT_Load_Sfnt_Table(face_, FreeTypeTag(tag), 0, nullptr, &length) != 0 || length == 0) return {};
   std::vector<BYTE> table(length);
-  if (FT_Load_Sfnt_Table(face_, ft_tag, 0, table.data(), &length) != 0) return {};
+  if (FT_Load_Sfnt_Table(face_, FreeTypeTag(tag), 0, table.data(), &length) != 0) return {};
   return table;
+}
+
+bool FontFace::HasTable(DWORD tag) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  FT_ULong length = 0;
+  return FT_Load_Sfnt_Table(face_, FreeTypeTag(tag), 0, nullptr, &length) == 0 && length > 0;
 }
 
 }  // namespace qvplat::gdi

@@ -93,6 +93,8 @@ class FontFace {
   std::vector<BYTE> FileBytes() const;
   // One table of the file (tag as 4 bytes, little-endian), empty when absent.
   std::vector<BYTE> Table(DWORD tag) const;
+  // Whether the face holds the table, without reading it.
+  bool HasTable(DWORD tag) const;
 
   // Direct access for the engine's font objects: hold the lock while using the face.
   std::mutex& Lock() const { return lock_; }

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <numbers>
 #include <optional>
 
@@ -191,7 +193,7 @@ DWORD StyleFlags(LONG weight, bool italic) {
 }
 
 FaceSummary Summarize(const FontFace& face) {
-  const bool glyf = !face.Table(0x66796c67).empty();  // 'glyf'
+  const bool glyf = face.HasTable(0x66796c67);  // 'glyf'
   DWORD flags = StyleFlags(face.Weight(), face.Italic());
   flags |= glyf ? NTM_TT_OPENTYPE : NTM_PS_OPENTYPE;
   return FaceSummary{static_cast<DWORD>(glyf ? TRUETYPE_FONTTYPE : 0), flags};
@@ -235,6 +237,53 @@ int EnumerateDeviceFaces(const DeviceContext& dc, const std::u16string& family, 
   return 1;
 }
 
+struct InstalledFaceRecord {
+  ENUMLOGFONTEXW font;
+  NEWTEXTMETRICEXW metrics;
+  DWORD type;
+};
+
+std::optional<InstalledFaceRecord> MakeInstalledFaceRecord(const qvplat::gdi::InstalledFace& installed,
+                                                           const std::u16string& name) {
+  const std::shared_ptr<FontFace> face = FontFace::Open(installed.path, installed.index, 2048);
+  if (!face) return std::nullopt;
+  const FaceSummary summary = Summarize(*face);
+  InstalledFaceRecord record{};
+  ENUMLOGFONTEXW& elf = record.font;
+  elf.elfLogFont.lfHeight = -2048;
+  elf.elfLogFont.lfWeight = face->Weight();
+  elf.elfLogFont.lfItalic = face->Italic();
+  elf.elfLogFont.lfCharSet = ANSI_CHARSET;
+  elf.elfLogFont.lfOutPrecision = OUT_TT_PRECIS;
+  elf.elfLogFont.lfPitchAndFamily = face->FixedPitch() ? (FIXED_PITCH | FF_MODERN) : (VARIABLE_PITCH | FF_SWISS);
+  CopyName(name, elf.elfLogFont.lfFaceName, LF_FACESIZE);
+  CopyName(face->FullName(), elf.elfFullName, LF_FULLFACESIZE);
+  CopyName(face->Style(), elf.elfStyle, LF_FACESIZE);
+  const TEXTMETRICW tm = MetricsOf(nullptr, *face, elf.elfLogFont);
+  std::memcpy(&record.metrics.ntmTm, &tm, sizeof(tm));
+  record.metrics.ntmTm.ntmFlags = summary.flags;
+  record.metrics.ntmTm.ntmSizeEM = static_cast<UINT>(face->UnitsPerEm());
+  record.metrics.ntmTm.ntmCellHeight = static_cast<UINT>(tm.tmHeight);
+  record.metrics.ntmTm.ntmAvgWidth = static_cast<UINT>(tm.tmAveCharWidth);
+  record.type = summary.type;
+  return record;
+}
+
+// An installed face's enumeration record, made the first time it is asked
+// for: the installed fonts stay as they are while the process runs, and
+// opening a face costs far more than every callback made with it (each
+// printer DC enumerates the families as it is made).
+std::optional<InstalledFaceRecord> InstalledFaceRecordOf(const qvplat::gdi::InstalledFace& installed,
+                                                         const std::u16string& name) {
+  static std::mutex lock;
+  static std::map<std::pair<std::string, int>, std::optional<InstalledFaceRecord>> records;
+  const std::lock_guard<std::mutex> guard(lock);
+  const auto key = std::make_pair(installed.path, installed.index);
+  auto found = records.find(key);
+  if (found == records.end()) found = records.emplace(key, MakeInstalledFaceRecord(installed, name)).first;
+  return found->second;
+}
+
 // One callback per family (no family named) or per face of the named
 // family; a printer's own faces come first.
 int Enumerate(HDC hdc, const std::u16string& family, FONTENUMPROCW proc, LPARAM data, bool extended) {
@@ -248,28 +297,10 @@ int Enumerate(HDC hdc, const std::u16string& family, FONTENUMPROCW proc, LPARAM 
     const std::u16string name = qvplat::Utf8ToUtf16(installed.family);
     if (family.empty() ? name == last_family : name != family) continue;
     last_family = name;
-    const std::shared_ptr<FontFace> face = FontFace::Open(installed.path, installed.index, 2048);
-    if (!face) continue;
-    const FaceSummary summary = Summarize(*face);
-    ENUMLOGFONTEXW elf{};
-    elf.elfLogFont.lfHeight = -2048;
-    elf.elfLogFont.lfWeight = face->Weight();
-    elf.elfLogFont.lfItalic = face->Italic();
-    elf.elfLogFont.lfCharSet = ANSI_CHARSET;
-    elf.elfLogFont.lfOutPrecision = OUT_TT_PRECIS;
-    elf.elfLogFont.lfPitchAndFamily = face->FixedPitch() ? (FIXED_PITCH | FF_MODERN) : (VARIABLE_PITCH | FF_SWISS);
-    CopyName(name, elf.elfLogFont.lfFaceName, LF_FACESIZE);
-    CopyName(face->FullName(), elf.elfFullName, LF_FULLFACESIZE);
-    CopyName(face->Style(), elf.elfStyle, LF_FACESIZE);
-    if (extended) CopyName(u"Western", elf.elfScript, LF_FACESIZE);
-    NEWTEXTMETRICEXW ntm{};
-    const TEXTMETRICW tm = MetricsOf(nullptr, *face, elf.elfLogFont);
-    std::memcpy(&ntm.ntmTm, &tm, sizeof(tm));
-    ntm.ntmTm.ntmFlags = summary.flags;
-    ntm.ntmTm.ntmSizeEM = static_cast<UINT>(face->UnitsPerEm());
-    ntm.ntmTm.ntmCellHeight = static_cast<UINT>(tm.tmHeight);
-    ntm.ntmTm.ntmAvgWidth = static_cast<UINT>(tm.tmAveCharWidth);
-    result = proc(&elf.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&ntm), summary.type, data);
+    std::optional<InstalledFaceRecord> record = InstalledFaceRecordOf(installed, name);
+    if (!record) continue;
+    if (extended) CopyName(u"Western", record->font.elfScript, LF_FACESIZE);
+    result = proc(&record->font.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&record->metrics), record->type, data);
     if (result == 0) break;
   }
   return result;

@@ -63,6 +63,13 @@ TEST_F(TextTest, EnumeratesFamiliesAndTheFacesOfOne) {
   EXPECT_TRUE(faces.full_names.count(u"DejaVu Sans Bold"));
   EXPECT_GT(faces.calls, 1);
 
+  // Faces are opened once a process: the second pass gives the same records.
+  Seen again;
+  EnumFontFamiliesW(dc_, nullptr, Collect, reinterpret_cast<LPARAM>(&again));
+  EXPECT_EQ(again.families, all.families);
+  EXPECT_EQ(again.full_names, all.full_names);
+  EXPECT_EQ(again.types, all.types);
+
   Seen stopped;
   stopped.stop_after = 1;
   EXPECT_EQ(EnumFontFamiliesW(dc_, nullptr, Collect, reinterpret_cast<LPARAM>(&stopped)), 0);
