@@ -8,10 +8,12 @@
 #include FT_ADVANCES_H
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <tuple>
 
 #include "text/utf.h"
@@ -132,6 +134,15 @@ int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
   return CubicTo(&c1, &c2, to, user);
 }
 
+bool IsSfntFile(const std::string& path) {
+  constexpr std::string_view kSfntExtensions[] = {".ttf", ".ttc", ".otf", ".otc"};
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string extension = path.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return std::find(std::begin(kSfntExtensions), std::end(kSfntExtensions), extension) != std::end(kSfntExtensions);
+}
+
 }  // namespace
 
 std::vector<InstalledFace> InstalledFaces() {
@@ -158,8 +169,13 @@ std::vector<InstalledFace> InstalledFaces() {
     faces.push_back(std::move(face));
   }
   if (set) FcFontSetDestroy(set);
+  // Of the files that hold one style of a family, the OpenType and TrueType
+  // ones come first: they are what the enumeration gives for the family,
+  // and FreeType opens them several times faster than Type 1 files.
   std::sort(faces.begin(), faces.end(), [](const InstalledFace& a, const InstalledFace& b) {
-    return std::tie(a.family, a.style, a.path, a.index) < std::tie(b.family, b.style, b.path, b.index);
+    const bool a_type1 = !IsSfntFile(a.path), b_type1 = !IsSfntFile(b.path);
+    return std::tie(a.family, a.style, a_type1, a.path, a.index) <
+           std::tie(b.family, b.style, b_type1, b.path, b.index);
   });
   faces.erase(std::unique(faces.begin(), faces.end(),
                           [](const InstalledFace& a, const InstalledFace& b) {
