@@ -15,7 +15,7 @@ namespace {
 
 constexpr char kEscapeUsage[] =
     "usage: qvhost --root <machine-root> escape [--printer <name>] [--document <file>] [--output <job>] "
-    "CODE[:HEX][/OUTSIZE] ...\n";
+    "[-o FEATURE=OPTION ...] CODE[:HEX][/OUTSIZE] ...\n";
 
 struct EscapeRequest {
   int code = 0;
@@ -123,7 +123,7 @@ int Escape(const std::vector<std::string>& arguments, std::ostream& out, std::os
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const bool has_value = i + 1 < arguments.size();
-    if ((argument == "--printer" || argument == "--output") && has_value) {
+    if ((argument == "--printer" || argument == "--output" || argument == "-o") && has_value) {
       print.push_back(argument);
       print.push_back(arguments[++i]);
     } else if (argument == "--document" && has_value) {

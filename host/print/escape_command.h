@@ -10,7 +10,8 @@
 namespace qvhost {
 
 // The arguments after the command: [--printer NAME] [--document FILE]
-// [--output JOB] CODE[:HEX][/OUTSIZE] ... Each escape's code is decimal or
+// [--output JOB] [-o FEATURE=OPTION ...] CODE[:HEX][/OUTSIZE] ... (-o as
+// `qvhost print` takes it). Each escape's code is decimal or
 // 0x-hexadecimal, its input the hexadecimal bytes after the colon, its
 // output buffer OUTSIZE bytes (by default the size the escape answers in).
 // Once the document has started, the escapes are sent in order, each
