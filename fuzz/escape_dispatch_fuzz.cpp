@@ -81,7 +81,10 @@ struct EscapeMachine {
     // Kept loaded: the fuzzer's coverage counters live in the module.
     const std::u16string installed = qvhost::DriverFolderOf(printer) + built.substr(built.rfind(u'\\') + 1);
     plugin = LoadLibraryW(installed.c_str());
-    if (!plugin) std::abort();
+    if (!plugin) {
+      std::fprintf(stderr, "the render plug-in does not load: error %lu\n", static_cast<unsigned long>(GetLastError()));
+      std::abort();
+    }
   }
   HANDLE printer;
   HMODULE plugin;

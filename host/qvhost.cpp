@@ -156,8 +156,9 @@ constexpr Command kCommands[] = {
      "the devices found or named (pass phrases from QVHOST_AUTH_PASS_PHRASE, QVHOST_PRIV_PASS_PHRASE)",
      false, true, Devices},
     {"decode",
-     "[--fonts DIR] FILE: a job file's PJL lines and PCL XL operators with their attributes, one a line; with --fonts "
-     "each downloaded TrueType font is also written into DIR as a .ttf",
+     "[--fonts DIR | --ticket FILE] FILE: a job file's PJL lines and PCL XL operators with their attributes, one a "
+     "line; with --fonts each downloaded TrueType font is also written into DIR as a .ttf, with --ticket the job "
+     "ticket into FILE",
      false, true, Decode},
     {"render",
      "JOB --png DIR [--dpi N] [--pixel X,Y ...]: the job's pages as the page canvas puts them back, DIR/pageN.png "
