@@ -71,29 +71,10 @@ void SendEscapes(HDC dc, EscapeBytes& in) {
   }
 }
 
-struct EscapeMachine {
-  EscapeMachine() {
-    printer = qvfuzz::OpenSamplePrinterOnNewMachine();
-    const std::u16string built = qvhost::BuiltRenderPlugin();
-    std::string error;
-    if (!qvhost::InstallRenderPlugin(printer, built, error)) std::abort();
-    qvhost::InstallCoreDriver();
-    // Kept loaded: the fuzzer's coverage counters live in the module.
-    const std::u16string installed = qvhost::DriverFolderOf(printer) + built.substr(built.rfind(u'\\') + 1);
-    plugin = LoadLibraryW(installed.c_str());
-    if (!plugin) {
-      std::fprintf(stderr, "the render plug-in does not load: error %lu\n", static_cast<unsigned long>(GetLastError()));
-      std::abort();
-    }
-  }
-  HANDLE printer;
-  HMODULE plugin;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static EscapeMachine machine;
+  static qvfuzz::RenderPluginMachine machine;
   HDC dc = CreateDCW(nullptr, qvhost::kSamplePrinterName, nullptr, nullptr);
   if (!dc) {
     std::fprintf(stderr, "no printer DC: %s\n", qvhost::LastCoreDriverError().c_str());
