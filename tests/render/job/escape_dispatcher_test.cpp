@@ -14,14 +14,17 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <win/winddi.h>
 
 #include "framework/jobcontrol/render_data_block.h"
 #include "plugin_fixture.h"
+#include "render/context/document_info.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_context.h"
+#include "render/entry/escape_base.h"
 
 namespace Qvpf {
 namespace {
@@ -272,6 +275,62 @@ TEST_F(EscapeDispatcher, DataBlockAndJobStringsGoOnlyWhereTheyFit) {
   EXPECT_EQ(Escape(0x5043, nullptr, 0, &id, 3), -1) << "an output shorter than the job id";
   EXPECT_EQ(Escape(0x5043, nullptr, 0, &id, 4), 1);
   EXPECT_EQ(id, jobId_);
+}
+
+}  // namespace
+}  // namespace Qvpf
+
+namespace Qvpf {
+namespace {
+
+// A render-data block of the records, as the user-interface side writes it.
+std::vector<BYTE> RenderDataBlock(const std::vector<std::pair<LONG, std::vector<BYTE>>>& records) {
+  std::vector<BYTE> body;
+  for (const auto& [id, data] : records) {
+    const RenderDataRecordHeader header{id, DWORD(data.size())};
+    const auto* bytes = reinterpret_cast<const BYTE*>(&header);
+    body.insert(body.end(), bytes, bytes + sizeof header);
+    body.insert(body.end(), data.begin(), data.end());
+    body.resize(body.size() + PaddedRecordSize(DWORD(data.size())) - data.size(), 0);
+  }
+  const RenderDataStart start{
+      {kRenderDataStartId, kRenderDataStartDataSize}, kRenderDataVersion, DWORD(records.size()), DWORD(body.size())};
+  std::vector<BYTE> block(reinterpret_cast<const BYTE*>(&start), reinterpret_cast<const BYTE*>(&start) + sizeof start);
+  block.insert(block.end(), body.begin(), body.end());
+  const RenderDataRecordHeader end{kRenderDataEndId, 0};
+  block.insert(block.end(), reinterpret_cast<const BYTE*>(&end), reinterpret_cast<const BYTE*>(&end) + sizeof end);
+  return block;
+}
+
+template <typename T>
+std::vector<BYTE> BytesOf(const T& value) {
+  const auto* bytes = reinterpret_cast<const BYTE*>(&value);
+  return std::vector<BYTE>(bytes, bytes + sizeof value);
+}
+
+// The render data's header/footer, job-string and application-value records
+// reach the escapes they stand for, the last one replayed after the block.
+TEST_F(EscapeDispatcher, RenderDataRecordsTakeEffectThroughTheirEscapes) {
+  StartJob();
+  context().jobSettings.HeaderFooterValues = {1, 2, 3, 4, 5, 6};
+  object_->DocumentInfo = std::make_unique<DocumentInfoBase>();
+  JobStrings strings{};
+  strings.flags = kJobStringOwner;
+  std::memcpy(strings.owner, "Carol", 6);
+  const std::vector<BYTE> values{1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
+  std::vector<BYTE> block = RenderDataBlock({{kRecordHeaderFooter, BytesOf(SampleHeaderFooter())},
+                                             {kRecordRendererHeaderFooter, BytesOf(strings)},
+                                             {kRecordRendererState, values}});
+  ASSERT_EQ(PreFilterEscape(&surface_, kEscapeKPDj, ULONG(block.size()), block.data(), 0, nullptr), 1u);
+  HeaderFooterInfo reply{};
+  ASSERT_EQ(Escape(0x5006, nullptr, 0, &reply, sizeof reply), 1);
+  EXPECT_EQ(std::u16string(reply.userName), u"Alice");
+  JobStrings read{};
+  const WORD blockSelector = 1;
+  ASSERT_EQ(Escape(0x5034, &blockSelector, 2, &read, sizeof read), 1);
+  EXPECT_STREQ(read.owner, "Carol");
+  EXPECT_EQ(context().escapes.app.Enabled, 1u) << "the application values, replayed";
+  EXPECT_EQ(context().escapes.app.ColorSubMode, 2);
 }
 
 }  // namespace
