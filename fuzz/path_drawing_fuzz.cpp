@@ -112,27 +112,10 @@ void Draw(HDC dc, Bytes& in) {
   if (clip) DeleteObject(clip);
 }
 
-struct Machine {
-  Machine() {
-    printer = qvfuzz::OpenSamplePrinterOnNewMachine();
-    const std::u16string built = qvhost::BuiltRenderPlugin();
-    std::string error;
-    if (!qvhost::InstallRenderPlugin(printer, built, error)) std::abort();
-    qvhost::InstallCoreDriver();
-    // The fuzzer clears the plug-in's coverage counters before every input:
-    // unloaded with each printer DC, the module would take them with it.
-    const std::u16string installed = qvhost::DriverFolderOf(printer) + built.substr(built.rfind(u'\\') + 1);
-    plugin = LoadLibraryW(installed.c_str());
-    if (!plugin) std::abort();
-  }
-  HANDLE printer;
-  HMODULE plugin;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Machine machine;
+  static qvfuzz::RenderPluginMachine machine;
   HDC dc = CreateDCW(nullptr, qvhost::kSamplePrinterName, nullptr, nullptr);
   if (!dc) {
     std::fprintf(stderr, "no printer DC: %s\n", qvhost::LastCoreDriverError().c_str());

@@ -10,6 +10,7 @@
 #include <win/windows.h>
 #include <win/winspool.h>
 
+#include "host/coredriver/core_driver.h"
 #include "host/machine/sample_printer.h"
 
 namespace qvfuzz {
@@ -26,5 +27,25 @@ inline HANDLE OpenSamplePrinterOnNewMachine() {
   if (!OpenPrinterW(qvhost::kSamplePrinterName, &printer, &defaults)) std::abort();
   return printer;
 }
+
+// The sample printer on a new machine with the render plug-in of the build
+// as its driver, printer DCs opened through the core driver, and the
+// plug-in kept loaded: the fuzzer clears the plug-in's coverage counters
+// before every input, and a module unloaded with each printer DC would take
+// them with it.
+struct RenderPluginMachine {
+  RenderPluginMachine() {
+    printer = OpenSamplePrinterOnNewMachine();
+    const std::u16string built = qvhost::BuiltRenderPlugin();
+    std::string error;
+    if (!qvhost::InstallRenderPlugin(printer, built, error)) std::abort();
+    qvhost::InstallCoreDriver();
+    const std::u16string installed = qvhost::DriverFolderOf(printer) + built.substr(built.rfind(u'\\') + 1);
+    plugin = LoadLibraryW(installed.c_str());
+    if (!plugin) std::abort();
+  }
+  HANDLE printer;
+  HMODULE plugin;
+};
 
 }  // namespace qvfuzz

@@ -21,6 +21,7 @@
 #include "host/pclxl/compare_command.h"
 #include "host/pclxl/decode_command.h"
 #include "host/pclxl/render_command.h"
+#include "host/print/escape_command.h"
 #include "host/print/jobs_command.h"
 #include "host/print/print_command.h"
 #include "host/sheet/sheet_command.h"
@@ -102,6 +103,11 @@ int Compare(Arguments arguments) {
   return qvhost::Compare(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
 }
 
+// escape
+int Escape(Arguments arguments) {
+  return qvhost::Escape(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
+}
+
 struct Command {
   std::string_view name;
   const char* help;
@@ -150,8 +156,9 @@ constexpr Command kCommands[] = {
      "the devices found or named (pass phrases from QVHOST_AUTH_PASS_PHRASE, QVHOST_PRIV_PASS_PHRASE)",
      false, true, Devices},
     {"decode",
-     "[--fonts DIR] FILE: a job file's PJL lines and PCL XL operators with their attributes, one a line; with --fonts "
-     "each downloaded TrueType font is also written into DIR as a .ttf",
+     "[--fonts DIR | --ticket FILE] FILE: a job file's PJL lines and PCL XL operators with their attributes, one a "
+     "line; with --fonts each downloaded TrueType font is also written into DIR as a .ttf, with --ticket the job "
+     "ticket into FILE",
      false, true, Decode},
     {"render",
      "JOB --png DIR [--dpi N] [--pixel X,Y ...]: the job's pages as the page canvas puts them back, DIR/pageN.png "
@@ -161,6 +168,13 @@ constexpr Command kCommands[] = {
      "A.png B.png [--at X,Y] [--tolerance PERCENT]: the share of B's pixels that differ from A where B lies at X,Y "
      "on A, and the first of them; exit 1 above the tolerance",
      false, true, Compare},
+    // escape
+    {"escape",
+     "[--printer <name>] [--document <file>] [--output <job>] [-o FEATURE=OPTION ...] CODE[:HEX][/OUTSIZE] ...: "
+     "the escapes sent by "
+     "ExtEscape on the printer's DC once the document has started, each answer and output printed in hex, then "
+     "the document's pages; the job's bytes written to the file",
+     false, true, Escape},
 };
 
 int Usage() {

@@ -78,13 +78,16 @@ static_assert(offsetof(HeaderFooterInfo, pageNumber) == 730);
 static_assert(offsetof(HeaderFooterInfo, date) == 732);
 static_assert(offsetof(HeaderFooterInfo, time) == 754);
 
-// The renderer's answer to escape 0x5001: which marks a page needs.
+// The renderer's answer to escape 0x5001: which marks a page needs, then
+// the page's printable rectangle and its physical page in device pixels,
+// as 32-bit floats (left, top, right, bottom each).
 struct PageMarkReply {
-  LONG watermarkAtEndDoc;
-  LONG watermarkOnPage;
-  LONG headerFooter;
-  LONG watermarkAreas[8];
+  LONG watermarkAtEndDoc;  // the renderer's foreground marks
+  LONG watermarkOnPage;    // its background marks
+  LONG headerFooter;       // the page-item mode
+  float watermarkAreas[8];
 };
 static_assert(sizeof(PageMarkReply) == 44);
+static_assert(offsetof(PageMarkReply, watermarkAreas) == 12 && sizeof(float) == 4);
 
 }  // namespace Qvpf

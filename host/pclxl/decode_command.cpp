@@ -1,5 +1,6 @@
 #include "host/pclxl/decode_command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,12 +50,28 @@ int WriteFonts(const std::vector<pclxl::Record>& records, const std::filesystem:
   return status;
 }
 
+// The job's ticket into the file; 1 when the job has none.
+int WriteTicket(const std::vector<pclxl::Record>& records, const std::string& path, std::ostream& err) {
+  const auto ticket = std::find_if(records.begin(), records.end(),
+                                   [](const pclxl::Record& r) { return r.kind == pclxl::RecordKind::kTicket; });
+  if (ticket == records.end()) {
+    err << "qvhost decode: the job carries no job ticket\n";
+    return 1;
+  }
+  std::ofstream out(path, std::ios::binary);
+  out << ticket->text;
+  if (out) return 0;
+  err << "qvhost decode: cannot write the ticket into " << path << "\n";
+  return 1;
+}
+
 }  // namespace
 
 int Decode(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   const bool withFonts = arguments.size() == 3 && arguments[0] == "--fonts";
-  if (arguments.size() != 1 && !withFonts) {
-    err << "usage: qvhost decode [--fonts DIR] FILE\n";
+  const bool withTicket = arguments.size() == 3 && arguments[0] == "--ticket";
+  if (arguments.size() != 1 && !withFonts && !withTicket) {
+    err << "usage: qvhost decode [--fonts DIR | --ticket FILE] FILE\n";
     return 2;
   }
   const std::string& path = arguments.back();
@@ -66,7 +83,9 @@ int Decode(const std::vector<std::string>& arguments, std::ostream& out, std::os
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   const pclxl::ReadResult result = pclxl::ReadJob(bytes);
   for (const pclxl::Record& record : result.records) out << pclxl::FormatRecord(record) << "\n";
-  const int fonts = withFonts ? WriteFonts(result.records, arguments[1], err) : 0;
+  const int fonts = withFonts    ? WriteFonts(result.records, arguments[1], err)
+                    : withTicket ? WriteTicket(result.records, arguments[1], err)
+                                 : 0;
   if (!result.ok) {
     err << "qvhost decode: " << path << ": " << result.error << "\n";
     return 1;

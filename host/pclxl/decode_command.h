@@ -1,5 +1,6 @@
-// `qvhost decode [--fonts DIR] FILE`: a job file's PJL lines and PCL XL
-// operators as text, and with --fonts its downloaded TrueType fonts as files.
+// `qvhost decode [--fonts DIR | --ticket FILE] FILE`: a job file's PJL lines
+// and PCL XL operators as text, and with --fonts its downloaded TrueType
+// fonts as files, with --ticket its XML job ticket as a file.
 #pragma once
 
 #include <ostream>

@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::string_view kUel = "\x1B%-12345X";
 constexpr std::string_view kPjlPrefix = "@PJL";
+constexpr std::string_view kTicketStart = "<?xml";
+constexpr std::string_view kTicketEnd = "</jota>";
 constexpr std::string_view kStreamSignature = " HP-PCL XL;";
 constexpr uint8_t kEscape = 0x1B;
 
@@ -137,7 +139,21 @@ class Reader {
     return true;
   }
 
+  // The job ticket: only at the very start, up to its root's end.
+  bool ReadTicket() {
+    const std::string_view rest(reinterpret_cast<const char*>(bytes_.data()) + pos_, Left());
+    const size_t end = rest.find(kTicketEnd);
+    if (end == std::string_view::npos)
+      return Fail(pos_, "the job ticket runs past the end of the data without its end");
+    Record record = MakeRecord(RecordKind::kTicket, pos_);
+    record.text.assign(rest.substr(0, end + kTicketEnd.size()));
+    pos_ += record.text.size();
+    Push(std::move(record));
+    return true;
+  }
+
   bool ReadPjlItem() {
+    if (pos_ == 0 && StartsWith(kTicketStart)) return ReadTicket();
     if (StartsWith(kUel)) {
       ReadUel();
       return true;

@@ -40,13 +40,14 @@ enum class RecordKind {
   kPjl,           // one "@PJL" line
   kStreamHeader,  // the PCL XL stream header line
   kOperator,      // one operator with its attributes and embedded data
+  kTicket,        // the XML job ticket ahead of the first universal exit
 };
 
 struct Record {
   RecordKind kind = RecordKind::kOperator;
   size_t offset = 0;  // of the first byte of a line, or of the operator tag
   // kPjl: the line without its line end; kStreamHeader: the line after the
-  // binding byte without its line end.
+  // binding byte without its line end; kTicket: the ticket's text whole.
   std::string text;
 
   // kPjl: the command word ("JOB", "SET", "COMMENT", ...; empty for a bare

@@ -58,6 +58,7 @@ std::string FormatValue(const Value& value) {
 std::string FormatRecord(const Record& record) {
   switch (record.kind) {
     case RecordKind::kUel: return Offset(record.offset) + "UEL";
+    case RecordKind::kTicket: return Offset(record.offset) + "TICKET " + std::to_string(record.text.size()) + " bytes";
     case RecordKind::kPjl: return Offset(record.offset) + "PJL " + record.text;
     case RecordKind::kStreamHeader: return Offset(record.offset) + FormatHeader(record);
     case RecordKind::kOperator: return Offset(record.offset) + FormatOperator(record);

@@ -88,8 +88,9 @@ bool ParsePrintArguments(const std::vector<std::string>& arguments, PrintRequest
 
 using Documents = std::vector<std::unique_ptr<PrintDocument>>;
 
-bool OpenDocuments(const PrintRequest& request, Documents& documents, std::ostream& err) {
-  if (request.documents.empty()) documents.push_back(std::make_unique<TestPage>(request.samples, request.captions));
+bool OpenDocuments(const PrintRequest& request, const PrintSteps& steps, Documents& documents, std::ostream& err) {
+  if (request.documents.empty() && steps.testPageWhenEmpty)
+    documents.push_back(std::make_unique<TestPage>(request.samples, request.captions));
   for (const std::string& path : request.documents) {
     std::string error;
     documents.push_back(OpenPrintDocument(path, error, request.text_face));
@@ -208,7 +209,8 @@ bool WriteOutput(const std::string& path, const std::vector<BYTE>& bytes, std::s
   return false;
 }
 
-int PrintJob(const PrintRequest& request, Documents& documents, std::ostream& out, std::ostream& err) {
+int PrintJob(const PrintRequest& request, const PrintSteps& steps, Documents& documents, std::ostream& out,
+             std::ostream& err) {
   const std::string printer = Qvpf::WideToUtf8(request.printer);
   const auto started = std::chrono::steady_clock::now();
   InstallCoreDriver();
@@ -232,6 +234,7 @@ int PrintJob(const PrintRequest& request, Documents& documents, std::ostream& ou
   }
   OpenDocument document(dc.get(), id);
   PrintedJob job{static_cast<DWORD>(id), 0};
+  if (steps.beforePages && !steps.beforePages(dc.get(), out, err)) return 1;
   if (!PrintPages(dc.get(), documents, job, out, err)) return 1;
   if (!document.End()) {
     err << "qvhost: print: the document cannot be ended: " << DriverFailure() << "\n";
@@ -271,15 +274,20 @@ void WriteShownMessages(std::ostream& err) {
 }  // namespace
 
 int Print(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  return PrintWithSteps(arguments, PrintSteps{}, out, err);
+}
+
+int PrintWithSteps(const std::vector<std::string>& arguments, const PrintSteps& steps, std::ostream& out,
+                   std::ostream& err) {
   PrintRequest request;
   if (!ParsePrintArguments(arguments, request, err)) return 2;
   Documents documents;
-  if (!OpenDocuments(request, documents, err)) return 1;
+  if (!OpenDocuments(request, steps, documents, err)) return 1;
   if (!PrinterExists(request.printer)) {
     err << "qvhost: print: no printer is named " << Qvpf::WideToUtf8(request.printer) << "\n";
     return 1;
   }
-  const int result = PrintJob(request, documents, out, err);
+  const int result = PrintJob(request, steps, documents, out, err);
   WriteShownMessages(err);
   if (result != 0 || request.engine_png.empty()) return result;
   if (std::string error; !WriteEnginePages(request.printer, documents, request.engine_png, error)) {

@@ -3,9 +3,12 @@
 // and EndPage, EndDoc; then writes the bytes of the spooler's job to a file.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <win/wingdiapi.h>
 
 namespace qvhost {
 
@@ -33,5 +36,17 @@ namespace qvhost {
 // showed on the way (a refused job's reason) follow on `err`. The answer is
 // the exit code, 0 on success.
 int Print(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+// What a program does on the printer DC besides printing its documents:
+// `beforePages` runs once the document has started, before its first page
+// (false cancels the job); without documents a job of no pages is printed
+// when `testPageWhenEmpty` is false.
+struct PrintSteps {
+  std::function<bool(HDC dc, std::ostream& out, std::ostream& err)> beforePages;
+  bool testPageWhenEmpty = true;
+};
+// Print with the steps; `command` names the program in messages.
+int PrintWithSteps(const std::vector<std::string>& arguments, const PrintSteps& steps, std::ostream& out,
+                   std::ostream& err);
 
 }  // namespace qvhost

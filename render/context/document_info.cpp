@@ -28,7 +28,7 @@ bool ReadJobInfoBlob(CJobInfoBlock& block, const void* blob, DWORD size) {
   return block.Deserialize(static_cast<const BYTE*>(blob), size);
 }
 
-void StartDocumentInfo(COemPDEVUni& pdev, SURFOBJ* surface, DWORD jobId) {
+void StartDocumentInfo(COemPDEVUni& pdev, SURFOBJ* surface, DWORD jobId, const RecordEscape& escape) {
   CDeviceModelMgrDdm* manager = pdev.GetDeviceModel();
   if (manager) manager->ApplyStartupRules();
   if (jobId == 0) return;
@@ -45,7 +45,7 @@ void StartDocumentInfo(COemPDEVUni& pdev, SURFOBJ* surface, DWORD jobId) {
   }
   pdev.StartDocState = kStartedWithoutNotice;
   auto* devobj = surface ? reinterpret_cast<DEVOBJ*>(surface->dhpdev) : nullptr;
-  if (!pdev.DriverMadeJob && devobj) CEscapeStreamData().HandOverJobInfoFile(*devobj, jobId, surface);
+  if (!pdev.DriverMadeJob && devobj) CEscapeStreamData().HandOverJobInfoFile(*devobj, jobId, escape);
 }
 
 }  // namespace Qvpf

@@ -81,7 +81,8 @@ bool ReadJobInfoBlob(CJobInfoBlock& block, const void* blob, DWORD size);
 // The document side of DrvStartDoc: the device model's start-up rules, and
 // for a job (a non-zero id) a new document information bound to the device
 // model with the job id in it, the carrier-job mark, the start state, and
-// the job-information file read when no start notice came before.
-void StartDocumentInfo(COemPDEVUni& pdev, SURFOBJ* surface, DWORD jobId);
+// the job-information file read when no start notice came before (its
+// records that go on as escapes run through `escape`).
+void StartDocumentInfo(COemPDEVUni& pdev, SURFOBJ* surface, DWORD jobId, const RecordEscape& escape = {});
 
 }  // namespace Qvpf

@@ -10,12 +10,12 @@
 
 namespace Qvpf {
 
-bool CEscapeStreamData::HandOverJobInfoFile(DEVOBJ& devobj, DWORD jobId, SURFOBJ* surface) {
+bool CEscapeStreamData::HandOverJobInfoFile(DEVOBJ& devobj, DWORD jobId, const RecordEscape& escape) {
   auto* pdev = static_cast<COemPDEVUni*>(devobj.pdevOEM);
   DocumentInfoBase* document = pdev ? pdev->GetDocumentInfo() : nullptr;
   CJobInfoFileName name;
   if (!document || !MakeJobInfoFileName(devobj.hPrinter, jobId, name)) return false;
-  return ReadJobInfoFile(pdev->GetDeviceModel(), *document, name, SurfaceRecordEscape(surface)) > 0;
+  return ReadJobInfoFile(pdev->GetDeviceModel(), *document, name, escape) > 0;
 }
 
 bool CEscapeStreamData::MakeJobInfoFileName(HANDLE printer, DWORD jobId, CJobInfoFileName& name) {

@@ -26,7 +26,8 @@ class CEscapeStreamData {
   // job's file into the document information of the device object's PDEV
   // object. True when a file was read and its block applied whole; without
   // one the job prints with the settings of its DEVMODE alone.
-  virtual bool HandOverJobInfoFile(DEVOBJ& devobj, DWORD jobId, SURFOBJ* surface);
+  // The records that go on as escapes run through `escape`.
+  virtual bool HandOverJobInfoFile(DEVOBJ& devobj, DWORD jobId, const RecordEscape& escape);
   // The file's name for the printer's job; false when the spooler does not
   // describe the job.
   virtual bool MakeJobInfoFileName(HANDLE printer, DWORD jobId, CJobInfoFileName& name);

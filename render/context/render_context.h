@@ -15,6 +15,7 @@
 #include <win/windows.h>
 
 #include "render/context/device_setting.h"
+#include "render/context/escape_state.h"
 #include "render/context/job_records.h"
 #include "render/context/page_geometry_record.h"
 #include "render/context/pclxl_context.h"
@@ -143,6 +144,9 @@ struct RenderContext {
   DWORD faxSendMode;
   DWORD faxCoverSheet;
   DWORD faxDelayedSend;
+  // What the escapes of the device context left: the application escape
+  // interface's state, job strings, header/footer information and the rest.
+  EscapeState escapes;
   DWORD endMagic;
 };
 static_assert(offsetof(RenderContext, magic) == 0);

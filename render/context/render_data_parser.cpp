@@ -79,12 +79,6 @@ struct Parse {
 
 }  // namespace
 
-RecordEscape SurfaceRecordEscape(SURFOBJ* surface) {
-  return [surface](ULONG code, ULONG size, const void* data) {
-    return static_cast<LONG>(DispatchEscape(surface, code, size, const_cast<void*>(data), 0, nullptr));
-  };
-}
-
 LONG ParseRenderData(DocumentInfoBase& document, IDeviceModelMgr* manager, ULONG size, const void* data,
                      const RecordEscape& escape) {
   if (!data || size < 16) return -1;
@@ -99,7 +93,5 @@ LONG ParseRenderData(DocumentInfoBase& document, IDeviceModelMgr* manager, ULONG
   for (const Record& record : records) failed |= !parse.Apply(record);
   return failed ? -1 : static_cast<LONG>(size);
 }
-
-ULONG DispatchEscape(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID) { return 0; }
 
 }  // namespace Qvpf

@@ -13,10 +13,9 @@ namespace Qvpf {
 class DocumentInfoBase;
 class IDeviceModelMgr;
 
-// Runs an escape with a record's data; answers the escape's result.
+// Runs an escape with a record's data; answers the escape's result. The
+// escape dispatcher gives the one of the job's device surface.
 using RecordEscape = std::function<LONG(ULONG escape, ULONG size, const void* data)>;
-// The escapes of the job's device surface, run by the escape dispatcher.
-RecordEscape SurfaceRecordEscape(SURFOBJ* surface);
 
 // The escape run after parsing with the renderer state of record 0x2008.
 inline constexpr DWORD kRendererStateEscape = 0x5029;
@@ -34,10 +33,5 @@ inline constexpr DWORD kJobStringsSize = 850;
 // succeed without it).
 LONG ParseRenderData(DocumentInfoBase& document, IDeviceModelMgr* manager, ULONG size, const void* data,
                      const RecordEscape& escape);
-
-// The dispatcher of the escapes the hooks do not answer themselves, and of
-// those a data block carries. No escape is handled there yet: it answers 0.
-// 1 handled, 0 not supported, negative on failure.
-ULONG DispatchEscape(SURFOBJ* surface, ULONG escape, ULONG inputSize, PVOID input, ULONG outputSize, PVOID output);
 
 }  // namespace Qvpf

@@ -17,6 +17,7 @@
 #include "render/context/render_trace.h"
 #include "render/entry/device_font_table.h"
 #include "render/entry/escape_base.h"
+#include "render/job/escape_dispatcher.h"
 #include "render/job/job_lifecycle.h"
 #include "render/pclxl/bitmap_drawing.h"
 #include "render/pclxl/device_fonts.h"
@@ -291,7 +292,7 @@ ULONG DrvGetGlyphMode(DHPDEV, FONTOBJ*) {
 BOOL DrvStartDoc(SURFOBJ* surface, LPWSTR documentName, DWORD jobId) {
   COemPDEVUni* pdev = PdevOfSurface(surface);
   LogDocument(kLogRenderStartDoc, "<UNI::OEMStartDoc> in", pdev);
-  if (pdev) StartDocumentInfo(*pdev, surface, jobId);
+  if (pdev) StartDocumentInfo(*pdev, surface, jobId, SurfaceRecordEscape(surface));
   TraceOut(u"DrvStartDoc");
   TraceDumpSettings(kTraceStartDoc, u"<INPUT  DEVMODE>", pdev ? pdev->GetPublicDevmode() : nullptr);
   auto* devobj = surface ? reinterpret_cast<DEVOBJ*>(surface->dhpdev) : nullptr;
@@ -332,7 +333,7 @@ ULONG DrvEscape(SURFOBJ* surface, ULONG escape, ULONG inputSize, PVOID input, UL
   const ULONG handled = PreFilterEscape(surface, escape, inputSize, input, outputSize, output);
   if (handled != 0) return handled;
   TraceOut(u"DrvEscape");
-  const ULONG result = DispatchEscape(surface, escape, inputSize, input, outputSize, output);
+  const ULONG result = static_cast<ULONG>(DispatchEscape(surface, escape, inputSize, input, outputSize, output));
   TracePrintf(u"DrvEscape RetValue = %ld", static_cast<long>(result));
   return result;
 }

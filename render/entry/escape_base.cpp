@@ -12,6 +12,7 @@
 #include "framework/jobcontrol/render_data_block.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_data_parser.h"
+#include "render/job/escape_dispatcher.h"
 
 namespace Qvpf {
 
@@ -141,10 +142,10 @@ ULONG CEscapeBase::OnDataBlock(COemPDEVUni& pdev, SURFOBJ* surface, ULONG inputS
       static_cast<LONG>(inputSize))
     return kEscapeRefused;
   if (!document->PendingEscape) return 1;
-  const ULONG replayed =
+  const LONG replayed =
       DispatchEscape(surface, document->PendingEscapeCode, static_cast<ULONG>(document->PendingEscapeData.size()),
                      document->PendingEscapeData.data(), outputSize, output);
-  return replayed == kEscapeRefused ? kEscapeRefused : 1;
+  return replayed == -1 ? kEscapeRefused : 1;
 }
 
 ULONG CEscapeBase::OnDespoolMode(COemPDEVUni& pdev, const DEVOBJ& devobj, ULONG inputSize, const void* input,

@@ -12,6 +12,7 @@
 #include "render/context/render_locks.h"
 #include "render/context/render_trace.h"
 #include "render/entry/device_font_table.h"
+#include "render/job/app_escapes.h"
 #include "render/paper/page_geometry.h"
 #include "render/paper/paper_forms.h"
 #include "render/paper/paper_records.h"
@@ -287,6 +288,8 @@ bool InitRenderContext(RenderContext& context) {
   context.effectiveResolution = Resolution(context) * ZoomPercent(context) / 100;
   BYTE mode = 0;
   context.DirectFax = GetDeviceMode(&context, &mode) == 0 && mode == kDirectFaxMode ? 1 : 0;
+  // A device without a colour kind offers no colour escape; it prints.
+  InitColorState(&context);
   return true;
 }
 

@@ -7,6 +7,8 @@
 #include "render/context/oem_pdev.h"
 #include "render/context/render_context.h"
 #include "render/context/render_helpers.h"
+#include "render/job/app_escapes.h"
+#include "render/job/document_escapes.h"
 #include "render/job/job_info_comment.h"
 #include "render/job/job_settings_block.h"
 #include "render/job/job_stream.h"
@@ -193,6 +195,11 @@ int StartJob(RenderContext* context, LPCWSTR documentName) {
 int BeginJobOutput(RenderContext* context) {
   if (!context || IsAborted(*context) || !Has(*context, kJobStarted)) return -1;
   context->job.JobState |= kOutputBegun;
+  // What the application's escapes asked for goes into the job's settings
+  // and information before the pages read them.
+  ApplyAppEscapeSettings(context);
+  FillJobInfoUserFields(context);
+  ResetPageMarkCounts(context);
   int result = PrepareJobPages(context);
   if (result == 0) {
     InvalidateGraphicsStateCache(context);
@@ -230,6 +237,8 @@ int EnsurePageStarted(RenderContext* context) {
     return -1;
   }
   context->job.JobState |= kPageDrawn;
+  // The repeat pass draws into the page that is open.
+  if (NeedsRepeatDrawing(context)) return 0;
   if (!IsPageOpen(*context)) {
     if (const int opened = OpenDevicePage(context); opened != 0) {
       context->HostState |= kJobFailed;
@@ -284,6 +293,9 @@ int AbortJob(RenderContext* context) {
 
 int ReleaseJobOutput(RenderContext& context) {
   context.job.JobState = 0;
+  context.escapes.app.OverridesApplied = 0;
+  context.escapes.RepeatDrawingOn = 0;
+  context.escapes.SecondPass = 0;
   context.job.OutputTarget = nullptr;
   ReleasePageStore(context);
   if (OutputState* output = context.outputState) {

@@ -14,6 +14,7 @@
 #include "render/context/render_settings_bridge.h"
 #include "render/job/job_info_comment.h"
 #include "render/job/job_settings_block.h"
+#include "render/job/job_ticket.h"
 #include "render/pclxl/output_state.h"
 #include "render/pclxl/page_operators.h"
 #include "render/pclxl/pclxl_codes.h"
@@ -144,14 +145,22 @@ int WriteJobInfoLines(RenderContext& context) {
   return 0;
 }
 
+// The job ticket of the special pages, when it is on, then the PJL
+// header, in one piece.
 int WritePjlHeader(RenderContext& context) {
   BYTE* header = nullptr;
   DWORD length = 0;
   const int bookletFaces = 0;
   if (!context.pdev || !BuildPjlJobHeader(context.pdev, 1, &bookletFaces, &header, &length) || !header) return -1;
-  const int written = OutBytes(context.outputState, length, header);
+  std::string piece;
+  if (CDeviceModelMgrDdm* manager = context.pdev->GetDeviceModel()) {
+    CJOTAMaker ticket(*manager);
+    if (ticket.IsSpecialPagesTicketOn()) ticket.Make(piece);
+  }
+  piece.append(reinterpret_cast<const char*>(header), length);
   GlobalFree(header);
-  return written == int(length) ? 0 : -1;
+  const int written = OutBytes(context.outputState, DWORD(piece.size()), reinterpret_cast<const BYTE*>(piece.data()));
+  return written == int(piece.size()) ? 0 : -1;
 }
 
 int WritePjlTrailer(RenderContext& context) {

@@ -410,7 +410,7 @@ int EndLogicalPage(RenderContext* context) {
   if (!pages.PageCountFrozen) {
     if (context->job.logicalPageCount >= kCountLimit) {
       pages.LogicalCountValid = 0;
-    } else {
+    } else if (!context->escapes.MarkPage) {  // a mark page is no page of the document
       ++context->job.logicalPageCount;
     }
     ++pages.CellIndex;

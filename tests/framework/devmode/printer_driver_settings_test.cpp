@@ -183,6 +183,11 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "pfsst_TonerSave",
        "pfsst_UseComboBoxExtension",
        "pfsst_FeatureSet",
+       "pfsst_JOTA_SpecialPages",
+       "SPPaperSize",
+       "SPPaperType",
+       "SPTray8Inserter",
+       "InsertOptions",
        "BiDirectionalCommunication",
        "GetTrayInfomation",
        "FoldingType",
@@ -301,8 +306,12 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
     std::string feature;
     WORD count;
     BYTE width;
-  } sizes[] = {{"BannerText", 16, 1},       {"SpecialPagesSummary", 8, 1}, {"RememberSheetPosition", 1, 0},
-               {"InstalledMemory", 1, 4},   {"ColorGamma", 1, 4},          {"DocPropFileName", 260, 2},
+  } sizes[] = {{"BannerText", 16, 1},
+               {"SpecialPagesSummary", 128, 1},
+               {"RememberSheetPosition", 1, 0},
+               {"InstalledMemory", 1, 4},
+               {"ColorGamma", 1, 4},
+               {"DocPropFileName", 260, 2},
                {"SecurePrintUserID", 33, 2}};
   for (const auto& s : sizes) {
     EXPECT_EQ(byName[s.feature].count, s.count) << s.feature;
@@ -365,10 +374,14 @@ TEST_F(SampleStores, TheSpecialPagesSummaryIsKeptAsBytes) {
   }
   std::vector<BYTE> bytes;
   ASSERT_TRUE(Qvpf::GetPrinterDataBinary(LastPrinter(), u"NonDev", u"SpecialPagesSummary_Ex", bytes));
-  EXPECT_EQ(bytes, (std::vector<BYTE>{0x0A, 0x0B, 0, 0, 0, 0, 0, 0}));
+  // The whole block of the setting's 128 bytes, zeros after the given ones.
+  std::vector<BYTE> expected(128, 0);
+  expected[0] = 0x0A;
+  expected[1] = 0x0B;
+  EXPECT_EQ(bytes, expected);
   const auto set = MakeSet();
   set->Load(LastPrinter(), Kind::kPrinterDefault);
-  EXPECT_EQ(Value(*set, "SpecialPagesSummary"), "0a0b000000000000");
+  EXPECT_EQ(Value(*set, "SpecialPagesSummary"), "0a0b" + std::string(252, '0'));
 }
 
 TEST_F(SampleStores, DefaultsWhereNothingWasKept) {

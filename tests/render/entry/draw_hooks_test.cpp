@@ -270,9 +270,11 @@ TEST_F(DrawHooksTest, EndDocOfAJobThatCouldNotBeEndedReleasesIt) {
   EXPECT_EQ(pdev_.GetDocumentInfo(), nullptr);
 }
 
-TEST_F(DrawHooksTest, EscapesWithoutADispatcherAreNotSupported) {
+TEST_F(DrawHooksTest, EscapesGoOnToTheDispatcher) {
   using EscapeHook = ULONG (*)(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID);
-  EXPECT_EQ(Hook<EscapeHook>(INDEX_DrvEscape)(&device_, 0x1071, 0, nullptr, 0, nullptr), 0u);
+  EXPECT_EQ(Hook<EscapeHook>(INDEX_DrvEscape)(&device_, 0x7777, 0, nullptr, 0, nullptr), 0u) << "not supported";
+  EXPECT_EQ(Hook<EscapeHook>(INDEX_DrvEscape)(&device_, 0x1071, 0, nullptr, 0, nullptr), ULONG(-1))
+      << "the application interface without its record";
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ std::string DescribeRecord(const qvhost::pclxl::Record& record) {
   using qvhost::pclxl::RecordKind;
   switch (record.kind) {
     case RecordKind::kUel: return "UEL";
+    case RecordKind::kTicket: return "TICKET";
     case RecordKind::kPjl: return record.text;
     case RecordKind::kStreamHeader: return std::string(1, record.binding) + record.text;
     case RecordKind::kOperator: break;

@@ -1,0 +1,92 @@
+// Escapes built from the input, sent with ExtEscape on a printer DC of the
+// sample printer while a page of a live job is open: the core driver hands
+// each to the render plug-in's DrvEscape. Every input and output buffer is
+// exactly the size the escape is told, so a read or write past either is
+// caught; the job must still end.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <win/testing.h>
+#include <win/windows.h>
+#include <win/winspool.h>
+
+#include "host/coredriver/core_driver.h"
+#include "host/machine/sample_printer.h"
+#include "sample_printer_machine.h"
+
+namespace {
+
+// The input read front to back; zeros once it runs out.
+class EscapeBytes {
+ public:
+  EscapeBytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  template <typename T>
+  T Take() {
+    T value{};
+    const size_t n = std::min(sizeof(T), size_ - at_);
+    std::memcpy(&value, data_ + at_, n);
+    at_ += n;
+    return value;
+  }
+  std::vector<uint8_t> TakeBytes(size_t count) {
+    const size_t n = std::min(count, size_ - at_);
+    std::vector<uint8_t> bytes(data_ + at_, data_ + at_ + n);
+    at_ += n;
+    bytes.resize(count, 0);
+    return bytes;
+  }
+  bool Empty() const { return at_ >= size_; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+// The escapes the dispatcher answers; other codes come from the input whole.
+constexpr int kEscapeCodes[] = {8,      17,     19,     20,     0x1071, 0x1072, 0x1073, 0x1074, 0x1078, 0x1080, 0x1081,
+                                0x1082, 0x1083, 0x1084, 0x1085, 0x1086, 0x5001, 0x5003, 0x5004, 0x5006, 0x5007, 0x5008,
+                                0x500D, 0x5028, 0x5029, 0x502B, 0x502E, 0x5033, 0x5034, 0x5043, 0x5044};
+constexpr size_t kCodeCount = sizeof kEscapeCodes / sizeof kEscapeCodes[0];
+constexpr size_t kMaxBuffer = 0x11000;
+constexpr int kMaxEscapes = 32;
+
+void SendEscapes(HDC dc, EscapeBytes& in) {
+  // The application interface on, so that its escapes are reached.
+  const uint8_t enable[] = {8, 0, 0, 0, 1, 0, 0, 0};
+  ExtEscape(dc, 0x1071, sizeof enable, reinterpret_cast<LPCSTR>(enable), 0, nullptr);
+  for (int i = 0; i < kMaxEscapes && !in.Empty(); ++i) {
+    const uint8_t pick = in.Take<uint8_t>();
+    const int code = pick < kCodeCount ? kEscapeCodes[pick] : int(in.Take<uint16_t>());
+    const size_t inSize = in.Take<uint16_t>() % kMaxBuffer;
+    const size_t outSize = in.Take<uint16_t>() % kMaxBuffer;
+    std::vector<uint8_t> input = in.TakeBytes(inSize);
+    std::vector<uint8_t> output(outSize);
+    ExtEscape(dc, code, int(input.size()), input.empty() ? nullptr : reinterpret_cast<LPCSTR>(input.data()),
+              int(output.size()), output.empty() ? nullptr : reinterpret_cast<LPSTR>(output.data()));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static qvfuzz::RenderPluginMachine machine;
+  HDC dc = CreateDCW(nullptr, qvhost::kSamplePrinterName, nullptr, nullptr);
+  if (!dc) {
+    std::fprintf(stderr, "no printer DC: %s\n", qvhost::LastCoreDriverError().c_str());
+    std::abort();
+  }
+  const DOCINFOW doc{sizeof(DOCINFOW), u"Escapes", nullptr, nullptr, 0};
+  const int job = StartDocW(dc, &doc);
+  if (job <= 0 || StartPage(dc) <= 0) std::abort();
+  EscapeBytes in(data, size);
+  SendEscapes(dc, in);
+  EndPage(dc);
+  EndDoc(dc);
+  DeleteDC(dc);
+  return 0;
+}

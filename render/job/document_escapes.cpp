@@ -1,0 +1,300 @@
+// The escapes the user-interface plug-in sends from its document events:
+// which marks a page needs, the repeat-drawing pass that draws them, the
+// header/footer information, the values carried from the application's
+// process, the job strings, the job id and the mark page. Every one takes
+// only inputs and outputs of the sizes it needs.
+#include "render/job/document_escapes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "render/context/oem_pdev.h"
+#include "render/context/render_context.h"
+#include "render/context/render_settings_bridge.h"
+#include "render/job/escape_handlers.h"
+#include "render/job/job_lifecycle.h"
+#include "render/pclxl/graphics_state.h"
+#include "render/pclxl/raster_image.h"
+
+namespace Qvpf {
+
+namespace {
+
+constexpr DWORD kPageMarkReplySize = sizeof(PageMarkReply);
+constexpr DWORD kAppValuesSize = 12;
+constexpr LONG kPageUnits = 18432;  // page geometry units an inch
+constexpr WORD kCountCeiling = 0xFFFF;
+
+bool HasJobState(const RenderContext& context, DWORD bits) { return (context.job.JobState & bits) == bits; }
+
+bool RepeatModeActive(const JobSettings& settings) { return settings.RepeatModeOne || settings.RepeatModeTwo; }
+
+// Jobs whose settings take no header/footer information or job strings:
+// a form-creation job writes no job header.
+bool JobStringsForbidden(const RenderContext& context) { return context.jobSettings.FormMode != 0; }
+
+float ToPixels(LONG value, LONG resolution) {
+  return static_cast<float>(static_cast<LONGLONG>(value) * resolution / kPageUnits);
+}
+
+// Words 3 .. 10: the printable rectangle of the logical page and the
+// physical page, in device pixels.
+void PageMarkRectangles(const RenderContext& context, float (&rectangles)[8]) {
+  const LONG resolution = context.effectiveResolution > 0 ? context.effectiveResolution : 600;
+  const PageGeometry& logical = context.LogicalPageGeometry;
+  const PageGeometry& physical = context.PhysicalPageGeometry;
+  const LONG values[8] = {
+      logical.printableLeft, logical.printableTop, logical.printableRight, logical.printableBottom, 0, 0,
+      physical.paperWidth,   physical.paperHeight};
+  for (int i = 0; i < 8; ++i) rectangles[i] = ToPixels(values[i], resolution);
+  if (context.job.pages.Landscape) {
+    std::swap(rectangles[4], rectangles[5]);
+    std::swap(rectangles[6], rectangles[7]);
+  }
+}
+
+// Counts the page (before its drawing) and tells whether it is the last
+// cell of its sheet.
+bool CountPageMark(RenderContext& context, bool before, WORD cells) {
+  EscapeState& escapes = context.escapes;
+  if (before && escapes.markLogicalPages < kCountCeiling) ++escapes.markLogicalPages;
+  const bool lastCell = escapes.markLogicalPages % cells == 0;
+  if (before == lastCell) ++escapes.markSheetSides;
+  return lastCell;
+}
+
+PageMarkReply AnswerPageMarks(RenderContext& context, bool before, WORD cells) {
+  PageMarkReply words{};
+  if (!HasJobState(context, kJobStarted | kOutputBegun | kSheetOpen)) return words;
+  const JobSettings& settings = context.jobSettings;
+  const bool pageOpen = context.job.JobState & kPageOpen;
+  const bool firstPageOnly = settings.RepeatPerItem != 0;
+  const bool lastCell = CountPageMark(context, before, cells);
+  bool due = lastCell && !(settings.SkipBlankPages && !pageOpen);
+  if (!before) due = !due;
+  const EscapeState& escapes = context.escapes;
+  words.watermarkOnPage = before ? 1 : 0;
+  if (!(settings.RepeatModeTwo && pageOpen) || (firstPageOnly && escapes.markLogicalPages != 1))
+    words.watermarkOnPage = 0;
+  words.watermarkAtEndDoc = due && (context.job.JobState & kPageDrawn) ? 1 : 0;
+  if (words.watermarkAtEndDoc) words.headerFooter = static_cast<LONG>(settings.HeaderFooterItems);
+  if (!settings.RepeatModeOne || (firstPageOnly && escapes.markSheetSides != 1)) words.watermarkAtEndDoc = 0;
+  PageMarkRectangles(context, words.watermarkAreas);
+  return words;
+}
+
+// The user-id text of the header/footer information is replaced by a
+// device text in some device configurations; 0 when it stays.
+DeviceSettingId ReplacementUserIdText(RenderContext& context) {
+  char jba[32] = {};
+  const bool jbaSupport =
+      GetDeviceKeywordValue(context.pdev, "*CapSupport_JBA:", jba, sizeof jba) && std::strcmp(jba, "True") == 0;
+  const bool flag = ReadDeviceSetting(context, 5163, kTypeFlag) != 0;
+  if (jbaSupport && ReadDeviceSetting(context, flag ? 5164 : 5165, kTypeByte) == 1) return 5174;
+  if (ReadDeviceSetting(context, flag ? 5178 : 5127, kTypeByte) == 7) return flag ? 5150 : 5121;
+  return 0;
+}
+
+void ReplaceUserId(RenderContext& context, HeaderFooterInfo& info) {
+  const DeviceSettingId id = ReplacementUserIdText(context);
+  if (id == 0) return;
+  const auto* text = reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(ReadDeviceSetting(context, id, kTypeString)));
+  if (!text || !*text) return;
+  const size_t length = std::min(std::char_traits<char16_t>::length(text), std::size(info.userId) - 1);
+  std::fill(std::begin(info.userId), std::end(info.userId), u'\0');
+  std::copy_n(text, length, info.userId);
+}
+
+template <typename T>
+bool AllZero(const T& field) {
+  const auto* bytes = reinterpret_cast<const BYTE*>(&field);
+  return std::all_of(bytes, bytes + sizeof field, [](BYTE b) { return b == 0; });
+}
+
+// Copies a field of the information when its item is printed.
+template <typename T>
+void CopyItem(const JobSettings& settings, int item, const T& from, T& to) {
+  if (settings.HeaderFooterValues[item] != -1) std::memcpy(&to, &from, sizeof to);
+}
+
+// The 16-bit selector of escapes 0x502E and 0x5034: the size (0) or the
+// block (1) of `size` bytes.
+LONG AnswerBlock(const EscapeCall& call, const void* block, DWORD size) {
+  WORD selector = 0;
+  if (!ReadEscapeInput(call, 0, selector)) return -1;
+  if (selector == 0) return WriteEscapeOutput(call, size) ? 1 : -1;
+  if (selector != 1 || !block || !call.out || call.outSize < size) return -1;
+  std::memcpy(call.out, block, size);
+  return 1;
+}
+
+}  // namespace
+
+int SetRepeatDrawing(RenderContext* context, BOOL enable, BOOL secondPass) {
+  if (!context || !HasJobState(*context, kJobStarted | kOutputBegun | kSheetOpen)) return -1;
+  EscapeState& escapes = context->escapes;
+  int result = 0;
+  escapes.RepeatDrawingOn = enable ? 1 : 0;
+  if (enable && !RepeatModeActive(context->jobSettings) && !context->jobSettings.HeaderFooterItems) result = -1;
+  escapes.SecondPass = secondPass ? 1 : 0;
+  return result;
+}
+
+BOOL NeedsRepeatDrawing(RenderContext* context) {
+  if (!context) return FALSE;
+  const EscapeState& escapes = context->escapes;
+  if (escapes.RepeatDrawingOn) return RepeatModeActive(context->jobSettings) ? TRUE : FALSE;
+  return escapes.SecondPass ? TRUE : FALSE;
+}
+
+DWORD GetRepeatDrawingMode(RenderContext* context) {
+  if (!context || !context->escapes.RepeatDrawingOn || !RepeatModeActive(context->jobSettings)) return 0;
+  return context->jobSettings.RepeatValue;
+}
+
+void ResetPageMarkCounts(RenderContext* context) {
+  if (!context) return;
+  context->escapes.markLogicalPages = 0;
+  context->escapes.markSheetSides = 0;
+}
+
+LONG PageMarksEscape(const EscapeCall& call) {
+  DWORD moment = 0;
+  const WORD cells = call.context->jobSettings.PagesPerSheet;
+  if (!ReadEscapeInput(call, 0, moment) || cells == 0 || !call.out || call.outSize != kPageMarkReplySize) return -1;
+  const PageMarkReply words = AnswerPageMarks(*call.context, moment == 0, cells);
+  std::memcpy(call.out, &words, sizeof words);
+  return 1;
+}
+
+LONG WatermarkCaptureEscape(const EscapeCall& call) {
+  DWORD value = 0;
+  if (!ReadEscapeInput(call, 0, value)) return -1;
+  RenderContext* context = call.context;
+  const int result = SetRepeatDrawing(context, value == 1, FALSE);
+  if (call.outSize == sizeof(DWORD)) WriteEscapeOutput(call, static_cast<DWORD>(NeedsRepeatDrawing(context)));
+  return result == 0 ? 1 : -1;
+}
+
+LONG SecondPassEscape(const EscapeCall& call) {
+  DWORD value = 0;
+  if (!ReadEscapeInput(call, 0, value)) return -1;
+  RenderContext* context = call.context;
+  const int result = SetRepeatDrawing(context, FALSE, value == 1);
+  if (call.outSize == sizeof(DWORD)) WriteEscapeOutput(call, context->escapes.SecondPass);
+  return result == 0 ? 1 : -1;
+}
+
+LONG PlaceMarksEscape(const EscapeCall& call) {
+  if (call.inSize != 2 * sizeof(DWORD)) return 1;
+  RenderContext* context = call.context;
+  if (!(context->job.JobState & kPageOpen) && OpenDevicePage(context) != 0) return -1;
+  if (FlushPendingRaster(context, 0) != 0) return -1;
+  return EmitSetClipToPage(context) == 0 ? 1 : -1;
+}
+
+LONG GetHeaderFooterEscape(const EscapeCall& call) {
+  if (!call.out || call.outSize != sizeof(HeaderFooterInfo)) return -1;
+  RenderContext& context = *call.context;
+  const EscapeState& escapes = context.escapes;
+  HeaderFooterInfo reply{};
+  if (!escapes.headerFooterStored) {
+    reply.pageNumber = static_cast<SHORT>(escapes.markSheetSides);
+    std::memcpy(call.out, &reply, sizeof reply);
+    return -1;
+  }
+  const JobSettings& settings = context.jobSettings;
+  const HeaderFooterInfo& stored = escapes.headerFooter;
+  reply.printed = static_cast<LONG>(settings.HeaderFooterItems);
+  std::copy(settings.HeaderFooterValues.begin(), settings.HeaderFooterValues.end(), reply.positions);
+  CopyItem(settings, 0, stored.userName, reply.userName);
+  CopyItem(settings, 1, stored.userId, reply.userId);
+  CopyItem(settings, 2, stored.documentName, reply.documentName);
+  reply.pageNumber = static_cast<SHORT>(escapes.pageNumberBase);
+  CopyItem(settings, 4, stored.date, reply.date);
+  CopyItem(settings, 5, stored.time, reply.time);
+  std::memcpy(call.out, &reply, sizeof reply);
+  return 1;
+}
+
+LONG SetHeaderFooterEscape(const EscapeCall& call) {
+  if (!call.in || call.inSize != sizeof(HeaderFooterInfo)) return -1;
+  RenderContext& context = *call.context;
+  if (JobStringsForbidden(context)) return 1;
+  HeaderFooterInfo given;
+  std::memcpy(&given, call.in, sizeof given);
+  EscapeState& escapes = context.escapes;
+  HeaderFooterInfo& stored = escapes.headerFooter;
+  if (given.userName[0] != 0) std::memcpy(stored.userName, given.userName, sizeof stored.userName);
+  if (given.userId[0] != 0) std::memcpy(stored.userId, given.userId, sizeof stored.userId);
+  ReplaceUserId(context, stored);
+  if (!AllZero(given.documentName)) std::memcpy(stored.documentName, given.documentName, sizeof stored.documentName);
+  if (!AllZero(given.date)) std::memcpy(stored.date, given.date, sizeof stored.date);
+  if (!AllZero(given.time)) std::memcpy(stored.time, given.time, sizeof stored.time);
+  escapes.pageNumberBase = static_cast<WORD>(given.pageNumber);
+  escapes.headerFooterStored = 1;
+  return 1;
+}
+
+LONG PageNumberBaseEscape(const EscapeCall& call) {
+  return WriteEscapeOutput(call, static_cast<DWORD>(call.context->escapes.pageNumberBase)) ? 1 : -1;
+}
+
+LONG GetAppValuesEscape(const EscapeCall& call) {
+  if (!call.out || call.outSize != kAppValuesSize) return -1;
+  const AppEscapeState& app = call.context->escapes.app;
+  std::memcpy(call.out, &app.Enabled, sizeof app.Enabled);
+  std::memcpy(call.out + 4, &app.GrayRequested, sizeof app.GrayRequested);
+  std::memcpy(call.out + 8, &app.ColorSubMode, sizeof app.ColorSubMode);
+  return 1;
+}
+
+LONG SetAppValuesEscape(const EscapeCall& call) {
+  if (!call.in || call.inSize != kAppValuesSize) return -1;
+  AppEscapeState& app = call.context->escapes.app;
+  std::memcpy(&app.Enabled, call.in, sizeof app.Enabled);
+  std::memcpy(&app.GrayRequested, call.in + 4, sizeof app.GrayRequested);
+  std::memcpy(&app.ColorSubMode, call.in + 8, sizeof app.ColorSubMode);
+  return 1;
+}
+
+LONG FolderOutputEscape(const EscapeCall& call) {
+  DWORD value = 0;
+  if (call.inSize != sizeof value || !ReadEscapeInput(call, 0, value)) return -1;
+  call.context->escapes.OutputFolderOff = value;
+  call.context->jobSettings.OutputFolderOff = value;
+  return 1;
+}
+
+LONG GetDeviceDataBlockEscape(const EscapeCall& call) {
+  const EscapeState& escapes = call.context->escapes;
+  WORD selector = 0;
+  // The block goes only into an output of exactly its size.
+  if (ReadEscapeInput(call, 0, selector) && selector == 1 && call.outSize != escapes.deviceDataBlockSize) return -1;
+  return AnswerBlock(call, escapes.deviceDataBlock, escapes.deviceDataBlockSize);
+}
+
+LONG SetJobStringsEscape(const EscapeCall& call) {
+  if (!call.in || call.inSize != sizeof(JobStrings) || JobStringsForbidden(*call.context)) return -1;
+  std::memcpy(&call.context->escapes.jobStrings, call.in, sizeof(JobStrings));
+  return 1;
+}
+
+LONG GetJobStringsEscape(const EscapeCall& call) {
+  return AnswerBlock(call, &call.context->escapes.jobStrings, sizeof(JobStrings));
+}
+
+LONG JobIdEscape(const EscapeCall& call) { return WriteEscapeOutput(call, call.context->JobId) ? 1 : -1; }
+
+LONG MarkPageEscape(const EscapeCall& call) {
+  EscapeState& escapes = call.context->escapes;
+  const DWORD old = escapes.MarkPage;
+  DWORD value = 0;
+  if (call.inSize == sizeof value && ReadEscapeInput(call, 0, value)) escapes.MarkPage = value;
+  if (call.outSize == sizeof old) WriteEscapeOutput(call, old);
+  return 1;
+}
+
+}  // namespace Qvpf
