@@ -86,6 +86,20 @@ bool HasNoLinks(const std::u16string& path) {
   return true;
 }
 
+// The description's (or the administrator's) form folder, absolute, with
+// its backslash; empty when there is none: the folder without its
+// backslash must fit its room and be a local absolute path.
+std::u16string ConfiguredFormFolder(RenderContext* context) {
+  LPWSTR text = context ? GetFormFolder(context) : nullptr;
+  if (!text) return {};
+  std::u16string folder(text);
+  GlobalFree(text);
+  if (folder.size() > kFormFolderRoom || folder.size() < 4 || folder[1] != u':' || folder[2] != u'\\') return {};
+  const std::u16string full = FullFormPath(folder);
+  if (full.empty()) return {};
+  return full.back() == u'\\' ? full : full + u'\\';
+}
+
 // The form's path in the folder: folder, backslash and name within their
 // rooms, made absolute with the extension and checked to lie in the folder.
 std::u16string FormPathInFolder(RenderContext& context, const std::u16string& folder, const std::u16string& name) {
@@ -237,16 +251,8 @@ int EmitPageStart(RenderContext* context, BYTE colorClass, BYTE mediaSource, BYT
 }
 
 std::u16string SafeFormFolder(RenderContext* context) {
-  LPWSTR text = context ? GetFormFolder(context) : nullptr;
-  if (!text) return {};
-  std::u16string folder(text);
-  GlobalFree(text);
-  // The folder without its backslash must fit its room; only a local
-  // absolute folder without links holds forms.
-  if (folder.size() > kFormFolderRoom || folder.size() < 4 || folder[1] != u':' || folder[2] != u'\\') return {};
-  const std::u16string full = FullFormPath(folder);
-  if (full.empty() || !HasNoLinks(full)) return {};
-  return full.back() == u'\\' ? full : full + u'\\';
+  const std::u16string folder = ConfiguredFormFolder(context);
+  return !folder.empty() && HasNoLinks(folder) ? folder : std::u16string();
 }
 
 bool IsPlainFormName(std::u16string_view name) {
@@ -270,10 +276,10 @@ std::u16string MakeFormFilePath(std::u16string_view path, RenderContext* context
 int OpenOverlayForm(RenderContext* context, OverlayForm& form) {
   if (!context) return -1;
   form = {};
-  const std::u16string folder = SafeFormFolder(context);
+  const std::u16string folder = ConfiguredFormFolder(context);
   if (folder.empty() || FormExtension().empty()) return -1;
   const std::u16string name = FormSettingText(*context, kFormNameSetting);
-  if (!IsPlainFormName(name)) return 0;
+  if (!IsPlainFormName(name) || !HasNoLinks(folder)) return 0;
   const std::u16string path = FormPathInFolder(*context, folder, name);
   if (path.empty()) return -1;
   WCHAR shortPath[kShortPathRoom] = {};
