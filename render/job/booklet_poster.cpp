@@ -8,6 +8,7 @@
 #include "render/job/job_lifecycle.h"
 #include "render/job/page_sequence.h"
 #include "render/job/page_store_replay.h"
+#include "render/pclxl/output_state.h"
 
 namespace Qvpf {
 
@@ -123,7 +124,8 @@ int EndBookletFace(RenderContext* context) {
   const bool complete =
       settings.FirstSheetSimplex && first == 0 ? last + 3 >= 4 * sheets : last - first + 1 >= 4 * sheets;
   if (!complete) return 0;
-  const int written = ImposeStoredBooklet(context);
+  // The subset is done: it goes to the printer now, not with the next one.
+  const int written = ImposeStoredBooklet(context) | FlushOutput(context->outputState);
   return written | ClosePageStore(context);
 }
 

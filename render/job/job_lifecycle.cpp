@@ -103,11 +103,12 @@ void ReleasePageStore(RenderContext& context) {
   context.job.pages.PageStoreState = 0;
 }
 
-// The pages held to the job end: the form of a form-creation job, or the
-// job stream with the held pages replayed or imposed as a booklet.
-int EndHeldJob(RenderContext& context) {
+// The end of a job that printed pages: the form of a form-creation job,
+// or the end of the job stream after the held pages, replayed or imposed
+// as a booklet.
+int WriteJobEnd(RenderContext& context) {
   const JobSettings& settings = context.jobSettings;
-  if (settings.FormMode) return FinishFormJob(&context);
+  if (settings.FormMode) return FinishFormJob(&context) | ClosePageStore(&context);
   int result = settings.DeferJobHeader ? BeginJobStream(&context, 0) : 0;
   if (context.job.pages.PageStoreState & kStoreOpen) {
     if (settings.StoreWholeJob) {
@@ -283,7 +284,7 @@ int EndJob(RenderContext* context) {
   // pages are replayed or reversed.
   if (NeedsBlankBack(context, 1)) result |= SkipBackFace(context, TRUE);
   ++context->job.sheetCount;
-  if (context->job.logicalPageCount != 0) result |= EndHeldJob(*context);
+  if (context->job.logicalPageCount != 0) result |= WriteJobEnd(*context);
   result |= CloseOutput(context->outputState);
   result |= ReleaseJobResources(*context);
   context->job.JobState &= ~(kJobStarted | kOutputBegun);

@@ -67,23 +67,20 @@ std::u16string FullFormPath(const std::u16string& path) {
   return length > 0 && length < MAX_PATH ? std::u16string(full, length) : std::u16string();
 }
 
-// True when no component of the path is a link: a form folder that leads
-// elsewhere is no form folder.
+// True when no folder of the path, from the drive's root down, nor the
+// path itself is a link: a form folder that leads elsewhere is no form
+// folder. What does not exist is no link.
 bool HasNoLinks(const std::u16string& path) {
-  for (size_t at = path.find(u'\\', 3); at != std::u16string::npos || !path.empty(); at = path.find(u'\\', at + 1)) {
-    const std::u16string prefix = path.substr(0, at == std::u16string::npos ? path.size() : at);
-    if (prefix.size() <= 3) {
-      if (at == std::u16string::npos) break;
-      continue;
-    }
+  for (size_t end = path.find(u'\\', 3);; end = path.find(u'\\', end + 1)) {
+    const std::u16string prefix = path.substr(0, end);
     WIN32_FIND_DATAW found{};
-    HANDLE find = FindFirstFileW(prefix.c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return true;  // nothing below a missing folder can be a link
-    FindClose(find);
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
-    if (at == std::u16string::npos) break;
+    HANDLE find = prefix.size() > 3 ? FindFirstFileW(prefix.c_str(), &found) : INVALID_HANDLE_VALUE;
+    if (find != INVALID_HANDLE_VALUE) {
+      FindClose(find);
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
+    }
+    if (end == std::u16string::npos) return true;
   }
-  return true;
 }
 
 // The description's (or the administrator's) form folder, absolute, with

@@ -86,13 +86,6 @@ int InkedColumnRuns(const qvtest::RgbPicture& picture, uint32_t top, uint32_t bo
   return runs;
 }
 
-bool HasInkIn(const qvtest::RgbPicture& picture, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
-  for (uint32_t y = y0; y < y1; ++y)
-    for (uint32_t x = x0; x < x1; ++x)
-      if (picture.Pixel(x, y)[0] < 128) return true;
-  return false;
-}
-
 // Every file below the folder, as paths relative to it.
 std::set<std::string> FilesBelow(const std::string& folder) {
   std::set<std::string> files;
@@ -212,10 +205,10 @@ TEST_F(BookletPosterTest, APosterOfOnePagePrintsFourTilesWithDashedTrimMarks) {
   for (size_t i = 0; i < 4; ++i) {
     const qvtest::RgbPicture tile = qvtest::ReadPng(rendered.pages[i]);
     const uint32_t w = tile.width, h = tile.height, m = w / 20;
-    EXPECT_TRUE(HasInkIn(tile, 0, 0, m, m)) << "top left mark of tile " << i;
-    EXPECT_TRUE(HasInkIn(tile, w - m, h - m, w, h)) << "bottom right mark of tile " << i;
+    EXPECT_TRUE(qvtest::HasInk(tile, 0, 0, m, m)) << "top left mark of tile " << i;
+    EXPECT_TRUE(qvtest::HasInk(tile, w - m, h - m, w, h)) << "bottom right mark of tile " << i;
     // The text lies in the enlarged page's top left corner: the first tile.
-    EXPECT_EQ(HasInkIn(tile, w / 10, h / 20, w / 2, h / 5), i == 0) << "text on tile " << i;
+    EXPECT_EQ(qvtest::HasInk(tile, w / 10, h / 20, w / 2, h / 5), i == 0) << "text on tile " << i;
   }
 }
 
@@ -267,8 +260,8 @@ TEST_F(BookletPosterTest, AFormCreatedByOneJobPrintsUnderEveryPageOfTheNext) {
   for (size_t i = 0; i < 3; ++i) {
     const qvtest::RgbPicture page = qvtest::ReadPng(rendered.pages[i]);
     const uint32_t h = page.height;
-    EXPECT_TRUE(HasInkIn(page, 0, 0, page.width, h / 10)) << "the page's own text on page " << i + 1;
-    EXPECT_TRUE(HasInkIn(page, 0, h / 2, page.width, h)) << "the form's footer under page " << i + 1;
+    EXPECT_TRUE(qvtest::HasInk(page, 0, 0, page.width, h / 10)) << "the page's own text on page " << i + 1;
+    EXPECT_TRUE(qvtest::HasInk(page, 0, h / 2, page.width, h)) << "the form's footer under page " << i + 1;
   }
 }
 
