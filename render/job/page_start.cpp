@@ -18,6 +18,7 @@
 #include "render/pclxl/output_state.h"
 #include "render/pclxl/page_operators.h"
 #include "render/pclxl/pclxl_codes.h"
+#include "render/pclxl/pclxl_encoders.h"
 
 namespace Qvpf {
 
