@@ -194,6 +194,7 @@ struct PageSequence {
   WORD FirstStoredFace;
   WORD StoredFaceCount;
   LayoutState Layout;
+  DWORD OverlayDefined;  // the job's held pages went out with the form defined
 };
 
 }  // namespace Qvpf

@@ -200,7 +200,8 @@ int BeginPageWithOverlay(RenderContext* context, BYTE colorClass, BYTE mediaSour
   OverlayForm form;
   if (settings.OverlayOn) {
     if (OpenOverlayForm(context, form) != 0) return -1;
-    if (!settings.Booklet && context->job.pages.FaceCount == 0 && form.size != 0 &&
+    // Held pages may go out in another order: their replay defines it.
+    if (!settings.Booklet && !settings.StoreWholeJob && context->job.pages.FaceCount == 0 && form.size != 0 &&
         DefineOverlayStream(context, form) != 0)
       return -1;
   }
@@ -219,20 +220,22 @@ int BeginStoredPageWithOverlay(RenderContext* context, const PageMarkerHeader& m
           int(sizeof payload))
     return -1;
   if (!writeStart) return 0;
-  // Each booklet side defines the form again: its pages went out of order.
+  // Each booklet side defines the form again, and held pages before the
+  // first of them that goes out: their pages went out of order.
   const JobSettings& settings = context->jobSettings;
+  PageSequence& pages = context->job.pages;
   OverlayForm form;
-  if (settings.Booklet && settings.OverlayOn) {
+  if (settings.OverlayOn && (settings.Booklet || (settings.StoreWholeJob && !pages.OverlayDefined))) {
     if (OpenOverlayForm(context, form) != 0) return -1;
     if (form.size != 0 && DefineOverlayStream(context, form) != 0) return -1;
+    pages.OverlayDefined = 1;
   }
-  PageSequence& pages = context->job.pages;
   pages.FacePaper = payload.face;
   pages.MediaSourceCode = payload.mediaSourceCode;
   if (settings.FormMode) return 0;
   const BYTE source = sourceOverride != -1 ? BYTE(sourceOverride) : payload.mediaSource;
   const int started = EmitPageStart(context, colorClass, source, payload.mediaSize, payload.customSize);
-  if (started == 0 && form.size != 0 && RunOverlayStream(context) != 0) return -1;
+  if (started == 0 && settings.Booklet && form.size != 0 && RunOverlayStream(context) != 0) return -1;
   return started;
 }
 

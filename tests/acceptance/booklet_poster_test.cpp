@@ -265,6 +265,29 @@ TEST_F(BookletPosterTest, AFormCreatedByOneJobPrintsUnderEveryPageOfTheNext) {
   }
 }
 
+// Held pages go out in another order than they were drawn: the form is
+// defined before the first page that goes out, once for all copies.
+TEST_F(BookletPosterTest, AReversedOrCollatedJobDefinesTheFormBeforeItsFirstPage) {
+  const ProgramRun created = Print({"JobType=Form", "NewFormName=Letter"}, Text("form.txt", "FORM\n"), "form.pxl");
+  ASSERT_EQ(created.exit_code, 0) << created.err;
+  const std::string three = Text("three.txt", "One\n\fTwo\n\fThree\n");
+  const std::vector<std::vector<std::string>> held = {{"ReverseOrder=On"},
+                                                      {"Copies=2", "Collate=On", "DeviceCollate=False"}};
+  for (const auto& settings : held) {
+    std::vector<std::string> job = {"Overlay=On", "FormName=Letter"};
+    job.insert(job.end(), settings.begin(), settings.end());
+    const std::string decoded = PrintAndDecode(job, three, "held.pxl");
+    const std::vector<std::string> ops = Operators(decoded, {"BeginStream", "BeginPage"});
+    ASSERT_FALSE(ops.empty()) << settings[0];
+    EXPECT_EQ(ops.front(), "BeginStream StreamName=ubyte_array(\"MACRO\")") << settings[0];
+    EXPECT_EQ(CountOperator(decoded, "BeginStream"), 1u) << settings[0];
+    EXPECT_EQ(CountOperator(decoded, "ExecStream"), CountOperator(decoded, "BeginPage")) << settings[0];
+    if (qvtest::PclxlInterpreter().empty()) continue;
+    const qvtest::InterpreterRun rendered = qvtest::RenderJob(Path("held.pxl"), Path("held.pages"), 20);
+    EXPECT_TRUE(rendered.Succeeded()) << settings[0] << ": " << rendered.messages;
+  }
+}
+
 // Form names that would leave the form folder, a form folder that is a
 // link out of the machine root and a missing form: no overlay, and the
 // machine root holds the same files before and after.
