@@ -157,6 +157,16 @@ struct LayoutState {
   WORD tilesAcross;
   WORD tilesDown;
   DWORD bindingEdge;  // booklets: 1 or 2
+  // Booklets: several pages to a half, the shift of the pages from the
+  // fold, and the creep that moves inner sheets' pages towards it (tenths
+  // of a millimetre a sheet), with its margin.
+  DWORD rotatedBooklet;
+  DWORD bookletShiftOn;
+  WORD bookletShift;
+  DWORD creepMarginOn;
+  DWORD creepOn;
+  WORD creepSize;
+  WORD creepMargin;
 };
 
 // The page counters and the face in hand. The logical page and sheet
@@ -184,6 +194,7 @@ struct PageSequence {
   WORD FirstStoredFace;
   WORD StoredFaceCount;
   LayoutState Layout;
+  DWORD OverlayDefined;  // the job's held pages went out with the form defined
 };
 
 }  // namespace Qvpf

@@ -8,11 +8,13 @@
 #include "render/context/render_context.h"
 #include "render/context/render_helpers.h"
 #include "render/job/app_escapes.h"
+#include "render/job/booklet_poster.h"
 #include "render/job/document_escapes.h"
 #include "render/job/job_info_comment.h"
 #include "render/job/job_settings_block.h"
 #include "render/job/job_stream.h"
 #include "render/job/page_sequence.h"
+#include "render/job/page_start.h"
 #include "render/job/page_store_replay.h"
 #include "render/pclxl/color_processing.h"
 #include "render/pclxl/drawing_clip.h"
@@ -101,6 +103,24 @@ void MarkJobInError(RenderContext& context) {
 void ReleasePageStore(RenderContext& context) {
   if (context.job.pagePipeline) FreePageStore(context.outputState, &context.job.pagePipeline->store);
   context.job.pages.PageStoreState = 0;
+}
+
+// The end of a job that printed pages: the form of a form-creation job,
+// or the end of the job stream after the held pages, replayed or imposed
+// as a booklet.
+int WriteJobEnd(RenderContext& context) {
+  const JobSettings& settings = context.jobSettings;
+  if (settings.FormMode) return FinishFormJob(&context) | ClosePageStore(&context);
+  int result = settings.DeferJobHeader ? BeginJobStream(&context, 0) : 0;
+  if (context.job.pages.PageStoreState & kStoreOpen) {
+    if (settings.StoreWholeJob) {
+      result |= ReplayStoredJob(&context);
+    } else {
+      result |= settings.Booklet ? ImposeStoredBooklet(&context) : -1;
+    }
+    result |= ClosePageStore(&context);
+  }
+  return result | EndJobStream(&context);
 }
 
 }  // namespace
@@ -206,7 +226,14 @@ int BeginJobOutput(RenderContext* context) {
     PagePipeline& pipeline = *context->job.pagePipeline;
     pipeline.firstPageFlags[0] = 1;
     pipeline.firstPageFlags[1] = 0;
-    result = BeginJobStream(context, 0);
+    // A form-creation job holds its pages to the end, where the first one
+    // becomes the form; a deferred header waits for the held pages.
+    JobSettings& settings = context->jobSettings;
+    if (settings.FormMode) {
+      settings.StoreWholeJob = 1;
+    } else if (!settings.DeferJobHeader) {
+      result = BeginJobStream(context, 0);
+    }
   }
   if (result != 0) AbortJob(context);
   return result;
@@ -266,13 +293,7 @@ int EndJob(RenderContext* context) {
   // pages are replayed or reversed.
   if (NeedsBlankBack(context, 1)) result |= SkipBackFace(context, TRUE);
   ++context->job.sheetCount;
-  if (context->job.logicalPageCount != 0) {
-    if (context->job.pages.PageStoreState & kStoreOpen) {
-      result |= ReplayStoredJob(context);
-      result |= ClosePageStore(context);
-    }
-    result |= EndJobStream(context);
-  }
+  if (context->job.logicalPageCount != 0) result |= WriteJobEnd(*context);
   result |= CloseOutput(context->outputState);
   result |= ReleaseJobResources(*context);
   context->job.JobState &= ~(kJobStarted | kOutputBegun);

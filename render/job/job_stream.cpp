@@ -12,6 +12,7 @@
 #include "render/context/render_context.h"
 #include "render/context/render_helpers.h"
 #include "render/context/render_settings_bridge.h"
+#include "render/job/booklet_poster.h"
 #include "render/job/job_info_comment.h"
 #include "render/job/job_settings_block.h"
 #include "render/job/job_ticket.h"
@@ -150,7 +151,7 @@ int WriteJobInfoLines(RenderContext& context) {
 int WritePjlHeader(RenderContext& context) {
   BYTE* header = nullptr;
   DWORD length = 0;
-  const int bookletFaces = 0;
+  const int bookletFaces = BookletFaceCount(context.jobSettings, context.job.pages.StoredFaceCount);
   if (!context.pdev || !BuildPjlJobHeader(context.pdev, 1, &bookletFaces, &header, &length) || !header) return -1;
   std::string piece;
   if (CDeviceModelMgrDdm* manager = context.pdev->GetDeviceModel()) {

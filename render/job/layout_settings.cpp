@@ -6,6 +6,7 @@
 #include "framework/devmode/items/device_model_mgr_ddm.h"
 #include "render/context/device_value.h"
 #include "render/context/render_context.h"
+#include "render/context/render_helpers.h"
 
 namespace Qvpf {
 
@@ -132,6 +133,42 @@ bool ReadPlacement(LayoutState& layout, const LayoutSettingsReader& r, const Job
   return true;
 }
 
+// The creep a sheet of the chosen paper adds: the paper kind names the
+// feature whose value and limits apply.
+struct CreepFeature {
+  DeviceSettingId id;
+  const char* feature;
+};
+constexpr CreepFeature kCreepFeatures[] = {
+    {4370, "NormalPaperCreepSize"}, {4371, "ThickPaperCreepSize"}, {481, "CreepSize"}};
+
+bool FeatureLimits(const LayoutSettingsReader& r, const char* feature, LONG& least, LONG& most) {
+  return GetFeatureValueRange(r.context.pdev, feature, &least, &most) == 1;
+}
+
+bool ReadBookletCreep(LayoutState& layout, const LayoutSettingsReader& r, const JobSettings& settings) {
+  layout.rotatedBooklet = settings.Booklet && layout.cellsPerFace > 1;
+  if (!settings.Booklet) return true;
+  layout.bookletShiftOn = r.Setting(1291, kTypeFlag) != 0;
+  if (layout.bookletShiftOn) {
+    layout.bookletShift = WORD(r.Setting(324, kTypeWord));
+    layout.creepMarginOn = r.Setting(1292, kTypeFlag) != 0;
+  }
+  layout.creepOn = r.Setting(1363, kTypeFlag) != 0;
+  if (!layout.creepOn) return true;
+  const ULONGLONG paper = r.Setting(480, kTypeByte) & 0xFF;
+  const CreepFeature& creep = kCreepFeatures[paper < std::size(kCreepFeatures) ? paper : 0];
+  LONG size = paper < std::size(kCreepFeatures) ? LONG(r.Setting(creep.id, kTypeWord)) : 0;
+  LONG least = 0, most = 0;
+  if (FeatureLimits(r, creep.feature, least, most)) size = std::clamp(size, least, most);
+  layout.creepSize = WORD(size);
+  if (r.Setting(1292, kTypeFlag) == 0) return true;
+  const LONG margin = LONG(r.Setting(482, kTypeWord));
+  if (FeatureLimits(r, "CreepMarginSize", least, most) && (margin < least || margin > most)) return false;
+  layout.creepMargin = WORD(margin);
+  return true;
+}
+
 }  // namespace
 
 int LoadLayoutSettings(LayoutState& layout, RenderContext& context) {
@@ -140,7 +177,8 @@ int LoadLayoutSettings(LayoutState& layout, RenderContext& context) {
   const bool read = ReadHalfTurn(layout, reader) && ReadDuplexEdge(layout, reader, settings) &&
                     ReadBindingMargin(layout, reader, settings) && ReadImageShift(layout, reader) &&
                     ReadZoom(layout, reader) && ReadCells(layout, reader, settings) &&
-                    ReadOrientation(layout, reader) && ReadPlacement(layout, reader, settings);
+                    ReadOrientation(layout, reader) && ReadPlacement(layout, reader, settings) &&
+                    ReadBookletCreep(layout, reader, settings);
   return read ? 0 : -1;
 }
 

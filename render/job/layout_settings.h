@@ -1,8 +1,10 @@
 // The layout settings of a job, read once at its first output into the
 // context's LayoutState: half turn, duplex edge, binding margins, image
 // shift, zoom, the cells per face and their order, the document's
-// orientation and the alignment in the cell. A value outside its list or
-// range fails the job's first output.
+// orientation, the alignment in the cell, the poster's tiles and the
+// booklet's binding edge, shift and creep (a creep size is clamped into
+// its feature's limits, a creep margin outside them refused). A value
+// outside its list or range fails the job's first output.
 #pragma once
 
 namespace Qvpf {

@@ -8,6 +8,8 @@
 #include "render/context/oem_pdev.h"
 #include "render/context/printable_offset.h"
 #include "render/context/render_context.h"
+#include "render/context/render_helpers.h"
+#include "render/job/booklet_poster.h"
 #include "render/job/cell_borders.h"
 #include "render/job/imposition.h"
 #include "render/job/job_info_comment.h"
@@ -48,6 +50,12 @@ constexpr DeviceSettingId kMediaTypeSetting = 266;
 constexpr WORD kPaperTypeKind = 0x8003;
 constexpr WORD kManualFeed = 4;
 constexpr WORD kDefaultResolution = 600;
+// Booklets and posters: how their faces are recorded, and the capability
+// of a device that delivers booklets face up.
+constexpr DWORD kPosterFaceBits = kStoreHeld | kStoreStartMarkers | kStoreTransformMarkers;
+constexpr DWORD kBookletFaceBits =
+    kStoreHeld | kStoreStartMarkers | kStoreEndMarkers | kStoreSectionMarkers | kStoreTransformMarkers;
+constexpr DWORD kBookletFaceUpCapability = 1024;
 
 PageSequence& Pages(RenderContext& context) { return context.job.pages; }
 
@@ -159,6 +167,11 @@ bool ReadLandscape(RenderContext& context, DWORD& landscape) {
 // One logical page per face: upright for portrait, a quarter turn for
 // landscape. Several: by the sheet's orientation after the layout.
 DWORD RotationCode(const PageSequence& pages) {
+  if (pages.Layout.booklet) {
+    static constexpr DWORD kBookletCodes[2][2] = {{3, 2}, {4, 1}};
+    const DWORD edge = pages.Layout.bindingEdge;
+    return edge == 1 || edge == 2 ? kBookletCodes[edge - 1][pages.Landscape ? 1 : 0] : 0;
+  }
   if (pages.Layout.cellsPerFace > 1) return pages.Layout.rotateCells ? 3 : 1;
   return pages.Landscape ? 3 : 1;
 }
@@ -264,8 +277,17 @@ int InsertBlankSheets(RenderContext& context) {
 
 // The face is recorded until its colour is known, or held to the job end.
 int StartFaceRecording(RenderContext& context) {
-  const JobSettings& settings = context.jobSettings;
+  JobSettings& settings = context.jobSettings;
   PageSequence& pages = Pages(context);
+  if (settings.Poster) {
+    if (settings.StoreWholeJob) return BeginHeldFace(context, pages.PageColorMode, kPosterFaceBits);
+    if (OpenFaceStore(&context, pages.FaceCount, kDetectionRoom) != 0) return -1;
+    return BeginStoredFace(&context, pages.FaceCount, pages.PageColorMode, kPosterFaceBits);
+  }
+  if (settings.Booklet) {
+    settings.BookletOrderFaceDown = QueryCapSupport(&context, kBookletFaceUpCapability) == 1 ? 0 : 1;
+    return BeginHeldFace(context, pages.PageColorMode, kBookletFaceBits);
+  }
   if (settings.StoreWholeJob) return BeginHeldFace(context, pages.PageColorMode, kStoreHeld | kStoreStartMarkers);
   if (settings.JobColorMode != 0) return 0;
   if (OpenFaceStore(&context, pages.FaceCount, kDetectionRoom) != 0) return -1;
@@ -276,7 +298,16 @@ int StartFaceRecording(RenderContext& context) {
 // colour class it reached.
 int EndFaceRecording(RenderContext& context) {
   PageSequence& pages = Pages(context);
+  const JobSettings& settings = context.jobSettings;
   if (!(pages.PageStoreState & kStoreRecording)) return 0;
+  if (settings.Booklet && !settings.StoreWholeJob) return EndBookletFace(&context);
+  // A poster face goes out tile by tile as soon as it is drawn.
+  if (settings.Poster && !settings.StoreWholeJob) {
+    const WORD face = pages.FirstStoredFace;
+    int result = EndStoredFace(&context, face);
+    if (result == 0) result = ReplayPosterFace(&context, face);
+    return result | ClosePageStore(&context);
+  }
   if (pages.PageStoreState & kStoreHeld) {
     return EndStoredFace(&context, NextHeldFace(pages));
   }
@@ -364,6 +395,9 @@ int StartFace(RenderContext* context) {
 int BeginLogicalPage(RenderContext* context) {
   if (!context) return -1;
   const PageSequence& pages = Pages(*context);
+  // A booklet or poster page is drawn as it stands and placed at replay.
+  if (IsRecordingWith(context, kStoreTransformMarkers) && !pages.Layout.rotatedBooklet)
+    return SetPageTransform(context, IdentityTransform());
   if (pages.Layout.cellsPerFace > 1) {
     PageTransform cell{};
     if (LayoutForSheet(pages.Layout, cell, pages.CellIndex, pages.SideIndex & 1) != 0) return -1;
@@ -423,6 +457,7 @@ int EndPhysicalPage(RenderContext* context) {
   if (!context || (context->job.JobState & kPageOpen)) return -1;
   const JobSettings& settings = context->jobSettings;
   int result = 0;
+  if (settings.Poster && settings.PosterOverlap) result |= EndPosterFace(context);
   if (ReadDeviceSetting(*context, kCellBordersSetting, kTypeFlag) != 0) result |= DrawFaceBorders(*context);
   if (!settings.FormMode) result |= EndPageMarker(context);
   result |= SectionMarker(context);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "render/context/render_context.h"
+#include "render/job/booklet_poster.h"
 #include "render/job/imposition.h"
 #include "render/job/job_lifecycle.h"
 #include "render/job/page_sequence.h"
@@ -297,6 +298,10 @@ int ReplayHeldFaces(RenderContext* context) {
   int result = 0;
   for (WORD i = 0; i < count; ++i) {
     const auto face = WORD(reverse ? first + count - 1 - i : first + i);
+    if (context->jobSettings.Poster) {
+      result |= ReplayPosterFace(context, face);
+      continue;
+    }
     result |= ReplayFace(context, face, kReplayPageStart, nullptr, kNoFace, fixed, -1);
   }
   return result;
@@ -322,7 +327,7 @@ int ReplayStoredJob(RenderContext* context) {
       result |= EmitBlankPage(context, settings.CoverTray);
       result |= EmitSectionBreak(context, settings.CoverTray, 2);
     }
-    result |= ReplayHeldFaces(context);
+    result |= settings.Booklet ? ImposeStoredBooklet(context) : ReplayHeldFaces(context);
     if (reverse && settings.CoverMode == 2) {
       result |= EmitBlankPage(context, settings.CoverTray);
     } else if (!reverse && settings.BackCoverOn) {

@@ -100,6 +100,11 @@ enum Operator : BYTE {
   kReadFontHeader = 0x50,
   kReadChar = 0x53,
   kRemoveFont = 0x55,
+  // User streams.
+  kBeginStream = 0x5B,
+  kReadStream = 0x5C,
+  kEndStream = 0x5D,
+  kExecStream = 0x5E,
   kPopGS = 0x60,
   kPushGS = 0x61,
   kSetClipReplace = 0x62,

@@ -120,13 +120,6 @@ std::vector<uint8_t> SolidBmp(uint8_t red, uint8_t green, uint8_t blue) {
   return bytes;
 }
 
-bool HasInk(const qvtest::RgbPicture& page, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
-  for (uint32_t y = y0; y < y1; ++y)
-    for (uint32_t x = x0; x < x1; ++x)
-      if (page.Pixel(x, y)[0] < 128) return true;
-  return false;
-}
-
 // The qvhost this build makes, beside its models.
 std::string QvhostProgram() { return std::string(QV_MODEL_BUILD_DIR) + "/../host/qvhost"; }
 
@@ -201,10 +194,10 @@ TEST_F(PageSequenceTest, FourUpPutsFourReducedPagesOnEachSheet) {
   ASSERT_GT(first.width, 0u);
   const uint32_t w = first.width, h = first.height;
   for (const auto& [x, y] : {std::pair{0u, 0u}, {w / 2, 0u}, {0u, h / 2}, {w / 2, h / 2}})
-    EXPECT_TRUE(HasInk(first, x, y, x + w / 2, y + h / 2)) << "quarter at " << x << "," << y;
-  EXPECT_TRUE(HasInk(last, 0, 0, w / 2, h / 2));
-  EXPECT_FALSE(HasInk(last, w / 2, 0, w, h));
-  EXPECT_FALSE(HasInk(last, 0, h / 2, w, h));
+    EXPECT_TRUE(qvtest::HasInk(first, x, y, x + w / 2, y + h / 2)) << "quarter at " << x << "," << y;
+  EXPECT_TRUE(qvtest::HasInk(last, 0, 0, w / 2, h / 2));
+  EXPECT_FALSE(qvtest::HasInk(last, w / 2, 0, w, h));
+  EXPECT_FALSE(qvtest::HasInk(last, 0, h / 2, w, h));
 }
 
 // Only the second of four pages carries text: the order puts it top right
@@ -225,8 +218,8 @@ TEST_F(PageSequenceTest, TheChosenOrderPlacesTheCells) {
     const qvtest::RgbPicture sheet = qvtest::ReadPng(rendered.pages[0]);
     const uint32_t w = sheet.width, h = sheet.height;
     const uint32_t x = c.right ? w / 2 : 0, y = c.bottom ? h / 2 : 0;
-    EXPECT_TRUE(HasInk(sheet, x, y, x + w / 2, y + h / 2)) << c.order;
-    EXPECT_FALSE(HasInk(sheet, w / 2 - x, h / 2 - y, w / 2 - x + w / 2, h / 2 - y + h / 2)) << c.order;
+    EXPECT_TRUE(qvtest::HasInk(sheet, x, y, x + w / 2, y + h / 2)) << c.order;
+    EXPECT_FALSE(qvtest::HasInk(sheet, w / 2 - x, h / 2 - y, w / 2 - x + w / 2, h / 2 - y + h / 2)) << c.order;
   }
 }
 

@@ -74,4 +74,11 @@ RgbPicture ReadPng(const std::string& path) {
   return picture;
 }
 
+bool HasInk(const RgbPicture& picture, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+  for (uint32_t y = y0; y < y1; ++y)
+    for (uint32_t x = x0; x < x1; ++x)
+      if (picture.Pixel(x, y)[0] < 128) return true;
+  return false;
+}
+
 }  // namespace qvtest

@@ -33,6 +33,9 @@ struct RgbPicture {
   const uint8_t* Pixel(uint32_t x, uint32_t y) const { return &rgb[(size_t{y} * width + x) * 3]; }
 };
 RgbPicture ReadPng(const std::string& path);
+// True when a pixel of the rectangle x0..x1, y0..y1 (ends excluded) is
+// dark: its red below half.
+bool HasInk(const RgbPicture& picture, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1);
 
 }  // namespace qvtest
 

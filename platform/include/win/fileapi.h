@@ -155,6 +155,10 @@ UINT GetSystemDirectoryW(LPWSTR buffer, UINT size);   // the Windows folder's Sy
 // form. *file_part, when given, points at the last component in `buffer`
 // (null when the path ends in "\").
 DWORD GetFullPathNameW(LPCWSTR file_name, DWORD size, LPWSTR buffer, LPWSTR* file_part);
+// The short form of an existing path. This machine's file systems keep no
+// 8.3 names, so it is the path as given; ERROR_FILE_NOT_FOUND or
+// ERROR_PATH_NOT_FOUND when nothing is there (the query protocol above).
+DWORD GetShortPathNameW(LPCWSTR long_path, LPWSTR buffer, DWORD size);
 // The process's working folder in its Windows form, without a trailing "\"
 // except at a drive's root (the query protocol above). It starts as the
 // folder the process started in and is one for every thread.

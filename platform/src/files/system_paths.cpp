@@ -158,6 +158,15 @@ DWORD GetFullPathNameW(LPCWSTR file_name, DWORD size, LPWSTR buffer, LPWSTR* fil
   return result;
 }
 
+DWORD GetShortPathNameW(LPCWSTR long_path, LPWSTR buffer, DWORD size) {
+  if (!long_path || !*long_path) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (GetFileAttributesW(long_path) == INVALID_FILE_ATTRIBUTES) return 0;
+  return qvplat::ReturnOrQuerySize(std::u16string(long_path), buffer, size);
+}
+
 DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
   return qvplat::ReturnOrQuerySize(WorkingFolder(), buffer, size);
 }

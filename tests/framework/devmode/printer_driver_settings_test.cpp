@@ -85,51 +85,19 @@ class SampleStores : public testing::Test {
 
 TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
   const std::set<std::string> expected[Qvpf::kStoreCount] = {
-      {"OutputColor",
-       "JobType",
-       "SecurePrintPasscode",
-       "StapleInMenu",
-       "PunchHoleInMenu",
-       "RGBColorCorrection",
-       "Brightness",
-       "ColorGamma",
-       "BindingMarginWidth",
-       "CreepAdjustment",
-       "TonerSave",
-       "CustomPageWidth",
-       "CustomPageLength",
-       "SelectedFormName",
-       "SelectedFormType",
-       "OutputPaperSize",
-       "MediaType",
-       "DocPropFileName",
-       "PrinterPreference",
-       "SecurePrintUserID",
-       "DocEventCreateJobType",
-       "ImageCompression",
-       "ProColorTemperature",
-       "ProGammaCorrection",
-       "ProfileInputImage",
-       "ApplicationSpecifyDmColor",
-       "ImageReduction",
-       "ImageReductionResolution",
-       "ProfileMonitor",
-       "MonitorICCSetting",
-       "InputImageICCSetting",
-       "ColorModule",
-       "MultipleUp",
-       "ImageOrder",
-       "PageBorder",
-       "Zoom",
-       "ZoomPercent",
-       "ReverseOrder",
-       "SkipBlankPages",
-       "FrontCover",
-       "FrontCoverTray",
-       "InsertSheets",
-       "InsertTray",
-       "InsertBeforeSheet1",
-       "InsertBeforeSheet2"},
+      {"OutputColor", "JobType", "SecurePrintPasscode", "StapleInMenu", "PunchHoleInMenu", "RGBColorCorrection",
+       "Brightness", "ColorGamma", "BindingMarginWidth", "CreepAdjustment", "TonerSave", "CustomPageWidth",
+       "CustomPageLength", "SelectedFormName", "SelectedFormType", "OutputPaperSize", "MediaType", "DocPropFileName",
+       "PrinterPreference", "SecurePrintUserID", "DocEventCreateJobType", "ImageCompression", "ProColorTemperature",
+       "ProGammaCorrection", "ProfileInputImage", "ApplicationSpecifyDmColor", "ImageReduction",
+       "ImageReductionResolution", "ProfileMonitor", "MonitorICCSetting", "InputImageICCSetting", "ColorModule",
+       "MultipleUp", "ImageOrder", "PageBorder", "Zoom", "ZoomPercent", "ReverseOrder", "SkipBlankPages", "FrontCover",
+       "FrontCoverTray", "InsertSheets", "InsertTray", "InsertBeforeSheet1", "InsertBeforeSheet2",
+       // Booklets, posters and overlay forms.
+       "BookletMethod", "BookletSubsetSheets", "BookletEvenSubsetSheets", "BookletBinding", "BookletShift",
+       "BookletCreep", "CreepPaper", "NormalPaperCreepSize", "ThickPaperCreepSize", "CreepSize", "CreepMarginSize",
+       "PosterTiles", "PosterOverlap", "Overlay", "FormName", "NewFormName", "PassThrough", "PageLayout",
+       "BookletLayout", "CenterMargin"},
       {"AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin", "AccountIDSelection",
        "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged",
        "CapsOtherChanged"},
@@ -196,9 +164,6 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "EnableMixSizePrint",
        "BindingPosition",
        "SeparatorOptions",
-       "CenterMargin",
-       "PageLayout",
-       "BookletLayout",
        "MixPageOrientation",
        "NetworkAddress",
        "FitToNewPage",
@@ -282,7 +247,8 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   // Laid out by the text of "*DMOrder:": 01 first, 20 (a text of 33
   // characters), then 21 (a 32-bit value), 22, 23 to 26, the picture
   // reduction (27 and 28), the profile choice and its two paths (29 to 31),
-  // the colour module (32), and the page layout's settings (33 to 45) last.
+  // the colour module (32), the page layout's settings (33 to 45), and the
+  // booklet, poster and form settings (70 to 89) last.
   EXPECT_EQ(byName["OutputColor"].offset, 0);
   EXPECT_EQ(byName["PrinterPreference"].offset + 1u, byName["SecurePrintUserID"].offset);
   EXPECT_EQ(byName["SecurePrintUserID"].offset + byName["SecurePrintUserID"].GetSize(),
@@ -301,7 +267,8 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   EXPECT_EQ(byName["MultipleUp"].offset + 1u, byName["ImageOrder"].offset);
   EXPECT_EQ(byName["Zoom"].offset + 1u, byName["ZoomPercent"].offset);
   EXPECT_EQ(byName["ZoomPercent"].offset + 2u, byName["ReverseOrder"].offset);
-  EXPECT_EQ(byName["InsertBeforeSheet2"].offset + 2u, set->GetStore(0)->GetRequiredSize());
+  EXPECT_EQ(byName["InsertBeforeSheet2"].offset + 2u, byName["BookletMethod"].offset);
+  EXPECT_EQ(byName["CenterMargin"].offset + 1u, set->GetStore(0)->GetRequiredSize());
   const struct {
     std::string feature;
     WORD count;

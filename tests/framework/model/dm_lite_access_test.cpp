@@ -340,12 +340,12 @@ TEST_F(DMLiteAccessTest, TextOptionsOfThePrivatePartAreWrittenAsTheirValues) {
   } cases[] = {
       {"JobType", "SaveToMailBox", S_OK, 3, 1},
       {"JobType", "NormalPrint", S_OK, 0, 1},
-      {"JobType", "NoSuchJob", E_FAIL, 5, 1},
-      {"StapleInMenu", "Staple1", E_FAIL, 5, 20},
+      {"JobType", "NoSuchJob", E_FAIL, 0xEE, 1},
+      {"StapleInMenu", "Staple1", E_FAIL, 0xEE, 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.feature) + "=" + c.option);
-    m_Job.Values()[c.at] = 5;
+    m_Job.Values()[c.at] = 0xEE;  // no option's value
     auto access = Load();
     EXPECT_EQ(access->SetValueText(c.feature, c.option), c.result);
     EXPECT_EQ(m_Job.Values()[c.at], c.stored);
@@ -425,7 +425,7 @@ TEST_F(DMLiteAccessTest, OptionKeywordsOfEachKindOfFeature) {
     size_t count;
     const char* first;
   } cases[] = {
-      {"JobType", S_OK, 5, "NormalPrint"},        // private part
+      {"JobType", S_OK, 6, "NormalPrint"},        // private part
       {"AccountingSystem", S_OK, 4, "Standard"},  // printer data
       {"Collate", S_OK, 2, "On"},                 // public, from the description
       {"Duplex", S_OK, 3, "None"},                // the public model's

@@ -73,12 +73,13 @@ TEST_F(JobSettingsBlock, BookletTakesTheFollowSwitchesOff) {
   EXPECT_EQ(block_.FollowPageSource, 0u);
 }
 
-TEST_F(JobSettingsBlock, PosterWithoutAKnownGridRefusesTheJob) {
+TEST_F(JobSettingsBlock, APosterTakesItsGrid) {
   ASSERT_EQ(object_->GetDeviceModel()->SetCurrentOptionA("PDLKind", "MRQ"), S_OK);
-  Write({{321, 1}});
-  EXPECT_EQ(Apply(), -1);
-  EXPECT_EQ(block_.Poster, 1u) << "the fields before the failing one stay filled";
-  EXPECT_EQ(block_.PosterColumns, 0);
+  Write({{321, 1}, {296, 771}});
+  ASSERT_EQ(Apply(), 0);
+  EXPECT_EQ(block_.Poster, 1u);
+  EXPECT_EQ(block_.PosterColumns, 3);
+  EXPECT_EQ(block_.PosterRows, 3);
 }
 
 TEST_F(JobSettingsBlock, SlipSheetsAndTonerSaving) {
