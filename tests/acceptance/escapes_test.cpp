@@ -120,8 +120,11 @@ TEST_F(EscapesTest, ApplicationLayoutAndJobStringsReachTheJob) {
   const std::string trace = FileText(UserFolder() + "/AppData/Local/DEBUG_LOG/WIN2000/DDI_UM_TRACE_LOG.txt");
   EXPECT_THAT(trace, HasSubstr("DrvEscape")) << "the trace was written";
   EXPECT_EQ(Occurrences(trace, password), 0);
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(UserFolder()))
-    if (entry.is_regular_file()) EXPECT_EQ(Occurrences(FileText(entry.path()), password), 0) << entry.path();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(UserFolder())) {
+    if (entry.is_regular_file()) {
+      EXPECT_EQ(Occurrences(FileText(entry.path()), password), 0) << entry.path();
+    }
+  }
 }
 
 TEST_F(EscapesTest, JobStringsAreRefusedWithoutTheirFeatureSet) {
