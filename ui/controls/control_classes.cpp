@@ -4,8 +4,10 @@
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/combo_box.h"
+#include "ui/controls/density_indicator.h"
 #include "ui/controls/edit_box.h"
 #include "ui/controls/edit_combo_box.h"
+#include "ui/controls/image_type_preview.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_view.h"
 #include "ui/controls/radio_buttons.h"
@@ -45,7 +47,6 @@ constexpr ControlClass kControlClasses[] = {
     {"CComboBox_InsertOptions", &CComboBox::Make},
     {"CComboBox_NoChange", &CComboBox::Make},
     {"CComboBox_TabMarginShift", &CComboBox::Make},
-    {"CComboBox_RGBColorCorrection", &CComboBox::Make},
     {"CIconicComboBox", &CIconicComboBox::Make},
     {"CIconicComboBox_ImageOrder", &CIconicComboBox::Make},
     {"CIconicComboBox_PosterMode", &CIconicComboBox::Make},
@@ -99,7 +100,6 @@ constexpr ControlClass kControlClasses[] = {
     {"CEditBox_AccountID_Popup", &CEditBoxSBCS::Make},
     {"CSpinEditBox", &CSpinEditBox::Make},
     {"CSpinEditBox_Copies", &CSpinEditBox::Make},
-    {"CSpinEditBox_Density", &CSpinEditBox::Make},
     {"CSpinEditBox_Decimal", &CSpinEditBox_Decimal::Make},
     {"CSpinEditBox_TrimWidth", &CSpinEditBox_Decimal::Make},
     {"CSpinEditBox_CenterMarginWidth", &CSpinEditBox_Decimal::Make},
@@ -109,6 +109,12 @@ constexpr ControlClass kControlClasses[] = {
     {"CSelectOptionBitmap", &CSelectOptionBitmap::Make},
     {"CActionBitmap", &CActionBitmap::Make},
     {"CBitmapCtrl_OutputColor", &CSelectOptionBitmap::Make},
+    // The graphics and colour pages' previews.
+    {"CBitmapCtrl_ImageTypePreview", &CBitmapCtrl_ImageTypePreview::Make},
+    {"CBitmapCtrl_Indicator", &CBitmapCtrl_Indicator::Make},
+    {"CListBox_ImageType", &CListBox_ImageType::Make},
+    {"CSpinEditBox_Density", &CSpinEditBox_Density::Make},
+    {"CComboBox_RGBColorCorrection", &CComboBox_RGBColorCorrection::Make},
 };
 
 }  // namespace

@@ -24,13 +24,13 @@ class SampleLayout : public testing::Test {
 TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
   LayoutNames tabs;
   ASSERT_TRUE(layout_.EnumTabs("DOCPROP", tabs));
-  EXPECT_EQ(tabs, (LayoutNames{"TAB_T002_Basic", "TAB_T003_Paper", "TAB_T004_Finishing", "TAB_T005_Quality"}));
+  EXPECT_EQ(tabs, (LayoutNames{"TAB_T002_Basic", "TAB_T003_Paper", "TAB_T004_Finishing", "TAB_T005_Graphics"}));
   LayoutNames top;
   ASSERT_TRUE(layout_.EnumTopLevels("DEVPROP", top));
   EXPECT_EQ(top, (LayoutNames{"DLG_D030_EnterUserDetails", "DLG_D031_PrinterInformation", "TAB_T001_Configuration",
                               "TAB_T006_Administration"}));
   LayoutNames below;
-  ASSERT_TRUE(layout_.EnumDescendants("TAB_T005_Quality", below, false));
+  ASSERT_TRUE(layout_.EnumDescendants("TAB_T005_Graphics", below, false));
   EXPECT_EQ(below, (LayoutNames{"DLG_D022_ColorAdjustment"}));
   LayoutNames all;
   ASSERT_TRUE(layout_.EnumDescendants("Root", all, true));

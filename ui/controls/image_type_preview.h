@@ -1,0 +1,54 @@
+// The image-type controls. The preview: the picture of the chosen image type and image
+// quality, in colour or grey, picked from the settings through two tables:
+// option keywords to codes, and the key their codes make to a picture id.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "ui/controls/bitmap_ctrl.h"
+#include "ui/controls/list_box.h"
+
+namespace Qvpf {
+
+class CBitmapCtrl_ImageTypePreview : public CBitmapCtrl {
+ public:
+  using CBitmapCtrl::CBitmapCtrl;
+
+  // The picture map for the model's "PDLKind", read once.
+  virtual void BuildImageTypeIconTable();
+  virtual void BuildImageTypeNameTable();
+  // 0 (no picture) for a "PDLKind" other than "PS", "PCL" and "MRQ".
+  DWORD SelectBitmap() override;
+  // The key the current settings make: image quality, image type or colour
+  // correction, colour output, expert mode and image adjustment as bits.
+  virtual DWORD SelectKey(const std::string& pdl);
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+
+ private:
+  // A keyword or key missing from a map is entered with 0.
+  DWORD CodeOf(const std::string& feature);
+
+  std::map<std::string, DWORD> m_optionCodes;
+  std::map<DWORD, UINT> m_pictures;
+};
+
+// The image types with one icon each (22142 for an option without "*Icon:")
+// and the option's text beside it, on rows tall enough for the icons.
+class CListBox_ImageType : public CListBox {
+ public:
+  using CListBox::CListBox;
+
+  void DrawStateIcon(DRAWITEMSTRUCT* item) override;
+  void DrawItemText(DRAWITEMSTRUCT* item) override;
+  void ApplyItemHeight(HDC dc) override;
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+
+ private:
+  UINT IconOf(int option) const;
+};
+
+}  // namespace Qvpf
