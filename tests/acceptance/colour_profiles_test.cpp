@@ -79,21 +79,30 @@ TEST_F(ColourProfiles, AStoredProfileDeletedSinceIsClearedWhenThePageShows) {
 }
 
 // A refused file is explained with its name and the dialog opens again; a
-// cancel then ends the browsing with nothing stored.
+// cancel then ends the browsing with nothing stored. A path longer in UTF-8
+// bytes than the setting's 259 is refused before the file is read.
 TEST_F(ColourProfiles, ARefusedFileIsExplainedAndTheDialogOpensAgain) {
+  std::string accented;
+  for (int i = 0; i < 120; ++i) accented += "\xc3\xa9";  // 240 bytes, 120 characters
   const struct {
     const char* what;
     std::string path;
+    const char* message;  // its text before the file's name
   } cases[] = {
-      {"131 bytes", WriteCutProfile("short.icc", 131)},
-      {"printer class", WriteProfile("printer.icc", cmsSigOutputClass)},
-      {"input class in Lab", WriteProfile("lab.icc", cmsSigColorSpaceClass)},
+      {"131 bytes", WriteCutProfile("short.icc", 131), "message: The entry \""},
+      {"printer class", WriteProfile("printer.icc", cmsSigOutputClass), "message: The entry \""},
+      {"colour-space class", WriteProfile("space.icc", cmsSigColorSpaceClass), "message: The entry \""},
+      {"260 bytes", WriteProfile(accented + ".icc", cmsSigDisplayClass), "message: The value \""},
   };
   for (const auto& c : cases) {
     const std::string out =
         Sheet(OnProfilePage({"--click", "BTN_C002_Pro_BrowseMonitor", "--file", c.path, "--file", ""}));
     const std::string name = c.path.substr(c.path.rfind('\\') + 1);
-    EXPECT_NE(out.find("message: The entry \"" + name + "\" is not valid."), std::string::npos) << c.what << out;
+    EXPECT_NE(out.find(c.message + name + "\""), std::string::npos) << c.what << out;
+    size_t dialogs = 0;
+    for (size_t at = out.find("file dialog: "); at != std::string::npos; at = out.find("file dialog: ", at + 1))
+      ++dialogs;
+    EXPECT_EQ(dialogs, 2u) << c.what << out;
     EXPECT_EQ(out.find("stored MonitorICCSetting"), std::string::npos) << c.what << out;
     EXPECT_EQ(out.find("stored ProfileMonitor"), std::string::npos) << c.what << out;
     EXPECT_NE(out.find("result: ok\n"), std::string::npos) << c.what << out;
