@@ -78,4 +78,32 @@ TEST_F(GraphicsPage, TheDensityPictureRepaintsInTheTargetColoursShades) {
   EXPECT_EQ(FilledCells(picture, 0xF9F9A4), 0);
 }
 
+// The sample picture's first palette swatches as the dialog shows them:
+// its photograph range recoloured, the pixels left as they are.
+TEST_F(GraphicsPage, TheImageSettingsRecolourTheSamplesPalette) {
+  const struct {
+    const char* what;
+    std::vector<std::string> before;  // steps on the graphics page
+    const char* lightness;
+    const char* shown;
+  } cases[] = {
+      {"as drawn", {}, "0", "palette 2=(40,90,200) 3=(42,91,199) 4=(44,92,198) 5=(46,93,197)"},
+      {"lightness 100", {}, "100", "palette 2=(90,140,250) 3=(92,141,249) 4=(94,142,248) 5=(96,143,247)"},
+      {"black and white",
+       {"--select", "CMB_T005_OutputColor=Black and White"},
+       "0",
+       "palette 2=(109,109,109) 3=(110,110,110) 4=(111,111,111) 5=(111,111,111)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> steps = {"--page", "Graphics"};
+    steps.insert(steps.end(), c.before.begin(), c.before.end());
+    steps.insert(steps.end(),
+                 {"--click", "BTN_T005_ImageSettings", "--type", std::string("SPN_D049_Lightness=") + c.lightness,
+                  "--type", "SPN_D049_Contrast=0", "--dump", "BMP_D049_ImageSettingsPreview", "--cancel", "--cancel"});
+    const std::string out = Sheet(steps);
+    EXPECT_NE(out.find(std::string("dump BMP_D049_ImageSettingsPreview: ") + c.shown + "\n"), std::string::npos)
+        << c.what << out;
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ui/controls/density_indicator.h"
 #include "ui/controls/edit_box.h"
 #include "ui/controls/edit_combo_box.h"
+#include "ui/controls/image_settings_preview.h"
 #include "ui/controls/image_type_preview.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_view.h"
@@ -113,6 +114,8 @@ constexpr ControlClass kControlClasses[] = {
     {"CBitmapCtrl_ImageTypePreview", &CBitmapCtrl_ImageTypePreview::Make},
     {"CBitmapCtrl_Indicator", &CBitmapCtrl_Indicator::Make},
     {"CListBox_ImageType", &CListBox_ImageType::Make},
+    {"CBitmapCtrl_ImageSettingsPreview", &CBitmapCtrl_ImageSettingsPreview::Make},
+    {"CBitmapCtrl_Lightness", &CBitmapCtrl_Lightness::Make},
     {"CSpinEditBox_Density", &CSpinEditBox_Density::Make},
     {"CComboBox_RGBColorCorrection", &CComboBox_RGBColorCorrection::Make},
 };
