@@ -310,7 +310,16 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
   if (step.name == "--press-outside") return ui::PressOutside(control);
   if (step.name == "--click") return ui::Click(control);
   if (step.name == "--dump") {
-    out_ << "dump " << step.value << ": " << DescribePicture(control) << "\n";
+    // A picture by what it shows, any other control by its state and text.
+    std::string shown = WindowClassName(control) == u"Static" ? DescribePicture(control)
+                        : IsWindowEnabled(control)            ? "enabled"
+                                                              : "disabled";
+    if (WindowClassName(control) != u"Static") {
+      WCHAR text[256] = {};
+      GetWindowTextW(control, text, 256);
+      shown += " \"" + Qvpf::WideToUtf8(text) + "\"";
+    }
+    out_ << "dump " << step.value << ": " << shown << "\n";
     return true;
   }
   if (step.name == "--drop") return DropDown(control) || ((why = "the control has no list to open"), false);

@@ -106,4 +106,24 @@ TEST_F(GraphicsPage, TheImageSettingsRecolourTheSamplesPalette) {
   }
 }
 
+// In the general graphics mode (the sample's) the colour corrections are
+// shown in the adjustment dialog but locked, and the page's correction list
+// is hidden.
+TEST_F(GraphicsPage, TheColourCorrectionsAreLockedInTheGeneralMode) {
+  const std::string out = Sheet({"--page", "Graphics", "--click", "BTN_T005_ColorAdjustment", "--dump",
+                                 "CMB_D022_RGBColorCorrection", "--cancel", "--cancel"});
+  EXPECT_NE(out.find("dump CMB_D022_RGBColorCorrection: disabled \"Off\"\n"), std::string::npos) << out;
+  const qvtest::ProgramRun hidden = Run({"sheet", "--page", "Graphics", "--dump", "LST_T009_RGBColorCorrection"});
+  EXPECT_EQ(hidden.exit_code, 1);
+  EXPECT_NE(hidden.err.find("--dump LST_T009_RGBColorCorrection: no such control is shown"), std::string::npos)
+      << hidden.err;
+}
+
+// A number out of range is refused with its box's caption and limits.
+TEST_F(GraphicsPage, ARefusedImageSettingNamesItsCaptionAndLimits) {
+  const std::string out = Sheet({"--page", "Graphics", "--click", "BTN_T005_ImageSettings", "--type",
+                                 "SPN_D049_Lightness=500", "--type", "SPN_D049_Contrast=0", "--ok", "--ok"});
+  EXPECT_NE(out.find("message: Enter a value from -100 to 100 for \"Lightness\".\n"), std::string::npos) << out;
+}
+
 }  // namespace

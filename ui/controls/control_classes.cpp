@@ -114,6 +114,7 @@ constexpr ControlClass kControlClasses[] = {
     {"CBitmapCtrl_ImageTypePreview", &CBitmapCtrl_ImageTypePreview::Make},
     {"CBitmapCtrl_Indicator", &CBitmapCtrl_Indicator::Make},
     {"CListBox_ImageType", &CListBox_ImageType::Make},
+    {"CListBox_GraphicsMode", &CListBox_GraphicsMode::Make},
     {"CBitmapCtrl_ImageSettingsPreview", &CBitmapCtrl_ImageSettingsPreview::Make},
     {"CBitmapCtrl_Lightness", &CBitmapCtrl_Lightness::Make},
     {"CSpinEditBox_Density", &CSpinEditBox_Density::Make},

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 
+#include "framework/constraints/final_solutions_info.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
+#include "ui/host/tool_tip.h"
 
 namespace Qvpf {
 namespace {
@@ -154,6 +156,28 @@ void CListBox_ImageType::ApplyItemHeight(HDC dc) {
 
 std::unique_ptr<CCtrlBase> CListBox_ImageType::Make(const CCtrlArgs& args) {
   return std::make_unique<CListBox_ImageType>(args.info, args.dataMgr, args.dialog, args.name);
+}
+
+DWORD CCstHandler_GraphicsMode::GetFeatureConstraintLevel(const std::string& feature) {
+  const DWORD level = CCstHandler_Override::GetFeatureConstraintLevel(feature);
+  return ReadImageTypeSetting(m_pDataMgr, "GraphicsMode") == "General" ? DWORD{kCstHide} : level;
+}
+
+bool CListBox_GraphicsMode::Init(CToolTip* toolTip) {
+  if (HasDspInfo()) return true;
+  std::string feature;
+  if (GetDataMgr()->GetCstHandler() == nullptr || !GetDataMgr()->GetFeature(GetName(), feature))
+    return CListBox::Init(toolTip);
+  m_rule = std::make_unique<CCstHandler_GraphicsMode>(GetDataMgr()->GetCstHandler(), GetDataMgr());
+  SetDspInfo(CreateDspInfo(GetDataMgr(), feature, m_rule.get()));
+  if (toolTip != nullptr && GetHwnd() != nullptr) toolTip->AddTool(GetHwnd());
+  if (IsAvailable()) return true;
+  SetState(kDspStateHidden, nullptr);
+  return false;
+}
+
+std::unique_ptr<CCtrlBase> CListBox_GraphicsMode::Make(const CCtrlArgs& args) {
+  return std::make_unique<CListBox_GraphicsMode>(args.info, args.dataMgr, args.dialog, args.name);
 }
 
 }  // namespace Qvpf

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/constraints/cst_handler_override.h"
 #include "ui/controls/bitmap_ctrl.h"
 #include "ui/controls/list_box.h"
 
@@ -49,6 +50,31 @@ class CListBox_ImageType : public CListBox {
 
  private:
   UINT IconOf(int option) const;
+};
+
+// The colour-correction rule: a correction list is hidden, whatever the
+// engine says of it, while "GraphicsMode" is "General".
+class CCstHandler_GraphicsMode : public CCstHandler_Override {
+ public:
+  CCstHandler_GraphicsMode(ICstHandler* inner, CDataMgr* dataMgr) : CCstHandler_Override(inner), m_pDataMgr(dataMgr) {}
+
+  DWORD GetFeatureConstraintLevel(const std::string& feature) override;
+
+ private:
+  CDataMgr* m_pDataMgr;
+};
+
+// A colour-correction list, shown only in the expert graphics mode.
+class CListBox_GraphicsMode : public CListBox {
+ public:
+  using CListBox::CListBox;
+
+  bool Init(CToolTip* toolTip) override;
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+
+ private:
+  std::unique_ptr<CCstHandler_GraphicsMode> m_rule;
 };
 
 }  // namespace Qvpf
