@@ -118,7 +118,11 @@ UINT CListBox_ImageType::IconOf(int option) const {
       GetDataMgr()->GetOptionAttributeList(GetKeyword(), info->GetOptionKeyword(option), "*Icon:", values) != S_OK ||
       values.empty())
     return kImageTypeDefaultIcon;
-  const UINT id = static_cast<UINT>(std::strtoul(values.front().c_str(), nullptr, 10));
+  // The number comes last, after the module the description names.
+  const std::string& value = values.back();
+  const size_t dot = value.find_last_of('.');
+  const UINT id =
+      static_cast<UINT>(std::strtoul(value.c_str() + (dot == std::string::npos ? 0 : dot + 1), nullptr, 10));
   return id != 0 ? id : kImageTypeDefaultIcon;
 }
 

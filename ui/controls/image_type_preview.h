@@ -45,11 +45,10 @@ class CListBox_ImageType : public CListBox {
   void DrawStateIcon(DRAWITEMSTRUCT* item) override;
   void DrawItemText(DRAWITEMSTRUCT* item) override;
   void ApplyItemHeight(HDC dc) override;
+  // The option's "*Icon:" number; 22142 without one.
+  virtual UINT IconOf(int option) const;
 
   static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
-
- private:
-  UINT IconOf(int option) const;
 };
 
 // The colour-correction rule: a correction list is hidden, whatever the

@@ -1,4 +1,4 @@
-// The colour mode's picture on the sample's Quality page: the picture of the
+// The colour mode's picture on the sample's Graphics page: the picture of the
 // current option drawn over what lies under it, magenta left transparent,
 // at the screen's resolution; clicks step the setting through its options.
 #include "ui/controls/bitmap_ctrl.h"
