@@ -53,5 +53,8 @@
 #define LBS_NOTIFY 0x0001L
 #define LBS_OWNERDRAWFIXED 0x0010L
 #define LBS_HASSTRINGS 0x0040L
+// The graphics page's print-position summary.
+#define ES_MULTILINE 0x0004L
+#define ES_READONLY 0x0800L
 
 #endif

@@ -7,6 +7,7 @@
 #include "ui/controls/density_indicator.h"
 #include "ui/controls/edit_box.h"
 #include "ui/controls/edit_combo_box.h"
+#include "ui/controls/graphics_page_controls.h"
 #include "ui/controls/image_settings_preview.h"
 #include "ui/controls/image_type_preview.h"
 #include "ui/controls/list_box.h"
@@ -31,13 +32,11 @@ struct ControlClass {
 // family, so that the item still shows and stores its setting.
 constexpr ControlClass kControlClasses[] = {
     {"CCheckBox", &CCheckBox::Make},
-    {"CCheckBox_TonerSave", &CCheckBox::Make},
     {"CCheckBox_ApplicationZoom", &CCheckBox::Make},
     {"CCheckBox_TrimWidth", &CCheckBox::Make},
     {"CComboBox", &CComboBox::Make},
     {"CComboBox_OutputMethod", &CComboBox::Make},
     {"CComboBox_OutputColor", &CComboBox::Make},
-    {"CComboBox_TonerSave", &CComboBox::Make},
     {"CComboBox_ImageOrder", &CComboBox::Make},
     {"CComboBox_JobType", &CComboBox::Make},
     {"CComboBox_AccountingSystem", &CComboBox::Make},
@@ -86,7 +85,6 @@ constexpr ControlClass kControlClasses[] = {
     {"CEditBox_BillingIDPassword", &MakeEditBox<CEditBox_BillingIDPassword>},
     {"CEditBox_JobOwnerNamePassword", &MakeEditBox<CEditBox_JobOwnerNamePassword>},
     {"CEditBox_FinishingSummary", &MakeEditBox<CEditBox_Summary>},
-    {"CEditBox_ImageShiftSummary", &MakeEditBox<CEditBox_Summary>},
     {"CEditBox_PaperSummary", &MakeEditBox<CEditBox_Summary>},
     {"CEditBox_SPPaperSummary", &MakeEditBox<CEditBox_Summary>},
     {"CEditBox_WatermarkSummary", &MakeEditBox<CEditBox_Summary>},
@@ -117,6 +115,15 @@ constexpr ControlClass kControlClasses[] = {
     {"CListBox_GraphicsMode", &CListBox_GraphicsMode::Make},
     {"CBitmapCtrl_ImageSettingsPreview", &CBitmapCtrl_ImageSettingsPreview::Make},
     {"CBitmapCtrl_Lightness", &CBitmapCtrl_Lightness::Make},
+    // The graphics page's own controls.
+    {"CEditBox_ImageShiftSummary", &CEditBox_ImageShiftSummary::Make},
+    {"CEditBox_AppZoomValue", &CEditBox_AppZoomValue::Make},
+    {"CSliderCtrl_AppZoomValue", &CSliderCtrl_AppZoomValue::Make},
+    {"CCheckBox_TonerSave", &CCheckBox_TonerSave::Make},
+    {"CComboBox_TonerSave", &CComboBox_TonerSave::Make},
+    {"CButton_DefaultGraphics", &CButton_DefaultGraphics::Make},
+    {"CButton_DefaultLayoutWatermark", &CButton_DefaultGraphics::Make},
+    {"CButton_Advanced", &CButton_DefaultGraphics::Make},
     {"CSpinEditBox_Density", &CSpinEditBox_Density::Make},
     {"CComboBox_RGBColorCorrection", &CComboBox_RGBColorCorrection::Make},
 };

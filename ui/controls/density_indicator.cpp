@@ -1,5 +1,7 @@
 #include "ui/controls/density_indicator.h"
 
+#include <stdexcept>
+
 #include "framework/base/text_cleanup.h"
 #include "framework/constraints/cst_message_kinds.h"
 #include "ui/host/data_mgr.h"
@@ -63,7 +65,12 @@ bool CBitmapCtrl_Indicator::Build() {
       UINT id = 0;
       RECT& cell = m_cells[static_cast<size_t>(row * kColumns + column)];
       cell = RECT{};
-      if (!GetDataMgr()->GetResource(name, "Resource", module, id)) continue;
+      // A layout without the cell leaves it empty.
+      try {
+        if (!GetDataMgr()->GetResource(name, "Resource", module, id)) continue;
+      } catch (const std::invalid_argument&) {
+        continue;
+      }
       GetWindowRect(GetDlgItem(GetDlgHwnd(), static_cast<int>(id)), &cell);
       POINT corners[2] = {{cell.left, cell.top}, {cell.right, cell.bottom}};
       ScreenToClient(GetHwnd(), &corners[0]);
