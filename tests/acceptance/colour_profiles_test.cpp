@@ -109,6 +109,32 @@ TEST_F(ColourProfiles, ARefusedFileIsExplainedAndTheDialogOpensAgain) {
   }
 }
 
+// Switching profiles on checks the stored files at once: one deleted since
+// is cleared with its message and its choice goes back to its default,
+// without a question.
+TEST_F(ColourProfiles, SwitchingProfilesOnClearsAStoredFileDeletedSince) {
+  const std::string monitor = WriteProfile("monitor.icc", cmsSigDisplayClass);
+  Sheet(OnProfilePage({"--click", "BTN_C002_Pro_BrowseMonitor", "--file", monitor}));
+  std::filesystem::remove(root_.c_drive(std::string(kPublicFolder) + "monitor.icc"));
+  const std::string out = Sheet(OnProfilePage({"--click", "RBN_C002_ICCFile"}));
+  EXPECT_NE(out.find("message: The name \"monitor.icc\" cannot be used.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("stored ProFileSettings=ICCFile\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("stored MonitorICCSetting=\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("stored ProfileMonitor=None\n"), std::string::npos) << out;
+}
+
+// The page's defaults clear both profile files with the choices.
+TEST_F(ColourProfiles, ThePagesDefaultsClearBothProfileFiles) {
+  const std::string monitor = WriteProfile("monitor.icc", cmsSigDisplayClass);
+  const std::string input = WriteProfile("input.icc", cmsSigInputClass);
+  Sheet(OnProfilePage(
+      {"--click", "BTN_C002_Pro_BrowseMonitor", "--file", monitor, "--click", "BTN_C002_InputImage", "--file", input}));
+  const std::string out = Sheet(OnProfilePage({"--click", "BTN_C002_Defaults"}));
+  for (const char* stored :
+       {"MonitorICCSetting=\n", "InputImageICCSetting=\n", "ProfileMonitor=None\n", "ProfileInputImage=None\n"})
+    EXPECT_NE(out.find(std::string("stored ") + stored), std::string::npos) << stored << out;
+}
+
 TEST_F(ColourProfiles, ACancelledDialogLeavesTheStoredProfile) {
   const std::string monitor = WriteProfile("monitor.icc", cmsSigDisplayClass);
   Sheet(OnProfilePage({"--click", "BTN_C002_Pro_BrowseMonitor", "--file", monitor}));
