@@ -31,10 +31,11 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
                               "TAB_T006_Administration"}));
   LayoutNames below;
   ASSERT_TRUE(layout_.EnumDescendants("TAB_T005_Graphics", below, false));
-  EXPECT_EQ(below, (LayoutNames{"DLG_D022_ColorAdjustment"}));
+  EXPECT_EQ(below, (LayoutNames{"DLG_D022_ColorAdjustment", "DLG_D023_Density", "DLG_D049_ImageSettings",
+                                "DLG_D024_ColorSettings", "CTAB_C002_ProFileSettings"}));
   LayoutNames all;
   ASSERT_TRUE(layout_.EnumDescendants("Root", all, true));
-  EXPECT_EQ(all.size(), 10u);
+  EXPECT_EQ(all.size(), 14u);
   EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
   EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
 }
