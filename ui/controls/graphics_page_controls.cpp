@@ -8,6 +8,7 @@
 #include "framework/base/text_cleanup.h"
 #include "framework/base/text_convert.h"
 #include "ui/host/data_mgr.h"
+#include "ui/host/page_predicates.h"
 #include "ui/host/system_ui_info.h"
 #include "ui/host/ui_command.h"
 
@@ -17,15 +18,9 @@ namespace {
 constexpr char kGraphicsPage[] = "TAB_T005_Graphics";
 constexpr int kZoomScaleLabels[] = {10533, 10534, 10535, 10536, 10537};
 
-std::string ReadGraphicsSetting(CDataMgr* dataMgr, const char* feature) {
-  std::string value;
-  return dataMgr->GetCurrentOptionA(feature, value) == S_OK ? value : std::string();
-}
-
 bool ShowsInches(CDataMgr* dataMgr) {
-  std::vector<std::string> units;
-  return dataMgr->GetTextEntryAttributes("Units", "DefaultOption", units) == S_OK && !units.empty() &&
-         units.front() == "Inches";
+  std::string units;
+  return GetFirstAttribute(*dataMgr, "Units", "DefaultOption", units) && units == "Inches";
 }
 
 // The caption bound to `keyword` takes the control's state; a layout
@@ -71,7 +66,7 @@ LRESULT CEditBox_ImageShiftSummary::Refresh(CMsgInfo* /*message*/) {
     dataMgr->GetOptionDisplayNameW("SpecifyPrintPosition", specify, option);
     text += StripAccessKeys(title) + u": " + option + u"\r\n";
   }
-  if (ReadGraphicsSetting(dataMgr, "PrintPosition") == "Adjust") {
+  if (ReadOptionText(*dataMgr, "PrintPosition") == "Adjust") {
     const bool inches = ShowsInches(dataMgr);
     const std::u16string unit = inches ? u"\"" : u"mm";
     int x = 0, y = 0;
@@ -95,7 +90,7 @@ std::unique_ptr<CCtrlBase> CEditBox_ImageShiftSummary::Make(const CCtrlArgs& arg
 }
 
 bool CEditBox_AppZoomValue::Validate() {
-  if (ReadGraphicsSetting(GetDataMgr(), "CurrentDisplay").find(kGraphicsPage) == std::string::npos) return true;
+  if (ReadOptionText(*GetDataMgr(), "CurrentDisplay").find(kGraphicsPage) == std::string::npos) return true;
   return CEditBox_Value::Validate();
 }
 
@@ -133,7 +128,7 @@ std::unique_ptr<CCtrlBase> CComboBox_TonerSave::Make(const CCtrlArgs& args) {
 }
 
 LRESULT CButton_DefaultGraphics::ApplyDefaults() {
-  const std::string pdl = ReadGraphicsSetting(GetDataMgr(), "PDLKind");
+  const std::string pdl = ReadOptionText(*GetDataMgr(), "PDLKind");
   const DWORD kind = GetUIInfo() != nullptr ? GetUIInfo()->GetSheetKind() : kSheetDocument;
   if (pdl == "PS" || pdl == "PCL")
     return static_cast<LRESULT>(CUICmd_Default_FuncID1646(GetDataMgr(), kind, GetPageName()).Execute());

@@ -5,6 +5,7 @@
 #include "framework/constraints/final_solutions_info.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
+#include "ui/host/page_predicates.h"
 #include "ui/host/tool_tip.h"
 
 namespace Qvpf {
@@ -64,15 +65,10 @@ constexpr UINT kImageTypeDefaultIcon = 22142;
 constexpr DWORD kColourOutputBit = 128;
 constexpr DWORD kExpertKeyBits = 192;
 
-std::string ReadImageTypeSetting(CDataMgr* dataMgr, const char* feature) {
-  std::string value;
-  return dataMgr->GetCurrentOptionA(feature, value) == S_OK ? value : std::string();
-}
-
 }  // namespace
 
 void CBitmapCtrl_ImageTypePreview::BuildImageTypeIconTable() {
-  const bool ps = ReadImageTypeSetting(GetDataMgr(), "PDLKind") == "PS";
+  const bool ps = ReadOptionText(*GetDataMgr(), "PDLKind") == "PS";
   for (const ImageTypeGroup& group : kImageTypeGroups)
     for (DWORD offset = 0; offset < 5; ++offset)
       m_pictures[group.base + offset] = (ps ? group.ps : group.other)[kImageTypeGroupSlot[offset]];
@@ -84,7 +80,7 @@ void CBitmapCtrl_ImageTypePreview::BuildImageTypeNameTable() {
 }
 
 DWORD CBitmapCtrl_ImageTypePreview::CodeOf(const std::string& feature) {
-  return m_optionCodes[ReadImageTypeSetting(GetDataMgr(), feature.c_str())];
+  return m_optionCodes[ReadOptionText(*GetDataMgr(), feature.c_str())];
 }
 
 DWORD CBitmapCtrl_ImageTypePreview::SelectKey(const std::string& pdl) {
@@ -99,7 +95,7 @@ DWORD CBitmapCtrl_ImageTypePreview::SelectKey(const std::string& pdl) {
 }
 
 DWORD CBitmapCtrl_ImageTypePreview::SelectBitmap() {
-  const std::string pdl = ReadImageTypeSetting(GetDataMgr(), "PDLKind");
+  const std::string pdl = ReadOptionText(*GetDataMgr(), "PDLKind");
   if (pdl != "PS" && pdl != "PCL" && pdl != "MRQ") return 0;
   return m_pictures[SelectKey(pdl)];
 }
@@ -164,7 +160,7 @@ std::unique_ptr<CCtrlBase> CListBox_ImageType::Make(const CCtrlArgs& args) {
 
 DWORD CCstHandler_GraphicsMode::GetFeatureConstraintLevel(const std::string& feature) {
   const DWORD level = CCstHandler_Override::GetFeatureConstraintLevel(feature);
-  return ReadImageTypeSetting(m_pDataMgr, "GraphicsMode") == "General" ? DWORD{kCstHide} : level;
+  return ReadOptionText(*m_pDataMgr, "GraphicsMode") == "General" ? DWORD{kCstHide} : level;
 }
 
 bool CListBox_GraphicsMode::Init(CToolTip* toolTip) {

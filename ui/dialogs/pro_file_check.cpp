@@ -3,6 +3,7 @@
 #include "framework/constraints/cst_message_kinds.h"
 #include "framework/jobcontrol/icc_profile_check.h"
 #include "ui/host/data_mgr.h"
+#include "ui/host/page_predicates.h"
 
 namespace Qvpf {
 namespace {
@@ -22,11 +23,6 @@ const ProFileErrorText& ProFileErrorTextOf(LONG code) {
   return kProFileOtherError;
 }
 
-std::string ReadNarrowSetting(CDataMgr* dataMgr, const char* feature) {
-  std::string value;
-  return dataMgr->GetCurrentOptionA(feature, value) == S_OK ? value : std::string();
-}
-
 }  // namespace
 
 LONG CheckProFilePath(CDataMgr* dataMgr, const char* pathSetting, const std::u16string& path) {
@@ -38,7 +34,7 @@ LONG CheckProFilePath(CDataMgr* dataMgr, const char* pathSetting, const std::u16
 LONG CheckStoredProFile(CDataMgr* dataMgr, const ProFileRoute& route) {
   std::u16string path;
   if (dataMgr->GetCurrentOptionW(route.path, path) != S_OK) path.clear();
-  if (path.empty() || ReadNarrowSetting(dataMgr, route.choice) != kProFileChoiceFile) return 0;
+  if (path.empty() || ReadOptionText(*dataMgr, route.choice) != kProFileChoiceFile) return 0;
   return CheckProFilePath(dataMgr, route.path, path);
 }
 

@@ -11,6 +11,7 @@
 #include "ui/host/disp_info.h"
 #include "ui/host/dsp_creator.h"
 #include "ui/host/msg_info.h"
+#include "ui/host/page_predicates.h"
 
 namespace Qvpf {
 namespace {
@@ -25,11 +26,6 @@ struct ProFileBrowseButton {
 };
 constexpr ProFileBrowseButton kProFileBrowseButtons[] = {{"BTN_C002_Pro_BrowseMonitor", &kMonitorProFile},
                                                          {"BTN_C002_InputImage", &kInputImageProFile}};
-
-std::string ProFileNarrow(CDataMgr* dataMgr, const char* feature) {
-  std::string value;
-  return dataMgr->GetCurrentOptionA(feature, value) == S_OK ? value : std::string();
-}
 
 std::u16string ProFileWide(CDataMgr* dataMgr, const char* feature) {
   std::u16string value;
@@ -71,7 +67,7 @@ int ProFileOptionIndex(const CDspInfo& info, const std::string& keyword) {
 
 LRESULT CDlgProFileSettings::OnSetActive(CMsgInfo& message) {
   CDataMgr* dataMgr = GetDataMgr();
-  if (ProFileNarrow(dataMgr, kProFileSwitch) == kProFileSwitchOn) {
+  if (ReadOptionText(*dataMgr, kProFileSwitch) == kProFileSwitchOn) {
     for (const ProFileRoute* route : {&kMonitorProFile, &kInputImageProFile}) {
       const LONG status = CheckStoredProFile(dataMgr, *route);
       if (status >= 0) continue;
@@ -114,9 +110,8 @@ bool CCstHandler_ProFile::ResolveChange(DWORD_PTR context1, DWORD_PTR context2, 
     if (status >= 0) continue;
     m_pDataMgr->SetCurrentOptionW(route->path, u"");
     ShowProfileError(m_pDataMgr, m_hDialog, path, status);
-    std::vector<std::string> defaults;
-    if (m_pDataMgr->GetTextEntryAttributes(route->choice, "DefaultOption", defaults) == S_OK && !defaults.empty())
-      solutions.SetSolution(route->choice, defaults.front());
+    if (std::string fallback; GetFirstAttribute(*m_pDataMgr, route->choice, "DefaultOption", fallback))
+      solutions.SetSolution(route->choice, fallback);
   }
   return true;
 }
@@ -164,7 +159,7 @@ const ProFileRoute& CComboBox_ProFile::Route() const { return RouteOfChoice(GetK
 std::u16string CComboBox_ProFile::FileName() const { return ProFileName(ProFileWide(GetDataMgr(), Route().path)); }
 
 void CComboBox_ProFile::GetSelectionText(std::u16string& text) {
-  const std::string option = ProFileNarrow(GetDataMgr(), Route().choice);
+  const std::string option = ReadOptionText(*GetDataMgr(), Route().choice);
   if (option == kProFileChoiceFile) {
     text = FileName();
     return;
@@ -177,7 +172,7 @@ void CComboBox_ProFile::Update(BYTE flags, bool valueChanged) {
   if (info == nullptr) return;
   HWND box = GetHwnd();
   const std::u16string fileName = FileName();
-  const bool fileChosen = ProFileNarrow(GetDataMgr(), Route().choice) == kProFileChoiceFile;
+  const bool fileChosen = ReadOptionText(*GetDataMgr(), Route().choice) == kProFileChoiceFile;
   if (fileChosen) {
     const auto position = static_cast<int>(SendMessageW(box, CB_GETCURSEL, 0, 0));
     std::u16string shown(static_cast<size_t>(std::max<LRESULT>(0, SendMessageW(box, CB_GETLBTEXTLEN, position, 0))),
