@@ -7,6 +7,7 @@
 #include <win/commctrl.h>
 #include <win/prsht.h>
 #include <win/testing.h>
+#include <win/wingdiapi.h>
 
 #include "framework/base/text_convert.h"
 #include "host/coreui/sheet_lint.h"

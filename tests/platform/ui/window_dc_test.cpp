@@ -5,6 +5,8 @@
 
 #include <win/testing.h>
 #include <win/windows.h>
+#include <win/wingdiapi.h>
+#include <win/winuser.h>
 
 namespace {
 
