@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "host/pictures/canvas.h"
 
@@ -17,6 +18,9 @@ struct Picture {
   int width;
   int height;
   void (*draw)(Canvas& canvas);
+  // A picture written as a file of its own instead of from the canvas (a
+  // palette bitmap); null for the others.
+  std::vector<uint8_t> (*encode)() = nullptr;
 };
 
 std::span<const Picture> Pictures();

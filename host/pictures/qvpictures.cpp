@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     qvpictures::Canvas canvas(picture.width, picture.height);
     picture.draw(canvas);
     const std::string name = "p" + std::to_string(picture.id) + ".bmp";
-    const std::vector<uint8_t> bmp = canvas.EncodeBmp();
+    const std::vector<uint8_t> bmp = picture.encode ? picture.encode() : canvas.EncodeBmp();
     if (!WriteBytes(folder / name, std::string(bmp.begin(), bmp.end()))) {
       std::cerr << "qvpictures: " << (folder / name).string() << " cannot be written\n";
       return 1;

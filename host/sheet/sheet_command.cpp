@@ -30,7 +30,8 @@ constexpr char kSheetUsage[] =
     "usage: qvhost --root <machine-root> sheet [--printer <name>] [--core] [--dpi 96|144] [--page NAME|N] "
     "[--click CONTROL] [--select CONTROL=ITEM] [--check CONTROL] [--uncheck CONTROL] [--drop CONTROL] "
     "[--type CONTROL=TEXT] [--spin CONTROL=up|down] [--key CONTROL=F1|Alt+X] [--press-outside BUTTON] "
-    "[--rclick CONTROL [--menu ITEM]] [--answer BUTTON] [--png FILE] [--ok] [--cancel] ...\n";
+    "[--rclick CONTROL [--menu ITEM]] [--click CONTROL [--file PATH ...]] [--dump CONTROL] [--answer BUTTON] "
+    "[--png FILE] [--ok] [--cancel] ...\n";
 
 struct SheetRequest {
   std::u16string printer = kSamplePrinterName;
@@ -109,6 +110,8 @@ void WriteShown(std::ostream& out) {
   }
   for (const ui::PopupMenuRecord& menu : ui::PopupMenuLog()) WriteMenuItems(menu.items, menu.chosen, "", out);
   for (const std::u16string& topic : ui::HelpTopicLog()) out << "help: " << Qvpf::WideToUtf8(topic) << "\n";
+  for (const ui::FileDialogRecord& dialog : ui::FileDialogLog())
+    out << "file dialog: " << Qvpf::WideToUtf8(dialog.title) << " in " << Qvpf::WideToUtf8(dialog.folder) << "\n";
 }
 
 // The end of a run: a failed step, or one left for a window that had

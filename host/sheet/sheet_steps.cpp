@@ -7,10 +7,12 @@
 #include <win/commctrl.h>
 #include <win/prsht.h>
 #include <win/testing.h>
+#include <win/wingdiapi.h>
 
 #include "framework/base/text_convert.h"
 #include "host/coreui/sheet_lint.h"
 #include "host/coreui/sheet_windows.h"
+#include "host/pictures/colour_pictures.h"
 
 namespace qvhost {
 
@@ -22,12 +24,30 @@ struct StepName {
   std::string_view name;
   bool takes_value;
 };
-constexpr StepName kSteps[] = {{"--page", true},    {"--click", true},   {"--select", true}, {"--check", true},
-                               {"--uncheck", true}, {"--drop", true},    {"--answer", true}, {"--png", true},
-                               {"--type", true},    {"--spin", true},    {"--key", true},    {"--press-outside", true},
-                               {"--ok", false},     {"--cancel", false}, {"--rclick", true}, {"--menu", true}};
+constexpr StepName kSteps[] = {{"--page", true},
+                               {"--click", true},
+                               {"--select", true},
+                               {"--check", true},
+                               {"--uncheck", true},
+                               {"--drop", true},
+                               {"--answer", true},
+                               {"--png", true},
+                               {"--type", true},
+                               {"--spin", true},
+                               {"--key", true},
+                               {"--press-outside", true},
+                               {"--ok", false},
+                               {"--cancel", false},
+                               {"--rclick", true},
+                               {"--menu", true},
+                               // The colour-profile page's file dialogs.
+                               {"--file", true},
+                               {"--dump", true}};
 // The step that answers the popup menu which the step before it opens.
 constexpr std::string_view kMenuStep = "--menu";
+// Each answers, in order, a file dialog that the step before them opens;
+// an empty path cancels it.
+constexpr std::string_view kFileStep = "--file";
 
 std::optional<int> Number(const std::string& text) {
   int value = 0;
@@ -104,6 +124,34 @@ bool DropDown(HWND combo) {
   return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
 }
 
+// What a picture control shows: the id its cells carry, or else the
+// colours of the sample picture's first palette swatches.
+std::string DescribePicture(HWND control) {
+  HBITMAP shot = ui::CaptureWindow(control);
+  if (!shot) return "nothing";
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, shot);
+  const auto at = [dc](int x, int y) {
+    const COLORREF c = GetPixel(dc, x, y);
+    return qvpictures::Rgb{GetRValue(c), GetGValue(c), GetBValue(c)};
+  };
+  std::string text;
+  if (const uint16_t id = qvpictures::ReadPictureId(at)) {
+    text = "picture " + std::to_string(id);
+  } else {
+    text = "palette";
+    for (int swatch = 0; swatch < 4; ++swatch) {
+      const qvpictures::Rgb c = at(swatch * qvpictures::kSampleSwatchWidth + 1, qvpictures::kSampleSwatchHeight / 2);
+      text += " " + std::to_string(qvpictures::kSamplePhotoFirst + swatch) + "=(" + std::to_string(c.r) + "," +
+              std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+    }
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(shot);
+  return text;
+}
+
 }  // namespace
 
 bool IsSheetStep(const std::string& name, bool& takes_value) {
@@ -138,6 +186,8 @@ void SheetSteps::RunOn(HWND window) {
     // The menu the step opens takes the answer of the --menu after it.
     const SheetStep* menu = next_ < steps_.size() && steps_[next_].name == kMenuStep ? &steps_[next_++] : nullptr;
     if (menu) ui::AnswerNextMenuItem(Qvpf::Utf8ToWide(menu->value));
+    for (; next_ < steps_.size() && steps_[next_].name == kFileStep; ++next_)
+      ui::AnswerNextFileDialog(Qvpf::Utf8ToWide(steps_[next_].value));
     const size_t menus = ui::PopupMenuLog().size();
     const bool ran = Run(window, step, why);
     if (ran && (!menu || ChoseFromMenu(menus, why))) continue;
@@ -209,6 +259,7 @@ bool SheetSteps::TypeInto(HWND control, const std::string& text) {
 bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
   if (step.name == "--page") return ShowPage(window, step.value, why);
   if (step.name == kMenuStep) return (why = "no step before it opens a menu"), false;
+  if (step.name == kFileStep) return (why = "no step before it opens a file dialog"), false;
   if (step.name == "--answer") {
     const std::optional<int> button = ButtonOf(step.value);
     if (!button) return (why = "no such button"), false;
@@ -259,6 +310,19 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
   if (step.name == "--key") return PressNamedKey(control, value) || ((why = "not F1 or Alt+ a letter or digit"), false);
   if (step.name == "--press-outside") return ui::PressOutside(control);
   if (step.name == "--click") return ui::Click(control);
+  if (step.name == "--dump") {
+    // A picture by what it shows, any other control by its state and text.
+    std::string shown = WindowClassName(control) == u"Static" ? DescribePicture(control)
+                        : IsWindowEnabled(control)            ? "enabled"
+                                                              : "disabled";
+    if (WindowClassName(control) != u"Static") {
+      WCHAR text[256] = {};
+      GetWindowTextW(control, text, 256);
+      shown += " \"" + Qvpf::WideToUtf8(text) + "\"";
+    }
+    out_ << "dump " << step.value << ": " << shown << "\n";
+    return true;
+  }
   if (step.name == "--drop") return DropDown(control) || ((why = "the control has no list to open"), false);
   if (step.name == "--rclick") return ui::ContextMenu(control);
   return ui::SetCheck(control, step.name == "--check" ? BST_CHECKED : BST_UNCHECKED);

@@ -46,4 +46,15 @@
 #define UDS_AUTOBUDDY 0x0010
 #define UDS_ARROWKEYS 0x0020
 
+// The graphics page's image-type list and the density dialog's hidden
+// cell items.
+#define WS_VISIBLE 0x10000000L
+#define WS_BORDER 0x00800000L
+#define LBS_NOTIFY 0x0001L
+#define LBS_OWNERDRAWFIXED 0x0010L
+#define LBS_HASSTRINGS 0x0040L
+// The graphics page's print-position summary.
+#define ES_MULTILINE 0x0004L
+#define ES_READONLY 0x0800L
+
 #endif

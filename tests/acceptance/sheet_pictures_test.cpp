@@ -1,4 +1,4 @@
-// The colour mode's picture on the Quality page as a person sees and uses it
+// The colour mode's picture on the Graphics page as a person sees and uses it
 // through `qvhost sheet`: a click chooses the next colour mode, and the
 // picture is drawn at the screen's resolution with the page showing through
 // its transparent pixels; `qvbench` times one refresh of a full page.
@@ -55,7 +55,7 @@ TEST_F(SheetPictures, AClickOnThePictureStoresTheNextColourMode) {
     const char* stored;  // null: nothing stored
   } cases[] = {{1, "Gray"}, {1, "Color"}, {1, "Auto"}, {3, nullptr}};
   for (const auto& c : cases) {
-    std::vector<std::string> steps = {"--page", "Quality"};
+    std::vector<std::string> steps = {"--page", "Graphics"};
     for (int i = 0; i < c.clicks; ++i) steps.insert(steps.end(), {"--click", "BMP_T005_OutputColor"});
     steps.push_back("--ok");
     const std::string out = Sheet(steps);
@@ -82,7 +82,7 @@ TEST_F(SheetPictures, ThePictureIsOneAndAHalfTimesLargerAt144DotsPerInch) {
   const int dpis[2] = {96, 144};
   for (int i = 0; i < 2; ++i) {
     const std::string png = Path("quality" + std::to_string(dpis[i]) + ".png");
-    const std::string out = Sheet({"--dpi", std::to_string(dpis[i]), "--page", "Quality", "--png", png, "--cancel"});
+    const std::string out = Sheet({"--dpi", std::to_string(dpis[i]), "--page", "Graphics", "--png", png, "--cancel"});
     const qvtest::RgbPicture picture = qvtest::ReadPng(png);
     ASSERT_GT(picture.width, 0u) << out;
     const PictureBox sheet = PictureBoundsOf(picture, pictures::kSheetFrame);

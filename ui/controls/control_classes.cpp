@@ -4,8 +4,12 @@
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/combo_box.h"
+#include "ui/controls/density_indicator.h"
 #include "ui/controls/edit_box.h"
 #include "ui/controls/edit_combo_box.h"
+#include "ui/controls/graphics_page_controls.h"
+#include "ui/controls/image_settings_preview.h"
+#include "ui/controls/image_type_preview.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_view.h"
 #include "ui/controls/radio_buttons.h"
@@ -28,13 +32,11 @@ struct ControlClass {
 // family, so that the item still shows and stores its setting.
 constexpr ControlClass kControlClasses[] = {
     {"CCheckBox", &CCheckBox::Make},
-    {"CCheckBox_TonerSave", &CCheckBox::Make},
     {"CCheckBox_ApplicationZoom", &CCheckBox::Make},
     {"CCheckBox_TrimWidth", &CCheckBox::Make},
     {"CComboBox", &CComboBox::Make},
     {"CComboBox_OutputMethod", &CComboBox::Make},
     {"CComboBox_OutputColor", &CComboBox::Make},
-    {"CComboBox_TonerSave", &CComboBox::Make},
     {"CComboBox_ImageOrder", &CComboBox::Make},
     {"CComboBox_JobType", &CComboBox::Make},
     {"CComboBox_AccountingSystem", &CComboBox::Make},
@@ -45,7 +47,6 @@ constexpr ControlClass kControlClasses[] = {
     {"CComboBox_InsertOptions", &CComboBox::Make},
     {"CComboBox_NoChange", &CComboBox::Make},
     {"CComboBox_TabMarginShift", &CComboBox::Make},
-    {"CComboBox_RGBColorCorrection", &CComboBox::Make},
     {"CIconicComboBox", &CIconicComboBox::Make},
     {"CIconicComboBox_ImageOrder", &CIconicComboBox::Make},
     {"CIconicComboBox_PosterMode", &CIconicComboBox::Make},
@@ -84,7 +85,6 @@ constexpr ControlClass kControlClasses[] = {
     {"CEditBox_BillingIDPassword", &MakeEditBox<CEditBox_BillingIDPassword>},
     {"CEditBox_JobOwnerNamePassword", &MakeEditBox<CEditBox_JobOwnerNamePassword>},
     {"CEditBox_FinishingSummary", &MakeEditBox<CEditBox_Summary>},
-    {"CEditBox_ImageShiftSummary", &MakeEditBox<CEditBox_Summary>},
     {"CEditBox_PaperSummary", &MakeEditBox<CEditBox_Summary>},
     {"CEditBox_SPPaperSummary", &MakeEditBox<CEditBox_Summary>},
     {"CEditBox_WatermarkSummary", &MakeEditBox<CEditBox_Summary>},
@@ -99,7 +99,6 @@ constexpr ControlClass kControlClasses[] = {
     {"CEditBox_AccountID_Popup", &CEditBoxSBCS::Make},
     {"CSpinEditBox", &CSpinEditBox::Make},
     {"CSpinEditBox_Copies", &CSpinEditBox::Make},
-    {"CSpinEditBox_Density", &CSpinEditBox::Make},
     {"CSpinEditBox_Decimal", &CSpinEditBox_Decimal::Make},
     {"CSpinEditBox_TrimWidth", &CSpinEditBox_Decimal::Make},
     {"CSpinEditBox_CenterMarginWidth", &CSpinEditBox_Decimal::Make},
@@ -109,6 +108,24 @@ constexpr ControlClass kControlClasses[] = {
     {"CSelectOptionBitmap", &CSelectOptionBitmap::Make},
     {"CActionBitmap", &CActionBitmap::Make},
     {"CBitmapCtrl_OutputColor", &CSelectOptionBitmap::Make},
+    // The graphics and colour pages' previews.
+    {"CBitmapCtrl_ImageTypePreview", &CBitmapCtrl_ImageTypePreview::Make},
+    {"CBitmapCtrl_Indicator", &CBitmapCtrl_Indicator::Make},
+    {"CListBox_ImageType", &CListBox_ImageType::Make},
+    {"CListBox_GraphicsMode", &CListBox_GraphicsMode::Make},
+    {"CBitmapCtrl_ImageSettingsPreview", &CBitmapCtrl_ImageSettingsPreview::Make},
+    {"CBitmapCtrl_Lightness", &CBitmapCtrl_Lightness::Make},
+    // The graphics page's own controls.
+    {"CEditBox_ImageShiftSummary", &CEditBox_ImageShiftSummary::Make},
+    {"CEditBox_AppZoomValue", &CEditBox_AppZoomValue::Make},
+    {"CSliderCtrl_AppZoomValue", &CSliderCtrl_AppZoomValue::Make},
+    {"CCheckBox_TonerSave", &CCheckBox_TonerSave::Make},
+    {"CComboBox_TonerSave", &CComboBox_TonerSave::Make},
+    {"CButton_DefaultGraphics", &CButton_DefaultGraphics::Make},
+    {"CButton_DefaultLayoutWatermark", &CButton_DefaultGraphics::Make},
+    {"CButton_Advanced", &CButton_DefaultGraphics::Make},
+    {"CSpinEditBox_Density", &CSpinEditBox_Density::Make},
+    {"CComboBox_RGBColorCorrection", &CComboBox_RGBColorCorrection::Make},
 };
 
 }  // namespace

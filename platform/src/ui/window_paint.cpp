@@ -34,7 +34,9 @@ HDC MakeScratchDc(HWND window, bool whole) {
     GetClientRect(window, &r);
   }
   HDC screen = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1));
+  // The screen's depth: a bitmap compatible with the new memory DC would be
+  // monochrome, and so would everything made compatible with this DC.
+  HBITMAP bitmap = CreateBitmap(std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1), 1, 32, nullptr);
   SelectObject(screen, bitmap);
   SelectObject(screen, GetStockObject(SYSTEM_FONT));
   ScratchDcs()[screen] = bitmap;

@@ -1,4 +1,4 @@
-// The colour mode's picture on the sample's Quality page: the picture of the
+// The colour mode's picture on the sample's Graphics page: the picture of the
 // current option drawn over what lies under it, magenta left transparent,
 // at the screen's resolution; clicks step the setting through its options.
 #include "ui/controls/bitmap_ctrl.h"
@@ -87,7 +87,7 @@ class BitmapCtrl : public qvtest::ControlDialog {
   // The Quality page at `dpi` with its colour-mode picture.
   std::unique_ptr<Qvpf::CCtrlBase> OpenPicture(int dpi) {
     EXPECT_TRUE(qvtest::SetScreenDpi(dpi));
-    Open("TAB_T005_Quality");
+    Open("TAB_T005_Graphics");
     return Make("BMP_T005_OutputColor");
   }
   HWND Item() const { return GetDlgItem(dialog_, kPictureItem); }
@@ -278,7 +278,7 @@ class PictureOfModule : public Qvpf::CSelectOptionBitmap {
 // name with a folder or drive falls back to the description's "Layout"
 // module, which does not hold the picture.
 TEST_F(BitmapCtrl, APictureModuleIsTakenByItsBareNameOnly) {
-  Open("TAB_T005_Quality");
+  Open("TAB_T005_Graphics");
   const struct {
     const char* module;
     bool found;
@@ -309,7 +309,7 @@ class LayeredPicture : public Qvpf::CBitmapCtrl {
 };
 
 TEST_F(BitmapCtrl, LayersAreDrawnInOrderOverABackgroundCopiedOnce) {
-  Open("TAB_T005_Quality");
+  Open("TAB_T005_Graphics");
   LayeredPicture picture(&info_, &data(), dialog_, "BMP_T005_OutputColor");
   ASSERT_TRUE(picture.Init(nullptr));
   picture.RefreshFromSetting(nullptr);
