@@ -4,6 +4,7 @@
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/combo_box.h"
+#include "ui/controls/device_information_controls.h"
 #include "ui/controls/edit_box.h"
 #include "ui/controls/edit_combo_box.h"
 #include "ui/controls/list_box.h"
@@ -109,6 +110,10 @@ constexpr ControlClass kControlClasses[] = {
     {"CSelectOptionBitmap", &CSelectOptionBitmap::Make},
     {"CActionBitmap", &CActionBitmap::Make},
     {"CBitmapCtrl_OutputColor", &CSelectOptionBitmap::Make},
+    // Installed options read back from the printer.
+    {"CButton_GetprinterInfomation", &CButton_GetprinterInfomation::Make},
+    {"CRadioButtons_BiDirectionalCommunication", &CRadioButtons::MakeAs<CRadioButtons_BiDirectionalCommunication>},
+    {"CEdit_ADCResult", &MakeEditBox<CEdit_ADCResult>},
 };
 
 }  // namespace
