@@ -8,8 +8,12 @@
 // "Tray=FIRST,SECOND,TYPE,COLOUR" and "Select=CODE" (the code the device
 // selection answers). Tray names are copied into their 64-byte fields as
 // a device gives them, without a terminator when they fill the field.
+// With QV_DEVICECFG_LOG naming a file, each call is appended to it as a
+// line (never the community name, a credential).
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -148,6 +152,15 @@ DWORD OpenLink(Device& device) {
 
 Device* AsDevice(void* handle) { return static_cast<Device*>(handle); }
 
+void LogCall(const std::string& line) {
+  const char* path = std::getenv("QV_DEVICECFG_LOG");
+  if (!path || !*path) return;
+  if (FILE* log = std::fopen(path, "a")) {
+    std::fprintf(log, "%s\n", line.c_str());
+    std::fclose(log);
+  }
+}
+
 std::string FileValue(const Device& device, const std::string& key, bool& found) {
   const auto at = device.values.find(key);
   found = at != device.values.end();
@@ -158,9 +171,13 @@ std::string FileValue(const Device& device, const std::string& key, bool& found)
 
 extern "C" {
 
-__attribute__((visibility("default"))) void* QVZADC_OpenDevice(const char*, const char*, DWORD) { return new Device; }
+__attribute__((visibility("default"))) void* QVZADC_OpenDevice(const char*, const char*, DWORD) {
+  LogCall("OpenDevice");
+  return new Device;
+}
 
 __attribute__((visibility("default"))) DWORD QVZADC_CloseDevice(void* handle) {
+  LogCall("CloseDevice");
   delete AsDevice(handle);
   return kOk;
 }
@@ -169,6 +186,14 @@ __attribute__((visibility("default"))) DWORD QVZADC_SetAttribute(void* handle, c
   Device* device = AsDevice(handle);
   if (!device || !name || !value) return kBadArgument;
   const std::string attribute = name;
+  if (attribute == "_QVZADC_LangId" || attribute == "_QVZADC_Mode") {
+    WORD number = 0;
+    std::memcpy(&number, value, sizeof number);
+    LogCall("SetAttribute " + attribute + " " + std::to_string(number));
+  } else {
+    LogCall("SetAttribute " + attribute +
+            (attribute == "_QVZADC_CommunityName" ? "" : " " + std::string(static_cast<const char*>(value))));
+  }
   if (attribute == "_QVZADC_Mode") std::memcpy(&device->mode, value, sizeof device->mode);
   if (attribute == "_QVZADC_EWSTryAddress") device->try_address = static_cast<const char*>(value);
   if (attribute == "_QVZADC_CommunityName") device->community = static_cast<const char*>(value);
@@ -179,6 +204,7 @@ __attribute__((visibility("default"))) DWORD QVZADC_SelectDevice(void* handle, H
                                                                  const char* driver, const char*) {
   Device* device = AsDevice(handle);
   if (!device || !port || !driver) return kBadArgument;
+  LogCall(std::string("SelectDevice ") + port + " " + driver);
   device->address = !device->try_address.empty() ? device->try_address : StoredAddress(port, driver);
   if (device->address.empty()) {
     if (!ReadAnswerFile(*device)) return kNoDevice;
@@ -227,6 +253,7 @@ __attribute__((visibility("default"))) DWORD QVZADC_GetValueString(void* handle,
                                                                    DWORD size) {
   Device* device = AsDevice(handle);
   if (!device || !name || !text || size == 0) return kBadArgument;
+  LogCall(std::string("GetValueString ") + name);
   std::string answer;
   if (device->from_file) {
     bool found = false;
