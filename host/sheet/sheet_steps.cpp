@@ -25,7 +25,8 @@ struct StepName {
 constexpr StepName kSteps[] = {{"--page", true},    {"--click", true},   {"--select", true}, {"--check", true},
                                {"--uncheck", true}, {"--drop", true},    {"--answer", true}, {"--png", true},
                                {"--type", true},    {"--spin", true},    {"--key", true},    {"--press-outside", true},
-                               {"--ok", false},     {"--cancel", false}, {"--rclick", true}, {"--menu", true}};
+                               {"--ok", false},     {"--cancel", false}, {"--rclick", true}, {"--menu", true},
+                               {"--dclick", true}};
 // The step that answers the popup menu which the step before it opens.
 constexpr std::string_view kMenuStep = "--menu";
 
@@ -102,6 +103,36 @@ bool DropDown(HWND combo) {
   }
   ui::PumpMessages();
   return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
+}
+
+// A list box's item as it shows, access-key marks left out; -1 for none.
+int FindListItem(HWND list, const std::u16string& text) {
+  const auto count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    std::u16string item(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)), u'\0');
+    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+    std::erase(item, u'&');
+    if (item == text) return i;
+  }
+  return -1;
+}
+
+// CONTROL or CONTROL@ITEM: a double click on the list's item, as the mouse
+// gives it at the item's middle.
+bool DoubleClickItem(HWND control, const std::string& item) {
+  if (item.empty()) return ui::DoubleClick(control);
+  const int index = FindListItem(control, Qvpf::Utf8ToWide(item));
+  RECT place{};
+  if (index < 0 || !IsWindowEnabled(control) ||
+      SendMessageW(control, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&place)) == LB_ERR)
+    return false;
+  const LPARAM at = MAKELPARAM((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+  SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(control, WM_LBUTTONUP, 0, at);
+  SendMessageW(control, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  SendMessageW(control, WM_LBUTTONUP, 0, at);
+  ui::PumpMessages();
+  return true;
 }
 
 }  // namespace
@@ -238,6 +269,13 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
     if (HWND control = Find(window, name); control && ui::SelectItemByText(control, item)) return true;
     return SelectTreeValue(CurrentSheetPage(window), Qvpf::Utf8ToWide(name), item) ||
            ((why = "nothing on the page offers that item"), false);
+  }
+  if (step.name == "--dclick") {
+    const size_t at = step.value.find('@');
+    HWND control = Find(window, step.value.substr(0, at));
+    if (!control) return (why = "no such control is shown"), false;
+    return DoubleClickItem(control, at == std::string::npos ? "" : step.value.substr(at + 1)) ||
+           ((why = "the control shows no such item"), false);
   }
   if ((step.name == "--type" || step.name == "--spin" || step.name == "--key") && !pair)
     return (why = "not CONTROL=VALUE"), false;

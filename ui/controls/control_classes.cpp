@@ -7,6 +7,7 @@
 #include "ui/controls/device_information_controls.h"
 #include "ui/controls/edit_box.h"
 #include "ui/controls/edit_combo_box.h"
+#include "ui/controls/installable_option_controls.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_view.h"
 #include "ui/controls/radio_buttons.h"
@@ -114,6 +115,9 @@ constexpr ControlClass kControlClasses[] = {
     {"CButton_GetprinterInfomation", &CButton_GetprinterInfomation::Make},
     {"CRadioButtons_BiDirectionalCommunication", &CRadioButtons::MakeAs<CRadioButtons_BiDirectionalCommunication>},
     {"CEdit_ADCResult", &MakeEditBox<CEdit_ADCResult>},
+    {"CListBox_OptionList", &CListBox_OptionList::Make},
+    {"CStaticText_ProductName", &CStaticText::MakeAs<CStaticText_ProductName>},
+    {"CButton_DefaultOptions", &CButton_DefaultOptions::Make},
 };
 
 }  // namespace

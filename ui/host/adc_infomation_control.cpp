@@ -237,11 +237,11 @@ void CADCInfomationControl::StoreResults(const AdcResults& results) {
   for (const auto& [feature, option] : results) m_pDataMgr->SetCurrentOptionA(feature, option);
 }
 
-void CADCInfomationControl::ApplyForcedChanges() {
+void ApplyAllPropOpenChanges(CDataMgr& dataMgr) {
   CFinalSolutionsInfo solutions;
-  m_pDataMgr->CheckConstraintsWithRetry(0, 0, "AllProp", "OPEN", solutions);
+  dataMgr.CheckConstraintsWithRetry(0, 0, "AllProp", "OPEN", solutions);
   for (const CstFeatureOption& solution : solutions.GetSolutions())
-    m_pDataMgr->SetCurrentOptionA(solution.feature, solution.option);
+    dataMgr.SetCurrentOptionA(solution.feature, solution.option);
 }
 
 bool CADCInfomationControl::UpdateInstallableOptions() {
@@ -256,7 +256,7 @@ bool CADCInfomationControl::UpdateInstallableOptions() {
   StoreResults(m_results);
   AdcResults trays;
   if (ReadInputTrays(trays) == S_OK) StoreResults(trays);
-  if (m_mode == 1) ApplyForcedChanges();
+  if (m_mode == 1) ApplyAllPropOpenChanges(*m_pDataMgr);
   return true;
 }
 

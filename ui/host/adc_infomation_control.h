@@ -93,7 +93,6 @@ class CADCInfomationControl {
   void CloseDevice();
   bool IsLockRefused();
   void StoreResults(const AdcResults& results);
-  void ApplyForcedChanges();
   void SetCapsChanged();
 
   CDataMgr* m_pDataMgr;
@@ -112,6 +111,10 @@ class CADCInfomationControl {
   AdcResults m_results;
   bool m_bEscape = false;
 };
+
+// Writes the changes the opening rules ("AllProp" "OPEN") force, in the
+// order the constraints give them.
+void ApplyAllPropOpenChanges(CDataMgr& dataMgr);
 
 // An address a device or an outside caller gives, before it is stored or
 // opened: an IPv4 literal, a bracketed IPv6 literal or a host name, each
