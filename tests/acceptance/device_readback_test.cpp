@@ -101,6 +101,17 @@ TEST_F(DeviceReadback, TrayNamesThatFillTheirFieldsAreReadInsideThem) {
   EXPECT_NE(out.find("stored NetworkAddress=10.0.0.7\n"), std::string::npos) << out;
 }
 
+TEST_F(DeviceReadback, WithBidirectionalCommunicationOnOpeningTheSheetReadsTheOptions) {
+  WriteAnswerFile(
+      "String _QVZADC_NetworkAddress=10.0.0.7\nString _QVZADC_CommunityName=public\nInteger FinisherType=2\n");
+  const std::string off = Sheet({"--device", "--ok"});
+  EXPECT_EQ(off.find("stored Finisher="), std::string::npos) << off;
+  ASSERT_EQ(Run({"options", "-o", "BiDirectionalCommunication=On"}).exit_code, 0);
+  const std::string on = Sheet({"--device", "--ok"});
+  EXPECT_NE(on.find("stored Finisher=BFinisher\n"), std::string::npos) << on;
+  EXPECT_EQ(on.find("stored NetworkAddress="), std::string::npos) << "the opening's read stores no address\n" << on;
+}
+
 TEST_F(DeviceReadback, AnswersThatCannotBeTrustedChangeNothing) {
   const struct {
     const char* why;
@@ -110,12 +121,10 @@ TEST_F(DeviceReadback, AnswersThatCannotBeTrustedChangeNothing) {
       {"an address without its end", "String _QVZADC_NetworkAddress=" + std::string(300, '1') + "\n"},
       {"no community name", "String _QVZADC_NetworkAddress=10.0.0.7\n"},
   };
-  ASSERT_EQ(Run({"options", "-o", "BiDirectionalCommunication=On"}).exit_code, 0);
   for (const auto& c : cases) {
     WriteAnswerFile(c.answers + "Integer FinisherType=2\n");
     const std::string out = ReadFromPrinter();
     EXPECT_EQ(out.find(kReadText), std::string::npos) << c.why << "\n" << out;
-    EXPECT_EQ(out.find("stored BiDirectionalCommunication=On"), std::string::npos) << c.why << "\n" << out;
     EXPECT_EQ(out.find("stored Finisher="), std::string::npos) << c.why << "\n" << out;
     EXPECT_EQ(out.find("stored NetworkAddress="), std::string::npos) << c.why << "\n" << out;
   }
