@@ -117,6 +117,19 @@ int FindListItem(HWND list, const std::u16string& text) {
   return -1;
 }
 
+// A right click on an empty spot of the page shown: its corner, inside
+// every control's margin.
+bool RightClickPage(HWND window, std::string& why) {
+  HWND page = CurrentSheetPage(window);
+  if (!page) return (why = "no page is shown"), false;
+  POINT corner{2, 2};
+  ClientToScreen(page, &corner);
+  SendMessageW(page, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(page),
+               MAKELPARAM(static_cast<WORD>(corner.x), static_cast<WORD>(corner.y)));
+  ui::PumpMessages();
+  return true;
+}
+
 // CONTROL or CONTROL@ITEM: a double click on the list's item, as the mouse
 // gives it at the item's middle.
 bool DoubleClickItem(HWND control, const std::string& item) {
@@ -291,6 +304,7 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
     if (!arrows) return (why = "the control has no arrows shown"), false;
     return ui::ClickUpDown(arrows, value == "up");
   }
+  if (step.name == "--rclick" && page_ && page_(step.value) >= 0) return RightClickPage(window, why);
   HWND control = Find(window, pair && step.name != "--click" ? name : step.value);
   if (!control) return (why = "no such control is shown"), false;
   if (step.name == "--type") return TypeInto(control, value);

@@ -6,6 +6,7 @@
 // printer's stores after OK.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,18 @@ TEST_F(InstallableOptions, TheDeviceInformationDialogOpensWithAnEmptyResult) {
   const std::string reopened =
       Sheet({"--device", "--page", "Configuration", "--click", "BTN_T001_DeviceInformation", "--ok", "--ok"});
   EXPECT_NE(reopened.find("stored ADCResult=\n"), std::string::npos) << reopened;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InstallableOptions, TheConfigurationPagesContextMenuOpensTheAboutDialog) {
+  const std::string out = Sheet({"--device", "--page", "Configuration", "--rclick", "TAB_T001_Configuration", "--menu",
+                                 "About", "--png", Path("about.png"), "--ok", "--ok"});
+  EXPECT_NE(out.find("menu: About [chosen]\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("lint: clean\n"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::exists(Path("about.png")));
 }
 
 }  // namespace

@@ -85,18 +85,6 @@ bool SplitPort(const std::string& text, std::string& host) {
   return IsPort(text.substr(colon + 1));
 }
 
-// The folder of the driver's first dependent file, with its closing "\\";
-// empty when the driver information cannot be read.
-std::u16string DriverFileFolder(HANDLE printer) {
-  const CDriverInfo3 info(printer);
-  const DRIVER_INFO_3W* driver = info.GetBuffer();
-  if (!driver) return {};
-  const std::u16string_view files = info.UnitsFrom(driver->pDependentFiles);
-  const std::u16string_view first = files.substr(0, std::min(files.find(u'\0'), files.size()));
-  const size_t slash = first.find_last_of(u'\\');
-  return slash == std::u16string_view::npos ? std::u16string() : std::u16string(first.substr(0, slash + 1));
-}
-
 }  // namespace
 
 bool IsValidDeviceAddress(const std::string& address) {
@@ -150,7 +138,7 @@ bool CADCInfomationControl::PrepareDeviceConfigRequest() {
   // a module from elsewhere.
   std::string moduleName;
   m_pDataMgr->GetGlobalAttributeText("*DriverADCDLL:", moduleName);
-  const std::u16string folder = DriverFileFolder(m_pDataMgr->GetPrinter());
+  const std::u16string folder = GetDriverFileFolder(m_pDataMgr->GetPrinter());
   m_modulePath.clear();
   if (!folder.empty() && IsBareFileName(AnsiToWide(moduleName))) m_modulePath = WideToAnsi(folder) + moduleName;
   if (m_modulePath.empty()) return false;

@@ -58,17 +58,18 @@ TEST_F(AdcReadback, EachModeSendsItsAttributesAndClosesTheDeviceOnce) {
   } cases[] = {
       {1,
        "",
-       {"OpenDevice", "SetAttribute _QVZADC_Mode 1", "SetAttribute _QVZADC_CommunityName",
-        "SelectDevice FILE: QV Color MFP 5500", "GetValueString _QVZADC_NetworkAddress",
-        "GetValueString _QVZADC_CommunityName", "CloseDevice"}},
+       {"OpenDevice", "SetAttribute _QVZADC_LangId 1033", "SetAttribute _QVZADC_Mode 1",
+        "SetAttribute _QVZADC_CommunityName", "SelectDevice FILE: QV Color MFP 5500",
+        "GetValueString _QVZADC_NetworkAddress", "GetValueString _QVZADC_CommunityName", "CloseDevice"}},
       {2,
        "",
-       {"OpenDevice", "SetAttribute _QVZADC_Mode 2", "SetAttribute _QVZADC_CommunityName",
-        "SelectDevice FILE: QV Color MFP 5500", "GetValueString _QVZADC_NetworkAddress", "CloseDevice"}},
+       {"OpenDevice", "SetAttribute _QVZADC_LangId 1033", "SetAttribute _QVZADC_Mode 2",
+        "SetAttribute _QVZADC_CommunityName", "SelectDevice FILE: QV Color MFP 5500",
+        "GetValueString _QVZADC_NetworkAddress", "CloseDevice"}},
       {3,
        "",
-       {"OpenDevice", "SetAttribute _QVZADC_Mode 3", "SetAttribute _QVZADC_CommunityName",
-        "SelectDevice FILE: QV Color MFP 5500", "CloseDevice"}},
+       {"OpenDevice", "SetAttribute _QVZADC_LangId 1033", "SetAttribute _QVZADC_Mode 3",
+        "SetAttribute _QVZADC_CommunityName", "SelectDevice FILE: QV Color MFP 5500", "CloseDevice"}},
   };
   for (const auto& c : cases) {
     Answers(kAddressAnswers);
