@@ -27,14 +27,15 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
   EXPECT_EQ(tabs, (LayoutNames{"TAB_T002_Basic", "TAB_T003_Paper", "TAB_T004_Finishing", "TAB_T005_Quality"}));
   LayoutNames top;
   ASSERT_TRUE(layout_.EnumTopLevels("DEVPROP", top));
-  EXPECT_EQ(top, (LayoutNames{"DLG_D030_EnterUserDetails", "DLG_D031_PrinterInformation", "TAB_T001_Configuration",
+  EXPECT_EQ(top, (LayoutNames{"DLG_D029_About", "DLG_D030_EnterUserDetails", "DLG_D031_PrinterInformation",
+                              "DLG_D032_InstallableOptions", "DLG_D038_DeviceInformation", "TAB_T001_Configuration",
                               "TAB_T006_Administration"}));
   LayoutNames below;
   ASSERT_TRUE(layout_.EnumDescendants("TAB_T005_Quality", below, false));
   EXPECT_EQ(below, (LayoutNames{"DLG_D022_ColorAdjustment"}));
   LayoutNames all;
   ASSERT_TRUE(layout_.EnumDescendants("Root", all, true));
-  EXPECT_EQ(all.size(), 10u);
+  EXPECT_EQ(all.size(), 13u);
   EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
   EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
 }

@@ -65,7 +65,10 @@ std::vector<std::string> Keywords(CDeviceModelMgr& manager) {
 // "NODATA") and no counterpart in a core driver.
 bool KeepsNoValue(const std::string& feature) {
   static const std::set<std::string> kNone = {
-      "RESDLL", "UpdatePrinterInformation", "SecurePrintSettings", "Cancel", "Help", "WaterMarkDefaultList", "PJLInfo"};
+      "RESDLL", "UpdatePrinterInformation", "SecurePrintSettings", "Cancel", "Help", "WaterMarkDefaultList", "PJLInfo",
+      // The read-back's buttons and list, and the versions' menu entry.
+      "InstallableOptionList", "DeviceInformation", "GetPrinterInfomation", "InstallableOptions",
+      "InstallableOptionsDefault", "OpenVersions", "ExecuteWebSite"};
   return kNone.count(feature) > 0;
 }
 
