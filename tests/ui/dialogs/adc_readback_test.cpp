@@ -254,4 +254,67 @@ TEST_F(AdcReadback, TraysAreMatchedToSizesWithinToleranceAndTheSixthIsTraySeven)
   }
 }
 
+// A reader that maps a list of its own while the device is open, so that
+// the rules of settings the sample model lacks are seen too.
+class MappingProbe : public CADCInfomationControl {
+ public:
+  MappingProbe(Qvpf::CDataMgr* dataMgr, std::vector<std::string> keywords)
+      : CADCInfomationControl(nullptr, dataMgr), keywords_(std::move(keywords)) {}
+  bool UpdateInstallableOptions() override {
+    ApplyInstallableOptions(keywords_);
+    return true;
+  }
+
+ private:
+  std::vector<std::string> keywords_;
+};
+
+TEST_F(AdcReadback, TheRulesOfEverySettingGiveTheirOptionsAndStoreNoCutNumbers) {
+  const struct {
+    const char* answers;
+    const char* setting;
+    const char* expected;  // nullptr: nothing stored
+  } cases[] = {
+      {"", "HCFTray", "None"},
+      {"Boolean InTrayHCF2=1\nBoolean InTrayHCFA3=1\n", "HCFTray", "HCF2"},
+      {"Boolean OffsetCatch=1\n", "OffsetCatchTray", "False"},  // the finisher unreadable
+      {"Boolean OffsetCatch=1\nBoolean Finisher=0\n", "OffsetCatchTray", "True"},
+      {"Integer MonopolyMailboxBin=5\n", "PermissionMailbox1", "False"},
+      {"Integer MonopolyMailboxBin=5\n", "PermissionMailbox2", "True"},
+      {"Integer MonopolyMailboxBin=5\n", "PermissionMailbox3", "False"},
+      {"Integer MonopolyMailboxBin=5\n", "PermissionMailbox10", "True"},
+      {"Integer MonopolyMailboxBin=5\n", "PermissionMailbox01", nullptr},
+      {"Integer FinisherBookletImpression=50\n", "MaxBookletNumber", "MaxBookletNum_50"},
+      {"Integer FinisherBookletImpression=1000\n", "MaxBookletNumber", nullptr},
+      {"Integer FinisherBookletImpression=-1\n", "MaxBookletNumber", nullptr},
+      {"Integer MinPasswordLength=12\n", "MinDigitPasscode", "12"},
+      {"Integer MinPasswordLength=100\n", "MinDigitPasscode", nullptr},
+      {"Integer PaperSizeGroupSetting=2\n", "RegionalPaperSetting", "Inch"},
+      {"Integer PaperSizeGroupSetting=6\n", "RegionalPaperSetting", nullptr},
+      {"Integer UserPromptSetting=7\n", "SelectAccountingID", "Both"},
+      {"Integer PaperSize8KSetting=1\n", "SwitchPaperSize", "Taiwan"},
+      {"Integer FAXMaxSpeedDial=999\n", "PhonebookExpansion", "True"},
+      {"Integer FAXType=1\n", "FaxKit2", "False"},
+      {"Integer UseEnvelopeAsPaperType=1\n", "EnvelopeFuser", "True"},
+      {"Integer FinisherType=5\nBoolean FinisherFolder=1\n", "TriFoldOutputTray", "True"},
+      {"Integer FinisherType=5\n", "Finisher", "DFinisher"},
+      {"", "UnknownSetting", nullptr},
+  };
+  for (const auto& c : cases) {
+    Answers(std::string(kAddressAnswers) + c.answers);
+    Set("NetworkAddress", "");
+    MappingProbe probe(&data(), {c.setting});
+    std::string address;
+    ASSERT_EQ(probe.ReadDeviceConfiguration(3, address), 0u) << c.setting;
+    const AdcResults& results = probe.GetResults();
+    const auto found = results.find(c.setting);
+    if (c.expected == nullptr) {
+      EXPECT_EQ(found, results.end()) << c.setting << " from " << c.answers;
+    } else {
+      ASSERT_NE(found, results.end()) << c.setting << " from " << c.answers;
+      EXPECT_EQ(found->second, c.expected) << c.setting << " from " << c.answers;
+    }
+  }
+}
+
 }  // namespace
