@@ -167,6 +167,26 @@ std::string FileValue(const Device& device, const std::string& key, bool& found)
   return found ? at->second : std::string();
 }
 
+// A number from the answer file's "<kind>NAME=N" line, or from devlink's
+// reader, given as the module's value type.
+template <typename Answer, typename Out, typename Convert>
+DWORD ReadNumber(void* handle, const char* kind, const char* name, WORD index, Out* value,
+                 int (*read)(NQEHANDLE, const char*, unsigned short, Answer*), Convert convert) {
+  Device* device = AsDevice(handle);
+  if (!device || !name || !value) return kBadArgument;
+  if (device->from_file) {
+    bool found = false;
+    const std::string text = FileValue(*device, kind + std::string(name), found);
+    if (!found) return kNoValue;
+    *value = convert(std::atoll(text.c_str()));
+    return kOk;
+  }
+  Answer answer = 0;
+  if (read(device->link, name, index, &answer) != 0) return kNoValue;
+  *value = convert(answer);
+  return kOk;
+}
+
 }  // namespace
 
 extern "C" {
@@ -217,36 +237,14 @@ __attribute__((visibility("default"))) DWORD QVZADC_SelectDevice(void* handle, H
 
 __attribute__((visibility("default"))) DWORD QVZADC_GetValueBoolean(void* handle, const char* name, WORD index,
                                                                     WORD* value) {
-  Device* device = AsDevice(handle);
-  if (!device || !name || !value) return kBadArgument;
-  if (device->from_file) {
-    bool found = false;
-    const std::string text = FileValue(*device, std::string("Boolean ") + name, found);
-    if (!found) return kNoValue;
-    *value = std::atoi(text.c_str()) != 0 ? 1 : 0;
-    return kOk;
-  }
-  short answer = 0;
-  if (NQEGetOptionValueBoolean(device->link, name, index, &answer) != 0) return kNoValue;
-  *value = answer != 0 ? 1 : 0;
-  return kOk;
+  return ReadNumber<short>(handle, "Boolean ", name, index, value, &NQEGetOptionValueBoolean,
+                           [](long long number) { return static_cast<WORD>(number != 0 ? 1 : 0); });
 }
 
 __attribute__((visibility("default"))) DWORD QVZADC_GetValueInteger(void* handle, const char* name, WORD index,
                                                                     LONG* value) {
-  Device* device = AsDevice(handle);
-  if (!device || !name || !value) return kBadArgument;
-  if (device->from_file) {
-    bool found = false;
-    const std::string text = FileValue(*device, std::string("Integer ") + name, found);
-    if (!found) return kNoValue;
-    *value = std::atoi(text.c_str());
-    return kOk;
-  }
-  int answer = 0;
-  if (NQEGetOptionValueInteger(device->link, name, index, &answer) != 0) return kNoValue;
-  *value = answer;
-  return kOk;
+  return ReadNumber<int>(handle, "Integer ", name, index, value, &NQEGetOptionValueInteger,
+                         [](long long number) { return static_cast<LONG>(number); });
 }
 
 __attribute__((visibility("default"))) DWORD QVZADC_GetValueString(void* handle, const char* name, WORD, char* text,
