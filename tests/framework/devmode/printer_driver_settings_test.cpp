@@ -183,7 +183,6 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "pfsst_TonerSave",
        "pfsst_UseComboBoxExtension",
        "pfsst_FeatureSet",
-       "BiDirectionalCommunication",
        "GetTrayInfomation",
        "FoldingType",
        "FoldStapleCount",
@@ -195,7 +194,6 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "PageLayout",
        "BookletLayout",
        "MixPageOrientation",
-       "NetworkAddress",
        "FitToNewPage",
        "RGBColorTemperature",
        "RGBGammaCorrection",
@@ -234,17 +232,14 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "FontSetupNotAppFontSize",
        "HCFTray",
        "PaperColor",
-       "PaperSize_Tray1",
-       "PaperSize_Tray7",
-       "PaperDirection_Tray1",
-       "PaperType_Tray1",
-       "PaperWidth_Tray1",
-       "PaperLength_Tray1",
-       "PaperColor_Tray1",
        "StampFont"},
+      // The trays' papers the read-back from the printer fills.
       {"HardDisk", "SelectAccountingID", "DuplexOption", "Finisher", "HolePunchingSettings", "TrayComposition",
-       "InstalledMemory", "RamDisk"},
-      {"PrinterAddress", "AutoConfiguration"},
+       "InstalledMemory", "RamDisk", "PaperSize_Tray1", "PaperSize_Tray7", "PaperDirection_Tray1", "PaperType_Tray1",
+       "PaperWidth_Tray1", "PaperLength_Tray1", "PaperColor_Tray1"},
+      // How the printer is reached and the outcome of the last read-back.
+      {"PrinterAddress", "AutoConfiguration", "BiDirectionalCommunication", "NetworkAddress", "CommunityName",
+       "ADCResult"},
   };
   const auto set = MakeSet();
   for (DWORD i = 0; i < Qvpf::kStoreCount; ++i) EXPECT_EQ(KeywordsOf(*set->GetStore(i)), expected[i]) << i;
