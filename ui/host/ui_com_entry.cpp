@@ -10,6 +10,7 @@
 #include "framework/base/plugin_class_factory.h"
 #include "framework/jobcontrol/data_escape.h"
 #include "ui/controls/control_classes.h"
+#include "ui/dialogs/device_readback_escape.h"
 #include "ui/dialogs/dlg_about.h"
 #include "ui/host/device_capabilities.h"
 #include "ui/host/oem_ui.h"
@@ -48,6 +49,7 @@ __attribute__((constructor)) void AttachProcess() {
   g_module = FindOwnModule();
   std::setlocale(LC_CTYPE, "");
   SetDataEscapeDevCapsRefresher(&RefreshAfterDataEscape);
+  SetDataEscapeDeviceReadBack(&ReadDeviceConfigurationForEscape);
   RegisterBuiltControlClasses();
   RegisterAboutDialogs();
 }

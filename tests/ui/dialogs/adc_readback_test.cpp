@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "../host/sample_sheet.h"
+#include "framework/model/device_model_mgr.h"
+#include "ui/dialogs/device_readback_escape.h"
 #include "ui/host/adc_infomation_control.h"
 
 namespace {
@@ -177,6 +179,18 @@ TEST_F(AdcReadback, TheEscapeReadKeepsTheCommunityNameAndRefusesBadAddresses) {
     EXPECT_EQ(reader.ReadDeviceConfigurationAt(refused, "other"), 1u) << refused;
   EXPECT_EQ(Current("CommunityName"), "mine");
   EXPECT_EQ(Current("NetworkAddress"), "");
+}
+
+TEST_F(AdcReadback, TheEscapesReadBackRunsOverTheEscapesOwnSettings) {
+  auto* manager = dynamic_cast<Qvpf::CDeviceModelMgr*>(data().GetDeviceModelMgr());
+  ASSERT_NE(manager, nullptr);
+  Set("CommunityName", "mine");
+  Set("NetworkAddress", "10.0.0.1");
+  // A device that does not answer: the module's code, the settings kept.
+  EXPECT_EQ(Qvpf::ReadDeviceConfigurationForEscape(*manager, "192.0.2.1:1", "other"), 2u);
+  EXPECT_EQ(Qvpf::ReadDeviceConfigurationForEscape(*manager, "no host", "other"), 1u);
+  EXPECT_EQ(Current("CommunityName"), "mine");
+  EXPECT_EQ(Current("NetworkAddress"), "10.0.0.1");
 }
 
 TEST(DeviceAddress, OnlyHostsAndLiteralsWithAnOptionalPortAreValid) {
