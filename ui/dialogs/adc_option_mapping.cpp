@@ -24,26 +24,26 @@ using RuleFn = std::function<void(Reader&, CDataMgr&, const std::string&, AdcRes
 
 constexpr LONG kDimensionTolerance = 1000;
 
-std::string FirstAttribute(CDataMgr& data, const std::string& feature, const char* attribute) {
+std::string FirstFeatureValue(CDataMgr& data, const std::string& feature, const char* attribute) {
   std::vector<std::string> values;
   if (data.GetTextEntryAttributes(feature, attribute, values) != S_OK || values.empty()) return {};
   return values.front();
 }
 
-std::string FirstOptionAttribute(CDataMgr& data, const std::string& feature, const std::string& option,
-                                 const char* attribute) {
+std::string FirstOptionValue(CDataMgr& data, const std::string& feature, const std::string& option,
+                             const char* attribute) {
   std::vector<std::string> values;
   if (data.GetOptionAttributeList(feature, option, attribute, values) != S_OK || values.empty()) return {};
   return values.front();
 }
 
-std::vector<std::string> Options(CDataMgr& data, const std::string& feature) {
+std::vector<std::string> MappingOptions(CDataMgr& data, const std::string& feature) {
   std::vector<std::string> options;
   if (data.GetOptionKeywords(feature, options) != S_OK) options.clear();
   return options;
 }
 
-bool Contains(const std::vector<std::string>& list, const std::string& value) {
+bool ListHolds(const std::vector<std::string>& list, const std::string& value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
@@ -107,13 +107,13 @@ void RomVersionRule(Reader& reader, CDataMgr& data, const std::string& setting, 
   const DWORD device =
       (((static_cast<DWORD>(parts[0]) << 8) | static_cast<DWORD>(parts[1])) << 8) | static_cast<DWORD>(parts[2]);
   if (device == 0) return;
-  const std::vector<std::string> options = Options(data, setting);
+  const std::vector<std::string> options = MappingOptions(data, setting);
   for (size_t i = 0; i < options.size(); ++i) {
     if (i + 1 == options.size()) {
       results[setting] = options[i];
       return;
     }
-    const DWORD limit = ParseVersion(FirstOptionAttribute(data, setting, options[i], "*Tarvos_ROMLimit:"));
+    const DWORD limit = ParseVersion(FirstOptionValue(data, setting, options[i], "*Tarvos_ROMLimit:"));
     if (limit == 0) return;
     if (device < limit) {
       results[setting] = options[i];
@@ -128,8 +128,8 @@ void MemoryRule(Reader& reader, CDataMgr& data, const std::string& setting, AdcR
   std::string pdl;
   const std::string feature =
       data.GetCurrentOptionA("PDLKind", pdl) == S_OK && pdl == "PS" ? "InstalledMemoryForRV27150" : "InstalledMemory";
-  for (const std::string& option : Options(data, feature)) {
-    const std::string mapped = FirstOptionAttribute(data, feature, option, "*DdmMap:");
+  for (const std::string& option : MappingOptions(data, feature)) {
+    const std::string mapped = FirstOptionValue(data, feature, option, "*DdmMap:");
     if (!mapped.empty() && std::strtol(mapped.c_str(), nullptr, 10) == size) {
       results[setting] = option;
       return;
@@ -138,7 +138,7 @@ void MemoryRule(Reader& reader, CDataMgr& data, const std::string& setting, AdcR
 }
 
 void TrayCompositionRule(Reader& reader, CDataMgr& data, const std::string& setting, AdcResults& results) {
-  std::vector<std::string> options = Options(data, setting);
+  std::vector<std::string> options = MappingOptions(data, setting);
   std::erase_if(options, [&](const std::string& option) { return IsOptionHidden(data, setting, option); });
   const auto yes = [&](const char* name) { return reader.ReadBoolean(name) == "True"; };
   std::string value;
@@ -147,11 +147,11 @@ void TrayCompositionRule(Reader& reader, CDataMgr& data, const std::string& sett
   else if (yes("InTrayEx3"))
     value = "4Tray";
   else if (yes("InTrayEx2"))
-    value = Contains(options, "3Tray") ? "3Tray" : "4Tray";
+    value = ListHolds(options, "3Tray") ? "3Tray" : "4Tray";
   else if (yes("InTrayEx1"))
     value = "2Tray";
   else
-    value = FirstAttribute(data, setting, "DefaultOption");
+    value = FirstFeatureValue(data, setting, "DefaultOption");
   results[setting] = value;
 }
 
@@ -179,7 +179,7 @@ void FinisherRule(Reader& reader, CDataMgr& data, const std::string& setting, Ad
   LONG type = 0;
   if (!reader.ReadInteger("FinisherType", type)) return;
   std::string folder;
-  if (Contains(Options(data, "Finisher"), "DFinisherFold")) folder = reader.ReadBoolean("FinisherFolder");
+  if (ListHolds(MappingOptions(data, "Finisher"), "DFinisherFold")) folder = reader.ReadBoolean("FinisherFolder");
   static constexpr std::pair<LONG, const char*> kTypes[] = {
       {2, "BFinisher"}, {4, "CFinisher"}, {6, "AFinisher"}, {7, "SBFinisher"}, {8, "AFinisher"}};
   std::string value = "None";
@@ -216,8 +216,9 @@ RuleFn CreepRule(const char* name) {
     std::string trimmer;
     LONG value = 0;
     const bool squareFold = data.GetCurrentOptionA("TrimmerSquareFold", trimmer) == S_OK && trimmer == "True";
-    results[setting] = squareFold && reader.ReadInteger(name, value) ? std::to_string(value)
-                                                                     : FirstAttribute(data, setting, "DefaultOption");
+    results[setting] = squareFold && reader.ReadInteger(name, value)
+                           ? std::to_string(value)
+                           : FirstFeatureValue(data, setting, "DefaultOption");
   };
 }
 
@@ -404,7 +405,7 @@ struct NameKind {
 
 // A name field of the record: its bytes up to a NUL inside the field, or
 // the whole field when it holds none.
-std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+std::string TrayNameField(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 std::string MapTrayName(CDataMgr& data, std::string name, const NameKind& kind) {
   std::string custom;
@@ -423,8 +424,8 @@ std::string MapTrayName(CDataMgr& data, std::string name, const NameKind& kind) 
                              MultiByteToWide(custom, GetDescriptionCodePage(*data.GetDeviceModelMgr())));
     return row.keyword;
   }
-  for (const std::string& option : Options(data, kind.feature))
-    if (FirstOptionAttribute(data, kind.feature, option, "*TarvosName:") == name) return option;
+  for (const std::string& option : MappingOptions(data, kind.feature))
+    if (FirstOptionValue(data, kind.feature, option, "*TarvosName:") == name) return option;
   return "*Undefined";
 }
 
@@ -494,9 +495,9 @@ HRESULT CADCInfomationControl::ReadInputTrays(AdcResults& trays) {
     const std::string size = TrayPaperSize(*m_pDataMgr, first, second);
     read["PaperSize_Tray" + n] = size;
     read["PaperDirection_Tray" + n] = FeedDirection(size, first, second);
-    read["PaperType_Tray" + n] = MapTrayName(*m_pDataMgr, FieldText(record.paperType, sizeof record.paperType),
+    read["PaperType_Tray" + n] = MapTrayName(*m_pDataMgr, TrayNameField(record.paperType, sizeof record.paperType),
                                              {kPaperTypes, "customPaper", "PaperType"});
-    read["PaperColor_Tray" + n] = MapTrayName(*m_pDataMgr, FieldText(record.paperColor, sizeof record.paperColor),
+    read["PaperColor_Tray" + n] = MapTrayName(*m_pDataMgr, TrayNameField(record.paperColor, sizeof record.paperColor),
                                               {kPaperColors, "custom", "PaperColor"});
     read["PaperWidth_Tray" + n] = std::to_string(first);
     read["PaperLength_Tray" + n] = std::to_string(second);

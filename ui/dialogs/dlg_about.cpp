@@ -8,6 +8,7 @@
 
 #include "framework/base/driver_info.h"
 #include "framework/base/text_convert.h"
+#include "ui/controls/decimal_text.h"
 #include "ui/docevent/job_info_print.h"
 #include "ui/host/ctr_creator.h"
 #include "ui/host/data_mgr.h"
@@ -33,38 +34,23 @@ constexpr LONG kBoldWeight = 700;
 constexpr char16_t kDefaultFace[] = u"Arial";
 constexpr char16_t kCommentFace[] = u"MS Shell Dlg";
 
-std::u16string ModelText(CDataMgr& dataMgr, UINT id) {
+std::u16string AboutModelText(CDataMgr& dataMgr, UINT id) {
   std::u16string text;
   if (!dataMgr.GetModelResourceString(id, text)) text.clear();
   return text;
 }
 
-std::string Setting(CDataMgr& dataMgr, const char* feature) {
+std::string AboutSetting(CDataMgr& dataMgr, const char* feature) {
   std::string value;
   if (dataMgr.GetCurrentOptionA(feature, value) != S_OK) value.clear();
   return value;
 }
 
-bool ReadGlobal(CDataMgr& dataMgr, const char* keyword, std::string& value) {
+bool ReadAboutKeyword(CDataMgr& dataMgr, const char* keyword, std::string& value) {
   return dataMgr.GetGlobalAttributeText(keyword, value) == S_OK;
 }
 
-// "%1" to "%9" of the text replaced by the arguments; any other "%" stays.
-std::u16string FillPlaceholders(const std::u16string& format, const std::vector<std::u16string>& arguments) {
-  std::u16string text;
-  for (size_t i = 0; i < format.size(); ++i) {
-    const char16_t next = i + 1 < format.size() ? format[i + 1] : u'\0';
-    if (format[i] == u'%' && next >= u'1' && next <= u'9' && static_cast<size_t>(next - u'1') < arguments.size()) {
-      text += arguments[static_cast<size_t>(next - u'1')];
-      ++i;
-    } else {
-      text += format[i];
-    }
-  }
-  return text;
-}
-
-std::u16string Number(DWORD value) { return Utf8ToWide(std::to_string(value)); }
+std::u16string VersionNumberText(DWORD value) { return Utf8ToWide(std::to_string(value)); }
 
 // The version block of the module that holds the string module's version
 // resource; empty when there is none.
@@ -123,7 +109,7 @@ std::unique_ptr<CDspBasic> MakeAbout(CSystemUIInfo* info, CDataMgr* dataMgr, boo
 }  // namespace
 
 LRESULT CDlgAbout::InitControls(CMsgInfo& message) {
-  if (Setting(*GetDataMgr(), "pfsst_NewCI") == "On")
+  if (AboutSetting(*GetDataMgr(), "pfsst_NewCI") == "On")
     if (HWND reference = GetDlgItem(GetHwnd(), kLogoHeightItem)) ShowWindow(reference, SW_HIDE);
   return CDspDlg::InitControls(message);
 }
@@ -153,16 +139,19 @@ std::u16string ComposeVersionText(CDataMgr& dataMgr, CSystemUIInfo* info, HWND d
   DWORD version[2];
   std::u16string copyright;
   ReadModuleVersion(dataMgr, version, copyright);
-  std::u16string text = ModelText(dataMgr, kFirstVersionLine) + u"\n";
+  std::u16string text = AboutModelText(dataMgr, kFirstVersionLine) + u"\n";
   const DWORD detail = info ? info->GetUIHostKind(dialog, nullptr) : 0;
-  std::u16string formatted =
-      FillPlaceholders(ModelText(dataMgr, kVersionFormat),
-                       {Number(HIWORD(version[0])), Number(LOWORD(version[0])), Number(HIWORD(version[1])),
-                        Number(LOWORD(version[1])), ModelText(dataMgr, kVersionArgument), Number(detail)});
-  if (formatted.size() > kVersionTextLimit) formatted.resize(kVersionTextLimit);
-  text += formatted + u" " + ModelText(dataMgr, kAfterVersion);
-  if (std::string product; ReadGlobal(dataMgr, "*PDCTID:", product) && !product.empty())
-    text += u" " + ModelText(dataMgr, kCustomisedMark);
+  // The format is a text of a resource module: the filler takes its "%s"
+  // in order and never reads past the arguments given.
+  const std::u16string formatted =
+      FillPlaceholders(AboutModelText(dataMgr, kVersionFormat),
+                       {VersionNumberText(HIWORD(version[0])), VersionNumberText(LOWORD(version[0])),
+                        VersionNumberText(HIWORD(version[1])), VersionNumberText(LOWORD(version[1])),
+                        AboutModelText(dataMgr, kVersionArgument), VersionNumberText(detail)},
+                       kVersionTextLimit);
+  text += formatted + u" " + AboutModelText(dataMgr, kAfterVersion);
+  if (std::string product; ReadAboutKeyword(dataMgr, "*PDCTID:", product) && !product.empty())
+    text += u" " + AboutModelText(dataMgr, kCustomisedMark);
   return text;
 }
 
@@ -177,15 +166,15 @@ std::string EscapeAmpersands(const std::string& text) {
 
 std::u16string BuildVersionComment(CDataMgr& dataMgr) {
   std::string product;
-  if (!ReadGlobal(dataMgr, "*PDCTID:", product) || product.empty()) return {};
-  std::u16string comment = ModelText(dataMgr, kCommentLabel);
-  if (std::string extra; ReadGlobal(dataMgr, "*AdditionalVersionComment:", extra))
+  if (!ReadAboutKeyword(dataMgr, "*PDCTID:", product) || product.empty()) return {};
+  std::u16string comment = AboutModelText(dataMgr, kCommentLabel);
+  if (std::string extra; ReadAboutKeyword(dataMgr, "*AdditionalVersionComment:", extra))
     comment += Utf8ToWide(EscapeAmpersands(extra));
   return comment;
 }
 
 std::u16string ComposeCopyrightText(CDataMgr& dataMgr) {
-  const std::string oem = Setting(dataMgr, "pfsst_OEM");
+  const std::string oem = AboutSetting(dataMgr, "pfsst_OEM");
   std::u16string text;
   if (oem != "Tesvo") {
     DWORD version[2];
@@ -198,13 +187,13 @@ std::u16string ComposeCopyrightText(CDataMgr& dataMgr) {
 
 std::u16string ReadModelName(CDataMgr& dataMgr) {
   std::string name;
-  return ReadGlobal(dataMgr, "*ModelName:", name) ? Utf8ToWide(name) : std::u16string();
+  return ReadAboutKeyword(dataMgr, "*ModelName:", name) ? Utf8ToWide(name) : std::u16string();
 }
 
 CStaticText_VersionInfo::CStaticText_VersionInfo(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name,
                                                  std::string pageName, int /*textId*/)
     : CStaticText(info, dataMgr, dialog, name, std::move(pageName), 0), m_font(DefaultLogFont()) {
-  const std::string oem = Setting(*dataMgr, "pfsst_OEM");
+  const std::string oem = AboutSetting(*dataMgr, "pfsst_OEM");
   if (name == "TXT_D029_AboutModelName") {
     m_text = ReadModelName(*dataMgr);
     m_font.lfHeight = 18;
@@ -228,7 +217,7 @@ CStaticText_VersionInfo::~CStaticText_VersionInfo() {
 LRESULT CStaticText_VersionInfo::Refresh(CMsgInfo* /*message*/) {
   if (GetDspInfo() != nullptr && (GetUpdateFlags() != 0 || m_hFont == nullptr)) {
     int dpi = 96;
-    if (Setting(*GetDataMgr(), "pfsst_NewCI") != "On") {
+    if (AboutSetting(*GetDataMgr(), "pfsst_NewCI") != "On") {
       HDC screen = GetDC(GetDlgHwnd());
       dpi = GetDeviceCaps(screen, LOGPIXELSY);
       ReleaseDC(GetDlgHwnd(), screen);
@@ -256,7 +245,7 @@ LRESULT CButton_ExecuteWebSite::OnCommand(CMsgInfo* /*message*/) { return OpenWe
 LRESULT OpenWebSite(CDataMgr& dataMgr) {
   // The address is a text of a resource module anyone could replace: only
   // a web page is opened, never a program or a file.
-  const std::u16string address = ModelText(dataMgr, kWebAddress);
+  const std::u16string address = AboutModelText(dataMgr, kWebAddress);
   if (IsWebAddress(WideToUtf8(address))) ShellExecuteW(nullptr, u"open", address.c_str(), u"", u"", SW_SHOW);
   return 1;
 }

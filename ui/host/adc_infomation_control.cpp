@@ -34,7 +34,7 @@ constexpr const char* kCapsChanged[] = {"CapsOtherChanged", "CapsPapersChanged",
                                         "CapsExtentChanged"};
 
 // Leading decimal digits, 0 without any.
-WORD LeadingNumber(const std::u16string& text) {
+WORD LangIdOf(const std::u16string& text) {
   unsigned value = 0;
   for (const char16_t c : text) {
     if (c < u'0' || c > u'9') break;
@@ -124,7 +124,7 @@ bool CADCInfomationControl::PrepareDeviceConfigRequest() {
   if (m_pDataMgr->GetCurrentOptionA("NetworkAddress", m_networkAddress) != S_OK) m_networkAddress.clear();
   std::u16string langText;
   m_pDataMgr->LoadResourceString(stringModule, kLangIdText, langText);
-  m_langId = LeadingNumber(langText);
+  m_langId = LangIdOf(langText);
 
   PrinterInfoQuery query(m_pDataMgr->GetPrinter());
   query.level = 2;
