@@ -50,6 +50,25 @@ class AdcReadback : public qvtest::SampleSheet {
   const std::string log_;
 };
 
+// One answer file, one setting and the option it maps to (nullptr: the
+// setting is left out of the results).
+struct MappingCase {
+  const char* answers;
+  const char* setting;
+  const char* expected;
+};
+
+void ExpectMapped(const AdcResults& results, const MappingCase& c) {
+  const auto found = results.find(c.setting);
+  if (c.expected == nullptr) {
+    EXPECT_EQ(found, results.end()) << c.setting << " from " << c.answers;
+  } else if (found == results.end()) {
+    ADD_FAILURE() << c.setting << " missing, from " << c.answers;
+  } else {
+    EXPECT_EQ(found->second, c.expected) << c.setting << " from " << c.answers;
+  }
+}
+
 constexpr char kAddressAnswers[] = "String _QVZADC_NetworkAddress=10.0.0.7\nString _QVZADC_CommunityName=public\n";
 
 TEST_F(AdcReadback, EachModeSendsItsAttributesAndClosesTheDeviceOnce) {
@@ -203,11 +222,7 @@ TEST(DeviceAddress, OnlyHostsAndLiteralsWithAnOptionalPortAreValid) {
 }
 
 TEST_F(AdcReadback, TheOptionRulesMapTheDevicesAnswers) {
-  const struct {
-    const char* answers;
-    const char* setting;
-    const char* expected;  // nullptr: nothing stored
-  } cases[] = {
+  const MappingCase cases[] = {
       {"", "HolePunchingSettings", "None"},
       {"Boolean FinisherPunchHole2=1\nBoolean FinisherPunchHole3=1\n", "HolePunchingSettings", "2_3_Holes"},
       {"Boolean FinisherPunchHole2=1\nBoolean FinisherPunchHole3=1\nInteger FinisherType=4\n", "HolePunchingSettings",
@@ -225,16 +240,7 @@ TEST_F(AdcReadback, TheOptionRulesMapTheDevicesAnswers) {
       {"Boolean HardDisk=0\n", "HardDisk", "False"},
       {"", "HardDisk", nullptr},
   };
-  for (const auto& c : cases) {
-    const AdcResults results = Mapped(c.answers);
-    const auto found = results.find(c.setting);
-    if (c.expected == nullptr) {
-      EXPECT_EQ(found, results.end()) << c.setting << " from " << c.answers;
-    } else {
-      ASSERT_NE(found, results.end()) << c.setting << " from " << c.answers;
-      EXPECT_EQ(found->second, c.expected) << c.setting << " from " << c.answers;
-    }
-  }
+  for (const MappingCase& c : cases) ExpectMapped(Mapped(c.answers), c);
 }
 
 TEST_F(AdcReadback, TraysAreMatchedToSizesWithinToleranceAndTheSixthIsTraySeven) {
@@ -284,11 +290,7 @@ class MappingProbe : public CADCInfomationControl {
 };
 
 TEST_F(AdcReadback, TheRulesOfEverySettingGiveTheirOptionsAndStoreNoCutNumbers) {
-  const struct {
-    const char* answers;
-    const char* setting;
-    const char* expected;  // nullptr: nothing stored
-  } cases[] = {
+  const MappingCase cases[] = {
       {"", "HCFTray", "None"},
       {"Boolean InTrayHCF2=1\nBoolean InTrayHCFA3=1\n", "HCFTray", "HCF2"},
       {"Boolean OffsetCatch=1\n", "OffsetCatchTray", "False"},  // the finisher unreadable
@@ -320,14 +322,7 @@ TEST_F(AdcReadback, TheRulesOfEverySettingGiveTheirOptionsAndStoreNoCutNumbers) 
     MappingProbe probe(&data(), {c.setting});
     std::string address;
     ASSERT_EQ(probe.ReadDeviceConfiguration(3, address), 0u) << c.setting;
-    const AdcResults& results = probe.GetResults();
-    const auto found = results.find(c.setting);
-    if (c.expected == nullptr) {
-      EXPECT_EQ(found, results.end()) << c.setting << " from " << c.answers;
-    } else {
-      ASSERT_NE(found, results.end()) << c.setting << " from " << c.answers;
-      EXPECT_EQ(found->second, c.expected) << c.setting << " from " << c.answers;
-    }
+    ExpectMapped(probe.GetResults(), c);
   }
 }
 
