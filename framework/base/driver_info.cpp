@@ -38,6 +38,16 @@ std::u16string GetPrinterDriverName(HANDLE printer) {
   return std::u16string(FirstText(info.UnitsFrom(driver->pName)));
 }
 
+std::u16string GetDriverFileFolder(HANDLE printer) {
+  const CDriverInfo3 info(printer);
+  const DRIVER_INFO_3W* driver = info.GetBuffer();
+  if (!driver) return {};
+  std::u16string_view files = info.UnitsFrom(driver->pDependentFiles);
+  const std::u16string_view first = FirstText(files);
+  const size_t slash = first.find_last_of(u'\\');
+  return slash == std::u16string_view::npos ? std::u16string() : std::u16string(first.substr(0, slash + 1));
+}
+
 std::u16string FindDriverDependentFile(HANDLE printer, const std::u16string& extension) {
   const CDriverInfo3 info(printer);
   const DRIVER_INFO_3W* driver = info.GetBuffer();

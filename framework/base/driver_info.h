@@ -50,6 +50,10 @@ class CDriverInfo3 : public CDriverInfo {
 // Empty when the driver information cannot be read.
 std::u16string GetPrinterDriverName(HANDLE printer);
 
+// The folder of the driver's first dependent file, with its closing "\\";
+// empty when the driver information cannot be read.
+std::u16string GetDriverFileFolder(HANDLE printer);
+
 // Full path of the first dependent file of the driver whose extension (given
 // with its ".", such as ".cfg") matches; empty when there is none.
 std::u16string FindDriverDependentFile(HANDLE printer, const std::u16string& extension);

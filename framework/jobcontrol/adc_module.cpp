@@ -95,17 +95,17 @@ DWORD AdcCloseDevice(AdcDevice device) {
   return result;  // the kept module is freed here, outside the lock
 }
 
-DWORD AdcSelectDevice(AdcDevice device, DWORD value1, DWORD value2, DWORD value3, DWORD value4) {
-  return CallEntry<DWORD (*)(AdcDevice, DWORD, DWORD, DWORD, DWORD)>("QVZADC_SelectDevice", device, value1, value2,
-                                                                     value3, value4);
+DWORD AdcSelectDevice(AdcDevice device, HWND owner, const char* port, const char* driver, const char* objectId) {
+  return CallEntry<DWORD (*)(AdcDevice, HWND, const char*, const char*, const char*)>("QVZADC_SelectDevice", device,
+                                                                                      owner, port, driver, objectId);
 }
 
-DWORD AdcSetAttribute(AdcDevice device, const char* name, const char* value) {
-  return CallEntry<DWORD (*)(AdcDevice, const char*, const char*)>("QVZADC_SetAttribute", device, name, value);
+DWORD AdcSetAttribute(AdcDevice device, const char* name, const void* value) {
+  return CallEntry<DWORD (*)(AdcDevice, const char*, const void*)>("QVZADC_SetAttribute", device, name, value);
 }
 
-DWORD AdcGetValueBoolean(AdcDevice device, const char* name, WORD index, BOOL* value) {
-  return CallEntry<DWORD (*)(AdcDevice, const char*, WORD, BOOL*)>("QVZADC_GetValueBoolean", device, name, index,
+DWORD AdcGetValueBoolean(AdcDevice device, const char* name, WORD index, WORD* value) {
+  return CallEntry<DWORD (*)(AdcDevice, const char*, WORD, WORD*)>("QVZADC_GetValueBoolean", device, name, index,
                                                                    value);
 }
 
@@ -119,8 +119,8 @@ DWORD AdcGetValueString(AdcDevice device, const char* name, WORD index, char* te
                                                                           text, size);
 }
 
-DWORD AdcGetNumberOfInputTrayInfo(AdcDevice device, DWORD* count) {
-  return CallEntry<DWORD (*)(AdcDevice, DWORD*)>("QVZADC_GetNumberOfInputTrayInfo", device, count);
+DWORD AdcGetNumberOfInputTrayInfo(AdcDevice device, SHORT* count) {
+  return CallEntry<DWORD (*)(AdcDevice, SHORT*)>("QVZADC_GetNumberOfInputTrayInfo", device, count);
 }
 
 DWORD AdcGetInputTrayInfo(AdcDevice device, WORD index, void* record, DWORD size) {

@@ -25,13 +25,17 @@ bool SetAdcModulePath(const char* path);
 // module or the entry is missing, AdcOpenDevice answers null and the others 1.
 AdcDevice AdcOpenDevice(const char* address, const char* name, DWORD reserved);
 DWORD AdcCloseDevice(AdcDevice device);
-DWORD AdcSelectDevice(AdcDevice device, DWORD value1, DWORD value2, DWORD value3, DWORD value4);
-DWORD AdcSetAttribute(AdcDevice device, const char* name, const char* value);
-DWORD AdcGetValueBoolean(AdcDevice device, const char* name, WORD index, BOOL* value);
+// The owner window and the three texts reach the module whole: they are
+// pointers, never cut to 32 bits.
+DWORD AdcSelectDevice(AdcDevice device, HWND owner, const char* port, const char* driver, const char* objectId);
+// `value` points at the attribute's value: a 16-bit number or a text.
+DWORD AdcSetAttribute(AdcDevice device, const char* name, const void* value);
+// The answer is a 16-bit word, non-zero for true.
+DWORD AdcGetValueBoolean(AdcDevice device, const char* name, WORD index, WORD* value);
 DWORD AdcGetValueInteger(AdcDevice device, const char* name, WORD index, LONG* value);
 // The text's room is `size` bytes, NUL included.
 DWORD AdcGetValueString(AdcDevice device, const char* name, WORD index, char* text, DWORD size);
-DWORD AdcGetNumberOfInputTrayInfo(AdcDevice device, DWORD* count);
+DWORD AdcGetNumberOfInputTrayInfo(AdcDevice device, SHORT* count);
 // The record's room is `size` bytes.
 DWORD AdcGetInputTrayInfo(AdcDevice device, WORD index, void* record, DWORD size);
 

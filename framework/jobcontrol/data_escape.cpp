@@ -37,6 +37,8 @@ struct PrinterInfoDevmode {
 };
 
 std::atomic<DevCapsRefresher> g_refresher{nullptr};
+std::atomic<DeviceReadBack> g_readBack{nullptr};
+constexpr size_t kReadBackAddressLimit = 512;
 
 DataEscapeBlock ReadHeader(const BYTE* block) { return LoadUnaligned<DataEscapeBlock>(block); }
 
@@ -111,10 +113,27 @@ const CDataEscapeContext::CommandRow CDataEscapeContext::kCommands[] = {
     {kDataEscapeSet, 6, &CDataEscapeContext::Unserved},
     {kDataEscapeSet, 10, &CDataEscapeContext::ChangeMarginsEntry},
     {kDataEscapeSet, 11, &CDataEscapeContext::SetMarginsValue},
-    {kDataEscapeSet, 12, &CDataEscapeContext::Unserved},
+    {kDataEscapeSet, 12, &CDataEscapeContext::ReadDeviceConfiguration},
 };
 
 void SetDataEscapeDevCapsRefresher(DevCapsRefresher refresher) { g_refresher = refresher; }
+
+void SetDataEscapeDeviceReadBack(DeviceReadBack readBack) { g_readBack = readBack; }
+
+LONG CDataEscapeContext::ReadDeviceConfiguration(Request& request) {
+  const DeviceReadBack readBack = g_readBack.load();
+  if (!readBack || !Ready() || request.size == 0) return kDataEscapeFailure;
+  const auto* text = reinterpret_cast<const char*>(request.data);
+  const size_t addressLength = strnlen(text, std::min<size_t>(request.size, kReadBackAddressLimit));
+  // An address that fills its room without an end is no address.
+  if (addressLength >= request.size || addressLength == kReadBackAddressLimit) return kDataEscapeFailure;
+  const size_t communityStart = addressLength + 1;
+  const std::string community(text + communityStart, strnlen(text + communityStart, request.size - communityStart));
+  const DWORD result = readBack(*m_pManager, std::string(text, addressLength), community);
+  if (result == 0) return kDataEscapeDone;
+  if (result >= 1 && result <= 8) return kDataEscapeReadBackBase - static_cast<LONG>(result);
+  return kDataEscapeFailure;
+}
 
 CDataEscapeContext::CDataEscapeContext(HANDLE printer, IUnknown* coreHelper, DWORD mode)
     : m_pCoreHelper(coreHelper), m_hPrinter(printer), m_dwMode(mode) {}

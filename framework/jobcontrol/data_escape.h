@@ -80,6 +80,14 @@ inline constexpr DWORD kSettingsBlockHeaderSize = 8;
 using DevCapsRefresher = void (*)(CDeviceModelMgr& manager, bool postScript, HANDLE printer, DWORD refreshMode);
 void SetDataEscapeDevCapsRefresher(DevCapsRefresher refresher);
 
+// The device read-back of the user-interface plug-in: the installed options
+// read from the device at the address (a community name in the system code
+// page beside it) into the manager's settings; the read-back's code (0
+// success, 1 to 8 its failures, any other the module's). The plug-in
+// installs it; without it the command fails.
+using DeviceReadBack = DWORD (*)(CDeviceModelMgr& manager, const std::string& address, const std::string& community);
+void SetDataEscapeDeviceReadBack(DeviceReadBack readBack);
+
 // The state of one device context's escapes.
 class CDataEscapeContext {
  public:
@@ -128,6 +136,8 @@ class CDataEscapeContext {
   LONG GetSecureMarking(Request& request);
   LONG SetSecureMarking(Request& request);
   LONG Unserved(Request& request);
+  // The address (at most 512 bytes) and the community name after it.
+  LONG ReadDeviceConfiguration(Request& request);
   // Commands of the settings block and the margins (data_escape_settings.cpp).
   LONG SizeOfSettingsBlock(Request& request);
   LONG GetSettingsBlock(Request& request);

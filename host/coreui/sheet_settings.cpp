@@ -72,6 +72,12 @@ std::u16string SheetSettings::OptionName(const std::string& feature, const std::
 
 bool SheetSettings::IsSecret(const std::string& feature) { return IsSecretSetting(manager_, feature); }
 
+std::vector<std::string> SheetSettings::Features() {
+  std::vector<std::string> features;
+  manager_.GetFeatureKeywords(features);
+  return features;
+}
+
 std::vector<std::string> SheetSettings::Options(const std::string& feature) {
   std::vector<std::string> options;
   if (FAILED(manager_.GetOptionKeywords(feature, options, 0))) options.clear();

@@ -46,6 +46,8 @@ class SheetSettings {
   std::u16string OptionName(const std::string& feature, const std::string& option);
   // Passwords and values marked for protection, never shown.
   bool IsSecret(const std::string& feature);
+  // Every feature of the description.
+  std::vector<std::string> Features();
   // The options of a feature in the description's order.
   std::vector<std::string> Options(const std::string& feature);
 

@@ -27,15 +27,17 @@ namespace {
 namespace ui = qvtest::ui;
 
 constexpr char kSheetUsage[] =
-    "usage: qvhost --root <machine-root> sheet [--printer <name>] [--core] [--dpi 96|144] [--page NAME|N] "
+    "usage: qvhost --root <machine-root> sheet [--printer <name>] [--core] [--device] [--dpi 96|144] [--page NAME|N] "
     "[--click CONTROL] [--select CONTROL=ITEM] [--check CONTROL] [--uncheck CONTROL] [--drop CONTROL] "
     "[--type CONTROL=TEXT] [--spin CONTROL=up|down] [--key CONTROL=F1|Alt+X] [--press-outside BUTTON] "
-    "[--rclick CONTROL [--menu ITEM]] [--click CONTROL [--file PATH ...]] [--dump CONTROL] [--answer BUTTON] "
-    "[--png FILE] [--ok] [--cancel] ...\n";
+    "[--rclick CONTROL [--menu ITEM]] [--dclick LIST[@ITEM]] [--click CONTROL [--file PATH ...]] [--dump CONTROL] "
+    "[--answer BUTTON] [--png FILE] [--ok] [--cancel] ...\n";
 
 struct SheetRequest {
   std::u16string printer = kSamplePrinterName;
   bool core = false;
+  // The printer-properties sheet in place of the printing preferences.
+  bool device = false;
   // The screen's dots per inch while the sheet is open; 0 leaves the screen's own.
   int dpi = 0;
   std::vector<SheetStep> steps;
@@ -56,8 +58,8 @@ bool ParseSheetArguments(const std::vector<std::string>& arguments, SheetRequest
     const std::string& argument = arguments[i];
     bool takes_value = true;
     const bool step = IsSheetStep(argument, takes_value);
-    if (argument == "--core") {
-      request.core = true;
+    if (argument == "--core" || argument == "--device") {
+      (argument == "--core" ? request.core : request.device) = true;
       continue;
     }
     if (step && !takes_value) {
@@ -173,12 +175,12 @@ void AddEntryFeatures(Qvpf::CLayoutHandler& layout, const std::string& entry, st
   }
 }
 
-// Every feature a control of the printing preferences shows, on a page or
-// in a dialog that a page opens.
-std::vector<std::string> SheetFeatures(Qvpf::CLayoutHandler& layout) {
+// Every feature a control of the sheet shows, on a page or in a dialog that
+// a page opens.
+std::vector<std::string> SheetFeatures(Qvpf::CLayoutHandler& layout, const char* sheet) {
   std::vector<std::string> features;
   Qvpf::LayoutNames tops;
-  layout.EnumTopLevels("DOCPROP", tops);
+  layout.EnumTopLevels(sheet, tops);
   for (const std::string& top : tops) {
     Qvpf::LayoutNames windows;
     layout.EnumDescendants(top, windows, false);
@@ -188,13 +190,16 @@ std::vector<std::string> SheetFeatures(Qvpf::CLayoutHandler& layout) {
   return features;
 }
 
-std::map<std::string, std::string> Snapshot(HANDLE printer, const std::vector<BYTE>& devmode,
+// The stored values of the features; the printer properties (no DEVMODE)
+// as their sheet stores them.
+std::map<std::string, std::string> Snapshot(HANDLE printer, const std::vector<BYTE>* devmode,
                                             const std::vector<std::string>& features) {
   SheetSettings stored;
   std::string error;
   std::map<std::string, std::string> values;
-  if (!stored.Open(printer, &devmode, error)) return values;
-  const DWORD kind = Qvpf::GetSheetInvocationSource(nullptr, Qvpf::GetPrinterDriverName(printer), 1, nullptr);
+  if (!stored.Open(printer, devmode, error)) return values;
+  const DWORD sheet_type = devmode ? 1 : 0;
+  const DWORD kind = Qvpf::GetSheetInvocationSource(nullptr, Qvpf::GetPrinterDriverName(printer), sheet_type, nullptr);
   stored.Load(kind);
   for (const std::string& feature : features)
     values[feature] = stored.IsSecret(feature) ? "\x01" + stored.Current(feature) : stored.Current(feature);
@@ -211,21 +216,27 @@ UINT LayoutItem(SheetSettings& layout, const std::string& name, const char* kind
   }
 }
 
-// The plug-in's printing-preferences sheet as the core opens it.
+// The plug-in's printing-preferences (or printer-properties) sheet as the
+// core opens it.
 int RunPluginSheet(const SheetRequest& request, std::ostream& out, std::ostream& err) {
   std::string error;
   const std::unique_ptr<CoreUi> core = CoreUi::Load(request.printer, error);
   std::vector<BYTE> devmode;
   SheetSettings layout;
-  if (!core || !core->MakeUserDefaultDevmode(devmode, error) || !layout.Open(core->printer(), nullptr, error)) {
+  if (!core || (!request.device && !core->MakeUserDefaultDevmode(devmode, error)) ||
+      !layout.Open(core->printer(), nullptr, error)) {
     err << "qvhost: sheet: " << error << "\n";
     return 1;
   }
+  const char* sheet = request.device ? "DEVPROP" : "DOCPROP";
+  const std::vector<BYTE>* stored_devmode = request.device ? nullptr : &devmode;
   Qvpf::LayoutNames tab_names;
-  layout.layout().EnumTabs("DOCPROP", tab_names);
+  layout.layout().EnumTabs(sheet, tab_names);
   const std::vector<std::string> tabs(tab_names.begin(), tab_names.end());
-  const std::vector<std::string> features = SheetFeatures(layout.layout());
-  const auto before = Snapshot(core->printer(), devmode, features);
+  // The printer properties also store what no control shows, such as what
+  // a read-back from the device found.
+  const std::vector<std::string> features = request.device ? layout.Features() : SheetFeatures(layout.layout(), sheet);
+  const auto before = Snapshot(core->printer(), stored_devmode, features);
   SheetSteps steps(
       request.steps, [&](const std::string& name, const char* kind) { return LayoutItem(layout, name, kind); },
       [&](const std::string& name) {
@@ -235,14 +246,15 @@ int RunPluginSheet(const SheetRequest& request, std::ostream& out, std::ostream&
       out, err);
   ui::AnswerNextDialog([&](HWND window) { steps.RunOn(window); });
   DWORD result = CPSUI_CANCEL;
-  const LONG shown = core->DocumentPropertySheets(nullptr, kSheetUserDefault, devmode, result);
+  const LONG shown = request.device ? core->DevicePropertySheets(nullptr, 0, result)
+                                    : core->DocumentPropertySheets(nullptr, kSheetUserDefault, devmode, result);
   if (shown < 0) {
     err << "qvhost: sheet: the sheet cannot be shown: error " << shown << "\n";
     return 1;
   }
   WriteShown(out);
   if (result == CPSUI_OK)
-    for (const auto& [feature, value] : Snapshot(core->printer(), devmode, features)) {
+    for (const auto& [feature, value] : Snapshot(core->printer(), stored_devmode, features)) {
       const auto was = before.find(feature);
       if (was != before.end() && was->second == value) continue;
       out << "stored " << feature << "=" << (value.starts_with('\x01') ? std::string("(hidden)") : value) << "\n";

@@ -42,7 +42,8 @@ constexpr StepName kSteps[] = {{"--page", true},
                                {"--menu", true},
                                // The colour-profile page's file dialogs.
                                {"--file", true},
-                               {"--dump", true}};
+                               {"--dump", true},
+                               {"--dclick", true}};
 // The step that answers the popup menu which the step before it opens.
 constexpr std::string_view kMenuStep = "--menu";
 // Each answers, in order, a file dialog that the step before them opens;
@@ -150,6 +151,49 @@ std::string DescribePicture(HWND control) {
   DeleteDC(dc);
   DeleteObject(shot);
   return text;
+}
+
+// A list box's item as it shows, access-key marks left out; -1 for none.
+int FindListItem(HWND list, const std::u16string& text) {
+  const auto count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    std::u16string item(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)), u'\0');
+    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+    std::erase(item, u'&');
+    if (item == text) return i;
+  }
+  return -1;
+}
+
+// A right click on an empty spot of the page shown: its corner, inside
+// every control's margin.
+bool RightClickPage(HWND window, std::string& why) {
+  HWND page = CurrentSheetPage(window);
+  if (!page) return (why = "no page is shown"), false;
+  POINT corner{2, 2};
+  ClientToScreen(page, &corner);
+  SendMessageW(page, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(page),
+               MAKELPARAM(static_cast<WORD>(corner.x), static_cast<WORD>(corner.y)));
+  ui::PumpMessages();
+  return true;
+}
+
+// CONTROL or CONTROL@ITEM: a double click on the list's item, as the mouse
+// gives it at the item's middle.
+bool DoubleClickItem(HWND control, const std::string& item) {
+  if (item.empty()) return ui::DoubleClick(control);
+  const int index = FindListItem(control, Qvpf::Utf8ToWide(item));
+  RECT place{};
+  if (index < 0 || !IsWindowEnabled(control) ||
+      SendMessageW(control, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&place)) == LB_ERR)
+    return false;
+  const LPARAM at = MAKELPARAM((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+  SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(control, WM_LBUTTONUP, 0, at);
+  SendMessageW(control, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  SendMessageW(control, WM_LBUTTONUP, 0, at);
+  ui::PumpMessages();
+  return true;
 }
 
 }  // namespace
@@ -290,6 +334,13 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
     return SelectTreeValue(CurrentSheetPage(window), Qvpf::Utf8ToWide(name), item) ||
            ((why = "nothing on the page offers that item"), false);
   }
+  if (step.name == "--dclick") {
+    const size_t at = step.value.find('@');
+    HWND control = Find(window, step.value.substr(0, at));
+    if (!control) return (why = "no such control is shown"), false;
+    return DoubleClickItem(control, at == std::string::npos ? "" : step.value.substr(at + 1)) ||
+           ((why = "the control shows no such item"), false);
+  }
   if ((step.name == "--type" || step.name == "--spin" || step.name == "--key") && !pair)
     return (why = "not CONTROL=VALUE"), false;
   if (step.name == "--spin") {
@@ -304,6 +355,7 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
     if (!arrows) return (why = "the control has no arrows shown"), false;
     return ui::ClickUpDown(arrows, value == "up");
   }
+  if (step.name == "--rclick" && page_ && page_(step.value) >= 0) return RightClickPage(window, why);
   HWND control = Find(window, pair && step.name != "--click" ? name : step.value);
   if (!control) return (why = "no such control is shown"), false;
   if (step.name == "--type") return TypeInto(control, value);

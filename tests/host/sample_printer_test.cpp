@@ -71,6 +71,7 @@ TEST(SamplePrinter, PrinterListShowsDriverAndDependentFiles) {
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500_jota.dxdi\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500_layout.dxdi\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500_graphics.dxdi\n"
+            "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500_adc.dxdi\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500.dxdt\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500.dxds\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500.chm\n"

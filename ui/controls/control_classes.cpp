@@ -5,11 +5,13 @@
 #include "ui/controls/check_box.h"
 #include "ui/controls/combo_box.h"
 #include "ui/controls/density_indicator.h"
+#include "ui/controls/device_information_controls.h"
 #include "ui/controls/edit_box.h"
 #include "ui/controls/edit_combo_box.h"
 #include "ui/controls/graphics_page_controls.h"
 #include "ui/controls/image_settings_preview.h"
 #include "ui/controls/image_type_preview.h"
+#include "ui/controls/installable_option_controls.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_view.h"
 #include "ui/controls/radio_buttons.h"
@@ -126,6 +128,13 @@ constexpr ControlClass kControlClasses[] = {
     {"CButton_Advanced", &CButton_DefaultGraphics::Make},
     {"CSpinEditBox_Density", &CSpinEditBox_Density::Make},
     {"CComboBox_RGBColorCorrection", &CComboBox_RGBColorCorrection::Make},
+    // Installed options read back from the printer.
+    {"CButton_GetprinterInfomation", &CButton_GetprinterInfomation::Make},
+    {"CRadioButtons_BiDirectionalCommunication", &CRadioButtons::MakeAs<CRadioButtons_BiDirectionalCommunication>},
+    {"CEdit_ADCResult", &MakeEditBox<CEdit_ADCResult>},
+    {"CListBox_OptionList", &CListBox_OptionList::Make},
+    {"CStaticText_ProductName", &CStaticText::MakeAs<CStaticText_ProductName>},
+    {"CButton_DefaultOptions", &CButton_DefaultOptions::Make},
 };
 
 }  // namespace

@@ -67,13 +67,6 @@ void StoreAccountRecord(CJobInfoBlock& jobInfo, const JobAccountRecord& record) 
   jobInfo.SetFieldData(kJobInfoAccountRecord, &record, sizeof record);
 }
 
-bool IsWebAddress(const std::string& address) {
-  const auto startsWith = [&address](std::string_view scheme) {
-    return address.size() > scheme.size() && ToUpperAscii(address.substr(0, scheme.size())) == scheme;
-  };
-  return startsWith("HTTP://") || startsWith("HTTPS://");
-}
-
 // The user the accounting page is opened for.
 std::u16string AccountingPageUser(const CJobInfoBlock& jobInfo) {
   const JobAccountRecord record = ReadAccountRecord(jobInfo);
@@ -202,6 +195,13 @@ void NotifyJobscope(CDocEvent& event) {
     if (record.bSubmitted) JobscopeExec(record.hClient);
   }
   ReleaseJobscopeRecord(record);
+}
+
+bool IsWebAddress(const std::string& address) {
+  const auto startsWith = [&address](std::string_view scheme) {
+    return address.size() > scheme.size() && ToUpperAscii(address.substr(0, scheme.size())) == scheme;
+  };
+  return startsWith("HTTP://") || startsWith("HTTPS://");
 }
 
 bool LaunchAccountingPage(CDocEvent& event) {

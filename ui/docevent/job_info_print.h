@@ -39,5 +39,7 @@ bool IsJobscopeAllowed(CDocEvent& event);
 // Opens the accounting page for the job's user in the browser; true when the
 // browser was started. Only an http or https address is opened.
 bool LaunchAccountingPage(CDocEvent& event);
+// An absolute http or https address, the only kind a web page is opened at.
+bool IsWebAddress(const std::string& address);
 
 }  // namespace Qvpf

@@ -24,6 +24,7 @@
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/forms/form.h"
 #include "framework/model/slw_info.h"
+#include "ui/host/adc_infomation_control.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/dsp_base.h"
 #include "ui/host/job_type_check.h"
@@ -96,6 +97,11 @@ void CDspBase::InitDocumentUi(bool once, HWND window) {
   m_dataMgr->LoadSettings(printer, hostKind, true, false);
   IDeviceModelMgr* manager = m_dataMgr->GetDeviceModelMgr();
   if (CSlwInfo* marking = manager->GetSlwInfo()) marking->Load(printer, hostKind);
+  if (IsBidiCommunicationOn(*m_dataMgr)) {
+    CADCInfomationControl reader(window ? GetParent(window) : nullptr, m_dataMgr);
+    std::string address;
+    reader.ReadDeviceConfiguration(3, address);
+  }
   if (hostKind == kHostApplication) {
     CModifyDevmode modify(manager, nullptr);
     SyncFeaturesToPublic(modify, nullptr);

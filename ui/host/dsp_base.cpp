@@ -16,6 +16,7 @@
 #include "ui/host/data_mgr.h"
 #include "ui/host/dsp_creator.h"
 #include "ui/host/job_type_check.h"
+#include "ui/host/menu.h"
 #include "ui/host/msg_info.h"
 #include "ui/host/page_predicates.h"
 #include "ui/host/system_ui_info.h"
@@ -273,7 +274,20 @@ LRESULT CDspBasic::OnDestroy(CMsgInfo&) {
 LRESULT CDspBasic::OnContextMenu(CMsgInfo& message) {
   CCtrlBase* control = FindControlByMessage(message);
   if (control == nullptr) control = FindControlByTitleWindow(message);
-  return control == nullptr ? 0 : control->ShowContextMenu(&message);
+  if (control != nullptr) return control->ShowContextMenu(&message);
+  // A right click on the window itself, away from its controls: the
+  // context menu with the window's own help topic, and its version entry.
+  if (reinterpret_cast<HWND>(message.GetWParam()) != GetHwnd()) return 0;
+  const POINT at{GET_X_LPARAM(message.GetLParam()), GET_Y_LPARAM(message.GetLParam())};
+  try {
+    std::string topic;
+    GetDataMgr()->GetLayoutAttrID(topic, "HelpTopic", GetName());
+    CContextMenu menu(GetUIInfo(), GetDataMgr(), GetHwnd(), "MN_ContextMenu", topic);
+    menu.BuildHelpItems();
+    return menu.TrackPopup(at) ? 1 : 0;
+  } catch (const std::invalid_argument&) {
+    return 0;
+  }
 }
 
 LRESULT CDspBasic::OnHelp(CMsgInfo& message) {

@@ -10,6 +10,8 @@
 #include "framework/base/plugin_class_factory.h"
 #include "framework/jobcontrol/data_escape.h"
 #include "ui/controls/control_classes.h"
+#include "ui/dialogs/device_readback_escape.h"
+#include "ui/dialogs/dlg_about.h"
 #include "ui/dialogs/pro_file_settings.h"
 #include "ui/host/device_capabilities.h"
 #include "ui/host/oem_ui.h"
@@ -48,9 +50,11 @@ __attribute__((constructor)) void AttachProcess() {
   g_module = FindOwnModule();
   std::setlocale(LC_CTYPE, "");
   SetDataEscapeDevCapsRefresher(&RefreshAfterDataEscape);
+  SetDataEscapeDeviceReadBack(&ReadDeviceConfigurationForEscape);
   RegisterBuiltControlClasses();
   // The colour-profile page.
   RegisterProFileSettingsClasses();
+  RegisterAboutDialogs();
 }
 
 __attribute__((destructor)) void DetachProcess() { OutputDebugStringW(u"UI Process detach.\n"); }

@@ -27,7 +27,8 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
   EXPECT_EQ(tabs, (LayoutNames{"TAB_T002_Basic", "TAB_T003_Paper", "TAB_T004_Finishing", "TAB_T005_Graphics"}));
   LayoutNames top;
   ASSERT_TRUE(layout_.EnumTopLevels("DEVPROP", top));
-  EXPECT_EQ(top, (LayoutNames{"DLG_D030_EnterUserDetails", "DLG_D031_PrinterInformation", "TAB_T001_Configuration",
+  EXPECT_EQ(top, (LayoutNames{"DLG_D029_About", "DLG_D030_EnterUserDetails", "DLG_D031_PrinterInformation",
+                              "DLG_D032_InstallableOptions", "DLG_D038_DeviceInformation", "TAB_T001_Configuration",
                               "TAB_T006_Administration"}));
   LayoutNames below;
   ASSERT_TRUE(layout_.EnumDescendants("TAB_T005_Graphics", below, false));
@@ -35,7 +36,7 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
                                 "DLG_D024_ColorSettings", "CTAB_C002_ProFileSettings"}));
   LayoutNames all;
   ASSERT_TRUE(layout_.EnumDescendants("Root", all, true));
-  EXPECT_EQ(all.size(), 14u);
+  EXPECT_EQ(all.size(), 17u);
   EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
   EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
 }

@@ -33,7 +33,7 @@ TEST_F(AdcModule, DeviceHandleStaysValidFromOpenToClose) {
   const AdcDevice device = AdcOpenDevice("10.0.0.9", "QV C5500", 0);
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(AdcSetAttribute(device, "_QVZADC_LangId", "1041"), 0u);
-  EXPECT_EQ(AdcSelectDevice(device, 1, 2, 3, 4), 8u);
+  EXPECT_EQ(AdcSelectDevice(device, reinterpret_cast<HWND>(0x123456789a), "FILE:", "QV C5500", "1.3.6"), 8u);
   LONG memory = 0;
   EXPECT_EQ(AdcGetValueInteger(device, "Memory", 2, &memory), 0u);
   EXPECT_EQ(memory, 514);
@@ -45,7 +45,7 @@ TEST_F(AdcModule, DeviceHandleStaysValidFromOpenToClose) {
   const std::vector<std::string> expected = {"load",
                                              "OpenDevice 10.0.0.9 QV C5500 0",
                                              "SetAttribute _QVZADC_LangId 1041",
-                                             "SelectDevice 1 2 3 4",
+                                             "SelectDevice 0x123456789a FILE: QV C5500 1.3.6",
                                              "GetValueInteger Memory 2",
                                              "GetValueString Option 3 16",
                                              "CloseDevice 1",
@@ -54,13 +54,13 @@ TEST_F(AdcModule, DeviceHandleStaysValidFromOpenToClose) {
 }
 
 TEST_F(AdcModule, MissingModuleOrEntryGivesFixedAnswers) {
-  BOOL flag = FALSE;
-  DWORD count = 0;
+  WORD flag = 0;
+  SHORT count = 0;
   BYTE record[8] = {};
   LONG value = 0;
   char text[8] = {};
   const auto others = [&](AdcDevice device) {
-    return std::vector<DWORD>{AdcSelectDevice(device, 0, 0, 0, 0),
+    return std::vector<DWORD>{AdcSelectDevice(device, nullptr, "", "", ""),
                               AdcSetAttribute(device, "_QVZADC_Mode", "1"),
                               AdcGetValueBoolean(device, "Duplex", 0, &flag),
                               AdcGetValueInteger(device, "Memory", 0, &value),

@@ -470,4 +470,44 @@ TEST_F(DataEscape, PrinterWideCommitNeedsItsOwnPrinterHandle) {
   EXPECT_TRUE(printer_.UserDevmode().empty()) << "nothing written";
 }
 
+// The device read-back command hands the plug-in's read-back the address
+// and community name it carries, bounded by the block, and maps its codes.
+struct ReadBackCall {
+  std::string address;
+  std::string community;
+};
+ReadBackCall g_readBackCall;
+DWORD g_readBackCode = 0;
+
+DWORD RecordReadBack(CDeviceModelMgr&, const std::string& address, const std::string& community) {
+  g_readBackCall = {address, community};
+  return g_readBackCode;
+}
+
+TEST_F(DataEscape, TheDeviceReadBackGetsItsAddressAndCommunityAndMapsItsCodes) {
+  ASSERT_TRUE(Create());
+  ASSERT_TRUE(Open());
+  SetDataEscapeDeviceReadBack(&RecordReadBack);
+  const std::vector<BYTE> request = Bytes(std::string("10.0.0.7\0public\0", 16));
+  for (const auto& [code, result] : std::vector<std::pair<DWORD, LONG>>{
+           {0, kDataEscapeDone}, {1, -27}, {7, -33}, {8, -34}, {9, kDataEscapeFailure}}) {
+    g_readBackCode = code;
+    g_readBackCall = {};
+    EXPECT_EQ(ResultOf(kDataEscapeSet, 12, 0, request), result) << code;
+    EXPECT_EQ(g_readBackCall.address, "10.0.0.7");
+    EXPECT_EQ(g_readBackCall.community, "public");
+  }
+  // A community name without its end stops at the block's end; an address
+  // that fills its 512 bytes, or the whole block, is no address.
+  g_readBackCode = 0;
+  EXPECT_EQ(ResultOf(kDataEscapeSet, 12, 0, Bytes(std::string("10.0.0.7\0pub", 12))), kDataEscapeDone);
+  EXPECT_EQ(g_readBackCall.community, "pub");
+  g_readBackCall = {};
+  EXPECT_EQ(ResultOf(kDataEscapeSet, 12, 0, Bytes(std::string(512, '1') + std::string("\0x", 2))), kDataEscapeFailure);
+  EXPECT_EQ(ResultOf(kDataEscapeSet, 12, 0, Bytes("10.0.0.7")), kDataEscapeFailure);
+  EXPECT_TRUE(g_readBackCall.address.empty()) << "never called";
+  SetDataEscapeDeviceReadBack(nullptr);
+  EXPECT_EQ(ResultOf(kDataEscapeSet, 12, 0, request), kDataEscapeFailure) << "without the plug-in";
+}
+
 }  // namespace

@@ -68,7 +68,10 @@ bool KeepsNoValue(const std::string& feature) {
       "RESDLL", "UpdatePrinterInformation", "SecurePrintSettings", "Cancel", "Help", "WaterMarkDefaultList", "PJLInfo",
       // The graphics page's buttons and names.
       "ProFileBrowseTitle", "DensitySettings", "ImageSettings", "ColorSettings", "ColorAdjustment", "ProFileDefaults",
-      "PrintPositionTitle", "AdjustPrintPosition"};
+      "PrintPositionTitle", "AdjustPrintPosition",
+      // The read-back's buttons and list, and the versions' menu entry.
+      "InstallableOptionList", "DeviceInformation", "GetPrinterInfomation", "InstallableOptions",
+      "InstallableOptionsDefault", "OpenVersions", "ExecuteWebSite"};
   return kNone.count(feature) > 0;
 }
 

@@ -50,9 +50,11 @@ TEST_F(ContextMenu, AControlWithAHelpTopicShowsTheHelpMenuAndOpensTheTopic) {
   const auto menus = qvtest::ui::PopupMenuLog();
   ASSERT_EQ(menus.size(), 1u);
   EXPECT_EQ(menus[0].owner, page_);
-  ASSERT_EQ(menus[0].items.size(), 1u);
+  // The help entry, then the versions' entry.
+  ASSERT_EQ(menus[0].items.size(), 2u);
   EXPECT_EQ(menus[0].items[0].text, u"Help");
   EXPECT_EQ(menus[0].items[0].id, 1u);  // a context menu's ids start at 1
+  EXPECT_EQ(menus[0].items[1].text, u"About");
   const auto shown = qvtest::ui::HelpTopicLog();
   ASSERT_EQ(shown.size(), topics + 1);
   EXPECT_EQ(shown.back(), u"C:\\Driver\\qvhelp.chm::copies.htm") << testing::PrintToString(shown.back());

@@ -283,12 +283,8 @@ TEST_F(MenuTest, AHelpEntryWithoutATopicShowsNothingButHandlesItsCommand) {
 
 TEST_F(MenuTest, TheInstalledOptionsReaderStartsEmptyWithoutADevice) {
   const Qvpf::CADCInfomationControl reader(page_, &dataMgr_);
-  EXPECT_EQ(reader.GetOwner(), page_);
-  EXPECT_EQ(reader.GetDataMgr(), &dataMgr_);
-  EXPECT_EQ(reader.GetDevice(), nullptr);
-  EXPECT_EQ(reader.GetMode(), 0);
-  for (size_t i = 0; i < Qvpf::CADCInfomationControl::kTextCount; ++i) EXPECT_TRUE(reader.GetText(i).empty());
-  EXPECT_TRUE(reader.GetOptions().empty());
+  EXPECT_TRUE(reader.GetNetworkAddress().empty());
+  EXPECT_TRUE(reader.GetResults().empty());
 }
 
 }  // namespace

@@ -41,13 +41,13 @@ DWORD QVZADC_CloseDevice(void* device) {
   return 0;
 }
 
-DWORD QVZADC_SetAttribute(void* device, const char* name, const char* value) {
-  fake_module::Logf("SetAttribute %s %s", name, value);
+DWORD QVZADC_SetAttribute(void* device, const char* name, const void* value) {
+  fake_module::Logf("SetAttribute %s %s", name, static_cast<const char*>(value));
   return IsOpen(device) ? 0 : kUnknownDevice;
 }
 
-DWORD QVZADC_SelectDevice(void* device, DWORD a, DWORD b, DWORD c, DWORD d) {
-  fake_module::Logf("SelectDevice %u %u %u %u", a, b, c, d);
+DWORD QVZADC_SelectDevice(void* device, void* owner, const char* port, const char* driver, const char* object_id) {
+  fake_module::Logf("SelectDevice %p %s %s %s", owner, port, driver, object_id);
   return IsOpen(device) ? 8 : kUnknownDevice;
 }
 
