@@ -14,6 +14,7 @@
 #include "host/coreui/sheets_command.h"
 #include "host/devices/devices_command.h"
 #include "host/machine/describe.h"
+#include "host/machine/favorites_command.h"
 #include "host/machine/machine_paths.h"
 #include "host/machine/options.h"
 #include "host/machine/printer_list.h"
@@ -102,6 +103,11 @@ int Compare(Arguments arguments) {
   return qvhost::Compare(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
 }
 
+// Saved settings.
+int Favorites(Arguments arguments) {
+  return qvhost::Favorites(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
+}
+
 struct Command {
   std::string_view name;
   const char* help;
@@ -161,6 +167,11 @@ constexpr Command kCommands[] = {
      "A.png B.png [--at X,Y] [--tolerance PERCENT]: the share of B's pixels that differ from A where B lies at X,Y "
      "on A, and the first of them; exit 1 above the tolerance",
      false, true, Compare},
+    // Saved settings.
+    {"favorites",
+     "[--printer <name>]: the printer's saved settings as the user's registry holds them: the store key, its "
+     "\"DriverVersion\" and each entry's key, name and values, in their \"Order\"",
+     false, true, Favorites},
 };
 
 int Usage() {

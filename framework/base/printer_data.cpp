@@ -215,15 +215,22 @@ bool NewUuidText(std::u16string& text) {
 
 }  // namespace
 
+bool IsUsablePrinterId(const std::u16string& id) {
+  return !id.empty() &&
+         std::none_of(id.begin(), id.end(), [](char16_t c) { return c == u'\\' || c < 0x20 || c == 0x7F; });
+}
+
 bool GetOrCreatePrinterId(HANDLE printer, std::u16string* id) {
   std::u16string stored;
-  if (GetPrinterDataString(printer, {}, kPrinterIdValue, stored)) {
+  if (GetPrinterDataString(printer, {}, kPrinterIdValue, stored) && IsUsablePrinterId(stored)) {
     if (id) *id = std::move(stored);
     return true;
   }
   std::u16string uuid;
   if (!NewUuidText(uuid)) return false;
-  std::u16string created = GetPrinterDriverName(printer) + u":" + uuid;
+  // The driver name goes in only when it keeps the identity one key name.
+  const std::u16string driver = GetPrinterDriverName(printer);
+  std::u16string created = IsUsablePrinterId(driver) ? driver + u":" + uuid : uuid;
   if (!StorePrinterId(printer, created)) return false;
   if (id) *id = std::move(created);
   return true;

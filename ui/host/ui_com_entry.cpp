@@ -10,6 +10,7 @@
 #include "framework/base/plugin_class_factory.h"
 #include "framework/jobcontrol/data_escape.h"
 #include "ui/controls/control_classes.h"
+#include "ui/favorites/favorite_classes.h"
 #include "ui/host/device_capabilities.h"
 #include "ui/host/oem_ui.h"
 #include "ui/host/print_ticket_provider.h"
@@ -48,6 +49,8 @@ __attribute__((constructor)) void AttachProcess() {
   std::setlocale(LC_CTYPE, "");
   SetDataEscapeDevCapsRefresher(&RefreshAfterDataEscape);
   RegisterBuiltControlClasses();
+  // Saved settings.
+  RegisterFavoriteClasses();
 }
 
 __attribute__((destructor)) void DetachProcess() { OutputDebugStringW(u"UI Process detach.\n"); }

@@ -432,6 +432,22 @@ TEST_F(PrinterDataTest, StoredPrinterIdIsAnsweredAsItIs) {
   EXPECT_EQ(id, u"set by hand");
 }
 
+// The identity names a key of the user's registry: a stored one that would
+// climb out of it or split into several keys is replaced by a new one, which
+// is kept from then on.
+TEST_F(PrinterDataTest, AStoredIdThatIsNoKeyNameIsReplaced) {
+  for (const std::u16string bad : {u"..\\..\\Other", u"a\nb"}) {
+    ASSERT_TRUE(StorePrinterId(printer(), bad));
+    std::u16string id;
+    ASSERT_TRUE(GetOrCreatePrinterId(printer(), &id));
+    EXPECT_NE(id, bad);
+    EXPECT_TRUE(IsUsablePrinterId(id));
+    std::u16string stored;
+    ASSERT_TRUE(GetPrinterDataString(printer(), {}, u"PRNID", stored));
+    EXPECT_EQ(stored, id);
+  }
+}
+
 TEST_F(PrinterDataTest, EveryPrinterGetsItsOwnId) {
   std::u16string first;
   ASSERT_TRUE(GetOrCreatePrinterId(printer(), &first));
