@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "framework/base/driver_info.h"
+#include "framework/base/full_access_printer.h"
 
 namespace Qvpf {
 
@@ -231,7 +232,12 @@ bool GetOrCreatePrinterId(HANDLE printer, std::u16string* id) {
   // The driver name goes in only when it keeps the identity one key name.
   const std::u16string driver = GetPrinterDriverName(printer);
   std::u16string created = IsUsablePrinterId(driver) ? driver + u":" + uuid : uuid;
-  if (!StorePrinterId(printer, created)) return false;
+  // A sheet's handle may only read printer data; the identity is the
+  // printer's, so it is written through a handle of full access then.
+  if (!StorePrinterId(printer, created)) {
+    const UniquePrinter full = OpenFullAccessPrinter(printer);
+    if (!full || !StorePrinterId(full.get(), created)) return false;
+  }
   if (id) *id = std::move(created);
   return true;
 }

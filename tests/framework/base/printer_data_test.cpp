@@ -448,6 +448,22 @@ TEST_F(PrinterDataTest, AStoredIdThatIsNoKeyNameIsReplaced) {
   }
 }
 
+// A sheet opens the printer to use it, not to change its data; the identity
+// is made all the same.
+TEST_F(PrinterDataTest, APrinterOpenedForUseStillGetsItsId) {
+  std::u16string name = machine_.printer_name();
+  HANDLE user = nullptr;
+  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ACCESS_USE};
+  ASSERT_TRUE(OpenPrinterW(name.data(), &user, &access));
+  EXPECT_FALSE(StorePrinterId(user, u"refused"));
+  std::u16string id;
+  EXPECT_TRUE(GetOrCreatePrinterId(user, &id));
+  ClosePrinter(user);
+  std::u16string stored;
+  ASSERT_TRUE(GetPrinterDataString(printer(), {}, u"PRNID", stored));
+  EXPECT_EQ(stored, id);
+}
+
 TEST_F(PrinterDataTest, EveryPrinterGetsItsOwnId) {
   std::u16string first;
   ASSERT_TRUE(GetOrCreatePrinterId(printer(), &first));

@@ -28,12 +28,11 @@ TEST_F(FavoriteStore, FirstUseMakesTheStoreWithThePredefinedEntriesInOrder) {
   EXPECT_EQ(Version(), u"6.4.1.1");
   EXPECT_EQ(EntryValues(u"Standard"), (Values{{u"Order", u"0"}}));
   EXPECT_EQ(EntryValues(u"Previous Settings"), (Values{{u"Order", u"1"}}));
-  EXPECT_EQ(EntryValues(u"Eco Print"), (Values{{u"Order", u"2"}}));
   std::vector<std::u16string> keys = EntryKeys();
   EXPECT_NE(std::find(keys.begin(), keys.end(), u"005300740061006e0064006100720064"), keys.end());
   FavoriteNames names;
   store.GetFavoriteNames(names);
-  EXPECT_EQ(Names(names), u"Standard,Previous Settings,Eco Print");
+  EXPECT_EQ(Names(names), u"Standard,Previous Settings");
   store.GetUserFavoriteNames(names);
   EXPECT_TRUE(names.empty());
 }
@@ -54,7 +53,7 @@ TEST_F(FavoriteStore, EntryKeysAreNamedByTheHexOfTheirName) {
   }
   EXPECT_FALSE(store.FavoriteExists(u"AB"));
   EXPECT_FALSE(store.AddFavorite(u"Ab"));
-  EXPECT_EQ(EntryValues(u"abc")[u"Order"], u"4");
+  EXPECT_EQ(EntryValues(u"abc")[u"Order"], u"3");
 }
 
 // Only settings away from their default are kept, "Duplex" always; a
@@ -69,7 +68,7 @@ TEST_F(FavoriteStore, AnEntryKeepsOnlyWhatDiffersFromTheDefaultAndAlwaysDuplex) 
   // A real number as the settings give it equals its default.
   EXPECT_TRUE(store.SetFavoriteValue(u"Office", "ColorGamma", u"2.200000"));
   EXPECT_EQ(EntryValues(u"Office"),
-            (Values{{u"Order", u"3"}, {u"Comment", u"A4 two-sided"}, {u"Duplex", u"None"}, {u"PaperSize", u"A3"}}));
+            (Values{{u"Order", u"2"}, {u"Comment", u"A4 two-sided"}, {u"Duplex", u"None"}, {u"PaperSize", u"A3"}}));
   // Setting a kept value back to its default removes it.
   EXPECT_TRUE(store.SetFavoriteValue(u"Office", "PaperSize", paperDefault));
   EXPECT_EQ(EntryValues(u"Office").count(u"PaperSize"), 0u);
@@ -117,17 +116,22 @@ TEST_F(FavoriteStore, APredefinedEntryReadsItsSettingsAndCommentFromTheDescripti
   CUICmd_Favorite store(&data());
   std::u16string value;
   bool isDefault = true;
-  EXPECT_TRUE(store.GetFavoriteValue(u"Eco Print", "Duplex", value, isDefault));
-  EXPECT_EQ(value, u"DuplexLongEdge");
+  EXPECT_TRUE(store.GetFavoriteValue(u"Standard", "Duplex", value, isDefault));
+  EXPECT_EQ(value, u"None");
   std::u16string comment;
-  EXPECT_TRUE(store.GetFavoriteComment(u"Eco Print", comment));
-  EXPECT_EQ(comment, u"Two-sided, long edge.");
+  EXPECT_TRUE(store.GetFavoriteComment(u"Standard", comment));
+  EXPECT_EQ(comment, u"One-sided, as the printer starts.");
   Qvpf::FeatureList features;
-  EXPECT_TRUE(store.GetFavoriteFeatures(u"Eco Print", features));
+  EXPECT_TRUE(store.GetFavoriteFeatures(u"Standard", features));
   EXPECT_EQ(features, (Qvpf::FeatureList{"Duplex"}));
   EXPECT_FALSE(store.GetFavoriteValue(u"Standard", "Orientation", value, isDefault));
-  EXPECT_TRUE(store.IsDefaultFavorite(u"Eco Print"));
-  EXPECT_FALSE(store.IsDefaultFavorite(u"eco print"));
+  EXPECT_TRUE(isDefault);
+  // Previous Settings keeps its settings in its key; an unsaved "Duplex"
+  // reads the default.
+  EXPECT_TRUE(store.GetFavoriteValue(u"Previous Settings", "Duplex", value, isDefault));
+  EXPECT_EQ(value, store.GetDefaultValue("Duplex"));
+  EXPECT_TRUE(store.IsDefaultFavorite(u"Previous Settings"));
+  EXPECT_FALSE(store.IsDefaultFavorite(u"standard"));
 }
 
 TEST_F(FavoriteStore, RemovingAnEntryClosesTheGapInTheOrder) {
@@ -137,9 +141,9 @@ TEST_F(FavoriteStore, RemovingAnEntryClosesTheGapInTheOrder) {
   EXPECT_FALSE(store.RemoveFavorite(u"Two"));
   FavoriteNames names;
   store.GetFavoriteNames(names);
-  EXPECT_EQ(Names(names), u"Standard,Previous Settings,Eco Print,One,Three");
-  EXPECT_EQ(EntryValues(u"Three")[u"Order"], u"4");
-  ASSERT_TRUE(store.ReorderFavorites({u"Three", u"Standard", u"Previous Settings", u"Eco Print", u"One"}));
+  EXPECT_EQ(Names(names), u"Standard,Previous Settings,One,Three");
+  EXPECT_EQ(EntryValues(u"Three")[u"Order"], u"3");
+  ASSERT_TRUE(store.ReorderFavorites({u"Three", u"Standard", u"Previous Settings", u"One"}));
   EXPECT_FALSE(store.ReorderFavorites({u"Three", u"Standard"}));
   store.GetUserFavoriteNames(names);
   EXPECT_EQ(Names(names), u"Three,One");
@@ -152,7 +156,7 @@ TEST_F(FavoriteStore, ARenameMovesTheEntryOrLeavesItWhole) {
   SaveUserEntry(store, u"Office", u"mine");
   ASSERT_TRUE(store.RenameFavorite(u"Office", u"Home"));
   EXPECT_FALSE(store.FavoriteExists(u"Office"));
-  EXPECT_EQ(EntryValues(u"Home"), (Values{{u"Order", u"3"}, {u"Comment", u"mine"}, {u"Duplex", u"None"}}));
+  EXPECT_EQ(EntryValues(u"Home"), (Values{{u"Order", u"2"}, {u"Comment", u"mine"}, {u"Duplex", u"None"}}));
 
   ASSERT_TRUE(CCurrentUserRegAccess(store.EntryKeyPath(u"Home")).SetDword(u"Binary", 7));
   const Values before = EntryValues(u"Home");
@@ -161,7 +165,7 @@ TEST_F(FavoriteStore, ARenameMovesTheEntryOrLeavesItWhole) {
   EXPECT_EQ(EntryValues(u"Home"), before);
   FavoriteNames names;
   store.GetFavoriteNames(names);
-  EXPECT_EQ(Names(names), u"Standard,Previous Settings,Eco Print,Home");
+  EXPECT_EQ(Names(names), u"Standard,Previous Settings,Home");
 }
 
 // A store of another version keeps its user entries and their settings,
@@ -172,7 +176,6 @@ TEST_F(FavoriteStore, AnOlderStoreIsBroughtUpToDate) {
   CCurrentUserRegAccess root(path);
   ASSERT_TRUE(root.DeleteKey(Qvpf::HexEncodeWide(u"Standard")));
   ASSERT_TRUE(root.DeleteKey(Qvpf::HexEncodeWide(u"Previous Settings")));
-  ASSERT_TRUE(root.DeleteKey(Qvpf::HexEncodeWide(u"Eco Print")));
   ASSERT_TRUE(root.SetString(u"DriverVersion", u"6.2.0.0"));
   CCurrentUserRegAccess office(path + u"\\" + Qvpf::HexEncodeWide(u"Office"));
   ASSERT_TRUE(office.SetString(u"Order", u"1"));
@@ -184,7 +187,7 @@ TEST_F(FavoriteStore, AnOlderStoreIsBroughtUpToDate) {
   EXPECT_EQ(Version(), u"6.4.1.1");
   FavoriteNames names;
   store.GetFavoriteNames(names);
-  EXPECT_EQ(Names(names), u"Office,Standard,Previous Settings,Eco Print");
+  EXPECT_EQ(Names(names), u"Office,Standard,Previous Settings");
   EXPECT_EQ(EntryValues(u"Office"), (Values{{u"Order", u"0"}, {u"Comment", u"old"}, {u"Duplex", u"DuplexShortEdge"}}));
   EXPECT_FALSE(store.FavoriteExists(u"Stray"));
 }
@@ -195,9 +198,9 @@ TEST_F(FavoriteStore, AnOrderPastTheEndResetsTheStoreToThePredefinedEntries) {
   ASSERT_TRUE(CCurrentUserRegAccess(store.EntryKeyPath(u"Office")).SetString(u"Order", u"7"));
   FavoriteNames names;
   store.GetFavoriteNames(names);
-  EXPECT_EQ(Names(names), u"Standard,Previous Settings,Eco Print");
+  EXPECT_EQ(Names(names), u"Standard,Previous Settings");
   EXPECT_FALSE(store.FavoriteExists(u"Office"));
-  EXPECT_EQ(store.GetFavoriteCount(), 3u);
+  EXPECT_EQ(store.GetFavoriteCount(), 2u);
 }
 
 TEST_F(FavoriteStore, TheSavedFeaturesLeaveOutWhatNoEntryMayHold) {
