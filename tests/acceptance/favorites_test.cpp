@@ -10,6 +10,8 @@
 #include <win/winreg.h>
 #include <win/winspool.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,61 @@ TEST_F(Favorites, AnOlderStoreIsBroughtUpToDateByTheFirstSheet) {
   EXPECT_NE(standard, std::string::npos) << listed;
   EXPECT_NE(previous, std::string::npos) << listed;
   EXPECT_LT(listed.find(kOfficeKey), standard);
+}
+
+// The PostScript flavour of the sample: its description ends with the
+// variant's features, which replace the sample's own (PDLKind "PS", the
+// Paper page's PostScript buttons).
+class PostScriptFavorites : public Favorites {
+ protected:
+  PostScriptFavorites() {
+    const std::filesystem::path driver = root_.c_drive("Windows/System32/spool/drivers/x64/3");
+    std::filesystem::copy_file(QV_SOURCE_DIR "/tests/fixtures/favorites/qvcm5500_ps.dxdi", driver / "qvcm5500_ps.dxdi");
+    std::ofstream(driver / "qvcm5500.dxd", std::ios::app) << "\n*INCLUDE: qvcm5500_ps.dxdi\n";
+    std::filesystem::remove(driver / "QV Color MFP 5500.dxdc");
+  }
+  std::string SaveDialogPS(const std::string& name, std::vector<std::string> then) {
+    std::vector<std::string> steps = {
+        "--page", "Paper", "--click", "BTN_T003_SaveSettingPS", "--type", "CMB_D018_SaveSettingName=" + name};
+    steps.insert(steps.end(), then.begin(), then.end());
+    return Sheet(steps);
+  }
+};
+
+TEST_F(PostScriptFavorites, TheLoadDialogAppliesASavedSetting) {
+  const ProgramRun pdl = Run({"options"});
+  ASSERT_NE(pdl.out.find("PDLKind/Page Description Language: *PS"), std::string::npos) << pdl.out;
+  // Saved on thick paper, the sheet itself cancelled.
+  const std::string saved =
+      Sheet({"--page", "Paper", "--select", "CMB_T003_MediaType=Thick", "--click", "BTN_T003_SaveSettingPS", "--type",
+             "CMB_D018_SaveSettingName=Office", "--ok", "--cancel"});
+  EXPECT_EQ(saved.find("message: "), std::string::npos) << saved;
+  EXPECT_NE(EntryOf(Store(), kOfficeKey).find("  MediaType = \"Thick\"\n"), std::string::npos) << Store();
+
+  const std::string loaded = Sheet({"--page", "Paper", "--click", "BTN_T003_LoadSetting", "--select",
+                                    "CMB_D019_LoadSettingName=Office", "--png", Path("d019.png"), "--ok", "--ok"});
+  EXPECT_EQ(loaded.find("message: "), std::string::npos) << loaded;
+  EXPECT_NE(loaded.find("stored MediaType=Thick\n"), std::string::npos) << loaded;
+}
+
+// Digits alone are no name; a new name past the most the description keeps
+// (three: "SettingNameSelect" has four options) is refused, a saved one may
+// be replaced.
+TEST_F(PostScriptFavorites, TheSaveDialogRefusesADigitsNameAndANameTooMany) {
+  const std::string digits = SaveDialogPS("1234", {"--ok", "--cancel", "--cancel"});
+  EXPECT_NE(digits.find("message: The entry for \"Saved Setting\" must be 1 to 31"), std::string::npos) << digits;
+  EXPECT_NE(Store().find("no saved settings"), std::string::npos);
+  for (const char* name : {"1234a", "Second", "Third"}) {
+    const std::string out = SaveDialogPS(name, {"--ok", "--ok"});
+    EXPECT_EQ(out.find("message: "), std::string::npos) << name << "\n" << out;
+  }
+  const std::string full = Store();
+  const std::string refused = SaveDialogPS("Fourth", {"--ok", "--cancel", "--cancel"});
+  EXPECT_EQ(Count(refused, "message: The value 3 cannot be used for \"Favorites\".\n"), 1u) << refused;
+  EXPECT_EQ(Store(), full);
+  const std::string replaced = SaveDialogPS("Second", {"--answer", "ok", "--ok", "--ok"});
+  EXPECT_NE(replaced.find("message: The value \"Second\" entered for \"Favorites\""), std::string::npos) << replaced;
+  EXPECT_NE(replaced.find("result: ok"), std::string::npos) << replaced;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/favorites/dlg_favorite_save_setting.h"
 
 #include "framework/constraints/cst_message_kinds.h"
+#include "ui/favorites/favorite_ui_info.h"
 #include "ui/favorites/ui_cmd_favorite.h"
 #include "ui/host/data_mgr.h"
 
@@ -14,8 +15,7 @@ using CCstMessage_NotLoaded = CCstValueMessage<CstBoxSpec{4192, 4193, kCstStyleW
 }  // namespace
 
 void ShowFavoriteStoreFailure(CDataMgr& dataMgr, HWND owner, const std::u16string& name, bool saving) {
-  std::u16string module;
-  dataMgr.GetDefaultResourceDllName("String", module);
+  const std::u16string module = FavoriteStringModule(dataMgr);
   if (saving)
     CCstMessage_NotSaved(&dataMgr, module, owner).ShowWithValues(name);
   else

@@ -4,18 +4,12 @@
 
 #include "framework/constraints/cst_message_kinds.h"
 #include "framework/jobcontrol/check_string_code.h"
+#include "ui/favorites/favorite_ui_info.h"
 #include "ui/favorites/ui_cmd_favorite.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/msg_info.h"
 
 namespace Qvpf {
-
-namespace {
-
-// The feature the saved-settings messages name.
-constexpr char kFavoritesFeature[] = "Favorites";
-
-}  // namespace
 
 // ---- CDspInfo_SaveSettings_EditComboBox
 
@@ -62,12 +56,6 @@ bool CEditComboBox_Favoriate_PCLMRQ::Init(CToolTip* toolTip) {
   return false;
 }
 
-std::u16string CEditComboBox_Favoriate_PCLMRQ::StringModule() const {
-  std::u16string module;
-  GetDataMgr()->GetDefaultResourceDllName("String", module);
-  return module;
-}
-
 void CEditComboBox_Favoriate_PCLMRQ::FocusBox() {
   if (HWND edit = GetEditHwnd() ? GetEditHwnd() : GetHwnd()) SetFocus(edit);
 }
@@ -81,7 +69,7 @@ bool CEditComboBox_Favoriate_PCLMRQ::Validate() {
   if (info == nullptr || info->GetState() != kDspStateNormal) return true;
   const std::u16string text = GetEditText();
   CDataMgr* dataMgr = GetDataMgr();
-  const std::u16string module = StringModule();
+  const std::u16string module = FavoriteStringModule(*dataMgr);
   if (!IsNameAcceptable(text, true)) {
     SetFlags(GetFlags() | kFlagReporting);
     CCstMessage_24(dataMgr, module, GetDlgHwnd(), GetKeyword()).Show();
@@ -92,7 +80,7 @@ bool CEditComboBox_Favoriate_PCLMRQ::Validate() {
   }
   CUICmd_Favorite store(dataMgr);
   if (store.IsDefaultFavorite(text)) {
-    CCstMessage_57(dataMgr, module, GetDlgHwnd(), kFavoritesFeature, text).Show();
+    CCstMessage_57(dataMgr, module, GetDlgHwnd(), kFavoritesMessageFeature, text).Show();
     FocusBox();
     return false;
   }
@@ -102,7 +90,7 @@ bool CEditComboBox_Favoriate_PCLMRQ::Validate() {
   if (dataMgr->GetOptionKeywords("SelectFavoriteName", slots) != S_OK) slots.clear();
   // A name already saved may always be saved again.
   if (names.size() >= slots.size() && !store.FavoriteExists(text)) {
-    CCstMessage_29(dataMgr, module, GetDlgHwnd(), kFavoritesFeature, static_cast<LONG>(slots.size())).Show();
+    CCstMessage_29(dataMgr, module, GetDlgHwnd(), kFavoritesMessageFeature, static_cast<LONG>(slots.size())).Show();
     FocusBox();
     return false;
   }
@@ -165,7 +153,7 @@ LRESULT CEditComboBox_Favoriate_PCLMRQ::OnEditKillFocus(CMsgInfo* message) {
   const std::u16string text = info->GetText();
   HWND edit = GetEditHwnd();
   if (!text.empty() && !IsNameAcceptable(text, false)) {
-    CCstMessage_24(GetDataMgr(), StringModule(), GetDlgHwnd(), GetKeyword()).Show();
+    CCstMessage_24(GetDataMgr(), FavoriteStringModule(*GetDataMgr()), GetDlgHwnd(), GetKeyword()).Show();
     if (edit != nullptr) SendMessageW(edit, EM_UNDO, 0, 0);
     FocusBox();
   } else if (info->StoreValue()) {

@@ -45,7 +45,6 @@ class CEditComboBox_Favoriate_PCLMRQ : public CEditComboBox_Favorite {
   static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
 
  private:
-  std::u16string StringModule() const;
   void FocusBox();
 
   std::u16string m_lastAccepted;
