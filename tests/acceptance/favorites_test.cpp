@@ -221,4 +221,19 @@ TEST_F(PostScriptFavorites, TheSaveDialogRefusesADigitsNameAndANameTooMany) {
   EXPECT_NE(replaced.find("result: ok"), std::string::npos) << replaced;
 }
 
+// Delete takes only a saved name, and asks first.
+TEST_F(PostScriptFavorites, DeleteRemovesTheChosenSavedSetting) {
+  SaveDialogPS("Office", {"--ok", "--ok"});
+  ASSERT_FALSE(EntryOf(Store(), kOfficeKey).empty());
+  // The placeholder is chosen when the dialog opens: Delete is greyed.
+  const ProgramRun greyed =
+      Run({"sheet", "--page", "Paper", "--click", "BTN_T003_LoadSetting", "--click", "BTN_D019_DeleteSetting"});
+  EXPECT_NE(greyed.exit_code, 0) << greyed.out;
+  const std::string deleted =
+      Sheet({"--page", "Paper", "--click", "BTN_T003_LoadSetting", "--select", "CMB_D019_LoadSettingName=Office",
+             "--answer", "ok", "--click", "BTN_D019_DeleteSetting", "--cancel", "--cancel"});
+  EXPECT_NE(deleted.find("message: Do you want to use \"Office\"?"), std::string::npos) << deleted;
+  EXPECT_TRUE(EntryOf(Store(), kOfficeKey).empty()) << Store();
+}
+
 }  // namespace
