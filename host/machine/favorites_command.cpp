@@ -7,6 +7,7 @@
 #include <win/winreg.h>
 #include <win/winspool.h>
 
+#include "framework/base/scoped_reg_key.h"
 #include "framework/base/text_convert.h"
 #include "host/machine/sample_printer.h"
 
@@ -18,24 +19,6 @@ constexpr char kFavoritesUsage[] = "usage: qvhost --root <machine-root> favorite
 constexpr DWORD kNameChars = 256;
 // How deep below "Software" the driver's per-user root may lie.
 constexpr int kRootDepth = 3;
-
-// An open key that closes itself.
-class FavoritesKey {
- public:
-  FavoritesKey() = default;
-  ~FavoritesKey() {
-    if (key_) RegCloseKey(key_);
-  }
-  FavoritesKey(const FavoritesKey&) = delete;
-  FavoritesKey& operator=(const FavoritesKey&) = delete;
-  bool Open(HKEY parent, const std::u16string& path) {
-    return RegOpenKeyExW(parent, path.c_str(), 0, KEY_READ, &key_) == ERROR_SUCCESS;
-  }
-  HKEY get() const { return key_; }
-
- private:
-  HKEY key_ = nullptr;
-};
 
 std::vector<std::u16string> SubKeys(HKEY key) {
   std::vector<std::u16string> names;
@@ -115,10 +98,10 @@ bool ReadPrinterId(const std::u16string& printer, std::u16string& id) {
 // the description put the driver's root.
 std::optional<std::u16string> FindStore(const std::u16string& below, const std::u16string& id, int depth) {
   const std::u16string candidate = below + u"\\" + id + u"\\Favorite";
-  if (FavoritesKey store; store.Open(HKEY_CURRENT_USER, candidate)) return candidate;
+  if (Qvpf::ScopedRegKey store; store.Open(HKEY_CURRENT_USER, candidate, KEY_READ)) return candidate;
   if (depth == 0) return std::nullopt;
-  FavoritesKey key;
-  if (!key.Open(HKEY_CURRENT_USER, below)) return std::nullopt;
+  Qvpf::ScopedRegKey key;
+  if (!key.Open(HKEY_CURRENT_USER, below, KEY_READ)) return std::nullopt;
   for (const std::u16string& child : SubKeys(key.get()))
     if (auto found = FindStore(below + u"\\" + child, id, depth - 1)) return found;
   return std::nullopt;
@@ -156,8 +139,8 @@ int Favorites(const std::vector<std::string>& arguments, std::ostream& out, std:
     return 1;
   }
   const std::optional<std::u16string> store = FindStore(u"Software", id, kRootDepth);
-  FavoritesKey key;
-  if (!store || !key.Open(HKEY_CURRENT_USER, *store)) {
+  Qvpf::ScopedRegKey key;
+  if (!store || !key.Open(HKEY_CURRENT_USER, *store, KEY_READ)) {
     out << "printer " << Qvpf::WideToUtf8(printer) << ": no saved settings\n";
     return 0;
   }
@@ -165,9 +148,9 @@ int Favorites(const std::vector<std::string>& arguments, std::ostream& out, std:
   for (const ShownValue& value : Values(key.get())) out << value.name << " = " << value.text << "\n";
   std::vector<Entry> entries;
   for (const std::u16string& name : SubKeys(key.get())) {
-    FavoritesKey entryKey;
+    Qvpf::ScopedRegKey entryKey;
     Entry entry{name, {}, std::nullopt};
-    if (entryKey.Open(key.get(), name)) entry.values = Values(entryKey.get());
+    if (entryKey.Open(key.get(), name, KEY_READ)) entry.values = Values(entryKey.get());
     entry.order = OrderOf(entry.values);
     entries.push_back(std::move(entry));
   }
