@@ -408,8 +408,10 @@ void CUICmd_Favorite::ReconcileHeaderFooter(IFavoriteInterfaceForCstMsg& saved, 
     std::u16string savedPosition;
     const bool hasPosition = saved.GetSavedValue(pair.position, savedPosition);
     if (savedPrint != CurrentValueOf(dataMgr, pair.print)) {
-      // The header or footer stays where it prints now.
-      keep(pair.position, currentPosition);
+      // The header or footer stays where it prints now; without a current
+      // position there is nothing to hold on to, and no empty option goes in.
+      changedFlag = true;
+      if (!currentPosition.empty()) solutions.SetSolution(pair.position, WideToUtf8(currentPosition));
       changed.push_back(pair.print);
       if (hasPosition) changed.push_back(pair.position);
     } else if (hasPosition && savedPosition != currentPosition) {

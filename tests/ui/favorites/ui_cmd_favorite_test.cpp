@@ -217,18 +217,36 @@ TEST_F(FavoriteStore, TheSavedFeaturesLeaveOutWhatNoEntryMayHold) {
 }
 
 // While the header and footer are kept, the saved ones give way to the
-// current ones.
-TEST_F(FavoriteStore, KeptHeaderAndFooterLeaveTheSolutionsAloneWhenOff) {
+// current ones: each saved value that differs puts the current one into the
+// solutions, and no empty option goes in.
+TEST_F(FavoriteStore, KeptHeaderAndFooterGiveWayToTheCurrentOnes) {
   CUICmd_Favorite store(&data());
   SaveUserEntry(store, u"Office", u"");
+  CCurrentUserRegAccess entry(store.EntryKeyPath(u"Office"));
+  ASSERT_TRUE(entry.SetString(u"HFFontSize", u"12"));
+  ASSERT_TRUE(entry.SetString(u"HFDateToPrint", u"On"));
   Qvpf::CFavoriteFromReg saved(store, u"Office");
-  Qvpf::CFinalSolutionsInfo solutions;
-  std::vector<std::string> changed;
-  bool changedFlag = false;
-  Set("IsEnableChangeHF", "False");
-  store.ReconcileHeaderFooter(saved, solutions, changed, changedFlag);
-  EXPECT_FALSE(changedFlag);
-  EXPECT_TRUE(solutions.GetSolutions().empty());
+  const struct {
+    const char* keep;
+    bool changed;
+  } cases[] = {{"False", false}, {"True", true}};
+  for (const auto& c : cases) {
+    Set("IsEnableChangeHF", c.keep);
+    Qvpf::CFinalSolutionsInfo solutions;
+    std::vector<std::string> changed;
+    bool changedFlag = false;
+    store.ReconcileHeaderFooter(saved, solutions, changed, changedFlag);
+    EXPECT_EQ(changedFlag, c.changed) << c.keep;
+    if (!c.changed) {
+      EXPECT_TRUE(solutions.GetSolutions().empty());
+      continue;
+    }
+    // The sample has no date position: the switch is named, no option set.
+    EXPECT_EQ(changed, (std::vector<std::string>{"HFDateToPrint", "HFFontSize"}));
+    ASSERT_EQ(solutions.GetSolutions().size(), 1u);
+    EXPECT_EQ(solutions.GetSolutions()[0].feature, "HFFontSize");
+    EXPECT_EQ(solutions.GetSolutions()[0].option, "10");
+  }
 }
 
 }  // namespace
