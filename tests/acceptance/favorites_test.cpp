@@ -99,10 +99,17 @@ TEST_F(Favorites, ARefusedNameOrAFullStoreKeepsTheDialogOpenAndTheStoreAsItWas) 
   EXPECT_EQ(shown.width, dialog.width);
   EXPECT_EQ(shown.height, dialog.height);
   EXPECT_EQ(Store(), before);
+  // A predefined entry's name is no user's.
+  const std::string predefined = SaveDialog("Standard", "", {"--ok", "--cancel", "--cancel"});
+  EXPECT_NE(predefined.find("message: The value \"Standard\" cannot be used for \"Favorites\".\n"), std::string::npos)
+      << predefined;
+  EXPECT_EQ(Store(), before);
+  // A name is cut while typing to the 20 bytes the description allows.
+  SaveDialog("Accounting Department", "", {"--ok", "--ok"});
+  EXPECT_NE(Store().find("\"Accounting Departmen\"\n"), std::string::npos) << Store();
 
   // "SelectFavoriteName" has three options: three user entries at most.
   SaveDialog("Second", "", {"--ok", "--ok"});
-  SaveDialog("Third", "", {"--ok", "--ok"});
   const std::string full = Store();
   const std::string refused = SaveDialog("Fourth", "", {"--ok", "--cancel", "--cancel"});
   EXPECT_EQ(Count(refused, "message: The value 3 cannot be used for \"Favorites\".\n"), 1u) << refused;

@@ -87,6 +87,19 @@ TEST_F(FavoriteStore, AnEntryKeepsOnlyWhatDiffersFromTheDefaultAndAlwaysDuplex) 
   EXPECT_TRUE(store.HasComment(u"Empty"));
 }
 
+// A paper size goes with the form it names and the form's kind.
+TEST_F(FavoriteStore, APaperSizeIsKeptWithItsForm) {
+  CUICmd_Favorite store(&data());
+  SaveUserEntry(store, u"Office", u"");
+  Set("SelectedFormType", "Local");
+  ASSERT_TRUE(store.SetFavoritePaperSize(u"Office", "PaperSize", u"A3"));
+  const Values values = EntryValues(u"Office");
+  EXPECT_EQ(values.at(u"PaperSize"), u"A3");
+  EXPECT_EQ(values.at(u"SelectedFormName"), u"A3");
+  EXPECT_EQ(values.at(u"SelectedFormType"), u"Local");
+  EXPECT_FALSE(store.SetFavoritePaperSize(u"Standard", "PaperSize", u"A3"));
+}
+
 // Passcodes and passwords would lie in the registry in the clear.
 TEST_F(FavoriteStore, PasscodesAndPasswordsAreNeverWritten) {
   CUICmd_Favorite store(&data());
