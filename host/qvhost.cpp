@@ -14,6 +14,7 @@
 #include "host/coreui/sheets_command.h"
 #include "host/devices/devices_command.h"
 #include "host/machine/describe.h"
+#include "host/machine/favorites_command.h"
 #include "host/machine/machine_paths.h"
 #include "host/machine/options.h"
 #include "host/machine/printer_list.h"
@@ -108,6 +109,11 @@ int Escape(Arguments arguments) {
   return qvhost::Escape(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
 }
 
+// Saved settings.
+int Favorites(Arguments arguments) {
+  return qvhost::Favorites(std::vector<std::string>(arguments.begin(), arguments.end()), std::cout, std::cerr);
+}
+
 struct Command {
   std::string_view name;
   const char* help;
@@ -176,6 +182,11 @@ constexpr Command kCommands[] = {
      "ExtEscape on the printer's DC once the document has started, each answer and output printed in hex, then "
      "the document's pages; the job's bytes written to the file",
      false, true, Escape},
+    // Saved settings.
+    {"favorites",
+     "[--printer <name>]: the printer's saved settings as the user's registry holds them: the store key, its "
+     "\"DriverVersion\" and each entry's key, name and values, in their \"Order\"",
+     false, true, Favorites},
 };
 
 int Usage() {

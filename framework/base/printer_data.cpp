@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "framework/base/driver_info.h"
+#include "framework/base/full_access_printer.h"
 
 namespace Qvpf {
 
@@ -215,16 +216,28 @@ bool NewUuidText(std::u16string& text) {
 
 }  // namespace
 
+bool IsUsablePrinterId(const std::u16string& id) {
+  return !id.empty() &&
+         std::none_of(id.begin(), id.end(), [](char16_t c) { return c == u'\\' || c < 0x20 || c == 0x7F; });
+}
+
 bool GetOrCreatePrinterId(HANDLE printer, std::u16string* id) {
   std::u16string stored;
-  if (GetPrinterDataString(printer, {}, kPrinterIdValue, stored)) {
+  if (GetPrinterDataString(printer, {}, kPrinterIdValue, stored) && IsUsablePrinterId(stored)) {
     if (id) *id = std::move(stored);
     return true;
   }
   std::u16string uuid;
   if (!NewUuidText(uuid)) return false;
-  std::u16string created = GetPrinterDriverName(printer) + u":" + uuid;
-  if (!StorePrinterId(printer, created)) return false;
+  // The driver name goes in only when it keeps the identity one key name.
+  const std::u16string driver = GetPrinterDriverName(printer);
+  std::u16string created = IsUsablePrinterId(driver) ? driver + u":" + uuid : uuid;
+  // A sheet's handle may only read printer data; the identity is the
+  // printer's, so it is written through a handle of full access then.
+  if (!StorePrinterId(printer, created)) {
+    const UniquePrinter full = OpenFullAccessPrinter(printer);
+    if (!full || !StorePrinterId(full.get(), created)) return false;
+  }
   if (id) *id = std::move(created);
   return true;
 }

@@ -50,7 +50,11 @@ bool DeletePrinterDataValue(HANDLE printer, const std::u16string& subkey, const 
 
 // The printer's identity: driver name, ":" and a UUID, kept in "PRNID".
 bool StorePrinterId(HANDLE printer, const std::u16string& id);
-// Answers the stored identity, or creates and stores one when there is none.
+// An identity names one registry key: not empty, no "\\" and no control
+// characters.
+bool IsUsablePrinterId(const std::u16string& id);
+// Answers the stored identity, or creates and stores one when there is none
+// or the stored one is no usable key name.
 bool GetOrCreatePrinterId(HANDLE printer, std::u16string* id = nullptr);
 
 }  // namespace Qvpf

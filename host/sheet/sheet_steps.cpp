@@ -293,6 +293,9 @@ bool SheetSteps::TypeInto(HWND control, const std::string& text) {
     return ui::Type(control, Qvpf::Utf8ToWide(text));
   }
   SetFocus(control);
+  // What the focus change posted (a page refresh after the box left) runs
+  // before the typing, as it would between a click and the first key.
+  ui::PumpMessages();
   SendMessageW(control, EM_SETSEL, 0, -1);
   const std::u16string wide = Qvpf::Utf8ToWide(text);
   SendMessageW(control, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));

@@ -50,6 +50,8 @@
 #define UDS_ALIGNRIGHT 0x0004
 #define UDS_AUTOBUDDY 0x0010
 #define UDS_ARROWKEYS 0x0020
+/* Saved settings: the editable name box scrolls its text */
+#define CBS_AUTOHSCROLL 0x0040L
 
 // The graphics page's image-type list and the density dialog's hidden
 // cell items.

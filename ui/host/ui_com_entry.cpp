@@ -13,6 +13,7 @@
 #include "ui/dialogs/device_readback_escape.h"
 #include "ui/dialogs/dlg_about.h"
 #include "ui/dialogs/pro_file_settings.h"
+#include "ui/favorites/favorite_classes.h"
 #include "ui/host/device_capabilities.h"
 #include "ui/host/oem_ui.h"
 #include "ui/host/print_ticket_provider.h"
@@ -55,6 +56,8 @@ __attribute__((constructor)) void AttachProcess() {
   // The colour-profile page.
   RegisterProFileSettingsClasses();
   RegisterAboutDialogs();
+  // Saved settings.
+  RegisterFavoriteClasses();
 }
 
 __attribute__((destructor)) void DetachProcess() { OutputDebugStringW(u"UI Process detach.\n"); }

@@ -432,6 +432,38 @@ TEST_F(PrinterDataTest, StoredPrinterIdIsAnsweredAsItIs) {
   EXPECT_EQ(id, u"set by hand");
 }
 
+// The identity names a key of the user's registry: a stored one that would
+// climb out of it or split into several keys is replaced by a new one, which
+// is kept from then on.
+TEST_F(PrinterDataTest, AStoredIdThatIsNoKeyNameIsReplaced) {
+  for (const std::u16string bad : {u"..\\..\\Other", u"a\nb"}) {
+    ASSERT_TRUE(StorePrinterId(printer(), bad));
+    std::u16string id;
+    ASSERT_TRUE(GetOrCreatePrinterId(printer(), &id));
+    EXPECT_NE(id, bad);
+    EXPECT_TRUE(IsUsablePrinterId(id));
+    std::u16string stored;
+    ASSERT_TRUE(GetPrinterDataString(printer(), {}, u"PRNID", stored));
+    EXPECT_EQ(stored, id);
+  }
+}
+
+// A sheet opens the printer to use it, not to change its data; the identity
+// is made all the same.
+TEST_F(PrinterDataTest, APrinterOpenedForUseStillGetsItsId) {
+  std::u16string name = machine_.printer_name();
+  HANDLE user = nullptr;
+  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ACCESS_USE};
+  ASSERT_TRUE(OpenPrinterW(name.data(), &user, &access));
+  EXPECT_FALSE(StorePrinterId(user, u"refused"));
+  std::u16string id;
+  EXPECT_TRUE(GetOrCreatePrinterId(user, &id));
+  ClosePrinter(user);
+  std::u16string stored;
+  ASSERT_TRUE(GetPrinterDataString(printer(), {}, u"PRNID", stored));
+  EXPECT_EQ(stored, id);
+}
+
 TEST_F(PrinterDataTest, EveryPrinterGetsItsOwnId) {
   std::u16string first;
   ASSERT_TRUE(GetOrCreatePrinterId(printer(), &first));

@@ -128,7 +128,10 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        // The graphics page's density, image settings and print position.
        "TargetColor", "ElementSettingsMode", "LightnessAll", "ContrastAll", "SaturationAll", "LightnessImage",
        "ContrastImage", "SaturationImage", "LightnessText", "ContrastText", "SaturationText", "LightnessGraph",
-       "ContrastGraph", "SaturationGraph", "SpecifyPrintPosition", "PrintPosition", "LeftRightShift", "UpDownShift"},
+       "ContrastGraph", "SaturationGraph", "SpecifyPrintPosition", "PrintPosition", "LeftRightShift", "UpDownShift",
+       // Saved settings.
+       "FavoriteDefaultList", "FavoriteNameSelect", "FavoriteCommentSave", "FavoriteCurrentSelName",
+       "SelectFavoriteName", "IsFavoriteChanged", "IsEnableChangeHF", "SettingNameSelect", "Favorites"},
       // The trays' papers the read-back from the printer fills.
       {"HardDisk", "SelectAccountingID", "DuplexOption", "Finisher", "HolePunchingSettings", "TrayComposition",
        "InstalledMemory", "RamDisk", "PaperSize_Tray1", "PaperSize_Tray7", "PaperDirection_Tray1", "PaperType_Tray1",
