@@ -45,5 +45,14 @@
 #define UDS_ALIGNRIGHT 0x0004
 #define UDS_AUTOBUDDY 0x0010
 #define UDS_ARROWKEYS 0x0020
+/* The custom paper forms dialog and the margins editor. */
+#define WS_BORDER 0x00800000L
+#define SS_OWNERDRAW 0x000DL
+#define LBS_NOTIFY 0x0001L
+#define LBS_OWNERDRAWFIXED 0x0010L
+#define LBS_HASSTRINGS 0x0040L
+#define LVS_REPORT 0x0001
+#define LVS_SINGLESEL 0x0004
+#define LVS_SHOWSELALWAYS 0x0008
 
 #endif

@@ -4,6 +4,7 @@
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/combo_box.h"
+#include "ui/controls/custom_form_entry.h"
 #include "ui/controls/edit_box.h"
 #include "ui/controls/edit_combo_box.h"
 #include "ui/controls/list_box.h"
@@ -14,6 +15,8 @@
 #include "ui/controls/static_text.h"
 #include "ui/controls/time_ctrl.h"
 #include "ui/controls/tree_view.h"
+#include "ui/dialogs/custom_form_buttons.h"
+#include "ui/dialogs/custom_form_dialog.h"
 #include "ui/host/ctr_creator.h"
 
 namespace Qvpf {
@@ -109,12 +112,24 @@ constexpr ControlClass kControlClasses[] = {
     {"CSelectOptionBitmap", &CSelectOptionBitmap::Make},
     {"CActionBitmap", &CActionBitmap::Make},
     {"CBitmapCtrl_OutputColor", &CSelectOptionBitmap::Make},
+    // The custom paper forms dialog.
+    {"CSpinEditBox_Decimal_CustomForm", &CSpinEditBox_Decimal_CustomForm::Make},
+    {"CEditBox_CustomFormName", &CEditBox_CustomFormName::Make},
+    {"CStaticText_FormInfo", &CStaticText::MakeAs<CStaticText_FormInfo>},
+    {"CButton_SaveCustomForm", &CButton_SaveCustomForm::Make},
+    {"CButton_DeleteCustomForm", &CButton_DeleteCustomForm::Make},
+    {"CCheckBox_AddCustomForm", &CCheckBox_AddCustomForm::Make},
+    {"CCheckBox_ShareCustomForm", &CCheckBox_ShareCustomForm::Make},
+    {"CButton_CustomFormOK", &CButton_CustomFormOK::Make},
+    {"CButton_CustomFormCancel", &CButton_CustomFormCancel::Make},
 };
 
 }  // namespace
 
 void RegisterBuiltControlClasses() {
   for (const ControlClass& entry : kControlClasses) CCtrCreator::RegisterControlClass(entry.name, entry.maker);
+  // The dialogs whose classes live with their controls.
+  RegisterCustomFormDialog();
 }
 
 }  // namespace Qvpf
