@@ -77,7 +77,9 @@ bool ReadCoreCustomSizeLimits(CDataMgr& dataMgr, std::array<int, 4>& limits) {
   CustomSizeParameter entries[2];
   std::memcpy(entries, value, sizeof entries);
   // A minimum keeps any part of a tenth it has, a maximum drops it.
-  const auto minimum = [](LONG micrometres) { return static_cast<int>(micrometres / 100 + (micrometres % 100 ? 1 : 0)); };
+  const auto minimum = [](LONG micrometres) {
+    return static_cast<int>(micrometres / 100 + (micrometres % 100 ? 1 : 0));
+  };
   limits = {minimum(entries[0].minimum), static_cast<int>(entries[0].maximum / 100), minimum(entries[1].minimum),
             static_cast<int>(entries[1].maximum / 100)};
   return true;
@@ -88,9 +90,8 @@ bool ReadCoreCustomSizeLimits(CDataMgr& dataMgr, std::array<int, 4>& limits) {
 bool CSpinEditBox_Decimal_CustomForm::s_checking = false;
 
 std::unique_ptr<CCtrlBase> CSpinEditBox_Decimal_CustomForm::Make(const CCtrlArgs& args) {
-  return std::make_unique<CSpinEditBox_Decimal_CustomForm>(args.info, args.dataMgr, args.dialog, args.name,
-                                                           args.decimalPlaces, static_cast<int>(args.scale),
-                                                           args.unitFlag);
+  return std::make_unique<CSpinEditBox_Decimal_CustomForm>(
+      args.info, args.dataMgr, args.dialog, args.name, args.decimalPlaces, static_cast<int>(args.scale), args.unitFlag);
 }
 
 template <typename Warn>
@@ -199,8 +200,8 @@ LRESULT CSpinEditBox_Decimal_CustomForm::OnKillFocus(CMsgInfo* message) {
   // A stored form outside today's limits: the nearest limit takes its place.
   const int corrected = std::clamp(shown, minimum, maximum);
   WarnChecked([&] {
-    CCstMessage_86(GetDataMgr(), StringModule(), GetDlgHwnd()).ShowWithValues(GetKeyword(), typed,
-                                                                              FormatValue(corrected));
+    CCstMessage_86(GetDataMgr(), StringModule(), GetDlgHwnd())
+        .ShowWithValues(GetKeyword(), typed, FormatValue(corrected));
   });
   SetText(FormatValue(corrected));
   KeepFocus();

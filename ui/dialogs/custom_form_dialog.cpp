@@ -16,7 +16,9 @@ namespace Qvpf {
 CDlgCustomForm::CDlgCustomForm(CSystemUIInfo* info, CDataMgr* dataMgr, bool editable, std::string name)
     : CDspDlg(info, dataMgr, editable, std::move(name)), m_pForm(FormsOf(*dataMgr)) {}
 
-DWORD CDlgCustomForm::SheetKind() const { return GetUIInfo() != nullptr ? GetUIInfo()->GetSheetKind() : kSheetDocument; }
+DWORD CDlgCustomForm::SheetKind() const {
+  return GetUIInfo() != nullptr ? GetUIInfo()->GetSheetKind() : kSheetDocument;
+}
 
 void CDlgCustomForm::PostRefresh() { PostMessageW(GetHwnd(), kMsgRefreshControls, 0, 0); }
 

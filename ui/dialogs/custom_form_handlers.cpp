@@ -26,8 +26,7 @@ bool IsReadOnlyDatabase(CForm& forms) { return forms.GetFormDbAccess() == CForm:
 
 bool CCstHandler_CustomForm::FindSelectedForm(PaperFormInfo& form) const {
   const std::string selected = CurrentText(*m_pDataMgr, "CustomFormListView");
-  return m_pForms != nullptr && !selected.empty() && selected != "None" &&
-         m_pForms->FindFormByOption(selected, form);
+  return m_pForms != nullptr && !selected.empty() && selected != "None" && m_pForms->FindFormByOption(selected, form);
 }
 
 bool CCstHandler_AddCustomForm::CommonFullWithLocalRoom(bool sharing) const {

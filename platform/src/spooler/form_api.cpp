@@ -1,7 +1,7 @@
 // The forms database through a printer handle: listing, reading, adding,
 // changing and deleting forms at level 1.
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <string>

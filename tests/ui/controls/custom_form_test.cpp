@@ -30,16 +30,3 @@ TEST_F(CustomFormFields, TheCustomSizeOpensTheDialog) {
 }
 
 }  // namespace
-
-namespace {
-TEST_F(CustomFormFields, Debug) {
-  Qvpf::InitNewFormFields(data(), Qvpf::kSheetDocument);
-  Qvpf::CForm* forms = Qvpf::FormsOf(data());
-  ASSERT_NE(forms, nullptr);
-  EXPECT_EQ(forms->GetCommonFormCount(), 0u);
-  EXPECT_EQ(forms->GetMaxCommonForms(&data()), 20);
-  EXPECT_EQ(forms->GetFormDbAccess(), 3u);
-  EXPECT_EQ(Current("AddCustomForm"), "On");
-  EXPECT_EQ(Current("Units"), "Millimeter");
-}
-}
