@@ -199,6 +199,9 @@ bool SheetSteps::TypeInto(HWND control, const std::string& text) {
     return ui::Type(control, Qvpf::Utf8ToWide(text));
   }
   SetFocus(control);
+  // What the focus change brings (the box left stores its entry and the
+  // window refreshes) comes before the typing, as it does for a person.
+  ui::PumpMessages();
   SendMessageW(control, EM_SETSEL, 0, -1);
   const std::u16string wide = Qvpf::Utf8ToWide(text);
   SendMessageW(control, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));

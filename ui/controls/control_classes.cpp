@@ -9,6 +9,7 @@
 #include "ui/controls/edit_combo_box.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_view.h"
+#include "ui/controls/margins_controls.h"
 #include "ui/controls/radio_buttons.h"
 #include "ui/controls/slider_ctrl.h"
 #include "ui/controls/spin_edit_box.h"
@@ -122,6 +123,13 @@ constexpr ControlClass kControlClasses[] = {
     {"CCheckBox_ShareCustomForm", &CCheckBox_ShareCustomForm::Make},
     {"CButton_CustomFormOK", &CButton_CustomFormOK::Make},
     {"CButton_CustomFormCancel", &CButton_CustomFormCancel::Make},
+    // The margins editor.
+    {"CListBox_MarginsEntry", &CListBox_MarginsEntry::Make},
+    {"CComboBox_MarginsPaperSize", &CComboBox_MarginsPaperSize::Make},
+    {"CSpinEditBox_MarginLeft", &CSpinEditBox_MarginLeft::Make},
+    {"CSpinEditBox_MarginRight", &CSpinEditBox_MarginRight::Make},
+    {"CSpinEditBox_MarginTop", &CSpinEditBox_MarginTop::Make},
+    {"CSpinEditBox_MarginBottom", &CSpinEditBox_MarginBottom::Make},
 };
 
 }  // namespace

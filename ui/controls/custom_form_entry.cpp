@@ -12,6 +12,7 @@
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
 #include "ui/host/msg_info.h"
+#include "ui/host/page_predicates.h"
 
 namespace Qvpf {
 namespace {
@@ -53,7 +54,7 @@ bool IsEditNotification(const CMsgInfo* message, WORD code) {
 }
 
 void EnableSave(CDataMgr& dataMgr, CMsgInfo* message) {
-  if (CurrentText(dataMgr, "SaveCustomForm") != "Disable") return;
+  if (ReadOptionText(dataMgr, "SaveCustomForm") != "Disable") return;
   dataMgr.SetCurrentOptionA("SaveCustomForm", "Enable");
   if (message != nullptr) message->PostRefreshOnce();
 }
@@ -61,7 +62,7 @@ void EnableSave(CDataMgr& dataMgr, CMsgInfo* message) {
 }  // namespace
 
 bool UsesCoreCustomSizeLimits(CDataMgr& dataMgr) {
-  if (CurrentText(dataMgr, "PDLKind") != "PS") return false;
+  if (ReadOptionText(dataMgr, "PDLKind") != "PS") return false;
   std::string version;
   if (dataMgr.GetGlobalAttributeText("*DXDSpecVersion:", version) != S_OK) return true;
   return kDescriptionLimitsVersion - std::strtod(version.c_str(), nullptr) >= kVersionTolerance;
@@ -213,12 +214,12 @@ bool CSpinEditBox_Decimal_CustomForm::Validate() {
   CDspInfo* info = GetDspInfo();
   if (info == nullptr) return true;
   std::u16string text = GetText();
-  if (FilterInput(text) && CurrentText(*GetDataMgr(), "DisplayOversizedPaper") != "On") {
+  if (FilterInput(text) && ReadOptionText(*GetDataMgr(), "DisplayOversizedPaper") != "On") {
     WarnChecked([&] { WarnWhileValidating(); });
     KeepFocus();
     return false;
   }
-  info->SetValue(ToStored(GetDisplayValue()));
+  if (!ShowsStoredValue()) info->SetValue(ToStored(GetDisplayValue()));
   info->StoreValue();
   return true;
 }

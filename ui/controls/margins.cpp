@@ -10,7 +10,6 @@
 namespace Qvpf {
 namespace {
 
-constexpr char kNotDefined[] = "NotDefined";
 constexpr char kOtherSizesPaper[] = "dummy";
 constexpr const char* kMarginSides[] = {"_Left", "_Right", "_Top", "_Bottom"};
 
@@ -20,10 +19,9 @@ LONG ReadMargin(CDataMgr& dataMgr, const std::string& feature) {
   return value;
 }
 
-// Thousandths of a millimetre to tenths, rounded.
-LONG ToTenths(LONG micrometres) { return (micrometres + 50) / 100; }
-
 }  // namespace
+
+LONG MicrometresToTenths(LONG micrometres) { return (micrometres + 50) / 100; }
 
 std::string CMargins::EntryPrefix(int number) {
   return number <= kMarginsEntryCount ? "MarginsEntry" + std::to_string(number) : std::string("Margins");
@@ -77,10 +75,11 @@ void CheckMarginEntries(CDataMgr& dataMgr) {
   for (int number = 1; number <= kMarginsEntryCount; ++number) {
     const std::string paper = margins.GetEntry(number);
     RECT entry{};
-    if (paper.empty() || paper == kNotDefined || !margins.FindEntry(number, entry)) continue;
+    if (paper.empty() || paper == kMarginsNotDefined || !margins.FindEntry(number, entry)) continue;
     const std::unique_ptr<CPaperInfo> info = CPaperInfo::Create(manager, paper);
     if (!info || info->width <= 0 || info->length <= 0) continue;
-    if (entry.left + entry.right >= ToTenths(info->width) || entry.top + entry.bottom >= ToTenths(info->length))
+    if (entry.left + entry.right >= MicrometresToTenths(info->width) ||
+        entry.top + entry.bottom >= MicrometresToTenths(info->length))
       margins.ResetEntryToDefaults(number);
   }
 }

@@ -16,6 +16,11 @@ class CDataMgr;
 
 inline constexpr int kMarginsEntryCount = 6;
 inline constexpr int kMarginsOtherSizesEntry = 7;
+// The paper of an entry that has none.
+inline constexpr char kMarginsNotDefined[] = "NotDefined";
+
+// Thousandths of a millimetre (paper sizes) to tenths (margins), rounded.
+LONG MicrometresToTenths(LONG micrometres);
 
 class CMargins {
  public:

@@ -12,6 +12,7 @@
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
 #include "ui/host/msg_info.h"
+#include "ui/host/page_predicates.h"
 #include "ui/host/system_ui_info.h"
 
 namespace Qvpf {
@@ -84,7 +85,7 @@ bool CButton_SaveCustomForm::BuildFormFromFields(PaperFormInfo& form) {
   form.width = width * kFormUnitsPerField;
   form.length = length * kFormUnitsPerField;
   form.imageableArea = {0, form.length, form.width, 0};
-  form.formType = CurrentText(dataMgr, "ShareCustomForm") == "On" ? kFormTypeCommon : kFormTypeLocal;
+  form.formType = ReadOptionText(dataMgr, "ShareCustomForm") == "On" ? kFormTypeCommon : kFormTypeLocal;
   form.optionKeyword.clear();
   form.formFlags = FORM_USER;
   form.formId = 0;
@@ -93,7 +94,7 @@ bool CButton_SaveCustomForm::BuildFormFromFields(PaperFormInfo& form) {
 
 bool CButton_SaveCustomForm::CheckMarginsForForm(const PaperFormInfo& form) {
   CDataMgr& dataMgr = *GetDataMgr();
-  if (CurrentText(dataMgr, "PDLKind") == "PS" || IsOnDeviceSheet(*this)) return false;
+  if (ReadOptionText(dataMgr, "PDLKind") == "PS" || IsOnDeviceSheet(*this)) return false;
   const CMargins margins(&dataMgr);
   int chosen = kMarginsOtherSizesEntry;
   for (int number = 1; number <= kMarginsEntryCount && chosen == kMarginsOtherSizesEntry; ++number) {
@@ -138,7 +139,7 @@ LRESULT CButton_SaveCustomForm::OnCommand(CMsgInfo* message) {
   PaperFormInfo form;
   bool saved = false;
   if (BuildFormFromFields(form)) {
-    const bool adding = CurrentText(dataMgr, "AddCustomForm") == "On";
+    const bool adding = ReadOptionText(dataMgr, "AddCustomForm") == "On";
     DWORD flags = 0;
     if (forms->IsFormNameTaken(form.formName, form.formType, flags)) {
       form.formFlags = flags;
@@ -175,7 +176,7 @@ LRESULT CButton_DeleteCustomForm::OnCommand(CMsgInfo* message) {
   if (!IsClick(message)) return 0;
   CDataMgr& dataMgr = *GetDataMgr();
   CForm* forms = FormsOf(dataMgr);
-  const std::string selected = CurrentText(dataMgr, "CustomFormListView");
+  const std::string selected = ReadOptionText(dataMgr, "CustomFormListView");
   PaperFormInfo form;
   if (forms == nullptr || selected.empty() || selected == "None" || !forms->FindFormByOption(selected, form)) return 0;
   CCstMessage_97 question(&dataMgr, StringModuleOf(dataMgr), GetDlgHwnd());
@@ -210,7 +211,7 @@ LRESULT CCheckBox_AddCustomForm::OnCommand(CMsgInfo* message) {
   CCstMessageCreator_AddCustomForm creator(&dataMgr, StringModuleOf(dataMgr), GetDlgHwnd());
   const bool checked = IsDlgButtonChecked(GetDlgHwnd(), GetResourceId()) == BST_CHECKED;
   info->Select(&creator, info->CountAvailable(SelectOptionForState(checked)));
-  if (CurrentText(dataMgr, "AddCustomForm") == "On") {
+  if (ReadOptionText(dataMgr, "AddCustomForm") == "On") {
     std::u16string name;
     dataMgr.LoadResourceString(StringModuleOf(dataMgr), kDefaultFormName, name);
     dataMgr.SetCurrentOptionW("CustomFormName", name);

@@ -9,6 +9,7 @@
 #include "ui/host/data_mgr.h"
 #include "ui/host/dsp_creator.h"
 #include "ui/host/msg_info.h"
+#include "ui/host/page_predicates.h"
 #include "ui/host/system_ui_info.h"
 
 namespace Qvpf {
@@ -25,7 +26,7 @@ void CDlgCustomForm::PostRefresh() { PostMessageW(GetHwnd(), kMsgRefreshControls
 LRESULT CDlgCustomForm::OnInitDialog(CMsgInfo& message) {
   CDataMgr& dataMgr = *GetDataMgr();
   PaperFormInfo form;
-  if (m_pForm != nullptr && m_pForm->FindFormByOption(CurrentText(dataMgr, "PaperSize"), form)) {
+  if (m_pForm != nullptr && m_pForm->FindFormByOption(ReadOptionText(dataMgr, "PaperSize"), form)) {
     ShowFormInDialog(dataMgr, form);
   } else {
     InitNewFormFields(dataMgr, SheetKind());

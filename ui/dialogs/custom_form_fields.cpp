@@ -8,6 +8,7 @@
 #include "ui/host/ctrl_base.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
+#include "ui/host/page_predicates.h"
 #include "ui/host/system_ui_info.h"
 #include "ui/host/tool_tip.h"
 
@@ -42,12 +43,6 @@ std::u16string StringModuleOf(CDataMgr& dataMgr) {
   return module;
 }
 
-std::string CurrentText(CDataMgr& dataMgr, const char* feature) {
-  std::string value;
-  if (dataMgr.GetCurrentOptionA(feature, value) != S_OK) value.clear();
-  return value;
-}
-
 void ShowFormInDialog(CDataMgr& dataMgr, const PaperFormInfo& form) {
   dataMgr.SetCurrentOptionW("CustomFormName", form.formName);
   dataMgr.SetCurrentOptionInt("CustomFormWidth", static_cast<int>(form.width / kFormUnitsPerField));
@@ -71,7 +66,7 @@ void InitNewFormFields(CDataMgr& dataMgr, DWORD sheetKind) {
   dataMgr.SetCurrentOptionW("CustomFormName", DefaultFormName(dataMgr));
   int width = kA4Width;
   int length = kA4Length;
-  if (CurrentText(dataMgr, "PaperSize") == "SpecifySize") {
+  if (ReadOptionText(dataMgr, "PaperSize") == "SpecifySize") {
     dataMgr.GetCurrentOptionInt("CustomPageWidth", width);
     dataMgr.GetCurrentOptionInt("CustomPageLength", length);
   }

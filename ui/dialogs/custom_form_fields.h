@@ -24,8 +24,6 @@ class ICstHandler;
 CForm* FormsOf(CDataMgr& dataMgr);
 // The description's string module.
 std::u16string StringModuleOf(CDataMgr& dataMgr);
-// The setting as narrow text; empty when it cannot be read.
-std::string CurrentText(CDataMgr& dataMgr, const char* feature);
 
 // The fields show a stored form, unchanged, as no new form.
 void ShowFormInDialog(CDataMgr& dataMgr, const PaperFormInfo& form);

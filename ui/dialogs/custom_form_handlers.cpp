@@ -6,6 +6,7 @@
 #include "framework/model/forms/form.h"
 #include "ui/dialogs/custom_form_fields.h"
 #include "ui/host/data_mgr.h"
+#include "ui/host/page_predicates.h"
 
 namespace Qvpf {
 namespace {
@@ -25,7 +26,7 @@ bool IsReadOnlyDatabase(CForm& forms) { return forms.GetFormDbAccess() == CForm:
 }  // namespace
 
 bool CCstHandler_CustomForm::FindSelectedForm(PaperFormInfo& form) const {
-  const std::string selected = CurrentText(*m_pDataMgr, "CustomFormListView");
+  const std::string selected = ReadOptionText(*m_pDataMgr, "CustomFormListView");
   return m_pForms != nullptr && !selected.empty() && selected != "None" && m_pForms->FindFormByOption(selected, form);
 }
 
@@ -38,8 +39,8 @@ bool CCstHandler_AddCustomForm::CheckChangeDefault(DWORD_PTR context1, DWORD_PTR
                                                    const std::string& value, CWhyCstInfo& why) {
   if (!GetInnerHandler()->CheckChangeDefault(context1, context2, feature, value, why)) return false;
   // Only switching a new form on is examined.
-  if (Forms() == nullptr || CurrentText(Data(), "AddCustomForm") == "On") return true;
-  const bool sharing = CurrentText(Data(), "ShareCustomForm") == "On";
+  if (Forms() == nullptr || ReadOptionText(Data(), "AddCustomForm") == "On") return true;
+  const bool sharing = ReadOptionText(Data(), "ShareCustomForm") == "On";
   const FormRoom room = RoomOf(*Forms(), Data());
   if (CommonFullWithLocalRoom(sharing)) {
     why.SetLevel(kCstSelection);
@@ -59,7 +60,7 @@ bool CCstHandler_AddCustomForm::ResolveChange(DWORD_PTR context1, DWORD_PTR cont
                                               const std::string& value, CFinalSolutionsInfo& solutions) {
   if (!CCstHandler_Override::ResolveChange(context1, context2, feature, value, solutions)) return false;
   if (Forms() == nullptr) return true;
-  const bool sharing = CurrentText(Data(), "ShareCustomForm") == "On";
+  const bool sharing = ReadOptionText(Data(), "ShareCustomForm") == "On";
   if (CommonFullWithLocalRoom(sharing) || IsReadOnlyDatabase(*Forms())) solutions.SetSolution("ShareCustomForm", "Off");
   return true;
 }
@@ -68,7 +69,7 @@ DWORD CCstHandler_ShareCustomForm::GetFeatureConstraintLevel(const std::string& 
   const DWORD level = CCstHandler_Override::GetFeatureConstraintLevel(feature);
   if (Forms() == nullptr) return level;
   const FormRoom room = RoomOf(*Forms(), Data());
-  const bool localOnly = room.commonFull && !room.localFull && CurrentText(Data(), "AddCustomForm") == "On";
+  const bool localOnly = room.commonFull && !room.localFull && ReadOptionText(Data(), "AddCustomForm") == "On";
   return DimmedLevel(level, IsReadOnlyDatabase(*Forms()) || localOnly);
 }
 
