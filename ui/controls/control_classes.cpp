@@ -5,6 +5,7 @@
 #include "ui/controls/check_box.h"
 #include "ui/controls/combo_box.h"
 #include "ui/controls/custom_form_entry.h"
+#include "ui/controls/custom_form_list.h"
 #include "ui/controls/edit_box.h"
 #include "ui/controls/edit_combo_box.h"
 #include "ui/controls/list_box.h"
@@ -123,6 +124,9 @@ constexpr ControlClass kControlClasses[] = {
     {"CCheckBox_ShareCustomForm", &CCheckBox_ShareCustomForm::Make},
     {"CButton_CustomFormOK", &CButton_CustomFormOK::Make},
     {"CButton_CustomFormCancel", &CButton_CustomFormCancel::Make},
+    {"CListView_FormList", &CListView_FormList::Make},
+    {"CStaticText_FormSizeInfo", &CStaticText::MakeAs<CStaticText_FormSizeInfo>},
+    {"CBitmapCtrl_CustomFormPreview", &CBitmapCtrl_CustomFormPreview::Make},
     // The margins editor.
     {"CListBox_MarginsEntry", &CListBox_MarginsEntry::Make},
     {"CComboBox_MarginsPaperSize", &CComboBox_MarginsPaperSize::Make},

@@ -24,8 +24,6 @@ constexpr int kLengthItem = 20466;
 constexpr int kFormListItem = 20484;
 constexpr int kNameItem = 20491;
 constexpr UINT kCloseCaption = 4008;
-constexpr UINT kDefaultFormName = 20504;
-constexpr LONG kFormUnitsPerField = 100;
 
 bool IsClick(const CMsgInfo* message) {
   return message != nullptr && message->GetMessage() == WM_COMMAND && HIWORD(message->GetWParam()) == BN_CLICKED;
@@ -212,9 +210,7 @@ LRESULT CCheckBox_AddCustomForm::OnCommand(CMsgInfo* message) {
   const bool checked = IsDlgButtonChecked(GetDlgHwnd(), GetResourceId()) == BST_CHECKED;
   info->Select(&creator, info->CountAvailable(SelectOptionForState(checked)));
   if (ReadOptionText(dataMgr, "AddCustomForm") == "On") {
-    std::u16string name;
-    dataMgr.LoadResourceString(StringModuleOf(dataMgr), kDefaultFormName, name);
-    dataMgr.SetCurrentOptionW("CustomFormName", name);
+    dataMgr.SetCurrentOptionW("CustomFormName", DefaultFormName(dataMgr));
     dataMgr.SetCurrentOptionA("CustomFormListView", "None");
     if (HWND list = GetDlgItem(GetDlgHwnd(), kFormListItem)) {
       LVITEMW item{};

@@ -15,17 +15,8 @@
 namespace Qvpf {
 namespace {
 
-constexpr UINT kDefaultFormName = 20504;
 constexpr int kA4Width = 2100;
 constexpr int kA4Length = 2970;
-// Stored forms hold thousandths of a millimetre, the fields tenths.
-constexpr LONG kFormUnitsPerField = 100;
-
-std::u16string DefaultFormName(CDataMgr& dataMgr) {
-  std::u16string name;
-  dataMgr.LoadResourceString(StringModuleOf(dataMgr), kDefaultFormName, name);
-  return name;
-}
 
 void SetNewFormDefaults(CDataMgr& dataMgr) {
   dataMgr.SetCurrentOptionA("ShareCustomForm", "On");
@@ -34,6 +25,13 @@ void SetNewFormDefaults(CDataMgr& dataMgr) {
 }
 
 }  // namespace
+
+std::u16string DefaultFormName(CDataMgr& dataMgr) {
+  constexpr UINT kDefaultFormName = 20504;
+  std::u16string name;
+  dataMgr.LoadResourceString(StringModuleOf(dataMgr), kDefaultFormName, name);
+  return name;
+}
 
 CForm* FormsOf(CDataMgr& dataMgr) { return CForm::GetInstance(dataMgr.GetDeviceModelMgr()); }
 

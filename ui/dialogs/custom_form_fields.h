@@ -20,10 +20,15 @@ class CForm;
 class CToolTip;
 class ICstHandler;
 
+// Stored forms hold thousandths of a millimetre, the fields tenths.
+inline constexpr LONG kFormUnitsPerField = 100;
+
 // The process's forms collection, bound to the data manager's printer.
 CForm* FormsOf(CDataMgr& dataMgr);
 // The description's string module.
 std::u16string StringModuleOf(CDataMgr& dataMgr);
+// The name a new form starts with (string 20504).
+std::u16string DefaultFormName(CDataMgr& dataMgr);
 
 // The fields show a stored form, unchanged, as no new form.
 void ShowFormInDialog(CDataMgr& dataMgr, const PaperFormInfo& form);

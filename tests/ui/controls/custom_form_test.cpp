@@ -12,9 +12,11 @@
 #include "framework/model/forms/form.h"
 #include "support/model_managers.h"
 #include "ui/controls/custom_form_entry.h"
+#include "ui/controls/custom_form_list.h"
 #include "ui/controls/margins.h"
 #include "ui/dialogs/custom_form_fields.h"
 #include "ui/host/data_mgr.h"
+#include "ui/host/msg_info.h"
 
 namespace {
 
@@ -152,6 +154,105 @@ TEST_F(MarginsStore, EntriesOutsideOneToSevenAreNone) {
   EXPECT_EQ(margins.GetEntry(8), "");
   EXPECT_EQ(margins.GetEntry(7), "dummy");
   EXPECT_EQ(margins.GetEntry(1), "NotDefined");
+}
+
+}  // namespace
+
+namespace {
+
+class CustomFormList : public CustomFormControls {
+ protected:
+  void AddForm(const std::u16string& name, LONG kind, LONG width, LONG length) {
+    Qvpf::PaperFormInfo form;
+    form.formName = name;
+    form.formType = kind;
+    form.width = width;
+    form.length = length;
+    form.imageableArea = {0, length, width, 0};
+    ASSERT_TRUE(Qvpf::FormsOf(data())->AddForm(form));
+  }
+  static std::u16string CellText(HWND list, int row, int column) {
+    WCHAR text[128] = {};
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 128;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return text;
+  }
+  static int ImageOf(HWND list, int row) {
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    return item.iImage;
+  }
+  // The row's selection changed as the page hands such a change to the list.
+  void Pick(Qvpf::CCtrlBase& control, HWND list, int row, bool selected) {
+    LVITEMW item{};
+    item.state = selected ? LVIS_SELECTED : 0;
+    item.stateMask = LVIS_SELECTED;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    NMLISTVIEW change{};
+    change.hdr = {list, 20484, LVN_ITEMCHANGED};
+    change.iItem = row;
+    change.uNewState = item.state;
+    change.uOldState = selected ? 0 : LVIS_SELECTED;
+    change.uChanged = LVIF_STATE;
+    Qvpf::CMsgInfo message(dialog_, WM_NOTIFY, 20484, reinterpret_cast<LPARAM>(&change));
+    control.OnListSelectionChanged(&message);
+  }
+};
+
+// Shared forms come first with the shared icon, local ones after them with
+// none; the size column shows what stands inside the last parentheses. A
+// pick shows the form; clearing the pick starts a new A4 form.
+TEST_F(CustomFormList, TheListShowsTheStoredFormsAndAPickShowsOne) {
+  Open("DLG_D052_CustomForm");
+  AddForm(u"Mine", Qvpf::kFormTypeLocal, 100000, 200000);
+  AddForm(u"Ticket", Qvpf::kFormTypeCommon, 200000, 250000);
+  Set("CustomFormListView", "None");
+  const auto control = Make("LST_D052_CustomFormListView");
+  HWND list = GetDlgItem(dialog_, 20484);
+  ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(CellText(list, 0, 1), u"Ticket");
+  EXPECT_EQ(CellText(list, 1, 1), u"Mine");
+  EXPECT_EQ(CellText(list, 0, 2).find(u'('), std::u16string::npos);
+  EXPECT_NE(CellText(list, 0, 2).find(u" x "), std::u16string::npos);
+  EXPECT_EQ(ImageOf(list, 0), 0);
+  EXPECT_EQ(ImageOf(list, 1), 1);
+  EXPECT_NE(GetWindowLongPtrW(list, GWL_STYLE) & WS_TABSTOP, 0);
+
+  Pick(*control, list, 1, true);
+  EXPECT_EQ(Current("CustomFormListView").rfind("QVL_", 0), 0u);
+  EXPECT_EQ(Current("CustomFormWidth"), "1000");
+  EXPECT_EQ(Current("ShareCustomForm"), "Off");
+  Pick(*control, list, 1, false);
+  EXPECT_EQ(Current("CustomFormListView"), "None");
+  EXPECT_EQ(Current("CustomFormWidth"), "2100");
+  EXPECT_EQ(Current("CustomFormLength"), "2970");
+}
+
+TEST_F(CustomFormList, WithoutFormsTheListIsNoTabStop) {
+  Open("DLG_D052_CustomForm");
+  const auto control = Make("LST_D052_CustomFormListView");
+  HWND list = GetDlgItem(dialog_, 20484);
+  EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 0);
+  EXPECT_EQ(GetWindowLongPtrW(list, GWL_STYLE) & WS_TABSTOP, 0);
+}
+
+// The preview finds a place of the largest form's proportions (297 x 432 mm
+// at the picture's height).
+TEST_F(CustomFormControls, ThePreviewKeepsTheLargestFormsProportions) {
+  Open("DLG_D052_CustomForm");
+  const auto control = Make("BMP_D052_CustomFormPreview");
+  auto* preview = dynamic_cast<Qvpf::CBitmapCtrl_CustomFormPreview*>(control.get());
+  ASSERT_NE(preview, nullptr);
+  std::vector<RECT> candidates;
+  preview->FitPreviewRect(0, RECT{0, 0, 160, 165}, candidates);
+  ASSERT_EQ(candidates.size(), 1u);
+  EXPECT_NEAR(candidates[0].right, 165 * 297 / 432, 1);
+  EXPECT_EQ(candidates[0].bottom, 165);
 }
 
 }  // namespace
