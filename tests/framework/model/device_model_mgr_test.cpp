@@ -65,7 +65,9 @@ std::vector<std::string> Keywords(CDeviceModelMgr& manager) {
 // "NODATA") and no counterpart in a core driver.
 bool KeepsNoValue(const std::string& feature) {
   static const std::set<std::string> kNone = {
-      "RESDLL", "UpdatePrinterInformation", "SecurePrintSettings", "Cancel", "Help", "WaterMarkDefaultList", "PJLInfo"};
+      "RESDLL", "UpdatePrinterInformation", "SecurePrintSettings", "Cancel", "Help", "WaterMarkDefaultList", "PJLInfo",
+      // The custom paper forms' OK and the margins editor's button and its other sizes' name.
+      "CustomFormOK", "MarginsSettings", "MarginsEntry_OtherSize"};
   return kNone.count(feature) > 0;
 }
 
