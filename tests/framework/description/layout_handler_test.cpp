@@ -34,7 +34,8 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
   EXPECT_EQ(below, (LayoutNames{"DLG_D022_ColorAdjustment"}));
   LayoutNames all;
   ASSERT_TRUE(layout_.EnumDescendants("Root", all, true));
-  EXPECT_EQ(all.size(), 10u);
+  // The pages and dialogs, with the custom paper forms and the margins.
+  EXPECT_EQ(all.size(), 12u);
   EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
   EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
 }
