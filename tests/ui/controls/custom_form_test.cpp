@@ -256,3 +256,37 @@ TEST_F(CustomFormControls, ThePreviewKeepsTheLargestFormsProportions) {
 }
 
 }  // namespace
+
+namespace {
+
+class MarginBoxes : public qvtest::ControlDialog {};
+
+// With the user's margins off the box is grey and shows the printer's own
+// margin of the entry's paper in the user's unit; with them on, the stored
+// margin.
+TEST_F(MarginBoxes, WithTheUsersMarginsOffTheBoxShowsThePrintersMarginGreyed) {
+  Set("MarginsEntry1_PaperSize", "A4");
+  Set("MarginsEntryList", "MarginsEntry1");
+  ASSERT_EQ(data().SetCurrentOptionInt("MarginsEntry1_Left", 300), S_OK);
+  const struct {
+    const char* specify;
+    const char* units;
+    const char16_t* shown;
+    bool enabled;
+  } cases[] = {
+      {"Off", "Inches", u"0.17", false}, {"Off", "Millimeter", u"4.2", false}, {"On", "Millimeter", u"30.0", true}};
+  for (const auto& c : cases) {
+    Set("SpecifyMargins", c.specify);
+    Set("Units", c.units);
+    // The box of the case before is gone: no message may reach it.
+    qvtest::routed = nullptr;
+    Open("DLG_D071_Margins");
+    const auto box = Make("SPN_D071_MarginsEntry_Left");
+    HWND edit = GetDlgItem(dialog_, 5715);
+    EXPECT_EQ(TextOf(edit), c.shown) << c.specify << " " << c.units;
+    EXPECT_EQ(IsWindowEnabled(edit) != FALSE, c.enabled) << c.specify;
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog_, 5716)) != FALSE, c.enabled) << c.specify;
+  }
+}
+
+}  // namespace
