@@ -77,4 +77,17 @@ TEST_F(CustomForms, ASharedFormIsReplacedOnlyWithTheRightsToChangeForms) {
   EXPECT_NE(Caps("DC_PAPERSIZE").find("| 1000x2000 |"), std::string::npos) << Caps("DC_PAPERSIZE");
 }
 
+// Replacing a form checks the printer's margins for its size: with the
+// margins of the other sizes together as wide as the new form, message 51
+// refuses the replacement and the stored form stays as it was.
+TEST_F(CustomForms, AFormTheMarginsDoNotFitIsNotReplaced) {
+  SaveForm("200.0", "250.0", "Ticket", {"--click", "BTN_D052_SaveCustomForm", "--cancel"});
+  const qvtest::ProgramRun margins = Run({"options", "-o", "Margins_Left=600", "-o", "Margins_Right=400"});
+  ASSERT_EQ(margins.exit_code, 0) << margins.err;
+  const std::string out =
+      SaveForm("100.0", "200.0", "Ticket", {"--answer", "yes", "--click", "BTN_D052_SaveCustomForm", "--cancel"});
+  EXPECT_NE(out.find("message: The margins set for this paper size do not fit the form."), std::string::npos) << out;
+  EXPECT_NE(Caps("DC_PAPERSIZE").find("| 2000x2500 |"), std::string::npos) << Caps("DC_PAPERSIZE");
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control_dialog.h"
+#include "framework/base/text_convert.h"
 #include "framework/model/forms/form.h"
 #include "support/model_managers.h"
 #include "ui/controls/custom_form_entry.h"
@@ -287,6 +288,51 @@ TEST_F(MarginBoxes, WithTheUsersMarginsOffTheBoxShowsThePrintersMarginGreyed) {
     EXPECT_EQ(IsWindowEnabled(edit) != FALSE, c.enabled) << c.specify;
     EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog_, 5716)) != FALSE, c.enabled) << c.specify;
   }
+}
+
+}  // namespace
+
+namespace {
+
+class CustomFormAdd : public CustomFormList {
+ protected:
+  void Fill(LONG kind, int count) {
+    for (int i = 0; i < count; ++i)
+      AddForm((kind == Qvpf::kFormTypeCommon ? u"Shared " : u"Own ") + Qvpf::Utf8ToWide(std::to_string(i)), kind,
+              100000, 200000);
+  }
+  // Ticks "Add as New Form" with the answer given to any message.
+  void TickAdd(int answer) {
+    Set("AddCustomForm", "Off");
+    Open("DLG_D052_CustomForm");
+    const auto box = Make("CHK_D052_AddCustomForm");
+    qvtest::ui::AnswerNextMessageBox(answer);
+    CheckDlgButton(dialog_, 20476, BST_CHECKED);
+    SendMessageW(dialog_, WM_COMMAND, MAKEWPARAM(20476, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog_, 20476)));
+    qvtest::routed = nullptr;
+  }
+};
+
+// With the shared forms full a new shared form is offered as a local one
+// (message 99); with the local forms full as well it is refused (message
+// 100) and no new form starts.
+TEST_F(CustomFormAdd, ANewFormNeedsRoomInTheStoreItGoesTo) {
+  Fill(Qvpf::kFormTypeCommon, 20);
+  Set("ShareCustomForm", "On");
+  TickAdd(IDOK);
+  ASSERT_EQ(MessageBoxLog().size(), 1u);
+  EXPECT_EQ(MessageBoxLog().back().text,
+            u"No more than 20 shared paper forms can be registered. Do you want to continue?");
+  EXPECT_EQ(Current("AddCustomForm"), "On");
+  EXPECT_EQ(Current("ShareCustomForm"), "Off");
+  EXPECT_EQ(Current("CustomFormListView"), "None");
+
+  Fill(Qvpf::kFormTypeLocal, 20);
+  TickAdd(IDOK);
+  ASSERT_EQ(MessageBoxLog().size(), 2u);
+  EXPECT_EQ(MessageBoxLog().back().text, u"No more than 20 paper forms can be registered.");
+  EXPECT_EQ(Current("AddCustomForm"), "Off");
 }
 
 }  // namespace
