@@ -37,7 +37,7 @@ bool ReadIntAttribute(CDataMgr& dataMgr, const char* feature, const char* attrib
   return true;
 }
 
-std::u16string Decimal(int value, const char* format = "%d") {
+std::u16string LimitDecimal(int value, const char* format = "%d") {
   char text[16];
   std::snprintf(text, sizeof text, format, value);
   return std::u16string(text, text + std::strlen(text));
@@ -305,11 +305,12 @@ HRESULT CStaticText_FormInfo::LoadSizeLimits() {
 }
 
 std::u16string CStaticText_FormInfo::FormatLimitNumber(int value, int divisor, const std::u16string& separator) {
-  if (divisor == 0) return Decimal(value);
+  if (divisor == 0) return LimitDecimal(value);
   std::u16string pattern;
   GetDataMgr()->LoadResourceString(StringModuleOf(*GetDataMgr()), kTenthsTemplate, pattern);
   if (const size_t dot = pattern.find(u'.'); dot != std::u16string::npos) pattern.replace(dot, 1, separator);
-  return FormatInserts(pattern, {Decimal(value / divisor), Decimal(value % divisor, divisor == 100 ? "%02d" : "%d")});
+  return FormatInserts(pattern,
+                       {LimitDecimal(value / divisor), LimitDecimal(value % divisor, divisor == 100 ? "%02d" : "%d")});
 }
 
 std::u16string CStaticText_FormInfo::FormatLimitValue(int units, int value, std::u16string& unitName) {
