@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include <win/windef.h>
 #include <win/windows.h>
 
 namespace Qvpf {
