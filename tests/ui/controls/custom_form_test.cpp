@@ -16,6 +16,7 @@
 #include "ui/controls/custom_form_list.h"
 #include "ui/controls/margins.h"
 #include "ui/dialogs/custom_form_fields.h"
+#include "ui/host/ctr_creator.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/msg_info.h"
 
@@ -333,6 +334,42 @@ TEST_F(CustomFormAdd, ANewFormNeedsRoomInTheStoreItGoesTo) {
   ASSERT_EQ(MessageBoxLog().size(), 2u);
   EXPECT_EQ(MessageBoxLog().back().text, u"No more than 20 paper forms can be registered.");
   EXPECT_EQ(Current("AddCustomForm"), "Off");
+}
+
+}  // namespace
+
+namespace {
+
+class DeviceSheetInfo : public Qvpf::CSystemUIInfo {
+ public:
+  DeviceSheetInfo() : CSystemUIInfo(nullptr, nullptr, nullptr, Qvpf::kSheetDevice) {}
+};
+
+// Opened from the printer properties the dialog only manages forms: no OK,
+// Cancel reads "Close", and no new form is started.
+TEST_F(CustomFormControls, OnThePrinterPropertiesTheDialogOnlyManagesForms) {
+  Open("DLG_D052_CustomForm");
+  ASSERT_TRUE(IsWindowVisible(GetDlgItem(dialog_, IDOK)));
+  DeviceSheetInfo device;
+  qvtest::routed = nullptr;
+  const auto make = [&](const std::string& name) {
+    auto control = Qvpf::CCtrCreator(&device, &data()).CreateControl(name, dialog_, {}, nullptr);
+    EXPECT_NE(control, nullptr) << name;
+    if (control) {
+      control->Init(nullptr);
+      control->RefreshFromSetting(nullptr);
+    }
+    return control;
+  };
+  const auto ok = make("BTN_D052_OK");
+  const auto cancel = make("BTN_D052_Cancel");
+  ASSERT_TRUE(ok && cancel);
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog_, IDOK)));
+  EXPECT_EQ(cancel->BuildDisplayText(), u"Close");
+  Qvpf::InitNewFormFields(data(), Qvpf::kSheetDevice);
+  EXPECT_EQ(Current("AddCustomForm"), "Off");
+  Qvpf::InitNewFormFields(data(), Qvpf::kSheetDocument);
+  EXPECT_EQ(Current("AddCustomForm"), "On");
 }
 
 }  // namespace
