@@ -85,4 +85,16 @@ TEST_F(MarginsEditor, AnEntryThatNoLongerFitsItsPaperIsResetAtOpening) {
   }
 }
 
+// The dialog opens in inches on this machine's locale: margins shown there
+// and left alone are kept as stored, not stored back rounded through the
+// shown unit (105.0 mm shows as 4.13 inches).
+TEST_F(MarginsEditor, MarginsLeftAloneKeepTheirValueInAnotherUnit) {
+  const qvtest::ProgramRun set = Run({"options", "-o", "MarginsEntry1_Left=1050"});
+  ASSERT_EQ(set.exit_code, 0) << set.err;
+  const std::string out =
+      Sheet({"--page", "Paper", "--click", "BTN_T003_Margins", "--check", "CHK_D071_SpecifyMargins", "--ok", "--ok"});
+  EXPECT_NE(out.find("stored SpecifyMargins=On\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("stored MarginsEntry1_"), std::string::npos) << out;
+}
+
 }  // namespace
