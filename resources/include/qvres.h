@@ -64,4 +64,10 @@
 #define ES_MULTILINE 0x0004L
 #define ES_READONLY 0x0800L
 
+/* The custom paper forms dialog and the margins editor. */
+#define SS_OWNERDRAW 0x000DL
+#define LVS_REPORT 0x0001
+#define LVS_SINGLESEL 0x0004
+#define LVS_SHOWSELALWAYS 0x0008
+
 #endif

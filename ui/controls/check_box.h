@@ -26,7 +26,7 @@ class CCheckBox : public CCtrlBase {
 
   static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
 
- private:
+ protected:
   // The first option of the checked or unchecked side; 0 when none is.
   int SelectOptionForState(bool checked) const;
 };

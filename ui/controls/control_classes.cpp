@@ -4,6 +4,8 @@
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/combo_box.h"
+#include "ui/controls/custom_form_entry.h"
+#include "ui/controls/custom_form_list.h"
 #include "ui/controls/density_indicator.h"
 #include "ui/controls/device_information_controls.h"
 #include "ui/controls/edit_box.h"
@@ -14,12 +16,15 @@
 #include "ui/controls/installable_option_controls.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_view.h"
+#include "ui/controls/margins_controls.h"
 #include "ui/controls/radio_buttons.h"
 #include "ui/controls/slider_ctrl.h"
 #include "ui/controls/spin_edit_box.h"
 #include "ui/controls/static_text.h"
 #include "ui/controls/time_ctrl.h"
 #include "ui/controls/tree_view.h"
+#include "ui/dialogs/custom_form_buttons.h"
+#include "ui/dialogs/custom_form_dialog.h"
 #include "ui/host/ctr_creator.h"
 
 namespace Qvpf {
@@ -135,12 +140,34 @@ constexpr ControlClass kControlClasses[] = {
     {"CListBox_OptionList", &CListBox_OptionList::Make},
     {"CStaticText_ProductName", &CStaticText::MakeAs<CStaticText_ProductName>},
     {"CButton_DefaultOptions", &CButton_DefaultOptions::Make},
+    // The custom paper forms dialog.
+    {"CSpinEditBox_Decimal_CustomForm", &CSpinEditBox_Decimal_CustomForm::Make},
+    {"CEditBox_CustomFormName", &CEditBox_CustomFormName::Make},
+    {"CStaticText_FormInfo", &CStaticText::MakeAs<CStaticText_FormInfo>},
+    {"CButton_SaveCustomForm", &CButton_SaveCustomForm::Make},
+    {"CButton_DeleteCustomForm", &CButton_DeleteCustomForm::Make},
+    {"CCheckBox_AddCustomForm", &CCheckBox_AddCustomForm::Make},
+    {"CCheckBox_ShareCustomForm", &CCheckBox_ShareCustomForm::Make},
+    {"CButton_CustomFormOK", &CButton_CustomFormOK::Make},
+    {"CButton_CustomFormCancel", &CButton_CustomFormCancel::Make},
+    {"CListView_FormList", &CListView_FormList::Make},
+    {"CStaticText_FormSizeInfo", &CStaticText::MakeAs<CStaticText_FormSizeInfo>},
+    {"CBitmapCtrl_CustomFormPreview", &CBitmapCtrl_CustomFormPreview::Make},
+    // The margins editor.
+    {"CListBox_MarginsEntry", &CListBox_MarginsEntry::Make},
+    {"CComboBox_MarginsPaperSize", &CComboBox_MarginsPaperSize::Make},
+    {"CSpinEditBox_MarginLeft", &CSpinEditBox_MarginLeft::Make},
+    {"CSpinEditBox_MarginRight", &CSpinEditBox_MarginRight::Make},
+    {"CSpinEditBox_MarginTop", &CSpinEditBox_MarginTop::Make},
+    {"CSpinEditBox_MarginBottom", &CSpinEditBox_MarginBottom::Make},
 };
 
 }  // namespace
 
 void RegisterBuiltControlClasses() {
   for (const ControlClass& entry : kControlClasses) CCtrCreator::RegisterControlClass(entry.name, entry.maker);
+  // The dialogs whose classes live with their controls.
+  RegisterCustomFormDialog();
 }
 
 }  // namespace Qvpf

@@ -369,6 +369,10 @@ void CEditBox_Decimal::ShowValue(int shown) {
   SetText(FormatValue(shown));
 }
 
+bool CEditBox_Decimal::ShowsStoredValue() const {
+  return GetDspInfo() != nullptr && GetText() == FormatValue(ToDisplay(GetDspInfo()->GetValue()));
+}
+
 void CEditBox_Decimal::UpdateEnableState() {
   if (GetDspInfo() != nullptr) {
     m_displayValue = ToDisplay(GetDspInfo()->GetValue());

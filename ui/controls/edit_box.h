@@ -131,6 +131,9 @@ class CEditBox_Decimal : public CEditBox_Value {
 
  protected:
   int GetDisplayValue() const { return m_displayValue; }
+  // The box shows the stored value as it was put there: an entry left
+  // alone, which must not come back rounded through the shown unit.
+  bool ShowsStoredValue() const;
   void SetDisplayValue(int value) { m_displayValue = value; }
   int Units() const;
 

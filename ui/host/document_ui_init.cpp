@@ -24,6 +24,7 @@
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/forms/form.h"
 #include "framework/model/slw_info.h"
+#include "ui/controls/margins.h"
 #include "ui/host/adc_infomation_control.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/dsp_base.h"
@@ -174,6 +175,7 @@ void CDspBase::OpenSettingsUi() {
   ApplyTraySelectionRule();
   if (!ResolveDocumentOpening()) return;
   CheckSecurePasscodeAtOpen();
+  CheckMarginEntries(*m_dataMgr);
   CCstPosterChecker poster(m_dataMgr, m_parent);
   if (poster.InitPosterConstraintWatch("DocProp", "OPEN")) poster.CheckPosterConstraints("DocProp", "OPEN");
 }

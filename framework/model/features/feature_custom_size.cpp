@@ -20,12 +20,6 @@ constexpr double kDescriptionLimitsVersion = 1.2;
 constexpr double kVersionTolerance = 0.0005;
 
 // One entry of the core driver's custom page size parameters.
-struct CustomSizeParameter {
-  DWORD order;
-  LONG minimum;  // thousandths of a millimetre
-  LONG maximum;
-};
-static_assert(sizeof(CustomSizeParameter) == 12);
 
 // The parameter entry of each keyword.
 constexpr struct {

@@ -10,6 +10,15 @@
 
 namespace Qvpf {
 
+// One entry of the PostScript core's "ParamCustomPageSize" of the option
+// "CustomPageSize" of "PageSize": entry 0 the width, entry 1 the height.
+struct CustomSizeParameter {
+  DWORD order;
+  LONG minimum;  // thousandths of a millimetre
+  LONG maximum;
+};
+static_assert(sizeof(CustomSizeParameter) == 12);
+
 class CFeature_CustomSize : public CFeature_PlugIn {
  public:
   CFeature_CustomSize(CDeviceModelMgr* manager, CDeviceModelContainer* models, LPCSTR keyword, const DDNodeRef* node);

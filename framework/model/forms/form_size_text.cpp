@@ -34,20 +34,6 @@ BYTE ReverseBits(BYTE b) {
   return reversed;
 }
 
-// The pattern with its %1, %2, ... replaced by the inserts; empty when the
-// pattern is empty or does not format.
-std::u16string FormatInserts(const std::u16string& pattern, const std::vector<std::u16string>& inserts) {
-  if (pattern.empty()) return {};
-  std::vector<DWORD_PTR> args;
-  for (const std::u16string& insert : inserts) args.push_back(reinterpret_cast<DWORD_PTR>(insert.c_str()));
-  LPWSTR formatted = nullptr;
-  const DWORD length = FormatMessageW(kFormatFromString, pattern.c_str(), 0, 0, reinterpret_cast<LPWSTR>(&formatted), 0,
-                                      args.data(), static_cast<DWORD>(args.size()));
-  std::u16string text = (length && formatted) ? std::u16string(formatted, length) : std::u16string();
-  if (formatted) LocalFree(formatted);
-  return text;
-}
-
 std::u16string Decimal(unsigned value) {
   const std::string digits = std::to_string(value);
   return std::u16string(digits.begin(), digits.end());
@@ -60,6 +46,18 @@ bool UserMeasuresInMetric() {
 }
 
 }  // namespace
+
+std::u16string FormatInserts(const std::u16string& pattern, const std::vector<std::u16string>& inserts) {
+  if (pattern.empty()) return {};
+  std::vector<DWORD_PTR> args;
+  for (const std::u16string& insert : inserts) args.push_back(reinterpret_cast<DWORD_PTR>(insert.c_str()));
+  LPWSTR formatted = nullptr;
+  const DWORD length = FormatMessageW(kFormatFromString, pattern.c_str(), 0, 0, reinterpret_cast<LPWSTR>(&formatted), 0,
+                                      args.data(), static_cast<DWORD>(args.size()));
+  std::u16string text = (length && formatted) ? std::u16string(formatted, length) : std::u16string();
+  if (formatted) LocalFree(formatted);
+  return text;
+}
 
 void FormatTenths(std::u16string& text, IResourceHandler& resources, const std::u16string& modules,
                   const std::u16string& separator, unsigned tenths) {

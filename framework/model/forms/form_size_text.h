@@ -3,12 +3,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <win/windows.h>
 
 namespace Qvpf {
 
 class IResourceHandler;
+
+// The pattern with its %1, %2, ... replaced by the inserts (FormatMessageW);
+// empty when the pattern is empty or does not format.
+std::u16string FormatInserts(const std::u16string& pattern, const std::vector<std::u16string>& inserts);
 
 // A size in tenths in the user's units: whole values as a plain number ("11"),
 // others through string 50128 of `modules` ("%1.%2": whole part, tenths

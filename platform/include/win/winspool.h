@@ -190,7 +190,8 @@ DWORD DeletePrinterKeyW(HANDLE hPrinter, LPCWSTR pKeyName);
 // by users and drivers, kept in the registry in the order they were added.
 // Names are compared without regard to case; sizes are thousandths of a
 // millimetre. Only level 1 exists. Changing the database takes the rights
-// a test sets with qvtest::SetFormAccess (full by default).
+// a test sets with qvtest::SetFormAccess (full by default), lowered by the
+// machine root's file "forms-access" ("read-only" or "add-delete").
 #define FORM_USER 0x00000000u
 #define FORM_BUILTIN 0x00000001u
 #define FORM_PRINTER 0x00000002u

@@ -1,7 +1,9 @@
 // The forms database through a printer handle: listing, reading, adding,
 // changing and deleting forms at level 1.
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,8 +36,24 @@ DWORD CheckHandle(HANDLE printer) {
   return qvplat::OpenPrinterKey(printer, 0, KEY_READ, handle, key);
 }
 
+// The machine root's knob: a file "forms-access" holding "read-only" or
+// "add-delete" takes the user's rights down to that level (the spooler of a
+// user who is no administrator of the print server); without it, or with
+// "full", the rights are full.
+FormAccess MachineRootFormAccess() {
+  const std::string root = qvplat::MachineRoot();
+  if (root.empty()) return FormAccess::kFull;
+  std::ifstream knob(root + "/forms-access");
+  std::string word;
+  if (!(knob >> word)) return FormAccess::kFull;
+  if (word == "read-only") return FormAccess::kNone;
+  if (word == "add-delete") return FormAccess::kAddDelete;
+  return FormAccess::kFull;
+}
+
 DWORD CheckAccess(FormChange change) {
-  const FormAccess rights = qvplat::FormAccessRights();
+  // The lower of the test's rights and the machine root's.
+  const FormAccess rights = std::min(qvplat::FormAccessRights(), MachineRootFormAccess());
   const bool allowed = change == FormChange::kSet ? rights == FormAccess::kFull : rights != FormAccess::kNone;
   return allowed ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }

@@ -36,7 +36,8 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
                                 "DLG_D024_ColorSettings", "CTAB_C002_ProFileSettings"}));
   LayoutNames all;
   ASSERT_TRUE(layout_.EnumDescendants("Root", all, true));
-  EXPECT_EQ(all.size(), 17u);
+  // The pages and dialogs, with the custom paper forms and the margins.
+  EXPECT_EQ(all.size(), 19u);
   EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
   EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
 }

@@ -106,7 +106,16 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
       {"UserName"},
       {"DepartmentCode"},
       {"ConfirmBeforePrinting"},
-      {"Units", "FormFolder", "WarningDisplaying", "BannerText", "SpecialPagesSummary", "RememberSheetPosition"},
+      {"Units", "FormFolder", "WarningDisplaying", "BannerText", "SpecialPagesSummary", "RememberSheetPosition",
+       // The margins editor.
+       "SpecifyMargins", "MarginsEntry1_PaperSize", "MarginsEntry1_Left", "MarginsEntry1_Right", "MarginsEntry1_Top",
+       "MarginsEntry1_Bottom", "MarginsEntry2_PaperSize", "MarginsEntry2_Left", "MarginsEntry2_Right",
+       "MarginsEntry2_Top", "MarginsEntry2_Bottom", "MarginsEntry3_PaperSize", "MarginsEntry3_Left",
+       "MarginsEntry3_Right", "MarginsEntry3_Top", "MarginsEntry3_Bottom", "MarginsEntry4_PaperSize",
+       "MarginsEntry4_Left", "MarginsEntry4_Right", "MarginsEntry4_Top", "MarginsEntry4_Bottom",
+       "MarginsEntry5_PaperSize", "MarginsEntry5_Left", "MarginsEntry5_Right", "MarginsEntry5_Top",
+       "MarginsEntry5_Bottom", "MarginsEntry6_PaperSize", "MarginsEntry6_Left", "MarginsEntry6_Right",
+       "MarginsEntry6_Top", "MarginsEntry6_Bottom", "Margins_Left", "Margins_Right", "Margins_Top", "Margins_Bottom"},
       {"ShowSettingsSummary", "SettingName", "PDLKind", "pfsst_ImagerType", "pfsst_DeviceType", "JobID",
        "MinDigitPasscode", "FileNameOneTime", "JobOwnerName_Popup", "JobOwnerName_LoginName",
        "JobOwnerNamePassword_Popup", "AccountID_Popup", "AccountSpecify", "IsDefultCancelBtnDown", "IsHelpHotKeyDown",
@@ -131,7 +140,11 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "ContrastGraph", "SaturationGraph", "SpecifyPrintPosition", "PrintPosition", "LeftRightShift", "UpDownShift",
        // Saved settings.
        "FavoriteDefaultList", "FavoriteNameSelect", "FavoriteCommentSave", "FavoriteCurrentSelName",
-       "SelectFavoriteName", "IsFavoriteChanged", "IsEnableChangeHF", "SettingNameSelect", "Favorites"},
+       "SelectFavoriteName", "IsFavoriteChanged", "IsEnableChangeHF", "SettingNameSelect", "Favorites",
+       // The custom paper forms dialog and the margins editor's entry list.
+       "pfsst_DisplayUserSize", "DecimalComma", "CustomFormName", "CustomFormWidth", "CustomFormLength",
+       "ShareCustomForm", "AddCustomForm", "CustomFormListView", "CustomFormSizeInfo", "SaveCustomForm",
+       "IsCustomDlgReadyToClose", "DeleteCustomForm", "MarginsEntryList"},
       // The trays' papers the read-back from the printer fills.
       {"HardDisk", "SelectAccountingID", "DuplexOption", "Finisher", "HolePunchingSettings", "TrayComposition",
        "InstalledMemory", "RamDisk", "PaperSize_Tray1", "PaperSize_Tray7", "PaperDirection_Tray1", "PaperType_Tray1",
@@ -210,8 +223,9 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
     EXPECT_EQ(byName[s.feature].count, s.count) << s.feature;
     EXPECT_EQ(byName[s.feature].width, s.width) << s.feature;
   }
-  // A value of no bytes shares its place with the next one.
-  EXPECT_EQ(byName["RememberSheetPosition"].offset, set->GetStore(5)->GetRequiredSize());
+  // A value of no bytes shares its place with the next one (the margins
+  // editor's settings follow it).
+  EXPECT_EQ(byName["RememberSheetPosition"].offset, byName["SpecifyMargins"].offset);
 }
 
 TEST_F(SampleStores, ValuesSurviveANewSetAlongTheirRoutes) {

@@ -71,7 +71,9 @@ bool KeepsNoValue(const std::string& feature) {
       "PrintPositionTitle", "AdjustPrintPosition",
       // The read-back's buttons and list, and the versions' menu entry.
       "InstallableOptionList", "DeviceInformation", "GetPrinterInfomation", "InstallableOptions",
-      "InstallableOptionsDefault", "OpenVersions", "ExecuteWebSite"};
+      "InstallableOptionsDefault", "OpenVersions", "ExecuteWebSite",
+      // The custom paper forms' OK and the margins editor's button and its other sizes' name.
+      "CustomFormOK", "MarginsSettings", "MarginsEntry_OtherSize"};
   return kNone.count(feature) > 0;
 }
 

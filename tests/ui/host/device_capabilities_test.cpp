@@ -242,6 +242,14 @@ class CapabilitiesCacheTest : public DeviceCapabilitiesTest {
 const std::vector<std::string> kSamplePapers = {"1", "5", "7", "3", "8", "9", "11", "13", "20", "27", "256"};
 const WORD kPlantedPaper = 9;
 
+// The sample's papers with the shared forms it offers (their database
+// numbers) before the custom size.
+std::vector<std::string> WithSharedForms(std::vector<std::string> forms) {
+  std::vector<std::string> papers = kSamplePapers;
+  papers.insert(papers.end() - 1, forms.begin(), forms.end());
+  return papers;
+}
+
 TEST_F(CapabilitiesCacheTest, ResolutionsComeFromTheShortTermEntryForTenSeconds) {
   EXPECT_EQ(Ask(Qvpf::kDcEnumResolutions).result, 2u) << "computed";
   EXPECT_FALSE(cache_.IsUserEntryFresh("DC_ENUMRESOLUTIONS")) << "a count alone renews no entry";
@@ -262,8 +270,8 @@ TEST_F(CapabilitiesCacheTest, PapersComeFromTheUsersLongTermEntryUntilARefreshOr
   PrinterRefresh();
   // The first answers copy the printer's stamp, then the forms time, into
   // the user's entries; from then on the entry answers.
-  EXPECT_EQ(Papers(), kSamplePapers);
-  EXPECT_EQ(Papers(), kSamplePapers);
+  EXPECT_EQ(Papers(), WithSharedForms({"119"}));
+  EXPECT_EQ(Papers(), WithSharedForms({"119"}));
   EXPECT_TRUE(cache_.IsValid("DC_PAPERS_LONGTIME", true));
   ASSERT_TRUE(cache_.WriteUserEntry("DC_PAPERS_LONGTIME", &kPlantedPaper, 2, 1, false));
   Reopen();
@@ -272,16 +280,16 @@ TEST_F(CapabilitiesCacheTest, PapersComeFromTheUsersLongTermEntryUntilARefreshOr
   const FILETIME before = UserStamp("DC_PAPERS_LONGTIME");
   PrinterRefresh();
   Reopen();
-  EXPECT_EQ(Papers(), kSamplePapers) << "a printer refresh invalidates the user's entry";
+  EXPECT_EQ(Papers(), WithSharedForms({"119"})) << "a printer refresh invalidates the user's entry";
   EXPECT_NE(UserStamp("DC_PAPERS_LONGTIME").dwLowDateTime, before.dwLowDateTime) << "the new stamp was copied";
 
-  EXPECT_EQ(Papers(), kSamplePapers);
+  EXPECT_EQ(Papers(), WithSharedForms({"119"}));
   ASSERT_TRUE(cache_.WriteUserEntry("DC_PAPERS_LONGTIME", &kPlantedPaper, 2, 1, false));
   Reopen();
   ASSERT_EQ(Papers(), std::vector<std::string>{"9"});
   AddForm(u"Another Form");
   Reopen();
-  EXPECT_EQ(Papers(), kSamplePapers) << "a new form invalidates the user's paper entries";
+  EXPECT_EQ(Papers(), WithSharedForms({"119", "120"})) << "a new form invalidates the user's paper entries";
 }
 
 TEST_F(CapabilitiesCacheTest, ShortTermEntryIsFreshForTenSecondsWithinTheHour) {
