@@ -64,16 +64,27 @@ qv_configure_sanitize() {
 
 # Runs every test program of a build whole, several at a time, so that a test
 # that passes alone but fails after others in the same process shows.
+# qv_run_test_programs <build-dir> [shards]: with shards above 1, the
+# acceptance tests, the longest program by far, run as that many processes,
+# each a share of its tests in their order (the sanitizer run, where the
+# program alone would keep one core busy long after the others are done).
 qv_run_test_programs() {
-  local dir logs programs=() failed=0
+  local dir logs jobs=() programs=0 failed=0 shards=${2:-1}
   dir=$(cd "$1" && pwd)
   logs=$(mktemp -d)
   for program in "$dir"/tests/test_*; do
-    [ -f "$program" ] && [ -x "$program" ] && programs+=("$program")
+    [ -f "$program" ] && [ -x "$program" ] || continue
+    programs=$((programs + 1))
+    if [ "$shards" -gt 1 ] && [ "$(basename "$program")" = test_acceptance ]; then
+      for ((shard = 0; shard < shards; ++shard)); do jobs+=("$program $shard $shards"); done
+    else
+      jobs+=("$program 0 1")
+    fi
   done
-  printf '%s\n' "${programs[@]}" | xargs -P "$(nproc)" -I{} sh -c \
-    'cd "$(dirname "{}")" && "{}" --gtest_brief=1 > "'"$logs"'/$(basename "{}").log" 2>&1 \
-       || echo "$(basename "{}")" >> "'"$logs"'/failed"'
+  printf '%s\n' "${jobs[@]}" | xargs -P "$(nproc)" -L 1 sh -c \
+    'name=$(basename "$0"); [ "$2" -gt 1 ] && name="$name shard $1 of $2"
+     cd "$(dirname "$0")" && GTEST_SHARD_INDEX=$1 GTEST_TOTAL_SHARDS=$2 "$0" --gtest_brief=1 \
+       > "'"$logs"'/$name.log" 2>&1 || echo "$name" >> "'"$logs"'/failed"'
   if [ -f "$logs/failed" ]; then
     while read -r name; do
       echo "test program $name failed when run whole:"
@@ -81,7 +92,7 @@ qv_run_test_programs() {
       failed=1
     done < "$logs/failed"
   else
-    echo "each of the ${#programs[@]} test programs passed when run whole"
+    echo "each of the $programs test programs passed when run whole"
   fi
   rm -rf "$logs"
   return $failed
