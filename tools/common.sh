@@ -22,12 +22,9 @@ qv_install_packages() {
 # compile time, is for a developer's own build folder.
 QV_BUILD_FLAGS="-O2 -g1 -DNDEBUG"
 
-# The normal tree compiles each target's sources in batches (a cold build in
-# a third of the CPU time). QV_UNITY_BUILD=OFF in the environment builds file
-# by file, where an edit recompiles only its own file. The sanitizer tree
-# stays file by file until its unity build's render tests pass the leak
-# check (the checker's thread tracer dies at the end of test_render_pclxl);
-# QV_UNITY_BUILD=ON makes it a unity build too.
+# Both trees compile each target's sources in batches (a cold build in a
+# third of the CPU time). QV_UNITY_BUILD=OFF in the environment builds file
+# by file, where an edit recompiles only its own file.
 QV_UNITY="-DQV_UNITY_BUILD=${QV_UNITY_BUILD:-ON}"
 
 # qv_build <build-dir> [cmake options...]
@@ -45,8 +42,13 @@ QV_SANITIZE_DIR="$QV_TOP/build-asan"
 # Leak checks of the sanitized tests and fuzz targets: the suppressions cover
 # what libraries keep for the life of the process. print_suppressions=0: the
 # list of suppressions used would otherwise be written to the stderr of every
-# program, which tests of the host read.
-QV_LSAN_OPTIONS="suppressions=$QV_TOP/tools/lsan.supp:print_suppressions=0"
+# program, which tests of the host read. intercept_tls_get_addr=0: clang 14's
+# runtime takes a thread-local block that malloc happens to place at a
+# certain offset of its page for an old glibc's block header and reads a
+# range from the words before it, and the leak checker's thread tracer then
+# dies of signal 11 at the end of a program; where the blocks land depends on
+# the build (it struck test_render_pclxl in unity batches).
+QV_LSAN_OPTIONS="suppressions=$QV_TOP/tools/lsan.supp:print_suppressions=0:intercept_tls_get_addr=0"
 # Line tables are all a sanitizer report needs, and they halve the build.
 QV_SANITIZE_FLAGS="-O1 -gline-tables-only -DNDEBUG"
 qv_configure_sanitize() {
@@ -56,22 +58,33 @@ qv_configure_sanitize() {
     rm -rf "$QV_SANITIZE_DIR"
   fi
   cmake -S "$QV_TOP" -B "$QV_SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQV_SANITIZE=ON -DQV_FUZZ=ON -DQV_BENCH=OFF "-DQV_UNITY_BUILD=${QV_UNITY_BUILD:-OFF}" \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQV_SANITIZE=ON -DQV_FUZZ=ON -DQV_BENCH=OFF "$QV_UNITY" \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$QV_SANITIZE_FLAGS" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$QV_SANITIZE_FLAGS" >/dev/null
 }
 
 # Runs every test program of a build whole, several at a time, so that a test
 # that passes alone but fails after others in the same process shows.
+# qv_run_test_programs <build-dir> [shards]: with shards above 1, the
+# acceptance tests, the longest program by far, run as that many processes,
+# each a share of its tests in their order (the sanitizer run, where the
+# program alone would keep one core busy long after the others are done).
 qv_run_test_programs() {
-  local dir logs programs=() failed=0
+  local dir logs jobs=() programs=0 failed=0 shards=${2:-1}
   dir=$(cd "$1" && pwd)
   logs=$(mktemp -d)
   for program in "$dir"/tests/test_*; do
-    [ -f "$program" ] && [ -x "$program" ] && programs+=("$program")
+    [ -f "$program" ] && [ -x "$program" ] || continue
+    programs=$((programs + 1))
+    if [ "$shards" -gt 1 ] && [ "$(basename "$program")" = test_acceptance ]; then
+      for ((shard = 0; shard < shards; ++shard)); do jobs+=("$program $shard $shards"); done
+    else
+      jobs+=("$program 0 1")
+    fi
   done
-  printf '%s\n' "${programs[@]}" | xargs -P "$(nproc)" -I{} sh -c \
-    'cd "$(dirname "{}")" && "{}" --gtest_brief=1 > "'"$logs"'/$(basename "{}").log" 2>&1 \
-       || echo "$(basename "{}")" >> "'"$logs"'/failed"'
+  printf '%s\n' "${jobs[@]}" | xargs -P "$(nproc)" -L 1 sh -c \
+    'name=$(basename "$0"); [ "$2" -gt 1 ] && name="$name shard $1 of $2"
+     cd "$(dirname "$0")" && GTEST_SHARD_INDEX=$1 GTEST_TOTAL_SHARDS=$2 "$0" --gtest_brief=1 \
+       > "'"$logs"'/$name.log" 2>&1 || echo "$name" >> "'"$logs"'/failed"'
   if [ -f "$logs/failed" ]; then
     while read -r name; do
       echo "test program $name failed when run whole:"
@@ -79,7 +92,7 @@ qv_run_test_programs() {
       failed=1
     done < "$logs/failed"
   else
-    echo "each of the ${#programs[@]} test programs passed when run whole"
+    echo "each of the $programs test programs passed when run whole"
   fi
   rm -rf "$logs"
   return $failed

@@ -11,7 +11,7 @@
 namespace Qvpf {
 
 // Text in a fixed global-memory block, released with GlobalFree.
-using GlobalText = std::unique_ptr<WCHAR, GlobalFreer>;
+using GlobalText = UniqueGlobal<WCHAR>;
 
 // Size of the file; 0 when it cannot be opened.
 DWORD GetFileSizeOf(LPCWSTR fileName);

@@ -2,6 +2,8 @@
 // release with LocalFree or GlobalFree.
 #pragma once
 
+#include <memory>
+
 #include <win/windows.h>
 
 namespace Qvpf {
@@ -13,5 +15,9 @@ struct LocalFreer {
 struct GlobalFreer {
   void operator()(void* memory) const { GlobalFree(memory); }
 };
+
+// A block of GlobalAlloc memory, freed when it goes out of scope.
+template <typename T>
+using UniqueGlobal = std::unique_ptr<T, GlobalFreer>;
 
 }  // namespace Qvpf

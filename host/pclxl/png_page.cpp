@@ -58,6 +58,9 @@ bool WritePngPage(const std::string& path, const RgbPage& page, std::string& err
   image.get()->width = page.width;
   image.get()->height = page.height;
   image.get()->format = PNG_FORMAT_RGB;
+  // A page at the printer's resolution is tens of millions of pixels:
+  // written for speed, not for the smallest file.
+  image.get()->flags = PNG_IMAGE_FLAG_FAST;
   if (page.rgb.size() != size_t(page.width) * page.height * 3 ||
       !png_image_write_to_file(image.get(), path.c_str(), 0, page.rgb.data(), 0, nullptr)) {
     error = path + ": " + image.Message();

@@ -55,10 +55,12 @@ constexpr Step kStringElementSteps[] = {kS};
 constexpr Step kFlaggedEntryElementSteps[] = {kW, kB, kW, kV, kB};
 constexpr Step kValueElementSteps[] = {kV};
 
+// The record kinds whose use the plug-in leaves to others are named by
+// their fields: entries flagged or plain, names (strings), triples.
 constexpr Step kSetting[] = {kS, kB, kW, kW, Arr(kElementKey), Arr(kElementKey), Arr(kElementKey), kW, Above(kS, 1023)};
 constexpr Step kSourceMedia[] = {kS, kW, kW, Arr(kElementKey), Arr(kElementKey), Above(kB, 511), Above(kS, 1023)};
-constexpr Step kKind7[] = {kW, kB, kW, kV, kW, kS, Arr(kElementFlaggedEntry), Arr(kElementEntry)};
-constexpr Step kKind9[] = {Arr(kElementFlaggedEntry), kW, kW, kW};
+constexpr Step kEntryListsRecord[] = {kW, kB, kW, kV, kW, kS, Arr(kElementFlaggedEntry), Arr(kElementEntry)};
+constexpr Step kFlaggedListTripleRecord[] = {Arr(kElementFlaggedEntry), kW, kW, kW};
 constexpr Step kPaper[] = {kS, kB, kW, kW, kW, kW, kW, Above(kB, 511), Above(kW, 511), Above(kW, 1279)};
 constexpr Step kFont[] = {kS,
                           kS,
@@ -70,16 +72,16 @@ constexpr Step kFont[] = {kS,
                           Above({Form::Entries}, 1023)};
 constexpr Step kImage[] = {kB, kW, kW, {Form::Skipped}, {Form::Bitmap, 0, 0, true}};
 constexpr Step kOption[] = {kS, kW, kW, kW, Arr(kElementKey, true), Arr(kElementKey, true), kV, kW};
-constexpr Step kKind15[] = {kW, Arr(kElementFlaggedEntry), kS, kS, Above(kW, 1279)};
-constexpr Step kKind16[] = {Arr(kElementFlaggedEntry), kB, kB, {Form::Block}};
+constexpr Step kFlaggedListNamesRecord[] = {kW, Arr(kElementFlaggedEntry), kS, kS, Above(kW, 1279)};
+constexpr Step kFlaggedListBlockRecord[] = {Arr(kElementFlaggedEntry), kB, kB, {Form::Block}};
 constexpr Step kPair[] = {kW, kW, kW, kW};
 constexpr Step kBlock[] = {{Form::Block}};
-constexpr Step kKind19[] = {kS, kB, Above(kS, 1023)};
+constexpr Step kNameByteRecord[] = {kS, kB, Above(kS, 1023)};
 constexpr Step kMatrix[] = {kW, kB, {Form::Matrix}};
 constexpr Step kTypedList[] = {kS, {Form::TypedList}};
-constexpr Step kKind22[] = {kW, kW, kB, kW, kB, kW, kW, Arr(kElementString), Arr(kElementValue)};
-constexpr Step kKind23[] = {Arr(kElementFlaggedEntry), Arr(kElementTriple2)};
-constexpr Step kKind25[] = {kS, kS};
+constexpr Step kTypedValueListsRecord[] = {kW, kW, kB, kW, kB, kW, kW, Arr(kElementString), Arr(kElementValue)};
+constexpr Step kFlaggedTripleListsRecord[] = {Arr(kElementFlaggedEntry), Arr(kElementTriple2)};
+constexpr Step kNamePairRecord[] = {kS, kS};
 
 struct KindSchema {
   uint16_t kind;
@@ -87,11 +89,29 @@ struct KindSchema {
   Schema steps;
 };
 constexpr KindSchema kKinds[] = {
-    {3, 0, kSetting}, {4, 0, kSetting},    {5, 0, kSourceMedia}, {6, 0, kSourceMedia}, {7, 0, kKind7},
-    {8, 0, kKind7},   {9, 0, kKind9},      {10, 0, kPaper},      {11, 0, kFont},       {12, 0, kImage},
-    {13, 0, kOption}, {14, 0, kOption},    {15, 0, kKind15},     {16, 0, kKind16},     {17, 0, kPair},
-    {18, 0, kBlock},  {19, 512, kKind19},  {20, 0, kMatrix},     {21, 0, kTypedList},  {22, 0, kKind22},
-    {23, 0, kKind23}, {24, 0, kTypedList}, {25, 8192, kKind25},
+    {3, 0, kSetting},
+    {4, 0, kSetting},
+    {5, 0, kSourceMedia},
+    {6, 0, kSourceMedia},
+    {7, 0, kEntryListsRecord},
+    {8, 0, kEntryListsRecord},
+    {9, 0, kFlaggedListTripleRecord},
+    {10, 0, kPaper},
+    {11, 0, kFont},
+    {12, 0, kImage},
+    {13, 0, kOption},
+    {14, 0, kOption},
+    {15, 0, kFlaggedListNamesRecord},
+    {16, 0, kFlaggedListBlockRecord},
+    {17, 0, kPair},
+    {18, 0, kBlock},
+    {19, 512, kNameByteRecord},
+    {20, 0, kMatrix},
+    {21, 0, kTypedList},
+    {22, 0, kTypedValueListsRecord},
+    {23, 0, kFlaggedTripleListsRecord},
+    {24, 0, kTypedList},
+    {25, 8192, kNamePairRecord},
 };
 
 struct ElementSchema {

@@ -40,11 +40,20 @@ inline constexpr DWORD kEndJobPending = 0x4000;
 inline constexpr DWORD kInPage = 0x8000;
 inline constexpr DWORD kContinuedAfterReset = 0x100000;
 inline constexpr DWORD kHandedOver = 0x80000000;
-// The bits a new context takes over from the old one at a reset: the
-// document's and the job pipeline's.
-inline constexpr DWORD kResetCarriedHostState = 0x1094104;
-// The bits the end of a document clears.
-inline constexpr DWORD kEndDocClearedHostState = 0x4 | 0x1000 | 0x4000 | 0x10000 | 0x100000;
+// Bits of the job pipeline that no hook here reads: a reset carries some of
+// them over to the new context, and the start and end of a document clear
+// others, so that the word stays what the pipeline expects.
+inline constexpr DWORD kPipelineCarriedAtReset = 0x100 | 0x10000 | 0x80000 | 0x1000000;
+inline constexpr DWORD kPipelineClearedAtStartDoc = 0x10000 | 0x20000 | 0x40000 | 0x80000 | 0x400000;
+inline constexpr DWORD kPipelineClearedAtEndDoc = 0x10000;
+// The bits a new context takes over from the old one at a reset.
+inline constexpr DWORD kResetCarriedHostState = kDocumentStarted | kEndJobPending | kPipelineCarriedAtReset;
+// The bits the start of a document clears.
+inline constexpr DWORD kStartDocClearedHostState = kEndJobPending | kInPage | kPipelineClearedAtStartDoc;
+// The bits the end of a document clears (kDefaultsLoaded: the settings
+// snapshot, device_setting.h).
+inline constexpr DWORD kEndDocClearedHostState =
+    kDocumentStarted | kDefaultsLoaded | kEndJobPending | kPipelineClearedAtEndDoc | kContinuedAfterReset;
 
 // JobState: the job's own state word.
 inline constexpr DWORD kJobStarted = 0x1;

@@ -501,7 +501,7 @@ int ScrambleAndEncode(const BYTE* bytes, char* text, int capacity) {
   constexpr int kInput = 18;
   constexpr int kBlock = kInput + 1;
   if (!bytes || !text) return kCodecNullPointer;
-  const std::unique_ptr<BYTE, GlobalFreer> block(GlobalBlock<BYTE>(kBlock));
+  const UniqueGlobal<BYTE> block(GlobalBlock<BYTE>(kBlock));
   if (!block) return -10;
   int scrambled = 0;
   if (const int rc = ScrambleBytes(bytes, kInput, block.get(), &scrambled, kBlock); rc != kCodecOk) return rc;

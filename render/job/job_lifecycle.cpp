@@ -28,7 +28,6 @@ namespace Qvpf {
 
 namespace {
 
-constexpr DWORD kStartDocClearedHostState = 0x4000 | 0x8000 | 0x10000 | 0x20000 | 0x40000 | 0x80000 | 0x400000;
 constexpr DWORD kRegistryKeyChars = 512;
 constexpr DeviceSettingId kRasterImageMethodSetting = 330;
 

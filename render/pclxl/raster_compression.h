@@ -39,7 +39,7 @@ struct ImageBlockState {
 };
 
 // A zero-filled fixed block of global memory (at least one byte).
-using GlobalBytes = std::unique_ptr<BYTE, GlobalFreer>;
+using GlobalBytes = UniqueGlobal<BYTE>;
 GlobalBytes ZeroedBytes(SIZE_T count);
 
 // The delta-row code of `row` against `seed` into `out`, which holds at

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "framework/base/local_memory.h"
 #include "render/context/render_context.h"
 #include "render/pclxl/color_processing.h"
 #include "render/pclxl/drawing_checks.h"
@@ -248,21 +249,13 @@ int CreateRasterState(RasterState** rasterState, RenderContext* /*context*/, Ima
   if (!rasterState || !imageBandList) return -1;
   *rasterState = nullptr;
   *imageBandList = nullptr;
-  auto* state = static_cast<RasterState*>(GlobalAlloc(GPTR, sizeof(RasterState)));
-  auto* bands = static_cast<ImageBandList*>(GlobalAlloc(GPTR, sizeof(ImageBandList)));
-  if (!state || !bands) {
-    GlobalFree(state);
-    GlobalFree(bands);
-    return -2;
-  }
-  if (ResetTempFileState(&state->tempFile, false, module) != 0) {
-    GlobalFree(state);
-    GlobalFree(bands);
-    return -1;
-  }
+  UniqueGlobal<RasterState> state(static_cast<RasterState*>(GlobalAlloc(GPTR, sizeof(RasterState))));
+  UniqueGlobal<ImageBandList> bands(static_cast<ImageBandList*>(GlobalAlloc(GPTR, sizeof(ImageBandList))));
+  if (!state || !bands) return -2;
+  if (ResetTempFileState(&state->tempFile, false, module) != 0) return -1;
   state->imageMethod = method == 0 ? kImagesUncompressed : method == 2 ? kImagesJpeg : kImagesRowCoded;
-  *rasterState = state;
-  *imageBandList = bands;
+  *rasterState = state.release();
+  *imageBandList = bands.release();
   return 0;
 }
 
@@ -383,13 +376,9 @@ int CopyBandClip(const RECTL* destinationRect, CLIPOBJ* clip, BandClipCopy* clip
   const std::unique_ptr<PATHOBJ, EnginePathDeleter> path(CLIPOBJ_ppoGetPath(clip));
   DWORD bytes = 0, records = 0;
   if (!path || !MeasurePathObject(path.get(), &bytes, &records) || bytes == 0) return -1;
-  auto* block = static_cast<BYTE*>(GlobalAlloc(GPTR, bytes));
-  if (!block) return -1;
-  if (!FlattenPathObject(path.get(), block, bytes, records)) {
-    GlobalFree(block);
-    return -1;
-  }
-  clipCopy->clipPath = block;
+  UniqueGlobal<BYTE> block(static_cast<BYTE*>(GlobalAlloc(GPTR, bytes)));
+  if (!block || !FlattenPathObject(path.get(), block.get(), bytes, records)) return -1;
+  clipCopy->clipPath = block.release();
   clipCopy->clipPathBytes = LONG(bytes);
   clipCopy->clipPathRecords = LONG(records);
   return 0;

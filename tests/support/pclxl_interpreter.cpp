@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <vector>
 
 namespace qvtest {
 
@@ -26,7 +28,40 @@ std::string ReadFileText(const std::string& path) {
   return bytes.str();
 }
 
-std::string PagePath(const std::string& folder, int page) { return folder + "/page-" + std::to_string(page) + ".png"; }
+std::string PagePath(const std::string& folder, int page, const char* extension = ".png") {
+  return folder + "/page-" + std::to_string(page) + extension;
+}
+
+// A number of a PPM header, after the white space and "#" comment lines
+// before it.
+bool ReadPpmNumber(std::istream& in, uint32_t& number) {
+  while (in >> std::ws && in.peek() == '#') in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  return static_cast<bool>(in >> number);
+}
+
+// The interpreter's own PNG writer spends nine tenths of a 600 dpi page
+// choosing row filters; it writes raw pixels (binary PPM) instead, which
+// become a PNG written for speed. False when the file is no 8-bit PPM of
+// the size it says.
+bool RawPageToPng(const std::string& raw, const std::string& png) {
+  std::ifstream in(raw, std::ios::binary);
+  char magic[2] = {};
+  uint32_t width = 0, height = 0, maximum = 0;
+  if (!in.read(magic, 2) || magic[0] != 'P' || magic[1] != '6' || !ReadPpmNumber(in, width) ||
+      !ReadPpmNumber(in, height) || !ReadPpmNumber(in, maximum) || maximum != 255 || width == 0 || height == 0 ||
+      width > 100000 || height > 100000)
+    return false;
+  in.get();  // the one white-space byte before the pixels
+  std::vector<uint8_t> rgb(size_t{width} * height * 3);
+  if (!in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()))) return false;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = PNG_FORMAT_RGB;
+  image.flags = PNG_IMAGE_FLAG_FAST;
+  return png_image_write_to_file(&image, png.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
 
 }  // namespace
 
@@ -46,14 +81,21 @@ InterpreterRun RenderJob(const std::string& job, const std::string& folder, int 
   if (interpreter.empty()) return run;
   std::filesystem::create_directories(folder);
   const std::string log = folder + "/interpreter.log";
-  const std::string command = QuotedForShell(interpreter) + " -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r" +
-                              std::to_string(dpi) + " " + QuotedForShell("-sOutputFile=" + folder + "/page-%d.png") +
+  const std::string command = QuotedForShell(interpreter) + " -dNOPAUSE -dBATCH -dSAFER -sDEVICE=ppmraw -r" +
+                              std::to_string(dpi) + " " + QuotedForShell("-sOutputFile=" + folder + "/page-%d.ppm") +
                               " " + QuotedForShell(job) + " >" + QuotedForShell(log) + " 2>&1";
   const int status = std::system(command.c_str());
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   run.messages = ReadFileText(log);
-  for (int page = 1; std::filesystem::exists(PagePath(folder, page)); ++page)
+  for (int page = 1; std::filesystem::exists(PagePath(folder, page, ".ppm")); ++page) {
+    const std::string raw = PagePath(folder, page, ".ppm");
+    if (!RawPageToPng(raw, PagePath(folder, page))) {
+      run.messages += "\nerror: the interpreter wrote no readable page " + raw;
+      break;
+    }
+    std::filesystem::remove(raw);
     run.pages.push_back(PagePath(folder, page));
+  }
   return run;
 }
 

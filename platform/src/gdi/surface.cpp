@@ -220,6 +220,11 @@ bool WriteRows(png_structp png, png_infop info, FILE* file, const Surface& surfa
   png_init_io(png, file);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
+  // Pages of 600 dots per inch are tens of millions of pixels: the fastest
+  // deflate level without row filters writes them in a fraction of the
+  // default's time, at a size that still fits mostly blank paper well.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 1);
   png_write_info(png, info);
   for (LONG y = 0; y < height; ++y) {
     surface.ReadArgb(RECT{0, y, width, y + 1}, argb.data(), width);

@@ -424,6 +424,8 @@ TEST_F(OpenPage, HugeAndZeroWidthsAndLongPolylinesAreWrittenWhole) {
   EXPECT_EQ(points, 200000 - 1 + 3 - 1);
 }
 
+namespace {
+
 TEST_F(ClipCache, AComplexClipOfManyRectanglesIsWrittenWhole) {
   std::vector<RECTL> rects;
   for (LONG i = 0; i < 5000; ++i) rects.push_back({i % 70 * 10, i / 70 * 10, i % 70 * 10 + 5, i / 70 * 10 + 5});
@@ -443,3 +445,5 @@ TEST_F(ClipCache, ABezierRecordOfPartCurvesIsRefused) {
   EXPECT_FALSE(Apply(path));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }
+
+}  // namespace
