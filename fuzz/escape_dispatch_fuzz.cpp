@@ -75,14 +75,7 @@ void SendEscapes(HDC dc, EscapeBytes& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static qvfuzz::RenderPluginMachine machine;
-  HDC dc = CreateDCW(nullptr, qvhost::kSamplePrinterName, nullptr, nullptr);
-  if (!dc) {
-    std::fprintf(stderr, "no printer DC: %s\n", qvhost::LastCoreDriverError().c_str());
-    std::abort();
-  }
-  const DOCINFOW doc{sizeof(DOCINFOW), u"Escapes", nullptr, nullptr, 0};
-  const int job = StartDocW(dc, &doc);
-  if (job <= 0 || StartPage(dc) <= 0) std::abort();
+  HDC dc = qvfuzz::StartSamplePrinterPage(u"Escapes").dc;
   EscapeBytes in(data, size);
   SendEscapes(dc, in);
   EndPage(dc);

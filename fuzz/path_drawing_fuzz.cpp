@@ -116,14 +116,7 @@ void Draw(HDC dc, Bytes& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static qvfuzz::RenderPluginMachine machine;
-  HDC dc = CreateDCW(nullptr, qvhost::kSamplePrinterName, nullptr, nullptr);
-  if (!dc) {
-    std::fprintf(stderr, "no printer DC: %s\n", qvhost::LastCoreDriverError().c_str());
-    std::abort();
-  }
-  const DOCINFOW doc{sizeof(DOCINFOW), u"Paths", nullptr, nullptr, 0};
-  const int job = StartDocW(dc, &doc);
-  if (job <= 0 || StartPage(dc) <= 0) std::abort();
+  const auto [dc, job] = qvfuzz::StartSamplePrinterPage(u"Paths");
   Bytes in(data, size);
   Draw(dc, in);
   const bool ended = EndPage(dc) > 0 && EndDoc(dc) > 0;

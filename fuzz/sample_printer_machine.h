@@ -2,6 +2,7 @@
 // their own: a fresh root folder holding the sample printer.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -47,5 +48,24 @@ struct RenderPluginMachine {
   HANDLE printer;
   HMODULE plugin;
 };
+
+// A printer DC of the sample printer with a document of that name started
+// (its spooler job) and its first page open; the process ends when any step
+// fails.
+struct SamplePrinterPage {
+  HDC dc;
+  int job;
+};
+inline SamplePrinterPage StartSamplePrinterPage(LPCWSTR document) {
+  HDC dc = CreateDCW(nullptr, qvhost::kSamplePrinterName, nullptr, nullptr);
+  if (!dc) {
+    std::fprintf(stderr, "no printer DC: %s\n", qvhost::LastCoreDriverError().c_str());
+    std::abort();
+  }
+  const DOCINFOW doc{sizeof(DOCINFOW), document, nullptr, nullptr, 0};
+  const int job = StartDocW(dc, &doc);
+  if (job <= 0 || StartPage(dc) <= 0) std::abort();
+  return {dc, job};
+}
 
 }  // namespace qvfuzz
