@@ -37,7 +37,7 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
   LayoutNames all;
   ASSERT_TRUE(layout_.EnumDescendants("Root", all, true));
   // The pages and dialogs, with the custom paper forms and the margins.
-  EXPECT_EQ(all.size(), 19u);
+  EXPECT_EQ(all.size(), 22u);
   EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
   EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
 }

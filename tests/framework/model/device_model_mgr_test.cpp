@@ -73,7 +73,9 @@ bool KeepsNoValue(const std::string& feature) {
       "InstallableOptionList", "DeviceInformation", "GetPrinterInfomation", "InstallableOptions",
       "InstallableOptionsDefault", "OpenVersions", "ExecuteWebSite",
       // The custom paper forms' OK and the margins editor's button and its other sizes' name.
-      "CustomFormOK", "MarginsSettings", "MarginsEntry_OtherSize"};
+      "CustomFormOK", "MarginsSettings", "MarginsEntry_OtherSize",
+      // The button to the saved-settings dialog.
+      "SaveSetting"};
   return kNone.count(feature) > 0;
 }
 
