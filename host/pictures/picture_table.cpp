@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <vector>
+
+#include "host/pictures/layout_pictures.h"
 
 namespace qvpictures {
 
@@ -46,11 +49,21 @@ constexpr std::array<Picture, 3> kPictures = {{
 
 }  // namespace
 
-std::span<const Picture> Pictures() { return kPictures; }
+std::span<const Picture> Pictures() {
+  static const std::vector<Picture> all = [] {
+    std::vector<Picture> pictures(kPictures.begin(), kPictures.end());
+    // Page layout, booklets, posters, folding and trimming.
+    const std::span<const Picture> layout = LayoutPictures();
+    pictures.insert(pictures.end(), layout.begin(), layout.end());
+    return pictures;
+  }();
+  return all;
+}
 
 const Picture* FindPicture(uint16_t id) {
-  const auto* found = std::find_if(kPictures.begin(), kPictures.end(), [id](const Picture& p) { return p.id == id; });
-  return found == kPictures.end() ? nullptr : &*found;
+  const std::span<const Picture> all = Pictures();
+  const auto found = std::find_if(all.begin(), all.end(), [id](const Picture& p) { return p.id == id; });
+  return found == all.end() ? nullptr : &*found;
 }
 
 }  // namespace qvpictures

@@ -30,7 +30,7 @@ constexpr char kSheetUsage[] =
     "usage: qvhost --root <machine-root> sheet [--printer <name>] [--core] [--dpi 96|144] [--page NAME|N] "
     "[--click CONTROL] [--select CONTROL=ITEM] [--check CONTROL] [--uncheck CONTROL] [--drop CONTROL] "
     "[--type CONTROL=TEXT] [--spin CONTROL=up|down] [--key CONTROL=F1|Alt+X] [--press-outside BUTTON] "
-    "[--rclick CONTROL [--menu ITEM]] [--answer BUTTON] [--png FILE] [--ok] [--cancel] ...\n";
+    "[--rclick CONTROL [--menu ITEM]] [--answer BUTTON] [--png FILE] [--dump CONTROL] [--ok] [--cancel] ...\n";
 
 struct SheetRequest {
   std::u16string printer = kSamplePrinterName;

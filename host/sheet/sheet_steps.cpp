@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <optional>
 
 #include <win/commctrl.h>
@@ -11,6 +12,7 @@
 #include "framework/base/text_convert.h"
 #include "host/coreui/sheet_lint.h"
 #include "host/coreui/sheet_windows.h"
+#include "ui/controls/bitmap_ctrl.h"
 
 namespace qvhost {
 
@@ -25,7 +27,8 @@ struct StepName {
 constexpr StepName kSteps[] = {{"--page", true},    {"--click", true},   {"--select", true}, {"--check", true},
                                {"--uncheck", true}, {"--drop", true},    {"--answer", true}, {"--png", true},
                                {"--type", true},    {"--spin", true},    {"--key", true},    {"--press-outside", true},
-                               {"--ok", false},     {"--cancel", false}, {"--rclick", true}, {"--menu", true}};
+                               {"--ok", false},     {"--cancel", false}, {"--rclick", true}, {"--menu", true},
+                               {"--dump", true}};
 // The step that answers the popup menu which the step before it opens.
 constexpr std::string_view kMenuStep = "--menu";
 
@@ -102,6 +105,21 @@ bool DropDown(HWND combo) {
   }
   ui::PumpMessages();
   return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
+}
+
+// One line of what a control shows: its text, whether it is enabled and
+// shown, and for a picture the id it drew.
+void DumpControl(HWND control, const std::string& name, std::ostream& out) {
+  // Painted as a screen would show it now.
+  ui::PumpMessages();
+  if (HBITMAP shown = ui::CaptureWindow(GetParent(control))) DeleteObject(shown);
+  WCHAR text[256] = {};
+  GetWindowTextW(control, text, 256);
+  out << "dump " << name << ": text=\"" << Qvpf::WideToUtf8(text) << "\" enabled=" << (IsWindowEnabled(control) ? 1 : 0)
+      << " shown=" << (IsWindowVisible(control) ? 1 : 0);
+  if (HANDLE picture = GetPropW(control, Qvpf::kBitmapPictureProperty))
+    out << " picture=" << reinterpret_cast<uintptr_t>(picture);
+  out << "\n";
 }
 
 }  // namespace
@@ -261,6 +279,10 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
   if (step.name == "--click") return ui::Click(control);
   if (step.name == "--drop") return DropDown(control) || ((why = "the control has no list to open"), false);
   if (step.name == "--rclick") return ui::ContextMenu(control);
+  if (step.name == "--dump") {
+    DumpControl(control, step.value, out_);
+    return true;
+  }
   return ui::SetCheck(control, step.name == "--check" ? BST_CHECKED : BST_UNCHECKED);
 }
 

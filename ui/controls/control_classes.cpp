@@ -8,6 +8,7 @@
 #include "ui/controls/edit_combo_box.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_view.h"
+#include "ui/controls/nup_booklet_bitmap.h"
 #include "ui/controls/radio_buttons.h"
 #include "ui/controls/slider_ctrl.h"
 #include "ui/controls/spin_edit_box.h"
@@ -30,7 +31,6 @@ constexpr ControlClass kControlClasses[] = {
     {"CCheckBox", &CCheckBox::Make},
     {"CCheckBox_TonerSave", &CCheckBox::Make},
     {"CCheckBox_ApplicationZoom", &CCheckBox::Make},
-    {"CCheckBox_TrimWidth", &CCheckBox::Make},
     {"CComboBox", &CComboBox::Make},
     {"CComboBox_OutputMethod", &CComboBox::Make},
     {"CComboBox_OutputColor", &CComboBox::Make},
@@ -65,7 +65,6 @@ constexpr ControlClass kControlClasses[] = {
     {"CStaticTextTitle", &CStaticText::MakeAs<CStaticTextTitle>},
     {"CStaticTextDescription", &CStaticText::MakeAs<CStaticTextDescription>},
     {"CStaticText_Units", &CStaticText::MakeAs<CStaticText_Units>},
-    {"CStaticText_BookletCreationUnits", &CStaticText::MakeAs<CStaticText_Units>},
     {"CStaticText_BookletFinishingUnits", &CStaticText::MakeAs<CStaticText_Units>},
     {"CStaticText_PrintPositionUnits", &CStaticText::MakeAs<CStaticText_Units>},
     {"CStaticText_TabMarginShiftUnitsText", &CStaticText::MakeAs<CStaticText_Units>},
@@ -101,14 +100,14 @@ constexpr ControlClass kControlClasses[] = {
     {"CSpinEditBox_Copies", &CSpinEditBox::Make},
     {"CSpinEditBox_Density", &CSpinEditBox::Make},
     {"CSpinEditBox_Decimal", &CSpinEditBox_Decimal::Make},
-    {"CSpinEditBox_TrimWidth", &CSpinEditBox_Decimal::Make},
-    {"CSpinEditBox_CenterMarginWidth", &CSpinEditBox_Decimal::Make},
     {"CSpinEditBox_CreepMarginSize", &CSpinEditBox_Decimal::Make},
     {"CBitmapCtrl", &CBitmapCtrl::Make},
     {"CClickBitmap", &CClickBitmap::Make},
     {"CSelectOptionBitmap", &CSelectOptionBitmap::Make},
     {"CActionBitmap", &CActionBitmap::Make},
     {"CBitmapCtrl_OutputColor", &CSelectOptionBitmap::Make},
+    // Page layout, booklets, posters, folding and trimming.
+    {"CBitmapCtrl_NupBooklet", &CBitmapCtrl_NupBooklet::Make},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "framework/base/plugin_class_factory.h"
 #include "framework/jobcontrol/data_escape.h"
 #include "ui/controls/control_classes.h"
+#include "ui/dialogs/layout_dialog_classes.h"
 #include "ui/host/device_capabilities.h"
 #include "ui/host/oem_ui.h"
 #include "ui/host/print_ticket_provider.h"
@@ -48,6 +49,7 @@ __attribute__((constructor)) void AttachProcess() {
   std::setlocale(LC_CTYPE, "");
   SetDataEscapeDevCapsRefresher(&RefreshAfterDataEscape);
   RegisterBuiltControlClasses();
+  RegisterLayoutDialogClasses();
 }
 
 __attribute__((destructor)) void DetachProcess() { OutputDebugStringW(u"UI Process detach.\n"); }

@@ -1,0 +1,55 @@
+#include "ui/dialogs/layout_dialog_classes.h"
+
+#include "ui/controls/button.h"
+#include "ui/controls/check_box.h"
+#include "ui/controls/radio_buttons.h"
+#include "ui/controls/sheets_per_subsets_spin.h"
+#include "ui/dialogs/booklet_creation_dialog.h"
+#include "ui/dialogs/trimmer_dialog.h"
+#include "ui/host/ctr_creator.h"
+#include "ui/host/dsp_creator.h"
+
+namespace Qvpf {
+
+namespace {
+
+struct LayoutDialogClass {
+  const char* name;
+  CDspCreator::DialogMaker maker;
+};
+constexpr LayoutDialogClass kLayoutDialogs[] = {
+    {"DLG_D016_BookletCreation", &CDlgBookletCreation::Make},
+    {"DLG_D025_BookletFinishing", &CDlgBookletCreation::Make},
+    {"DLG_D059_TrimmerSquareFold", &CDlgTrimmerSquareFold::Make},
+};
+
+struct LayoutControlClass {
+  const char* name;
+  CCtrCreator::ControlMaker maker;
+};
+constexpr LayoutControlClass kLayoutControls[] = {
+    {"CRadioButtons_BookletCreationUnits", &CRadioButtons::MakeAs<CRadioButtons_BookletCreationUnits>},
+    {"CRadioButtons_Divide", &CRadioButtons::MakeAs<CRadioButtons_Divide>},
+    {"CRadioButtons_BookletFinishing", &CRadioButtons::MakeAs<CRadioButtons_BookletFinishing>},
+    {"CStaticText_BookletCreationUnits", &CStaticText::MakeAs<CStaticText_BookletCreationUnits>},
+    {"CEditBox_SheetsPerSubsets", &CEditBox_SheetsPerSubsets::Make},
+    {"CSpinEditBox_SheetsPerSubsets", &CSpinEditBox_SheetsPerSubsets::Make},
+    {"CSpinEditBox_CenterMarginWidth", &CSpinEditBox_CenterMarginWidth::Make},
+    {"CCheckBox_TrimWidth", &CCheckBox_TrimWidth::Make},
+    {"CSpinEditBox_TrimWidth", &CSpinEditBox_TrimWidth::Make},
+    {"CStaticText_DisplayTrimWidth", &CStaticText::MakeAs<CStaticText_DisplayTrimWidth>},
+    {"CStaticText_TrimmingSize", &CStaticText::MakeAs<CStaticText_TrimmingSize>},
+    // The layout page's own classes come with the page; until then their
+    // families show and store the settings.
+    {"CRadioButtons_PageLayout", &CRadioButtons::MakeAs<CRadioButtons>},
+    {"CButton_OpenBookletFinishing", &CButton::Make},
+};
+
+}  // namespace
+
+void RegisterLayoutDialogClasses() {
+  for (const LayoutDialogClass& entry : kLayoutDialogs) CDspCreator::RegisterDialog(entry.name, entry.maker);
+  for (const LayoutControlClass& entry : kLayoutControls) CCtrCreator::RegisterControlClass(entry.name, entry.maker);
+}
+
+}  // namespace Qvpf
