@@ -254,6 +254,8 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
     if (!pair) return (why = "not ID=ITEM"), false;
     const std::u16string item = Qvpf::Utf8ToWide(value);
     if (HWND control = Find(window, name); control && ui::SelectItemByText(control, item)) return true;
+    // A radio group chooses by the option's keyword.
+    if (HWND button = Find(window, name, (kOptionItemKind + value).c_str())) return ui::Click(button);
     return SelectTreeValue(CurrentSheetPage(window), Qvpf::Utf8ToWide(name), item) ||
            ((why = "nothing on the page offers that item"), false);
   }

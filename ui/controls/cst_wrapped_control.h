@@ -13,6 +13,8 @@
 
 namespace Qvpf {
 
+class CToolTip;
+
 template <class Family, class Wrapper>
 class CCstWrappedControl : public Family {
  public:

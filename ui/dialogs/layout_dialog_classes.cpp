@@ -5,6 +5,7 @@
 #include "ui/controls/radio_buttons.h"
 #include "ui/controls/sheets_per_subsets_spin.h"
 #include "ui/dialogs/booklet_creation_dialog.h"
+#include "ui/dialogs/folding_dialog.h"
 #include "ui/dialogs/trimmer_dialog.h"
 #include "ui/host/ctr_creator.h"
 #include "ui/host/dsp_creator.h"
@@ -21,6 +22,8 @@ constexpr LayoutDialogClass kLayoutDialogs[] = {
     {"DLG_D016_BookletCreation", &CDlgBookletCreation::Make},
     {"DLG_D025_BookletFinishing", &CDlgBookletCreation::Make},
     {"DLG_D059_TrimmerSquareFold", &CDlgTrimmerSquareFold::Make},
+    {"DLG_D014_Folding", &CDlgFolding::Make},
+    {"DLG_D014_FoldingWithTrimmer", &CDlgFolding::Make},
 };
 
 struct LayoutControlClass {
@@ -39,6 +42,8 @@ constexpr LayoutControlClass kLayoutControls[] = {
     {"CSpinEditBox_TrimWidth", &CSpinEditBox_TrimWidth::Make},
     {"CStaticText_DisplayTrimWidth", &CStaticText::MakeAs<CStaticText_DisplayTrimWidth>},
     {"CStaticText_TrimmingSize", &CStaticText::MakeAs<CStaticText_TrimmingSize>},
+    {"CRadioButtons_FoldingType", &CRadioButtons::MakeAs<CRadioButtons_FoldingType>},
+    {"CStaticTextTitle_FoldingType", &CStaticText::MakeAs<CStaticTextTitle_FoldingType>},
     // The layout page's own classes come with the page; until then their
     // families show and store the settings.
     {"CRadioButtons_PageLayout", &CRadioButtons::MakeAs<CRadioButtons>},

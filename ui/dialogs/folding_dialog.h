@@ -1,0 +1,57 @@
+// The folding dialog ("DLG_D014_Folding", "DLG_D014_FoldingWithTrimmer"):
+// the folding type in four groups under their titles. Bi-fold and staple of
+// a booklet in more sheets per subset than the finisher staples asks to
+// lower the sheets under the PS language; a group's title dims only when
+// both of its choices are dimmed.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ui/controls/cst_wrapped_control.h"
+#include "ui/controls/radio_buttons.h"
+#include "ui/controls/static_text.h"
+#include "ui/dialogs/booklet_rules.h"
+#include "ui/host/dsp_base.h"
+
+namespace Qvpf {
+
+// "PDLKind" "PS", the change "FoldingType" to "BiFoldAndStapleMultiple",
+// a booklet in custom subsets and more sheets per subset than the limit
+// (a limit the finisher did not tell holds nothing back).
+bool IsSubsetLimitExceeded(CDataMgr& data, const std::string& feature, const std::string& option);
+
+class CCstHandler_FoldingType : public CCstHandler_BookletRule {
+ public:
+  using CCstHandler_BookletRule::CCstHandler_BookletRule;
+  bool CheckChangeDefault(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature, const std::string& value,
+                          CWhyCstInfo& why) override;
+  bool ResolveChange(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature, const std::string& value,
+                     CFinalSolutionsInfo& solutions) override;
+  // A group title: DIMOUT when both options of its group are; any other
+  // keyword: the wrapped handler's answer.
+  DWORD GetFeatureConstraintLevel(const std::string& feature) override;
+};
+
+class CDlgFolding : public CDspDlg {
+ public:
+  using CDspDlg::CDspDlg;
+  ~CDlgFolding() override;
+
+  LRESULT OnInitDialog(CMsgInfo& message) override;
+
+  static std::unique_ptr<CDspBasic> Make(CSystemUIInfo* info, CDataMgr* dataMgr, bool editable,
+                                         const std::string& name);
+};
+
+class CRadioButtons_FoldingType : public CCstWrappedControl<CRadioButtons, CCstHandler_FoldingType> {
+ public:
+  using CCstWrappedControl::CCstWrappedControl;
+};
+
+class CStaticTextTitle_FoldingType : public CCstWrappedControl<CStaticTextTitle, CCstHandler_FoldingType> {
+ public:
+  using CCstWrappedControl::CCstWrappedControl;
+};
+
+}  // namespace Qvpf
