@@ -24,7 +24,8 @@ class SampleLayout : public testing::Test {
 TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
   LayoutNames tabs;
   ASSERT_TRUE(layout_.EnumTabs("DOCPROP", tabs));
-  EXPECT_EQ(tabs, (LayoutNames{"TAB_T002_Basic", "TAB_T003_Paper", "TAB_T004_Finishing", "TAB_T005_Quality"}));
+  EXPECT_EQ(tabs, (LayoutNames{"TAB_T002_Basic", "TAB_T003_Paper", "TAB_T004_Finishing", "TAB_T005_Quality",
+                               "TAB_T006_LayoutWatermark"}));
   LayoutNames top;
   ASSERT_TRUE(layout_.EnumTopLevels("DEVPROP", top));
   EXPECT_EQ(top, (LayoutNames{"DLG_D030_EnterUserDetails", "DLG_D031_PrinterInformation", "TAB_T001_Configuration",
@@ -34,7 +35,7 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
   EXPECT_EQ(below, (LayoutNames{"DLG_D022_ColorAdjustment"}));
   LayoutNames all;
   ASSERT_TRUE(layout_.EnumDescendants("Root", all, true));
-  EXPECT_EQ(all.size(), 10u);
+  EXPECT_EQ(all.size(), 14u);
   EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
   EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
 }

@@ -85,54 +85,21 @@ class SampleStores : public testing::Test {
 
 TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
   const std::set<std::string> expected[Qvpf::kStoreCount] = {
-      {"OutputColor",
-       "JobType",
-       "SecurePrintPasscode",
-       "StapleInMenu",
-       "PunchHoleInMenu",
-       "RGBColorCorrection",
-       "Brightness",
-       "ColorGamma",
-       "BindingMarginWidth",
-       "CreepAdjustment",
-       "TonerSave",
-       "CustomPageWidth",
-       "CustomPageLength",
-       "SelectedFormName",
-       "SelectedFormType",
-       "OutputPaperSize",
-       "MediaType",
-       "DocPropFileName",
-       "PrinterPreference",
-       "SecurePrintUserID",
-       "DocEventCreateJobType",
-       "ImageCompression",
-       "ProColorTemperature",
-       "ProGammaCorrection",
-       "ProfileInputImage",
-       "ApplicationSpecifyDmColor",
-       "ImageReduction",
-       "ImageReductionResolution",
-       "ProfileMonitor",
-       "MonitorICCSetting",
-       "InputImageICCSetting",
-       "ColorModule",
-       "MultipleUp",
-       "ImageOrder",
-       "PageBorder",
-       "Zoom",
-       "ZoomPercent",
-       "ReverseOrder",
-       "SkipBlankPages",
-       "FrontCover",
-       "FrontCoverTray",
-       "InsertSheets",
-       "InsertTray",
-       "InsertBeforeSheet1",
-       "InsertBeforeSheet2"},
-      {"AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin", "AccountIDSelection",
-       "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged",
-       "CapsOtherChanged"},
+      {"OutputColor", "JobType", "SecurePrintPasscode", "StapleInMenu", "PunchHoleInMenu", "RGBColorCorrection",
+       "Brightness", "ColorGamma", "BindingMarginWidth", "CreepAdjustment", "TonerSave", "CustomPageWidth",
+       "CustomPageLength", "SelectedFormName", "SelectedFormType", "OutputPaperSize", "MediaType", "DocPropFileName",
+       "PrinterPreference", "SecurePrintUserID", "DocEventCreateJobType", "ImageCompression", "ProColorTemperature",
+       "ProGammaCorrection", "ProfileInputImage", "ApplicationSpecifyDmColor", "ImageReduction",
+       "ImageReductionResolution", "ProfileMonitor", "MonitorICCSetting", "InputImageICCSetting", "ColorModule",
+       "MultipleUp", "ImageOrder",
+       // Booklets, trimming, folding and posters.
+       "BookletFinishing", "Divide", "SheetsPerSubsets", "CenterMarginWidth", "BindEdge", "DrawOutlines", "BookletTrim",
+       "TrimWidth", "TrimWidthLongEdgeSize", "FoldingType", "PosterMode", "PosterCropMarks", "ImageRotation",
+       "PageBorder", "Zoom", "ZoomPercent", "ReverseOrder", "SkipBlankPages", "FrontCover", "FrontCoverTray",
+       "InsertSheets", "InsertTray", "InsertBeforeSheet1", "InsertBeforeSheet2"},
+      {"MaxBookletNumber", "AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin",
+       "AccountIDSelection", "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged",
+       "CapsExtentChanged", "CapsOtherChanged"},
       {"UserName"},
       {"DepartmentCode"},
       {"ConfirmBeforePrinting"},
@@ -185,7 +152,6 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "pfsst_FeatureSet",
        "BiDirectionalCommunication",
        "GetTrayInfomation",
-       "FoldingType",
        "FoldStapleCount",
        "FontSubstitutionMode",
        "EnableMixSizePrint",
@@ -194,6 +160,11 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "CenterMargin",
        "PageLayout",
        "BookletLayout",
+       "IsOpenBookletCreationDialog",
+       "IsOpenTrimmerSquareFoldDialog",
+       "IsOpenFoldingDialog",
+       "StandardPaperSize",
+       "BookletOutputPaperSize",
        "MixPageOrientation",
        "NetworkAddress",
        "FitToNewPage",
@@ -277,7 +248,8 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   // Laid out by the text of "*DMOrder:": 01 first, 20 (a text of 33
   // characters), then 21 (a 32-bit value), 22, 23 to 26, the picture
   // reduction (27 and 28), the profile choice and its two paths (29 to 31),
-  // the colour module (32), and the page layout's settings (33 to 45) last.
+  // the colour module (32), the page layout's settings (33 to 45), and the
+  // booklet, trimming, folding and poster settings (46 to 58) last.
   EXPECT_EQ(byName["OutputColor"].offset, 0);
   EXPECT_EQ(byName["PrinterPreference"].offset + 1u, byName["SecurePrintUserID"].offset);
   EXPECT_EQ(byName["SecurePrintUserID"].offset + byName["SecurePrintUserID"].GetSize(),
@@ -296,7 +268,8 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   EXPECT_EQ(byName["MultipleUp"].offset + 1u, byName["ImageOrder"].offset);
   EXPECT_EQ(byName["Zoom"].offset + 1u, byName["ZoomPercent"].offset);
   EXPECT_EQ(byName["ZoomPercent"].offset + 2u, byName["ReverseOrder"].offset);
-  EXPECT_EQ(byName["InsertBeforeSheet2"].offset + 2u, set->GetStore(0)->GetRequiredSize());
+  EXPECT_EQ(byName["InsertBeforeSheet2"].offset + 2u, byName["BookletFinishing"].offset);
+  EXPECT_EQ(byName["ImageRotation"].offset + 1u, set->GetStore(0)->GetRequiredSize());
   const struct {
     std::string feature;
     WORD count;

@@ -65,7 +65,11 @@ std::vector<std::string> Keywords(CDeviceModelMgr& manager) {
 // "NODATA") and no counterpart in a core driver.
 bool KeepsNoValue(const std::string& feature) {
   static const std::set<std::string> kNone = {
-      "RESDLL", "UpdatePrinterInformation", "SecurePrintSettings", "Cancel", "Help", "WaterMarkDefaultList", "PJLInfo"};
+      "RESDLL", "UpdatePrinterInformation", "SecurePrintSettings", "Cancel", "Help", "WaterMarkDefaultList", "PJLInfo",
+      // Page layout: buttons, the preview picture and display texts.
+      "CenterMarginInfo", "LayoutPreview", "OpenBookletFinishing", "OpenTrimmerSquareFold", "OpenFolding", "InputRange",
+      "Units_Millimeter", "Units_Inches", "Units_Points", "BiFoldSingleTitle", "BiFoldMultipleTitle",
+      "CTriFoldSingleTitle", "ZTriFoldSingleTitle"};
   return kNone.count(feature) > 0;
 }
 
