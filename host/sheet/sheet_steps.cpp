@@ -108,7 +108,8 @@ bool DropDown(HWND combo) {
 }
 
 // One line of what a control shows: its text, whether it is enabled and
-// shown, and for a picture the id it drew.
+// shown, for a button whether it is checked and for a picture the id it
+// drew.
 void DumpControl(HWND control, const std::string& name, std::ostream& out) {
   // Painted as a screen would show it now.
   ui::PumpMessages();
@@ -117,6 +118,7 @@ void DumpControl(HWND control, const std::string& name, std::ostream& out) {
   GetWindowTextW(control, text, 256);
   out << "dump " << name << ": text=\"" << Qvpf::WideToUtf8(text) << "\" enabled=" << (IsWindowEnabled(control) ? 1 : 0)
       << " shown=" << (IsWindowVisible(control) ? 1 : 0);
+  if (WindowClassName(control) == u"Button") out << " checked=" << SendMessageW(control, BM_GETCHECK, 0, 0);
   if (HANDLE picture = GetPropW(control, Qvpf::kBitmapPictureProperty))
     out << " picture=" << reinterpret_cast<uintptr_t>(picture);
   out << "\n";

@@ -138,9 +138,11 @@ TEST_F(PageLayout, CustomSubsetsLowerTheSheetsToTheLimit) {
   }
 }
 
-// The same booklet with custom subsets already chosen: typing 20 sheets
-// asks whether finishing and folding go off; a refusal puts the number
-// before back into the box and the setting.
+// The same booklet with custom subsets already chosen and bi-fold and
+// staple chosen in the folding dialog: typing 20 sheets asks whether
+// finishing and folding go off; a refusal puts the number before back into
+// the box and the setting. Folding holds for one job only, so the folding
+// dialog shows what became of it.
 TEST_F(PageLayout, TypingMoreSheetsThanTheLimitAsksToSwitchFinishingOff) {
   const struct {
     const char* answer;
@@ -148,19 +150,44 @@ TEST_F(PageLayout, TypingMoreSheetsThanTheLimitAsksToSwitchFinishingOff) {
   } cases[] = {{"yes", true}, {"no", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
-    Keep({"BookletFinishing=FoldAndStaple", "Divide=CustomSubsets", "SheetsPerSubsets=10",
-          "FoldingType=BiFoldAndStapleMultiple"});
-    const std::string out = Booklet({"--answer", c.answer, "--type", "SPN_D016_SheetsPerSubsets=20", "--click",
-                                     "RBN_D016_Millimeter", "--dump", "SPN_D016_SheetsPerSubsets"});
+    Keep({"BookletFinishing=FoldAndStaple", "Divide=CustomSubsets", "SheetsPerSubsets=10"});
+    const std::string out = Sheet({"--page",
+                                   "Layout",
+                                   "--click",
+                                   "RBN_T006_PageLayoutBooklet",
+                                   "--click",
+                                   "BTN_T006_Folding",
+                                   "--click",
+                                   "RBN_D014_BiFoldAndStapleMultiple",
+                                   "--ok",
+                                   "--click",
+                                   "BTN_T006_OpenBookletFinishing",
+                                   "--answer",
+                                   c.answer,
+                                   "--type",
+                                   "SPN_D016_SheetsPerSubsets=20",
+                                   "--click",
+                                   "RBN_D016_Millimeter",
+                                   "--dump",
+                                   "SPN_D016_SheetsPerSubsets",
+                                   "--ok",
+                                   "--click",
+                                   "BTN_T006_Folding",
+                                   "--dump",
+                                   "RBN_D014_Off",
+                                   "--cancel",
+                                   "--ok"});
     EXPECT_EQ(CountOf(out, "message: "), 1u) << out;
     for (const char* line :
          {"\"Sheets per Subset: 20\"", "Page Layout: Booklet", "Divide into Subsets: Sheets per Subset",
           "Booklet Finishing: Fold and Staple", "Booklet Finishing: Off", "Folding: Off"})
       EXPECT_TRUE(Holds(out, line)) << line << "\n" << out;
     EXPECT_EQ(Holds(out, "stored BookletFinishing=Off\n"), c.off) << out;
-    EXPECT_EQ(Holds(out, "stored FoldingType=Off\n"), c.off) << out;
     EXPECT_EQ(Holds(out, "stored SheetsPerSubsets=20\n"), c.off) << out;
     EXPECT_TRUE(Holds(out, std::string("dump SPN_D016_SheetsPerSubsets: text=\"") + (c.off ? "20" : "10"))) << out;
+    EXPECT_TRUE(
+        Holds(out, std::string("dump RBN_D014_Off: text=\"Off\" enabled=1 shown=1 checked=") + (c.off ? "1" : "0")))
+        << out;
   }
 }
 

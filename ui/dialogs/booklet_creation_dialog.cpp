@@ -8,20 +8,6 @@
 
 namespace Qvpf {
 
-CDlgBookletCreation::~CDlgBookletCreation() {
-  if (GetDataMgr() != nullptr) GetDataMgr()->SetCurrentOptionA("IsOpenBookletCreationDialog", "False");
-}
-
-LRESULT CDlgBookletCreation::OnInitDialog(CMsgInfo& message) {
-  GetDataMgr()->SetCurrentOptionA("IsOpenBookletCreationDialog", "True");
-  return CDspDlg::OnInitDialog(message);
-}
-
-std::unique_ptr<CDspBasic> CDlgBookletCreation::Make(CSystemUIInfo* info, CDataMgr* dataMgr, bool editable,
-                                                     const std::string& name) {
-  return std::make_unique<CDlgBookletCreation>(info, dataMgr, editable, name);
-}
-
 LRESULT CEditBox_SheetsPerSubsets::OnKillFocus(CMsgInfo* message) {
   const LRESULT result = CEditBox_Value::OnKillFocus(message);
   if (UpdateSheetsPerSubset(*GetDataMgr())) {

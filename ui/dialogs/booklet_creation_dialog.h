@@ -14,19 +14,14 @@
 #include "ui/controls/spin_edit_box.h"
 #include "ui/controls/static_text.h"
 #include "ui/dialogs/booklet_rules.h"
+#include "ui/dialogs/marked_open_dialog.h"
 #include "ui/host/dsp_base.h"
 
 namespace Qvpf {
 
-class CDlgBookletCreation : public CDspDlg {
+class CDlgBookletCreation : public CMarkedOpenDialog<kBookletCreationDialogOpen> {
  public:
-  using CDspDlg::CDspDlg;
-  ~CDlgBookletCreation() override;
-
-  LRESULT OnInitDialog(CMsgInfo& message) override;
-
-  static std::unique_ptr<CDspBasic> Make(CSystemUIInfo* info, CDataMgr* dataMgr, bool editable,
-                                         const std::string& name);
+  using CMarkedOpenDialog::CMarkedOpenDialog;
 };
 
 class CRadioButtons_BookletCreationUnits

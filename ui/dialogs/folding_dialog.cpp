@@ -74,18 +74,8 @@ DWORD CCstHandler_FoldingType::GetFeatureConstraintLevel(const std::string& feat
   return kCstDimout;
 }
 
-CDlgFolding::~CDlgFolding() {
-  if (GetDataMgr() != nullptr) GetDataMgr()->SetCurrentOptionA("IsOpenFoldingDialog", "False");
-}
-
-LRESULT CDlgFolding::OnInitDialog(CMsgInfo& message) {
-  GetDataMgr()->SetCurrentOptionA("IsOpenFoldingDialog", "True");
-  return CDspDlg::OnInitDialog(message);
-}
-
-std::unique_ptr<CDspBasic> CDlgFolding::Make(CSystemUIInfo* info, CDataMgr* dataMgr, bool editable,
-                                             const std::string& name) {
-  return std::make_unique<CDlgFolding>(info, dataMgr, editable, name);
+bool CDlgTransparencySeparators::IsToolTipEnabled() {
+  return FoldingSettingIs(*GetDataMgr(), "PDLKind", "MRQ") || CMarkedOpenDialog::IsToolTipEnabled();
 }
 
 }  // namespace Qvpf

@@ -1,4 +1,5 @@
-// The folding dialog ("DLG_D014_Folding", "DLG_D014_FoldingWithTrimmer"):
+// The folding dialog ("DLG_D014_Folding", "DLG_D014_FoldingWithTrimmer"),
+// and the transparency separators' that marks itself open the same way:
 // the folding type in four groups under their titles. Bi-fold and staple of
 // a booklet in more sheets per subset than the finisher staples asks to
 // lower the sheets under the PS language; a group's title dims only when
@@ -12,6 +13,7 @@
 #include "ui/controls/radio_buttons.h"
 #include "ui/controls/static_text.h"
 #include "ui/dialogs/booklet_rules.h"
+#include "ui/dialogs/marked_open_dialog.h"
 #include "ui/host/dsp_base.h"
 
 namespace Qvpf {
@@ -33,15 +35,23 @@ class CCstHandler_FoldingType : public CCstHandler_BookletRule {
   DWORD GetFeatureConstraintLevel(const std::string& feature) override;
 };
 
-class CDlgFolding : public CDspDlg {
+class CDlgFolding : public CMarkedOpenDialog<kFoldingDialogOpen> {
  public:
-  using CDspDlg::CDspDlg;
-  ~CDlgFolding() override;
+  using CMarkedOpenDialog::CMarkedOpenDialog;
+};
 
-  LRESULT OnInitDialog(CMsgInfo& message) override;
+// The poster and booklet dialogs.
+class CDlgPosterBooklet : public CMarkedOpenDialog<kPosterBookletDialogOpen> {
+ public:
+  using CMarkedOpenDialog::CMarkedOpenDialog;
+};
 
-  static std::unique_ptr<CDspBasic> Make(CSystemUIInfo* info, CDataMgr* dataMgr, bool editable,
-                                         const std::string& name);
+// The sheets put between transparencies; its controls are the ordinary
+// ones. Its tips show under the MRQ language whatever the user chose.
+class CDlgTransparencySeparators : public CMarkedOpenDialog<kTransparencySeparatorsDialogOpen> {
+ public:
+  using CMarkedOpenDialog::CMarkedOpenDialog;
+  bool IsToolTipEnabled() override;
 };
 
 class CRadioButtons_FoldingType : public CCstWrappedControl<CRadioButtons, CCstHandler_FoldingType> {

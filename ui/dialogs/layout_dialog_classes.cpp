@@ -2,8 +2,11 @@
 
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
+#include "ui/controls/creep_controls.h"
+#include "ui/controls/poster_booklet_controls.h"
 #include "ui/controls/radio_buttons.h"
 #include "ui/controls/sheets_per_subsets_spin.h"
+#include "ui/controls/unit_wrapped_controls.h"
 #include "ui/dialogs/booklet_creation_dialog.h"
 #include "ui/dialogs/folding_dialog.h"
 #include "ui/dialogs/trimmer_dialog.h"
@@ -19,11 +22,17 @@ struct LayoutDialogClass {
   CDspCreator::DialogMaker maker;
 };
 constexpr LayoutDialogClass kLayoutDialogs[] = {
-    {"DLG_D016_BookletCreation", &CDlgBookletCreation::Make},
-    {"DLG_D025_BookletFinishing", &CDlgBookletCreation::Make},
-    {"DLG_D059_TrimmerSquareFold", &CDlgTrimmerSquareFold::Make},
-    {"DLG_D014_Folding", &CDlgFolding::Make},
-    {"DLG_D014_FoldingWithTrimmer", &CDlgFolding::Make},
+    {"DLG_D016_BookletCreation", &CDlgBookletCreation::MakeAs<CDlgBookletCreation>},
+    {"DLG_D025_BookletFinishing", &CDlgBookletCreation::MakeAs<CDlgBookletCreation>},
+    {"DLG_D059_TrimmerSquareFold", &CDlgTrimmerSquareFold::MakeAs<CDlgTrimmerSquareFold>},
+    {"DLG_D014_Folding", &CDlgFolding::MakeAs<CDlgFolding>},
+    {"DLG_D014_FoldingWithTrimmer", &CDlgFolding::MakeAs<CDlgFolding>},
+    {"DLG_D061_PosterBooklet", &CDlgPosterBooklet::MakeAs<CDlgPosterBooklet>},
+    {"DLG_D061_PosterBookletWithTrimmer", &CDlgPosterBooklet::MakeAs<CDlgPosterBooklet>},
+    {"DLG_D061_PosterBooklet_Creep", &CDlgPosterBooklet::MakeAs<CDlgPosterBooklet>},
+    {"DLG_D061_PosterBookletWithTrimmer_Creep", &CDlgPosterBooklet::MakeAs<CDlgPosterBooklet>},
+    {"DLG_D009_TransparencySeparators", &CDlgTransparencySeparators::MakeAs<CDlgTransparencySeparators>},
+    {"DLG_D060_TransparencySeparators", &CDlgTransparencySeparators::MakeAs<CDlgTransparencySeparators>},
 };
 
 struct LayoutControlClass {
@@ -44,6 +53,20 @@ constexpr LayoutControlClass kLayoutControls[] = {
     {"CStaticText_TrimmingSize", &CStaticText::MakeAs<CStaticText_TrimmingSize>},
     {"CRadioButtons_FoldingType", &CRadioButtons::MakeAs<CRadioButtons_FoldingType>},
     {"CStaticTextTitle_FoldingType", &CStaticText::MakeAs<CStaticTextTitle_FoldingType>},
+    {"CStaticText_CenterMarginInfo", &CStaticText::MakeAs<CStaticText_CenterMarginInfo>},
+    {"CRadioButtons_PageLayoutMRQ", &CRadioButtons::MakeAs<CRadioButtons_PageLayoutMRQ>},
+    {"CRadioButtons_PrintPositionUnits", &CRadioButtons::MakeAs<CRadioButtons_PrintPositionUnits>},
+    {"CStaticText_PrintPositionUnits", &CStaticText::MakeAs<CStaticText_PrintPositionUnits>},
+    {"CRadioButtons_BookletFinishingUnits", &CRadioButtons::MakeAs<CRadioButtons_BookletFinishingUnits>},
+    {"CStaticText_BookletFinishingUnits", &CStaticText::MakeAs<CStaticText_BookletFinishingUnits>},
+    {"CRadioButtons_TabMarginShiftUnits", &CRadioButtons::MakeAs<CRadioButtons_TabMarginShiftUnits>},
+    {"CSpinEditBox_TabMarginShiftValue", &CSpinEditBox_TabMarginShiftValue::Make},
+    {"CStaticText_TabMarginShiftUnitsText", &CStaticText::MakeAs<CStaticText_TabMarginShiftUnitsText>},
+    {"CComboBox_TabMarginShift", &CComboBox_TabMarginShift::Make},
+    {"CButton_PrintPosition_Default", &CButton_PrintPosition_Default::Make},
+    {"CRadioButtons_CreepSettingUnits", &CRadioButtons::MakeAs<CRadioButtons_CreepSettingUnits>},
+    {"CComboBox_CreepPaperType", &CComboBox_CreepPaperType::Make},
+    {"CSpinEditBox_CreepMarginSize", &CSpinEditBox_CreepMarginSize::Make},
     // The layout page's own classes come with the page; until then their
     // families show and store the settings.
     {"CRadioButtons_PageLayout", &CRadioButtons::MakeAs<CRadioButtons>},

@@ -116,15 +116,6 @@ int FormatShortText(std::u16string& out, const std::u16string& format, std::init
 
 // ---- the dialog
 
-CDlgTrimmerSquareFold::~CDlgTrimmerSquareFold() {
-  if (GetDataMgr() != nullptr) GetDataMgr()->SetCurrentOptionA("IsOpenTrimmerSquareFoldDialog", "False");
-}
-
-LRESULT CDlgTrimmerSquareFold::OnInitDialog(CMsgInfo& message) {
-  GetDataMgr()->SetCurrentOptionA("IsOpenTrimmerSquareFoldDialog", "True");
-  return CDspDlg::OnInitDialog(message);
-}
-
 void CDlgTrimmerSquareFold::OnOK() {
   if (!Validate()) return;
   std::string trim;
@@ -133,11 +124,6 @@ void CDlgTrimmerSquareFold::OnOK() {
     if (const int edge = FindStandardPaperLongEdge(*GetDataMgr()); edge > 0)
       GetDataMgr()->SetCurrentOptionInt("TrimWidthLongEdgeSize", edge);
   EndDialog(GetHwnd(), IDOK);
-}
-
-std::unique_ptr<CDspBasic> CDlgTrimmerSquareFold::Make(CSystemUIInfo* info, CDataMgr* dataMgr, bool editable,
-                                                       const std::string& name) {
-  return std::make_unique<CDlgTrimmerSquareFold>(info, dataMgr, editable, name);
 }
 
 // ---- the shown width

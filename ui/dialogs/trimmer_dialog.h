@@ -12,6 +12,7 @@
 #include "ui/controls/check_box.h"
 #include "ui/controls/spin_edit_box.h"
 #include "ui/controls/static_text.h"
+#include "ui/dialogs/marked_open_dialog.h"
 #include "ui/host/disp_info.h"
 #include "ui/host/dsp_base.h"
 
@@ -36,18 +37,12 @@ std::u16string FormatTrimValue(int value, CDataMgr& data);
 // format is read.
 int FormatShortText(std::u16string& out, const std::u16string& format, std::initializer_list<std::u16string> values);
 
-class CDlgTrimmerSquareFold : public CDspDlg {
+class CDlgTrimmerSquareFold : public CMarkedOpenDialog<kTrimmerSquareFoldDialogOpen> {
  public:
-  using CDspDlg::CDspDlg;
-  ~CDlgTrimmerSquareFold() override;
-
-  LRESULT OnInitDialog(CMsgInfo& message) override;
+  using CMarkedOpenDialog::CMarkedOpenDialog;
   // Commits the controls; with trimming on, the paper's long edge is kept
   // for the times trimming is off.
   void OnOK() override;
-
-  static std::unique_ptr<CDspBasic> Make(CSystemUIInfo* info, CDataMgr* dataMgr, bool editable,
-                                         const std::string& name);
 };
 
 // The shown width's limits are the stored amount's, converted and swapped.

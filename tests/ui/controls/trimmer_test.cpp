@@ -112,3 +112,21 @@ TEST_F(Trimmer, TheCentreMarginConvertsInchesAndPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+class FoldingDialog : public qvtest::ControlDialog {
+ protected:
+  FoldingDialog() { Qvpf::RegisterLayoutDialogClasses(); }
+};
+
+TEST_F(FoldingDialog, AClickOnAFoldingTypeChoosesIt) {
+  Open("DLG_D014_Folding");
+  const auto group = Make("RBN_D014_FoldingType");
+  ASSERT_NE(group, nullptr);
+  qvtest::ui::Click(GetDlgItem(dialog_, 5142));
+  qvtest::ui::PumpMessages();
+  EXPECT_EQ(Current("FoldingType"), "BiFoldSingleInside");
+}
+
+}  // namespace
