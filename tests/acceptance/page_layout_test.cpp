@@ -241,6 +241,33 @@ TEST_F(PageLayout, ATypedWidthStoresTheTrim) {
   EXPECT_TRUE(Holds(kept.out, "TrimWidthLongEdgeSize/Trimmed Paper Long Edge: *2970\n")) << kept.out;
 }
 
+// A tab template chooses its unit and its shift and leaves nothing to type;
+// a custom shift is typed in the unit chosen.
+TEST_F(PageLayout, ATabTemplateSetsTheUnitAndTheShift) {
+  const std::string out = Sheet({"--page", "Layout", "--click", "BTN_T006_TabMarginShift", "--select",
+                                 "CMB_D046_TabMarginShift=Letter Tab Template", "--dump",
+                                 "SPN_D046_TabMarginShiftValue", "--dump", "RBN_D046_Inches", "--ok", "--ok"});
+  EXPECT_TRUE(Holds(out, "dump SPN_D046_TabMarginShiftValue: text=\"0.50\" enabled=0")) << out;
+  EXPECT_TRUE(Holds(out, "dump RBN_D046_Inches: text=\"inch\" enabled=0 shown=1 checked=1")) << out;
+  EXPECT_TRUE(Holds(out, "stored TabMarginShiftValue=127\n")) << out;
+  const std::string custom =
+      Sheet({"--page", "Layout", "--click", "BTN_T006_TabMarginShift", "--select", "CMB_D046_TabMarginShift=Custom",
+             "--click", "RBN_D046_Millimeter", "--type", "SPN_D046_TabMarginShiftValue=8.5", "--ok", "--ok"});
+  EXPECT_TRUE(Holds(custom, "stored TabMarginShift=Custom\n")) << custom;
+  EXPECT_TRUE(Holds(custom, "stored TabMarginShiftValue=85\n")) << custom;
+}
+
+// The poster and booklet dialog names the finisher's limit and the trim in
+// its texts.
+TEST_F(PageLayout, ThePosterAndBookletDialogNamesTheLimitAndTheTrim) {
+  Keep({"TrimWidth=100"});
+  const std::string out =
+      Sheet({"--page", "Layout", "--click", "BTN_T006_PosterBooklet", "--click", "RBN_D061_Millimeter", "--dump",
+             "TXT_D061_CenterMarginInfo", "--dump", "TXT_D061_TrimmingSize", "--cancel", "--cancel"});
+  EXPECT_TRUE(Holds(out, "text=\"Booklets of up to 15 sheets are folded and stapled.\"")) << out;
+  EXPECT_TRUE(Holds(out, "dump TXT_D061_TrimmingSize: text=\"10.0 mm are cut off.\"")) << out;
+}
+
 // The layout report of each dialog finds nothing to mend.
 TEST_F(PageLayout, TheDialogsPassTheLayoutReport) {
   const struct {
@@ -248,7 +275,9 @@ TEST_F(PageLayout, TheDialogsPassTheLayoutReport) {
     const char* picture;
   } dialogs[] = {{"BTN_T006_OpenBookletFinishing", "d016.png"},
                  {"BTN_T006_Folding", "d014.png"},
-                 {"BTN_T006_TrimmerSquareFold", "d059.png"}};
+                 {"BTN_T006_TrimmerSquareFold", "d059.png"},
+                 {"BTN_T006_PosterBooklet", "d061.png"},
+                 {"BTN_T006_TabMarginShift", "d046.png"}};
   for (const auto& d : dialogs) {
     SCOPED_TRACE(d.button);
     const std::string out =

@@ -223,7 +223,7 @@ LRESULT CStaticText_TrimmingSize::Refresh(CMsgInfo* /*message*/) {
   const bool inches = IsInches(data);
   const std::u16string number = inches ? FormatDecimalValue(TrimInHundredthsOfInch(stored), 100, 2, separator, false)
                                        : FormatDecimalValue(stored, 10, 1, separator, false);
-  const std::u16string text = InsertTrimValues(GetDisplayText(), number, inches ? u"\"" : u"mm");
+  const std::u16string text = InsertTrimValues(BuildDisplayText(), number, inches ? u"\"" : u"mm");
   SetDlgItemTextW(GetDlgHwnd(), GetResourceId(), text.c_str());
   RefreshState();
   return 1;

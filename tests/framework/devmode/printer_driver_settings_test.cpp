@@ -131,6 +131,12 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "PosterMode",
        "PosterCropMarks",
        "ImageRotation",
+       "TabMarginShift",
+       "TabMarginShiftValue",
+       "Creep",
+       "CreepPaperType",
+       "CreepSize",
+       "CreepMarginSize",
        "PageBorder",
        "Zoom",
        "ZoomPercent",
@@ -142,9 +148,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "InsertTray",
        "InsertBeforeSheet1",
        "InsertBeforeSheet2"},
-      {"MaxBookletNumber", "AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin",
-       "AccountIDSelection", "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged",
-       "CapsExtentChanged", "CapsOtherChanged"},
+      {"MaxBookletNumber", "NormalPaperCreepSize", "ThickPaperCreepSize", "AccountingSystem", "AccountMode",
+       "JobOwnerName_Admin", "JobOwnerNamePassword_Admin", "AccountIDSelection", "AccountPopup_User",
+       "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged", "CapsOtherChanged"},
       {"UserName"},
       {"DepartmentCode"},
       {"ConfirmBeforePrinting"},
@@ -209,6 +215,7 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "IsOpenBookletCreationDialog",
        "IsOpenTrimmerSquareFoldDialog",
        "IsOpenFoldingDialog",
+       "IsOpenPosterBookletDialog",
        "StandardPaperSize",
        "BookletOutputPaperSize",
        "MixPageOrientation",
@@ -295,7 +302,7 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   // characters), then 21 (a 32-bit value), 22, 23 to 26, the picture
   // reduction (27 and 28), the profile choice and its two paths (29 to 31),
   // the colour module (32), the page layout's settings (33 to 45), and the
-  // booklet, trimming and poster settings (46 to 58) last.
+  // booklet, trimming, poster, tab-margin and creep settings (46 to 64) last.
   EXPECT_EQ(byName["OutputColor"].offset, 0);
   EXPECT_EQ(byName["PrinterPreference"].offset + 1u, byName["SecurePrintUserID"].offset);
   EXPECT_EQ(byName["SecurePrintUserID"].offset + byName["SecurePrintUserID"].GetSize(),
@@ -315,7 +322,8 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   EXPECT_EQ(byName["Zoom"].offset + 1u, byName["ZoomPercent"].offset);
   EXPECT_EQ(byName["ZoomPercent"].offset + 2u, byName["ReverseOrder"].offset);
   EXPECT_EQ(byName["InsertBeforeSheet2"].offset + 2u, byName["BookletFinishing"].offset);
-  EXPECT_EQ(byName["ImageRotation"].offset + 1u, set->GetStore(0)->GetRequiredSize());
+  EXPECT_EQ(byName["ImageRotation"].offset + 1u, byName["TabMarginShift"].offset);
+  EXPECT_EQ(byName["CreepMarginSize"].offset + 4u, set->GetStore(0)->GetRequiredSize());
   const struct {
     std::string feature;
     WORD count;

@@ -69,7 +69,7 @@ bool KeepsNoValue(const std::string& feature) {
       // Page layout: buttons, the preview picture and display texts.
       "CenterMarginInfo", "LayoutPreview", "OpenBookletFinishing", "OpenTrimmerSquareFold", "OpenFolding", "InputRange",
       "Units_Millimeter", "Units_Inches", "Units_Points", "BiFoldSingleTitle", "BiFoldMultipleTitle",
-      "CTriFoldSingleTitle", "ZTriFoldSingleTitle"};
+      "CTriFoldSingleTitle", "ZTriFoldSingleTitle", "TrimmingSize", "OpenPosterBooklet", "OpenTabMarginShift"};
   return kNone.count(feature) > 0;
 }
 
