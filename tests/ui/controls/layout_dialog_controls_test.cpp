@@ -1,7 +1,7 @@
-// The trim width and the centre margin over the sample printer: the width
-// shown is half the paper's long edge less the trim, the range line and
-// the value texts keep their signs, and the centre margin converts inches
-// and points without overflow.
+// Controls of the layout dialogs over the sample printer: the trim width,
+// half the paper's long edge less the trim, its range line and value
+// texts with their signs, the centre margin in inches and points, the
+// folding type and the creep size and margin.
 #include "ui/dialogs/trimmer_dialog.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "control_dialog.h"
+#include "ui/controls/creep_controls.h"
 #include "ui/dialogs/booklet_creation_dialog.h"
 #include "ui/dialogs/layout_dialog_classes.h"
 
@@ -127,6 +128,54 @@ TEST_F(FoldingDialog, AClickOnAFoldingTypeChoosesIt) {
   qvtest::ui::Click(GetDlgItem(dialog_, 5142));
   qvtest::ui::PumpMessages();
   EXPECT_EQ(Current("FoldingType"), "BiFoldSingleInside");
+}
+
+}  // namespace
+
+namespace {
+
+class CreepControls : public qvtest::ControlDialog {
+ protected:
+  CreepControls() { Qvpf::RegisterLayoutDialogClasses(); }
+};
+
+// The margin's limits of 2.5 and 10.4 mm shown without their last digit
+// round half away from zero; points show them as they are.
+TEST_F(CreepControls, TheCreepMarginRangeIsRoundedForDisplay) {
+  Open("DLG_D061_PosterBooklet");
+  const struct {
+    const char* units;
+    int minimum;
+    int maximum;
+  } cases[] = {{"Millimeter", 30, 109}, {"Inches", 15, 46}, {"Point", 7, 29}};
+  for (const auto& c : cases) {
+    Set("Units", c.units);
+    const auto control = Make("SPN_D061_CreepMarginSize");
+    const auto* margin = dynamic_cast<const Qvpf::CSpinEditBox_CreepMarginSize*>(control.get());
+    ASSERT_NE(margin, nullptr);
+    int maximum = 0;
+    int minimum = 0;
+    margin->GetDisplayRange(maximum, minimum);
+    EXPECT_EQ(minimum, c.minimum) << c.units;
+    EXPECT_EQ(maximum, c.maximum) << c.units;
+  }
+}
+
+// Choosing thick paper sets the creep to thick paper's; a size typed
+// afterwards survives the refreshes while the paper type stays.
+TEST_F(CreepControls, ThePaperTypeSetsTheCreepOnlyWhenItChanges) {
+  Open("DLG_D061_PosterBooklet");
+  const auto type = Make("CMB_D061_CreepPaperType");
+  ASSERT_NE(type, nullptr);
+  HWND box = GetDlgItem(dialog_, 5632);
+  ASSERT_TRUE(qvtest::ui::SelectItemByText(box, u"Thick"));
+  qvtest::ui::PumpMessages();
+  EXPECT_EQ(Current("CreepPaperType"), "Thick");
+  EXPECT_EQ(Current("CreepSize"), "25");
+  Set("CreepSize", "40");
+  type->RefreshFromSetting(nullptr);
+  type->RefreshState();
+  EXPECT_EQ(Current("CreepSize"), "40");
 }
 
 }  // namespace
