@@ -65,17 +65,28 @@ DWORD CCstHandler_BookletCreationUnitsText::GetFeatureConstraintLevel(const std:
   return CCstHandler_Override::GetFeatureConstraintLevel(feature);
 }
 
+bool CCstHandler_SheetLimit::CheckChangeDefault(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature,
+                                                const std::string& value, CWhyCstInfo& why) {
+  if (!GetInnerHandler()->CheckChangeDefault(context1, context2, feature, value, why)) return false;
+  if (Applies(feature, value)) MarkChange(why);
+  return true;
+}
+
+bool CCstHandler_SheetLimit::ResolveChange(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature,
+                                           const std::string& value, CFinalSolutionsInfo& solutions) {
+  if (!CCstHandler_Override::ResolveChange(context1, context2, feature, value, solutions)) return false;
+  if (Applies(feature, value)) solutions.SetSolution("SheetsPerSubsets", std::to_string(GetBookletSheetLimit(Data())));
+  return true;
+}
+
 bool CCstHandler_Divide::Applies(const std::string& feature, const std::string& value) {
   return feature == "Divide" && value == "CustomSubsets" && IsOverBookletSheetLimit(Data(), feature, value);
 }
 
-bool CCstHandler_Divide::CheckChangeDefault(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature,
-                                            const std::string& value, CWhyCstInfo& why) {
-  if (!GetInnerHandler()->CheckChangeDefault(context1, context2, feature, value, why)) return false;
-  if (!Applies(feature, value)) return true;
+void CCstHandler_Divide::MarkChange(CWhyCstInfo& why) {
   if (!BookletSettingIs(Data(), {}, {}, "PDLKind", "MRQ")) {
     why.SetLevel(kCstSilentChange);
-    return true;
+    return;
   }
   why.SetLevel(kCstSelectionChange);
   std::string sheets;
@@ -84,14 +95,6 @@ bool CCstHandler_Divide::CheckChangeDefault(DWORD_PTR context1, DWORD_PTR contex
   why.AddCondition("PageLayout", "Booklet", kCstSelectionChange);
   why.AddCondition("Divide", "CustomSubsets", kCstSelectionChange);
   why.AddCondition("BookletFinishing", "FoldAndStaple", kCstSelectionChange);
-  return true;
-}
-
-bool CCstHandler_Divide::ResolveChange(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature,
-                                       const std::string& value, CFinalSolutionsInfo& solutions) {
-  if (!CCstHandler_Override::ResolveChange(context1, context2, feature, value, solutions)) return false;
-  if (Applies(feature, value)) solutions.SetSolution("SheetsPerSubsets", std::to_string(GetBookletSheetLimit(Data())));
-  return true;
 }
 
 bool CCstHandler_BookletFinishing::Applies(const std::string& feature, const std::string& value) {
@@ -99,19 +102,6 @@ bool CCstHandler_BookletFinishing::Applies(const std::string& feature, const std
          BookletSettingIs(Data(), {}, {}, "PDLKind", "PS") && IsOverBookletSheetLimit(Data(), feature, value);
 }
 
-bool CCstHandler_BookletFinishing::CheckChangeDefault(DWORD_PTR context1, DWORD_PTR context2,
-                                                      const std::string& feature, const std::string& value,
-                                                      CWhyCstInfo& why) {
-  if (!GetInnerHandler()->CheckChangeDefault(context1, context2, feature, value, why)) return false;
-  if (Applies(feature, value)) why.SetLevel(kCstSilentChange);
-  return true;
-}
-
-bool CCstHandler_BookletFinishing::ResolveChange(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature,
-                                                 const std::string& value, CFinalSolutionsInfo& solutions) {
-  if (!CCstHandler_Override::ResolveChange(context1, context2, feature, value, solutions)) return false;
-  if (Applies(feature, value)) solutions.SetSolution("SheetsPerSubsets", std::to_string(GetBookletSheetLimit(Data())));
-  return true;
-}
+void CCstHandler_BookletFinishing::MarkChange(CWhyCstInfo& why) { why.SetLevel(kCstSilentChange); }
 
 }  // namespace Qvpf

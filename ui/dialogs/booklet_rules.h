@@ -57,9 +57,9 @@ class CCstHandler_BookletCreationUnitsText : public CCstHandler_BookletRule {
 };
 using CCstHandler_BookletFinishingUnitsText = CCstHandler_BookletCreationUnitsText;
 
-// Choosing "CustomSubsets" over the limit lowers the sheets per subset to
-// it: silently, or after the question under the MRQ language.
-class CCstHandler_Divide : public CCstHandler_BookletRule {
+// A change that takes the sheets per subset over the limit: the check marks
+// it, and the resolution lowers the sheets to the limit.
+class CCstHandler_SheetLimit : public CCstHandler_BookletRule {
  public:
   using CCstHandler_BookletRule::CCstHandler_BookletRule;
   bool CheckChangeDefault(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature, const std::string& value,
@@ -67,22 +67,33 @@ class CCstHandler_Divide : public CCstHandler_BookletRule {
   bool ResolveChange(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature, const std::string& value,
                      CFinalSolutionsInfo& solutions) override;
 
- private:
-  bool Applies(const std::string& feature, const std::string& value);
+ protected:
+  // Whether the rule applies to the change.
+  virtual bool Applies(const std::string& feature, const std::string& value) = 0;
+  // How the change is made: silently, or after the question.
+  virtual void MarkChange(CWhyCstInfo& why) = 0;
+};
+
+// Choosing "CustomSubsets" over the limit lowers the sheets per subset to
+// it: silently, or after the question under the MRQ language.
+class CCstHandler_Divide : public CCstHandler_SheetLimit {
+ public:
+  using CCstHandler_SheetLimit::CCstHandler_SheetLimit;
+
+ protected:
+  bool Applies(const std::string& feature, const std::string& value) override;
+  void MarkChange(CWhyCstInfo& why) override;
 };
 
 // Choosing "FoldAndStaple" over the limit lowers the sheets per subset to
 // it silently under the PS language; other languages are left alone.
-class CCstHandler_BookletFinishing : public CCstHandler_BookletRule {
+class CCstHandler_BookletFinishing : public CCstHandler_SheetLimit {
  public:
-  using CCstHandler_BookletRule::CCstHandler_BookletRule;
-  bool CheckChangeDefault(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature, const std::string& value,
-                          CWhyCstInfo& why) override;
-  bool ResolveChange(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature, const std::string& value,
-                     CFinalSolutionsInfo& solutions) override;
+  using CCstHandler_SheetLimit::CCstHandler_SheetLimit;
 
- private:
-  bool Applies(const std::string& feature, const std::string& value);
+ protected:
+  bool Applies(const std::string& feature, const std::string& value) override;
+  void MarkChange(CWhyCstInfo& why) override;
 };
 
 }  // namespace Qvpf

@@ -39,24 +39,15 @@ bool IsSubsetLimitExceeded(CDataMgr& data, const std::string& feature, const std
          }();
 }
 
-bool CCstHandler_FoldingType::CheckChangeDefault(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature,
-                                                 const std::string& value, CWhyCstInfo& why) {
-  if (!GetInnerHandler()->CheckChangeDefault(context1, context2, feature, value, why)) return false;
-  if (IsSubsetLimitExceeded(Data(), feature, value)) {
-    why.SetLevel(kCstSelectionChange);
-    std::string sheets;
-    Data().GetCurrentOptionA("SheetsPerSubsets", sheets);
-    why.AddCondition("SheetsPerSubsets", sheets, kCstSelectionChange);
-  }
-  return true;
+bool CCstHandler_FoldingType::Applies(const std::string& feature, const std::string& value) {
+  return IsSubsetLimitExceeded(Data(), feature, value);
 }
 
-bool CCstHandler_FoldingType::ResolveChange(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature,
-                                            const std::string& value, CFinalSolutionsInfo& solutions) {
-  if (!CCstHandler_Override::ResolveChange(context1, context2, feature, value, solutions)) return false;
-  if (IsSubsetLimitExceeded(Data(), feature, value))
-    solutions.SetSolution("SheetsPerSubsets", std::to_string(GetBookletSheetLimit(Data())));
-  return true;
+void CCstHandler_FoldingType::MarkChange(CWhyCstInfo& why) {
+  why.SetLevel(kCstSelectionChange);
+  std::string sheets;
+  Data().GetCurrentOptionA("SheetsPerSubsets", sheets);
+  why.AddCondition("SheetsPerSubsets", sheets, kCstSelectionChange);
 }
 
 DWORD CCstHandler_FoldingType::GetFeatureConstraintLevel(const std::string& feature) {

@@ -23,16 +23,17 @@ namespace Qvpf {
 // (a limit the finisher did not tell holds nothing back).
 bool IsSubsetLimitExceeded(CDataMgr& data, const std::string& feature, const std::string& option);
 
-class CCstHandler_FoldingType : public CCstHandler_BookletRule {
+class CCstHandler_FoldingType : public CCstHandler_SheetLimit {
  public:
-  using CCstHandler_BookletRule::CCstHandler_BookletRule;
-  bool CheckChangeDefault(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature, const std::string& value,
-                          CWhyCstInfo& why) override;
-  bool ResolveChange(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature, const std::string& value,
-                     CFinalSolutionsInfo& solutions) override;
+  using CCstHandler_SheetLimit::CCstHandler_SheetLimit;
   // A group title: DIMOUT when both options of its group are; any other
   // keyword: the wrapped handler's answer.
   DWORD GetFeatureConstraintLevel(const std::string& feature) override;
+
+ protected:
+  bool Applies(const std::string& feature, const std::string& value) override;
+  // The question of the constraint message.
+  void MarkChange(CWhyCstInfo& why) override;
 };
 
 class CDlgFolding : public CMarkedOpenDialog<kFoldingDialogOpen> {
