@@ -113,6 +113,32 @@ TEST_F(PageLayout, FourUpShowsFourNumberedCells) {
   EXPECT_LT(blocks[1].y, blocks[2].y);
 }
 
+// The booklet dialog's preview: without a booklet layout it shows the
+// folded (or stapled) sheet while the dialog is open; with one, the
+// booklet's own picture. The units apply only to a booklet, and their text
+// only to a centre margin (the sample's starts "Off"). The dialog opens in
+// the unit of the user's region, inches here.
+TEST_F(PageLayout, TheBookletDialogShowsItsFinishingAndDimsWhatCannotApply) {
+  const struct {
+    const char* layout;
+    const char* finishing;
+    const char* picture;
+    int unitsEnabled;
+  } cases[] = {{"RBN_T006_PageLayoutNone", "Fold", "40284", 0},
+               {"RBN_T006_PageLayoutNone", "FoldAndStaple", "40285", 0},
+               {"RBN_T006_PageLayoutBooklet", "Fold", "40060", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.layout) + " " + c.finishing);
+    Keep({std::string("BookletFinishing=") + c.finishing});
+    const std::string out = Sheet({"--page", "Layout", "--click", c.layout, "--click", "BTN_T006_OpenBookletFinishing",
+                                   "--dump", "BMP_D016_BookletFinishingBitmap", "--dump", "RBN_D016_Inches", "--dump",
+                                   "TXT_D016_CenterMarginsUnit", "--cancel", "--cancel"});
+    EXPECT_TRUE(Holds(out, std::string(" picture=") + c.picture + "\n")) << out;
+    EXPECT_TRUE(Holds(out, "dump RBN_D016_Inches: text=\"inch\" enabled=" + std::to_string(c.unitsEnabled))) << out;
+    EXPECT_TRUE(Holds(out, "dump TXT_D016_CenterMarginsUnit: text=\"inch\" enabled=0")) << out;
+  }
+}
+
 // A folded and stapled booklet of 20 sheets a subset over a limit of 15:
 // choosing custom subsets lowers the sheets to 15, silently under PS and
 // after the question under MRQ.
