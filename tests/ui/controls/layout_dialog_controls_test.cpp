@@ -179,3 +179,33 @@ TEST_F(CreepControls, ThePaperTypeSetsTheCreepOnlyWhenItChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// Trimming switched on under PS for a paper the trimmer does not take
+// picks the region's booklet paper; a paper it takes changes nothing.
+TEST_F(Trimmer, TrimmingOnUnderPsPicksTheRegionsBookletPaper) {
+  const struct {
+    LCID locale;
+    const char* paper;
+    const char* booklet;
+  } cases[] = {{0x0409, "Legal", "Tabloid"}, {0x0809, "Legal", "A3"}, {0x0409, "A4", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.paper);
+    qvtest::SetLocale(c.locale);
+    Set("PDLKind", "PS");
+    Set("PaperSize", c.paper);
+    Set("BookletOutputPaperSize", "");
+    Set("BookletTrim", "Off");
+    Open("DLG_D059_TrimmerSquareFold");
+    const auto box = Make("CHK_D059_BookletTrim");
+    ASSERT_NE(box, nullptr);
+    qvtest::ui::Click(GetDlgItem(dialog_, 5590));
+    qvtest::ui::PumpMessages();
+    EXPECT_EQ(Current("BookletTrim"), "On");
+    EXPECT_EQ(Current("BookletOutputPaperSize"), c.booklet);
+  }
+  qvtest::SetLocale(0x0409);  // the machine's own
+}
+
+}  // namespace
