@@ -10,6 +10,8 @@
 
 #include "framework/constraints/cst_infos.h"
 #include "framework/constraints/final_solutions_info.h"
+#include "ui/controls/creep_controls.h"
+#include "ui/controls/unit_wrapped_controls.h"
 #include "ui/dialogs/folding_dialog.h"
 #include "ui/host/described_data_mgr.h"
 
@@ -25,6 +27,8 @@ const std::string kBookletDescription =
     PickOne("PageLayout", {"None", "Booklet"}) + PickOne("Divide", {"NoSubsets", "CustomSubsets"}) +
     PickOne("BookletFinishing", {"Off", "Fold", "FoldAndStaple"}) +
     PickOne("MaxBookletNumber", {"Max_15", "20", "Many", "Booklet_9x"}) + PickOne("CenterMargin", {"Off", "On"}) +
+    PickOne("PrintPosition", {"Adjust", "NotAdjust"}) +
+    PickOne("TabMarginShift", {"NoShift", "LetterTemplate", "A4Template", "Custom"}) + PickOne("Creep", {"Off", "On"}) +
     PickOne("FoldingType",
             {"Off", "BiFoldSingleInside", "BiFoldSingleOutside", "BiFoldMutiple", "BiFoldAndStapleMultiple"}) +
     "*Feature: SheetsPerSubsets\n{\n    *InputType: Integer\n    *MinValue: 1\n    *MaxValue: 50\n"
@@ -132,6 +136,40 @@ TEST_F(BookletRules, UnitControlsDimWhileTheyCannotApply) {
   EXPECT_EQ(text.GetFeatureConstraintLevel("Units"), Qvpf::kCstNormal);
   Set("CenterMargin", "Off");
   EXPECT_EQ(text.GetFeatureConstraintLevel("Units"), Qvpf::kCstDimout);
+}
+
+// The rules of the print-position, tab-margin and creep controls: each
+// wrapper's answer for a setting of the dialog.
+TEST_F(BookletRules, OtherUnitControlsFollowTheirSetting) {
+  Qvpf::CCstHandler_PrintPositionUnits position(cst_.get(), &dataMgr_);
+  Qvpf::CCstHandler_TabMarginShift tab(cst_.get(), &dataMgr_);
+  Qvpf::CCstHandler_CreepSettingUnits creep(cst_.get(), &dataMgr_);
+  const struct {
+    Qvpf::ICstHandler& handler;
+    const char* feature;
+    const char* option;
+    DWORD level;
+  } cases[] = {{position, "PrintPosition", "NotAdjust", Qvpf::kCstHide},
+               {position, "PrintPosition", "Adjust", Qvpf::kCstNormal},
+               {tab, "TabMarginShift", "Custom", Qvpf::kCstNormal},
+               {tab, "TabMarginShift", "A4Template", Qvpf::kCstDimout},
+               {tab, "TabMarginShift", "NoShift", Qvpf::kCstDimout},
+               {creep, "Creep", "Off", Qvpf::kCstDimout},
+               {creep, "Creep", "On", Qvpf::kCstNormal}};
+  for (const auto& c : cases) {
+    Set(c.feature, c.option);
+    EXPECT_EQ(c.handler.GetFeatureConstraintLevel("Units"), c.level) << c.feature << "=" << c.option;
+  }
+  const struct {
+    const char* option;
+    bool shifts;
+    int shift;
+  } shifts[] = {{"LetterTemplate", true, 127}, {"A4Template", true, 127}, {"NoShift", true, 0}, {"Custom", false, 0}};
+  for (const auto& c : shifts) {
+    int shift = -1;
+    EXPECT_EQ(Qvpf::TabMarginTemplateShift(c.option, shift), c.shifts) << c.option;
+    if (c.shifts) EXPECT_EQ(shift, c.shift) << c.option;
+  }
 }
 
 // Bi-fold and staple over the limit asks under PS and lowers the sheets.
