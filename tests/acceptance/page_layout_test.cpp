@@ -294,6 +294,16 @@ TEST_F(PageLayout, ThePosterAndBookletDialogNamesTheLimitAndTheTrim) {
   EXPECT_TRUE(Holds(out, "dump TXT_D061_TrimmingSize: text=\"10.0 mm are cut off.\"")) << out;
 }
 
+// A poster chosen in the poster and booklet dialog shows on the layout page,
+// and the preview follows it: colour Auto, portrait, 2 x 2 tiles.
+TEST_F(PageLayout, APosterChosenInItsDialogShowsInThePreview) {
+  const std::string out =
+      Sheet({"--page", "Layout", "--click", "BTN_T006_PosterBooklet", "--select", "RBN_D061_PageLayout=Poster", "--ok",
+             "--dump", "RBN_T006_PageLayoutPoster", "--dump", "BMP_T006_BookletFinishingBitmap", "--cancel"});
+  EXPECT_TRUE(Holds(out, "dump RBN_T006_PageLayoutPoster: text=\"Poster\" enabled=1 shown=1 checked=1\n")) << out;
+  EXPECT_TRUE(Holds(out, "dump BMP_T006_BookletFinishingBitmap: text=\"\" enabled=1 shown=1 picture=21000\n")) << out;
+}
+
 // The layout report of each dialog finds nothing to mend.
 TEST_F(PageLayout, TheDialogsPassTheLayoutReport) {
   const struct {

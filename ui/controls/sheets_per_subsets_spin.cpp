@@ -7,6 +7,7 @@
 #include "framework/constraints/final_solutions_info.h"
 #include "ui/dialogs/booklet_rules.h"
 #include "ui/host/data_mgr.h"
+#include "ui/host/disp_info.h"
 #include "ui/host/msg_info.h"
 
 namespace Qvpf {
