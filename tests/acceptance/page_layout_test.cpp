@@ -217,6 +217,18 @@ TEST_F(PageLayout, TypingMoreSheetsThanTheLimitAsksToSwitchFinishingOff) {
   }
 }
 
+// The finishing dialog's sheets box switches finishing off without asking
+// when more sheets are typed than the finisher staples.
+TEST_F(PageLayout, TheFinishingDialogsSheetsBoxSwitchesFinishingOff) {
+  Keep({"BookletFinishing=FoldAndStaple", "Divide=CustomSubsets", "SheetsPerSubsets=10"});
+  const std::string out =
+      Sheet({"--page", "Layout", "--click", "RBN_T006_PageLayoutBooklet", "--click", "BTN_T006_BookletFinishing",
+             "--type", "EDT_D025_SheetsPerSubsets=20", "--click", "RBN_D025_Millimeter", "--ok", "--ok"});
+  EXPECT_EQ(CountOf(out, "message: "), 0u) << out;
+  EXPECT_TRUE(Holds(out, "stored BookletFinishing=Off\n")) << out;
+  EXPECT_TRUE(Holds(out, "stored SheetsPerSubsets=20\n")) << out;
+}
+
 // The centre margin is kept in tenths of a millimetre: inches are stored to
 // the whole millimetre, points as every length box stores them.
 TEST_F(PageLayout, TheCentreMarginIsStoredInTenthsOfAMillimetre) {
@@ -309,11 +321,9 @@ TEST_F(PageLayout, TheDialogsPassTheLayoutReport) {
   const struct {
     const char* button;
     const char* picture;
-  } dialogs[] = {{"BTN_T006_OpenBookletFinishing", "d016.png"},
-                 {"BTN_T006_Folding", "d014.png"},
-                 {"BTN_T006_TrimmerSquareFold", "d059.png"},
-                 {"BTN_T006_PosterBooklet", "d061.png"},
-                 {"BTN_T006_TabMarginShift", "d046.png"}};
+  } dialogs[] = {{"BTN_T006_OpenBookletFinishing", "d016.png"}, {"BTN_T006_Folding", "d014.png"},
+                 {"BTN_T006_TrimmerSquareFold", "d059.png"},    {"BTN_T006_PosterBooklet", "d061.png"},
+                 {"BTN_T006_TabMarginShift", "d046.png"},       {"BTN_T006_BookletFinishing", "d025.png"}};
   for (const auto& d : dialogs) {
     SCOPED_TRACE(d.button);
     const std::string out =

@@ -35,7 +35,7 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
   EXPECT_EQ(below, (LayoutNames{"DLG_D022_ColorAdjustment"}));
   LayoutNames all;
   ASSERT_TRUE(layout_.EnumDescendants("Root", all, true));
-  EXPECT_EQ(all.size(), 16u);
+  EXPECT_EQ(all.size(), 17u);
   EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
   EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
 }

@@ -69,7 +69,8 @@ bool KeepsNoValue(const std::string& feature) {
       // Page layout: buttons, the preview picture and display texts.
       "CenterMarginInfo", "LayoutPreview", "OpenBookletFinishing", "OpenTrimmerSquareFold", "OpenFolding", "InputRange",
       "Units_Millimeter", "Units_Inches", "Units_Points", "BiFoldSingleTitle", "BiFoldMultipleTitle",
-      "CTriFoldSingleTitle", "ZTriFoldSingleTitle", "TrimmingSize", "OpenPosterBooklet", "OpenTabMarginShift"};
+      "CTriFoldSingleTitle", "ZTriFoldSingleTitle", "TrimmingSize", "OpenPosterBooklet", "OpenTabMarginShift",
+      "OpenBookletFinishingDialog"};
   return kNone.count(feature) > 0;
 }
 
