@@ -68,7 +68,7 @@ TEST(SamplePrinter, PrinterListShowsDriverAndDependentFiles) {
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500_media.dxdi\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500_items.dxdi\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500_job.dxdi\n"
-            "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500_layout.dxdi\n"
+            "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500_pagelayout.dxdi\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500.dxdt\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500.dxds\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500.chm\n"
