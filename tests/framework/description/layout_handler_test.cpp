@@ -24,7 +24,8 @@ class SampleLayout : public testing::Test {
 TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
   LayoutNames tabs;
   ASSERT_TRUE(layout_.EnumTabs("DOCPROP", tabs));
-  EXPECT_EQ(tabs, (LayoutNames{"TAB_T002_Basic", "TAB_T003_Paper", "TAB_T004_Finishing", "TAB_T005_Graphics"}));
+  EXPECT_EQ(tabs, (LayoutNames{"TAB_T002_Basic", "TAB_T003_Paper", "TAB_T004_Finishing", "TAB_T005_Graphics",
+                               "TAB_T006_LayoutWatermark"}));
   LayoutNames top;
   ASSERT_TRUE(layout_.EnumTopLevels("DEVPROP", top));
   EXPECT_EQ(top, (LayoutNames{"DLG_D029_About", "DLG_D030_EnterUserDetails", "DLG_D031_PrinterInformation",

@@ -71,7 +71,12 @@ bool KeepsNoValue(const std::string& feature) {
       "PrintPositionTitle", "AdjustPrintPosition",
       // The read-back's buttons and list, and the versions' menu entry.
       "InstallableOptionList", "DeviceInformation", "GetPrinterInfomation", "InstallableOptions",
-      "InstallableOptionsDefault", "OpenVersions", "ExecuteWebSite"};
+      "InstallableOptionsDefault", "OpenVersions", "ExecuteWebSite",
+      // Page layout: buttons, the preview picture and display texts.
+      "CenterMarginInfo", "LayoutPreview", "OpenBookletFinishing", "OpenTrimmerSquareFold", "OpenFolding", "InputRange",
+      "Units_Millimeter", "Units_Inches", "Units_Points", "BiFoldSingleTitle", "BiFoldMultipleTitle",
+      "CTriFoldSingleTitle", "ZTriFoldSingleTitle", "TrimmingSize", "OpenPosterBooklet", "OpenTabMarginShift",
+      "OpenBookletFinishingDialog"};
   return kNone.count(feature) > 0;
 }
 
