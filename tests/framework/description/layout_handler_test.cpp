@@ -37,7 +37,7 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
                                 "DLG_D024_ColorSettings", "CTAB_C002_ProFileSettings"}));
   LayoutNames all;
   ASSERT_TRUE(layout_.EnumDescendants("Root", all, true));
-  EXPECT_EQ(all.size(), 17u);
+  EXPECT_EQ(all.size(), 27u);
   EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
   EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
 }

@@ -76,7 +76,9 @@ bool KeepsNoValue(const std::string& feature) {
       "CenterMarginInfo", "LayoutPreview", "OpenBookletFinishing", "OpenTrimmerSquareFold", "OpenFolding", "InputRange",
       "Units_Millimeter", "Units_Inches", "Units_Points", "BiFoldSingleTitle", "BiFoldMultipleTitle",
       "CTriFoldSingleTitle", "ZTriFoldSingleTitle", "TrimmingSize", "OpenPosterBooklet", "OpenTabMarginShift",
-      "OpenBookletFinishingDialog"};
+      "OpenBookletFinishingDialog",
+      // The Paper page's button to the save dialog.
+      "SaveSetting"};
   return kNone.count(feature) > 0;
 }
 
