@@ -103,13 +103,16 @@ bool FillPoster(Filler& f) {
   f.block.Poster = f.Setting(321, kTypeWord) == 1;
   if (!f.block.Poster) return true;
   const ULONGLONG grid = f.Setting(296, kTypeWord);
+  // Tiles across in the low byte, down in the high one.
   static constexpr struct {
     ULONGLONG setting;
-    WORD cells;
-  } kGrids[] = {{514, 2}, {771, 3}, {1028, 4}};
+    WORD columns;
+    WORD rows;
+  } kGrids[] = {{258, 2, 1}, {259, 3, 1}, {260, 4, 1}, {514, 2, 2}, {771, 3, 3}, {1028, 4, 4}};
   for (const auto& row : kGrids) {
     if (row.setting != grid) continue;
-    f.block.PosterColumns = f.block.PosterRows = row.cells;
+    f.block.PosterColumns = row.columns;
+    f.block.PosterRows = row.rows;
     f.block.PosterOverlap = f.On(1285);
     return true;
   }

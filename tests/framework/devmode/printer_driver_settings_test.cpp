@@ -93,20 +93,18 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "ImageReductionResolution", "ProfileMonitor", "MonitorICCSetting", "InputImageICCSetting", "ColorModule",
        "MultipleUp", "ImageOrder", "PageBorder", "Zoom", "ZoomPercent", "ReverseOrder", "SkipBlankPages", "FrontCover",
        "FrontCoverTray", "InsertSheets", "InsertTray", "InsertBeforeSheet1", "InsertBeforeSheet2",
-       // Booklets, posters and overlay forms.
-       "BookletMethod", "BookletSubsetSheets", "BookletEvenSubsetSheets", "BookletBinding", "BookletShift",
-       "BookletCreep", "CreepPaper", "NormalPaperCreepSize", "ThickPaperCreepSize", "CreepSize", "CreepMarginSize",
-       "PosterTiles", "PosterOverlap", "Overlay", "FormName", "NewFormName", "PassThrough", "PageLayout",
-       "BookletLayout", "CenterMargin",
+       // Booklets and overlay forms.
+       "BookletEvenSubsetSheets", "Overlay", "FormName", "NewFormName", "PassThrough", "PageLayout", "BookletLayout",
+       "CenterMargin",
        // The colour profiles' switch.
        "ProFileSettings",
        // The page layout's booklet, trimming, poster, tab-margin and creep settings.
        "BookletFinishing", "Divide", "SheetsPerSubsets", "CenterMarginWidth", "BindEdge", "DrawOutlines", "BookletTrim",
        "TrimWidth", "TrimWidthLongEdgeSize", "PosterMode", "PosterCropMarks", "ImageRotation", "TabMarginShift",
-       "TabMarginShiftValue", "Creep", "CreepPaperType"},
+       "TabMarginShiftValue", "Creep", "CreepPaperType", "CreepSize", "CreepMarginSize"},
       {"MaxBookletNumber", "AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin",
        "AccountIDSelection", "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged",
-       "CapsExtentChanged", "CapsOtherChanged"},
+       "CapsExtentChanged", "CapsOtherChanged", "NormalPaperCreepSize", "ThickPaperCreepSize"},
       {"UserName"},
       {"DepartmentCode"},
       {"ConfirmBeforePrinting"},
@@ -180,8 +178,8 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   // reduction (27 and 28), the profile choice and its two paths (29 to 31),
   // the colour module (32), the page layout's settings (33 to 45), the
   // booklet, trimming, poster, tab-margin and creep settings (46 to 64), the
-  // profiles' switch (65), and the booklet, poster and form settings of the
-  // job (70 to 89) last.
+  // profiles' switch (65), and the booklet and form settings of the job (72
+  // to 89) last.
   EXPECT_EQ(byName["OutputColor"].offset, 0);
   EXPECT_EQ(byName["PrinterPreference"].offset + 1u, byName["SecurePrintUserID"].offset);
   EXPECT_EQ(byName["SecurePrintUserID"].offset + byName["SecurePrintUserID"].GetSize(),
@@ -202,7 +200,7 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   EXPECT_EQ(byName["ZoomPercent"].offset + 2u, byName["ReverseOrder"].offset);
   EXPECT_EQ(byName["InsertBeforeSheet2"].offset + 2u, byName["BookletFinishing"].offset);
   EXPECT_EQ(byName["ImageRotation"].offset + 1u, byName["TabMarginShift"].offset);
-  EXPECT_EQ(byName["ProFileSettings"].offset + 1u, byName["BookletMethod"].offset);
+  EXPECT_EQ(byName["ProFileSettings"].offset + 1u, byName["BookletEvenSubsetSheets"].offset);
   EXPECT_EQ(byName["CenterMargin"].offset + 1u, set->GetStore(0)->GetRequiredSize());
   const struct {
     std::string feature;
