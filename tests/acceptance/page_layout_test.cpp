@@ -133,7 +133,7 @@ TEST_F(PageLayout, TheBookletDialogShowsItsFinishingAndDimsWhatCannotApply) {
     const std::string out = Sheet({"--page", "Layout", "--click", c.layout, "--click", "BTN_T006_OpenBookletFinishing",
                                    "--dump", "BMP_D016_BookletFinishingBitmap", "--dump", "RBN_D016_Inches", "--dump",
                                    "TXT_D016_CenterMarginsUnit", "--cancel", "--cancel"});
-    EXPECT_TRUE(Holds(out, std::string(" picture=") + c.picture + "\n")) << out;
+    EXPECT_TRUE(Holds(out, std::string(" picture=") + c.picture + " ")) << out;
     EXPECT_TRUE(Holds(out, "dump RBN_D016_Inches: text=\"inch\" enabled=" + std::to_string(c.unitsEnabled))) << out;
     EXPECT_TRUE(Holds(out, "dump TXT_D016_CenterMarginsUnit: text=\"inch\" enabled=0")) << out;
   }
@@ -313,7 +313,7 @@ TEST_F(PageLayout, APosterChosenInItsDialogShowsInThePreview) {
       Sheet({"--page", "Layout", "--click", "BTN_T006_PosterBooklet", "--select", "RBN_D061_PageLayout=Poster", "--ok",
              "--dump", "RBN_T006_PageLayoutPoster", "--dump", "BMP_T006_BookletFinishingBitmap", "--cancel"});
   EXPECT_TRUE(Holds(out, "dump RBN_T006_PageLayoutPoster: text=\"Poster\" enabled=1 shown=1 checked=1\n")) << out;
-  EXPECT_TRUE(Holds(out, "dump BMP_T006_BookletFinishingBitmap: text=\"\" enabled=1 shown=1 picture=21000\n")) << out;
+  EXPECT_TRUE(Holds(out, "dump BMP_T006_BookletFinishingBitmap: text=\"\" enabled=1 shown=1 picture=21000 ")) << out;
 }
 
 // The layout report of each dialog finds nothing to mend.
