@@ -103,12 +103,13 @@ bool FillPoster(Filler& f) {
   f.block.Poster = f.Setting(321, kTypeWord) == 1;
   if (!f.block.Poster) return true;
   const ULONGLONG grid = f.Setting(296, kTypeWord);
-  // Tiles across in the low byte, down in the high one.
+  // Tiles down in the low byte, across in the high one: "1x2" is one column
+  // of two sheets.
   static constexpr struct {
     ULONGLONG setting;
     WORD columns;
     WORD rows;
-  } kGrids[] = {{258, 2, 1}, {259, 3, 1}, {260, 4, 1}, {514, 2, 2}, {771, 3, 3}, {1028, 4, 4}};
+  } kGrids[] = {{258, 1, 2}, {259, 1, 3}, {260, 1, 4}, {514, 2, 2}, {771, 3, 3}, {1028, 4, 4}};
   for (const auto& row : kGrids) {
     if (row.setting != grid) continue;
     f.block.PosterColumns = row.columns;
