@@ -15,7 +15,7 @@ void BM_BookletAgainstStraightPrint(benchmark::State& state) {
 BENCHMARK(BM_BookletAgainstStraightPrint)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_PosterAgainstItsPage(benchmark::State& state) {
-  qvbench::RunBesideBaseline(state, {{"PageLayout", "None"}}, {{"PageLayout", "Poster"}, {"PosterTiles", "2x2"}}, 60);
+  qvbench::RunBesideBaseline(state, {{"PageLayout", "None"}}, {{"PageLayout", "Poster"}, {"PosterMode", "2x2"}}, 60);
 }
 BENCHMARK(BM_PosterAgainstItsPage)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -52,8 +52,9 @@ class SampleDescription {
     m_Folder = folder;
     std::unique_ptr<Qvpf::CompiledImage> image;
     try {
-      for (const char* name : {"qvcm5500.dxd", "qvcm5500_media.dxdi", "qvcm5500_items.dxdi", "qvcm5500_job.dxdi",
-                               "qvcm5500_jota.dxdi", "qvcm5500_layout.dxdi", "qvcm5500.dxdt", "qvcm5500.dxds"})
+      for (const char* name :
+           {"qvcm5500.dxd", "qvcm5500_media.dxdi", "qvcm5500_items.dxdi", "qvcm5500_job.dxdi", "qvcm5500_jota.dxdi",
+            "qvcm5500_layout.dxdi", "qvcm5500_pagelayout.dxdi", "qvcm5500.dxdt", "qvcm5500.dxds"})
         m_TextBytes += static_cast<int64_t>(std::filesystem::file_size(model / name));
       image = Compile();
     } catch (const std::exception& error) {

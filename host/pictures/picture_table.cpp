@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/pictures/colour_pictures.h"
+#include "host/pictures/layout_pictures.h"
 
 namespace qvpictures {
 
@@ -55,6 +56,9 @@ std::span<const Picture> Pictures() {
     // The colour pages' pictures.
     const std::span<const Picture> colour = ColourPagePictures();
     pictures.insert(pictures.end(), colour.begin(), colour.end());
+    // Page layout, booklets, posters, folding and trimming.
+    const std::span<const Picture> layout = LayoutPictures();
+    pictures.insert(pictures.end(), layout.begin(), layout.end());
     return pictures;
   }();
   return all;

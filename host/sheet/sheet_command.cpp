@@ -216,6 +216,23 @@ UINT LayoutItem(SheetSettings& layout, const std::string& name, const char* kind
   }
 }
 
+// The radio button of a group's option keyword: the group's layout child
+// of the option's place; 0 when the name is no such group.
+UINT OptionButtonItem(SheetSettings& layout, const std::string& group, const std::string& option) {
+  std::string feature;
+  Qvpf::LayoutNames children;
+  try {
+    if (!layout.layout().GetFeature(group, feature)) return 0;
+    layout.layout().EnumLayout(group, children, true);
+  } catch (const std::invalid_argument&) {
+    return 0;
+  }
+  const std::vector<std::string> options = layout.Options(feature);
+  const auto at = std::find(options.begin(), options.end(), option);
+  if (at == options.end() || static_cast<size_t>(at - options.begin()) >= children.size()) return 0;
+  return LayoutItem(layout, *std::next(children.begin(), at - options.begin()), "Resource");
+}
+
 // The plug-in's printing-preferences (or printer-properties) sheet as the
 // core opens it.
 int RunPluginSheet(const SheetRequest& request, std::ostream& out, std::ostream& err) {
@@ -238,7 +255,12 @@ int RunPluginSheet(const SheetRequest& request, std::ostream& out, std::ostream&
   const std::vector<std::string> features = request.device ? layout.Features() : SheetFeatures(layout.layout(), sheet);
   const auto before = Snapshot(core->printer(), stored_devmode, features);
   SheetSteps steps(
-      request.steps, [&](const std::string& name, const char* kind) { return LayoutItem(layout, name, kind); },
+      request.steps,
+      [&](const std::string& name, const char* kind) {
+        const std::string_view asked(kind);
+        if (asked.starts_with(kOptionItemKind)) return OptionButtonItem(layout, name, std::string(asked.substr(7)));
+        return LayoutItem(layout, name, kind);
+      },
       [&](const std::string& name) {
         const auto at = std::find(tabs.begin(), tabs.end(), name);
         return at == tabs.end() ? -1 : static_cast<int>(at - tabs.begin());

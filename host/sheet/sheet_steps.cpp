@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <optional>
 
 #include <win/commctrl.h>
@@ -13,6 +14,7 @@
 #include "host/coreui/sheet_lint.h"
 #include "host/coreui/sheet_windows.h"
 #include "host/pictures/colour_pictures.h"
+#include "ui/controls/bitmap_ctrl.h"
 
 namespace qvhost {
 
@@ -196,6 +198,24 @@ bool DoubleClickItem(HWND control, const std::string& item) {
   return true;
 }
 
+// One line of what a control shows: its text, whether it is enabled and
+// shown, for a button whether it is checked and for a picture the id it
+// drew and what its pixels show.
+void DumpControl(HWND control, const std::string& name, std::ostream& out) {
+  // Painted as a screen would show it now.
+  ui::PumpMessages();
+  if (HBITMAP shown = ui::CaptureWindow(GetParent(control))) DeleteObject(shown);
+  WCHAR text[256] = {};
+  GetWindowTextW(control, text, 256);
+  out << "dump " << name << ": text=\"" << Qvpf::WideToUtf8(text) << "\" enabled=" << (IsWindowEnabled(control) ? 1 : 0)
+      << " shown=" << (IsWindowVisible(control) ? 1 : 0);
+  if (WindowClassName(control) == u"Button") out << " checked=" << SendMessageW(control, BM_GETCHECK, 0, 0);
+  if (HANDLE picture = GetPropW(control, Qvpf::kBitmapPictureProperty))
+    out << " picture=" << reinterpret_cast<uintptr_t>(picture);
+  if (WindowClassName(control) == u"Static") out << " shows=" << DescribePicture(control);
+  out << "\n";
+}
+
 }  // namespace
 
 bool IsSheetStep(const std::string& name, bool& takes_value) {
@@ -334,6 +354,8 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
     if (!pair) return (why = "not ID=ITEM"), false;
     const std::u16string item = Qvpf::Utf8ToWide(value);
     if (HWND control = Find(window, name); control && ui::SelectItemByText(control, item)) return true;
+    // A radio group chooses by the option's keyword.
+    if (HWND button = Find(window, name, (kOptionItemKind + value).c_str())) return ui::Click(button);
     return SelectTreeValue(CurrentSheetPage(window), Qvpf::Utf8ToWide(name), item) ||
            ((why = "nothing on the page offers that item"), false);
   }
@@ -365,21 +387,12 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
   if (step.name == "--key") return PressNamedKey(control, value) || ((why = "not F1 or Alt+ a letter or digit"), false);
   if (step.name == "--press-outside") return ui::PressOutside(control);
   if (step.name == "--click") return ui::Click(control);
-  if (step.name == "--dump") {
-    // A picture by what it shows, any other control by its state and text.
-    std::string shown = WindowClassName(control) == u"Static" ? DescribePicture(control)
-                        : IsWindowEnabled(control)            ? "enabled"
-                                                              : "disabled";
-    if (WindowClassName(control) != u"Static") {
-      WCHAR text[256] = {};
-      GetWindowTextW(control, text, 256);
-      shown += " \"" + Qvpf::WideToUtf8(text) + "\"";
-    }
-    out_ << "dump " << step.value << ": " << shown << "\n";
-    return true;
-  }
   if (step.name == "--drop") return DropDown(control) || ((why = "the control has no list to open"), false);
   if (step.name == "--rclick") return ui::ContextMenu(control);
+  if (step.name == "--dump") {
+    DumpControl(control, step.value, out_);
+    return true;
+  }
   return ui::SetCheck(control, step.name == "--check" ? BST_CHECKED : BST_UNCHECKED);
 }
 

@@ -23,10 +23,14 @@ struct SheetStep {
 // The step names and whether each takes a value.
 bool IsSheetStep(const std::string& name, bool& takes_value);
 
+// The kind `item` is asked with, followed by an option keyword, for the
+// radio button of that option in the named group.
+inline constexpr char kOptionItemKind[] = "Option=";
+
 class SheetSteps {
  public:
   // `item` answers the dialog item of a layout name and kind ("Resource",
-  // "SubResource"), 0 for none; `page` the tab index of a page's layout
+  // "SubResource", or kOptionItemKind and an option keyword), 0 for none; `page` the tab index of a page's layout
   // name, -1 for none. Both may be empty.
   SheetSteps(std::vector<SheetStep> steps, std::function<UINT(const std::string&, const char*)> item,
              std::function<int(const std::string&)> page, std::ostream& out, std::ostream& err);

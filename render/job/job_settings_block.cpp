@@ -103,13 +103,17 @@ bool FillPoster(Filler& f) {
   f.block.Poster = f.Setting(321, kTypeWord) == 1;
   if (!f.block.Poster) return true;
   const ULONGLONG grid = f.Setting(296, kTypeWord);
+  // Tiles down in the low byte, across in the high one: "1x2" is one column
+  // of two sheets.
   static constexpr struct {
     ULONGLONG setting;
-    WORD cells;
-  } kGrids[] = {{514, 2}, {771, 3}, {1028, 4}};
+    WORD columns;
+    WORD rows;
+  } kGrids[] = {{258, 1, 2}, {259, 1, 3}, {260, 1, 4}, {514, 2, 2}, {771, 3, 3}, {1028, 4, 4}};
   for (const auto& row : kGrids) {
     if (row.setting != grid) continue;
-    f.block.PosterColumns = f.block.PosterRows = row.cells;
+    f.block.PosterColumns = row.columns;
+    f.block.PosterRows = row.rows;
     f.block.PosterOverlap = f.On(1285);
     return true;
   }

@@ -167,8 +167,8 @@ TEST_F(BookletPosterTest, ABookletOfFivePagesFillsTwoSheetsInFoldingOrder) {
 // Subsets of two sheets: pages 1 to 8, 9 to 16 and 17 to 20, each folded on
 // its own.
 TEST_F(BookletPosterTest, TwentyPagesInSubsetsOfTwoSheetsFoldEachSubsetOnItsOwn) {
-  const std::string decoded = PrintAndDecode(
-      {"PageLayout=Booklet", "BookletMethod=FixedSubsets", "BookletSubsetSheets=2"}, NumberedPages(20), "b20.pxl");
+  const std::string decoded = PrintAndDecode({"PageLayout=Booklet", "Divide=CustomSubsets", "SheetsPerSubsets=2"},
+                                             NumberedPages(20), "b20.pxl");
   EXPECT_EQ(CountOperator(decoded, "BeginPage"), 10u);
   QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
   const std::vector<std::pair<int, int>> sides = RenderedSides("b20.pxl");
@@ -183,7 +183,7 @@ TEST_F(BookletPosterTest, TwentyPagesInSubsetsOfTwoSheetsFoldEachSubsetOnItsOwn)
 // One page over 2 x 2 sheets: each tile moves the doubled page by one
 // tile, and every tile carries the dashed trim marks at its corners.
 TEST_F(BookletPosterTest, APosterOfOnePagePrintsFourTilesWithDashedTrimMarks) {
-  const std::string decoded = PrintAndDecode({"PageLayout=Poster", "PosterTiles=2x2", "PosterOverlap=On"},
+  const std::string decoded = PrintAndDecode({"PageLayout=Poster", "PosterMode=2x2", "PosterCropMarks=On"},
                                              Text("one.txt", "Poster\n"), "p.pxl");
   EXPECT_EQ(CountOperator(decoded, "BeginPage"), 4u);
   EXPECT_THAT(Operators(decoded, {"SetLineDash"}),
@@ -326,16 +326,16 @@ TEST_F(BookletPosterTest, FormNamesAndFoldersThatLeaveTheFormFolderGiveNoOverlay
 TEST_F(BookletPosterTest, ACreepMarginOutsideItsLimitsRefusesTheJob) {
   std::vector<BYTE> first, second;
   std::ostringstream err;
-  const qvhost::SettingChanges booklet = {{"PageLayout", "Booklet"}, {"CenterMargin", "Auto"}, {"BookletCreep", "On"}};
+  const qvhost::SettingChanges booklet = {{"PageLayout", "Booklet"}, {"CenterMargin", "Auto"}, {"Creep", "On"}};
   qvhost::SettingChanges a = booklet, b = booklet;
-  a.push_back({"CreepMarginSize", "10"});
-  b.push_back({"CreepMarginSize", "11"});
+  a.push_back({"CreepMarginSize", "30"});
+  b.push_back({"CreepMarginSize", "31"});
   ASSERT_TRUE(qvhost::MakeJobDevmode(qvhost::kSamplePrinterName, a, first, err)) << err.str();
   ASSERT_TRUE(qvhost::MakeJobDevmode(qvhost::kSamplePrinterName, b, second, err)) << err.str();
   ASSERT_EQ(first.size(), second.size());
   const auto differs = std::mismatch(first.begin(), first.end(), second.begin());
   ASSERT_NE(differs.first, first.end());
-  *differs.first = 99;  // above the feature's 50
+  *differs.first = 200;  // above the feature's 104
   HANDLE printer = nullptr;
   ASSERT_TRUE(OpenPrinterW(qvhost::kSamplePrinterName, &printer, nullptr));
   PRINTER_INFO_9W info{reinterpret_cast<DEVMODEW*>(first.data())};

@@ -2,6 +2,7 @@
 // type's preview picture follows the chosen type for the sample's page
 // description language, and the density dialog's picture fills one cell
 // of a row for level -3 up to all seven for +3.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,14 @@ namespace {
 
 class GraphicsPage : public qvtest::SheetFixture {};
 
+using ::testing::HasSubstr;
+
+// The line `qvhost sheet --dump CONTROL` printed for the control.
+std::string DumpLine(const std::string& out, const std::string& control) {
+  const size_t at = out.find("dump " + control + ": ");
+  return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+}
+
 // The sample writes PCL: the pictures of the other table column.
 TEST_F(GraphicsPage, ThePreviewShowsThePictureOfTheChosenImageType) {
   const struct {
@@ -24,7 +33,7 @@ TEST_F(GraphicsPage, ThePreviewShowsThePictureOfTheChosenImageType) {
     const std::string png = Path(std::string("graphics_") + c.type + ".png");
     const std::string out = Sheet({"--page", "Graphics", "--select", std::string("LST_T017_ImageType=") + c.type,
                                    "--dump", "BMP_T009_ImageTypePreview", "--png", png, "--cancel"});
-    EXPECT_NE(out.find(std::string("dump BMP_T009_ImageTypePreview: picture ") + c.picture + "\n"), std::string::npos)
+    EXPECT_THAT(DumpLine(out, "BMP_T009_ImageTypePreview"), HasSubstr(std::string(" shows=picture ") + c.picture))
         << c.type << out;
     EXPECT_NE(out.find("lint: clean\n"), std::string::npos) << c.type << out;
   }
@@ -101,7 +110,7 @@ TEST_F(GraphicsPage, TheImageSettingsRecolourTheSamplesPalette) {
                  {"--click", "BTN_T005_ImageSettings", "--type", std::string("SPN_D049_Lightness=") + c.lightness,
                   "--type", "SPN_D049_Contrast=0", "--dump", "BMP_D049_ImageSettingsPreview", "--cancel", "--cancel"});
     const std::string out = Sheet(steps);
-    EXPECT_NE(out.find(std::string("dump BMP_D049_ImageSettingsPreview: ") + c.shown + "\n"), std::string::npos)
+    EXPECT_THAT(DumpLine(out, "BMP_D049_ImageSettingsPreview"), HasSubstr(std::string(" shows=") + c.shown))
         << c.what << out;
   }
 }
@@ -112,7 +121,7 @@ TEST_F(GraphicsPage, TheImageSettingsRecolourTheSamplesPalette) {
 TEST_F(GraphicsPage, TheColourCorrectionsAreLockedInTheGeneralMode) {
   const std::string out = Sheet({"--page", "Graphics", "--click", "BTN_T005_ColorAdjustment", "--dump",
                                  "CMB_D022_RGBColorCorrection", "--cancel", "--cancel"});
-  EXPECT_NE(out.find("dump CMB_D022_RGBColorCorrection: disabled \"Off\"\n"), std::string::npos) << out;
+  EXPECT_THAT(DumpLine(out, "CMB_D022_RGBColorCorrection"), HasSubstr("text=\"Off\" enabled=0 shown=1")) << out;
   const qvtest::ProgramRun hidden = Run({"sheet", "--page", "Graphics", "--dump", "LST_T009_RGBColorCorrection"});
   EXPECT_EQ(hidden.exit_code, 1);
   EXPECT_NE(hidden.err.find("--dump LST_T009_RGBColorCorrection: no such control is shown"), std::string::npos)

@@ -89,7 +89,11 @@ LRESULT CBitmapCtrl::OnPaint() {
     result = BuildLayers() ? 1 : 0;
     PaintLayers();
   } else {
-    AddLayerAndPaint(SelectBitmap(), 0, 0);
+    const DWORD id = SelectBitmap();
+    AddLayerAndPaint(id, 0, 0);
+    // The picture shown, for whoever inspects the window (accessibility
+    // tools, the host's --dump).
+    SetPropW(GetHwnd(), kBitmapPictureProperty, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(id)));
     // The item grows to the scaled picture; it never shrinks.
     RECT rect{};
     GetRectInParent(rect);

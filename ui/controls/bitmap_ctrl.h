@@ -18,6 +18,9 @@
 
 namespace Qvpf {
 
+// The window property of a single picture that holds the id it last drew.
+inline constexpr char16_t kBitmapPictureProperty[] = u"QvPictureId";
+
 // One bitmap of the next paint: its id and its place, in pixels of the
 // bitmap's own size, from the picture's top-left corner.
 struct BitmapLayer {

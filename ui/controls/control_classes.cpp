@@ -17,6 +17,7 @@
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_view.h"
 #include "ui/controls/margins_controls.h"
+#include "ui/controls/nup_booklet_bitmap.h"
 #include "ui/controls/radio_buttons.h"
 #include "ui/controls/slider_ctrl.h"
 #include "ui/controls/spin_edit_box.h"
@@ -40,7 +41,6 @@ struct ControlClass {
 constexpr ControlClass kControlClasses[] = {
     {"CCheckBox", &CCheckBox::Make},
     {"CCheckBox_ApplicationZoom", &CCheckBox::Make},
-    {"CCheckBox_TrimWidth", &CCheckBox::Make},
     {"CComboBox", &CComboBox::Make},
     {"CComboBox_OutputMethod", &CComboBox::Make},
     {"CComboBox_OutputColor", &CComboBox::Make},
@@ -49,11 +49,9 @@ constexpr ControlClass kControlClasses[] = {
     {"CComboBox_AccountingSystem", &CComboBox::Make},
     {"CComboBox_SpecifyJobOwnerName", &CComboBox::Make},
     {"CComboBox_PaperSize", &CComboBox::Make},
-    {"CComboBox_CreepPaperType", &CComboBox::Make},
     {"CComboBox_CoverOptions", &CComboBox::Make},
     {"CComboBox_InsertOptions", &CComboBox::Make},
     {"CComboBox_NoChange", &CComboBox::Make},
-    {"CComboBox_TabMarginShift", &CComboBox::Make},
     {"CIconicComboBox", &CIconicComboBox::Make},
     {"CIconicComboBox_ImageOrder", &CIconicComboBox::Make},
     {"CIconicComboBox_PosterMode", &CIconicComboBox::Make},
@@ -73,10 +71,6 @@ constexpr ControlClass kControlClasses[] = {
     {"CStaticTextTitle", &CStaticText::MakeAs<CStaticTextTitle>},
     {"CStaticTextDescription", &CStaticText::MakeAs<CStaticTextDescription>},
     {"CStaticText_Units", &CStaticText::MakeAs<CStaticText_Units>},
-    {"CStaticText_BookletCreationUnits", &CStaticText::MakeAs<CStaticText_Units>},
-    {"CStaticText_BookletFinishingUnits", &CStaticText::MakeAs<CStaticText_Units>},
-    {"CStaticText_PrintPositionUnits", &CStaticText::MakeAs<CStaticText_Units>},
-    {"CStaticText_TabMarginShiftUnitsText", &CStaticText::MakeAs<CStaticText_Units>},
     {"CStaticText_OutputBin", &CStaticText::MakeAs<CStaticText_OutputBin>},
     {"CStaticControl", &CStaticControl::Make},
     {"CSliderCtrl", &CSliderCtrl::Make},
@@ -107,9 +101,6 @@ constexpr ControlClass kControlClasses[] = {
     {"CSpinEditBox", &CSpinEditBox::Make},
     {"CSpinEditBox_Copies", &CSpinEditBox::Make},
     {"CSpinEditBox_Decimal", &CSpinEditBox_Decimal::Make},
-    {"CSpinEditBox_TrimWidth", &CSpinEditBox_Decimal::Make},
-    {"CSpinEditBox_CenterMarginWidth", &CSpinEditBox_Decimal::Make},
-    {"CSpinEditBox_CreepMarginSize", &CSpinEditBox_Decimal::Make},
     {"CBitmapCtrl", &CBitmapCtrl::Make},
     {"CClickBitmap", &CClickBitmap::Make},
     {"CSelectOptionBitmap", &CSelectOptionBitmap::Make},
@@ -160,6 +151,8 @@ constexpr ControlClass kControlClasses[] = {
     {"CSpinEditBox_MarginRight", &CSpinEditBox_MarginRight::Make},
     {"CSpinEditBox_MarginTop", &CSpinEditBox_MarginTop::Make},
     {"CSpinEditBox_MarginBottom", &CSpinEditBox_MarginBottom::Make},
+    // Page layout, booklets, posters, folding and trimming.
+    {"CBitmapCtrl_NupBooklet", &CBitmapCtrl_NupBooklet::Make},
 };
 
 }  // namespace

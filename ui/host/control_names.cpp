@@ -432,6 +432,8 @@ constexpr CtrlNameEntry kControlNames[] = {
     Entry("CMB_D078_CreepPaperType", "CComboBox_CreepPaperType"),
     Decimal("SPN_D078_CreepSize", "CSpinEditBox_Decimal", 2, 100, 1),
     Decimal("SPN_D078_CreepMarginSize", "CSpinEditBox_CreepMarginSize", 0, 10, 1),
+    // Page layout, booklets, posters, folding and trimming.
+    Entry("SPN_D016_SheetsPerSubsets", "CSpinEditBox_SheetsPerSubsets"),
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ui/controls/control_classes.h"
 #include "ui/dialogs/device_readback_escape.h"
 #include "ui/dialogs/dlg_about.h"
+#include "ui/dialogs/layout_dialog_classes.h"
 #include "ui/dialogs/pro_file_settings.h"
 #include "ui/favorites/favorite_classes.h"
 #include "ui/host/device_capabilities.h"
@@ -58,6 +59,7 @@ __attribute__((constructor)) void AttachProcess() {
   RegisterAboutDialogs();
   // Saved settings.
   RegisterFavoriteClasses();
+  RegisterLayoutDialogClasses();
 }
 
 __attribute__((destructor)) void DetachProcess() { OutputDebugStringW(u"UI Process detach.\n"); }

@@ -93,16 +93,18 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "ImageReductionResolution", "ProfileMonitor", "MonitorICCSetting", "InputImageICCSetting", "ColorModule",
        "MultipleUp", "ImageOrder", "PageBorder", "Zoom", "ZoomPercent", "ReverseOrder", "SkipBlankPages", "FrontCover",
        "FrontCoverTray", "InsertSheets", "InsertTray", "InsertBeforeSheet1", "InsertBeforeSheet2",
-       // Booklets, posters and overlay forms.
-       "BookletMethod", "BookletSubsetSheets", "BookletEvenSubsetSheets", "BookletBinding", "BookletShift",
-       "BookletCreep", "CreepPaper", "NormalPaperCreepSize", "ThickPaperCreepSize", "CreepSize", "CreepMarginSize",
-       "PosterTiles", "PosterOverlap", "Overlay", "FormName", "NewFormName", "PassThrough", "PageLayout",
-       "BookletLayout", "CenterMargin",
+       // Booklets and overlay forms.
+       "BookletEvenSubsetSheets", "Overlay", "FormName", "NewFormName", "PassThrough", "PageLayout", "BookletLayout",
+       "CenterMargin",
        // The colour profiles' switch.
-       "ProFileSettings"},
-      {"AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin", "AccountIDSelection",
-       "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged",
-       "CapsOtherChanged"},
+       "ProFileSettings",
+       // The page layout's booklet, trimming, poster, tab-margin and creep settings.
+       "BookletFinishing", "Divide", "SheetsPerSubsets", "CenterMarginWidth", "BindEdge", "DrawOutlines", "BookletTrim",
+       "TrimWidth", "TrimWidthLongEdgeSize", "PosterMode", "PosterCropMarks", "ImageRotation", "TabMarginShift",
+       "TabMarginShiftValue", "Creep", "CreepPaperType", "CreepSize", "CreepMarginSize"},
+      {"MaxBookletNumber", "AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin",
+       "AccountIDSelection", "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged",
+       "CapsExtentChanged", "CapsOtherChanged", "NormalPaperCreepSize", "ThickPaperCreepSize"},
       {"UserName"},
       {"DepartmentCode"},
       {"ConfirmBeforePrinting"},
@@ -144,7 +146,10 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        // The custom paper forms dialog and the margins editor's entry list.
        "pfsst_DisplayUserSize", "DecimalComma", "CustomFormName", "CustomFormWidth", "CustomFormLength",
        "ShareCustomForm", "AddCustomForm", "CustomFormListView", "CustomFormSizeInfo", "SaveCustomForm",
-       "IsCustomDlgReadyToClose", "DeleteCustomForm", "MarginsEntryList"},
+       "IsCustomDlgReadyToClose", "DeleteCustomForm", "MarginsEntryList",
+       // The page layout's dialogs and papers.
+       "IsOpenBookletCreationDialog", "IsOpenTrimmerSquareFoldDialog", "IsOpenFoldingDialog",
+       "IsOpenPosterBookletDialog", "StandardPaperSize", "BookletOutputPaperSize"},
       // The trays' papers the read-back from the printer fills.
       {"HardDisk", "SelectAccountingID", "DuplexOption", "Finisher", "HolePunchingSettings", "TrayComposition",
        "InstalledMemory", "RamDisk", "PaperSize_Tray1", "PaperSize_Tray7", "PaperDirection_Tray1", "PaperType_Tray1",
@@ -185,8 +190,9 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   // characters), then 21 (a 32-bit value), 22, 23 to 26, the picture
   // reduction (27 and 28), the profile choice and its two paths (29 to 31),
   // the colour module (32), the page layout's settings (33 to 45), the
-  // profiles' switch (60), and the booklet, poster and form settings (70 to
-  // 89) last.
+  // booklet, trimming, poster, tab-margin and creep settings (46 to 64), the
+  // profiles' switch (65), and the booklet and form settings of the job (72
+  // to 89) last.
   EXPECT_EQ(byName["OutputColor"].offset, 0);
   EXPECT_EQ(byName["PrinterPreference"].offset + 1u, byName["SecurePrintUserID"].offset);
   EXPECT_EQ(byName["SecurePrintUserID"].offset + byName["SecurePrintUserID"].GetSize(),
@@ -205,8 +211,9 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   EXPECT_EQ(byName["MultipleUp"].offset + 1u, byName["ImageOrder"].offset);
   EXPECT_EQ(byName["Zoom"].offset + 1u, byName["ZoomPercent"].offset);
   EXPECT_EQ(byName["ZoomPercent"].offset + 2u, byName["ReverseOrder"].offset);
-  EXPECT_EQ(byName["InsertBeforeSheet2"].offset + 2u, byName["ProFileSettings"].offset);
-  EXPECT_EQ(byName["ProFileSettings"].offset + 1u, byName["BookletMethod"].offset);
+  EXPECT_EQ(byName["InsertBeforeSheet2"].offset + 2u, byName["BookletFinishing"].offset);
+  EXPECT_EQ(byName["ImageRotation"].offset + 1u, byName["TabMarginShift"].offset);
+  EXPECT_EQ(byName["ProFileSettings"].offset + 1u, byName["BookletEvenSubsetSheets"].offset);
   EXPECT_EQ(byName["CenterMargin"].offset + 1u, set->GetStore(0)->GetRequiredSize());
   const struct {
     std::string feature;

@@ -74,7 +74,12 @@ bool KeepsNoValue(const std::string& feature) {
       "InstallableOptionsDefault", "OpenVersions", "ExecuteWebSite",
       // The custom paper forms' OK and the margins editor's button and its other sizes' name.
       "CustomFormOK", "MarginsSettings", "MarginsEntry_OtherSize",
-      // The button to the saved-settings dialog.
+      // Page layout: buttons, the preview picture and display texts.
+      "CenterMarginInfo", "LayoutPreview", "OpenBookletFinishing", "OpenTrimmerSquareFold", "OpenFolding", "InputRange",
+      "Units_Millimeter", "Units_Inches", "Units_Points", "BiFoldSingleTitle", "BiFoldMultipleTitle",
+      "CTriFoldSingleTitle", "ZTriFoldSingleTitle", "TrimmingSize", "OpenPosterBooklet", "OpenTabMarginShift",
+      "OpenBookletFinishingDialog",
+      // The Paper page's button to the save dialog.
       "SaveSetting"};
   return kNone.count(feature) > 0;
 }

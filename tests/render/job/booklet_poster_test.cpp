@@ -207,7 +207,7 @@ TEST(BookletSubsets, ACompleteSubsetGoesOutAtOnce) {
     std::ostringstream err;
     ASSERT_TRUE(qvhost::MakeJobDevmode(
         job.machine().printer_name(),
-        {{"PageLayout", "Booklet"}, {"BookletMethod", "FixedSubsets"}, {"BookletSubsetSheets", "1"}}, devmode, err))
+        {{"PageLayout", "Booklet"}, {"Divide", "CustomSubsets"}, {"SheetsPerSubsets", "1"}}, devmode, err))
         << err.str();
     ASSERT_TRUE(job.Enable(reinterpret_cast<const DEVMODEW*>(devmode.data())));
     ASSERT_TRUE(job.pdev().StartDoc(u"Report", job.job_id()));

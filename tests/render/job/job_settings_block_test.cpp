@@ -73,13 +73,20 @@ TEST_F(JobSettingsBlock, BookletTakesTheFollowSwitchesOff) {
   EXPECT_EQ(block_.FollowPageSource, 0u);
 }
 
+// A one-column poster ("1x2" to "1x4") as well as the square ones.
 TEST_F(JobSettingsBlock, APosterTakesItsGrid) {
   ASSERT_EQ(object_->GetDeviceModel()->SetCurrentOptionA("PDLKind", "MRQ"), S_OK);
-  Write({{321, 1}, {296, 771}});
-  ASSERT_EQ(Apply(), 0);
-  EXPECT_EQ(block_.Poster, 1u);
-  EXPECT_EQ(block_.PosterColumns, 3);
-  EXPECT_EQ(block_.PosterRows, 3);
+  const struct {
+    LONG grid;
+    WORD columns, rows;
+  } cases[] = {{771, 3, 3}, {258, 1, 2}, {260, 1, 4}};
+  for (const auto& c : cases) {
+    Write({{321, 1}, {296, c.grid}});
+    ASSERT_EQ(Apply(), 0) << c.grid;
+    EXPECT_EQ(block_.Poster, 1u);
+    EXPECT_EQ(block_.PosterColumns, c.columns) << c.grid;
+    EXPECT_EQ(block_.PosterRows, c.rows) << c.grid;
+  }
 }
 
 TEST_F(JobSettingsBlock, SlipSheetsAndTonerSaving) {
