@@ -25,9 +25,11 @@ struct AdcBinding {
   std::map<AdcDevice, CCompanionModule> open_devices;
 };
 
+// The binding lives as long as the module that holds it: a device still
+// open when the plug-in is unloaded gives its module back then.
 AdcBinding& Binding() {
-  static AdcBinding* binding = new AdcBinding;  // modules may be kept until the process ends
-  return *binding;
+  static AdcBinding binding;
+  return binding;
 }
 
 bool IsModulePath(const std::u16string& path) {
