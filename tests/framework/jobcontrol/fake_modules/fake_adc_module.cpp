@@ -8,6 +8,10 @@
 
 using DWORD = unsigned int;
 using WORD = unsigned short;
+// The window handle as the driver's binding declares it, so that the call
+// goes through a pointer of the entry's own type.
+struct HWND__;
+using HWND = HWND__*;
 
 namespace {
 
@@ -46,7 +50,7 @@ DWORD QVZADC_SetAttribute(void* device, const char* name, const void* value) {
   return IsOpen(device) ? 0 : kUnknownDevice;
 }
 
-DWORD QVZADC_SelectDevice(void* device, void* owner, const char* port, const char* driver, const char* object_id) {
+DWORD QVZADC_SelectDevice(void* device, HWND owner, const char* port, const char* driver, const char* object_id) {
   fake_module::Logf("SelectDevice %p %s %s %s", owner, port, driver, object_id);
   return IsOpen(device) ? 8 : kUnknownDevice;
 }
