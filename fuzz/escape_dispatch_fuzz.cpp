@@ -14,38 +14,12 @@
 #include <win/windows.h>
 #include <win/winspool.h>
 
+#include "fuzz_input.h"
 #include "host/coredriver/core_driver.h"
 #include "host/machine/sample_printer.h"
 #include "sample_printer_machine.h"
 
 namespace {
-
-// The input read front to back; zeros once it runs out.
-class EscapeBytes {
- public:
-  EscapeBytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  template <typename T>
-  T Take() {
-    T value{};
-    const size_t n = std::min(sizeof(T), size_ - at_);
-    std::memcpy(&value, data_ + at_, n);
-    at_ += n;
-    return value;
-  }
-  std::vector<uint8_t> TakeBytes(size_t count) {
-    const size_t n = std::min(count, size_ - at_);
-    std::vector<uint8_t> bytes(data_ + at_, data_ + at_ + n);
-    at_ += n;
-    bytes.resize(count, 0);
-    return bytes;
-  }
-  bool Empty() const { return at_ >= size_; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
 
 // The escapes the dispatcher answers; other codes come from the input whole.
 constexpr int kEscapeCodes[] = {8,      17,     19,     20,     0x1071, 0x1072, 0x1073, 0x1074, 0x1078, 0x1080, 0x1081,
@@ -55,7 +29,7 @@ constexpr size_t kCodeCount = sizeof kEscapeCodes / sizeof kEscapeCodes[0];
 constexpr size_t kMaxBuffer = 0x11000;
 constexpr int kMaxEscapes = 32;
 
-void SendEscapes(HDC dc, EscapeBytes& in) {
+void SendEscapes(HDC dc, qvfuzz::FuzzInput& in) {
   // The application interface on, so that its escapes are reached.
   const uint8_t enable[] = {8, 0, 0, 0, 1, 0, 0, 0};
   ExtEscape(dc, 0x1071, sizeof enable, reinterpret_cast<LPCSTR>(enable), 0, nullptr);
@@ -76,7 +50,7 @@ void SendEscapes(HDC dc, EscapeBytes& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static qvfuzz::RenderPluginMachine machine;
   HDC dc = qvfuzz::StartSamplePrinterPage(u"Escapes").dc;
-  EscapeBytes in(data, size);
+  qvfuzz::FuzzInput in(data, size);
   SendEscapes(dc, in);
   EndPage(dc);
   EndDoc(dc);

@@ -13,6 +13,7 @@
 #include <win/windows.h>
 #include <win/winspool.h>
 
+#include "fuzz_input.h"
 #include "host/coredriver/core_driver.h"
 #include "host/machine/sample_printer.h"
 #include "host/pclxl/pclxl_reader.h"
@@ -20,32 +21,12 @@
 
 namespace {
 
-// The input read front to back; zeros once it runs out.
-class Bytes {
- public:
-  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  template <typename T>
-  T Take() {
-    T value{};
-    const size_t n = std::min(sizeof(T), size_ - at_);
-    std::memcpy(&value, data_ + at_, n);
-    at_ += n;
-    return value;
-  }
-  bool Empty() const { return at_ >= size_; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
-
 constexpr int kMaxFigures = 8;
 constexpr int kMaxPoints = 64;
 constexpr int kMaxClipRects = 64;
 constexpr int kMaxDashes = 24;
 
-void BuildPath(HDC dc, Bytes& in) {
+void BuildPath(HDC dc, qvfuzz::FuzzInput& in) {
   BeginPath(dc);
   const int figures = 1 + in.Take<uint8_t>() % kMaxFigures;
   for (int f = 0; f < figures && !in.Empty(); ++f) {
@@ -62,7 +43,7 @@ void BuildPath(HDC dc, Bytes& in) {
   EndPath(dc);
 }
 
-HPEN MakePen(Bytes& in) {
+HPEN MakePen(qvfuzz::FuzzInput& in) {
   const DWORD kind = in.Take<uint8_t>() & 1 ? PS_GEOMETRIC : PS_COSMETIC;
   const DWORD style = in.Take<uint8_t>() % 8;
   const DWORD ends = DWORD(in.Take<uint8_t>() % 3) << 8 | DWORD(in.Take<uint8_t>() % 3) << 12;
@@ -75,7 +56,7 @@ HPEN MakePen(Bytes& in) {
                       user ? dashes.data() : nullptr);
 }
 
-HRGN MakeClip(Bytes& in) {
+HRGN MakeClip(qvfuzz::FuzzInput& in) {
   const int rects = in.Take<uint8_t>() % kMaxClipRects;
   if (rects == 0) return nullptr;
   HRGN region = CreateRectRgn(0, 0, 0, 0);
@@ -88,7 +69,7 @@ HRGN MakeClip(Bytes& in) {
   return region;
 }
 
-void Draw(HDC dc, Bytes& in) {
+void Draw(HDC dc, qvfuzz::FuzzInput& in) {
   SetGraphicsMode(dc, GM_ADVANCED);
   XFORM transform{in.Take<float>(), in.Take<float>(), in.Take<float>(), in.Take<float>(), 0, 0};
   if (in.Take<uint8_t>() & 1) SetWorldTransform(dc, &transform);
@@ -117,7 +98,7 @@ void Draw(HDC dc, Bytes& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static qvfuzz::RenderPluginMachine machine;
   const auto [dc, job] = qvfuzz::StartSamplePrinterPage(u"Paths");
-  Bytes in(data, size);
+  qvfuzz::FuzzInput in(data, size);
   Draw(dc, in);
   const bool ended = EndPage(dc) > 0 && EndDoc(dc) > 0;
   DeleteDC(dc);
