@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr char kRefreshPage[] = "TAB_T002_Basic";
+constexpr char kRefreshPage[] = "TAB_T013_Basic";
 constexpr size_t kPageControls = 60;
 constexpr int kBaselineRefreshes = 200;
 

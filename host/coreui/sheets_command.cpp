@@ -66,12 +66,13 @@ std::u16string TabText(HWND tabs, int index) {
   return text;
 }
 
-// "3-Finishing.png": the page's number and its title, spaces as hyphens and
-// anything but letters and digits left out.
+// "3-Finishing.png": the page's number and its title, spaces and slashes as
+// hyphens ("Paper/Output" names no folder) and anything but letters and
+// digits left out.
 std::string PictureName(int index, const std::u16string& title) {
   std::string name = std::to_string(index + 1) + "-";
   for (char c : Qvpf::WideToUtf8(title)) {
-    if (c == ' ') name += '-';
+    if (c == ' ' || c == '/') name += '-';
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) name += c;
   }
   return name + ".png";

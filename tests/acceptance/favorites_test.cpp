@@ -36,7 +36,7 @@ class Favorites : public qvtest::SheetFixture {
   // the steps given.
   std::string SaveDialog(const std::string& name, const std::string& comment, std::vector<std::string> then) {
     std::vector<std::string> steps = {
-        "--page", "Paper", "--click", "BTN_T003_SaveSetting", "--type", "CMB_D058_SaveSettingName=" + name};
+        "--page", "Paper/Output", "--click", "BTN_T003_SaveSetting", "--type", "CMB_D058_SaveSettingName=" + name};
     if (!comment.empty()) steps.insert(steps.end(), {"--type", "EDT_D058_FavoriteCommentSave=" + comment});
     steps.insert(steps.end(), then.begin(), then.end());
     return Sheet(steps);
@@ -79,7 +79,7 @@ TEST_F(Favorites, TheSaveDialogStoresTheNonDefaultSettingsUnderTheNameWithItsCom
   // The next dialog lists the saved name and shows the comment of the entry
   // the user interface now has selected.
   const std::string again =
-      Sheet({"--page", "Paper", "--click", "BTN_T003_SaveSetting", "--png", Path("again.png"), "--cancel", "--cancel"});
+      Sheet({"--page", "Paper/Output", "--click", "BTN_T003_SaveSetting", "--png", Path("again.png"), "--cancel", "--cancel"});
   EXPECT_EQ(again.find("message: "), std::string::npos) << again;
 }
 
@@ -156,7 +156,7 @@ TEST_F(Favorites, AnOlderStoreIsBroughtUpToDateByTheFirstSheet) {
   write(u"\\004f00660066006900630065", u"PaperSize", u"A3");
 
   // The first sheet's first use of the store: its save dialog opens.
-  const std::string out = Sheet({"--page", "Paper", "--click", "BTN_T003_SaveSetting", "--cancel", "--ok"});
+  const std::string out = Sheet({"--page", "Paper/Output", "--click", "BTN_T003_SaveSetting", "--cancel", "--ok"});
   EXPECT_EQ(out.find("message: "), std::string::npos) << out;
   const std::string listed = Store();
   EXPECT_NE(listed.find("\nDriverVersion = \"6.4.1.1\"\n"), std::string::npos) << listed;
@@ -186,7 +186,7 @@ class PostScriptFavorites : public Favorites {
   }
   std::string SaveDialogPS(const std::string& name, std::vector<std::string> then) {
     std::vector<std::string> steps = {
-        "--page", "Paper", "--click", "BTN_T003_SaveSettingPS", "--type", "CMB_D018_SaveSettingName=" + name};
+        "--page", "Paper/Output", "--click", "BTN_T003_SaveSettingPS", "--type", "CMB_D018_SaveSettingName=" + name};
     steps.insert(steps.end(), then.begin(), then.end());
     return Sheet(steps);
   }
@@ -197,12 +197,12 @@ TEST_F(PostScriptFavorites, TheLoadDialogAppliesASavedSetting) {
   ASSERT_NE(pdl.out.find("PDLKind/Page Description Language: *PS"), std::string::npos) << pdl.out;
   // Saved on thick paper, the sheet itself cancelled.
   const std::string saved =
-      Sheet({"--page", "Paper", "--select", "CMB_T003_MediaType=Thick", "--click", "BTN_T003_SaveSettingPS", "--type",
+      Sheet({"--page", "Paper/Output", "--select", "CMB_T003_MediaType=Thick", "--click", "BTN_T003_SaveSettingPS", "--type",
              "CMB_D018_SaveSettingName=Office", "--ok", "--cancel"});
   EXPECT_EQ(saved.find("message: "), std::string::npos) << saved;
   EXPECT_NE(EntryOf(Store(), kOfficeKey).find("  MediaType = \"Thick\"\n"), std::string::npos) << Store();
 
-  const std::string loaded = Sheet({"--page", "Paper", "--click", "BTN_T003_LoadSetting", "--select",
+  const std::string loaded = Sheet({"--page", "Paper/Output", "--click", "BTN_T003_LoadSetting", "--select",
                                     "CMB_D019_LoadSettingName=Office", "--png", Path("d019.png"), "--ok", "--ok"});
   EXPECT_EQ(loaded.find("message: "), std::string::npos) << loaded;
   EXPECT_NE(loaded.find("stored MediaType=Thick\n"), std::string::npos) << loaded;
@@ -234,10 +234,10 @@ TEST_F(PostScriptFavorites, DeleteRemovesTheChosenSavedSetting) {
   ASSERT_FALSE(EntryOf(Store(), kOfficeKey).empty());
   // The placeholder is chosen when the dialog opens: Delete is greyed.
   const ProgramRun greyed =
-      Run({"sheet", "--page", "Paper", "--click", "BTN_T003_LoadSetting", "--click", "BTN_D019_DeleteSetting"});
+      Run({"sheet", "--page", "Paper/Output", "--click", "BTN_T003_LoadSetting", "--click", "BTN_D019_DeleteSetting"});
   EXPECT_NE(greyed.exit_code, 0) << greyed.out;
   const std::string deleted =
-      Sheet({"--page", "Paper", "--click", "BTN_T003_LoadSetting", "--select", "CMB_D019_LoadSettingName=Office",
+      Sheet({"--page", "Paper/Output", "--click", "BTN_T003_LoadSetting", "--select", "CMB_D019_LoadSettingName=Office",
              "--answer", "ok", "--click", "BTN_D019_DeleteSetting", "--cancel", "--cancel"});
   EXPECT_NE(deleted.find("message: Do you want to use \"Office\"?"), std::string::npos) << deleted;
   EXPECT_TRUE(EntryOf(Store(), kOfficeKey).empty()) << Store();

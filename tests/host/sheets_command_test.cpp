@@ -52,7 +52,7 @@ TEST_F(SheetsCommand, EachPageOfEitherSheetIsPicturedUnderItsTitleAndOkStoresThe
     std::vector<std::string> pictures;
     const char* stored;  // a line of the stored settings, or null
   } cases[] = {
-      {{}, {"1-Basic.png", "2-Paper.png", "3-Finishing.png", "4-Graphics.png", "5-Layout.png"}, nullptr},
+      {{}, {"1-Basic.png", "2-Paper-Output.png", "3-Finishing.png", "4-Graphics.png", "5-Layout.png"}, nullptr},
       // A setting changed away from the printer's default through its check box.
       {{"--device", "-o", "AutoConfiguration=On"},
        {"1-Configuration.png", "2-Administration.png"},

@@ -24,7 +24,7 @@ class SampleLayout : public testing::Test {
 TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
   LayoutNames tabs;
   ASSERT_TRUE(layout_.EnumTabs("DOCPROP", tabs));
-  EXPECT_EQ(tabs, (LayoutNames{"TAB_T002_Basic", "TAB_T003_Paper", "TAB_T004_Finishing", "TAB_T005_Graphics",
+  EXPECT_EQ(tabs, (LayoutNames{"TAB_T013_Basic", "TAB_T003_PaperOutput", "TAB_T004_Finishing", "TAB_T005_Graphics",
                                "TAB_T006_LayoutWatermark"}));
   LayoutNames top;
   ASSERT_TRUE(layout_.EnumTopLevels("DEVPROP", top));
@@ -45,11 +45,11 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
 
 TEST_F(SampleLayout, ControlsAnswerTheirTypeLevelFeatureAndResources) {
   LayoutNames ordered, grouped;
-  ASSERT_TRUE(layout_.EnumLayout("TAB_T002_Basic", ordered, true));
+  ASSERT_TRUE(layout_.EnumLayout("TAB_T013_Basic", ordered, true));
   EXPECT_EQ(ordered, (LayoutNames{"GRP_T002_Document", "CMB_T002_PaperSize", "SPN_T002_Copies", "CHK_T002_Collate",
                                   "RBG_T002_Orientation", "ICB_T002_Duplex", "CMB_T002_JobType",
                                   "BTN_T002_SecurePrintSettings"}));
-  ASSERT_TRUE(layout_.EnumLayout("TAB_T002_Basic", grouped, false));
+  ASSERT_TRUE(layout_.EnumLayout("TAB_T013_Basic", grouped, false));
   EXPECT_EQ(grouped,
             (LayoutNames{"RBG_T002_Orientation", "GRP_T002_Document", "CMB_T002_PaperSize", "CMB_T002_JobType",
                          "ICB_T002_Duplex", "BTN_T002_SecurePrintSettings", "CHK_T002_Collate", "SPN_T002_Copies"}));
@@ -58,7 +58,7 @@ TEST_F(SampleLayout, ControlsAnswerTheirTypeLevelFeatureAndResources) {
     const char* name;
     int type, level;
     const char* feature;
-  } entries[] = {{"TAB_T002_Basic", 1, 1, ""},
+  } entries[] = {{"TAB_T013_Basic", 1, 1, ""},
                  {"DLG_D002_SecurePrint", 2, 1, ""},
                  {"ICB_T002_Duplex", 10, 2, "Duplex"},
                  {"CMB_T002_PaperSize", 9, 2, "PaperSize"},
@@ -72,12 +72,12 @@ TEST_F(SampleLayout, ControlsAnswerTheirTypeLevelFeatureAndResources) {
   }
   std::u16string module;
   UINT id = 99;
-  ASSERT_TRUE(layout_.GetResource("TAB_T002_Basic", "Title", module, id));
+  ASSERT_TRUE(layout_.GetResource("TAB_T013_Basic", "Title", module, id));
   EXPECT_EQ(module, u"qvstr.dll");
   EXPECT_EQ(id, 30002u);
   EXPECT_FALSE(layout_.GetResource("CHK_T006_WarningDisplaying", "Title", module, id));
   EXPECT_EQ(id, 0u);
-  EXPECT_THROW(layout_.GetResource("TAB_T002_Basic", "Icon", module, id), std::invalid_argument);
+  EXPECT_THROW(layout_.GetResource("TAB_T013_Basic", "Icon", module, id), std::invalid_argument);
   EXPECT_THROW(layout_.GetLayoutTypeID("NoSuchEntry"), std::invalid_argument);
   EXPECT_THROW(layout_.GetLayoutLevel("NoSuchEntry"), std::invalid_argument);
   LayoutNames modules;

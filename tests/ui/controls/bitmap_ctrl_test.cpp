@@ -140,7 +140,7 @@ TEST_F(BitmapCtrl, ClicksSelectTheNextOptionAndWrap) {
 // chosen, so from a normal print the click goes on to the mailbox. (The
 // Basic page's job-type item stands in for the picture.)
 TEST_F(BitmapCtrl, AClickPassesOverOptionsTheConstraintsMark) {
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   Qvpf::CSelectOptionBitmap picture(&info_, &data(), dialog_, "CMB_T002_JobType");
   ASSERT_TRUE(picture.Init(nullptr));
   picture.RefreshFromSetting(nullptr);
@@ -231,7 +231,7 @@ TEST_F(BitmapCtrl, TheItemGrowsToTheScaledPictureAndNeverShrinks) {
 // names and refreshes the page; one whose feature has no action does
 // neither. (The Basic page's button item stands in for the picture.)
 TEST_F(BitmapCtrl, AnActionPictureOpensItsDialogAndRefreshesThePage) {
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   const struct {
     const char* name;
     bool opens;

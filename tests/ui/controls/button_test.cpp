@@ -19,11 +19,11 @@ namespace ui = qvtest::ui;
 
 class Buttons : public qvtest::ControlDialog {
  protected:
-  Buttons() { Open("TAB_T002_Basic"); }
+  Buttons() { Open("TAB_T013_Basic"); }
 
   template <class Button, class... Extra>
   std::unique_ptr<Button> MakeButton(Extra... extra) {
-    auto button = std::make_unique<Button>(&info_, &data(), dialog_, kButton, "TAB_T002_Basic", extra...);
+    auto button = std::make_unique<Button>(&info_, &data(), dialog_, kButton, "TAB_T013_Basic", extra...);
     EXPECT_TRUE(button->Init(nullptr));
     button->RefreshFromSetting(nullptr);
     return button;

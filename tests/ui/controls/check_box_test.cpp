@@ -16,7 +16,7 @@ constexpr int kCollateItem = 1207;
 class CheckBox : public qvtest::ControlDialog {};
 
 TEST_F(CheckBox, TheMarkFollowsTheStoredOptionAndAClickStoresTheOther) {
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   Set("Collate", "On");
   const auto box = Make("CHK_T002_Collate");
   ASSERT_NE(dynamic_cast<Qvpf::CCheckBox*>(box.get()), nullptr);
@@ -28,7 +28,7 @@ TEST_F(CheckBox, TheMarkFollowsTheStoredOptionAndAClickStoresTheOther) {
 }
 
 TEST_F(CheckBox, TheIndeterminateStateCountsAsUnchecked) {
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   Set("Collate", "On");
   HWND window = GetDlgItem(dialog_, kCollateItem);
   SetWindowLongPtrW(window, GWL_STYLE, (GetWindowLongPtrW(window, GWL_STYLE) & ~0xFL) | BS_AUTO3STATE);

@@ -105,7 +105,7 @@ class ComboBox : public qvtest::ControlDialog {
 };
 
 TEST_F(ComboBox, TheListSkipsHiddenOptionsAndAPickStoresTheOptionOfItsPosition) {
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   Set("PaperSize", "Letter");
   const auto box = Make("CMB_T002_PaperSize");
   ASSERT_NE(dynamic_cast<Qvpf::CComboBox*>(box.get()), nullptr);
@@ -121,7 +121,7 @@ TEST_F(ComboBox, TheListSkipsHiddenOptionsAndAPickStoresTheOptionOfItsPosition) 
 }
 
 TEST_F(ComboBox, OwnerDrawnItemsShowTheirOptionsStateInGreyOrWithAnIcon) {
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   const auto box = Make("CMB_T002_PaperSize");
   SetOptionStates(*box, {{"Letter", 0}, {"Legal", 7}, {"Executive", 6}, {"Tabloid", 4}, {"A3", 2}, {"A4", 3}});
   const int icon = GetSystemMetrics(SM_CXSMICON);
@@ -151,7 +151,7 @@ TEST_F(ComboBox, OwnerDrawnItemsShowTheirOptionsStateInGreyOrWithAnIcon) {
 }
 
 TEST_F(ComboBox, ARefusedChoiceShowsItsMessageAndTheListTakesTheStoredOptionBack) {
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   Set("TrayComposition", "2Tray");
   Set("PaperSize", "A4");
   const auto box = Make("CMB_T002_PaperSize");
@@ -165,7 +165,7 @@ TEST_F(ComboBox, ARefusedChoiceShowsItsMessageAndTheListTakesTheStoredOptionBack
 }
 
 TEST_F(ComboBox, ChoosingTheOptionAlreadySetRunsItsActionAgain) {
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   Set("HardDisk", "True");
   Set("JobType", "SecurePrint");
   Set("SecurePrintPasscode", "1234");
@@ -182,7 +182,7 @@ TEST_F(ComboBox, ChoosingTheOptionAlreadySetRunsItsActionAgain) {
 }
 
 TEST_F(ComboBox, TheExtensionWidensANarrowBoxsListAndTipsTheWholeName) {
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   Set("PaperSize", "Env10");
   Qvpf::CToolTip tip;
   ASSERT_TRUE(tip.Create(dialog_, 0));
@@ -225,7 +225,7 @@ TEST_F(ComboBox, TheExtensionWidensANarrowBoxsListAndTipsTheWholeName) {
 // 47 pixels, on items 26 pixels high at 96 dots per inch; an option
 // without a picture leaves that place empty.
 TEST_F(ComboBox, AnIconicBoxDrawsEachOptionsPictureBeforeItsName) {
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   const auto box = Make("ICB_T002_Duplex");
   auto* iconic = dynamic_cast<Qvpf::CIconicComboBox*>(box.get());
   ASSERT_NE(iconic, nullptr);

@@ -19,7 +19,7 @@ namespace {
 
 class ContextMenu : public qvtest::ControlDialog {
  protected:
-  ContextMenu() { page_ = Open("TAB_T002_Basic"); }
+  ContextMenu() { page_ = Open("TAB_T013_Basic"); }
 
   std::unique_ptr<Qvpf::CCtrlBase> Bound(const std::string& name) {
     auto control = std::make_unique<Qvpf::CCtrlBase>(&info_, &data(), page_, name, 0);

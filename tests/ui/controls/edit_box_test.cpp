@@ -30,7 +30,7 @@ namespace ui = qvtest::ui;
 class EditBoxes : public qvtest::ControlDialog {};
 
 TEST_F(EditBoxes, TheFactoryMakesTheFamilyOfTheLayoutTypeAndTheName) {
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   EXPECT_NE(dynamic_cast<Qvpf::CSpinEditBox*>(Make("SPN_T002_Copies").get()), nullptr);
   Open("DLG_D030_EnterUserDetails");
   EXPECT_NE(dynamic_cast<Qvpf::CEditBoxSBCS*>(Make("EDT_D030_AccountID_Popup").get()), nullptr);
@@ -39,7 +39,7 @@ TEST_F(EditBoxes, TheFactoryMakesTheFamilyOfTheLayoutTypeAndTheName) {
 }
 
 TEST_F(EditBoxes, ANumberIsStoredWhenTheBoxIsLeftAndARefusedOneComesBackWithItsMessage) {
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   const struct {
     const char16_t* typed;
     const char* stored;
@@ -63,7 +63,7 @@ TEST_F(EditBoxes, ANumberIsStoredWhenTheBoxIsLeftAndARefusedOneComesBackWithItsM
 }
 
 TEST_F(EditBoxes, AValueBoxConfirmedWithTheWindowStoresWhatWasTyped) {
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   Set("Copies", "1");
   const auto box = Make("SPN_T002_Copies");
   SetWindowTextW(box->GetHwnd(), u"42");
@@ -83,7 +83,7 @@ TEST_F(EditBoxes, AValueBoxInStateFiveStoresWhatWasTypedToo) {
     using CDspInfo_Value::CDspInfo_Value;
     DWORD GetState() const override { return 5; }
   };
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   Set("Copies", "1");
   const auto box = Make("SPN_T002_Copies");
   auto info = std::make_unique<StateFive>(&data(), nullptr);
@@ -96,7 +96,7 @@ TEST_F(EditBoxes, AValueBoxInStateFiveStoresWhatWasTypedToo) {
 }
 
 TEST_F(EditBoxes, TypingIntoASpinBoxKeepsValidKeysDropsCommasAndUndoesAnEmptyBox) {
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   Set("Copies", "5");
   const auto box = Make("SPN_T002_Copies");
   SendMessageW(box->GetHwnd(), EM_SETSEL, 0, -1);
@@ -110,7 +110,7 @@ TEST_F(EditBoxes, TypingIntoASpinBoxKeepsValidKeysDropsCommasAndUndoesAnEmptyBox
 }
 
 TEST_F(EditBoxes, TheUpDownStepsWithinTheRange) {
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   const struct {
     const char* from;
     bool up;

@@ -37,7 +37,7 @@ class EditComboBox : public qvtest::ControlDialog {
  protected:
   // The Basic tab with its paper list replaced by an editable box.
   HWND OpenWithEditableBox() {
-    Open("TAB_T002_Basic");
+    Open("TAB_T013_Basic");
     RECT rect{};
     HWND list = GetDlgItem(dialog_, kBoxItem);
     GetWindowRect(list, &rect);

@@ -48,7 +48,7 @@ class HotKeys : public qvtest::ControlDialog {
 };
 
 TEST_F(HotKeys, F1ShowsTheBoxTopicOnceWhileItsEntryIsValidAndOnlyMarksTheKeyOtherwise) {
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   const auto box = Make("SPN_T002_Copies");
   Type(box->GetHwnd(), u"12");
   ASSERT_TRUE(ui::PressKey(box->GetHwnd(), VK_F1));
@@ -65,7 +65,7 @@ TEST_F(HotKeys, F1ShowsTheBoxTopicOnceWhileItsEntryIsValidAndOnlyMarksTheKeyOthe
 }
 
 TEST_F(HotKeys, AltDMarksAPressUntilReleasedAndAltHStandsTheHelpButtonDownForAnInvalidEntry) {
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   const auto box = Make("SPN_T002_Copies");
   EXPECT_TRUE(Filter(box.get(), WM_SYSKEYDOWN, 'D'));
   EXPECT_EQ(Current("IsDefultCancelBtnDown"), "True");
@@ -83,7 +83,7 @@ TEST_F(HotKeys, AltDMarksAPressUntilReleasedAndAltHStandsTheHelpButtonDownForAnI
 }
 
 TEST_F(HotKeys, AnAccessKeyOfAnotherControlLeavesTheFocusInAnInvalidBox) {
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   const auto box = Make("SPN_T002_Copies");
   HWND elsewhere = qvtest::CreateTestWindow(nullptr, nullptr, u"Elsewhere");
   const struct {
@@ -101,7 +101,7 @@ TEST_F(HotKeys, AnAccessKeyOfAnotherControlLeavesTheFocusInAnInvalidBox) {
 }
 
 TEST_F(HotKeys, WhereAltDIsDeleteItKeepsTheFocusInAnInvalidBoxInsteadOfMarkingAPress) {
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   const auto box = Make("SPN_T002_Copies");
   HWND elsewhere = qvtest::CreateTestWindow(nullptr, nullptr, u"Elsewhere");
   Type(box->GetHwnd(), u"0");

@@ -18,7 +18,7 @@ constexpr int kListItem = 1203;
 class ListBox : public qvtest::ControlDialog {
  protected:
   HWND OpenWithList() {
-    Open("TAB_T002_Basic");
+    Open("TAB_T013_Basic");
     DestroyWindow(GetDlgItem(dialog_, kListItem));
     return CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
                            100, 30, 200, 120, dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListItem)),

@@ -14,7 +14,7 @@ namespace ui = qvtest::ui;
 class RadioButtons : public qvtest::ControlDialog {};
 
 TEST_F(RadioButtons, TheStoredOptionIsCheckedAndAClickStoresItsOption) {
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   Set("Orientation", "Portrait");
   const auto group = Make("RBG_T002_Orientation");
   ASSERT_NE(dynamic_cast<Qvpf::CRadioButtons*>(group.get()), nullptr);

@@ -12,7 +12,7 @@ namespace {
 class Slider : public qvtest::ControlDialog {
  protected:
   std::unique_ptr<Qvpf::CSliderCtrl> MakeSlider() {
-    Open("TAB_T002_Basic");
+    Open("TAB_T013_Basic");
     constexpr int kCopiesItem = 1205;
     DestroyWindow(GetDlgItem(dialog_, kCopiesItem));
     CreateWindowExW(0, TRACKBAR_CLASSW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, dialog_,

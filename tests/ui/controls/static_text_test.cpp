@@ -11,7 +11,7 @@ namespace {
 class StaticTexts : public qvtest::ControlDialog {};
 
 TEST_F(StaticTexts, AGroupBoxWithoutAFeatureStaysShownWithItsCaption) {
-  Open("TAB_T002_Basic");
+  Open("TAB_T013_Basic");
   HWND group = GetDlgItem(dialog_, 1201);
   ASSERT_NE(group, nullptr);
   const std::u16string caption = TextOf(group);

@@ -42,7 +42,7 @@ class ControlBase : public qvtest::SampleSheet {
   ControlBase() {
     std::u16string module;
     UINT id = 0;
-    EXPECT_TRUE(data().GetResource("TAB_T002_Basic", "Resource", module, id));
+    EXPECT_TRUE(data().GetResource("TAB_T013_Basic", "Resource", module, id));
     HMODULE templates = data().GetResourceHandler()->FindResource(module, id, RT_DIALOG);
     EXPECT_NE(templates, nullptr);
     // The page template is a child window, as in a sheet.

@@ -34,19 +34,19 @@ TEST_F(DataMgrLayout, EnumeratesTheSheetsPagesAndTheEntriesBelowThem) {
   EXPECT_THAT(tabs, ElementsAre("TAB_T001_Configuration", "TAB_T006_Administration"));
 
   Qvpf::LayoutNames children;
-  ASSERT_TRUE(data_.EnumLayout("TAB_T002_Basic", children, true));
+  ASSERT_TRUE(data_.EnumLayout("TAB_T013_Basic", children, true));
   EXPECT_THAT(children, ElementsAre("GRP_T002_Document", "CMB_T002_PaperSize", "SPN_T002_Copies", "CHK_T002_Collate",
                                     "RBG_T002_Orientation", "ICB_T002_Duplex", "CMB_T002_JobType",
                                     "BTN_T002_SecurePrintSettings"));
 
   Qvpf::LayoutNames all;
-  ASSERT_TRUE(data_.EnumAllLayout("TAB_T002_Basic", all, true));
+  ASSERT_TRUE(data_.EnumAllLayout("TAB_T013_Basic", all, true));
   EXPECT_THAT(all, IsSupersetOf({"DLG_D002_SecurePrint"}));
 
   const struct {
     const char* name;
     int level;
-  } levels[] = {{"TAB_T002_Basic", 1}, {"RBG_T002_Orientation", 2}, {"RBN_T002_Portrait", 3}};
+  } levels[] = {{"TAB_T013_Basic", 1}, {"RBG_T002_Orientation", 2}, {"RBN_T002_Portrait", 3}};
   for (const auto& entry : levels) EXPECT_EQ(data_.GetLayoutLevel(entry.name), entry.level) << entry.name;
   EXPECT_THROW(data_.GetLayoutLevel("NoSuchEntry"), std::invalid_argument);
 

@@ -45,7 +45,7 @@ TEST_F(OpeningRules, AHeldJobWithoutUserIdIsQueuedAsANormalJobAndToldOnceThePage
     qvtest::ui::ResetUi();
     Set("JobType", "SecurePrint");
     Qvpf::CSystemUIInfo info(nullptr, &params_, nullptr, c.sheetKind);
-    std::unique_ptr<Qvpf::CDspTab> tab = MakeTab(info, "TAB_T002_Basic");
+    std::unique_ptr<Qvpf::CDspTab> tab = MakeTab(info, "TAB_T013_Basic");
     ASSERT_NE(tab, nullptr);
     tab->InitDocumentUi(false, nullptr);
     EXPECT_EQ(tab->GetPendingMessages().size(), c.queued) << c.sheetKind;

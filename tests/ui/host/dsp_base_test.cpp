@@ -56,10 +56,10 @@ TEST_F(PageBases, ATabGetsTheControlsItsLayoutNamesBoundToItsTemplatesItems) {
   RunSheet(true, Qvpf::kDocumentUserDefault, [&](HWND sheet) {
     Qvpf::CDspBasic* page = ShownPage(sheet);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->GetName(), "TAB_T002_Basic");
+    EXPECT_EQ(page->GetName(), "TAB_T013_Basic");
     EXPECT_EQ(GetWindowLongPtrW(page->GetHwnd(), DWLP_USER), reinterpret_cast<LONG_PTR>(page));
     Qvpf::LayoutNames names;
-    ASSERT_TRUE(data().GetLayoutHandler()->EnumLayout("TAB_T002_Basic", names, true));
+    ASSERT_TRUE(data().GetLayoutHandler()->EnumLayout("TAB_T013_Basic", names, true));
     // A control whose feature the model lacks is dropped at Init.
     std::vector<std::string> kept;
     for (const std::string& name : names) {

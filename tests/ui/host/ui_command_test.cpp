@@ -75,7 +75,7 @@ TEST_F(UICommands, RestoringAPagesDefaultsResetsItsOwnFeaturesAndItsDialogsOnly)
       {"MediaType", "Thick"}, {"InputBin", "Tray1"}, {"OutputColor", "Gray"}};
   SetAll(basic);
   SetAll(others);
-  EXPECT_EQ(Qvpf::CUICmd_Default(&data(), Qvpf::kSheetDocument, "TAB_T002_Basic").Execute(), 1);
+  EXPECT_EQ(Qvpf::CUICmd_Default(&data(), Qvpf::kSheetDocument, "TAB_T013_Basic").Execute(), 1);
   EXPECT_EQ(Read(basic), (std::map<std::string, std::string>{{"JobType", "NormalPrint"},
                                                              {"SecurePrintPasscode", ""},
                                                              {"Orientation", "Portrait"},
@@ -87,7 +87,7 @@ TEST_F(UICommands, UnderMrqAPagesDefaultsLeaveItsDialogsAlone) {
   Set("PDLKind", "MRQ");
   Set("JobType", "DelayedPrint");
   Set("UserName", "bob");
-  EXPECT_EQ(Qvpf::CUICmd_Default(&data(), Qvpf::kSheetDocument, "TAB_T002_Basic").Execute(), 1);
+  EXPECT_EQ(Qvpf::CUICmd_Default(&data(), Qvpf::kSheetDocument, "TAB_T013_Basic").Execute(), 1);
   EXPECT_EQ(Current("JobType"), "NormalPrint");
   EXPECT_EQ(Current("UserName"), "bob");
 }
