@@ -17,6 +17,7 @@
 #include "render/job/imposition.h"
 #include "render/job/job_lifecycle.h"
 #include "render/job/page_store_replay.h"
+#include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/graphics_state.h"
 #include "render/pclxl/raster_image.h"
 
@@ -281,7 +282,7 @@ DWORD PlacementFlags(const RenderContext& context, bool repeatPass) {
 // would put it back.
 int PlaceMarkCopy(RenderContext& context, LONG x, LONG y) {
   const EscapeState& escapes = context.escapes;
-  if (!escapes.RepeatDrawingOn || !escapes.passTransformSaved) return EmitSetClipToPage(&context);
+  if (!escapes.RepeatDrawingOn || !escapes.passTransformSaved) return ClearDrawingClip(&context) ? 0 : -1;
   const bool repeatPass = LayoutActive(context) && context.jobSettings.RepeatModeOne;
   PageTransform placement{};
   std::memcpy(&placement, escapes.passTransform, sizeof placement);
@@ -291,7 +292,7 @@ int PlaceMarkCopy(RenderContext& context, LONG x, LONG y) {
   store = (store & ~kStoreTransformFlags) | PlacementFlags(context, repeatPass);
   int result = SetPageTransform(&context, placement);
   store = (store & ~kStoreTransformFlags) | kept;
-  if (!escapes.cellClipSet) result |= EmitSetClipToPage(&context);
+  if (!escapes.cellClipSet && !ClearDrawingClip(&context)) result = -1;
   return result;
 }
 
