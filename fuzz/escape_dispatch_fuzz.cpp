@@ -1,12 +1,16 @@
 // Escapes built from the input, sent with ExtEscape on a printer DC of the
-// sample printer while a page of a live job is open: the core driver hands
-// each to the render plug-in's DrvEscape. Every input and output buffer is
+// sample printer while a drawn page of a live job is open: the core driver
+// hands each to the render plug-in's DrvEscape. The input's first byte
+// picks the job's layout: the printer's defaults, or a stamped 2-up job
+// whose stamp goes under each page (cut to its cell) or on top of the
+// sheet, so that the repeat pass of the page marks is reached. Every input and output buffer is
 // exactly the size the escape is told, so a read or write past either is
 // caught; the job must still end.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 
 #include "fuzz_input.h"
 #include "host/coredriver/core_driver.h"
+#include "host/machine/options.h"
 #include "host/machine/sample_printer.h"
 #include "sample_printer_machine.h"
 
@@ -28,6 +33,21 @@ constexpr int kEscapeCodes[] = {8,      17,     19,     20,     0x1071, 0x1072, 
 constexpr size_t kCodeCount = sizeof kEscapeCodes / sizeof kEscapeCodes[0];
 constexpr size_t kMaxBuffer = 0x11000;
 constexpr int kMaxEscapes = 32;
+
+// The job DEVMODEs of the layouts; empty for the printer's defaults.
+const std::vector<BYTE>& LayoutDevmode(uint8_t pick) {
+  static const std::vector<std::vector<BYTE>> devmodes = [] {
+    const qvhost::SettingChanges stamped = {{"StampName", "Mark"}, {"StampText", "Draft"}, {"MultipleUp", "2Up"}};
+    std::vector<std::vector<BYTE>> made(3);
+    for (int i = 1; i < 3; ++i) {
+      qvhost::SettingChanges changes = stamped;
+      changes.emplace_back("StampOnTop", i == 1 ? "Off" : "On");
+      if (!qvhost::MakeJobDevmode(qvhost::kSamplePrinterName, changes, made[i], std::cerr)) std::abort();
+    }
+    return made;
+  }();
+  return devmodes[pick % devmodes.size()];
+}
 
 void SendEscapes(HDC dc, qvfuzz::FuzzInput& in) {
   // The application interface on, so that its escapes are reached.
@@ -49,8 +69,12 @@ void SendEscapes(HDC dc, qvfuzz::FuzzInput& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static qvfuzz::RenderPluginMachine machine;
-  HDC dc = qvfuzz::StartSamplePrinterPage(u"Escapes").dc;
   qvfuzz::FuzzInput in(data, size);
+  const std::vector<BYTE>& devmode = LayoutDevmode(in.Take<uint8_t>());
+  const auto* layout = devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode.data());
+  HDC dc = qvfuzz::StartSamplePrinterPage(u"Escapes", layout).dc;
+  // A drawing opens the page's sheet, as an application's first one does.
+  PatBlt(dc, 0, 0, 200, 200, BLACKNESS);
   SendEscapes(dc, in);
   EndPage(dc);
   EndDoc(dc);

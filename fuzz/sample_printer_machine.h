@@ -49,15 +49,16 @@ struct RenderPluginMachine {
   HMODULE plugin;
 };
 
-// A printer DC of the sample printer with a document of that name started
-// (its spooler job) and its first page open; the process ends when any step
+// A printer DC of the sample printer (on the job DEVMODE when one is given)
+// with a document of that name started (its spooler job) and its first page
+// open; the process ends when any step
 // fails.
 struct SamplePrinterPage {
   HDC dc;
   int job;
 };
-inline SamplePrinterPage StartSamplePrinterPage(LPCWSTR document) {
-  HDC dc = CreateDCW(nullptr, qvhost::kSamplePrinterName, nullptr, nullptr);
+inline SamplePrinterPage StartSamplePrinterPage(LPCWSTR document, const DEVMODEW* devmode = nullptr) {
+  HDC dc = CreateDCW(nullptr, qvhost::kSamplePrinterName, nullptr, devmode);
   if (!dc) {
     std::fprintf(stderr, "no printer DC: %s\n", qvhost::LastCoreDriverError().c_str());
     std::abort();

@@ -177,10 +177,11 @@ constexpr Command kCommands[] = {
      false, true, Compare},
     // escape
     {"escape",
-     "[--printer <name>] [--document <file>] [--output <job>] [-o FEATURE=OPTION ...] CODE[:HEX][/OUTSIZE] ...: "
-     "the escapes sent by "
+     "[--printer <name>] [--document <file>] [--output <job>] [-o FEATURE=OPTION ...] CODE[:HEX][/OUTSIZE] ... "
+     "[--each-page STEP ...]: the escapes sent by "
      "ExtEscape on the printer's DC once the document has started, each answer and output printed in hex, then "
-     "the document's pages; the job's bytes written to the file",
+     "the document's pages, the steps after --each-page (escapes, or fill:L,T,R,B for a black rectangle) on each "
+     "page as its drawing ends; the job's bytes written to the file",
      false, true, Escape},
     // Saved settings.
     {"favorites",

@@ -15,12 +15,15 @@ namespace {
 
 constexpr char kEscapeUsage[] =
     "usage: qvhost --root <machine-root> escape [--printer <name>] [--document <file>] [--output <job>] "
-    "[-o FEATURE=OPTION ...] CODE[:HEX][/OUTSIZE] ...\n";
+    "[-o FEATURE=OPTION ...] STEP ... [--each-page STEP ...]\n"
+    "  STEP: CODE[:HEX][/OUTSIZE] (an escape) or fill:LEFT,TOP,RIGHT,BOTTOM (a black rectangle)\n";
 
+// An escape, or a black rectangle drawn on the DC between escapes.
 struct EscapeRequest {
   int code = 0;
   std::vector<BYTE> input;
   size_t outputSize = 0;
+  std::optional<RECT> fill;
 };
 
 // The output an escape answers in, when the command line does not say.
@@ -57,8 +60,19 @@ std::optional<std::vector<BYTE>> ParseHex(const std::string& text) {
   return bytes;
 }
 
+// fill:LEFT,TOP,RIGHT,BOTTOM in the page's device pixels.
+bool ParseFill(const std::string& text, EscapeRequest& request) {
+  RECT rect{};
+  char end = 0;
+  if (std::sscanf(text.c_str(), "fill:%d,%d,%d,%d%c", &rect.left, &rect.top, &rect.right, &rect.bottom, &end) != 4)
+    return false;
+  request.fill = rect;
+  return true;
+}
+
 // CODE[:HEX][/OUTSIZE]
 bool ParseEscape(const std::string& text, EscapeRequest& request) {
+  if (text.starts_with("fill:")) return ParseFill(text, request);
   const size_t slash = text.find('/');
   const std::string head = text.substr(0, slash);
   const size_t colon = head.find(':');
@@ -97,8 +111,21 @@ std::optional<std::string> TerminatedText(const std::vector<BYTE>& bytes) {
   return std::string(bytes.begin(), end);
 }
 
+bool Fill(HDC dc, const RECT& rect, std::ostream& out) {
+  HBRUSH brush = CreateSolidBrush(RGB(0, 0, 0));
+  const bool filled = brush && FillRect(dc, &rect, brush) != 0;
+  if (brush) DeleteObject(brush);
+  out << "fill " << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom << ": "
+      << (filled ? "drawn" : "refused") << "\n";
+  return true;
+}
+
 bool SendEscapes(HDC dc, const std::vector<EscapeRequest>& escapes, std::ostream& out) {
   for (const EscapeRequest& request : escapes) {
+    if (request.fill) {
+      Fill(dc, *request.fill, out);
+      continue;
+    }
     std::vector<BYTE> output(request.outputSize, 0);
     const int answer =
         ExtEscape(dc, request.code, static_cast<int>(request.input.size()),
@@ -119,7 +146,8 @@ bool SendEscapes(HDC dc, const std::vector<EscapeRequest>& escapes, std::ostream
 
 int Escape(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   std::vector<std::string> print;
-  std::vector<EscapeRequest> escapes;
+  std::vector<EscapeRequest> escapes, eachPage;
+  std::vector<EscapeRequest>* list = &escapes;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const bool has_value = i + 1 < arguments.size();
@@ -128,8 +156,10 @@ int Escape(const std::vector<std::string>& arguments, std::ostream& out, std::os
       print.push_back(arguments[++i]);
     } else if (argument == "--document" && has_value) {
       print.push_back(arguments[++i]);
+    } else if (argument == "--each-page") {
+      list = &eachPage;
     } else if (EscapeRequest request; !argument.starts_with("-") && ParseEscape(argument, request)) {
-      escapes.push_back(std::move(request));
+      list->push_back(std::move(request));
     } else {
       err << "qvhost: escape: unknown or malformed argument " << argument << "\n" << kEscapeUsage;
       return 2;
@@ -140,6 +170,11 @@ int Escape(const std::vector<std::string>& arguments, std::ostream& out, std::os
   steps.beforePages = [&escapes](HDC dc, std::ostream& stepOut, std::ostream&) {
     return SendEscapes(dc, escapes, stepOut);
   };
+  if (!eachPage.empty()) {
+    steps.onEachPage = [&eachPage](HDC dc, std::ostream& stepOut, std::ostream&) {
+      return SendEscapes(dc, eachPage, stepOut);
+    };
+  }
   return PrintWithSteps(print, steps, out, err);
 }
 

@@ -151,7 +151,8 @@ struct PrintedJob {
   int pages = 0;
 };
 
-bool PrintPages(HDC dc, Documents& documents, PrintedJob& job, std::ostream& out, std::ostream& err) {
+bool PrintPages(HDC dc, Documents& documents, const PrintSteps& steps, PrintedJob& job, std::ostream& out,
+                std::ostream& err) {
   for (const auto& document : documents) {
     const std::string name = Qvpf::WideToUtf8(document->Name());
     const int count = document->Paginate(dc);
@@ -161,7 +162,7 @@ bool PrintPages(HDC dc, Documents& documents, PrintedJob& job, std::ostream& out
         err << "qvhost: print: page " << number << " cannot be started: " << DriverFailure() << "\n";
         return false;
       }
-      const bool drawn = document->DrawPage(dc, page);
+      const bool drawn = document->DrawPage(dc, page) && (!steps.onEachPage || steps.onEachPage(dc, out, err));
       if (EndPage(dc) <= 0 || !drawn) {
         err << "qvhost: print: page " << number << " (" << name << ")"
             << (drawn ? " cannot be ended: " + DriverFailure() : ": the printer's driver refused a drawing call")
@@ -235,7 +236,7 @@ int PrintJob(const PrintRequest& request, const PrintSteps& steps, Documents& do
   OpenDocument document(dc.get(), id);
   PrintedJob job{static_cast<DWORD>(id), 0};
   if (steps.beforePages && !steps.beforePages(dc.get(), out, err)) return 1;
-  if (!PrintPages(dc.get(), documents, job, out, err)) return 1;
+  if (!PrintPages(dc.get(), documents, steps, job, out, err)) return 1;
   if (!document.End()) {
     err << "qvhost: print: the document cannot be ended: " << DriverFailure() << "\n";
     return 1;

@@ -39,10 +39,13 @@ int Print(const std::vector<std::string>& arguments, std::ostream& out, std::ost
 
 // What a program does on the printer DC besides printing its documents:
 // `beforePages` runs once the document has started, before its first page
-// (false cancels the job); without documents a job of no pages is printed
+// (false cancels the job), `onEachPage` as each page's drawing ends; without documents a job of no pages is printed
 // when `testPageWhenEmpty` is false.
 struct PrintSteps {
   std::function<bool(HDC dc, std::ostream& out, std::ostream& err)> beforePages;
+  // Runs on every page once the document drew it, before the page ends
+  // (false cancels the job).
+  std::function<bool(HDC dc, std::ostream& out, std::ostream& err)> onEachPage;
   bool testPageWhenEmpty = true;
 };
 // Print with the steps; `command` names the program in messages.

@@ -93,6 +93,17 @@ struct EscapeState {
   // The repeat-drawing pass of the page marks.
   DWORD RepeatDrawingOn;
   DWORD SecondPass;
+  // The pass draws inside the clip of the page's cell, which no drawing
+  // call of the pass replaces.
+  DWORD cellClipSet;
+  // The drawing clip (its kind and rectangle) the page had when the pass
+  // began.
+  DWORD savedClipKind;
+  RECTL savedClipRect;
+  // The page transform the pass began under (a, b, c, d, tx, ty), put back
+  // once the copies of a mark were placed elsewhere.
+  DWORD passTransformSaved;
+  float passTransform[6];
 };
 
 }  // namespace Qvpf

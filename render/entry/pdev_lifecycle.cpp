@@ -223,6 +223,9 @@ bool HandOverJob(RenderContext& old, RenderContext& next) {
   next.jobSettings = old.jobSettings;
   next.jobInfoComment = old.jobInfoComment;
   old.jobInfoComment = nullptr;
+  // A device data block that cannot be copied fails the reset rather than
+  // go missing from the job.
+  const bool escapesHandedOver = HandOverEscapeState(old, next);
   const DWORD begun = kJobStarted | kOutputBegun;
   if ((next.job.JobState & begun) == begun && old.job.logicalPageCount == 0 && old.job.sheetCount == 0) {
     FreePageGeometryRecord(next.PhysicalPageGeometry);
@@ -231,7 +234,8 @@ bool HandOverJob(RenderContext& old, RenderContext& next) {
   }
   next.HostState |= kContinuedAfterReset | (old.HostState & kResetCarriedHostState);
   old.HostState |= kHandedOver;
-  if ((old.job.JobState & kJobAborted) || (next.job.JobState & (kJobAborted | kPageOpen))) return false;
+  if (!escapesHandedOver || (old.job.JobState & kJobAborted) || (next.job.JobState & (kJobAborted | kPageOpen)))
+    return false;
   next.job.JobState |= kLayoutPending;
   return true;
 }

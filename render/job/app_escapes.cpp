@@ -442,6 +442,22 @@ int InitColorState(RenderContext* context) {
   return 0;
 }
 
+bool HandOverEscapeState(RenderContext& old, RenderContext& next) {
+  EscapeState& escapes = next.escapes;
+  if (escapes.deviceDataBlock) HeapFree(next.heap, 0, escapes.deviceDataBlock);
+  escapes = old.escapes;
+  escapes.deviceDataBlock = nullptr;
+  escapes.deviceDataBlockSize = 0;
+  const DWORD size = old.escapes.deviceDataBlockSize;
+  if (!old.escapes.deviceDataBlock || size == 0) return true;
+  auto* block = static_cast<BYTE*>(HeapAlloc(next.heap, 0, size));
+  if (!block) return false;
+  std::memcpy(block, old.escapes.deviceDataBlock, size);
+  escapes.deviceDataBlock = block;
+  escapes.deviceDataBlockSize = size;
+  return true;
+}
+
 void ApplyAppEscapeSettings(RenderContext* context) {
   if (!IsValidRenderContext(context) || App(*context).OverridesApplied) return;
   RenderContext& job = *context;

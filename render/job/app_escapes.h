@@ -15,6 +15,11 @@ int InitColorState(RenderContext* context);
 // overrides written into their settings, the grey request into the colour
 // mode. The job's end allows it again.
 void ApplyAppEscapeSettings(RenderContext* context);
+// A reset of the device context: what the escapes left goes on with the
+// job on the new context, the device data block copied into the new
+// context's heap (the old heap goes with the old context). False when the
+// block could not be copied; the rest is handed over all the same.
+bool HandOverEscapeState(RenderContext& old, RenderContext& next);
 // The job strings the escapes stored, as the job-information fields 26 to
 // 33 of the document (nothing when no string was set).
 void FillJobInfoUserFields(RenderContext* context);

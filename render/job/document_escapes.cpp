@@ -14,7 +14,10 @@
 #include "render/context/render_context.h"
 #include "render/context/render_settings_bridge.h"
 #include "render/job/escape_handlers.h"
+#include "render/job/imposition.h"
 #include "render/job/job_lifecycle.h"
+#include "render/job/page_store_replay.h"
+#include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/graphics_state.h"
 #include "render/pclxl/raster_image.h"
 
@@ -31,6 +34,12 @@ bool HasJobState(const RenderContext& context, DWORD bits) { return (context.job
 
 bool RepeatModeActive(const JobSettings& settings) { return settings.RepeatModeOne || settings.RepeatModeTwo; }
 
+// The pages lie in cells of the sheet: N-up or a booklet.
+bool LayoutActive(const RenderContext& context) {
+  const LayoutState& layout = context.job.pages.Layout;
+  return layout.cellsPerFace > 1 || layout.booklet;
+}
+
 // Jobs whose settings take no header/footer information or job strings:
 // a form-creation job writes no job header.
 bool JobStringsForbidden(const RenderContext& context) { return context.jobSettings.FormMode != 0; }
@@ -39,9 +48,37 @@ float ToPixels(LONG value, LONG resolution) {
   return static_cast<float>(static_cast<LONGLONG>(value) * resolution / kPageUnits);
 }
 
-// Words 3 .. 10: the printable rectangle of the logical page and the
-// physical page, in device pixels.
-void PageMarkRectangles(const RenderContext& context, float (&rectangles)[8]) {
+LONG CellMarginPixels(WORD tenths, LONG resolution) {
+  const LONG units = static_cast<LONG>(static_cast<LONGLONG>(tenths) * 100 * kPageUnits / 25400);
+  return static_cast<LONG>(static_cast<LONGLONG>(units) * resolution / kPageUnits);
+}
+
+// The sheet face as the page's own device pixels see it through the page's
+// transform: the cell's scale and the binding margins undone.
+// `rectangle` holds left, top, right, bottom.
+void FaceInPageSpace(const RenderContext& context, float* rectangle) {
+  const PagePipeline* pipeline = context.job.pagePipeline;
+  if (!pipeline) return;
+  const PageTransform& t = pipeline->lastTransform;
+  const float determinant = t.a * t.d - t.b * t.c;
+  if (determinant == 0) return;
+  const auto inverse = [&](float x, float y, float& u, float& v) {
+    u = (t.d * (x - t.tx) - t.c * (y - t.ty)) / determinant;
+    v = (-t.b * (x - t.tx) + t.a * (y - t.ty)) / determinant;
+  };
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  inverse(rectangle[0], rectangle[1], x0, y0);
+  inverse(rectangle[2], rectangle[3], x1, y1);
+  rectangle[0] = std::min(x0, x1);
+  rectangle[1] = std::min(y0, y1);
+  rectangle[2] = std::max(x0, x1);
+  rectangle[3] = std::max(y0, y1);
+}
+
+// Words 3 .. 10: the printable rectangle of the logical page, with the
+// cell's margins when marks fill the whole cell, and the physical page,
+// in device pixels.
+void PageMarkRectangles(const RenderContext& context, bool background, float (&rectangles)[8]) {
   const LONG resolution = context.effectiveResolution > 0 ? context.effectiveResolution : 600;
   const PageGeometry& logical = context.LogicalPageGeometry;
   const PageGeometry& physical = context.PhysicalPageGeometry;
@@ -49,6 +86,15 @@ void PageMarkRectangles(const RenderContext& context, float (&rectangles)[8]) {
       logical.printableLeft, logical.printableTop, logical.printableRight, logical.printableBottom, 0, 0,
       physical.paperWidth,   physical.paperHeight};
   for (int i = 0; i < 8; ++i) rectangles[i] = ToPixels(values[i], resolution);
+  const JobSettings& settings = context.jobSettings;
+  if (background || settings.BookletHeaderFooter) {
+    const LayoutPaper& paper = context.job.pages.Layout.paper;
+    rectangles[0] -= static_cast<float>(CellMarginPixels(paper.leftMargin, resolution));
+    rectangles[1] -= static_cast<float>(CellMarginPixels(paper.topMargin, resolution));
+    rectangles[2] += static_cast<float>(CellMarginPixels(paper.rightMargin, resolution));
+    rectangles[3] += static_cast<float>(CellMarginPixels(paper.bottomMargin, resolution));
+  }
+  if (RepeatModeActive(settings) && LayoutActive(context)) FaceInPageSpace(context, rectangles + 4);
   if (context.job.pages.Landscape) {
     std::swap(rectangles[4], rectangles[5]);
     std::swap(rectangles[6], rectangles[7]);
@@ -81,7 +127,7 @@ PageMarkReply AnswerPageMarks(RenderContext& context, bool before, WORD cells) {
   words.watermarkAtEndDoc = due && (context.job.JobState & kPageDrawn) ? 1 : 0;
   if (words.watermarkAtEndDoc) words.headerFooter = static_cast<LONG>(settings.HeaderFooterItems);
   if (!settings.RepeatModeOne || (firstPageOnly && escapes.markSheetSides != 1)) words.watermarkAtEndDoc = 0;
-  PageMarkRectangles(context, words.watermarkAreas);
+  PageMarkRectangles(context, words.watermarkOnPage != 0, words.watermarkAreas);
   return words;
 }
 
@@ -130,6 +176,126 @@ LONG AnswerBlock(const EscapeCall& call, const void* block, DWORD size) {
   return 1;
 }
 
+// ---- the repeat pass ----
+
+constexpr int kLayoutAxisX = 1;
+constexpr int kLayoutAxisY = 2;
+// Transform flags of the page store for a placement written in the pass:
+// a repeat-pass placement, and one of a secure-marking job.
+constexpr DWORD kRepeatPlacementFlag = 0x80;
+constexpr DWORD kSecurePlacementFlag = 0x40;
+
+// Marks that would spill over the neighbouring cells of the sheet are cut
+// to their own cell.
+bool CellClipWanted(const JobSettings& settings) {
+  return (settings.RepeatModeOne && settings.BookletHeaderFooter) ||
+         (settings.RepeatModeTwo && (settings.Booklet || settings.PagesPerSheet > 1));
+}
+
+// The logical page in its own device pixels, from the paper's corner:
+// under the cell's transform it is the cell the page fills.
+RECTL CellBox(const LayoutState& layout) {
+  const LONG left = -TenthsMmToPixels(layout, layout.paper.printableLeft, kLayoutAxisX);
+  const LONG top = -TenthsMmToPixels(layout, layout.paper.printableTop, kLayoutAxisY);
+  return {left, top, left + TenthsMmToPixels(layout, layout.paper.width, kLayoutAxisX),
+          top + TenthsMmToPixels(layout, layout.paper.height, kLayoutAxisY)};
+}
+
+void SavePassState(RenderContext& context) {
+  EscapeState& escapes = context.escapes;
+  escapes.savedClipKind = context.drawingClip.clipState;
+  escapes.savedClipRect = context.drawingClip.clipRect;
+  const PagePipeline* pipeline = context.job.pagePipeline;
+  escapes.passTransformSaved = pipeline ? 1 : 0;
+  if (pipeline) std::memcpy(escapes.passTransform, &pipeline->lastTransform, sizeof escapes.passTransform);
+}
+
+int SetCellClip(RenderContext& context) {
+  const RECTL box = CellBox(context.job.pages.Layout);
+  const POINTL corners[2] = {{box.left, box.top}, {box.right, box.bottom}};
+  if (EmitSetClipToPage(&context) != 0 || EmitSetClipRectangle(&context, corners) != 0) return -1;
+  context.drawingClip.clipState = kDrawingClipRect;
+  context.drawingClip.clipRect = box;
+  context.escapes.cellClipSet = 1;
+  return 0;
+}
+
+// The drawing clip the page had before the pass, on the printer again; a
+// path clip is written again by the next drawing that has one.
+int RestorePassClip(RenderContext& context) {
+  EscapeState& escapes = context.escapes;
+  DrawingClipState& clip = context.drawingClip;
+  escapes.cellClipSet = 0;
+  if (EmitSetClipToPage(&context) != 0) return -1;
+  clip.clipState = kDrawingClipNone;
+  if (escapes.savedClipKind == kDrawingClipRect) {
+    const RECTL& rect = escapes.savedClipRect;
+    const POINTL corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+    if (EmitSetClipRectangle(&context, corners) != 0) return -1;
+    clip.clipState = kDrawingClipRect;
+    clip.clipRect = rect;
+  } else if (escapes.savedClipKind != kDrawingClipNone) {
+    clip.clipState = kDrawingClipUnknown;
+  }
+  return 0;
+}
+
+int BeginMarkPass(RenderContext& context) {
+  // Nothing goes to the printer outside a sheet: the pass refuses first.
+  if (!HasJobState(context, kJobStarted | kOutputBegun | kSheetOpen)) return -1;
+  SavePassState(context);
+  int result = 0;
+  if (CellClipWanted(context.jobSettings)) result = SetCellClip(context);
+  result |= SetRepeatDrawing(&context, TRUE, FALSE);
+  return result;
+}
+
+// The page's own transform comes back once copies of the mark were placed
+// elsewhere, so that the page's drawing lands where it belongs; the cell
+// clip goes with the pass.
+int EndMarkPass(RenderContext& context) {
+  EscapeState& escapes = context.escapes;
+  int result = 0;
+  if (escapes.passTransformSaved && context.job.pagePipeline) {
+    PageTransform transform{};
+    std::memcpy(&transform, escapes.passTransform, sizeof transform);
+    result = SetPageTransform(&context, transform);
+  }
+  escapes.passTransformSaved = 0;
+  // The saved clip is in the page's coordinates: it follows the transform.
+  if (escapes.RepeatDrawingOn && escapes.cellClipSet) result |= RestorePassClip(context);
+  escapes.cellClipSet = 0;
+  return result;
+}
+
+// The transform flags the store records with a placement of the pass.
+DWORD PlacementFlags(const RenderContext& context, bool repeatPass) {
+  const DWORD secure = context.jobSettings.SecureMarkingOutput ? kSecurePlacementFlag : 0;
+  return repeatPass ? kRepeatPlacementFlag | secure : secure;
+}
+
+// The copy of the mark that follows goes to `x`, `y` of the page's own
+// device pixels from the first copy: the page's transform as the pass
+// found it, moved by the offset first. Inside the cell clip of the pass
+// the clip stays, so the copy stays in its cell; otherwise the printer is
+// clipped to the page. Outside a pass the page's transform stays: nothing
+// would put it back.
+int PlaceMarkCopy(RenderContext& context, LONG x, LONG y) {
+  const EscapeState& escapes = context.escapes;
+  if (!escapes.RepeatDrawingOn || !escapes.passTransformSaved) return ClearDrawingClip(&context) ? 0 : -1;
+  const bool repeatPass = LayoutActive(context) && context.jobSettings.RepeatModeOne;
+  PageTransform placement{};
+  std::memcpy(&placement, escapes.passTransform, sizeof placement);
+  PreTranslate(placement, static_cast<float>(x), static_cast<float>(y));
+  DWORD& store = context.job.pages.PageStoreState;
+  const DWORD kept = store & kStoreTransformFlags;
+  store = (store & ~kStoreTransformFlags) | PlacementFlags(context, repeatPass);
+  int result = SetPageTransform(&context, placement);
+  store = (store & ~kStoreTransformFlags) | kept;
+  if (!escapes.cellClipSet && !ClearDrawingClip(&context)) result = -1;
+  return result;
+}
+
 }  // namespace
 
 int SetRepeatDrawing(RenderContext* context, BOOL enable, BOOL secondPass) {
@@ -173,7 +339,13 @@ LONG WatermarkCaptureEscape(const EscapeCall& call) {
   DWORD value = 0;
   if (!ReadEscapeInput(call, 0, value)) return -1;
   RenderContext* context = call.context;
-  const int result = SetRepeatDrawing(context, value == 1, FALSE);
+  int result = 0;
+  if (value == 1) {
+    result = BeginMarkPass(*context);
+  } else {
+    result = EndMarkPass(*context);
+    result |= SetRepeatDrawing(context, FALSE, FALSE);
+  }
   if (call.outSize == sizeof(DWORD)) WriteEscapeOutput(call, static_cast<DWORD>(NeedsRepeatDrawing(context)));
   return result == 0 ? 1 : -1;
 }
@@ -182,17 +354,28 @@ LONG SecondPassEscape(const EscapeCall& call) {
   DWORD value = 0;
   if (!ReadEscapeInput(call, 0, value)) return -1;
   RenderContext* context = call.context;
-  const int result = SetRepeatDrawing(context, FALSE, value == 1);
+  const JobSettings& settings = context->jobSettings;
+  int result = 0;
+  if (value == 1 && settings.RepeatModeOne && settings.BookletHeaderFooter) {
+    // The page's own clip comes back before its headers and footers.
+    result = HasJobState(*context, kJobStarted | kOutputBegun | kSheetOpen) ? RestorePassClip(*context) : -1;
+  }
+  if (result == 0) result = SetRepeatDrawing(context, FALSE, value == 1);
   if (call.outSize == sizeof(DWORD)) WriteEscapeOutput(call, context->escapes.SecondPass);
   return result == 0 ? 1 : -1;
 }
 
 LONG PlaceMarksEscape(const EscapeCall& call) {
-  if (call.inSize != 2 * sizeof(DWORD)) return 1;
+  DWORD offset[2] = {};
+  if (call.inSize != sizeof offset) return 1;
+  if (!ReadEscapeInput(call, 0, offset[0]) || !ReadEscapeInput(call, sizeof(DWORD), offset[1])) return -1;
   RenderContext* context = call.context;
+  // A copy is placed on a page the application is drawing; outside one
+  // there is nothing to place it on.
+  if (!(context->HostState & kInPage) || !HasJobState(*context, kJobStarted)) return -1;
   if (!(context->job.JobState & kPageOpen) && OpenDevicePage(context) != 0) return -1;
   if (FlushPendingRaster(context, 0) != 0) return -1;
-  return EmitSetClipToPage(context) == 0 ? 1 : -1;
+  return PlaceMarkCopy(*context, static_cast<LONG>(offset[0]), static_cast<LONG>(offset[1])) == 0 ? 1 : -1;
 }
 
 LONG GetHeaderFooterEscape(const EscapeCall& call) {

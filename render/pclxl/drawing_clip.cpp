@@ -227,10 +227,18 @@ bool FlattenPathObject(PATHOBJ* path, BYTE* block, DWORD bytes, DWORD records) {
   return index == records && points == end;
 }
 
-BOOL ClearDrawingClip(RenderContext* context) { return context && ToNone(context); }
+bool MarkClipSuppressed(const RenderContext& context) {
+  return context.escapes.RepeatDrawingOn && context.escapes.cellClipSet;
+}
+
+BOOL ClearDrawingClip(RenderContext* context) {
+  if (context && MarkClipSuppressed(*context)) return TRUE;
+  return context && ToNone(context);
+}
 
 BOOL ApplyDrawingClip(RenderContext* context, CLIPOBJ* clip, const RECTL* bounds, const ClipPathCopy* copy) {
   if (!context) return FALSE;
+  if (MarkClipSuppressed(*context)) return TRUE;
   DrawingClipState& state = ClipOf(context);
   if (state.clipState == kDrawingClipUnknown) {
     if (EmitSetClipToPage(context) != 0) return FALSE;

@@ -31,6 +31,10 @@ void ResetDrawingClip(RenderContext* context);
 // clip. FALSE on a failed write or a clip it cannot take.
 BOOL ApplyDrawingClip(RenderContext* context, CLIPOBJ* clip, const RECTL* bounds, const ClipPathCopy* copy = nullptr);
 
+// While a page mark is drawn inside its cell's clip, no drawing call
+// touches the printer's clip: the mark stays in its cell.
+bool MarkClipSuppressed(const RenderContext& context);
+
 // Clips the printer to the page (the drawing is cut by hand).
 BOOL ClearDrawingClip(RenderContext* context);
 

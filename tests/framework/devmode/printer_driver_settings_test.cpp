@@ -101,7 +101,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        // The page layout's booklet, trimming, poster, tab-margin and creep settings.
        "BookletFinishing", "Divide", "SheetsPerSubsets", "CenterMarginWidth", "BindEdge", "DrawOutlines", "BookletTrim",
        "TrimWidth", "TrimWidthLongEdgeSize", "PosterMode", "PosterCropMarks", "ImageRotation", "TabMarginShift",
-       "TabMarginShiftValue", "Creep", "CreepPaperType", "CreepSize", "CreepMarginSize"},
+       "TabMarginShiftValue", "Creep", "CreepPaperType", "CreepSize", "CreepMarginSize",
+       // Where the stamp goes on an N-up sheet, and the page-number footer.
+       "StampText", "StampOnTop", "StampFirstPageOnly", "FooterPageNumber"},
       {"MaxBookletNumber", "AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin",
        "AccountIDSelection", "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged",
        "CapsExtentChanged", "CapsOtherChanged", "NormalPaperCreepSize", "ThickPaperCreepSize"},
@@ -191,8 +193,9 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   // reduction (27 and 28), the profile choice and its two paths (29 to 31),
   // the colour module (32), the page layout's settings (33 to 45), the
   // booklet, trimming, poster, tab-margin and creep settings (46 to 64), the
-  // profiles' switch (65), and the booklet and form settings of the job (72
-  // to 89) last.
+  // profiles' switch (65), the booklet and form settings of the job (72
+  // to 89), and the stamp's placement and the page-number footer (90 to 93)
+  // last.
   EXPECT_EQ(byName["OutputColor"].offset, 0);
   EXPECT_EQ(byName["PrinterPreference"].offset + 1u, byName["SecurePrintUserID"].offset);
   EXPECT_EQ(byName["SecurePrintUserID"].offset + byName["SecurePrintUserID"].GetSize(),
@@ -214,7 +217,8 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   EXPECT_EQ(byName["InsertBeforeSheet2"].offset + 2u, byName["BookletFinishing"].offset);
   EXPECT_EQ(byName["ImageRotation"].offset + 1u, byName["TabMarginShift"].offset);
   EXPECT_EQ(byName["ProFileSettings"].offset + 1u, byName["BookletEvenSubsetSheets"].offset);
-  EXPECT_EQ(byName["CenterMargin"].offset + 1u, set->GetStore(0)->GetRequiredSize());
+  EXPECT_EQ(byName["CenterMargin"].offset + 1u, byName["StampText"].offset);
+  EXPECT_EQ(byName["FooterPageNumber"].offset + 1u, set->GetStore(0)->GetRequiredSize());
   const struct {
     std::string feature;
     WORD count;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace Qvpf {
 namespace {
 
@@ -96,6 +98,46 @@ TEST(ResetPdevCore, CarriesARunningJobAndRefusesByPageFlags) {
     EXPECT_EQ((old.HostState & kHandedOver) != 0, c.carried);
     EXPECT_EQ((next.job.JobState & kLayoutPending) != 0, c.result == 1 && c.carried);
   }
+}
+
+// The escapes' state goes on with the job: the job strings, the
+// header/footer information, the application interface and the device
+// data block, which the new context holds in its own heap.
+TEST(ResetPdevCore, TheEscapesOfTheDocumentGoOnOnTheNewContext) {
+  RenderContext old = MarkedContext();
+  RenderContext next = MarkedContext();
+  old.heap = HeapCreate(0, 0, 0);
+  next.heap = HeapCreate(0, 0, 0);
+  ASSERT_TRUE(old.heap && next.heap);
+  old.HostState = kDocumentStarted;
+  old.job.JobState = kJobStarted | kOutputBegun;
+  EscapeState& escapes = old.escapes;
+  std::strcpy(escapes.jobStrings.owner, "Alice");
+  escapes.jobStrings.flags = kJobStringOwner;
+  escapes.headerFooter.pageNumber = 5;
+  escapes.headerFooterStored = 1;
+  escapes.app.Enabled = 1;
+  escapes.app.NupValue = 4;
+  escapes.pageNumberBase = 7;
+  const BYTE block[6] = {1, 2, 3, 4, 5, 6};
+  escapes.deviceDataBlock = static_cast<BYTE*>(HeapAlloc(old.heap, 0, sizeof block));
+  std::memcpy(escapes.deviceDataBlock, block, sizeof block);
+  escapes.deviceDataBlockSize = sizeof block;
+
+  ASSERT_EQ(ResetPDEVCore(&old, &next), 1);
+  HeapDestroy(old.heap);
+  const EscapeState& carried = next.escapes;
+  EXPECT_STREQ(carried.jobStrings.owner, "Alice");
+  EXPECT_EQ(carried.jobStrings.flags, kJobStringOwner);
+  EXPECT_EQ(carried.headerFooterStored, 1u);
+  EXPECT_EQ(carried.headerFooter.pageNumber, 5);
+  EXPECT_EQ(carried.app.Enabled, 1u);
+  EXPECT_EQ(carried.app.NupValue, 4);
+  EXPECT_EQ(carried.pageNumberBase, 7);
+  ASSERT_EQ(carried.deviceDataBlockSize, sizeof block);
+  ASSERT_NE(carried.deviceDataBlock, nullptr);
+  EXPECT_EQ(std::memcmp(carried.deviceDataBlock, block, sizeof block), 0) << "read after the old heap is gone";
+  HeapDestroy(next.heap);
 }
 
 TEST(ResetPdevCore, ANewContextWithAnOpenPageRefusesTheJob) {

@@ -144,6 +144,85 @@ TEST_F(EscapeDispatcher, PageMarksAreDueOnTheLastCellOfEachSheet) {
   EXPECT_EQ(Escape(0x5001, &before, 2, &reply, sizeof reply), -1) << "a moment shorter than its 32 bits";
 }
 
+// Background marks fill the whole cell: the printable rectangle grows by
+// the cell's margins, converted from tenths of a millimetre.
+TEST_F(EscapeDispatcher, BackgroundMarksReachOverTheCellMargins) {
+  StartJob(2);
+  context().jobSettings.RepeatModeTwo = 1;
+  LayoutPaper& paper = context().job.pages.Layout.paper;
+  paper.leftMargin = paper.topMargin = paper.rightMargin = paper.bottomMargin = 254;  // 25.4 mm
+  const DWORD before = 0;
+  PageMarkReply reply{};
+  ASSERT_EQ(Escape(0x5001, &before, sizeof before, &reply, sizeof reply), 1);
+  ASSERT_EQ(reply.watermarkOnPage, 1);
+  const PageGeometry& page = context().LogicalPageGeometry;
+  const LONG resolution = context().effectiveResolution;
+  const auto pixels = [&](LONG units) { return float(LONGLONG(units) * resolution / 18432); };
+  EXPECT_FLOAT_EQ(reply.watermarkAreas[0], pixels(page.printableLeft) - float(resolution)) << "an inch to the left";
+  EXPECT_FLOAT_EQ(reply.watermarkAreas[3], pixels(page.printableBottom) + float(resolution));
+
+  // After the page's drawing no background marks are drawn: no margins.
+  const DWORD after = 1;
+  ASSERT_EQ(Escape(0x5001, &after, sizeof after, &reply, sizeof reply), 1);
+  EXPECT_FLOAT_EQ(reply.watermarkAreas[0], pixels(page.printableLeft));
+}
+
+// The repeat pass of escapes 0x5003 and 0x5008 by the job's state and
+// repeat modes: the answer, the 32-bit output and the pass it leaves.
+TEST_F(EscapeDispatcher, RepeatPassFollowsTheJobStateAndItsModes) {
+  enum Mode { kNone, kOnTop, kHeaderFooterOnly };
+  const struct {
+    const char* name;
+    DWORD jobState;
+    Mode mode;
+    ULONG code;
+    DWORD value;
+    LONG answer;
+    DWORD output;
+    DWORD repeatOn;
+    DWORD secondPass;
+  } cases[] = {
+      {"capture on top", kJobStarted | kOutputBegun | kSheetOpen, kOnTop, 0x5003, 1, 1, 1, 1, 0},
+      {"capture stopped", kJobStarted | kOutputBegun | kSheetOpen, kOnTop, 0x5003, 0, 1, 0, 0, 0},
+      {"capture without a mode", kJobStarted | kOutputBegun | kSheetOpen, kNone, 0x5003, 1, -1, 0, 1, 0},
+      {"capture of header/footer items", kJobStarted | kOutputBegun | kSheetOpen, kHeaderFooterOnly, 0x5003, 1, 1, 0, 1,
+       0},
+      {"capture before a sheet", kJobStarted | kOutputBegun, kOnTop, 0x5003, 1, -1, 0, 0, 0},
+      {"second pass", kJobStarted | kOutputBegun | kSheetOpen, kOnTop, 0x5008, 1, 1, 1, 0, 1},
+      {"second pass ended", kJobStarted | kOutputBegun | kSheetOpen, kOnTop, 0x5008, 0, 1, 0, 0, 0},
+      {"second pass before the job", 0, kOnTop, 0x5008, 1, -1, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartJob();
+    RenderContext& job = context();
+    job.job.JobState = c.jobState;
+    job.jobSettings.RepeatModeOne = c.mode == kOnTop;
+    job.jobSettings.HeaderFooterItems = c.mode == kHeaderFooterOnly;
+    job.escapes.RepeatDrawingOn = job.escapes.SecondPass = 0;
+    DWORD output = 0xEEEE;
+    EXPECT_EQ(Escape(c.code, &c.value, sizeof c.value, &output, sizeof output), c.answer);
+    EXPECT_EQ(output, c.output);
+    EXPECT_EQ(job.escapes.RepeatDrawingOn, c.repeatOn);
+    EXPECT_EQ(job.escapes.SecondPass, c.secondPass);
+  }
+  // A value shorter than its 32 bits starts nothing.
+  const WORD start = 1;
+  EXPECT_EQ(Escape(0x5003, &start, sizeof start), -1);
+  EXPECT_EQ(context().escapes.RepeatDrawingOn, 0u);
+}
+
+// A copy of a mark is placed only on a page being drawn, and only from
+// exactly two 32-bit offsets.
+TEST_F(EscapeDispatcher, MarkCopiesNeedAPageAndTwoOffsets) {
+  StartJob();
+  context().HostState &= ~kInPage;
+  const std::array<LONG, 2> offset{100, 200};
+  EXPECT_EQ(Escape(0x5004, offset), -1) << "no page is being drawn";
+  EXPECT_EQ(Escape(0x5004, offset.data(), 4), 1) << "a short input is taken without effect";
+  EXPECT_EQ(Escape(0x5004, offset.data(), 12), 1);
+}
+
 // The application interface's bitmap transfer: parts in sequence under the
 // id the first got, a part with another id or out of sequence refused.
 struct Transfer {
