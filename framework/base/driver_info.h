@@ -40,6 +40,13 @@ class CDriverInfo1 : public CDriverInfo {
   virtual const DRIVER_INFO_1W* GetBuffer() const { return reinterpret_cast<const DRIVER_INFO_1W*>(Buffer()); }
 };
 
+class CDriverInfo2 : public CDriverInfo {
+ public:
+  explicit CDriverInfo2(HANDLE printer) : CDriverInfo(printer, 2) {}
+  // Null when the information could not be read.
+  virtual const DRIVER_INFO_2W* GetBuffer() const { return reinterpret_cast<const DRIVER_INFO_2W*>(Buffer()); }
+};
+
 class CDriverInfo3 : public CDriverInfo {
  public:
   explicit CDriverInfo3(HANDLE printer) : CDriverInfo(printer, 3) {}

@@ -95,12 +95,13 @@ enum : short {
   kB5 = 13,
   kEnvelope10 = 20,
   kEnvelopeDl = 27,
-  kUpperBin = 1,      // DMBIN_UPPER
-  kLowerBin = 2,      // DMBIN_LOWER
-  kMiddleBin = 3,     // DMBIN_MIDDLE
-  kManualBin = 4,     // DMBIN_MANUAL
-  kAutomaticBin = 7,  // DMBIN_AUTO
-  kFormSource = 15,   // DMBIN_FORMSOURCE, the source the form decides
+  kUpperBin = 1,           // DMBIN_UPPER
+  kLowerBin = 2,           // DMBIN_LOWER
+  kMiddleBin = 3,          // DMBIN_MIDDLE
+  kManualBin = 4,          // DMBIN_MANUAL
+  kLargeCapacityBin = 11,  // DMBIN_LARGECAPACITY
+  kAutomaticBin = 7,       // DMBIN_AUTO
+  kFormSource = 15,        // DMBIN_FORMSOURCE, the source the form decides
   kSimplex = 1,
   kLongEdge = 2,
   kShortEdge = 3,
@@ -131,8 +132,13 @@ constexpr PublicOption kPaperValues[] = {{"Letter", kLetter},
                                          {"Env10", kEnvelope10},
                                          {"EnvDL", kEnvelopeDl},
                                          {"CUSTOMSIZE", DMPAPER_USER}};
-constexpr PublicOption kSourceValues[] = {{"Auto", kAutomaticBin}, {"Auto", kFormSource}, {"Tray1", kUpperBin},
-                                          {"Tray2", kLowerBin},    {"Tray3", kMiddleBin}, {"BypassTray", kManualBin}};
+constexpr PublicOption kSourceValues[] = {{"Auto", kAutomaticBin},
+                                          {"Auto", kFormSource},
+                                          {"Tray1", kUpperBin},
+                                          {"Tray2", kLowerBin},
+                                          {"Tray3", kMiddleBin},
+                                          {"BypassTray", kManualBin},
+                                          {"LargeCapacityTray", kLargeCapacityBin}};
 constexpr PublicOption kDuplexValues[] = {{"NONE", kSimplex}, {"VERTICAL", kLongEdge}, {"HORIZONTAL", kShortEdge}};
 constexpr PublicOption kColorValues[] = {{"Mono", DMCOLOR_MONOCHROME}, {"Color", DMCOLOR_COLOR}};
 constexpr PublicOption kResolutionValues[] = {{"600dpi", 600}, {"1200dpi", 1200}};

@@ -42,10 +42,33 @@ void DrawOutputColorAuto(Canvas& canvas) { DrawSheet(canvas, {kRed, kGreen, kBlu
 void DrawOutputColorGray(Canvas& canvas) { DrawSheet(canvas, {kBlack, kDarkGrey, kGrey, kLightGrey}); }
 void DrawOutputColorColor(Canvas& canvas) { DrawSheet(canvas, {kRed, kYellow, kGreen, kBlue}); }
 
-constexpr std::array<Picture, 3> kPictures = {{
+// A deep blue band with the maker's mark: the letters Q and V in white
+// blocks, and a thin light rule under them.
+void DrawCorporateLogo(Canvas& canvas) {
+  constexpr Rgb kBand{20, 50, 120}, kRule{120, 170, 230};
+  canvas.FillRect(0, 0, kCorporateLogoWidth, kCorporateLogoHeight, kBand);
+  constexpr int x = 14, y = 10, stroke = 5, size = 28;
+  // Q: a square ring with its tail.
+  canvas.FillRect(x, y, size, stroke, kPaper);
+  canvas.FillRect(x, y + size - stroke, size, stroke, kPaper);
+  canvas.FillRect(x, y, stroke, size, kPaper);
+  canvas.FillRect(x + size - stroke, y, stroke, size, kPaper);
+  canvas.FillRect(x + size - 10, y + size - 4, 12, stroke, kPaper);
+  // V: two slanted strokes meeting at the bottom.
+  const int v = x + size + 8;
+  for (int row = 0; row < size; ++row) {
+    const int shift = row * 12 / size;
+    canvas.FillRect(v + shift, y + row, stroke, 1, kPaper);
+    canvas.FillRect(v + 28 - shift - stroke, y + row, stroke, 1, kPaper);
+  }
+  canvas.FillRect(x, kCorporateLogoHeight - 6, kCorporateLogoWidth - 2 * x, 2, kRule);
+}
+
+constexpr std::array<Picture, 4> kPictures = {{
     {kOutputColorAuto, "colour mode Auto", kSheetPictureWidth, kSheetPictureHeight, &DrawOutputColorAuto},
     {kOutputColorGray, "colour mode Black and White", kSheetPictureWidth, kSheetPictureHeight, &DrawOutputColorGray},
     {kOutputColorColor, "colour mode Color", kSheetPictureWidth, kSheetPictureHeight, &DrawOutputColorColor},
+    {kCorporateLogo, "the maker's logo", kCorporateLogoWidth, kCorporateLogoHeight, &DrawCorporateLogo},
 }};
 
 }  // namespace

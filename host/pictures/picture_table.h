@@ -40,4 +40,11 @@ inline constexpr int kSheetLeft = 4, kSheetTop = 2, kSheetWidth = 32, kSheetHeig
 inline constexpr int kSheetFold = 8;
 inline constexpr Rgb kSheetFrame{30, 90, 150};
 
+// The maker's logo across the top of the About dialog: as wide as the
+// dialog's client area and as high as the part above its separator line,
+// at 96 dots per inch.
+inline constexpr uint16_t kCorporateLogo = 51100;
+inline constexpr int kCorporateLogoWidth = 420;
+inline constexpr int kCorporateLogoHeight = 52;
+
 }  // namespace qvpictures

@@ -70,4 +70,7 @@
 #define LVS_SINGLESEL 0x0004
 #define LVS_SHOWSELALWAYS 0x0008
 
+/* The About dialog's separator under the logo. */
+#define SS_ETCHEDHORZ 0x0010L
+
 #endif

@@ -40,6 +40,16 @@ class DeviceReadback : public qvtest::SheetFixture {
     const ProgramRun run = Run({"options", "-o", "NetworkAddress=" + address});
     ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   }
+  // What the printer's applications are told about its paper sources.
+  std::string Bins() const {
+    const ProgramRun run = Run({"caps", "DC_BINS", "DC_BINNAMES"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    return run.out;
+  }
+  // The installed description's last file, which later lines extend.
+  void ExtendDescription(const std::string& text) const {
+    std::ofstream(root_.c_drive("Windows/System32/spool/drivers/x64/3/qvcm5500.dxds"), std::ios::app) << text;
+  }
   void WriteAnswerFile(const std::string& text) const {
     const std::string folder = root_.c_drive("ProgramData/QV");
     std::filesystem::create_directories(folder);
@@ -62,6 +72,10 @@ TEST_F(DeviceReadback, TheRecordedPrinterFillsTheOptionsAndTraysAndTheAddressIsK
        {"stored Finisher=CFinisher\n", "stored TrayComposition=4TrayHC\n", "stored PaperSize_Tray1=A4\n",
         "stored PaperDirection_Tray1=SEF\n", "stored BiDirectionalCommunication=On\n", kReadText})
     EXPECT_NE(out.find(expected), std::string::npos) << expected << " in\n" << out;
+  // Applications now see the large-capacity tray among the paper sources.
+  const std::string after = Bins();
+  EXPECT_NE(after.find("DC_BINS             6  7 | 1 | 2 | 3 | 4 | 11\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("| Large-Capacity Tray\n"), std::string::npos) << after;
   EXPECT_EQ(out.find("stored NetworkAddress="), std::string::npos) << "the device answers at its own address\n" << out;
 
   // The next sheet opens over what was read.
@@ -81,6 +95,9 @@ TEST_F(DeviceReadback, AStoppedPrinterSwitchesBidirectionalCommunicationOffAndKe
   EXPECT_NE(out.find("stored BiDirectionalCommunication=Off\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("stored NetworkAddress="), std::string::npos) << "the stored address stays\n" << out;
   EXPECT_EQ(out.find("stored Finisher="), std::string::npos) << "no option changes without an answer\n" << out;
+  // Two trays until the printer says otherwise: no large-capacity tray.
+  const std::string bins = Bins();
+  EXPECT_NE(bins.find("DC_BINS             5  7 | 1 | 2 | 3 | 4\n"), std::string::npos) << bins;
 }
 
 TEST_F(DeviceReadback, TrayNamesThatFillTheirFieldsAreReadInsideThem) {
@@ -110,6 +127,21 @@ TEST_F(DeviceReadback, WithBidirectionalCommunicationOnOpeningTheSheetReadsTheOp
   const std::string on = Sheet({"--device", "--ok"});
   EXPECT_NE(on.find("stored Finisher=BFinisher\n"), std::string::npos) << on;
   EXPECT_EQ(on.find("stored NetworkAddress="), std::string::npos) << "the opening's read stores no address\n" << on;
+}
+
+TEST_F(DeviceReadback, AnOptionTheAdministratorLockedRefusesTheWholeRead) {
+  // The administrator fixed the finisher at its default, None; the printer
+  // reports a B finisher and its first tray.
+  ExtendDescription("\n*CustomizedDriver: True\n*Feature: Finisher\n{\n    *CustomizeFlag: NotChange\n}\n");
+  WriteAnswerFile(
+      "String _QVZADC_NetworkAddress=10.0.0.7\nString _QVZADC_CommunityName=public\n"
+      "Integer FinisherType=2\nTray=210000,297000,plain,white\n");
+  const std::string out = ReadFromPrinter();
+  EXPECT_NE(out.find("message: The administrator's settings do not allow this combination.\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find(kNotReadText), std::string::npos) << out;
+  for (const char* unchanged : {"stored Finisher=", "stored PaperSize_Tray1=", "stored BiDirectionalCommunication=On"})
+    EXPECT_EQ(out.find(unchanged), std::string::npos) << unchanged << " in\n" << out;
 }
 
 TEST_F(DeviceReadback, AnswersThatCannotBeTrustedChangeNothing) {

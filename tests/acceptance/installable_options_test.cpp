@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/product_version.h"
 #include "support/qvhost_run.h"
 #include "support/sheet_fixture.h"
 
@@ -60,6 +61,15 @@ TEST_F(InstallableOptions, StepsWrapFromTheLastOptionAndEachRowChangesItsOwnFeat
   }
 }
 
+TEST_F(InstallableOptions, ChoosingTheTraysByHandForgetsThePrintersAddress) {
+  ASSERT_EQ(Run({"options", "-o", "NetworkAddress=10.0.0.7"}).exit_code, 0);
+  const std::string out = OptionsDialog(
+      {"--png", Path("d032-trays.png"), "--select", "CMB_D032_SettingsToChange=Three Trays", "--ok", "--ok"});
+  EXPECT_NE(out.find("lint: clean\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("stored TrayComposition=3Tray\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("stored NetworkAddress=\n"), std::string::npos) << out;
+}
+
 TEST_F(InstallableOptions, CancelAndTheDefaultsButtonLeaveTheOptionsAsTheyWere) {
   const std::vector<std::vector<std::string>> cases = {
       {"--dclick", "LST_D032_InstallableOptionList@Finisher", "--cancel", "--ok"},
@@ -86,10 +96,17 @@ TEST_F(InstallableOptions, TheDeviceInformationDialogOpensWithAnEmptyResult) {
 namespace {
 
 TEST_F(InstallableOptions, TheConfigurationPagesContextMenuOpensTheAboutDialog) {
-  const std::string out = Sheet({"--device", "--page", "Configuration", "--rclick", "TAB_T001_Configuration", "--menu",
-                                 "About", "--png", Path("about.png"), "--ok", "--ok"});
+  const std::string version = qvtest::ScriptProductVersion();
+  ASSERT_FALSE(version.empty());
+  const std::string out =
+      Sheet({"--device", "--page", "Configuration", "--rclick", "TAB_T001_Configuration", "--menu", "About", "--png",
+             Path("about.png"), "--dump", "BMP_D029_CORPORATELOGO", "--dump", "TXT_D029_VersionInfo", "--ok", "--ok"});
   EXPECT_NE(out.find("menu: About [chosen]\n"), std::string::npos) << out;
+  // The logo across the top and the texts under it, none over another.
   EXPECT_NE(out.find("lint: clean\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("dump BMP_D029_CORPORATELOGO: text=\"\" enabled=1 shown=1 picture=51100"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Version " + version + " "), std::string::npos) << out;
   EXPECT_TRUE(std::filesystem::exists(Path("about.png")));
 }
 

@@ -131,6 +131,7 @@ constexpr ControlClass kControlClasses[] = {
     {"CListBox_OptionList", &CListBox_OptionList::Make},
     {"CStaticText_ProductName", &CStaticText::MakeAs<CStaticText_ProductName>},
     {"CButton_DefaultOptions", &CButton_DefaultOptions::Make},
+    {"CComboBox_SettingsToChange", &CComboBox_SettingsToChange::Make},
     // The custom paper forms dialog.
     {"CSpinEditBox_Decimal_CustomForm", &CSpinEditBox_Decimal_CustomForm::Make},
     {"CEditBox_CustomFormName", &CEditBox_CustomFormName::Make},

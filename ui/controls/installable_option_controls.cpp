@@ -138,6 +138,21 @@ LRESULT CStaticText_ProductName::Refresh(CMsgInfo* /*message*/) {
   return 1;
 }
 
+std::unique_ptr<CCtrlBase> CComboBox_SettingsToChange::Make(const CCtrlArgs& args) {
+  return std::make_unique<CComboBox_SettingsToChange>(args.info, args.dataMgr, args.dialog, args.name);
+}
+
+LRESULT CComboBox_SettingsToChange::OnCommand(CMsgInfo* message) {
+  if (message != nullptr && message->GetMessage() == WM_COMMAND && HIWORD(message->GetWParam()) == CBN_SELCHANGE)
+    ClearNetworkAddress(*GetDataMgr());
+  return CComboBox::OnCommand(message);
+}
+
+void CComboBox_SettingsToChange::Update(BYTE flags, bool valueChanged) {
+  CComboBox::Update(flags, valueChanged);
+  UpdateDisplay(flags, valueChanged);
+}
+
 std::unique_ptr<CCtrlBase> CButton_DefaultOptions::Make(const CCtrlArgs& args) {
   return std::make_unique<CButton_DefaultOptions>(args.info, args.dataMgr, args.dialog, args.name, args.windowName);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ui/controls/button.h"
+#include "ui/controls/combo_box.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/static_text.h"
 
@@ -39,6 +40,18 @@ class CStaticText_ProductName : public CStaticText {
   using CStaticText::CStaticText;
   // The printer's driver name; the text stays when the printer cannot be read.
   LRESULT Refresh(CMsgInfo* message) override;
+};
+
+// One installable option chosen by hand: the stored network address is
+// cleared first, and the title follows every update.
+class CComboBox_SettingsToChange : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+
+  LRESULT OnCommand(CMsgInfo* message) override;
+  void Update(BYTE flags, bool valueChanged) override;
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
 };
 
 class CButton_DefaultOptions : public CButton {

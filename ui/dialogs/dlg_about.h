@@ -9,6 +9,7 @@
 
 #include <win/windows.h>
 
+#include "ui/controls/bitmap_ctrl.h"
 #include "ui/controls/button.h"
 #include "ui/controls/static_text.h"
 #include "ui/host/dsp_base.h"
@@ -36,6 +37,11 @@ std::u16string BuildVersionComment(CDataMgr& dataMgr);
 std::u16string ComposeCopyrightText(CDataMgr& dataMgr);
 std::u16string ReadModelName(CDataMgr& dataMgr);
 std::string EscapeAmpersands(const std::string& text);
+// The core driver's version and copyright line for the PostScript core;
+// empty when its configuration module carries no version information.
+std::u16string ReadVersionStrings(CDataMgr& dataMgr);
+// Black when the logo's "*FontColor:" says "Black", else white.
+COLORREF GetLogoFontColor(CDataMgr& dataMgr);
 
 class CStaticText_VersionInfo : public CStaticText {
  public:
@@ -44,6 +50,8 @@ class CStaticText_VersionInfo : public CStaticText {
   ~CStaticText_VersionInfo() override;
 
   LRESULT Refresh(CMsgInfo* message) override;
+  // The newer design draws the texts over the logo in its colour.
+  LRESULT OnCtlColor(CMsgInfo* message) override;
   // The state the display information gives, whatever the user's rights.
   DWORD GetState(HWND window) override;
 
@@ -56,11 +64,48 @@ class CStaticText_VersionInfo : public CStaticText {
   HFONT m_hFont = nullptr;
 };
 
+// The maker's logo: the dialog is fitted to the picture at its first
+// refresh, and the customisation comment is painted over it.
+class CBitmapCtrl_CorporationLogo : public CBitmapCtrl {
+ public:
+  CBitmapCtrl_CorporationLogo(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name,
+                              std::u16string comment);
+
+  void RefreshFromSetting(CMsgInfo* message) override;
+  LRESULT OnPaint() override;
+
+  // The window's rectangle in its parent's client coordinates.
+  virtual bool GetChildRectInParent(HWND window, RECT& rect);
+  virtual bool MoveItemBy(int id, int dx, int dy);
+  virtual bool ScaleItem(int id, float sx, float sy);
+  virtual void DrawLogo(HDC dc);
+
+  const std::u16string& GetComment() const { return m_comment; }
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+
+ private:
+  // Grows or shrinks the dialog to the logo and moves the items with it.
+  void FitDialogToLogo();
+
+  std::u16string m_comment;
+  CMemoryBitmap m_logo;
+};
+
 class CButton_ExecuteWebSite : public CButton {
  public:
   using CButton::CButton;
   LRESULT OnCommand(CMsgInfo* message) override;
   DWORD GetExternalDataState(DWORD state) override { return state; }
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+};
+
+// The property page's clickable logo, which opens the maker's web site.
+class CActionBitmap_Corporation : public CActionBitmap {
+ public:
+  using CActionBitmap::CActionBitmap;
+  LRESULT OnClick(CMsgInfo* message) override;
 
   static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
 };

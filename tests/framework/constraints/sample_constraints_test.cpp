@@ -216,8 +216,9 @@ TEST_F(SampleConstraints, TheInterfaceSeesWhatIsConstrained) {
     for (const auto& entry : options.GetEntries()) entries.emplace_back(entry.option, std::to_string(entry.level));
     return entries;
   };
+  // Without the four-tray composition the large-capacity tray is hidden.
   EXPECT_EQ(constrained("InputBin"),
-            (Pairs{{"Tray1", "5"}, {"Tray2", "5"}, {"Tray3", "5"}, {"LargeCapacityTray", "5"}}));
+            (Pairs{{"Tray1", "5"}, {"Tray2", "5"}, {"Tray3", "5"}, {"LargeCapacityTray", "9"}}));
   EXPECT_EQ(constrained("StapleInMenu"), (Pairs{{"Staple2", "5"}, {"Staple4", "5"}}));
   EXPECT_TRUE(Qvpf::IsOptionSelectableFor(*handler_, 0, 0, "InputBin", "BypassTray"));
   EXPECT_FALSE(Qvpf::IsOptionSelectableFor(*handler_, 0, 0, "InputBin", "Tray2"));

@@ -71,7 +71,7 @@ bool KeepsNoValue(const std::string& feature) {
       "PrintPositionTitle", "AdjustPrintPosition",
       // The read-back's buttons and list, and the versions' menu entry.
       "InstallableOptionList", "DeviceInformation", "GetPrinterInfomation", "InstallableOptions",
-      "InstallableOptionsDefault", "OpenVersions", "ExecuteWebSite",
+      "InstallableOptionsDefault", "OpenVersions", "ExecuteWebSite", "CorporateLogo",
       // The custom paper forms' OK and the margins editor's button and its other sizes' name.
       "CustomFormOK", "MarginsSettings", "MarginsEntry_OtherSize",
       // Page layout: buttons, the preview picture and display texts.

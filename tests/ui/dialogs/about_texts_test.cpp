@@ -6,33 +6,22 @@
 
 #include <win/testing.h>
 
-#include <fstream>
-#include <regex>
-#include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../host/sample_sheet.h"
 #include "framework/base/text_convert.h"
+#include "platform/modules/resource_test_util.h"
+#include "support/product_version.h"
 #include "ui/dialogs/dlg_about.h"
 
 namespace {
 
-// "1.0.0.0" from the resource script's PRODUCTVERSION line.
-std::string ScriptProductVersion() {
-  std::ifstream script(QV_SOURCE_DIR "/resources/qvstr.rc");
-  std::stringstream text;
-  text << script.rdbuf();
-  std::smatch found;
-  const std::string all = text.str();
-  if (!std::regex_search(all, found, std::regex(R"(PRODUCTVERSION (\d+),(\d+),(\d+),(\d+))"))) return "";
-  return found[1].str() + "." + found[2].str() + "." + found[3].str() + "." + found[4].str();
-}
-
 class AboutTexts : public qvtest::SampleSheet {};
 
 TEST_F(AboutTexts, TheVersionAndCopyrightComeFromTheBuiltModule) {
-  const std::string version = ScriptProductVersion();
+  const std::string version = qvtest::ScriptProductVersion();
   ASSERT_FALSE(version.empty());
   EXPECT_EQ(Qvpf::WideToUtf8(Qvpf::ComposeVersionText(data(), nullptr, nullptr)),
             "QV Printer Driver\nVersion " + version + " ");
@@ -41,6 +30,25 @@ TEST_F(AboutTexts, TheVersionAndCopyrightComeFromTheBuiltModule) {
   EXPECT_EQ(Qvpf::WideToUtf8(Qvpf::ReadModelName(data())), "QV Color MFP 5500");
   // Without "*PDCTID:" the description carries no customisation comment.
   EXPECT_TRUE(Qvpf::BuildVersionComment(data()).empty());
+}
+
+TEST_F(AboutTexts, UnderThePostScriptCoreTheCoreDriversVersionFollows) {
+  Set("PDLKind", "PS");
+  // Instead of the other brands' two empty lines, the core driver's line
+  // follows the copyright. The sample's core configuration module is a name
+  // without a file: that line stays empty.
+  const std::string own = "Copyright (C) QV. All rights reserved.\n";
+  EXPECT_EQ(Qvpf::WideToUtf8(Qvpf::ComposeCopyrightText(data())), own);
+  // With the core's module in the driver folder, its version and copyright.
+  std::filesystem::copy_file(qvtest::FixtureModule("core_config.res"),
+                             machine_.root().c_drive("Windows/System32/spool/drivers/x64/3/qvui.so"),
+                             std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(Qvpf::WideToUtf8(Qvpf::ComposeCopyrightText(data())),
+            own + "Core driver version 6.3.9600.17415\nCopyright (C) the core driver's maker.");
+}
+
+TEST_F(AboutTexts, TheLogoSaysWhichColourItsTextsTake) {
+  EXPECT_EQ(Qvpf::GetLogoFontColor(data()), RGB(255, 255, 255));
 }
 
 TEST(AboutEscapes, AmpersandsAreDoubledSoThatTheyShow) {
