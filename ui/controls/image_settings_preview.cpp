@@ -1,8 +1,8 @@
 #include "ui/controls/image_settings_preview.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "ui/host/data_mgr.h"
@@ -173,7 +173,7 @@ bool ReadPaletteSampleLayout(const BYTE* resource, DWORD size, PaletteSampleLayo
   if (header.biSize < kInfoHeaderBytes || header.biSize > size || header.biClrUsed > kMaxPaletteColors) return false;
   const bool palette256 = header.biClrUsed == kMaxPaletteColors || header.biClrUsed == 0;
   if (!palette256 || header.biBitCount != 8 || header.biCompression != BI_RGB || header.biWidth <= 0 ||
-      header.biHeight == 0 || header.biHeight == LONG_MIN)
+      header.biHeight == 0 || header.biHeight == std::numeric_limits<LONG>::min())
     return false;
   layout.height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
   const uint64_t stride = ((static_cast<uint64_t>(header.biWidth) * 8 + 31) / 32) * 4;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -99,6 +100,8 @@ TEST(ImageSettingsPreview, ASampleIsReadOnlyWhenAllItsPartsFitTheResource) {
          HeaderOf(b).biHeight = 0x7FFFFFFF;
        }},
       {"no width", [](std::vector<BYTE>& b) { HeaderOf(b).biWidth = 0; }},
+      {"a top-down height with no positive counterpart",
+       [](std::vector<BYTE>& b) { HeaderOf(b).biHeight = std::numeric_limits<LONG>::min(); }},
   };
   for (const auto& c : refused) {
     std::vector<BYTE> bytes = SampleResource();
