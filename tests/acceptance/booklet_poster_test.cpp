@@ -264,6 +264,22 @@ TEST_F(BookletPosterTest, ABookletWithTwoPagesToAHalfPutsFourPagesOnEachSide) {
                         InkedRowRuns(side, 0, w / 2, h / 2, h), InkedRowRuns(side, w / 2, w, h / 2, h)});
   }
   EXPECT_THAT(quarters, ElementsAre(ElementsAre(8, 7, 2, 1), ElementsAre(5, 6, 3, 4)));
+
+  // With page borders, each half's cells are framed where they land: a
+  // border runs along the fold, where no page draws.
+  PrintAndDecode({"PageLayout=Booklet", "MultipleUp=2Up", "PageBorder=On"}, NumberedPages(8), "b2border.pxl");
+  const qvtest::InterpreterRun framed = qvtest::RenderJob(Path("b2border.pxl"), Path("b2border.pages"), 100);
+  ASSERT_TRUE(framed.Succeeded()) << framed.messages;
+  ASSERT_EQ(framed.pages.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const qvtest::RgbPicture plain = qvtest::ReadPng(rendered.pages[i]), bordered = qvtest::ReadPng(framed.pages[i]);
+    const auto fold = [](const qvtest::RgbPicture& side) {
+      return qvtest::HasInk(side, side.width / 10, side.height / 2 - side.height / 100, side.width / 4,
+                            side.height / 2 + side.height / 100);
+    };
+    EXPECT_FALSE(fold(plain)) << "side " << i + 1;
+    EXPECT_TRUE(fold(bordered)) << "side " << i + 1;
+  }
 }
 
 // Subsets of two sheets: pages 1 to 8, 9 to 16 and 17 to 20, each folded on
