@@ -21,9 +21,8 @@ constexpr int kBookletRangeRoom = 256;
 
 PageSequence& BookletPages(RenderContext& context) { return context.job.pages; }
 
-float BookletPixels(const LayoutState& layout, float tenths) {
-  return layout.xResolution ? tenths * float(layout.xResolution) / 254 : tenths;
-}
+constexpr int kAxisAcross = 1;
+constexpr int kAxisDown = 2;
 
 bool BookletSideHolds(int u, int v, int page) { return u == page || v == page; }
 
@@ -50,6 +49,8 @@ int ImposeBookletSide(RenderContext& context, int first, int last, int side, int
   const int v = BookletPagePosition(first, last, side, int(layout.bindingEdge), 1, order, simplex);
   if (u == -1 || v == -1) return -1;
   const int source = BookletSideSource(context, u, v);
+  // A simplex first sheet has no back: the sheets after it start a side later.
+  const bool back = simplex && first == 0 ? side > 0 && side % 2 == 0 : side % 2 == 1;
   const bool fixed = settings.JobColorMode != 0;
   const bool hasU = u != kBookletBlankCell, hasV = v != kBookletBlankCell;
   if (!hasU && !hasV) {
@@ -58,14 +59,14 @@ int ImposeBookletSide(RenderContext& context, int first, int last, int side, int
   }
   if (hasU != hasV) {
     const int page = hasU ? u : v;
-    return ImposeSide(&context, hasU ? 0 : 1, WORD(page), kBookletOnePage, kNoFace, fixed, source, creepSheets,
+    return ImposeSide(&context, hasU ? 0 : 1, back, WORD(page), kBookletOnePage, kNoFace, fixed, source, creepSheets,
                       creepIndex);
   }
   const int higher = std::max(u, v), lower = std::min(u, v);
-  int result = ImposeSide(&context, higher == u ? 0 : 1, WORD(higher), kBookletFirstOfTwo, WORD(lower), fixed, source,
-                          creepSheets, creepIndex);
-  result |= ImposeSide(&context, lower == u ? 0 : 1, WORD(lower), kBookletSecondOfTwo, WORD(higher), fixed, source,
-                       creepSheets, creepIndex);
+  int result = ImposeSide(&context, higher == u ? 0 : 1, back, WORD(higher), kBookletFirstOfTwo, WORD(lower), fixed,
+                          source, creepSheets, creepIndex);
+  result |= ImposeSide(&context, lower == u ? 0 : 1, back, WORD(lower), kBookletSecondOfTwo, WORD(higher), fixed,
+                       source, creepSheets, creepIndex);
   return result;
 }
 
@@ -164,51 +165,104 @@ int ImposeBookletRun(RenderContext* context, int first, int last, int subsetShee
   return result != 0 ? -1 : 0;
 }
 
-int ImposeSide(RenderContext* context, int position, WORD page, DWORD flags, WORD other, bool fixed, int source,
-               int creepSheets, int creepIndex) {
+int ImposeSide(RenderContext* context, int position, bool backSide, WORD page, DWORD flags, WORD other, bool fixed,
+               int source, int creepSheets, int creepIndex) {
   if (!context) return -1;
-  LayoutState layout = BookletPages(*context).Layout;
+  const LayoutState& layout = BookletPages(*context).Layout;
   LayoutPaper paper{};
-  DWORD value = 0;
-  if (LoadFaceLayout(context, paper, value, page) != 0) return -1;
+  DWORD landscape = 0;
+  if (LoadFaceLayout(context, paper, landscape, page) != 0) return -1;
   BookletPlacement placement{};
-  if (ComputePagePlacement(placement, layout, paper, position, page, creepSheets, creepIndex) != 0) return -1;
+  if (ComputePagePlacement(placement, layout, paper, landscape, position, backSide, page, creepSheets, creepIndex) != 0)
+    return -1;
   const PageTransform transform = BookletPageTransform(placement);
   return ReplayFace(context, page, flags, &transform, other, fixed, source);
 }
 
-int ComputePagePlacement(BookletPlacement& out, const LayoutState& layout, const LayoutPaper& page, int position,
-                         WORD pageNumber, int creepSheets, int creepIndex) {
-  if (position < 0 || position > 1 || creepIndex > creepSheets) return -1;
+int ComputePagePlacement(BookletPlacement& out, const LayoutState& layout, const LayoutPaper& page, DWORD landscape,
+                         int position, bool backSide, WORD pageNumber, int creepSheets, int creepIndex) {
+  if (position < 0 || position > 1 || creepIndex < 0 || creepIndex > creepSheets) return -1;
+  const auto x = [&](float tenths) { return TenthsMmToDevice(layout, tenths, kAxisAcross); };
+  const auto y = [&](float tenths) { return TenthsMmToDevice(layout, tenths, kAxisDown); };
   out = {};
-  out.pageWidth = BookletPixels(layout, page.printableWidth);
-  out.pageHeight = BookletPixels(layout, page.printableHeight);
-  out.faceLeft = BookletPixels(layout, float(layout.face.frame[0]));
-  out.faceWidth = BookletPixels(layout, float(layout.face.frame[1]));
-  out.faceTop = BookletPixels(layout, float(layout.face.frame[2]));
-  out.faceHeight = BookletPixels(layout, float(layout.face.frame[3]));
-  if (out.pageWidth <= 0 || out.pageHeight <= 0 || out.faceWidth <= 0 || out.faceHeight <= 0) return -1;
-  // Creep sizes are hundredths of a millimetre a sheet: the outer sheets'
-  // pages keep further from the fold, as the inner sheets stand out
-  // beyond them once folded.
-  const float gutter = float(layout.bookletShiftOn ? layout.bookletShift : 0) + float(layout.creepMargin);
-  const float creep = layout.creepOn ? float(layout.creepSize) / 10 : 0;
-  out.foldGap = BookletPixels(layout, gutter + creep * float(creepSheets - creepIndex));
-  out.halfRoom = out.faceHeight / 2 - BookletPixels(layout, gutter + creep * float(creepSheets));
-  if (out.halfRoom <= 0) return -1;
-  out.position = position;
+  out.pageWidth = x(page.width);
+  out.pageHeight = y(page.height);
+  out.pageFrame.left = x(page.printableLeft);
+  out.pageFrame.top = y(page.printableTop);
+  out.pageFrame.right = out.pageFrame.left + x(page.printableWidth);
+  out.pageFrame.bottom = out.pageFrame.top + y(page.printableHeight);
+  out.landscape = landscape != 0;
+  if (layout.rotatedBooklet) {
+    // Several pages to a half: their cells were laid out on the half's
+    // upright page, which the half then takes as one page.
+    BookletHalf frame{};
+    if (BookletFrame(layout, frame) != 0) return -1;
+    out.pageWidth = frame.width;
+    out.pageHeight = frame.height;
+    out.pageFrame = {frame.left, frame.bottom, frame.right, frame.top};
+    out.landscape = 0;
+  }
+  const FacePaperInfo& face = layout.face;
+  out.sheetWidth = x(float(face.width));
+  out.sheetHeight = y(float(face.height));
+  out.sheetFrame.left = x(float(face.frame[0]));
+  out.sheetFrame.right = out.sheetFrame.left + x(float(face.frame[1]));
+  out.sheetFrame.top = y(float(face.frame[2]));
+  out.sheetFrame.bottom = out.sheetFrame.top + y(float(face.frame[3]));
+  if (page.printableWidth == 0 || page.printableHeight == 0 || face.frame[1] <= 0 || face.frame[3] <= 0) return -1;
+  out.documentLandscape = layout.documentLandscape;
+  out.leftMargin = x(page.leftMargin);
+  out.rightMargin = x(page.rightMargin);
+  out.topMargin = y(page.topMargin);
+  out.bottomMargin = y(page.bottomMargin);
+  out.marginsGiven = layout.marginsGiven[0] && layout.marginsGiven[1];
+  // Pages lean towards the fold: the position code alternates with the
+  // page number; several pages to a half sit at the half's binding side.
+  const int cellCode = !layout.rotatedBooklet ? int(layout.alignment) : layout.bindingEdge == 1 ? 0 : 2;
+  out.alignment = DWORD(BookletPositionCode(pageNumber, out.landscape != 0, cellCode));
+  out.xResolution = layout.xResolution;
+  out.yResolution = layout.yResolution;
+  out.creep[0] = x(layout.bookletShiftOn ? layout.bookletShift : 0);
+  out.creep[1] = x(layout.creepMargin);
+  out.creep[2] = x(layout.creepOn ? layout.creepSize : 0);
+  // The fold gap of the outer sheet and the creep offset together must
+  // leave the half some room.
+  const float room = (out.sheetFrame.bottom - out.sheetFrame.top) / 2;
+  if (out.creep[0] + out.creep[1] + float(creepSheets) * out.creep[2] / 10 >= room) return -1;
+  out.spreadHalf = position == 1;
+  out.halfTurn = backSide;
+  out.halfTurnCode = layout.halfTurnCode;
+  out.creepOn = layout.creepOn;
+  out.imageShiftMode = layout.imageShiftMode;
+  out.shiftX = x(layout.shiftX);
+  out.shiftY = x(layout.shiftY);
+  out.cellsPerFace = layout.cellsPerFace;
+  out.sheets[0] = creepSheets;
+  out.sheets[1] = creepIndex;
+  // A page on a sheet of its own: both flips are within the sheet.
+  out.flipHeight = out.cellHeight = out.sheetHeight;
   out.page = pageNumber;
   return 0;
 }
 
-PageTransform BookletPageTransform(const BookletPlacement& p) {
-  // The spread reads with the face turned a quarter clockwise: the page's
-  // top along the face's left edge, the left page in the face's lower half.
-  const float s = std::min(p.faceWidth / p.pageHeight, p.halfRoom / p.pageWidth);
-  const float x = p.faceLeft + (p.faceWidth - p.pageHeight * s) / 2;
-  const float fold = p.faceTop + p.faceHeight / 2;
-  const float centre = p.position == 0 ? fold + p.foldGap + p.halfRoom / 2 : fold - p.foldGap - p.halfRoom / 2;
-  return PageTransform{0, -s, s, 0, x, centre + p.pageWidth * s / 2};
+PageTransform RotatedBookletTransform(const LayoutState& layout, const LayoutPaper& recorded, DWORD recordedLandscape,
+                                      bool cellBorder, const PageTransform& composed) {
+  const auto x = [&](float tenths) { return TenthsMmToDevice(layout, tenths, kAxisAcross); };
+  const auto y = [&](float tenths) { return TenthsMmToDevice(layout, tenths, kAxisDown); };
+  // The cell borders were drawn on the whole face, the pages on their own
+  // paper; either draws from its printable corner.
+  const FacePaperInfo& face = layout.face;
+  float left = x(recorded.printableLeft), top = y(recorded.printableTop);
+  float height = y(recorded.height), printable = y(recorded.printableHeight);
+  if (cellBorder) {
+    left = x(float(face.frame[0])), top = y(float(face.frame[2]));
+    height = y(float(face.height)), printable = y(float(face.frame[3]));
+  } else if (recordedLandscape) {
+    left = x(recorded.printableTop), top = y(recorded.printableLeft);
+    height = x(recorded.width), printable = x(recorded.printableWidth);
+  }
+  const float sheet = y(float(face.height));
+  return FromPrintableCorner(composed, left, height - top - printable, sheet, sheet);
 }
 
 int ReplayPosterFace(RenderContext* context, WORD face) {

@@ -13,21 +13,12 @@
 
 #include "render/context/job_records.h"
 #include "render/job/cell_borders.h"
+#include "render/job/imposition.h"
 #include "render/pclxl/graphics_state.h"
 
 namespace Qvpf {
 
 struct RenderContext;
-
-// Where one booklet page lands, in device pixels of the face.
-struct BookletPlacement {
-  float pageWidth, pageHeight;                     // the page's printable size
-  float faceLeft, faceTop, faceWidth, faceHeight;  // the face's printable frame
-  float foldGap;                                   // kept free between the fold and this page
-  float halfRoom;                                  // the length of the half every page of the run may fill
-  int position;                                    // 0 the left page of the spread, 1 the right one
-  WORD page;
-};
 
 // The end of a booklet face; a fixed-size subset is written once complete.
 int EndBookletFace(RenderContext* context);
@@ -36,14 +27,20 @@ int ImposeStoredBooklet(RenderContext* context);
 // The sides of the booklet of pages first to last; `subsetSheets` is the
 // sheets of a subset less one, which the creep counts from.
 int ImposeBookletRun(RenderContext* context, int first, int last, int subsetSheets);
-// One page of a side at its position (0 or 1) with the replay flags;
-// `other` names the side's other page (kNoFace for none).
-int ImposeSide(RenderContext* context, int position, WORD page, DWORD flags, WORD other, bool fixed, int source,
-               int creepSheets, int creepIndex);
-int ComputePagePlacement(BookletPlacement& out, const LayoutState& layout, const LayoutPaper& page, int position,
-                         WORD pageNumber, int creepSheets, int creepIndex);
-// The page's quarter turn into its half of the face.
-PageTransform BookletPageTransform(const BookletPlacement& placement);
+// One page of a side at its position (0 the spread's left page, 1 its
+// right one) with the replay flags; `other` names the side's other page
+// (kNoFace for none); a sheet's back side is turned a half.
+int ImposeSide(RenderContext* context, int position, bool backSide, WORD page, DWORD flags, WORD other, bool fixed,
+               int source, int creepSheets, int creepIndex);
+// The placement of a stored page whose layout was `landscape`.
+int ComputePagePlacement(BookletPlacement& out, const LayoutState& layout, const LayoutPaper& page, DWORD landscape,
+                         int position, bool backSide, WORD pageNumber, int creepSheets, int creepIndex);
+
+// A recorded cell transform of a booklet with several pages to a half,
+// composed with its placement, for the recorded page's paper and
+// orientation, or for the whole face when the cell borders drew it.
+PageTransform RotatedBookletTransform(const LayoutState& layout, const LayoutPaper& recorded, DWORD recordedLandscape,
+                                      bool cellBorder, const PageTransform& composed);
 
 // One poster face once per tile (last to first with a reversed order).
 int ReplayPosterFace(RenderContext* context, WORD face);

@@ -216,6 +216,62 @@ LayoutState FaceAsPage(const LayoutState& layout) {
   return copy;
 }
 
+// A booklet page's half, laid out on the sheet turned a quarter: the
+// sheet's height runs across and the fold lies across its middle; the
+// binding margin keeps the page off the fold by the creep.
+CellLayoutParams BookletHalfParams(const BookletPlacement& b) {
+  CellLayoutParams p{};
+  const bool turned = b.landscape != 0;
+  const LayoutFrame& f = b.pageFrame;
+  p.landscape = b.landscape;
+  p.pageWidth = turned ? b.pageHeight : b.pageWidth;
+  p.pageHeight = turned ? b.pageWidth : b.pageHeight;
+  p.page.left = turned ? f.top : f.left;
+  p.page.top = turned ? f.left : f.top;
+  p.page.right = p.page.left + (turned ? f.bottom - f.top : f.right - f.left);
+  p.page.bottom = p.page.top + (turned ? f.right - f.left : f.bottom - f.top);
+  p.paperWidth = b.pageWidth;
+  p.paperHeight = b.pageHeight;
+  p.printableWidth = f.right - f.left;
+  p.printableHeight = f.bottom - f.top;
+  p.leftMargin = b.leftMargin;
+  p.rightMargin = b.rightMargin;
+  p.topMargin = b.topMargin;
+  p.bottomMargin = b.bottomMargin;
+  p.marginsGiven[0] = p.marginsGiven[1] = b.marginsGiven;
+  const LayoutFrame& sheet = b.sheetFrame;
+  const float sheetWidth = sheet.right - sheet.left, sheetHeight = sheet.bottom - sheet.top;
+  if (b.cellsPerFace > 1 && b.marginsGiven && sheetWidth > 0 && sheetHeight > 0) {
+    const float s = std::min(sheetHeight / sheetWidth, (sheetWidth / 2) / sheetHeight);
+    p.page.left -= (b.creep[0] + b.creep[1]) / s;
+    p.page.top -= (b.creep[0] + b.creep[1]) / s;
+  }
+  p.faceWidth = b.sheetHeight;
+  p.faceHeight = b.sheetWidth;
+  const float fold = (sheet.top + sheet.bottom) / 2;
+  p.area = b.spreadHalf ? LayoutFrame{fold, sheet.right, sheet.bottom, sheet.left}
+                        : LayoutFrame{sheet.top, sheet.right, fold, sheet.left};
+  p.bindingMarginEdge = b.spreadHalf ? 1 : 2;
+  const float sheetCreep = float(b.sheets[0] - b.sheets[1]) * b.creep[2] / 10;
+  p.bindingMarginFront = p.bindingMarginBack = b.sheetHeight / 2 + b.creep[0] + sheetCreep;
+  p.creepOffset = float(b.sheets[1]) * b.creep[2] / 10 + b.creep[1];
+  p.shrinkMode = b.creepOn;
+  p.documentLandscape = p.rotateCells = b.documentLandscape;
+  p.cellsPerFace = 1;
+  p.columns = p.rows = 1;
+  p.zoomPercent = 100;
+  p.alignment = b.alignment;
+  p.halfTurnCode = b.halfTurnCode;
+  p.imageShiftMode = b.imageShiftMode;
+  p.shiftX = b.shiftX;
+  p.shiftY = b.shiftY;
+  if (b.cellsPerFace > 1) {
+    p.halfTurnCode = 0;
+    if (b.creep[2] == 0) p.imageShiftMode = p.shrinkMode = 0;
+  }
+  return p;
+}
+
 }  // namespace
 
 PageTransform IdentityTransform() { return {1, 0, 0, 1, 0, 0}; }
@@ -312,6 +368,11 @@ void ComputeCellLayout(const LayoutState& layout, CellLayoutParams& p) {
   p.area.top = y(float(face.frame[2]));
   p.area.right = p.area.left + x(float(face.frame[1]));
   p.area.bottom = p.area.top + y(float(face.frame[3]));
+  BookletHalf half{};
+  if (!layout.booklet || BookletFrame(layout, half) != 0) return;
+  p.faceWidth = half.width;
+  p.faceHeight = half.height;
+  p.area = {half.left, half.bottom, half.right, half.top};
 }
 
 void BuildPageTransform(PageTransform& out, CellLayoutParams& p, int cell, int side, LayoutFrame* cellRect) {
@@ -505,12 +566,36 @@ int BookletGeometry(int resolution, const FacePaperInfo& paper, LONG x, LONG y, 
   return 0;
 }
 
+int BookletFrame(const LayoutState& layout, BookletHalf& out) {
+  const FacePaperInfo& face = layout.face;
+  const LONG shiftX = layout.imageShiftMode ? layout.shiftX : 0, shiftY = layout.imageShiftMode ? layout.shiftY : 0;
+  return BookletGeometry(layout.xResolution, face, face.frame[0] + shiftX, face.frame[2] + shiftY,
+                         layout.bookletShiftOn ? layout.bookletShift : 0, layout.creepMargin, out);
+}
+
 PageTransform MakeCellTransform(const PageTransform& t, float flipHeight, float dx, float dy, float cellHeight) {
   PageTransform out = t;
   ComposeTransform(out, PageTransform{1, 0, 0, -1, 0, cellHeight});
   ComposeTransform(out, PageTransform{1, 0, 0, -1, 0, flipHeight});
   ComposeTransform(out, ImpositionShift(dx, dy));
   return out;
+}
+
+PageTransform FromPrintableCorner(const PageTransform& t, float x, float y, float flipHeight, float cellHeight) {
+  return MakeCellTransform(t, flipHeight, t.a * x + t.c * y, t.b * x + t.d * y, cellHeight);
+}
+
+PageTransform BookletPageTransform(const BookletPlacement& placement) {
+  CellLayoutParams params = BookletHalfParams(placement);
+  // The layout counts from the paper's corner, a page draws from its
+  // printable area's.
+  const float cornerX = params.page.left, cornerY = params.pageHeight - params.page.bottom;
+  PageTransform t;
+  BuildPageTransform(t, params, 1, 1, nullptr);
+  if (placement.halfTurn) ComposeTransform(t, HalfTurnAbout(placement.sheetHeight, placement.sheetWidth));
+  ComposeTransform(t, PageTransform{0, 1, -1, 0, placement.sheetWidth, 0});
+  if (placement.cellsPerFace >= 2) return t;
+  return FromPrintableCorner(t, cornerX, cornerY, placement.flipHeight, placement.cellHeight);
 }
 
 int ApplyPageTransform(RenderContext* context, const PageTransform& transform) {

@@ -121,9 +121,51 @@ struct BookletHalf {
 // paper without a printable area.
 int BookletGeometry(int resolution, const FacePaperInfo& paper, LONG x, LONG y, LONG gutterA, LONG gutterB,
                     BookletHalf& out);
+// The page a booklet's cells fill when several pages share a half: the
+// half sheet turned upright and enlarged to the size of the face's page,
+// short by the gutter kept at the fold. -1 without a printable area.
+int BookletFrame(const LayoutState& layout, BookletHalf& out);
 // t, then the page's flip within the cell of height `cellHeight`, then the
 // flip back within `flipHeight`, then the shift by (dx, dy).
 PageTransform MakeCellTransform(const PageTransform& t, float flipHeight, float dx, float dy, float cellHeight);
+
+// MakeCellTransform of t with the shift that moves a page drawn from its
+// printable corner (x, y), bottom-up on its paper, to where t places the
+// paper's corner.
+PageTransform FromPrintableCorner(const PageTransform& t, float x, float y, float flipHeight, float cellHeight);
+
+// Where one booklet page lands, lengths in device pixels. Frames are read
+// from the top-left corner (`top` < `bottom`).
+struct BookletPlacement {
+  float pageWidth, pageHeight;  // the page's paper, in the page's own orientation
+  LayoutFrame pageFrame;        // the page's printable frame
+  DWORD landscape;
+  float sheetWidth, sheetHeight;
+  LayoutFrame sheetFrame;  // the sheet's printable frame
+  DWORD documentLandscape;
+  float leftMargin, rightMargin, topMargin, bottomMargin;
+  DWORD marginsGiven;
+  DWORD alignment;
+  WORD xResolution, yResolution;
+  // Kept free at the fold of every half; added to the creep offset; the
+  // creep a sheet adds, ten times over.
+  float creep[3];
+  DWORD spreadHalf;  // the spread's right page: the sheet's lower half
+  DWORD halfTurn;    // the back of a sheet: the whole side turns a half
+  BYTE halfTurnCode;
+  DWORD creepOn;  // the creep narrows the half instead of moving the page
+  DWORD imageShiftMode;
+  float shiftX, shiftY;
+  WORD cellsPerFace;
+  int sheets[2];  // the sheets the creep counts, and this sheet's index from the outside
+  // The heights MakeCellTransform flips the page within: the page's own
+  // paper and the sheet.
+  float flipHeight, cellHeight;
+  WORD page;
+};
+// The page's transform into its half of the sheet: the half is laid out
+// on the sheet turned a quarter and turned back.
+PageTransform BookletPageTransform(const BookletPlacement& placement);
 
 // Writes the transform through EmitPageCtm unless the valid flag is set and
 // the kept transform is the same, all 24 bytes.

@@ -320,7 +320,15 @@ int DrawFaceBorders(RenderContext& context) {
   pages.CellBorderActive = 1;
   PageTransform whole{};
   int result = LayoutForWholeFace(&context, whole);
-  if (result == 0) result = ApplyPageTransform(&context, whole);
+  // A booklet with several pages to a half places the borders with the
+  // half at replay, as it places the pages.
+  if (result == 0 && pages.Layout.rotatedBooklet) {
+    pages.PageStoreState |= kStoreCellBorderTransform;
+    result = SetPageTransform(&context, whole);
+    pages.PageStoreState &= ~kStoreCellBorderTransform;
+  } else if (result == 0) {
+    result = ApplyPageTransform(&context, whole);
+  }
   result |= DrawCellBorders(&context, pages.CellIndex);
   pages.CellBorderActive = 0;
   return result;

@@ -53,7 +53,7 @@ int CopyStoredRun(RenderContext& context, PageStore& store) {
   return 0;
 }
 
-int ReplayTransformMarker(RenderContext& context, PageStore& store, const PageMarkerHeader& header,
+int ReplayTransformMarker(RenderContext& context, PageStore& store, const PageMarkerHeader& header, bool recompute,
                           const PageTransform* placement) {
   TransformPayload payload{};
   if (header.length != sizeof payload ||
@@ -61,6 +61,9 @@ int ReplayTransformMarker(RenderContext& context, PageStore& store, const PageMa
     return -1;
   PageTransform matrix = payload.matrix;
   if (placement) MultiplyTransform(matrix, payload.matrix, *placement);
+  const LayoutState& layout = context.job.pages.Layout;
+  if (recompute && placement && layout.rotatedBooklet)
+    matrix = RotatedBookletTransform(layout, payload.layout, payload.landscape, payload.flags[1] != 0, matrix);
   return ApplyPageTransform(&context, matrix);
 }
 
@@ -73,7 +76,8 @@ int ReplayMarker(RenderContext& context, PageStore& store, const PageMarkerHeade
       if (header.length != 0) return -1;
       return (flags & kReplayPageEnd) ? OutByte(&context, pclxl::kEndPage) : 0;
     case kMarkerSection: return header.length == 0 ? 0 : -1;
-    case kMarkerTransform: return ReplayTransformMarker(context, store, header, placement);
+    case kMarkerTransform:
+      return ReplayTransformMarker(context, store, header, (flags & kReplayRecompute) != 0, placement);
     case kMarkerClip:
       if (header.length != 0) return -1;
       return (flags & kReplayClips) ? OutByte(&context, pclxl::kSetClipToPage) : 0;

@@ -86,6 +86,36 @@ int InkedColumnRuns(const qvtest::RgbPicture& picture, uint32_t top, uint32_t bo
   return runs;
 }
 
+// Text lines of an upright or upside-down page: the runs of inked rows in
+// the rectangle x0..x1, y0..y1.
+int InkedRowRuns(const qvtest::RgbPicture& picture, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1) {
+  int runs = 0;
+  bool inked = false;
+  for (uint32_t y = y0; y < y1; ++y) {
+    bool any = false;
+    for (uint32_t x = x0; x < x1 && !any; ++x) any = picture.Pixel(x, y)[0] < 128;
+    if (any && !inked) ++runs;
+    inked = any;
+  }
+  return runs;
+}
+
+struct InkBox {
+  bool inked = false;
+  uint32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The dark pixels' bounding box in the band of rows top..bottom.
+InkBox InkBoxOf(const qvtest::RgbPicture& picture, uint32_t top, uint32_t bottom) {
+  InkBox box{false, picture.width, bottom, 0, top};
+  for (uint32_t y = top; y < bottom; ++y)
+    for (uint32_t x = 0; x < picture.width; ++x) {
+      if (picture.Pixel(x, y)[0] >= 128) continue;
+      box = {true, std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+    }
+  return box;
+}
+
 // Every file below the folder, as paths relative to it.
 std::set<std::string> FilesBelow(const std::string& folder) {
   std::set<std::string> files;
@@ -137,16 +167,17 @@ class BookletPosterTest : public testing::Test {
   }
 
   // The page numbers of each side's halves as rendered: the spread reads
-  // with the sheet turned a quarter clockwise, so the left page lies in
-  // the face's lower half.
+  // with the sheet turned a quarter back, the left page in the upper half;
+  // the back of a sheet is turned a half, its left page in the lower half.
   std::vector<std::pair<int, int>> RenderedSides(const std::string& job) const {
     const qvtest::InterpreterRun rendered = qvtest::RenderJob(Path(job), Path(job + ".pages"), 100);
     EXPECT_TRUE(rendered.Succeeded()) << rendered.messages;
     std::vector<std::pair<int, int>> sides;
     for (const std::string& page : rendered.pages) {
       const qvtest::RgbPicture side = qvtest::ReadPng(page);
-      sides.emplace_back(InkedColumnRuns(side, side.height / 2, side.height),
-                         InkedColumnRuns(side, 0, side.height / 2));
+      const int upper = InkedColumnRuns(side, 0, side.height / 2);
+      const int lower = InkedColumnRuns(side, side.height / 2, side.height);
+      sides.push_back(sides.size() % 2 == 0 ? std::pair{upper, lower} : std::pair{lower, upper});
     }
     return sides;
   }
@@ -162,6 +193,93 @@ TEST_F(BookletPosterTest, ABookletOfFivePagesFillsTwoSheetsInFoldingOrder) {
   EXPECT_EQ(CountOperator(decoded, "EndPage"), 4u);
   QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
   EXPECT_THAT(RenderedSides("b5.pxl"), ElementsAre(std::pair{0, 1}, std::pair{2, 0}, std::pair{0, 3}, std::pair{4, 5}));
+}
+
+// The lines 1 to 6000 fill 93 pages: 24 sheets, whose halves past page 93
+// stay empty and whose page 93 holds only the last few lines. A page's top
+// points to the sheet's right edge on a front and to its left edge on a
+// back, so its short lines of digits hug the half's top edge on a front
+// and its bottom edge on a back; page 93's lines start at that edge too.
+TEST_F(BookletPosterTest, ABookletOfTheNinetyThreePageDocumentPutsEveryPageOnItsHalfTurnedWithItsSide) {
+  std::string lines;
+  for (int line = 1; line <= 6000; ++line) lines += std::to_string(line) + "\n";
+  const std::string decoded = PrintAndDecode({"PageLayout=Booklet"}, Text("doc93.txt", lines), "b93.pxl");
+  EXPECT_EQ(CountOperator(decoded, "BeginPage"), 48u);
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  const qvtest::InterpreterRun rendered = qvtest::RenderJob(Path("b93.pxl"), Path("b93.pages"), 50);
+  ASSERT_TRUE(rendered.Succeeded()) << rendered.messages;
+  ASSERT_EQ(rendered.pages.size(), 48u);
+  constexpr int kHalves = 96, kPages = 93;
+  for (int side = 0; side < 48; ++side) {
+    const qvtest::RgbPicture picture = qvtest::ReadPng(rendered.pages[side]);
+    const int sheet = side / 2;
+    const bool back = side % 2 == 1;
+    // Pages from 1: the spread's left and right page of the side.
+    const int left = back ? 2 * sheet + 2 : kHalves - 2 * sheet;
+    const int right = back ? kHalves - 2 * sheet - 1 : 2 * sheet + 1;
+    const uint32_t h = picture.height, w = picture.width;
+    for (const auto& [page, upper] : {std::pair{left, !back}, std::pair{right, back}}) {
+      const uint32_t top = upper ? 0 : h / 2, bottom = upper ? h / 2 : h;
+      const InkBox ink = InkBoxOf(picture, top, bottom);
+      const std::string where = "side " + std::to_string(side + 1) + ", page " + std::to_string(page);
+      if (page > kPages) {
+        EXPECT_FALSE(ink.inked) << where << " is an empty half";
+        continue;
+      }
+      ASSERT_TRUE(ink.inked) << where;
+      const uint32_t halfHeight = bottom - top;
+      if (back) {
+        EXPECT_GT(ink.top, top + halfHeight / 2) << where << ": the lines hug the half's bottom edge";
+        EXPECT_LT(ink.left, w / 5) << where << ": the page's top at the left edge";
+      } else {
+        EXPECT_LT(ink.bottom, top + halfHeight / 2) << where << ": the lines hug the half's top edge";
+        EXPECT_GT(ink.right, w - w / 5) << where << ": the page's top at the right edge";
+      }
+      const uint32_t across = ink.right - ink.left;
+      if (page == kPages) {
+        EXPECT_LT(across, w / 3) << where << " holds the last few lines";
+      } else {
+        EXPECT_GT(across, w / 2) << where << " is a full page";
+      }
+    }
+  }
+}
+
+// Two pages to a half: eight pages on one sheet, four a side. The halves
+// hold the pages 7 and 8 above 1 and 2 on the front, upside down so that
+// they read from the right, and 5 and 6 above 3 and 4 on the turned back,
+// upright; the lines of a page are runs of inked rows.
+TEST_F(BookletPosterTest, ABookletWithTwoPagesToAHalfPutsFourPagesOnEachSide) {
+  const std::string decoded = PrintAndDecode({"PageLayout=Booklet", "MultipleUp=2Up"}, NumberedPages(8), "b2up.pxl");
+  EXPECT_EQ(CountOperator(decoded, "BeginPage"), 2u);
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  const qvtest::InterpreterRun rendered = qvtest::RenderJob(Path("b2up.pxl"), Path("b2up.pages"), 200);
+  ASSERT_TRUE(rendered.Succeeded()) << rendered.messages;
+  ASSERT_EQ(rendered.pages.size(), 2u);
+  std::vector<std::vector<int>> quarters;
+  for (const std::string& page : rendered.pages) {
+    const qvtest::RgbPicture side = qvtest::ReadPng(page);
+    const uint32_t w = side.width, h = side.height;
+    quarters.push_back({InkedRowRuns(side, 0, w / 2, 0, h / 2), InkedRowRuns(side, w / 2, w, 0, h / 2),
+                        InkedRowRuns(side, 0, w / 2, h / 2, h), InkedRowRuns(side, w / 2, w, h / 2, h)});
+  }
+  EXPECT_THAT(quarters, ElementsAre(ElementsAre(8, 7, 2, 1), ElementsAre(5, 6, 3, 4)));
+
+  // With page borders, each half's cells are framed where they land: a
+  // border runs along the fold, where no page draws.
+  PrintAndDecode({"PageLayout=Booklet", "MultipleUp=2Up", "PageBorder=On"}, NumberedPages(8), "b2border.pxl");
+  const qvtest::InterpreterRun framed = qvtest::RenderJob(Path("b2border.pxl"), Path("b2border.pages"), 100);
+  ASSERT_TRUE(framed.Succeeded()) << framed.messages;
+  ASSERT_EQ(framed.pages.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const qvtest::RgbPicture plain = qvtest::ReadPng(rendered.pages[i]), bordered = qvtest::ReadPng(framed.pages[i]);
+    const auto fold = [](const qvtest::RgbPicture& side) {
+      return qvtest::HasInk(side, side.width / 10, side.height / 2 - side.height / 100, side.width / 4,
+                            side.height / 2 + side.height / 100);
+    };
+    EXPECT_FALSE(fold(plain)) << "side " << i + 1;
+    EXPECT_TRUE(fold(bordered)) << "side " << i + 1;
+  }
 }
 
 // Subsets of two sheets: pages 1 to 8, 9 to 16 and 17 to 20, each folded on

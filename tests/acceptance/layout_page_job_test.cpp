@@ -49,13 +49,15 @@ class LayoutPageJob : public qvtest::SheetFixture {
     return decoded.out;
   }
   // How much further apart the two pages of the outer sheet's spreads lie
-  // than those of the inner sheet's, in the job's 600ths of an inch.
+  // than those of the inner sheet's, in the job's 600ths of an inch. A
+  // back side is turned a half, so its origins are the pages' other
+  // corners, each cut to a whole pixel on its own.
   static int OuterSpreadWider(const std::vector<int>& origins) {
     EXPECT_EQ(origins.size(), 8u);
     if (origins.size() != 8) return 0;
     const auto spread = [&](size_t face) { return std::abs(origins[2 * face] - origins[2 * face + 1]); };
-    EXPECT_EQ(spread(0), spread(1));
-    EXPECT_EQ(spread(2), spread(3));
+    EXPECT_NEAR(spread(0), spread(1), 1);
+    EXPECT_NEAR(spread(2), spread(3), 1);
     return spread(0) - spread(2);
   }
 };

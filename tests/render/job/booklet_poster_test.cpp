@@ -59,42 +59,116 @@ PlacedCorners Place(const Qvpf::PageTransform& t, float width, float height) {
   return placed;
 }
 
-// The left page of a spread fills the face's lower half, the right page
-// its upper half, both inside the printable frame; an outer sheet's page
-// keeps further from the fold than an inner one's by the creep.
-TEST(BookletPlacement, PagesFillTheirHalfAndCreepKeepsOuterSheetsFromTheFold) {
+// An A4 page of the face's printable size.
+Qvpf::LayoutPaper A4Page() { return {0, 2100, 2970, 2016, 2886, 42, 42, 42, 42, 42, 42, {}}; }
+
+constexpr float kPixels = 600 / 254.f;
+constexpr float kFrameTop = 42 * kPixels, kFrameBottom = (42 + 2886) * kPixels, kFold = (kFrameTop + kFrameBottom) / 2;
+
+// The page's top points to the sheet's right edge on a front and to its
+// left edge on a back, whose halves change places: the spread's left page
+// is the front's upper half and the back's lower half. Pages lean to the
+// fold: the right page of a left-bound spread is an even page from 0 and
+// the left page an odd one.
+TEST(BookletPlacement, PagesFillTheirHalfLeaningToTheFoldAndBacksTurnAHalf) {
+  const struct {
+    bool back;
+    int position;
+    WORD page;
+    float top, bottom;
+  } cases[] = {
+      {false, 0, 1, -1, kFold}, {false, 1, 0, kFold, -1},     {true, 0, 3, kFold, -1},
+      {true, 1, 2, -1, kFold},  {false, 0, 0, kFrameTop, -1}, {true, 1, 1, kFrameTop, -1},
+  };
+  const Qvpf::LayoutState layout = A4Booklet();
+  for (const auto& c : cases) {
+    Qvpf::BookletPlacement placement{};
+    ASSERT_EQ(Qvpf::ComputePagePlacement(placement, layout, A4Page(), 0, c.position, c.back, c.page, 0, 0), 0);
+    const Qvpf::PageTransform t = Qvpf::BookletPageTransform(placement);
+    const PlacedCorners placed = Place(t, 2016 * kPixels, 2886 * kPixels);
+    const std::string name = std::string(c.back ? "back" : "front") + " position " + std::to_string(c.position);
+    EXPECT_EQ(t.b > 0, !c.back) << name << ": the page's top to the right on a front only";
+    EXPECT_NEAR(placed.left, 42 * kPixels, 0.5f) << name;
+    EXPECT_NEAR(placed.right, (42 + 2016) * kPixels, 0.5f) << name;
+    const bool upper = placed.bottom <= kFold + 0.5f;
+    EXPECT_EQ(upper, (c.position == 0) != c.back) << name;
+    EXPECT_GE(placed.top, kFrameTop - 0.5f) << name;
+    EXPECT_LE(placed.bottom, kFrameBottom + 0.5f) << name;
+    if (c.top >= 0) EXPECT_NEAR(placed.top, c.top, 0.5f) << name;
+    if (c.bottom >= 0) EXPECT_NEAR(placed.bottom, c.bottom, 0.5f) << name;
+  }
+}
+
+// With creep, an outer sheet's page keeps one sheet's creep (half a
+// millimetre) further from the fold than the next sheet's, and the pages
+// keep their size; a creep that eats the half, or a
+// third position, is refused.
+TEST(BookletPlacement, CreepKeepsOuterSheetsFromTheFold) {
   Qvpf::LayoutState layout = A4Booklet();
   layout.creepOn = 1;
-  layout.creepSize = 50;  // half a millimetre a sheet
-  Qvpf::LayoutPaper page{};
-  page.printableWidth = 2016;
-  page.printableHeight = 2886;
-  const float frameTop = 42 * 600 / 254.f, frameBottom = (42 + 2886) * 600 / 254.f;
-  const float fold = (frameTop + frameBottom) / 2, creepPixels = 5 * 600 / 254.f;
-  float gaps[2] = {};
+  layout.creepSize = 50;
+  float gaps[2] = {}, sizes[2] = {};
   for (int index = 0; index < 2; ++index) {
-    for (int position = 0; position < 2; ++position) {
-      Qvpf::BookletPlacement placement{};
-      ASSERT_EQ(Qvpf::ComputePagePlacement(placement, layout, page, position, 0, 1, index), 0);
-      const PlacedCorners c = Place(Qvpf::BookletPageTransform(placement), placement.pageWidth, placement.pageHeight);
-      EXPECT_GE(c.left, 42 * 600 / 254.f - 0.5f);
-      EXPECT_LE(c.right, (42 + 2016) * 600 / 254.f + 0.5f);
-      if (position == 0) {
-        EXPECT_GE(c.top, fold) << "the left page lies below the fold";
-        EXPECT_LE(c.bottom, frameBottom + 0.5f);
-      } else {
-        EXPECT_LE(c.bottom, fold) << "the right page lies above the fold";
-        EXPECT_GE(c.top, frameTop - 0.5f);
-      }
-      if (position == 0) gaps[index] = placement.foldGap;
-    }
+    Qvpf::BookletPlacement placement{};
+    ASSERT_EQ(Qvpf::ComputePagePlacement(placement, layout, A4Page(), 0, 1, false, 0, 1, index), 0);
+    const PlacedCorners placed = Place(Qvpf::BookletPageTransform(placement), 2016 * kPixels, 2886 * kPixels);
+    gaps[index] = placed.top - kFold;
+    sizes[index] = placed.bottom - placed.top;
   }
-  EXPECT_NEAR(gaps[0] - gaps[1], creepPixels, 0.01f) << "the outer sheet keeps one sheet's creep more";
+  EXPECT_NEAR(gaps[0] - gaps[1], 5 * kPixels, 0.05f);
+  EXPECT_NEAR(gaps[1], 0, 0.05f) << "the innermost sheet lies at the fold";
+  EXPECT_NEAR(sizes[0], sizes[1], 0.05f);
   Qvpf::BookletPlacement refused{};
   layout.creepSize = 60000;
-  Qvpf::LayoutPaper same = page;
-  EXPECT_EQ(Qvpf::ComputePagePlacement(refused, layout, same, 0, 0, 1, 0), -1) << "a creep that eats the half";
-  EXPECT_EQ(Qvpf::ComputePagePlacement(refused, A4Booklet(), same, 2, 0, 1, 0), -1) << "no third position";
+  EXPECT_EQ(Qvpf::ComputePagePlacement(refused, layout, A4Page(), 0, 0, false, 0, 1, 0), -1)
+      << "a creep that eats the half";
+  EXPECT_EQ(Qvpf::ComputePagePlacement(refused, A4Booklet(), A4Page(), 0, 2, false, 0, 1, 0), -1)
+      << "no third position";
+  EXPECT_EQ(Qvpf::ComputePagePlacement(refused, A4Booklet(), A4Page(), 0, 0, false, 0, 1, 2), -1) << "past the sheets";
+}
+
+// Two pages to a half in the regular order: a page's cell on the half's
+// upright page, placed with the half, fills one quarter of the sheet's
+// printable frame; the front's pages lie upside down, so the first of a
+// half is on the right, and the turned back's upright, the first on the
+// left.
+TEST(BookletPlacement, TwoPagesToAHalfFillTheHalfSideBySide) {
+  Qvpf::LayoutState layout = A4Booklet();
+  layout.paper = A4Page();
+  layout.booklet = layout.rotatedBooklet = 1;
+  layout.cellsPerFace = 2;
+  layout.columns = 1;
+  layout.rows = 2;
+  layout.oddNup = layout.rotateCells = 1;
+  layout.zoomPercent = 100;
+  layout.cellOrder = 3;
+  layout.bindingEdge = 1;
+  constexpr float kLeft = 42 * kPixels, kRight = (42 + 2016) * kPixels, kMiddle = (kLeft + kRight) / 2;
+  const struct {
+    bool back;
+    int position, cell;
+    float left, top;
+  } cases[] = {
+      {false, 0, 0, kMiddle, kFrameTop}, {false, 0, 1, kLeft, kFrameTop},  {false, 1, 0, kMiddle, kFold},
+      {true, 0, 0, kLeft, kFold},        {true, 1, 1, kMiddle, kFrameTop},
+  };
+  for (const auto& c : cases) {
+    Qvpf::PageTransform cell{};
+    ASSERT_EQ(Qvpf::LayoutForSheet(layout, cell, c.cell, 0), 0);
+    Qvpf::BookletPlacement placement{};
+    ASSERT_EQ(Qvpf::ComputePagePlacement(placement, layout, A4Page(), 0, c.position, c.back, 0, 0, 0), 0);
+    Qvpf::PageTransform composed{};
+    Qvpf::MultiplyTransform(composed, cell, Qvpf::BookletPageTransform(placement));
+    const Qvpf::PageTransform t = Qvpf::RotatedBookletTransform(layout, A4Page(), 0, false, composed);
+    const PlacedCorners placed = Place(t, 2016 * kPixels, 2886 * kPixels);
+    const std::string name = std::string(c.back ? "back" : "front") + " position " + std::to_string(c.position) +
+                             " cell " + std::to_string(c.cell);
+    EXPECT_EQ(t.a > 0, c.back) << name;
+    EXPECT_NEAR(placed.left, c.left, 0.5f) << name;
+    EXPECT_NEAR(placed.right, c.left + (kRight - kLeft) / 2, 0.5f) << name;
+    EXPECT_NEAR(placed.top, c.top, 0.5f) << name;
+    EXPECT_NEAR(placed.bottom, c.top + (kFrameBottom - kFrameTop) / 2, 0.5f) << name;
+  }
 }
 
 // A run whose pages cannot be read fails the whole booklet, where the
