@@ -188,25 +188,24 @@ bool JobInError(const std::u16string& printer, DWORD id) {
          (reinterpret_cast<const JOB_INFO_1W*>(buffer.data())->Status & JOB_STATUS_ERROR);
 }
 
-// The job's bytes, whole or not at all: written beside the file, then renamed over it.
-bool WriteOutput(const std::string& path, const std::vector<BYTE>& bytes, std::string& error) {
+std::string NoFinishedJob(DWORD job) { return "the spooler holds no finished job " + std::to_string(job); }
+
+// The job's bytes, whole or not at all: copied beside the file, then renamed
+// over it. Their count in *size; false with the reason in `error`.
+bool WriteOutput(const std::u16string& printer, DWORD job, const std::string& path, unsigned long long* size,
+                 std::string& error) {
   const std::string partial = path + ".part";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(partial, ignored);
-      error = "cannot be written";
-      return false;
-    }
-  }
   std::error_code code;
-  std::filesystem::rename(partial, path, code);
-  if (!code) return true;
+  const DWORD copied = qvtest::CopyJobBytes(printer, job, partial, size);
+  if (copied == ERROR_SUCCESS) {
+    std::filesystem::rename(partial, path, code);
+    if (!code) return true;
+    error = path + " cannot be written: " + code.message() + "; the job stays with the spooler";
+  } else {
+    error = copied == ERROR_INVALID_PARAMETER ? NoFinishedJob(job)
+                                              : path + " cannot be written; the job stays with the spooler";
+  }
   std::filesystem::remove(partial, code);
-  error = "cannot be written: " + code.message();
   return false;
 }
 
@@ -246,20 +245,22 @@ int PrintJob(const PrintRequest& request, const PrintSteps& steps, Documents& do
     return 1;
   }
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-  const std::optional<std::vector<BYTE>> bytes = qvtest::ReadJobBytes(request.printer, job.id);
-  if (!bytes) {
-    err << "qvhost: print: the spooler holds no finished job " << job.id << "\n";
-    return 1;
-  }
-  out << "job " << job.id << ": " << job.pages << (job.pages == 1 ? " page, " : " pages, ") << bytes->size()
-      << " bytes in " << std::fixed << std::setprecision(2) << took.count() << " s";
+  unsigned long long size = 0;
   std::string error;
-  if (!request.output.empty() && !WriteOutput(request.output, *bytes, error)) {
-    out << "\n";
-    err << "qvhost: print: " << request.output << " " << error << "; the job stays with the spooler\n";
+  if (request.output.empty()) {
+    const std::optional<std::vector<BYTE>> bytes = qvtest::ReadJobBytes(request.printer, job.id);
+    if (bytes) size = bytes->size();
+    if (!bytes) error = NoFinishedJob(job.id);
+  } else {
+    WriteOutput(request.printer, job.id, request.output, &size, error);
+  }
+  if (!error.empty()) {
+    err << "qvhost: print: " << error << "\n";
     return 1;
   }
-  out << (request.output.empty() ? "" : ", written to " + request.output) << "\n";
+  out << "job " << job.id << ": " << job.pages << (job.pages == 1 ? " page, " : " pages, ") << size << " bytes in "
+      << std::fixed << std::setprecision(2) << took.count() << " s"
+      << (request.output.empty() ? "" : ", written to " + request.output) << "\n";
   return 0;
 }
 

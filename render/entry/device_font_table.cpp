@@ -1,6 +1,7 @@
 #include "render/entry/device_font_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
@@ -198,6 +199,27 @@ WCHAR WideOf(UINT codePage, const char* bytes, int count) {
   return MultiByteToWideChar(codePage, 0, bytes, count, wide, 2) > 0 ? wide[0] : WCHAR(0);
 }
 
+// The characters of one code page's single bytes, each asked of the code
+// page once: a font's kerning pairs name the same few hundred bytes
+// thousands of times.
+class ByteCharacters {
+ public:
+  explicit ByteCharacters(UINT codePage) : codePage_(codePage) {}
+  WCHAR Of(BYTE byte) {
+    if (!known_[byte]) {
+      const char narrow = static_cast<char>(byte);
+      wide_[byte] = WideOf(codePage_, &narrow, 1);
+      known_[byte] = true;
+    }
+    return wide_[byte];
+  }
+
+ private:
+  UINT codePage_;
+  std::array<WCHAR, 256> wide_{};
+  std::array<bool, 256> known_{};
+};
+
 std::u16string NarrowToWide(const char* text) {
   std::u16string wide(std::strlen(text), 0);
   const int n =
@@ -326,15 +348,14 @@ const DeviceFontNameRow* DeviceFontNameTable() {
 }
 
 DWORD ConvertKerningPairs(FD_KERNINGPAIR* pairs, const BYTE* record, const FontRecordMetrics& m) {
-  const UINT codePage = CodePageOfCharSet(m.charSet);
+  ByteCharacters characters(CodePageOfCharSet(m.charSet));
   DWORD written = 0;
   if (m.pairKernTable) {
     RecordView v(record, m.pairKernTable + 2 + DWORD{m.kernPairCount} * kKernPairSize);
     for (DWORD i = 0; i < m.kernPairCount; ++i) {
       const DWORD at = m.pairKernTable + 2 + i * kKernPairSize;
-      const char first = static_cast<char>(v.At(at, 1)), second = static_cast<char>(v.At(at + 1, 1));
-      pairs[written++] = {WideOf(codePage, &first, 1), WideOf(codePage, &second, 1),
-                          static_cast<FWORD>(v.At(at + 2, 2))};
+      pairs[written++] = {characters.Of(static_cast<BYTE>(v.At(at, 1))),
+                          characters.Of(static_cast<BYTE>(v.At(at + 1, 1))), static_cast<FWORD>(v.At(at + 2, 2))};
     }
   }
   pairs[written++] = FD_KERNINGPAIR{};

@@ -285,7 +285,8 @@ TEST_F(ColorProcessingTest, ColorModuleLearnsThenConvertsThePicture) {
   unsetenv("QV_TZO_STUB_LOG");
   ASSERT_EQ(printed.exit_code, 0) << printed.err;
   EXPECT_EQ(FileText(log),
-            "Load\nBegin 1\nCreateParam 200x160\nEnd\nColorConvert 200x160\nDeleteParam\nDeleteParam\nFree\n");
+            "Load\nBegin 1\nCreateParam 200x128\nCreateParam 200x32\nEnd\nColorConvert 200x128\nColorConvert "
+            "200x32\nDeleteParam\nDeleteParam\nFree\n");
   const std::vector<std::string> colours = PrintedPatches(1);
   ASSERT_EQ(colours.size(), 1u);
   EXPECT_EQ(colours[0], "#37E1C3");
@@ -296,8 +297,9 @@ TEST_F(ColorProcessingTest, ColorModuleLearnsThenConvertsThePicture) {
   unsetenv("QV_TZO_STUB_LOG");
   ASSERT_EQ(tall.exit_code, 0) << tall.err;
   EXPECT_EQ(FileText(log),
-            "Load\nBegin 1\nCreateParam 200x256\nCreateParam 200x224\nEnd\nColorConvert 200x256\nColorConvert "
-            "200x224\nDeleteParam\nDeleteParam\nFree\n");
+            "Load\nBegin 1\nCreateParam 200x128\nCreateParam 200x128\nCreateParam 200x128\nCreateParam 200x96\nEnd\n"
+            "ColorConvert 200x128\nColorConvert 200x128\nColorConvert 200x128\nColorConvert 200x96\nDeleteParam\n"
+            "DeleteParam\nFree\n");
   // Off, the module is not loaded and the picture prints as it is.
   std::filesystem::remove(log);
   setenv("QV_TZO_STUB_LOG", log.c_str(), 1);

@@ -192,9 +192,10 @@ std::string WriteFile(const std::string& folder, const std::string& name, const 
   return path;
 }
 
-// A bitmap 1 pixel wide and 600 high, the rows of each 256-row band in a
-// colour of their own (red, green, blue from the top), so that a band read
-// from the wrong place of the file, or drawn in the wrong order, shows.
+// A bitmap 1 pixel wide and 600 high, the rows of each 128-row band (the
+// bands the document is drawn in) in the colour after its upper neighbour's
+// (red, green, blue, red... from the top), so that a band read from the
+// wrong place of the file, or drawn in the wrong order, shows.
 std::vector<BYTE> MakeTallBmp(bool top_down) {
   constexpr COLORREF kBandColours[] = {kRed, kGreen, kBlue};
   constexpr LONG kRows = 600;
@@ -209,7 +210,7 @@ std::vector<BYTE> MakeTallBmp(bool top_down) {
   Put<WORD>(file, 28, 24);
   for (LONG y = 0; y < kRows; ++y) {
     const size_t at = 54 + 4 * size_t(top_down ? y : kRows - 1 - y);
-    Put<DWORD>(file, at, Bgr(kBandColours[y / 256]));
+    Put<DWORD>(file, at, Bgr(kBandColours[y / 128 % 3]));
   }
   return file;
 }
@@ -233,7 +234,7 @@ TEST_F(PicturePage, BitmapFilesReadBandByBandPrintTheSamePixels) {
     ASSERT_TRUE(document) << error;
     ASSERT_TRUE(document->DrawPage(tall.dc(), 0));
     for (const auto& [y, colour] :
-         {std::pair{10, kRed}, {250, kRed}, {260, kGreen}, {500, kGreen}, {520, kBlue}, {590, kBlue}})
+         {std::pair{10, kRed}, {127, kRed}, {128, kGreen}, {260, kBlue}, {390, kRed}, {520, kGreen}, {590, kGreen}})
       EXPECT_EQ(GetPixel(tall.dc(), 49, y), colour) << (top_down ? "top-down" : "bottom-up") << " row " << y;
   }
 }

@@ -79,6 +79,11 @@ void Reset();
 // nullopt for a job still being written, aborted, left unended by a writer
 // that died, of another printer, or never started.
 std::optional<std::vector<unsigned char>> ReadJobBytes(const std::u16string& printer, DWORD job_id);
+// The same bytes copied into the file at `path` (a POSIX path, made or
+// emptied) without holding them in memory, their count in *size:
+// ERROR_SUCCESS, ERROR_INVALID_PARAMETER when ReadJobBytes would give
+// nullopt, or the error of writing the file.
+DWORD CopyJobBytes(const std::u16string& printer, DWORD job_id, const std::string& path, unsigned long long* size);
 
 }  // namespace qvtest
 

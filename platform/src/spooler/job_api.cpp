@@ -286,13 +286,28 @@ BOOL EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYT
 
 namespace qvtest {
 
-std::optional<std::vector<BYTE>> ReadJobBytes(const std::u16string& printer, DWORD job_id) {
+namespace {
+
+// The spool folder when it keeps the job, of that printer.
+std::optional<std::string> FolderOfJob(const std::u16string& printer, DWORD job_id) {
   DWORD error = ERROR_SUCCESS;
-  const auto folder = qvplat::SpoolFolder(false, &error);
+  auto folder = qvplat::SpoolFolder(false, &error);
   JobRecord job;
   if (!folder || qvplat::FindJob(*folder, job_id, job) != ERROR_SUCCESS || !qvplat::EqualsNoCase(job.printer, printer))
     return std::nullopt;
-  return qvplat::ReadEndedJobBytes(*folder, job_id);
+  return folder;
+}
+
+}  // namespace
+
+std::optional<std::vector<BYTE>> ReadJobBytes(const std::u16string& printer, DWORD job_id) {
+  const auto folder = FolderOfJob(printer, job_id);
+  return folder ? qvplat::ReadEndedJobBytes(*folder, job_id) : std::nullopt;
+}
+
+DWORD CopyJobBytes(const std::u16string& printer, DWORD job_id, const std::string& path, unsigned long long* size) {
+  const auto folder = FolderOfJob(printer, job_id);
+  return folder ? qvplat::CopyEndedJobBytes(*folder, job_id, path, size) : DWORD(ERROR_INVALID_PARAMETER);
 }
 
 }  // namespace qvtest

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,10 +155,37 @@ DWORD FindJob(const std::string& folder, DWORD id, JobRecord& job) {
   return ERROR_INVALID_PARAMETER;
 }
 
-std::optional<std::vector<BYTE>> ReadEndedJobBytes(const std::string& folder, DWORD id) {
+namespace {
+
+bool IsEndedJob(const std::string& folder, DWORD id) {
   JobRecord job;
-  if (FindJob(folder, id, job) != ERROR_SUCCESS || !(job.status & JOB_STATUS_PRINTED)) return std::nullopt;
+  return FindJob(folder, id, job) == ERROR_SUCCESS && (job.status & JOB_STATUS_PRINTED);
+}
+
+}  // namespace
+
+std::optional<std::vector<BYTE>> ReadEndedJobBytes(const std::string& folder, DWORD id) {
+  if (!IsEndedJob(folder, id)) return std::nullopt;
   return ReadRegularFile(FilesOfJob(folder, id).ended, std::numeric_limits<off_t>::max());
+}
+
+DWORD CopyEndedJobBytes(const std::string& folder, DWORD id, const std::string& path, unsigned long long* size) {
+  if (!IsEndedJob(folder, id)) return ERROR_INVALID_PARAMETER;
+  const UniqueDescriptor from(open(FilesOfJob(folder, id).ended.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  struct stat st;
+  if (!from.valid() || fstat(from.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ERROR_INVALID_PARAMETER;
+  const UniqueDescriptor to(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!to.valid()) return ErrorFromErrno(errno, path);
+  // The kernel moves the bytes from file to file: a job of many megabytes
+  // needs no buffer of its size in this process.
+  for (off_t left = st.st_size; left > 0;) {
+    const ssize_t sent = sendfile(to.get(), from.get(), nullptr, static_cast<size_t>(left));
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return sent < 0 ? ErrorFromErrno(errno, path) : ERROR_WRITE_FAULT;
+    left -= sent;
+  }
+  if (size) *size = static_cast<unsigned long long>(st.st_size);
+  return ERROR_SUCCESS;
 }
 
 }  // namespace qvplat

@@ -41,4 +41,9 @@ DWORD FindJob(const std::string& folder, DWORD id, JobRecord& job);
 // The bytes of an ended job; nullopt for any other.
 std::optional<std::vector<BYTE>> ReadEndedJobBytes(const std::string& folder, DWORD id);
 
+// The bytes of an ended job copied into the file at `path` (made or
+// emptied), their count in *size: ERROR_SUCCESS, ERROR_INVALID_PARAMETER
+// for any other job, or the error of writing the file.
+DWORD CopyEndedJobBytes(const std::string& folder, DWORD id, const std::string& path, unsigned long long* size);
+
 }  // namespace qvplat

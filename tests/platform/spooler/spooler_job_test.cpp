@@ -271,6 +271,35 @@ TEST_F(SpoolerJobs, JobsOfAPrinterCountTheirPlaces) {
   ClosePrinter(other);
 }
 
+// A job's bytes copied into a file are the bytes ReadJobBytes gives; a job
+// still written, one of another printer and a file that cannot be made are
+// refused, each with its own answer and without a file left behind.
+TEST_F(SpoolerJobs, EndedJobBytesAreCopiedIntoAFile) {
+  const DWORD ended = StartJob(printer_, u"copied");
+  ASSERT_NE(ended, 0u) << GetLastError();
+  const std::string body = "\x1b%-12345X@PJL\r\n" + std::string(300000, 'x') + "end";
+  ASSERT_TRUE(Write(printer_, body));
+  ASSERT_TRUE(EndDocPrinter(printer_)) << GetLastError();
+  const std::string copy = root_.path() + "/copy.pxl";
+  std::ofstream(copy) << "what was there before";
+  unsigned long long size = 0;
+  ASSERT_EQ(qvtest::CopyJobBytes(u"office", ended, copy, &size), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(size, body.size());
+  std::ifstream in(copy, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), body);
+
+  const DWORD running = StartJob(printer_, u"still written");
+  ASSERT_NE(running, 0u) << GetLastError();
+  ASSERT_TRUE(Write(printer_, "partial"));
+  const std::string refused = root_.path() + "/refused.pxl";
+  EXPECT_EQ(qvtest::CopyJobBytes(u"Office", running, refused, &size), DWORD(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(qvtest::CopyJobBytes(u"Lobby", ended, refused, &size), DWORD(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(std::filesystem::exists(refused));
+  EXPECT_EQ(qvtest::CopyJobBytes(u"Office", ended, root_.path() + "/no/such/folder/job.pxl", &size),
+            DWORD(ERROR_PATH_NOT_FOUND));
+  ASSERT_TRUE(EndDocPrinter(printer_));
+}
+
 TEST_F(SpoolerJobs, SpoolFolderIsTheUsersAlone) {
   const DWORD id = StartJob(printer_, u"doc");
   ASSERT_NE(id, 0u);
