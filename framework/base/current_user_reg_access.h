@@ -17,6 +17,8 @@ namespace Qvpf {
 class CCurrentUserRegAccess {
  public:
   explicit CCurrentUserRegAccess(std::u16string keyPath) : m_sKeyPath(std::move(keyPath)) {}
+  // Owners may hold a derived access through this class.
+  virtual ~CCurrentUserRegAccess() = default;
 
   // Writers create the key, with any missing parents, before writing.
   // REG_MULTI_SZ: each string and its NUL, then one more NUL (an empty list

@@ -115,6 +115,7 @@ bool CDXDSingleton::HoldsDescription(const CDeviceDescription_PlugIn* descriptio
 DWORD CDXDSingleton::ComputeSourceIdentity(const CDxdFileInfo& files, const std::u16string& cfgPath) {
   CMyHash identity;
   for (DWORD i = 0; i < files.GetFileCount(); ++i) identity.AddDword(HashSource(files.GetFile(i)));
+  for (const std::u16string& included : files.GetIncludedFiles()) identity.AddDword(HashSource(included));
   identity.AddDword(HashSource(cfgPath));
   return identity.GetValue();
 }

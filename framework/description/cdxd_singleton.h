@@ -35,7 +35,7 @@ class CDXDSingleton {
   virtual bool HoldsDescription(const CDeviceDescription_PlugIn* description);
 
   // A 32-bit identity of the description sources (the files in merge order,
-  // then the ".cfg" file) from directory facts only: each one's name,
+  // the files they include, then the ".cfg" file) from directory facts only: each one's name,
   // attributes, last-write time and size. A missing source counts as 0.
   virtual DWORD ComputeSourceIdentity(const CDxdFileInfo& files, const std::u16string& cfgPath);
 

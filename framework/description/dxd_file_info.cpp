@@ -14,6 +14,7 @@ namespace {
 
 constexpr DWORD kCacheLocationCount = 2;
 constexpr std::u16string_view kCacheExtension = u".dxdc";
+constexpr std::u16string_view kIncludedExtension = u".dxdi";
 
 // The merge order: one pass per group over the dependent files.
 constexpr std::u16string_view kMergeGroups[][2] = {
@@ -64,6 +65,8 @@ CDxdFileInfo::CDxdFileInfo(HANDLE printer) : m_hPrinter(printer) {
     for (const auto& group : kMergeGroups)
       for (const std::u16string_view path : dependents)
         if (InGroup(path, group)) m_Files.emplace_back(path);
+    for (const std::u16string_view path : dependents)
+      if (HasFileExtension(path, kIncludedExtension)) m_IncludedFiles.emplace_back(path);
     if (!m_Files.empty()) m_sFolder = FolderOf(m_Files.front());
   } catch (...) {
     throw std::invalid_argument("CDxdFileInfo");

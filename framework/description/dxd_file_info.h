@@ -21,6 +21,9 @@ class CDxdFileInfo {
   virtual DWORD GetFileCount() const;
   // The n-th file; empty when n is out of range.
   virtual std::u16string GetFile(DWORD n) const;
+  // The dependent files ending in ".dxdi", in the driver's order: the files
+  // the description files include, which a cache must stand for as well.
+  const std::vector<std::u16string>& GetIncludedFiles() const { return m_IncludedFiles; }
   virtual DWORD GetCacheLocationCount() const;
   // Location 0 is the description folder, location 1 the user's private
   // temporary folder. Empty when the location has no folder or is out of
@@ -37,6 +40,7 @@ class CDxdFileInfo {
 
  private:
   std::vector<std::u16string> m_Files;
+  std::vector<std::u16string> m_IncludedFiles;
   std::u16string m_sFolder;
   HANDLE m_hPrinter = nullptr;
 };

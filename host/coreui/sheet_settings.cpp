@@ -72,6 +72,14 @@ std::u16string SheetSettings::OptionName(const std::string& feature, const std::
 
 bool SheetSettings::IsSecret(const std::string& feature) { return IsSecretSetting(manager_, feature); }
 
+bool SheetSettings::StoresValue(const std::string& feature) {
+  const std::vector<std::string> features = Features();
+  if (std::find(features.begin(), features.end(), feature) == features.end()) return false;
+  std::vector<std::string> types;
+  return FAILED(manager_.GetFeatureAttributeList(feature, "*OEMDataType:", types)) || types.empty() ||
+         types.front() != "NODATA";
+}
+
 std::vector<std::string> SheetSettings::Features() {
   std::vector<std::string> features;
   manager_.GetFeatureKeywords(features);

@@ -46,6 +46,10 @@ class SheetSettings {
   std::u16string OptionName(const std::string& feature, const std::string& option);
   // Passwords and values marked for protection, never shown.
   bool IsSecret(const std::string& feature);
+  // Whether the description keeps a value for the feature: not for a name
+  // it does not define, nor for a button's feature of storage class
+  // "NODATA", which opens a dialog or runs a command.
+  bool StoresValue(const std::string& feature);
   // Every feature of the description.
   std::vector<std::string> Features();
   // The options of a feature in the description's order.

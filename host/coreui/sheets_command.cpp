@@ -214,7 +214,7 @@ DWORD StoredKind(HANDLE printer, const SheetsRequest& request) {
 void WriteStored(SheetSettings& settings, const std::vector<SheetControl>& controls, std::ostream& out) {
   std::set<std::string> written;
   for (const SheetControl& control : controls) {
-    if (!written.insert(control.feature).second) continue;
+    if (!settings.StoresValue(control.feature) || !written.insert(control.feature).second) continue;
     out << "stored " << control.feature << "="
         << (settings.IsSecret(control.feature) ? std::string("(hidden)") : settings.Current(control.feature)) << "\n";
   }

@@ -306,6 +306,29 @@ TEST_F(PageLayout, ThePosterAndBookletDialogNamesTheLimitAndTheTrim) {
   EXPECT_TRUE(Holds(out, "dump TXT_D061_TrimmingSize: text=\"10.0 mm are cut off.\"")) << out;
 }
 
+// Another unit only shows the lengths otherwise: a width or margin left alone
+// keeps its value, not the value its rounded text stands for, whether the
+// dialog closes with OK at once or after the box had the focus.
+TEST_F(PageLayout, TheDialogsUnitLeavesTheLengthsAsTheyWere) {
+  const std::vector<std::string> cases[] = {
+      {},
+      {"--click", "SPN_D061_TrimWidth", "--click", "SPN_D061_CreepMarginSize", "--click", "SPN_D061_TrimWidth"},
+  };
+  for (const std::vector<std::string>& more : cases) {
+    std::vector<std::string> steps = {"--page",  "Layout",         "--click", "BTN_T006_PosterBooklet",
+                                      "--click", "RBN_D061_Inches"};
+    steps.insert(steps.end(), more.begin(), more.end());
+    steps.insert(steps.end(), {"--ok", "--ok"});
+    const std::string out = Sheet(steps);
+    EXPECT_FALSE(Holds(out, "stored TrimWidth=")) << out;
+    EXPECT_FALSE(Holds(out, "stored CreepMarginSize=")) << out;
+    const qvtest::ProgramRun kept = Run({"options"});
+    EXPECT_TRUE(Holds(kept.out, "Units/Units: Millimeter *Inches Point\n")) << kept.out;
+    EXPECT_TRUE(Holds(kept.out, "TrimWidth/&Width after Trimming: *0\n")) << kept.out;
+    EXPECT_TRUE(Holds(kept.out, "CreepMarginSize/Creep Margin: *50\n")) << kept.out;
+  }
+}
+
 // A poster chosen in the poster and booklet dialog shows on the layout page,
 // and the preview follows it: colour Auto, portrait, 2 x 2 tiles.
 TEST_F(PageLayout, APosterChosenInItsDialogShowsInThePreview) {

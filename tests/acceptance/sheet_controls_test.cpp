@@ -82,10 +82,11 @@ TEST_F(SheetControls, ALengthIsTypedAndSteppedInTheUsersUnit) {
     steps.push_back("--ok");
     const std::string out = Sheet(steps);
     EXPECT_EQ(Count(out, "message: "), c.messages) << out;
-    if (c.stored.empty())
+    if (c.stored.empty()) {
       EXPECT_EQ(out.find("stored BindingMarginWidth"), std::string::npos) << out;
-    else
+    } else {
       EXPECT_NE(out.find("stored BindingMarginWidth=" + c.stored + "\n"), std::string::npos) << out;
+    }
   }
 }
 

@@ -128,8 +128,9 @@ TEST_F(TextOutput, TheTextSamplesPrintAsTextWithEachFaceAndGlyphOnceAPage) {
       EXPECT_THAT(FontNameOf(line.text), ::testing::MatchesRegex(".*:PL(:B)?(:I)?")) << line.text;
     }
     if (line.op == "BeginChar") charFont = FontNameOf(line.text);
-    if (line.op == "ReadChar" && CharCodeOf(line.text) != 0xFFFF)
+    if (line.op == "ReadChar" && CharCodeOf(line.text) != 0xFFFF) {
       EXPECT_TRUE(sent.insert({charFont, CharCodeOf(line.text)}).second) << "a glyph sent twice: " << line.text;
+    }
   }
   EXPECT_GT(texts, 0);
   EXPECT_FALSE(sent.empty());
@@ -167,7 +168,9 @@ TEST_F(TextOutput, EachPageRemovesTheFontsItDownloaded) {
   int pages = 0;
   for (const Line& line : lines) {
     if (line.op == "BeginFontHeader") sent.insert(FontNameOf(line.text));
-    if (line.op == "RemoveFont") EXPECT_TRUE(removed.insert(FontNameOf(line.text)).second) << line.text;
+    if (line.op == "RemoveFont") {
+      EXPECT_TRUE(removed.insert(FontNameOf(line.text)).second) << line.text;
+    }
     if (line.op != "EndPage") continue;
     ++pages;
     EXPECT_FALSE(sent.empty());
@@ -372,8 +375,9 @@ TEST_F(TextOutput, AFaceThePrinterHoldsPrintsInItsResidentFontSpacedByItsMetrics
       // resident font's width to within that pixel.
       for (size_t i = 0; i < codes.size(); ++i) {
         EXPECT_EQ(codes[i], line[i]) << "the characters go as codes of the resident font";
-        if (i + 1 < codes.size())
+        if (i + 1 < codes.size()) {
           EXPECT_NEAR(spacing[i], widths.at(line[i]) * charSize / 1000, c.spacingTolerance) << line[i];
+        }
       }
       EXPECT_EQ(spacing.back(), 0);
     }

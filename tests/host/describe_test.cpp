@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +72,29 @@ TEST(Describe, FirstProcessParsesTheSamplePrinterAndTheNextTakesTheCache) {
   EXPECT_THAT(third.out, EndsWith("\nsource: parsed\n"));
   EXPECT_THAT(third.out, HasSubstr("*ForcedConstraintsArray: PreConfig_JobType_display_HIDE\n"
                                    "  *Constraint: LIST(JobType,HIDE,NONE)\n"));
+  EXPECT_THAT(RunQvhost(root, {"describe"}).out, EndsWith(kCacheLine));
+}
+
+// A file the description includes is as much a source as the description
+// itself: after a change to it the next process parses again and shows it.
+TEST(Describe, AChangedIncludedFileIsParsedAgain) {
+  qvtest::SamplePrinterMachine machine;
+  const std::string root = machine.root().path();
+  ASSERT_EQ(RunQvhost(root, {"describe"}).exit_code, 0);
+  ASSERT_THAT(RunQvhost(root, {"describe"}).out, EndsWith(kCacheLine));
+
+  const std::string media = machine.root().c_drive(kDriverFolder) + "qvcm5500_media.dxdi";
+  std::ifstream in(media, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const std::string name = "*Name: \"2-Sided Printing\"";
+  const size_t at = text.find(name);
+  ASSERT_NE(at, std::string::npos);
+  std::ofstream(media, std::ios::binary) << text.replace(at, name.size(), "*Name: \"Both Sides\"");
+
+  const ProgramRun options = RunQvhost(root, {"options"});
+  ASSERT_EQ(options.exit_code, 0) << options.err;
+  EXPECT_THAT(options.out, HasSubstr("\nDuplex/Both Sides: "));
   EXPECT_THAT(RunQvhost(root, {"describe"}).out, EndsWith(kCacheLine));
 }
 

@@ -21,6 +21,7 @@ namespace {
 using qvtest::RunQvhost;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class SheetsCommand : public testing::Test {
  protected:
@@ -72,6 +73,28 @@ TEST_F(SheetsCommand, EachPageOfEitherSheetIsPicturedUnderItsTitleAndOkStoresThe
     }
     EXPECT_THAT(run.out, ::testing::EndsWith("result: ok\n"));
     EXPECT_THAT(Pictures(folder), ElementsAreArray(c.pictures));
+  }
+}
+
+// Buttons that open a dialog or run a command keep no value, nor do those
+// bound to a name the description does not define: only the settings a
+// control keeps are listed.
+TEST_F(SheetsCommand, OnlyTheSettingsAControlKeepsAreListed) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> absent;
+    std::string kept;
+  } cases[] = {
+      {{}, {"stored ImageSettings", "stored SecurePrintSettings", "stored LoadSetting"}, "stored Copies=1\n"},
+      {{"--device"}, {"stored UpdatePrinterInformation", "stored InstallableOptions"}, "stored AutoConfiguration="},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = {"sheets"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const auto run = RunQvhost(root(), arguments);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr(c.kept));
+    for (const std::string& line : c.absent) EXPECT_THAT(run.out, Not(HasSubstr(line)));
   }
 }
 

@@ -352,7 +352,9 @@ std::u16string CEditBox_Decimal::FormatValue(int shown) const {
   return FormatDecimalValue(shown, GetDisplayDivisor(), GetDecimalPlaces(), m_separator, false);
 }
 
-void CEditBox_Decimal::ShowValue(int shown) {
+void CEditBox_Decimal::ShowValue(int shown) { SetText(ShownText(shown)); }
+
+std::u16string CEditBox_Decimal::ShownText(int shown) const {
   int maximum = 0;
   int minimum = 0;
   GetDisplayRange(maximum, minimum);
@@ -366,11 +368,14 @@ void CEditBox_Decimal::ShowValue(int shown) {
     if (shown > 0 && shown + half <= maximum) shown += half;
     if (shown < 0 && shown - half >= minimum) shown -= half;
   }
-  SetText(FormatValue(shown));
+  return FormatValue(shown);
 }
 
 bool CEditBox_Decimal::ShowsStoredValue() const {
-  return GetDspInfo() != nullptr && GetText() == FormatValue(ToDisplay(GetDspInfo()->GetValue()));
+  if (GetDspInfo() == nullptr) return false;
+  const int shown = ToDisplay(GetDspInfo()->GetValue());
+  const std::u16string text = GetText();
+  return text == ShownText(shown) || text == FormatValue(shown);
 }
 
 void CEditBox_Decimal::UpdateEnableState() {
@@ -416,7 +421,8 @@ LRESULT CEditBox_Decimal::OnKillFocus(CMsgInfo* message) {
   if (info == nullptr) return 1;
   std::u16string text = GetText();
   if (!FilterInput(text)) {
-    info->SetValue(std::clamp(ToStored(m_displayValue), GetMinValue(), std::max(GetMinValue(), GetMaxValue())));
+    if (!ShowsStoredValue())
+      info->SetValue(std::clamp(ToStored(m_displayValue), GetMinValue(), std::max(GetMinValue(), GetMaxValue())));
     info->StoreValue();
     if (message != nullptr) message->PostRefreshOnce();
   } else if (NeedsCheckOnKillFocus(message)) {

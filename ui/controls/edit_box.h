@@ -134,6 +134,9 @@ class CEditBox_Decimal : public CEditBox_Value {
   // The box shows the stored value as it was put there: an entry left
   // alone, which must not come back rounded through the shown unit.
   bool ShowsStoredValue() const;
+  // The text ShowValue puts in the box: the shown value inside the range,
+  // rounded to the last shown decimal.
+  std::u16string ShownText(int shown) const;
   void SetDisplayValue(int value) { m_displayValue = value; }
   int Units() const;
 

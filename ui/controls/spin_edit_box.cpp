@@ -139,7 +139,7 @@ bool CSpinEditBox_Decimal::Validate() {
     KeepFocus();
     return false;
   }
-  info->SetValue(ToStored(GetDisplayValue()));
+  if (!ShowsStoredValue()) info->SetValue(ToStored(GetDisplayValue()));
   info->StoreValue();
   return true;
 }

@@ -55,8 +55,7 @@ bool AllowsPrinterWrite(DWORD kind) { return kind == 0 || kind == 7 || kind == 8
 }  // namespace
 
 CPreservation_UserDriverSettings::CPreservation_UserDriverSettings(bool deviceOptions)
-    : CPreservation_Package(deviceOptions ? kDeviceOptionNames : kCommunicationNames),
-      m_bDeviceOptions(deviceOptions) {}
+    : CPreservation_Package(deviceOptions ? kDeviceOptionNames : kCommunicationNames) {}
 
 bool CPreservation_UserDriverSettings::BuildFeatureList(CDeviceDescription_PlugIn* description, HANDLE printer,
                                                         LPCSTR storageClass, LPCSTR firstQualifier,

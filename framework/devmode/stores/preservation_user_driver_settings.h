@@ -45,7 +45,6 @@ class CPreservation_UserDriverSettings : public CPreservation_Package {
   bool ReadPrinterValue(const std::string& keyword, std::u16string& text);
   std::string RenumberTrayKeyword(const std::string& keyword);
 
-  bool m_bDeviceOptions;
   SYSTEMTIME m_UpdateTime{};
   bool m_bUserCopyNewer = false;
   bool m_bPrinterWritesAllowed = true;

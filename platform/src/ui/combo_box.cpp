@@ -359,7 +359,7 @@ LRESULT AddItem(HWND combo, ComboBoxState& state, UINT message, int index, LPARA
 
 // ---- the dropped list
 
-int ListRowAt(HWND list, const ComboListState& list_state, const ComboBoxState& state, LPARAM point) {
+int ListRowAt(const ComboListState& list_state, const ComboBoxState& state, LPARAM point) {
   const int row = list_state.top + (GET_Y_LPARAM(point) - 1) / ListItemHeight(list_state.combo, state);
   return state.items.Has(row) ? row : -1;
 }
@@ -412,7 +412,7 @@ LRESULT CALLBACK ComboLBoxProc(HWND list, UINT message, WPARAM wparam, LPARAM lp
   switch (message) {
     case WM_LBUTTONUP:
       if (auto* state = StateOf<ComboBoxState>(list_state.combo)) {
-        const int row = ListRowAt(list, list_state, *state, lparam);
+        const int row = ListRowAt(list_state, *state, lparam);
         if (row >= 0) Pick(list_state.combo, *state, row);
       }
       return 0;

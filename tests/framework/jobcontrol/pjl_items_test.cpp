@@ -353,10 +353,11 @@ TEST_F(PjlItems, UnsafeSettingTextsDropTheirLine) {
         ASSERT_TRUE(block_.SetFieldText(kJobInfoMonitorJobId, text));
       ModelWith model(values);
       const std::string lines = carrier.run(model.manager(), block_, kPcl);
-      if (c.empty())
+      if (c.empty()) {
         EXPECT_NE(lines.find("=ok@PJL INJECT\"\n"), std::string::npos) << lines;
-      else
+      } else {
         EXPECT_EQ(lines.find("INJECT"), std::string::npos) << lines;
+      }
     }
   }
 }

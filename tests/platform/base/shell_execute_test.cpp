@@ -30,10 +30,11 @@ TEST_P(ShellExecuteOpen, HandsTheFileOverUnchanged) {
   const INT_PTR answer =
       reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, GetParam().verb, GetParam().file, u"", u"", SW_SHOW));
   qvtest::SetShellOpener(nullptr);
-  if (GetParam().answer == 0)
+  if (GetParam().answer == 0) {
     EXPECT_GT(answer, 32);
-  else
+  } else {
     EXPECT_EQ(answer, GetParam().answer);
+  }
   EXPECT_EQ(opened, GetParam().opens ? std::vector<std::u16string>{GetParam().file} : std::vector<std::u16string>{});
 }
 

@@ -164,7 +164,9 @@ TEST_F(AnsiText, GlyphSetMapsTheCodePageToUnicodeRuns) {
   HGLYPH euro = HGLYPH_INVALID, letter = HGLYPH_INVALID;
   for (ULONG i = 0; i < set->cRuns; ++i) {
     const WCRUN& run = set->awcrun[i];
-    if (i) EXPECT_GT(run.wcLow, set->awcrun[i - 1].wcLow + set->awcrun[i - 1].cGlyphs - 1);
+    if (i) {
+      EXPECT_GT(run.wcLow, set->awcrun[i - 1].wcLow + set->awcrun[i - 1].cGlyphs - 1);
+    }
     for (USHORT k = 0; k < run.cGlyphs; ++k) {
       if (run.wcLow + k == 0x20AC) euro = run.phg[k];
       if (run.wcLow + k == u'A') letter = run.phg[k];

@@ -100,10 +100,11 @@ TEST_F(SystemPaths, FullPathNameNormalises) {
     LPWSTR part = buffer;
     const DWORD n = GetFullPathNameW(c.name, MAX_PATH, buffer, &part);
     EXPECT_EQ(std::u16string(buffer, n), c.full);
-    if (c.file_part)
+    if (c.file_part) {
       EXPECT_EQ(std::u16string(part ? part : u"<null>"), c.file_part);
-    else
+    } else {
       EXPECT_EQ(part, nullptr);
+    }
   }
   WCHAR small[4];
   EXPECT_EQ(GetFullPathNameW(u"C:\\abc", 4, small, nullptr), 7u);

@@ -135,10 +135,11 @@ TEST_F(DialogTest, ControlsStandAtTheTemplatesPositionsInDialogUnits) {
     EXPECT_EQ(r.right - r.left, px(p.cx, base.cx, 4)) << p.id;
     // A drop-down combo box's window is its selection field: the template's
     // height is that of the dropped list.
-    if (p.id == kPaper)
+    if (p.id == kPaper) {
       EXPECT_LT(r.bottom - r.top, px(p.cy, base.cy, 8));
-    else
+    } else {
       EXPECT_EQ(r.bottom - r.top, px(p.cy, base.cy, 8)) << p.id;
+    }
     WCHAR name[32] = {};
     GetClassNameW(control, name, 32);
     EXPECT_EQ(std::u16string(name), p.class_name);

@@ -436,10 +436,11 @@ TEST(DeviceDataReaderTest, ResourceReferencesReadTheirModulesStrings) {
     SCOPED_TRACE(key);
     std::unique_ptr<DeviceDataRecord> record;
     ASSERT_EQ(LoadDeviceDataSection(1, &ddd, &cdd, 25, key++, record), kDeviceDataDone);
-    if (c.resolved)
+    if (c.resolved) {
       EXPECT_EQ(record->fields[0].text, c.text);
-    else
+    } else {
       EXPECT_NE(record->fields[0].text, u"Eigene");
+    }
     EXPECT_EQ(record->fields[1].text, u"v");
   }
   std::unique_ptr<DeviceDataRecord> plain;

@@ -131,7 +131,9 @@ TEST_F(EscapeDispatcher, PageMarksAreDueOnTheLastCellOfEachSheet) {
     PageMarkReply reply{};
     ASSERT_EQ(Escape(0x5001, &before, sizeof before, &reply, sizeof reply), 1);
     due.push_back(reply.watermarkAtEndDoc);
-    if (reply.watermarkAtEndDoc) EXPECT_EQ(reply.headerFooter, 1);
+    if (reply.watermarkAtEndDoc) {
+      EXPECT_EQ(reply.headerFooter, 1);
+    }
     const PageGeometry& page0 = context().LogicalPageGeometry;
     const LONG resolution = context().effectiveResolution;
     EXPECT_FLOAT_EQ(reply.watermarkAreas[2], float(LONGLONG(page0.printableRight) * resolution / 18432));

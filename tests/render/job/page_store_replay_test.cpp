@@ -118,7 +118,9 @@ TEST_F(StoreReplayTest, TheColourClassComesFromTheStoredFaces) {
   for (const auto& c : cases) {
     BYTE colorClass = 0;
     EXPECT_EQ(Qvpf::FaceColorClass(context(), colorClass, c.a, c.b, c.fixed), c.result) << c.a << "," << c.b;
-    if (c.result == 0) EXPECT_EQ(colorClass, c.colorClass) << c.a << "," << c.b;
+    if (c.result == 0) {
+      EXPECT_EQ(colorClass, c.colorClass) << c.a << "," << c.b;
+    }
   }
 }
 

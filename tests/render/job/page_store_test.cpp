@@ -112,7 +112,9 @@ TEST_F(PageStoreTest, PageRecordsStayInsideTheTable) {
     EXPECT_EQ(Qvpf::PutPageRecord(&store_, c.page, record), c.result) << c.page;
     BYTE back[Qvpf::kPageRecordSize] = {};
     EXPECT_EQ(Qvpf::GetPageRecord(&store_, c.page, back), c.result) << c.page;
-    if (c.result == 0) EXPECT_EQ(back[0], 0x5A) << c.page;
+    if (c.result == 0) {
+      EXPECT_EQ(back[0], 0x5A) << c.page;
+    }
   }
 }
 

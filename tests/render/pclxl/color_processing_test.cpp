@@ -364,7 +364,9 @@ TEST_F(HeldBandsTest, ModuleErrorOrFlushWithoutModule) {
     EXPECT_EQ(Log(), c.log) << c.withModule;
     EXPECT_EQ(FirstByte(bands_.first), c.first) << c.withModule;
     // Without the module later images are not held either.
-    if (!c.withModule) EXPECT_EQ(state_->imageFlags & kImageHold, 0);
+    if (!c.withModule) {
+      EXPECT_EQ(state_->imageFlags & kImageHold, 0);
+    }
     unsetenv("QV_TZO_STUB_FAIL");
   }
 }

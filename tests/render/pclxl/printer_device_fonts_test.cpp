@@ -40,7 +40,9 @@ std::map<char16_t, int> AfmWidths(const std::string& afm) {
 int CALLBACK CollectFamily(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM data) {
   auto& faces = *reinterpret_cast<std::vector<std::pair<std::u16string, DWORD>>*>(data);
   faces.emplace_back(font->lfFaceName, type);
-  if (type == DEVICE_FONTTYPE) EXPECT_NE(metrics->tmPitchAndFamily & 0x08, 0) << "TMPF_DEVICE";
+  if (type == DEVICE_FONTTYPE) {
+    EXPECT_NE(metrics->tmPitchAndFamily & 0x08, 0) << "TMPF_DEVICE";
+  }
   return 1;
 }
 
@@ -164,7 +166,9 @@ TEST_F(PrinterDeviceFonts, TextInAResidentFacePrintsInItAndTheCanvasDrawsIt) {
     ASSERT_EQ(spacing.size(), text.size());
     for (size_t i = 0; i < text.size(); ++i) {
       EXPECT_EQ(codes[i], text[i]);
-      if (i + 1 < text.size()) EXPECT_NEAR(spacing[i], widths.at(text[i]) * kEm / 1000.0, 0.5) << char(text[i]);
+      if (i + 1 < text.size()) {
+        EXPECT_NEAR(spacing[i], widths.at(text[i]) * kEm / 1000.0, 0.5) << char(text[i]);
+      }
     }
   }
   EXPECT_EQ(texts, 1);
@@ -205,7 +209,9 @@ TEST_F(PrinterDeviceFonts, TheShiftJisFaceMeasuresAndPrintsItsCharactersByItsGly
   long texts = 0;
   for (const auto& record : records) {
     EXPECT_NE(record.name, "BeginFontHeader");
-    if (record.name == "SetFont") EXPECT_EQ(Find(record, "FontName")->value.Text(), "Mincho          ");
+    if (record.name == "SetFont") {
+      EXPECT_EQ(Find(record, "FontName")->value.Text(), "Mincho          ");
+    }
     if (record.name != "Text") continue;
     ++texts;
     const auto& codes = Find(record, "TextData")->value.elements;
@@ -264,7 +270,9 @@ TEST_F(PrinterDeviceFonts, AFontAskingForTrueTypeOnlyOrNamingNoResidentFaceIsThe
     // A face the substitution table does not pair goes as a download.
     bool header = false;
     for (const auto& record : records) header |= record.name == "BeginFontHeader";
-    if (c.precision == OUT_DEFAULT_PRECIS) EXPECT_TRUE(header);
+    if (c.precision == OUT_DEFAULT_PRECIS) {
+      EXPECT_TRUE(header);
+    }
   }
 }
 

@@ -168,7 +168,9 @@ TEST_F(BookletRules, OtherUnitControlsFollowTheirSetting) {
   for (const auto& c : shifts) {
     int shift = -1;
     EXPECT_EQ(Qvpf::TabMarginTemplateShift(c.option, shift), c.shifts) << c.option;
-    if (c.shifts) EXPECT_EQ(shift, c.shift) << c.option;
+    if (c.shifts) {
+      EXPECT_EQ(shift, c.shift) << c.option;
+    }
   }
 }
 

@@ -234,7 +234,9 @@ TEST_F(EditBoxes, LeavingForACancellingButtonPostponesTheCheck) {
     ui::PumpMessages();
     EXPECT_EQ(ui::MessageBoxLog().size() - shown, c.warned ? 1u : 0u) << c.held;
     EXPECT_EQ(posted, !c.warned) << c.held;
-    if (posted) EXPECT_EQ(pending.lParam, box->GetResourceId());
+    if (posted) {
+      EXPECT_EQ(pending.lParam, box->GetResourceId());
+    }
     EXPECT_EQ(Current("AccountID_Popup"), "");
   }
 }

@@ -223,8 +223,9 @@ TEST_F(DocEventEntryTest, AnApplicationsDevmodeIsTakenOnlyWhenItsSizesCanBeTrue)
     }
     ASSERT_NE(object, nullptr) << c.name;
     ASSERT_EQ(object->JobDevmode() != nullptr, c.stored) << c.name;
-    if (c.stored)
+    if (c.stored) {
       EXPECT_EQ(std::memcmp(object->JobDevmode(), buffer.get(), bytes.size()), 0) << c.name << ": copied whole";
+    }
   }
 }
 
