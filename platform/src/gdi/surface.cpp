@@ -226,7 +226,16 @@ bool WriteRows(png_structp png, png_infop info, FILE* file, const Surface& surfa
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, 1);
   png_write_info(png, info);
+  // A 24-bit row is blue, green and red bytes, which libpng turns around as
+  // it writes them from the surface's own memory: a 600 dpi page read pixel
+  // by pixel took most of the time of its save.
+  const bool bgr_rows = surface.Bpp() == 24;
+  if (bgr_rows) png_set_bgr(png);
   for (LONG y = 0; y < height; ++y) {
+    if (bgr_rows) {
+      png_write_row(png, surface.Scan0() + static_cast<ptrdiff_t>(surface.Delta()) * y);
+      continue;
+    }
     surface.ReadArgb(RECT{0, y, width, y + 1}, argb.data(), width);
     for (LONG x = 0; x < width; ++x) {
       row[3 * x] = static_cast<png_byte>(argb[x] >> 16);

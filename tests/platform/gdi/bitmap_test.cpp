@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gdi_test_util.h"
+#include "support/pclxl_interpreter.h"
 
 namespace {
 
@@ -195,13 +196,32 @@ TEST(BitmapTest, PalettesSelectAndReportTheirEntries) {
   EXPECT_TRUE(DeleteObject(palette));
 }
 
+// The saved file holds every pixel as the DC reads it, whatever the depth
+// and row order of the bitmap.
 TEST(BitmapTest, SavesPngOfAnyDepth) {
+  for (const Depth& depth : {Depth{4, 2}, Depth{8, -2}, Depth{24, 2}, Depth{24, -2}, Depth{32, 2}}) {
+    SCOPED_TRACE(testing::Message() << depth.bpp << " bpp, height " << depth.height);
+    qvtest::DibDc dib(3, depth.height, depth.bpp, depth.bpp <= 8 ? Greys(depth.bpp) : std::vector<RGBQUAD>{});
+    SetPixel(dib.dc(), 0, 0, RGB(255, 0, 0));
+    SetPixel(dib.dc(), 1, 0, RGB(0, 255, 0));
+    SetPixel(dib.dc(), 2, 1, RGB(0, 0, 255));
+    SetPixel(dib.dc(), 0, 1, RGB(10, 20, 30));
+    const std::string path = testing::TempDir() + "gdi_depth" + std::to_string(depth.bpp) + ".png";
+    ASSERT_TRUE(qvplat::SaveBitmapPng(dib.dc(), path));
+    const qvtest::RgbPicture saved = qvtest::ReadPng(path);
+    ASSERT_EQ(saved.width, 3u);
+    ASSERT_EQ(saved.height, 2u);
+    for (uint32_t y = 0; y < 2; ++y) {
+      for (uint32_t x = 0; x < 3; ++x) {
+        const COLORREF expected = GetPixel(dib.dc(), int(x), int(y));
+        const uint8_t* pixel = saved.Pixel(x, y);
+        EXPECT_EQ(RGB(pixel[0], pixel[1], pixel[2]), expected) << "at " << x << "," << y;
+      }
+    }
+  }
   qvtest::DibDc dib(3, 2, 4, Greys(4));
-  SetPixel(dib.dc(), 0, 0, RGB(255, 0, 0));
-  const std::string path = testing::TempDir() + "gdi_depth4.png";
-  ASSERT_TRUE(qvplat::SaveBitmapPng(dib.dc(), path));
   EXPECT_FALSE(qvplat::SaveBitmapPng(dib.dc(), "/nonexistent/folder/x.png"));
-  EXPECT_FALSE(qvplat::SaveBitmapPng(nullptr, path));
+  EXPECT_FALSE(qvplat::SaveBitmapPng(nullptr, testing::TempDir() + "gdi_none.png"));
 }
 
 }  // namespace
