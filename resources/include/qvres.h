@@ -70,4 +70,7 @@
 #define LVS_SINGLESEL 0x0004
 #define LVS_SHOWSELALWAYS 0x0008
 
+// The paper/output page's summary buttons show the summary picture.
+#define BS_ICON 0x00000040L
+
 #endif
