@@ -164,89 +164,93 @@ void DrawFinisher(Canvas& canvas, const FinisherLook& look) {
   DrawEdgeMarks(canvas, look.holes, look.holeCount, true, kFinisherHole);
 }
 
-FinisherLook OneStaple(uint16_t id, const char* what, Corner corner, Edge zFold = Edge::kNone) {
-  FinisherLook look{id, what};
-  look.staple = corner;
-  look.zFold = zFold;
-  return look;
-}
-FinisherLook EdgeStaples(uint16_t id, const char* what, Edge edge, int count, Edge zFold = Edge::kNone) {
-  FinisherLook look{id, what};
-  look.staples = edge;
-  look.stapleCount = count;
-  look.zFold = zFold;
-  return look;
-}
-FinisherLook Holes(uint16_t id, const char* what, Edge edge, int count, Edge zFold = Edge::kNone) {
-  FinisherLook look{id, what};
-  look.holes = edge;
-  look.holeCount = count;
-  look.zFold = zFold;
-  return look;
-}
-FinisherLook Folded(uint16_t id, const char* what, Fold fold) {
-  FinisherLook look{id, what};
-  look.fold = fold;
-  return look;
-}
-FinisherLook ZFolded(uint16_t id, const char* what, Edge zFold) {
-  FinisherLook look{id, what};
-  look.zFold = zFold;
-  return look;
-}
-FinisherLook Collated(uint16_t id, const char* what, bool collated) {
-  FinisherLook look{id, what};
-  look.collate = collated ? 1 : 2;
-  return look;
-}
-
 const std::vector<FinisherLook>& FinisherLooks() {
   static const std::vector<FinisherLook> looks = {
-      Collated(10022, "collated sets", true),
-      Collated(10023, "uncollated stacks", false),
-      OneStaple(58014, "one staple, top left", Corner::kTopLeft),
-      OneStaple(55122, "one staple, top left of a landscape page", Corner::kTopRight),
-      OneStaple(55120, "one staple, bottom left", Corner::kBottomLeft),
-      OneStaple(55123, "one staple, top right", Corner::kTopRight),
-      OneStaple(55121, "one staple, bottom right", Corner::kBottomRight),
-      EdgeStaples(55151, "two staples, left", Edge::kLeft, 2),
-      EdgeStaples(55152, "two staples, top", Edge::kTop, 2),
-      EdgeStaples(55153, "two staples, bottom", Edge::kBottom, 2),
-      EdgeStaples(55154, "two staples, right", Edge::kRight, 2),
-      EdgeStaples(58005, "four staples, left", Edge::kLeft, 4),
-      EdgeStaples(58007, "four staples, top", Edge::kTop, 4),
-      EdgeStaples(58004, "four staples, bottom", Edge::kBottom, 4),
-      EdgeStaples(58006, "four staples, right", Edge::kRight, 4),
-      Holes(55189, "two or three holes, left", Edge::kLeft, 3),
-      Holes(55190, "two or three holes, top", Edge::kTop, 3),
-      Holes(55191, "two or three holes, bottom", Edge::kBottom, 3),
-      Holes(55192, "two or three holes, right", Edge::kRight, 3),
-      Holes(55193, "two or four holes, left", Edge::kLeft, 4),
-      Holes(55194, "two or four holes, top", Edge::kTop, 4),
-      Holes(55195, "two or four holes, bottom", Edge::kBottom, 4),
-      Holes(55196, "two or four holes, right", Edge::kRight, 4),
-      ZFolded(55252, "Z-fold, left binding", Edge::kLeft),
-      ZFolded(55239, "Z-fold, right binding", Edge::kRight),
-      OneStaple(55240, "Z-fold, one staple, left binding", Corner::kTopLeft, Edge::kLeft),
-      OneStaple(55241, "Z-fold, one staple, right binding", Corner::kTopRight, Edge::kRight),
-      OneStaple(55242, "Z-fold, one staple bottom right, right binding", Corner::kBottomRight, Edge::kRight),
-      OneStaple(55243, "Z-fold, one staple bottom left, left binding", Corner::kBottomLeft, Edge::kLeft),
-      EdgeStaples(55244, "Z-fold, two staples, left binding", Edge::kLeft, 2, Edge::kLeft),
-      EdgeStaples(55245, "Z-fold, two staples, right binding", Edge::kRight, 2, Edge::kRight),
-      EdgeStaples(55246, "Z-fold, four staples, left binding", Edge::kLeft, 4, Edge::kLeft),
-      EdgeStaples(55247, "Z-fold, four staples, right binding", Edge::kRight, 4, Edge::kRight),
-      Holes(55248, "Z-fold, two or three holes, left binding", Edge::kLeft, 3, Edge::kLeft),
-      Holes(55249, "Z-fold, two or three holes, right binding", Edge::kRight, 3, Edge::kRight),
-      Holes(55250, "Z-fold, two or four holes, left binding", Edge::kLeft, 4, Edge::kLeft),
-      Holes(55251, "Z-fold, two or four holes, right binding", Edge::kRight, 4, Edge::kRight),
-      Folded(55678, "bi-fold, single sheet, inside", Fold::kBiInside),
-      Folded(55679, "bi-fold, single sheet, outside", Fold::kBiOutside),
-      Folded(55680, "bi-fold, several sheets", Fold::kBiMultiple),
-      Folded(55681, "bi-fold and staple, several sheets", Fold::kBiStapled),
-      Folded(55682, "C tri-fold, inside", Fold::kTriCInside),
-      Folded(55683, "C tri-fold, outside", Fold::kTriCOutside),
-      Folded(55684, "Z tri-fold, inside", Fold::kTriZInside),
-      Folded(55685, "Z tri-fold, outside", Fold::kTriZOutside),
+      FinisherLook{.id = 10022, .what = "collated sets", .collate = 1},
+      FinisherLook{.id = 10023, .what = "uncollated stacks", .collate = 2},
+      FinisherLook{.id = 58014, .what = "one staple, top left", .staple = Corner::kTopLeft},
+      FinisherLook{.id = 55122, .what = "one staple, top left of a landscape page", .staple = Corner::kTopRight},
+      FinisherLook{.id = 55120, .what = "one staple, bottom left", .staple = Corner::kBottomLeft},
+      FinisherLook{.id = 55123, .what = "one staple, top right", .staple = Corner::kTopRight},
+      FinisherLook{.id = 55121, .what = "one staple, bottom right", .staple = Corner::kBottomRight},
+      FinisherLook{.id = 55151, .what = "two staples, left", .staples = Edge::kLeft, .stapleCount = 2},
+      FinisherLook{.id = 55152, .what = "two staples, top", .staples = Edge::kTop, .stapleCount = 2},
+      FinisherLook{.id = 55153, .what = "two staples, bottom", .staples = Edge::kBottom, .stapleCount = 2},
+      FinisherLook{.id = 55154, .what = "two staples, right", .staples = Edge::kRight, .stapleCount = 2},
+      FinisherLook{.id = 58005, .what = "four staples, left", .staples = Edge::kLeft, .stapleCount = 4},
+      FinisherLook{.id = 58007, .what = "four staples, top", .staples = Edge::kTop, .stapleCount = 4},
+      FinisherLook{.id = 58004, .what = "four staples, bottom", .staples = Edge::kBottom, .stapleCount = 4},
+      FinisherLook{.id = 58006, .what = "four staples, right", .staples = Edge::kRight, .stapleCount = 4},
+      FinisherLook{.id = 55189, .what = "two or three holes, left", .holes = Edge::kLeft, .holeCount = 3},
+      FinisherLook{.id = 55190, .what = "two or three holes, top", .holes = Edge::kTop, .holeCount = 3},
+      FinisherLook{.id = 55191, .what = "two or three holes, bottom", .holes = Edge::kBottom, .holeCount = 3},
+      FinisherLook{.id = 55192, .what = "two or three holes, right", .holes = Edge::kRight, .holeCount = 3},
+      FinisherLook{.id = 55193, .what = "two or four holes, left", .holes = Edge::kLeft, .holeCount = 4},
+      FinisherLook{.id = 55194, .what = "two or four holes, top", .holes = Edge::kTop, .holeCount = 4},
+      FinisherLook{.id = 55195, .what = "two or four holes, bottom", .holes = Edge::kBottom, .holeCount = 4},
+      FinisherLook{.id = 55196, .what = "two or four holes, right", .holes = Edge::kRight, .holeCount = 4},
+      FinisherLook{.id = 55252, .what = "Z-fold, left binding", .zFold = Edge::kLeft},
+      FinisherLook{.id = 55239, .what = "Z-fold, right binding", .zFold = Edge::kRight},
+      FinisherLook{
+          .id = 55240, .what = "Z-fold, one staple, left binding", .staple = Corner::kTopLeft, .zFold = Edge::kLeft},
+      FinisherLook{
+          .id = 55241, .what = "Z-fold, one staple, right binding", .staple = Corner::kTopRight, .zFold = Edge::kRight},
+      FinisherLook{.id = 55242,
+                   .what = "Z-fold, one staple bottom right, right binding",
+                   .staple = Corner::kBottomRight,
+                   .zFold = Edge::kRight},
+      FinisherLook{.id = 55243,
+                   .what = "Z-fold, one staple bottom left, left binding",
+                   .staple = Corner::kBottomLeft,
+                   .zFold = Edge::kLeft},
+      FinisherLook{.id = 55244,
+                   .what = "Z-fold, two staples, left binding",
+                   .staples = Edge::kLeft,
+                   .stapleCount = 2,
+                   .zFold = Edge::kLeft},
+      FinisherLook{.id = 55245,
+                   .what = "Z-fold, two staples, right binding",
+                   .staples = Edge::kRight,
+                   .stapleCount = 2,
+                   .zFold = Edge::kRight},
+      FinisherLook{.id = 55246,
+                   .what = "Z-fold, four staples, left binding",
+                   .staples = Edge::kLeft,
+                   .stapleCount = 4,
+                   .zFold = Edge::kLeft},
+      FinisherLook{.id = 55247,
+                   .what = "Z-fold, four staples, right binding",
+                   .staples = Edge::kRight,
+                   .stapleCount = 4,
+                   .zFold = Edge::kRight},
+      FinisherLook{.id = 55248,
+                   .what = "Z-fold, two or three holes, left binding",
+                   .holes = Edge::kLeft,
+                   .holeCount = 3,
+                   .zFold = Edge::kLeft},
+      FinisherLook{.id = 55249,
+                   .what = "Z-fold, two or three holes, right binding",
+                   .holes = Edge::kRight,
+                   .holeCount = 3,
+                   .zFold = Edge::kRight},
+      FinisherLook{.id = 55250,
+                   .what = "Z-fold, two or four holes, left binding",
+                   .holes = Edge::kLeft,
+                   .holeCount = 4,
+                   .zFold = Edge::kLeft},
+      FinisherLook{.id = 55251,
+                   .what = "Z-fold, two or four holes, right binding",
+                   .holes = Edge::kRight,
+                   .holeCount = 4,
+                   .zFold = Edge::kRight},
+      FinisherLook{.id = 55678, .what = "bi-fold, single sheet, inside", .fold = Fold::kBiInside},
+      FinisherLook{.id = 55679, .what = "bi-fold, single sheet, outside", .fold = Fold::kBiOutside},
+      FinisherLook{.id = 55680, .what = "bi-fold, several sheets", .fold = Fold::kBiMultiple},
+      FinisherLook{.id = 55681, .what = "bi-fold and staple, several sheets", .fold = Fold::kBiStapled},
+      FinisherLook{.id = 55682, .what = "C tri-fold, inside", .fold = Fold::kTriCInside},
+      FinisherLook{.id = 55683, .what = "C tri-fold, outside", .fold = Fold::kTriCOutside},
+      FinisherLook{.id = 55684, .what = "Z tri-fold, inside", .fold = Fold::kTriZInside},
+      FinisherLook{.id = 55685, .what = "Z tri-fold, outside", .fold = Fold::kTriZOutside},
   };
   return looks;
 }

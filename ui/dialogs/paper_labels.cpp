@@ -64,8 +64,14 @@ bool GetOptionAttributeText(CDataMgr& dataMgr, const std::string& feature, const
 }
 
 bool FormatCustomSizeLabel(int64_t width, int64_t length, std::u16string& label, CDataMgr& dataMgr) {
+  // The description's own default unit, else the one the model answers
+  // for the user's region.
+  std::vector<std::string> units;
   std::string unit;
-  if (!GetFirstAttribute(dataMgr, "Units", "DefaultOption", unit)) return false;
+  if (dataMgr.GetFeatureAttributeList("Units", "*DefaultOption:", units) == S_OK && !units.empty())
+    unit = units.front();
+  else if (!GetFirstAttribute(dataMgr, "Units", "DefaultOption", unit))
+    return false;
   char buffer[kLabelBuffer] = {};
   if (unit == "Inches") {
     // Thousandths of an inch, shown with one decimal cut off, not rounded.

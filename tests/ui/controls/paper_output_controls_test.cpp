@@ -108,7 +108,7 @@ TEST_F(PaperOutputControls, ThePaperMenuSeparatesTheDescriptionsSizesFromTheOthe
   Set("CustomPageLength", "2970");
   Set("PaperSize", "A4");
   const std::vector<std::string> texts = Texts(ChooseFromMenu("MN_SelectPaper", u"A5 (148 x 210 mm)"));
-  const auto custom = std::find(texts.begin(), texts.end(), "Custom Size (210 x 297 mm)");
+  const auto custom = std::find(texts.begin(), texts.end(), "Custom Size");
   ASSERT_NE(custom, texts.end()) << testing::PrintToString(texts);
   // One separator among the sizes, right before the first that is not one
   // of the description's, and the menu's own before the trays.
@@ -125,7 +125,7 @@ TEST_F(PaperOutputControls, TheCustomSizeItemOpensItsDialogAndLeavesThePaperSize
     ++opened;
     ui::Click(GetDlgItem(dialog, IDCANCEL));
   });
-  ChooseFromMenu("MN_SelectPaper", u"Custom Size (210 x 297 mm)");
+  ChooseFromMenu("MN_SelectPaper", u"Custom Size");
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(Current("PaperSize"), "A5");
 }
@@ -137,8 +137,8 @@ TEST_F(PaperOutputControls, TrayItemsShowTheirTrayPaperAndChoosingOneSetsTheTray
   const auto tray1 =
       std::find_if(items.begin(), items.end(), [](const std::string& t) { return t.starts_with("Tray 1"); });
   ASSERT_NE(tray1, items.end()) << testing::PrintToString(items);
-  // The custom size in the model's default unit, inches on this machine.
-  EXPECT_TRUE(tray1->starts_with("Tray 1 - 8.2x11.6\", Long Edge Feed")) << *tray1;
+  // The custom size in the description's default unit.
+  EXPECT_TRUE(tray1->starts_with("Tray 1 - 210x297mm, Long Edge Feed")) << *tray1;
   // The automatic choice shows its name alone.
   EXPECT_NE(std::find(items.begin(), items.end(), "Auto Select"), items.end()) << testing::PrintToString(items);
   EXPECT_EQ(Current("InputBin"), "Tray2");

@@ -1,13 +1,11 @@
 // The tray paper labels of the paper summary and the tray menus, over a
-// small description: custom sizes in the model's default unit, whatever
-// the current unit; the feed direction as the device feeds; the user's
+// small description: custom sizes in the description's default unit,
+// whatever the current unit; the feed direction as the device feeds; the user's
 // names of custom types and colours; and no label for a setting that
 // gives none.
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include <win/testing.h>
 
 #include "framework/base/text_convert.h"
 #include "ui/dialogs/mix_size_partner.h"
@@ -23,9 +21,9 @@ std::string TextFeature(const std::string& name) {
   return "*Feature: " + name + "\n{\n    *InputType: Text\n    *MaxLength: 32\n}\n";
 }
 
-std::string LabelDescription() {
-  std::string text = "*Feature: Units\n{\n    *DefaultOption: Millimeter\n" + Option("Millimeter", "mm") +
-                     Option("Inches", "inch") + "}\n";
+std::string LabelDescription(const char* defaultUnit) {
+  std::string text = std::string("*Feature: Units\n{\n    *DefaultOption: ") + defaultUnit + "\n" +
+                     Option("Millimeter", "mm") + Option("Inches", "inch") + "}\n";
   text += "*Feature: PaperType\n{\n" + Option("Plain", "Plain") + Option("Custom1", "Custom Type 1") +
           Option("Odd", "unknown") + "}\n";
   text += "*Feature: PaperColor\n{\n" + Option("White", "White") + Option("Custom2", "Custom Colour 2") + "}\n";
@@ -36,19 +34,9 @@ std::string LabelDescription() {
   return text;
 }
 
-// The model's default unit follows the user's locale: metric in Germany,
-// inches in the United States. Set before the description is read.
-class LocaleScope {
- public:
-  explicit LocaleScope(LCID lcid) { qvtest::SetLocale(lcid); }
-  ~LocaleScope() { qvtest::SetLocale(kMachineLocale); }
-
-  static constexpr LCID kMachineLocale = 0x0409;
-};
-
-class PaperLabels : protected LocaleScope, public DescribedDataMgrTest {
+class PaperLabels : public DescribedDataMgrTest {
  protected:
-  explicit PaperLabels(LCID lcid = 0x0407) : LocaleScope(lcid), DescribedDataMgrTest(LabelDescription()) {}
+  explicit PaperLabels(const char* defaultUnit = "Millimeter") : DescribedDataMgrTest(LabelDescription(defaultUnit)) {}
 
   // The label, or "(none)" when the function gives none.
   std::string Label(bool (*format)(std::string, std::u16string&, Qvpf::CDataMgr&), const char* setting) {
@@ -61,7 +49,7 @@ class PaperLabels : protected LocaleScope, public DescribedDataMgrTest {
 
 class PaperLabelsInInches : public PaperLabels {
  protected:
-  PaperLabelsInInches() : PaperLabels(kMachineLocale) {}
+  PaperLabelsInInches() : PaperLabels("Inches") {}
 };
 
 TEST_F(PaperLabels, ACustomSizeShowsWholeMillimetresAndAMalformedOneNoLabel) {
