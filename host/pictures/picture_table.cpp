@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/pictures/colour_pictures.h"
+#include "host/pictures/finisher_pictures.h"
 #include "host/pictures/layout_pictures.h"
 
 namespace qvpictures {
@@ -82,6 +83,9 @@ std::span<const Picture> Pictures() {
     // Page layout, booklets, posters, folding and trimming.
     const std::span<const Picture> layout = LayoutPictures();
     pictures.insert(pictures.end(), layout.begin(), layout.end());
+    // The finishing summary's pictures.
+    const std::span<const Picture> finisher = FinisherPictures();
+    pictures.insert(pictures.end(), finisher.begin(), finisher.end());
     return pictures;
   }();
   return all;

@@ -17,7 +17,7 @@
 //   --png FILE             saves the window as it stands as a PNG picture
 //                          and checks its layout ("lint: clean")
 //   --ok, --cancel         presses OK or Cancel of the window
-// A CONTROL is a layout name ("SPN_T002_Copies"), an id or a text as shown,
+// A CONTROL is a layout name ("SPN_T013_Copies"), an id or a text as shown,
 // looked for on the page shown, then on the whole window. A step that opens
 // a dialog hands the steps after it to that dialog until one closes it. The
 // sheet stays open after the last step and then gets the default answer

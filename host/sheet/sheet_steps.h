@@ -17,7 +17,7 @@ namespace qvhost {
 
 struct SheetStep {
   std::string name;   // "--type"
-  std::string value;  // "SPN_T002_Copies=12"; empty for --ok and --cancel
+  std::string value;  // "SPN_T013_Copies=12"; empty for --ok and --cancel
 };
 
 // The step names and whether each takes a value.

@@ -72,5 +72,7 @@
 
 /* The About dialog's separator under the logo. */
 #define SS_ETCHEDHORZ 0x0010L
+/* The paper/output page's summary buttons show the summary picture. */
+#define BS_ICON 0x00000040L
 
 #endif

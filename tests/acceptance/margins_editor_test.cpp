@@ -60,7 +60,7 @@ TEST_F(MarginsEditor, OppositeMarginsThatReachThePaperAreRefusedOnce) {
 // Left box edits the entry's bottom margin.
 TEST_F(MarginsEditor, InLandscapeTheLeftBoxEditsTheBottomMargin) {
   const std::string out =
-      Margins({"--page", "Basic", "--click", "RBN_T002_Landscape"}, {"--type", "SPN_D071_MarginsEntry_Left=20.0"});
+      Margins({"--page", "Basic", "--click", "RBN_T013_Landscape"}, {"--type", "SPN_D071_MarginsEntry_Left=20.0"});
   EXPECT_NE(out.find("stored MarginsEntry1_Bottom=200\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("stored MarginsEntry1_Left="), std::string::npos) << out;
 }

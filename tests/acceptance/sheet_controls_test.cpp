@@ -45,8 +45,8 @@ TEST_F(SheetControls, CopiesOutsideTheRangeAreRefusedAndWithinItStored) {
   } cases[] = {{"12", "12", 0}, {"0", nullptr, 1}, {"-0", nullptr, 1}, {"1000", "100", 0}};
   for (const auto& c : cases) {
     const std::string picture = Path(std::string("copies") + c.typed + ".png");
-    const std::string out = Sheet({"--page", "Basic", "--type", std::string("SPN_T002_Copies=") + c.typed, "--click",
-                                   "RBN_T002_Portrait", "--png", picture, "--ok"});
+    const std::string out = Sheet({"--page", "Basic", "--type", std::string("SPN_T013_Copies=") + c.typed, "--click",
+                                   "RBN_T013_Portrait", "--png", picture, "--ok"});
     EXPECT_EQ(Count(out, "message: "), c.messages) << out;
     if (c.messages != 0) {
       EXPECT_NE(out.find("message: Enter a value from 1 to 999 for \"Copies\".\n"), std::string::npos) << out;
@@ -99,13 +99,13 @@ TEST_F(SheetControls, APressEndingOutsideCancelChecksOnceAndF1ShowsTheTopic) {
     size_t messages;
   } cases[] = {{"ab\u4E00", 1}, {"ab", 0}};
   for (const auto& c : cases) {
-    const std::string pressed = Sheet({"--page", "Basic", "--click", "BTN_T002_SecurePrintSettings", "--type",
+    const std::string pressed = Sheet({"--page", "Basic", "--click", "BTN_T013_JobTypeSetup", "--type",
                                        std::string("EDT_D002_SecurePrintPasscode=") + c.typed, "--press-outside",
                                        "Cancel", "--cancel", "--cancel"});
     EXPECT_EQ(Count(pressed, "message: "), c.messages) << pressed;
     EXPECT_EQ(pressed.find("stored "), std::string::npos) << pressed;
   }
-  const std::string help = Sheet({"--page", "Basic", "--key", "SPN_T002_Copies=F1", "--cancel"});
+  const std::string help = Sheet({"--page", "Basic", "--key", "SPN_T013_Copies=F1", "--cancel"});
   EXPECT_NE(help.find("help: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500.chm::copies.htm\n"),
             std::string::npos)
       << help;
@@ -116,11 +116,11 @@ TEST_F(SheetControls, APressEndingOutsideCancelChecksOnceAndF1ShowsTheTopic) {
 TEST_F(SheetControls, AButtonOpensItsDialogWhoseEntriesOnlyOkKeeps) {
   const std::string first = Path("d002.png");
   const std::string second = Path("d002-other.png");
-  const std::string cancelled = Sheet({"--page", "Basic", "--click", "BTN_T002_SecurePrintSettings", "--type",
+  const std::string cancelled = Sheet({"--page", "Basic", "--click", "BTN_T013_JobTypeSetup", "--type",
                                        "EDT_D002_SecurePrintPasscode=1234", "--png", first, "--cancel", "--ok"});
   EXPECT_EQ(cancelled.find("stored "), std::string::npos) << cancelled;
   EXPECT_NE(cancelled.find("lint: clean\n"), std::string::npos) << cancelled;
-  const std::string kept = Sheet({"--page", "Basic", "--click", "BTN_T002_SecurePrintSettings", "--type",
+  const std::string kept = Sheet({"--page", "Basic", "--click", "BTN_T013_JobTypeSetup", "--type",
                                   "EDT_D002_SecurePrintPasscode=5678", "--png", second, "--ok", "--ok"});
   EXPECT_NE(kept.find("stored SecurePrintPasscode=(hidden)\n"), std::string::npos) << kept;
   EXPECT_EQ(kept.find("5678"), std::string::npos) << kept;
@@ -134,12 +134,12 @@ TEST_F(SheetControls, AButtonOpensItsDialogWhoseEntriesOnlyOkKeeps) {
 TEST_F(SheetControls, WhatOkAppliesReachesTheNextSheetAndJob) {
   const ProgramRun units = Run({"options", "-o", "Units=Inches"});
   ASSERT_EQ(units.exit_code, 0) << units.err;
-  EXPECT_NE(Sheet({"--page", "Basic", "--type", "SPN_T002_Copies=12", "--ok"}).find("stored Copies=12\n"),
+  EXPECT_NE(Sheet({"--page", "Basic", "--type", "SPN_T013_Copies=12", "--ok"}).find("stored Copies=12\n"),
             std::string::npos);
   EXPECT_NE(Sheet({"--page", "Finishing", "--type", "SPN_D024_LeftRightShift=1.00", "--ok"})
                 .find("stored BindingMarginWidth=254\n"),
             std::string::npos);
-  EXPECT_EQ(Sheet({"--page", "Basic", "--type", "SPN_T002_Copies=7", "--cancel"}).find("stored "), std::string::npos);
+  EXPECT_EQ(Sheet({"--page", "Basic", "--type", "SPN_T013_Copies=7", "--cancel"}).find("stored "), std::string::npos);
   // Reopened, the sheet shows both; a step up takes the margin on from them.
   const std::string again = Sheet({"--page", "Finishing", "--spin", "SPN_D024_LeftRightShift=up", "--ok"});
   EXPECT_NE(again.find("stored BindingMarginWidth=257\n"), std::string::npos) << again;

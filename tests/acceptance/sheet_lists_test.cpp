@@ -71,7 +71,7 @@ TEST_F(SheetLists, TheOpenPaperListShowsAnUnavailableSizeInGreyAndARefusedOneWit
   const std::string closed = Path("closed.png");
   const std::string open = Path("combo.png");
   Sheet({"--page", "Basic", "--png", closed, "--cancel"});
-  Sheet({"--page", "Basic", "--drop", "CMB_T002_PaperSize", "--png", open, "--cancel"});
+  Sheet({"--page", "Basic", "--drop", "CMB_T013_PaperSize", "--png", open, "--cancel"});
   const qvtest::RgbPicture before = qvtest::ReadPng(closed);
   const qvtest::RgbPicture after = qvtest::ReadPng(open);
   ASSERT_GT(after.width, 0u);
@@ -111,21 +111,21 @@ TEST_F(SheetLists, TheOpenPaperListShowsAnUnavailableSizeInGreyAndARefusedOneWit
 
 TEST_F(SheetLists, ARefusedPaperShowsTheConstraintMessageAndIsNotStored) {
   const std::string out = Sheet(
-      {"--page", "Basic", "--select", "CMB_T002_PaperSize=Executive (7.25 x 10.5 in)", "--answer", "cancel", "--ok"});
+      {"--page", "Basic", "--select", "CMB_T013_PaperSize=Executive (7.25 x 10.5 in)", "--answer", "cancel", "--ok"});
   EXPECT_NE(out.find("message: "), std::string::npos) << out;
   EXPECT_EQ(out.find("stored PaperSize"), std::string::npos) << out;
   // An allowed paper is stored.
-  const std::string allowed = Sheet({"--page", "Basic", "--select", "CMB_T002_PaperSize=A5 (148 x 210 mm)", "--ok"});
+  const std::string allowed = Sheet({"--page", "Basic", "--select", "CMB_T013_PaperSize=A5 (148 x 210 mm)", "--ok"});
   EXPECT_NE(allowed.find("stored PaperSize=A5\n"), std::string::npos) << allowed;
 }
 
 TEST_F(SheetLists, AnUntickedCheckBoxStoresItsOffOption) {
-  const std::string out = Sheet({"--page", "Basic", "--uncheck", "CHK_T002_Collate", "--ok"});
+  const std::string out = Sheet({"--page", "Basic", "--uncheck", "CHK_T013_Collate", "--ok"});
   EXPECT_NE(out.find("stored Collate=Off\n"), std::string::npos) << out;
   // The next sheet opens with the box unticked: ticked and unticked again, it
   // stores nothing new.
   const std::string again =
-      Sheet({"--page", "Basic", "--check", "CHK_T002_Collate", "--uncheck", "CHK_T002_Collate", "--ok"});
+      Sheet({"--page", "Basic", "--check", "CHK_T013_Collate", "--uncheck", "CHK_T013_Collate", "--ok"});
   EXPECT_EQ(again.find("stored Collate"), std::string::npos) << again;
 }
 

@@ -28,7 +28,7 @@ class SheetMenus : public qvtest::SheetFixture {
 };
 
 TEST_F(SheetMenus, ARightClickOnCopiesShowsItsHelpMenuAndHelpOpensItsTopic) {
-  const ProgramRun run = BasicSheet({"--rclick", "SPN_T002_Copies", "--menu", "Help", "--ok"});
+  const ProgramRun run = BasicSheet({"--rclick", "SPN_T013_Copies", "--menu", "Help", "--ok"});
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("menu: Help [chosen]\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(kCopiesTopic), std::string::npos) << run.out;
@@ -43,8 +43,8 @@ TEST_F(SheetMenus, AMenuLeftWithoutAChoiceOrWithoutTheItemOpensNoTopic) {
     int exit_code;
     const char* said;  // on standard error
   } cases[] = {
-      {{"--rclick", "SPN_T002_Copies", "--cancel"}, 0, "popup menu: no answer given, menu dismissed"},
-      {{"--rclick", "SPN_T002_Copies", "--menu", "Print", "--cancel"}, 1, "--menu Print: the menu shows no such item"},
+      {{"--rclick", "SPN_T013_Copies", "--cancel"}, 0, "popup menu: no answer given, menu dismissed"},
+      {{"--rclick", "SPN_T013_Copies", "--menu", "Print", "--cancel"}, 1, "--menu Print: the menu shows no such item"},
   };
   for (const auto& c : cases) {
     const ProgramRun run = BasicSheet(c.steps);
@@ -56,7 +56,7 @@ TEST_F(SheetMenus, AMenuLeftWithoutAChoiceOrWithoutTheItemOpensNoTopic) {
 }
 
 TEST_F(SheetMenus, AControlWithoutAHelpTopicShowsNoMenu) {
-  const ProgramRun run = BasicSheet({"--rclick", "CMB_T002_PaperSize", "--menu", "Help", "--cancel"});
+  const ProgramRun run = BasicSheet({"--rclick", "CMB_T013_PaperSize", "--menu", "Help", "--cancel"});
   EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
   EXPECT_NE(run.err.find("--menu Help: no menu opened"), std::string::npos) << run.err;
   EXPECT_EQ(run.out.find("menu: "), std::string::npos) << run.out;

@@ -1,5 +1,6 @@
 #include "ui/controls/control_classes.h"
 
+#include "ui/controls/basic_page_controls.h"
 #include "ui/controls/bitmap_ctrl.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
@@ -26,6 +27,7 @@
 #include "ui/controls/tree_view.h"
 #include "ui/dialogs/custom_form_buttons.h"
 #include "ui/dialogs/custom_form_dialog.h"
+#include "ui/dialogs/paper_output_classes.h"
 #include "ui/host/ctr_creator.h"
 
 namespace Qvpf {
@@ -40,12 +42,10 @@ struct ControlClass {
 // family, so that the item still shows and stores its setting.
 constexpr ControlClass kControlClasses[] = {
     {"CCheckBox", &CCheckBox::Make},
-    {"CCheckBox_ApplicationZoom", &CCheckBox::Make},
     {"CComboBox", &CComboBox::Make},
     {"CComboBox_OutputMethod", &CComboBox::Make},
     {"CComboBox_OutputColor", &CComboBox::Make},
     {"CComboBox_ImageOrder", &CComboBox::Make},
-    {"CComboBox_JobType", &CComboBox::Make},
     {"CComboBox_AccountingSystem", &CComboBox::Make},
     {"CComboBox_SpecifyJobOwnerName", &CComboBox::Make},
     {"CComboBox_PaperSize", &CComboBox::Make},
@@ -54,7 +54,6 @@ constexpr ControlClass kControlClasses[] = {
     {"CComboBox_NoChange", &CComboBox::Make},
     {"CIconicComboBox", &CIconicComboBox::Make},
     {"CIconicComboBox_ImageOrder", &CIconicComboBox::Make},
-    {"CIconicComboBox_PosterMode", &CIconicComboBox::Make},
     {"CEditComboBox", &CEditComboBox::Make},
     {"CListBox", &CListBox::Make},
     {"CListView", &CListView::Make},
@@ -65,7 +64,6 @@ constexpr ControlClass kControlClasses[] = {
     {"CButton_SelectPaper", &CButtonSummary::Make},
     {"CButton_FaxExeTool", &CButton_DOT::Make},
     {"CButton_SP_Edit", &CButton_DOT::Make},
-    {"CButton_JobType", &CButton_DOT::Make},
     {"CStaticText", &CStaticText::MakeAs<CStaticText>},
     {"CStaticTextWithGroup", &CStaticText::MakeAs<CStaticTextWithGroup>},
     {"CStaticTextTitle", &CStaticText::MakeAs<CStaticTextTitle>},
@@ -85,8 +83,6 @@ constexpr ControlClass kControlClasses[] = {
     {"CEditBox_SecurePrintPasscode", &MakeEditBox<CEditBox_SecurePrintPasscode>},
     {"CEditBox_BillingIDPassword", &MakeEditBox<CEditBox_BillingIDPassword>},
     {"CEditBox_JobOwnerNamePassword", &MakeEditBox<CEditBox_JobOwnerNamePassword>},
-    {"CEditBox_FinishingSummary", &MakeEditBox<CEditBox_Summary>},
-    {"CEditBox_PaperSummary", &MakeEditBox<CEditBox_Summary>},
     {"CEditBox_SPPaperSummary", &MakeEditBox<CEditBox_Summary>},
     {"CEditBox_WatermarkSummary", &MakeEditBox<CEditBox_Summary>},
     {"CEditBoxMBCS_DocName", &CEditBoxMBCS_DocName::Make},
@@ -99,7 +95,6 @@ constexpr ControlClass kControlClasses[] = {
     {"CEditBox_JobOwnerName_Popup", &CEditBoxMBCS::Make},
     {"CEditBox_AccountID_Popup", &CEditBoxSBCS::Make},
     {"CSpinEditBox", &CSpinEditBox::Make},
-    {"CSpinEditBox_Copies", &CSpinEditBox::Make},
     {"CSpinEditBox_Decimal", &CSpinEditBox_Decimal::Make},
     {"CBitmapCtrl", &CBitmapCtrl::Make},
     {"CClickBitmap", &CClickBitmap::Make},
@@ -154,6 +149,14 @@ constexpr ControlClass kControlClasses[] = {
     {"CSpinEditBox_MarginBottom", &CSpinEditBox_MarginBottom::Make},
     // Page layout, booklets, posters, folding and trimming.
     {"CBitmapCtrl_NupBooklet", &CBitmapCtrl_NupBooklet::Make},
+    // The Basic page.
+    {"CCheckBox_ApplicationZoom", &CCheckBox_ApplicationZoom::Make},
+    {"CEditBox_ApplicationZoom", &CEditBox_ApplicationZoom::Make},
+    {"CComboBox_PaperSizeMRQ", &CComboBox_PaperSizeMRQ::Make},
+    {"CIconicComboBox_PosterMode", &CIconicComboBox_PosterMode::Make},
+    {"CComboBox_JobType", &CComboBox_JobType::Make},
+    {"CButton_JobType", &CButton_JobType::Make},
+    {"CSpinEditBox_Copies", &CSpinEditBox_Copies::Make},
 };
 
 }  // namespace
@@ -162,6 +165,8 @@ void RegisterBuiltControlClasses() {
   for (const ControlClass& entry : kControlClasses) CCtrCreator::RegisterControlClass(entry.name, entry.maker);
   // The dialogs whose classes live with their controls.
   RegisterCustomFormDialog();
+  // The paper/output page's summaries, menus, pictures and buttons.
+  RegisterPaperOutputClasses();
 }
 
 }  // namespace Qvpf

@@ -8,6 +8,7 @@
 #include "framework/model/paper_info.h"
 #include "ui/controls/decimal_text.h"
 #include "ui/controls/margins.h"
+#include "ui/dialogs/paper_labels.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
 #include "ui/host/msg_info.h"
@@ -43,16 +44,8 @@ std::u16string StringModuleOfData(CDataMgr& dataMgr) {
 
 // The paper's base name as the description gives it, else its option name.
 std::u16string PaperDisplayName(CDataMgr& dataMgr, const std::string& paper) {
-  DWORD type = 0;
-  DWORD size = 0;
-  const void* data = nullptr;
-  if (dataMgr.GetOptionAttribute("PaperSize", paper.c_str(), "DisplayNameBase", &type, &data, &size) == S_OK &&
-      data != nullptr && size >= sizeof(char16_t)) {
-    std::u16string name(static_cast<const char16_t*>(data), size / sizeof(char16_t));
-    while (!name.empty() && name.back() == u'\0') name.pop_back();
-    if (!name.empty()) return name;
-  }
   std::u16string name;
+  if (GetOptionAttributeText(dataMgr, "PaperSize", paper, "DisplayNameBase", name)) return name;
   dataMgr.GetOptionDisplayNameW("PaperSize", paper, name);
   return name;
 }

@@ -22,18 +22,4 @@ LRESULT CStaticText_CenterMarginInfo::Refresh(CMsgInfo* /*message*/) {
   return 1;
 }
 
-CRadioButtons_PageLayoutMRQ::~CRadioButtons_PageLayoutMRQ() { SetDspInfo(nullptr); }
-
-bool CRadioButtons_PageLayoutMRQ::Init(CToolTip* toolTip) {
-  if (GetDspInfo() != nullptr) return true;
-  if (!CRadioButtons::Init(toolTip)) return false;
-  CDataMgr* data = GetDataMgr();
-  auto poster = std::make_unique<CCstHandler_Poster>(data->GetCstHandler(), data, GetDlgHwnd());
-  std::string keyword;
-  if (!data->GetFeature(GetName(), keyword)) keyword.clear();
-  SetDspInfo(CreateDspInfo(data, keyword, poster.get()));
-  m_pPoster = std::move(poster);
-  return true;
-}
-
 }  // namespace Qvpf

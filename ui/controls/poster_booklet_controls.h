@@ -5,10 +5,13 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "framework/constraints/cst_poster.h"
 #include "ui/controls/radio_buttons.h"
 #include "ui/controls/static_text.h"
+#include "ui/host/data_mgr.h"
+#include "ui/host/disp_info.h"
 
 namespace Qvpf {
 
@@ -20,16 +23,34 @@ class CStaticText_CenterMarginInfo : public CStaticText {
   LRESULT Refresh(CMsgInfo* message) override;
 };
 
-class CRadioButtons_PageLayoutMRQ : public CRadioButtons {
+// A control whose changes go through the poster check: its display
+// information is bound over a poster handler made at its first Init.
+template <class Base>
+class CPosterWatched : public Base {
  public:
-  using CRadioButtons::CRadioButtons;
+  using Base::Base;
   // The display information goes before the poster handler it points to.
-  ~CRadioButtons_PageLayoutMRQ() override;
+  ~CPosterWatched() override { this->SetDspInfo(nullptr); }
 
-  bool Init(CToolTip* toolTip) override;
+  bool Init(CToolTip* toolTip) override {
+    if (this->GetDspInfo() != nullptr) return true;
+    if (!Base::Init(toolTip)) return false;
+    CDataMgr* data = this->GetDataMgr();
+    auto poster = std::make_unique<CCstHandler_Poster>(data->GetCstHandler(), data, this->GetDlgHwnd());
+    std::string keyword;
+    if (!data->GetFeature(this->GetName(), keyword)) keyword.clear();
+    this->SetDspInfo(CreateDspInfo(data, keyword, poster.get()));
+    m_pPoster = std::move(poster);
+    return true;
+  }
 
  private:
   std::unique_ptr<CCstHandler_Poster> m_pPoster;
+};
+
+class CRadioButtons_PageLayoutMRQ : public CPosterWatched<CRadioButtons> {
+ public:
+  using CPosterWatched<CRadioButtons>::CPosterWatched;
 };
 
 }  // namespace Qvpf

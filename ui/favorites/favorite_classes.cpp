@@ -23,7 +23,6 @@ void RegisterFavoriteClasses() {
   CCtrCreator::RegisterControlClass("CComboBox_Favorite_PS", &CComboBox_Favorite_PS::Make);
   CCtrCreator::RegisterControlClass("CButton_DeleteSetting", &CButton_DeleteSetting::Make);
   CCtrCreator::RegisterControlClass("CButton_FavoriteOk_PS", &CButton_FavoriteOk_PS::Make);
-  CCtrCreator::RegisterControlClass("CButton_OpenLoadSetting", &CButton::Make);
 }
 
 }  // namespace Qvpf

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 
 #include "framework/base/text_convert.h"
 #include "framework/constraints/cst_infos.h"
 #include "framework/constraints/final_solutions_info.h"
 #include "framework/constraints/option_rules.h"
+#include "ui/dialogs/paper_labels.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/page_predicates.h"
 
@@ -18,12 +18,7 @@ namespace {
 constexpr char kSpecifySize[] = "SpecifySize";
 constexpr char kCustomSizePrefix[] = "*Size:";
 constexpr char kUndefined[] = "*Undefined";
-// The model strings whose first two characters mark the part of a size and
-// of a type name that the menu leaves out.
-constexpr UINT kSizeMarksString = 35091;
-constexpr UINT kTypeMarksString = 35092;
 constexpr int kMaxTrayNumber = 99;
-constexpr size_t kMaxPaperText = 64;
 
 // A whole positive decimal number; false for anything else.
 bool ParsePositive(std::string_view text, int32_t& value) {
@@ -39,19 +34,6 @@ bool ParseCustomSize(const std::string& size, int32_t& width, int32_t& length) {
   const std::string_view text(size);
   return ParsePositive(text.substr(colon + 1, comma - colon - 1), width) &&
          ParsePositive(text.substr(comma + 1), length);
-}
-
-// Whole inches and tenths of a length in thousandths of a millimetre.
-void ToInches(int32_t value, long& whole, long& tenths) {
-  const int64_t scaled = int64_t{value} * 10;
-  whole = static_cast<long>(scaled / 254000);
-  tenths = static_cast<long>((scaled / 254 - int64_t{whole} * 1000) / 100);
-}
-
-std::u16string FromAscii(const char* text) {
-  std::u16string wide;
-  for (const char* c = text; *c != '\0' && wide.size() < kMaxPaperText; ++c) wide += static_cast<char16_t>(*c);
-  return wide;
 }
 
 }  // namespace
@@ -156,31 +138,15 @@ bool CMenuItems_PaperInDevice::TrayPaperText(int tray, TrayPaperRecord& record) 
 bool CMenuItems_PaperInDevice::PaperSizeText(const TrayPaperRecord& record, std::u16string& text) {
   if (record.paperSize != kSpecifySize) {
     if (!OptionText(m_paperSize, record.paperSize, false, text)) return false;
-    StripBracketedPart(text, kSizeMarksString);
+    RemoveParenthesizedPart(text, kPaperSizeBracketsString, *GetDataMgr());
     return true;
   }
-  std::vector<std::string> units;
-  if (GetDataMgr()->GetFeatureAttributeList("Units", "*DefaultOption:", units) != S_OK || units.empty()) return false;
-  char buffer[kMaxPaperText] = {};
-  if (units.front() != "Inches") {
-    std::snprintf(buffer, sizeof(buffer), "%ldx%ldmm", static_cast<long>(record.width / 1000),
-                  static_cast<long>(record.length / 1000));
-  } else {
-    long widthWhole = 0;
-    long widthTenths = 0;
-    long lengthWhole = 0;
-    long lengthTenths = 0;
-    ToInches(record.width, widthWhole, widthTenths);
-    ToInches(record.length, lengthWhole, lengthTenths);
-    std::snprintf(buffer, sizeof(buffer), "%ld.%ldx%ld.%ld\"", widthWhole, widthTenths, lengthWhole, lengthTenths);
-  }
-  text = FromAscii(buffer);
-  return true;
+  return FormatCustomSizeLabel(record.width, record.length, text, *GetDataMgr());
 }
 
 bool CMenuItems_PaperInDevice::PaperTypeText(const TrayPaperRecord& record, std::u16string& text) {
   if (!OptionText(m_paperType, record.paperType, true, text)) return false;
-  StripBracketedPart(text, kTypeMarksString);
+  RemoveParenthesizedPart(text, kPaperTypeBracketsString, *GetDataMgr());
   return true;
 }
 
@@ -194,16 +160,6 @@ bool CMenuItems_PaperInDevice::OptionText(const std::string& feature, const std:
   if (option == "unknown" || !GetDataMgr()->GetOptionDisplayNameW(feature, option, text) || text == u"unknown")
     return false;
   return true;
-}
-
-void CMenuItems_PaperInDevice::StripBracketedPart(std::u16string& text, UINT stringId) {
-  std::u16string marks;
-  if (!GetDataMgr()->GetModelResourceString(stringId, marks) || marks.size() < 2) return;
-  const size_t open = text.rfind(marks[0]);
-  const size_t close = text.rfind(marks[1]);
-  if (open == std::u16string::npos || close == std::u16string::npos || open >= close) return;
-  const size_t from = open > 0 && text[open - 1] == u' ' ? open - 1 : open;
-  text.erase(from, close + 1 - from);
 }
 
 bool CMenuItems_PaperInDevice::IsDefined(const TrayPaperRecord& record) const {

@@ -64,9 +64,6 @@ class CMenuItems_PaperInDevice : public CMenuItems {
   // The option's display name, the user's name of a "Custom" one first;
   // false for "unknown".
   bool OptionText(const std::string& feature, const std::string& option, bool customName, std::u16string& text);
-  // Removes the last part between the marks of the model string, with one
-  // blank before it.
-  void StripBracketedPart(std::u16string& text, UINT stringId);
 
   std::string m_paperSize;
   std::string m_paperColor;

@@ -158,8 +158,10 @@ void AnswerNextDialog(std::function<void(HWND window)> script);
 // The command a popup menu answers with (0: dismissed).
 void AnswerNextMenu(UINT command);
 // The item a popup menu answers with: the one, in the popup or a submenu,
-// whose text shows as `text` (the "&" access-key marks left out). A grey
-// item, a separator or no such item dismisses the menu.
+// whose text shows as `text` (the "&" access-key marks left out), else the
+// first whose text is `text` followed by a bracketed part ("A5" chooses
+// "A5 (148 x 210 mm)"). A grey item, a separator or no such item dismisses
+// the menu.
 void AnswerNextMenuItem(const std::u16string& text);
 // The file a file dialog answers with; an empty path cancels it.
 void AnswerNextFileDialog(const std::u16string& path);

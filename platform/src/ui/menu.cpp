@@ -135,16 +135,22 @@ std::vector<qvtest::ui::MenuItemRecord> RecordItems(HMENU menu, std::vector<HMEN
   return records;
 }
 
+// Whether the item's shown text is `text`, or with `prefix` `text` followed
+// by a bracketed part ("A5" for "A5 (148 x 210 mm)").
+bool ShowsText(const std::u16string& shown, const std::u16string& text, bool prefix) {
+  return prefix ? shown.starts_with(text + u" (") : shown == text;
+}
+
 // The command of the first item that shows the text, in the tree's order.
-std::optional<UINT> CommandOfText(HMENU menu, const std::u16string& text, std::vector<HMENU>& open) {
+std::optional<UINT> CommandOfText(HMENU menu, const std::u16string& text, bool prefix, std::vector<HMENU>& open) {
   const Menu* m = Find(menu);
   if (!m || std::find(open.begin(), open.end(), menu) != open.end()) return std::nullopt;
   open.push_back(menu);
   std::optional<UINT> found;
   for (const MenuItem& item : m->items) {
     if (item.submenu)
-      found = CommandOfText(item.submenu, text, open);
-    else if (!(item.type & MFT_SEPARATOR) && WithoutPrefixes(item.text) == text)
+      found = CommandOfText(item.submenu, text, prefix, open);
+    else if (!(item.type & MFT_SEPARATOR) && ShowsText(WithoutPrefixes(item.text), text, prefix))
       found = CanChoose(item) ? std::optional<UINT>(item.id) : std::optional<UINT>(0);
     if (found) break;
   }
@@ -164,7 +170,8 @@ UINT ScriptedChoice(HMENU menu) {
     {
       std::lock_guard guard(MenuState().lock);
       std::vector<HMENU> open;
-      command = CommandOfText(menu, answer->text, open);
+      command = CommandOfText(menu, answer->text, false, open);
+      if (!command) command = CommandOfText(menu, answer->text, true, open);
     }
     if (command && *command) return *command;
     LogDefaultAnswer("popup menu: item \"" + Utf16ToUtf8(answer->text) +

@@ -80,7 +80,9 @@ bool KeepsNoValue(const std::string& feature) {
       "CTriFoldSingleTitle", "ZTriFoldSingleTitle", "TrimmingSize", "OpenPosterBooklet", "OpenTabMarginShift",
       "OpenBookletFinishingDialog",
       // The Paper page's button to the save dialog.
-      "SaveSetting"};
+      "SaveSetting",
+      // The paper/output page's menu buttons and finisher pictures.
+      "SelectPaper", "SelectFinishing", "FinishingPictureA", "FinishingPictureB"};
   return kNone.count(feature) > 0;
 }
 

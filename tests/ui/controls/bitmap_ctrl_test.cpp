@@ -141,7 +141,7 @@ TEST_F(BitmapCtrl, ClicksSelectTheNextOptionAndWrap) {
 // Basic page's job-type item stands in for the picture.)
 TEST_F(BitmapCtrl, AClickPassesOverOptionsTheConstraintsMark) {
   Open("TAB_T013_Basic");
-  Qvpf::CSelectOptionBitmap picture(&info_, &data(), dialog_, "CMB_T002_JobType");
+  Qvpf::CSelectOptionBitmap picture(&info_, &data(), dialog_, "CMB_T013_JobType");
   ASSERT_TRUE(picture.Init(nullptr));
   picture.RefreshFromSetting(nullptr);
   ASSERT_EQ(Current("JobType"), "NormalPrint");
@@ -235,7 +235,7 @@ TEST_F(BitmapCtrl, AnActionPictureOpensItsDialogAndRefreshesThePage) {
   const struct {
     const char* name;
     bool opens;
-  } cases[] = {{"BTN_T002_SecurePrintSettings", true}, {"CMB_T002_PaperSize", false}};
+  } cases[] = {{"BTN_T013_JobTypeSetup", true}, {"CMB_T013_PaperSize", false}};
   for (const auto& c : cases) {
     Qvpf::CActionBitmap picture(&info_, &data(), dialog_, c.name);
     ASSERT_TRUE(picture.Init(nullptr));

@@ -29,7 +29,7 @@ class Buttons : public qvtest::ControlDialog {
     return button;
   }
 
-  static constexpr const char* kButton = "BTN_T002_SecurePrintSettings";
+  static constexpr const char* kButton = "BTN_T013_JobTypeSetup";
 };
 
 TEST_F(Buttons, OnlyTheDotButtonEndsItsCaptionWithTheSuffix) {
@@ -40,8 +40,8 @@ TEST_F(Buttons, OnlyTheDotButtonEndsItsCaptionWithTheSuffix) {
 TEST_F(Buttons, ASummaryButtonShowsItsPictureAndOpensItsMenuUnderItsSummaryBox) {
   std::u16string module;
   UINT copies = 0;
-  ASSERT_TRUE(data().GetResource("SPN_T002_Copies", "Resource", module, copies));
-  const auto button = MakeButton<Qvpf::CButtonSummary>(std::string("SPN_T002_Copies"));
+  ASSERT_TRUE(data().GetResource("SPN_T013_Copies", "Resource", module, copies));
+  const auto button = MakeButton<Qvpf::CButtonSummary>(std::string("SPN_T013_Copies"));
   EXPECT_NE(SendMessageW(button->GetHwnd(), BM_GETIMAGE, IMAGE_ICON, 0), 0);
   EXPECT_EQ(button->GetMenuAnchor(), GetDlgItem(dialog_, static_cast<int>(copies)));
   // A summary name the layout does not know anchors the menu at the button.

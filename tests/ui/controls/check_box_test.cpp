@@ -18,7 +18,7 @@ class CheckBox : public qvtest::ControlDialog {};
 TEST_F(CheckBox, TheMarkFollowsTheStoredOptionAndAClickStoresTheOther) {
   Open("TAB_T013_Basic");
   Set("Collate", "On");
-  const auto box = Make("CHK_T002_Collate");
+  const auto box = Make("CHK_T013_Collate");
   ASSERT_NE(dynamic_cast<Qvpf::CCheckBox*>(box.get()), nullptr);
   EXPECT_EQ(IsDlgButtonChecked(dialog_, kCollateItem), BST_CHECKED);
   ASSERT_TRUE(ui::SetCheck(GetDlgItem(dialog_, kCollateItem), BST_UNCHECKED));
@@ -32,7 +32,7 @@ TEST_F(CheckBox, TheIndeterminateStateCountsAsUnchecked) {
   Set("Collate", "On");
   HWND window = GetDlgItem(dialog_, kCollateItem);
   SetWindowLongPtrW(window, GWL_STYLE, (GetWindowLongPtrW(window, GWL_STYLE) & ~0xFL) | BS_AUTO3STATE);
-  const auto box = Make("CHK_T002_Collate");
+  const auto box = Make("CHK_T013_Collate");
   CheckDlgButton(dialog_, kCollateItem, BST_INDETERMINATE);
   ASSERT_EQ(IsDlgButtonChecked(dialog_, kCollateItem), BST_INDETERMINATE);
   Qvpf::CMsgInfo click(dialog_, WM_COMMAND, MAKEWPARAM(kCollateItem, BN_CLICKED), reinterpret_cast<LPARAM>(window));

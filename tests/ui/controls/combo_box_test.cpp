@@ -107,7 +107,7 @@ class ComboBox : public qvtest::ControlDialog {
 TEST_F(ComboBox, TheListSkipsHiddenOptionsAndAPickStoresTheOptionOfItsPosition) {
   Open("TAB_T013_Basic");
   Set("PaperSize", "Letter");
-  const auto box = Make("CMB_T002_PaperSize");
+  const auto box = Make("CMB_T013_PaperSize");
   ASSERT_NE(dynamic_cast<Qvpf::CComboBox*>(box.get()), nullptr);
   HWND list = GetDlgItem(dialog_, kPaperSizeItem);
   SetOptionStates(*box, {{"Letter", 0}, {"Legal", 7}, {"Executive", 6}, {"Tabloid", 4}, {"A3", 2}, {"A4", 0}});
@@ -122,7 +122,7 @@ TEST_F(ComboBox, TheListSkipsHiddenOptionsAndAPickStoresTheOptionOfItsPosition) 
 
 TEST_F(ComboBox, OwnerDrawnItemsShowTheirOptionsStateInGreyOrWithAnIcon) {
   Open("TAB_T013_Basic");
-  const auto box = Make("CMB_T002_PaperSize");
+  const auto box = Make("CMB_T013_PaperSize");
   SetOptionStates(*box, {{"Letter", 0}, {"Legal", 7}, {"Executive", 6}, {"Tabloid", 4}, {"A3", 2}, {"A4", 3}});
   const int icon = GetSystemMetrics(SM_CXSMICON);
   const struct {
@@ -154,7 +154,7 @@ TEST_F(ComboBox, ARefusedChoiceShowsItsMessageAndTheListTakesTheStoredOptionBack
   Open("TAB_T013_Basic");
   Set("TrayComposition", "2Tray");
   Set("PaperSize", "A4");
-  const auto box = Make("CMB_T002_PaperSize");
+  const auto box = Make("CMB_T013_PaperSize");
   HWND list = box->GetHwnd();
   ui::AnswerNextMessageBox(IDOK);
   ASSERT_TRUE(ui::SelectItemByText(list, u"Executive (7.25 x 10.5 in)"));
@@ -170,7 +170,7 @@ TEST_F(ComboBox, ChoosingTheOptionAlreadySetRunsItsActionAgain) {
   Set("JobType", "SecurePrint");
   Set("SecurePrintPasscode", "1234");
   Set("SecurePrintUserID", "U1");
-  const auto box = Make("CMB_T002_JobType");
+  const auto box = Make("CMB_T013_JobType");
   int opened = 0;
   ui::AnswerNextDialog([&](HWND dialog) {
     ++opened;
@@ -197,7 +197,7 @@ TEST_F(ComboBox, TheExtensionWidensANarrowBoxsListAndTipsTheWholeName) {
     RECT rect{};
     GetWindowRect(list, &rect);
     SetWindowPos(list, nullptr, 0, 0, c.width, rect.bottom - rect.top, SWP_NOMOVE | SWP_NOZORDER);
-    auto box = Qvpf::CCtrCreator(&info_, &data()).CreateControl("CMB_T002_PaperSize", dialog_, {}, nullptr);
+    auto box = Qvpf::CCtrCreator(&info_, &data()).CreateControl("CMB_T013_PaperSize", dialog_, {}, nullptr);
     qvtest::routed = box.get();
     ASSERT_EQ(box->UseToolTip(), std::string(c.extension) == "On");
     ASSERT_TRUE(box->Init(&tip));
@@ -226,7 +226,7 @@ TEST_F(ComboBox, TheExtensionWidensANarrowBoxsListAndTipsTheWholeName) {
 // without a picture leaves that place empty.
 TEST_F(ComboBox, AnIconicBoxDrawsEachOptionsPictureBeforeItsName) {
   Open("TAB_T013_Basic");
-  const auto box = Make("ICB_T002_Duplex");
+  const auto box = Make("CMB_T013_Duplex");
   auto* iconic = dynamic_cast<Qvpf::CIconicComboBox*>(box.get());
   ASSERT_NE(iconic, nullptr);
   const struct {

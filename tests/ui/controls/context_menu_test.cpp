@@ -42,7 +42,7 @@ class ContextMenu : public qvtest::ControlDialog {
 };
 
 TEST_F(ContextMenu, AControlWithAHelpTopicShowsTheHelpMenuAndOpensTheTopic) {
-  const auto copies = Bound("SPN_T002_Copies");
+  const auto copies = Bound("SPN_T013_Copies");
   Qvpf::CMsgInfo click = RightClick(copies->GetHwnd(), copies->GetHwnd());
   const size_t topics = qvtest::ui::HelpTopicLog().size();
   qvtest::ui::AnswerNextMenuItem(u"Help");
@@ -62,7 +62,7 @@ TEST_F(ContextMenu, AControlWithAHelpTopicShowsTheHelpMenuAndOpensTheTopic) {
   EXPECT_EQ(copies->ShowContextMenu(&click), 0);
   EXPECT_EQ(qvtest::ui::HelpTopicLog().size(), topics + 1);
 
-  const auto paper = Bound("CMB_T002_PaperSize");
+  const auto paper = Bound("CMB_T013_PaperSize");
   Qvpf::CMsgInfo onPaper = RightClick(paper->GetHwnd(), paper->GetHwnd());
   EXPECT_EQ(paper->ShowContextMenu(&onPaper), 0);
   EXPECT_EQ(qvtest::ui::PopupMenuLog().size(), 2u);
@@ -86,7 +86,7 @@ TEST_F(ContextMenu, ARightClickOnThePageIsAboutTheShownChildUnderThePoint) {
 // OK keeps.
 TEST_F(ContextMenu, AnActionEntryOpensTheDialogOfItsFeaturesAction) {
   Set("SecurePrintUserID", "");
-  Qvpf::CMenuAction action(&info_, &data(), page_, "BTN_T002_SecurePrintSettings", 1);
+  Qvpf::CMenuAction action(&info_, &data(), page_, "BTN_T013_JobTypeSetup", 1);
   action.Prepare();
   ASSERT_EQ(action.GetItems().size(), 1u);
   EXPECT_EQ(action.GetItems()[0].text, u"Secure Print Settings...");

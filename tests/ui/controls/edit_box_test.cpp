@@ -31,7 +31,7 @@ class EditBoxes : public qvtest::ControlDialog {};
 
 TEST_F(EditBoxes, TheFactoryMakesTheFamilyOfTheLayoutTypeAndTheName) {
   Open("TAB_T013_Basic");
-  EXPECT_NE(dynamic_cast<Qvpf::CSpinEditBox*>(Make("SPN_T002_Copies").get()), nullptr);
+  EXPECT_NE(dynamic_cast<Qvpf::CSpinEditBox*>(Make("SPN_T013_Copies").get()), nullptr);
   Open("DLG_D030_EnterUserDetails");
   EXPECT_NE(dynamic_cast<Qvpf::CEditBoxSBCS*>(Make("EDT_D030_AccountID_Popup").get()), nullptr);
   EXPECT_NE(dynamic_cast<Qvpf::CEditBox_JobOwnerNamePassword*>(Make("EDT_D030_JobOwnerNamePassword_Popup").get()),
@@ -51,7 +51,7 @@ TEST_F(EditBoxes, ANumberIsStoredWhenTheBoxIsLeftAndARefusedOneComesBackWithItsM
   };
   for (const auto& c : cases) {
     Set("Copies", "1");
-    const auto box = Make("SPN_T002_Copies");
+    const auto box = Make("SPN_T013_Copies");
     const size_t shown = ui::MessageBoxLog().size();
     SetFocus(box->GetHwnd());
     SetWindowTextW(box->GetHwnd(), c.typed);
@@ -65,7 +65,7 @@ TEST_F(EditBoxes, ANumberIsStoredWhenTheBoxIsLeftAndARefusedOneComesBackWithItsM
 TEST_F(EditBoxes, AValueBoxConfirmedWithTheWindowStoresWhatWasTyped) {
   Open("TAB_T013_Basic");
   Set("Copies", "1");
-  const auto box = Make("SPN_T002_Copies");
+  const auto box = Make("SPN_T013_Copies");
   SetWindowTextW(box->GetHwnd(), u"42");
   EXPECT_TRUE(box->Validate());
   EXPECT_EQ(Current("Copies"), "42");
@@ -85,7 +85,7 @@ TEST_F(EditBoxes, AValueBoxInStateFiveStoresWhatWasTypedToo) {
   };
   Open("TAB_T013_Basic");
   Set("Copies", "1");
-  const auto box = Make("SPN_T002_Copies");
+  const auto box = Make("SPN_T013_Copies");
   auto info = std::make_unique<StateFive>(&data(), nullptr);
   info->SetKeyword("Copies");
   info->ReadValue();
@@ -98,7 +98,7 @@ TEST_F(EditBoxes, AValueBoxInStateFiveStoresWhatWasTypedToo) {
 TEST_F(EditBoxes, TypingIntoASpinBoxKeepsValidKeysDropsCommasAndUndoesAnEmptyBox) {
   Open("TAB_T013_Basic");
   Set("Copies", "5");
-  const auto box = Make("SPN_T002_Copies");
+  const auto box = Make("SPN_T013_Copies");
   SendMessageW(box->GetHwnd(), EM_SETSEL, 0, -1);
   ui::Type(box->GetHwnd(), u"2");
   EXPECT_EQ(TextOf(box->GetHwnd()), u"2");
@@ -118,7 +118,7 @@ TEST_F(EditBoxes, TheUpDownStepsWithinTheRange) {
   } cases[] = {{"5", true, "6"}, {"5", false, "4"}, {"999", true, "999"}, {"1", false, "1"}};
   for (const auto& c : cases) {
     Set("Copies", c.from);
-    const auto box = Make("SPN_T002_Copies");
+    const auto box = Make("SPN_T013_Copies");
     HWND buddy = GetDlgItem(dialog_, static_cast<Qvpf::CSpinEditBox*>(box.get())->GetBuddyId());
     ASSERT_NE(buddy, nullptr);
     ui::ClickUpDown(buddy, c.up);

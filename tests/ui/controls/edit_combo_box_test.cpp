@@ -66,7 +66,7 @@ TEST_F(EditComboBox, TheChildEditFieldIsSubclassedUntilTheBoxGoes) {
   ASSERT_NE(edit, nullptr);
   const LONG_PTR own = GetWindowLongPtrW(edit, GWLP_WNDPROC);
   {
-    Qvpf::CEditComboBox control(&info_, &data(), dialog_, "CMB_T002_PaperSize");
+    Qvpf::CEditComboBox control(&info_, &data(), dialog_, "CMB_T013_PaperSize");
     ASSERT_TRUE(control.Init(nullptr));
     control.RefreshFromSetting(nullptr);
     EXPECT_EQ(control.GetEditHwnd(), edit);
@@ -85,7 +85,7 @@ TEST_F(EditComboBox, TheChildEditFieldIsSubclassedUntilTheBoxGoes) {
 
 TEST_F(EditComboBox, LeavingTheFieldChecksUnlessForACancelButtonOrAfterACommit) {
   HWND box = OpenWithEditableBox();
-  Qvpf::CEditComboBox control(&info_, &data(), dialog_, "CMB_T002_PaperSize");
+  Qvpf::CEditComboBox control(&info_, &data(), dialog_, "CMB_T013_PaperSize");
   ASSERT_TRUE(control.Init(nullptr));
   control.RefreshFromSetting(nullptr);
   const auto leaving = [&](HWND focus) {
@@ -116,7 +116,7 @@ TEST_F(EditComboBox, ANameCountsBytesOfTheDescriptionsCodePage) {
   OpenWithEditableBox();
   const UINT before = GetACP();
   qvtest::SetAnsiCodePage(932);
-  NameBox names(&info_, &data(), dialog_, "CMB_T002_PaperSize");
+  NameBox names(&info_, &data(), dialog_, "CMB_T013_PaperSize");
   ASSERT_TRUE(names.Init(nullptr));
   names.PrepareNameEdit("SettingName");
   const struct {
@@ -142,7 +142,7 @@ TEST_F(EditComboBox, ANameCountsBytesOfTheDescriptionsCodePage) {
 
 TEST_F(EditComboBox, ClosingTheListWithoutAPickTakesTheTextAsTyped) {
   HWND box = OpenWithEditableBox();
-  NameBox names(&info_, &data(), dialog_, "CMB_T002_PaperSize");
+  NameBox names(&info_, &data(), dialog_, "CMB_T013_PaperSize");
   ASSERT_TRUE(names.Init(nullptr));
   names.RefreshFromSetting(nullptr);
   qvtest::routed = &names;

@@ -49,7 +49,7 @@ class HotKeys : public qvtest::ControlDialog {
 
 TEST_F(HotKeys, F1ShowsTheBoxTopicOnceWhileItsEntryIsValidAndOnlyMarksTheKeyOtherwise) {
   Open("TAB_T013_Basic");
-  const auto box = Make("SPN_T002_Copies");
+  const auto box = Make("SPN_T013_Copies");
   Type(box->GetHwnd(), u"12");
   ASSERT_TRUE(ui::PressKey(box->GetHwnd(), VK_F1));
   ui::PumpMessages();
@@ -66,7 +66,7 @@ TEST_F(HotKeys, F1ShowsTheBoxTopicOnceWhileItsEntryIsValidAndOnlyMarksTheKeyOthe
 
 TEST_F(HotKeys, AltDMarksAPressUntilReleasedAndAltHStandsTheHelpButtonDownForAnInvalidEntry) {
   Open("TAB_T013_Basic");
-  const auto box = Make("SPN_T002_Copies");
+  const auto box = Make("SPN_T013_Copies");
   EXPECT_TRUE(Filter(box.get(), WM_SYSKEYDOWN, 'D'));
   EXPECT_EQ(Current("IsDefultCancelBtnDown"), "True");
   EXPECT_TRUE(Filter(box.get(), WM_SYSKEYUP, 'D'));
@@ -84,7 +84,7 @@ TEST_F(HotKeys, AltDMarksAPressUntilReleasedAndAltHStandsTheHelpButtonDownForAnI
 
 TEST_F(HotKeys, AnAccessKeyOfAnotherControlLeavesTheFocusInAnInvalidBox) {
   Open("TAB_T013_Basic");
-  const auto box = Make("SPN_T002_Copies");
+  const auto box = Make("SPN_T013_Copies");
   HWND elsewhere = qvtest::CreateTestWindow(nullptr, nullptr, u"Elsewhere");
   const struct {
     const char16_t* text;
@@ -102,7 +102,7 @@ TEST_F(HotKeys, AnAccessKeyOfAnotherControlLeavesTheFocusInAnInvalidBox) {
 
 TEST_F(HotKeys, WhereAltDIsDeleteItKeepsTheFocusInAnInvalidBoxInsteadOfMarkingAPress) {
   Open("TAB_T013_Basic");
-  const auto box = Make("SPN_T002_Copies");
+  const auto box = Make("SPN_T013_Copies");
   HWND elsewhere = qvtest::CreateTestWindow(nullptr, nullptr, u"Elsewhere");
   Type(box->GetHwnd(), u"0");
   FocusElsewhere(elsewhere);

@@ -52,7 +52,7 @@ TEST_F(ListBox, OnlyAWarnedOptionShowsTheWarningIconAndAPickStoresItsOption) {
   HWND window = OpenWithList();
   Set("TrayComposition", "3Tray");
   Set("PaperSize", "Letter");
-  Qvpf::CListBox list(&info_, &data(), dialog_, "CMB_T002_PaperSize");
+  Qvpf::CListBox list(&info_, &data(), dialog_, "CMB_T013_PaperSize");
   qvtest::routed = &list;
   ASSERT_TRUE(list.Init(nullptr));
   list.RefreshFromSetting(nullptr);
@@ -97,7 +97,7 @@ TEST_F(ListBox, OnlyAWarnedOptionShowsTheWarningIconAndAPickStoresItsOption) {
 TEST_F(ListBox, AnOwnerDrawnListTakesItsItemHeightFromTheFont) {
   HWND window = OpenWithList();
   Set("PaperSize", "A4");
-  Qvpf::CListBox list(&info_, &data(), dialog_, "CMB_T002_PaperSize");
+  Qvpf::CListBox list(&info_, &data(), dialog_, "CMB_T013_PaperSize");
   ASSERT_TRUE(list.Init(nullptr));
   list.RefreshFromSetting(nullptr);
   HDC dc = GetDC(window);

@@ -16,7 +16,7 @@ class RadioButtons : public qvtest::ControlDialog {};
 TEST_F(RadioButtons, TheStoredOptionIsCheckedAndAClickStoresItsOption) {
   Open("TAB_T013_Basic");
   Set("Orientation", "Portrait");
-  const auto group = Make("RBG_T002_Orientation");
+  const auto group = Make("RBG_T013_Orientation");
   ASSERT_NE(dynamic_cast<Qvpf::CRadioButtons*>(group.get()), nullptr);
   EXPECT_EQ(IsDlgButtonChecked(dialog_, 1209), BST_CHECKED);
   EXPECT_EQ(IsDlgButtonChecked(dialog_, 1210), BST_UNCHECKED);

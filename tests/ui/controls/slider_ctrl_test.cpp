@@ -17,7 +17,7 @@ class Slider : public qvtest::ControlDialog {
     DestroyWindow(GetDlgItem(dialog_, kCopiesItem));
     CreateWindowExW(0, TRACKBAR_CLASSW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, dialog_,
                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCopiesItem)), nullptr, nullptr);
-    auto slider = std::make_unique<Qvpf::CSliderCtrl>(&info_, &data(), dialog_, "SPN_T002_Copies", 3);
+    auto slider = std::make_unique<Qvpf::CSliderCtrl>(&info_, &data(), dialog_, "SPN_T013_Copies", 3);
     EXPECT_TRUE(slider->Init(nullptr));
     slider->RefreshFromSetting(nullptr);
     return slider;

@@ -15,7 +15,7 @@ TEST_F(StaticTexts, AGroupBoxWithoutAFeatureStaysShownWithItsCaption) {
   HWND group = GetDlgItem(dialog_, 1201);
   ASSERT_NE(group, nullptr);
   const std::u16string caption = TextOf(group);
-  const auto control = Make("GRP_T002_Document");
+  const auto control = Make("GRP_T013_Document");
   ASSERT_NE(dynamic_cast<Qvpf::CStaticTextWithGroup*>(control.get()), nullptr);
   control->Refresh(nullptr);
   EXPECT_TRUE(IsWindowVisible(group));

@@ -79,9 +79,9 @@ TEST_F(ControlBase, FindsItsItemAndCaptionItemInTheTemplate) {
     int item;
     int caption;
   } cases[] = {
-      {"CMB_T002_PaperSize", 1203, 1202},
-      {"SPN_T002_Copies", 1205, 1204},
-      {"CHK_T002_Collate", 1207, 0},
+      {"CMB_T013_PaperSize", 1203, 1202},
+      {"SPN_T013_Copies", 1205, 1204},
+      {"CHK_T013_Collate", 1207, 0},
   };
   for (const auto& c : cases) {
     const auto control = Control(c.name);
@@ -100,13 +100,13 @@ TEST_F(ControlBase, FindsItsItemAndCaptionItemInTheTemplate) {
 }
 
 TEST_F(ControlBase, InitBindsTheFeatureAndHidesAControlWithoutOne) {
-  const auto paper = Control("CMB_T002_PaperSize");
+  const auto paper = Control("CMB_T013_PaperSize");
   EXPECT_TRUE(paper->Init(nullptr));
   ASSERT_TRUE(paper->HasDspInfo());
   EXPECT_NE(dynamic_cast<Qvpf::CDspInfo_Select*>(paper->GetDspInfo()), nullptr);
   EXPECT_TRUE(paper->IsAvailable());
   // The group box binds no feature: not available, hidden and disabled.
-  const auto group = Control("GRP_T002_Document");
+  const auto group = Control("GRP_T013_Document");
   EXPECT_FALSE(group->Init(nullptr));
   EXPECT_FALSE(group->IsAvailable());
   EXPECT_FALSE(IsWindowVisible(group->GetHwnd()));
@@ -115,7 +115,7 @@ TEST_F(ControlBase, InitBindsTheFeatureAndHidesAControlWithoutOne) {
 }
 
 TEST_F(ControlBase, TheStateShowsOnTheControlAndItsCaption) {
-  const auto control = Bound("CMB_T002_PaperSize");
+  const auto control = Bound("CMB_T013_PaperSize");
   const struct {
     DWORD state;
     bool visible;
@@ -136,7 +136,7 @@ TEST_F(ControlBase, TheStateShowsOnTheControlAndItsCaption) {
 
 TEST_F(ControlBase, ARefreshReadsTheSettingItsCaptionAndItsConstraintState) {
   Set("PaperSize", "Letter");
-  const auto paper = Bound("CMB_T002_PaperSize");
+  const auto paper = Bound("CMB_T013_PaperSize");
   Qvpf::CDspInfo* info = paper->GetDspInfo();
   EXPECT_EQ(info->GetKeyword(), "PaperSize");
   EXPECT_EQ(info->GetOptionKeyword(info->GetSelectedIndex()), "Letter");
@@ -146,7 +146,7 @@ TEST_F(ControlBase, ARefreshReadsTheSettingItsCaptionAndItsConstraintState) {
   EXPECT_EQ(info->GetOptionKeyword(info->GetSelectedIndex()), "Legal");
 
   // Without a duplex unit the duplex setting is dimmed: shown, disabled.
-  const auto duplex = Bound("ICB_T002_Duplex");
+  const auto duplex = Bound("CMB_T013_Duplex");
   EXPECT_TRUE(IsWindowEnabled(duplex->GetHwnd()));
   Set("DuplexOption", "False");
   data().RefreshConstrainedOptions();
@@ -161,7 +161,7 @@ TEST_F(ControlBase, ARefreshReadsTheSettingItsCaptionAndItsConstraintState) {
 }
 
 TEST_F(ControlBase, UpdateRedrawsTheCaptionOnlyWhenTheFeatureChanged) {
-  const auto paper = Bound("CMB_T002_PaperSize");
+  const auto paper = Bound("CMB_T013_PaperSize");
   SetWindowTextW(paper->GetTitleHwnd(), u"stale");
   paper->Update(Qvpf::kUpdateState, false);
   EXPECT_EQ(TextOf(paper->GetTitleHwnd()), u"stale");
@@ -173,7 +173,7 @@ TEST_F(ControlBase, AUserWhoMayNotChangeSettingsSeesADisabledControl) {
   params_.dwFlags = Qvpf::kDocumentNoPermission;
   Qvpf::CSystemUIInfo readOnly(nullptr, &params_, nullptr, Qvpf::kSheetDocument);
   ASSERT_FALSE(readOnly.IsEditable());
-  Qvpf::CCtrlBase paper(&readOnly, &data(), page_, "CMB_T002_PaperSize", 0);
+  Qvpf::CCtrlBase paper(&readOnly, &data(), page_, "CMB_T013_PaperSize", 0);
   ASSERT_TRUE(paper.Init(nullptr));
   paper.Refresh(nullptr);
   EXPECT_EQ(paper.GetState(nullptr), Qvpf::kDspStateDisabled);
@@ -184,32 +184,32 @@ TEST_F(ControlBase, AUserWhoMayNotChangeSettingsSeesADisabledControl) {
 
 TEST_F(ControlBase, TheDisplayTextIsTheFeatureNameFollowedByTheTextIdsString) {
   // 30002 is the Basic tab's caption in the string module.
-  EXPECT_EQ(Bound("CMB_T002_PaperSize", 30002)->BuildDisplayText(), u"Paper SizeBasic");
-  EXPECT_EQ(Bound("CMB_T002_PaperSize", 0)->BuildDisplayText(), u"Paper Size");
+  EXPECT_EQ(Bound("CMB_T013_PaperSize", 30002)->BuildDisplayText(), u"Paper SizeBasic");
+  EXPECT_EQ(Bound("CMB_T013_PaperSize", 0)->BuildDisplayText(), u"Paper Size");
   // A string the module does not hold leaves the feature's name alone.
-  const auto missing = Bound("CMB_T002_PaperSize", 29999);
+  const auto missing = Bound("CMB_T013_PaperSize", 29999);
   missing->SetDisplayText(u"before");
   EXPECT_EQ(missing->BuildDisplayText(), u"Paper Size");
   EXPECT_EQ(missing->GetDisplayText(), u"before");
 }
 
 TEST_F(ControlBase, TheCaptionIsBoldUnlessTheDescriptionSaysOtherwise) {
-  const auto paper = Bound("CMB_T002_PaperSize");
+  const auto paper = Bound("CMB_T013_PaperSize");
   const auto font = reinterpret_cast<HFONT>(SendMessageW(paper->GetTitleHwnd(), WM_GETFONT, 0, 0));
   ASSERT_NE(font, nullptr);
   LOGFONTW logFont{};
   ASSERT_NE(GetObjectW(font, sizeof(logFont), &logFont), 0);
   EXPECT_EQ(logFont.lfWeight, 700);
   // One font serves every caption.
-  const auto copies = Bound("SPN_T002_Copies");
+  const auto copies = Bound("SPN_T013_Copies");
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(copies->GetTitleHwnd(), WM_GETFONT, 0, 0)), font);
 }
 
 TEST_F(ControlBase, TheLiveCountFollowsTheControls) {
   const int before = Qvpf::CCtrlBase::GetLiveCount();
   {
-    const auto first = Control("CMB_T002_PaperSize");
-    const auto second = Control("CHK_T002_Collate");
+    const auto first = Control("CMB_T013_PaperSize");
+    const auto second = Control("CHK_T013_Collate");
     EXPECT_EQ(Qvpf::CCtrlBase::GetLiveCount(), before + 2);
   }
   EXPECT_EQ(Qvpf::CCtrlBase::GetLiveCount(), before);
@@ -218,7 +218,7 @@ TEST_F(ControlBase, TheLiveCountFollowsTheControls) {
 TEST_F(ControlBase, AToolTipAsksTheControlForItsText) {
   Qvpf::CToolTip tip;
   ASSERT_TRUE(tip.Create(page_, 256));
-  const auto paper = Control("CMB_T002_PaperSize");
+  const auto paper = Control("CMB_T013_PaperSize");
   ASSERT_TRUE(paper->Init(&tip));
   paper->Refresh(nullptr);
   EXPECT_TRUE(paper->UseToolTip());
@@ -234,7 +234,7 @@ TEST_F(ControlBase, AToolTipAsksTheControlForItsText) {
 TEST_F(ControlBase, AToolTipTakesNewTextsAndRectanglesForItsTools) {
   Qvpf::CToolTip tip;
   ASSERT_TRUE(tip.Create(page_, 256));
-  const auto paper = Bound("CMB_T002_PaperSize");
+  const auto paper = Bound("CMB_T013_PaperSize");
   HWND box = paper->GetHwnd();
   WCHAR first[] = u"Paper", second[] = u"A4 paper", area_text[] = u"Staple area";
   ASSERT_TRUE(tip.AddToolText(box, first));
@@ -254,7 +254,7 @@ TEST_F(ControlBase, AToolTipTakesNewTextsAndRectanglesForItsTools) {
 
 TEST_F(ControlBase, AnOptionThatOpensADialogRunsItThroughItsCommand) {
   Set("JobType", "SecurePrint");
-  const auto jobType = Bound("CMB_T002_JobType");
+  const auto jobType = Bound("CMB_T013_JobType");
   Qvpf::CDspInfo* info = jobType->GetDspInfo();
   const int secure = info->GetSelectedIndex();
   ASSERT_EQ(info->GetOptionKeyword(secure), "SecurePrint");
@@ -270,7 +270,7 @@ TEST_F(ControlBase, AnOptionThatOpensADialogRunsItThroughItsCommand) {
 }
 
 TEST_F(ControlBase, AWindowMovesUpByEighthsOfTheTextHeightKeepingItsSize) {
-  const auto paper = Control("CMB_T002_PaperSize");
+  const auto paper = Control("CMB_T013_PaperSize");
   HWND window = paper->GetTitleHwnd();
   const auto placeOf = [&] {
     RECT rect{};
@@ -296,7 +296,7 @@ TEST_F(ControlBase, AWindowMovesUpByEighthsOfTheTextHeightKeepingItsSize) {
 }
 
 TEST_F(ControlBase, AWindowsTextFitsItsWidthOrNot) {
-  const auto paper = Control("CMB_T002_PaperSize");
+  const auto paper = Control("CMB_T013_PaperSize");
   SetWindowTextW(paper->GetTitleHwnd(), u"A");
   EXPECT_TRUE(paper->TextFitsWindow(paper->GetTitleHwnd()));
   SetWindowTextW(paper->GetTitleHwnd(), std::u16string(200, u'W').c_str());

@@ -35,9 +35,9 @@ TEST_F(DataMgrLayout, EnumeratesTheSheetsPagesAndTheEntriesBelowThem) {
 
   Qvpf::LayoutNames children;
   ASSERT_TRUE(data_.EnumLayout("TAB_T013_Basic", children, true));
-  EXPECT_THAT(children, ElementsAre("GRP_T002_Document", "CMB_T002_PaperSize", "SPN_T002_Copies", "CHK_T002_Collate",
-                                    "RBG_T002_Orientation", "ICB_T002_Duplex", "CMB_T002_JobType",
-                                    "BTN_T002_SecurePrintSettings"));
+  EXPECT_THAT(children, ElementsAre("GRP_T013_Document", "CMB_T013_PaperSize", "SPN_T013_Copies", "CHK_T013_Collate",
+                                    "RBG_T013_Orientation", "CMB_T013_Duplex", "CMB_T013_JobType",
+                                    "BTN_T013_JobTypeSetup"));
 
   Qvpf::LayoutNames all;
   ASSERT_TRUE(data_.EnumAllLayout("TAB_T013_Basic", all, true));
@@ -46,7 +46,7 @@ TEST_F(DataMgrLayout, EnumeratesTheSheetsPagesAndTheEntriesBelowThem) {
   const struct {
     const char* name;
     int level;
-  } levels[] = {{"TAB_T013_Basic", 1}, {"RBG_T002_Orientation", 2}, {"RBN_T002_Portrait", 3}};
+  } levels[] = {{"TAB_T013_Basic", 1}, {"RBG_T013_Orientation", 2}, {"RBN_T013_Portrait", 3}};
   for (const auto& entry : levels) EXPECT_EQ(data_.GetLayoutLevel(entry.name), entry.level) << entry.name;
   EXPECT_THROW(data_.GetLayoutLevel("NoSuchEntry"), std::invalid_argument);
 

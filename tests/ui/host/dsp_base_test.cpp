@@ -84,7 +84,7 @@ TEST_F(PageBases, AChangePostsOneRefreshThatReadsEveryControlsConstraintState) {
   RunSheet(true, Qvpf::kDocumentUserDefault, [&](HWND sheet) {
     Qvpf::CDspBasic* page = ShownPage(sheet);
     ASSERT_NE(page, nullptr);
-    const Qvpf::CCtrlBase* duplex = ControlNamed(*page, "ICB_T002_Duplex");
+    const Qvpf::CCtrlBase* duplex = ControlNamed(*page, "CMB_T013_Duplex");
     ASSERT_NE(duplex, nullptr);
     ASSERT_TRUE(IsWindowEnabled(duplex->GetHwnd()));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sheet, ID_APPLY_NOW)));
@@ -115,7 +115,7 @@ TEST_F(PageBases, AnInvalidEntryKeepsThePageOnApplyAndOkUntilItIsMended) {
   const DWORD result = RunSheet(true, Qvpf::kDocumentUserDefault, [&](HWND sheet) {
     Qvpf::CDspBasic* page = ShownPage(sheet);
     ASSERT_NE(page, nullptr);
-    page->AddControl(std::make_unique<EntryControl>(*page, "CMB_T002_JobType", valid));
+    page->AddControl(std::make_unique<EntryControl>(*page, "CMB_T013_JobType", valid));
     PSHNOTIFY apply{{sheet, 0, PSN_APPLY}, 0};
     EXPECT_EQ(SendMessageW(page->GetHwnd(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply)), PSNRET_INVALID);
     PSHNOTIFY leave{{sheet, 0, PSN_KILLACTIVE}, 0};
