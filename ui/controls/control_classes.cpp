@@ -18,6 +18,7 @@
 #include "ui/controls/list_view.h"
 #include "ui/controls/margins_controls.h"
 #include "ui/controls/nup_booklet_bitmap.h"
+#include "ui/controls/page_status_controls.h"
 #include "ui/controls/radio_buttons.h"
 #include "ui/controls/slider_ctrl.h"
 #include "ui/controls/spin_edit_box.h"
@@ -26,7 +27,9 @@
 #include "ui/controls/tree_view.h"
 #include "ui/dialogs/custom_form_buttons.h"
 #include "ui/dialogs/custom_form_dialog.h"
+#include "ui/favorites/select_favorite_name.h"
 #include "ui/host/ctr_creator.h"
+#include "ui/host/tab_paper_output.h"
 
 namespace Qvpf {
 namespace {
@@ -153,6 +156,15 @@ constexpr ControlClass kControlClasses[] = {
     {"CSpinEditBox_MarginBottom", &CSpinEditBox_MarginBottom::Make},
     // Page layout, booklets, posters, folding and trimming.
     {"CBitmapCtrl_NupBooklet", &CBitmapCtrl_NupBooklet::Make},
+    // The status, link and saved-settings controls of the Paper/Output page.
+    {"CButton_PrinterStatus", &CButton_PrinterStatus::Make},
+    {"CActionBitmap_Corporation", &CActionBitmap_Corporation::Make},
+    {"CActionBitmap_BidiLink", &CActionBitmap_BidiLink::Make},
+    {"CMenuAction_TransparencySeparators", &CMenuAction_TransparencySeparators::Make},
+    {"CMenuAction_MixedSizeSettings", &CMenuAction_MixedSizeSettings::Make},
+    {"CMenuAction_SeparatorsCovers", &CMenuAction_SeparatorsCovers::Make},
+    {"CButton_DefaultPaperOutput", &CButton_DefaultPaperOutput::Make},
+    {"CComboBox_SelectFavoriteName", &CComboBox_SelectFavoriteName::Make},
 };
 
 }  // namespace
@@ -161,6 +173,7 @@ void RegisterBuiltControlClasses() {
   for (const ControlClass& entry : kControlClasses) CCtrCreator::RegisterControlClass(entry.name, entry.maker);
   // The dialogs whose classes live with their controls.
   RegisterCustomFormDialog();
+  RegisterPaperOutputPages();
 }
 
 }  // namespace Qvpf
