@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/machine/sample_printer.h"
 #include "support/pclxl_interpreter.h"
 #include "support/qvhost_run.h"
 #include "support/sheet_fixture.h"
@@ -172,6 +173,37 @@ TEST_F(PaperOutputPage, OpeningThePageStartsTheStatusProgramWhileBidirectionalCo
   Keep({"NetworkAddress=192.0.2.5", "BiDirectionalCommunication=On"});
   const std::string on = Sheet({"--page", "Paper/Output", "--cancel"});
   EXPECT_NE(on.find("status tool: \"QV Color MFP 5500\"\n"), std::string::npos) << on;
+}
+
+// The program is the driver folder's file of that bare name: a name that
+// climbs out of the folder or names another folder starts nothing, even
+// where it names the same program.
+TEST_F(PaperOutputPage, TheStatusProgramIsOnlyAFileOfTheDriverFolder) {
+  const std::filesystem::path driver = root_.c_drive("Windows/System32/spool/drivers/x64/3");
+  Keep({"BiDirectionalCommunication=On"});
+  const struct {
+    const char* named;
+    bool starts;
+  } cases[] = {{"qvstatus.exe", true},
+               {"..\\3\\qvstatus.exe", false},
+               {"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvstatus.exe", false}};
+  for (const auto& c : cases) {
+    std::ofstream(driver / "qvcm5500.dxd", std::ios::app) << "\n*BidiEXE: \"" << c.named << "\"\n";
+    std::filesystem::remove(driver / "QV Color MFP 5500.dxdc");
+    const std::string out = Sheet({"--page", "Paper/Output", "--cancel"});
+    EXPECT_EQ(out.find("status tool: \"QV Color MFP 5500\"\n") != std::string::npos, c.starts) << c.named << out;
+  }
+}
+
+// A printer name holding a quotation mark cannot be passed as one argument
+// of the program's command line: the program does not start for it.
+TEST_F(PaperOutputPage, TheStatusProgramDoesNotStartForAPrinterNameWithAQuote) {
+  ASSERT_EQ(qvhost::InstallSamplePrinter(u"QV \"Lab\" 5500"), static_cast<DWORD>(ERROR_SUCCESS));
+  const std::string name = "QV \"Lab\" 5500";
+  ASSERT_EQ(Run({"options", "--printer", name, "-o", "BiDirectionalCommunication=On"}).exit_code, 0);
+  const std::string out = Sheet({"--printer", name, "--page", "Paper/Output", "--cancel"});
+  EXPECT_NE(out.find("result: cancel\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("status tool:"), std::string::npos) << out;
 }
 
 }  // namespace
