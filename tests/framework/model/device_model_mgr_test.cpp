@@ -80,7 +80,9 @@ bool KeepsNoValue(const std::string& feature) {
       "CTriFoldSingleTitle", "ZTriFoldSingleTitle", "TrimmingSize", "OpenPosterBooklet", "OpenTabMarginShift",
       "OpenBookletFinishingDialog",
       // The Paper page's button to the save dialog.
-      "SaveSetting"};
+      "SaveSetting",
+      // The Paper/Output page's status button, logo and status link.
+      "InvokeEWS", "Corporation", "BidiLink"};
   return kNone.count(feature) > 0;
 }
 
