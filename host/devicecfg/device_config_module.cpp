@@ -1,7 +1,8 @@
 // The host's stand-in for the outside device-configuration module: the
 // QVZADC_ entries a printer driver's read-back calls. It finds the device
 // at the address it is given to try, else at the printer's stored
-// "NetworkAddress", and answers from devlink's option reader over SNMP;
+// "NetworkAddress", and answers from devlink's option reader over SNMP
+// (a read-back that asks only for the address gets it without asking);
 // without an address it answers from the answer file
 // C:\ProgramData\QV\DeviceConfiguration.txt of the machine root, whose
 // lines are "Boolean NAME=0|1", "Integer NAME=N", "String NAME=TEXT",
@@ -38,6 +39,8 @@ constexpr DWORD kNoDevice = 2;
 constexpr DWORD kBadArgument = 4;
 constexpr size_t kTrayRecordSize = 552;
 constexpr size_t kNameField = 64;
+// The read-back mode that asks only for the device's address.
+constexpr WORD kAddressOnlyMode = 2;
 constexpr char16_t kAnswerFile[] = u"C:\\ProgramData\\QV\\DeviceConfiguration.txt";
 
 struct TrayAnswer {
@@ -232,6 +235,9 @@ __attribute__((visibility("default"))) DWORD QVZADC_SelectDevice(void* handle, H
     const std::string code = FileValue(*device, "Select", found);
     return found ? static_cast<DWORD>(std::atoi(code.c_str())) : kOk;
   }
+  // Mode 2 asks for nothing but the address (the device's web page): the
+  // stand-in answers the address it would ask the device at.
+  if (device->mode == kAddressOnlyMode) return kOk;
   return OpenLink(*device);
 }
 

@@ -64,21 +64,26 @@ DWORD WritePrinterData(HANDLE printer, std::vector<PrinterDataEntry>& entries) {
   return ERROR_SUCCESS;
 }
 
-// The stand-in device-configuration module of the build, copied into the
-// driver folder under the name the description's "*DriverADCDLL:" gives;
-// nothing when the build has none.
-DWORD InstallDeviceConfigModule() {
-  const std::string module = QV_DEVICECFG_MODULE;
+// A stand-in of the build copied into the driver folder under the name the
+// description gives it; nothing when the build has none.
+DWORD InstallHostStandIn(const std::string& built, const char16_t* name) {
   std::error_code ignored;
-  if (module.empty() || !std::filesystem::exists(module, ignored)) return ERROR_SUCCESS;
+  if (built.empty() || !std::filesystem::exists(built, ignored)) return ERROR_SUCCESS;
   std::u16string environment = kEnvironment;
   WCHAR folder[MAX_PATH] = {};
   DWORD needed = 0;
   if (!GetPrinterDriverDirectoryW(nullptr, environment.data(), 1, reinterpret_cast<LPBYTE>(folder), sizeof folder,
                                   &needed))
     return GetLastError();
-  const std::u16string target = std::u16string(folder) + u"\\3\\qvzadc.dll";
-  return CopyFileW(HostPathToWindows(module).c_str(), target.c_str(), FALSE) ? ERROR_SUCCESS : GetLastError();
+  const std::u16string target = std::u16string(folder) + u"\\3\\" + name;
+  return CopyFileW(HostPathToWindows(built).c_str(), target.c_str(), FALSE) ? ERROR_SUCCESS : GetLastError();
+}
+
+// The device-configuration module ("*DriverADCDLL:") and the device-status
+// program ("*BidiEXE:").
+DWORD InstallHostStandIns() {
+  if (DWORD rc = InstallHostStandIn(QV_DEVICECFG_MODULE, u"qvzadc.dll"); rc != ERROR_SUCCESS) return rc;
+  return InstallHostStandIn(QV_STATUS_TOOL, u"qvstatus.exe");
 }
 
 }  // namespace
@@ -97,7 +102,7 @@ DWORD InstallSamplePrinter(const std::u16string& printer_name) {
   if (!ReadInstallManifest(SampleModelFolder(), ResourceModuleFolder(), BuiltModelFolder(), manifest))
     return ERROR_FILE_NOT_FOUND;
   if (DWORD rc = InstallDriver(manifest); rc != ERROR_SUCCESS) return rc;
-  if (DWORD rc = InstallDeviceConfigModule(); rc != ERROR_SUCCESS) return rc;
+  if (DWORD rc = InstallHostStandIns(); rc != ERROR_SUCCESS) return rc;
   HANDLE printer = nullptr;
   if (DWORD rc = AddPrinter(printer_name, manifest, printer); rc != ERROR_SUCCESS) return rc;
   const DWORD rc = WritePrinterData(printer, manifest.printer_data);

@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <win/commctrl.h>
 #include <win/testing.h>
@@ -102,8 +104,24 @@ void WriteMenuItems(const std::vector<ui::MenuItemRecord>& items, UINT chosen, c
   }
 }
 
-// What a person saw besides the sheet: the message boxes, the popup menus
-// and the help topics.
+// The files and addresses the sheet handed the desktop to open: recorded,
+// never opened, so no browser starts under a test. Programs the sheet
+// starts still run (they are files of the machine root).
+std::vector<std::u16string>& OpenedLog() {
+  static std::vector<std::u16string> opened;
+  return opened;
+}
+
+void RecordShellOpens() {
+  OpenedLog().clear();
+  qvtest::SetShellOpener([](const std::u16string& file) {
+    OpenedLog().push_back(file);
+    return true;
+  });
+}
+
+// What a person saw besides the sheet: the message boxes, the popup menus,
+// the help topics and what the desktop was asked to open.
 void WriteShown(std::ostream& out) {
   for (const ui::MessageBoxRecord& box : ui::MessageBoxLog()) {
     std::string text = Qvpf::WideToUtf8(box.text);
@@ -114,6 +132,7 @@ void WriteShown(std::ostream& out) {
   for (const std::u16string& topic : ui::HelpTopicLog()) out << "help: " << Qvpf::WideToUtf8(topic) << "\n";
   for (const ui::FileDialogRecord& dialog : ui::FileDialogLog())
     out << "file dialog: " << Qvpf::WideToUtf8(dialog.title) << " in " << Qvpf::WideToUtf8(dialog.folder) << "\n";
+  for (const std::u16string& file : OpenedLog()) out << "shell: open " << Qvpf::WideToUtf8(file) << "\n";
 }
 
 // The end of a run: a failed step, or one left for a window that had
@@ -290,6 +309,7 @@ int Sheet(const std::vector<std::string>& arguments, std::ostream& out, std::ost
   SheetRequest request;
   if (!ParseSheetArguments(arguments, request, err)) return 2;
   if (request.dpi != 0) qvtest::SetScreenDpi(request.dpi);
+  RecordShellOpens();
   return request.core ? RunCoreSheet(request, out, err) : RunPluginSheet(request, out, err);
 }
 

@@ -19,6 +19,7 @@
 #include "ui/controls/list_view.h"
 #include "ui/controls/margins_controls.h"
 #include "ui/controls/nup_booklet_bitmap.h"
+#include "ui/controls/page_status_controls.h"
 #include "ui/controls/radio_buttons.h"
 #include "ui/controls/slider_ctrl.h"
 #include "ui/controls/spin_edit_box.h"
@@ -28,7 +29,9 @@
 #include "ui/dialogs/custom_form_buttons.h"
 #include "ui/dialogs/custom_form_dialog.h"
 #include "ui/dialogs/paper_output_classes.h"
+#include "ui/favorites/select_favorite_name.h"
 #include "ui/host/ctr_creator.h"
+#include "ui/host/tab_paper_output.h"
 
 namespace Qvpf {
 namespace {
@@ -157,6 +160,15 @@ constexpr ControlClass kControlClasses[] = {
     {"CComboBox_JobType", &CComboBox_JobType::Make},
     {"CButton_JobType", &CButton_JobType::Make},
     {"CSpinEditBox_Copies", &CSpinEditBox_Copies::Make},
+    // The status, link and saved-settings controls of the Paper/Output page.
+    {"CButton_PrinterStatus", &CButton_PrinterStatus::Make},
+    {"CActionBitmap_Corporation", &CActionBitmap_Corporation::Make},
+    {"CActionBitmap_BidiLink", &CActionBitmap_BidiLink::Make},
+    {"CMenuAction_TransparencySeparators", &CMenuAction_TransparencySeparators::Make},
+    {"CMenuAction_MixedSizeSettings", &CMenuAction_MixedSizeSettings::Make},
+    {"CMenuAction_SeparatorsCovers", &CMenuAction_SeparatorsCovers::Make},
+    {"CButton_DefaultPaperOutput", &CButton_DefaultPaperOutput::Make},
+    {"CComboBox_SelectFavoriteName", &CComboBox_SelectFavoriteName::Make},
 };
 
 }  // namespace
@@ -167,6 +179,7 @@ void RegisterBuiltControlClasses() {
   RegisterCustomFormDialog();
   // The paper/output page's summaries, menus, pictures and buttons.
   RegisterPaperOutputClasses();
+  RegisterPaperOutputPages();
 }
 
 }  // namespace Qvpf

@@ -105,12 +105,6 @@ DWORD ZFoldPictureB(IDataMgr& data, bool mixedSize) {
   return 0;
 }
 
-// Mixed-size printing of the second pattern, fitted to the orientation.
-bool IsMixSizePrintActive(IDataMgr& data) {
-  return Reads(data, "pfsst_MixSizeSettingPattern", "Second") && Reads(data, "FitToOrientation", "On") &&
-         Reads(data, "EnableMixSizePrint", "True");
-}
-
 }  // namespace
 
 DWORD SelectFinisherPictureA(IDataMgr& data, bool mixedSize) {

@@ -361,20 +361,24 @@ bool CUICmd_Favorite::GetFavoriteFeatures(const std::u16string& name, FeatureLis
 }
 
 bool CUICmd_Favorite::IsDefaultValue(const std::string& keyword, const std::u16string& value) {
-  const std::u16string defaultValue = GetDefaultValue(keyword);
-  if (value == defaultValue) return true;
+  return IsSameValue(keyword, value, GetDefaultValue(keyword));
+}
+
+bool CUICmd_Favorite::IsSameValue(const std::string& keyword, const std::u16string& value,
+                                  const std::u16string& other) {
+  if (value == other) return true;
   // Real numbers come back from the settings in a form of their own
   // ("2.200000" for "2.2").
   std::string type;
   if (!GetFirstAttribute(*GetDataMgr(), keyword, "*DataType:", type) || (type != "FLOAT" && type != "DOUBLE"))
     return false;
   const std::string text = WideToUtf8(value);
-  const std::string defaultText = WideToUtf8(defaultValue);
+  const std::string otherText = WideToUtf8(other);
   char* end = nullptr;
-  char* defaultEnd = nullptr;
+  char* otherEnd = nullptr;
   const double number = std::strtod(text.c_str(), &end);
-  const double defaultNumber = std::strtod(defaultText.c_str(), &defaultEnd);
-  return !text.empty() && !defaultText.empty() && *end == '\0' && *defaultEnd == '\0' && number == defaultNumber;
+  const double otherNumber = std::strtod(otherText.c_str(), &otherEnd);
+  return !text.empty() && !otherText.empty() && *end == '\0' && *otherEnd == '\0' && number == otherNumber;
 }
 
 std::u16string CUICmd_Favorite::GetDefaultValue(const std::string& keyword) {

@@ -88,6 +88,7 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
   virtual bool GetFavoriteFeatures(const std::u16string& name, FeatureList& keywords);
   // Exact, or the same real number for a FLOAT or DOUBLE feature.
   virtual bool IsDefaultValue(const std::string& keyword, const std::u16string& value);
+  virtual bool IsSameValue(const std::string& keyword, const std::u16string& value, const std::u16string& other);
   virtual std::u16string GetDefaultValue(const std::string& keyword);
   // Without the header/footer features while "IsEnableChangeHF" is "True".
   virtual bool FilterHeaderFooter(FeatureList& keywords);

@@ -1,5 +1,8 @@
 #include "ui/host/page_predicates.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "framework/base/text_convert.h"
@@ -16,6 +19,17 @@ constexpr UINT kSideTrayOffsetString = 352501;
 
 bool IsFeatureValue(IDataMgr& dataMgr, const std::string& feature, const std::string& option) {
   return IsOptionSelected(dataMgr, feature, option);
+}
+
+bool IsFavoriteFeature(const std::string& feature) {
+  constexpr std::string_view kNeverReported[] = {"DocProp", "PrintPositionBitmap", "PJLOutputBin",
+                                                 "OpenAdvancedPaperSelection", "PageLayout_Poster"};
+  return std::find(std::begin(kNeverReported), std::end(kNeverReported), feature) == std::end(kNeverReported);
+}
+
+bool IsMixSizePrintActive(IDataMgr& dataMgr) {
+  return IsFeatureValue(dataMgr, "pfsst_MixSizeSettingPattern", "Second") &&
+         IsFeatureValue(dataMgr, "FitToOrientation", "On") && IsFeatureValue(dataMgr, "EnableMixSizePrint", "True");
 }
 
 bool IsBidiCommunicationOn(IDataMgr& dataMgr) {

@@ -25,6 +25,15 @@ bool IsBidiCommunicationOn(IDataMgr& dataMgr);
 // model's string 352501; false, with (0, 0), otherwise.
 bool ReadSideTrayOutputLimits(CDataMgr& dataMgr, std::pair<int, int>& offset);
 
+// False for the few settings a saved entry never reports as changed by the
+// constraints ("DocProp", "PrintPositionBitmap", "PJLOutputBin",
+// "OpenAdvancedPaperSelection", "PageLayout_Poster"); true for any other.
+bool IsFavoriteFeature(const std::string& feature);
+
+// True while mixed-size printing of the second pattern fits each page to
+// its orientation.
+bool IsMixSizePrintActive(IDataMgr& dataMgr);
+
 // The feature's current option; a setting that cannot be read reads as the
 // empty text.
 std::string ReadOptionText(IDataMgr& dataMgr, const std::string& feature);

@@ -144,7 +144,25 @@ LONG CDocumentPropSheet::Init(const PROPSHEETUI_INFO& info) {
     DeleteUserWatermarks(printer);
     DeleteUserCustomForms(printer);
   }
+  if (m_pBidiKey == nullptr) {
+    m_pBidiKey = std::make_unique<CBidiKeyHolder>();
+    m_pBidiKey->printer = GetDataMgr()->GetPrinter();
+    IncrementBidiReference(*m_pBidiKey);
+  }
   return AddPages();
+}
+
+CDocumentPropSheet::~CDocumentPropSheet() { LeaveOpenSheetCount(); }
+
+LONG CDocumentPropSheet::Destroy() {
+  LeaveOpenSheetCount();
+  return CPropSheet::Destroy();
+}
+
+void CDocumentPropSheet::LeaveOpenSheetCount() {
+  if (m_pBidiKey == nullptr) return;
+  DecrementBidiReference(*m_pBidiKey);
+  m_pBidiKey.reset();
 }
 
 LONG PropSheetCallback(CPropSheet* sheet, PROPSHEETUI_INFO* info, LPARAM lParam) {

@@ -10,6 +10,7 @@
 #include <win/compstui.h>
 #include <win/windows.h>
 
+#include "ui/host/bidi_exe.h"
 #include "ui/host/system_ui_info.h"
 
 namespace Qvpf {
@@ -53,7 +54,16 @@ class CPropSheet {
 class CDocumentPropSheet : public CPropSheet {
  public:
   explicit CDocumentPropSheet(CDataMgr* dataMgr) : CPropSheet(dataMgr, kSheetDocument) {}
+  // A sheet that ends without its destroy reason still leaves the count.
+  ~CDocumentPropSheet() override;
+  // Counts the sheet among the printer's open sheets of this user.
   LONG Init(const PROPSHEETUI_INFO& info) override;
+  LONG Destroy() override;
+
+ private:
+  void LeaveOpenSheetCount();
+
+  std::unique_ptr<CBidiKeyHolder> m_pBidiKey;
 };
 
 class CDevicePropSheet : public CPropSheet {

@@ -131,7 +131,8 @@ BOOL DeleteFileW(LPCWSTR file_name);
 // MOVEFILE_REPLACE_EXISTING (else ERROR_ALREADY_EXISTS) and never when it is
 // a folder or read-only (ERROR_ACCESS_DENIED).
 BOOL MoveFileExW(LPCWSTR existing_file_name, LPCWSTR new_file_name, DWORD flags);
-// Copies contents, read-only bit and write time. With fail_if_exists an
+// Copies contents, read-only bit and write time (and, for a program of this
+// machine, that it may be run). With fail_if_exists an
 // existing target fails with ERROR_FILE_EXISTS.
 BOOL CopyFileW(LPCWSTR existing_file_name, LPCWSTR new_file_name, BOOL fail_if_exists);
 

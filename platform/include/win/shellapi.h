@@ -21,9 +21,13 @@ LPWSTR* CommandLineToArgvW(LPCWSTR command_line, int* count);
 // Opens a file or an address with the program the desktop associates with
 // it. Only the verb "open" (or none) has one: the desktop's opener
 // (xdg-open), started with the file as its only argument and never through
-// a shell, so no text of the file can become a command. Answers a value
-// above 32 when the program started, SE_ERR_FNF for a null or empty file
-// and SE_ERR_NOASSOC for another verb or an opener that does not start.
-// Parameters, folder and show command are not used.
+// a shell, so no text of the file can become a command. A file that is a
+// program of this machine (an absolute path to a file that may be run)
+// runs itself instead, with the parameters split into its arguments by
+// the command-line rules of CommandLineToArgvW, again without a shell; the
+// call waits until it ends. Answers a value above 32 when the program
+// started (a program: ended with exit code 0), SE_ERR_FNF for a null or
+// empty file and SE_ERR_NOASSOC for another verb or an opener that does
+// not start. Folder and show command are not used.
 HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
                         INT show_command);

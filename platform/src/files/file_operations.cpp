@@ -129,6 +129,21 @@ BOOL MoveFileExW(LPCWSTR existing_file_name, LPCWSTR new_file_name, DWORD flags)
   return errno == EEXIST ? FailWith(ERROR_ALREADY_EXISTS) : FailFromErrno(target);
 }
 
+namespace {
+
+// A copied program stays one: the execute bits of the source go to the copy.
+void KeepProgramBits(LPCWSTR existing_file_name, LPCWSTR new_file_name) {
+  const auto from = qvplat::ToPosixPath(existing_file_name);
+  const auto to = qvplat::ToPosixPath(new_file_name);
+  struct stat source {};
+  struct stat target {};
+  if (!from || !to || stat(from->c_str(), &source) != 0 || stat(to->c_str(), &target) != 0) return;
+  const mode_t program_bits = source.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH);
+  if (program_bits != 0) chmod(to->c_str(), (target.st_mode & 07777) | program_bits);
+}
+
+}  // namespace
+
 BOOL CopyFileW(LPCWSTR existing_file_name, LPCWSTR new_file_name, BOOL fail_if_exists) {
   HANDLE from = CreateFileW(existing_file_name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (from == INVALID_HANDLE_VALUE) return FALSE;
@@ -146,7 +161,10 @@ BOOL CopyFileW(LPCWSTR existing_file_name, LPCWSTR new_file_name, BOOL fail_if_e
   const DWORD error = GetLastError();
   CloseHandle(from);
   CloseHandle(to);
-  if (copied) return (attributes & FILE_ATTRIBUTE_READONLY) ? SetFileAttributesW(new_file_name, attributes) : TRUE;
+  if (copied) {
+    KeepProgramBits(existing_file_name, new_file_name);
+    return (attributes & FILE_ATTRIBUTE_READONLY) ? SetFileAttributesW(new_file_name, attributes) : TRUE;
+  }
   if (const auto path = qvplat::ToPosixPath(new_file_name)) unlink(path->c_str());
   return FailWith(error);
 }

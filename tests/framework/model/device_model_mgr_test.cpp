@@ -82,7 +82,9 @@ bool KeepsNoValue(const std::string& feature) {
       // The Paper page's button to the save dialog.
       "SaveSetting",
       // The paper/output page's menu buttons and finisher pictures.
-      "SelectPaper", "SelectFinishing", "FinishingPictureA", "FinishingPictureB"};
+      "SelectPaper", "SelectFinishing", "FinishingPictureA", "FinishingPictureB",
+      // The Paper/Output page's status button, logo and status link.
+      "InvokeEWS", "Corporation", "BidiLink"};
   return kNone.count(feature) > 0;
 }
 
