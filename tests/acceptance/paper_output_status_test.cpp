@@ -25,7 +25,7 @@ using qvtest::ProgramRun;
 constexpr char kOfficeKey[] = "entry 004f00660066006900630065 \"Office\"\n";
 constexpr char kPreviousHeading[] = "\"Previous Settings\"\n";
 
-class PaperOutputPage : public qvtest::SheetFixture {
+class PaperOutputStatus : public qvtest::SheetFixture {
  protected:
   void Keep(const std::vector<std::string>& settings) const {
     std::vector<std::string> arguments = {"options"};
@@ -64,7 +64,7 @@ class PaperOutputPage : public qvtest::SheetFixture {
   }
 };
 
-TEST_F(PaperOutputPage, TheSelectorAppliesTheEntryAndStoresItsValues) {
+TEST_F(PaperOutputStatus, TheSelectorAppliesTheEntryAndStoresItsValues) {
   SaveOffice();
   const std::string office = EntryOf(Store(), kOfficeKey);
   ASSERT_NE(office.find("  Copies = \"3\"\n"), std::string::npos) << office;
@@ -85,17 +85,19 @@ TEST_F(PaperOutputPage, TheSelectorAppliesTheEntryAndStoresItsValues) {
     const std::string keyword = line.substr(2, equals - 2);
     if (keyword == "Order" || keyword == "Comment") continue;
     const std::string value = line.substr(equals + 4, line.size() - equals - 5);
-    if (keyword == "Copies")
+    if (keyword == "Copies") {
       EXPECT_NE(out.find("stored " + keyword + "=" + value + "\n"), std::string::npos) << line << "\n" << out;
+    }
     const size_t stored = out.find("stored " + keyword + "=");
-    if (stored != std::string::npos)
+    if (stored != std::string::npos) {
       EXPECT_EQ(out.substr(stored, out.find('\n', stored) - stored), "stored " + keyword + "=" + value) << out;
+    }
   }
 }
 
 // The field shows the entry's name behind the changed marker while a
 // compared setting differs from it, and without it once it matches again.
-TEST_F(PaperOutputPage, TheSelectorMarksTheEntryChangedWhileACompareSettingDiffers) {
+TEST_F(PaperOutputStatus, TheSelectorMarksTheEntryChangedWhileACompareSettingDiffers) {
   SaveOffice();
   const std::vector<std::string> apply = {"--page", "Paper/Output", "--select", "CMB_T003_SelectFavoriteName=Office",
                                           "--page", "Basic"};
@@ -118,7 +120,7 @@ TEST_F(PaperOutputPage, TheSelectorMarksTheEntryChangedWhileACompareSettingDiffe
   EXPECT_TRUE(SamePicture(Path("applied.png"), Path("back.png")));
 }
 
-TEST_F(PaperOutputPage, OkKeepsTheSettingsInUseAsPrevious) {
+TEST_F(PaperOutputStatus, OkKeepsTheSettingsInUseAsPrevious) {
   Sheet({"--page", "Basic", "--type", "SPN_T002_Copies=3", "--page", "Paper/Output", "--ok"});
   const std::string previous = EntryOf(Store(), kPreviousHeading);
   EXPECT_NE(previous.find("  Copies = \"3\"\n"), std::string::npos) << Store();
@@ -127,7 +129,7 @@ TEST_F(PaperOutputPage, OkKeepsTheSettingsInUseAsPrevious) {
   EXPECT_NE(EntryOf(Store(), kPreviousHeading).find("  Copies = \"3\"\n"), std::string::npos) << Store();
 }
 
-TEST_F(PaperOutputPage, ThePostScriptFlavourKeepsNoPrevious) {
+TEST_F(PaperOutputStatus, ThePostScriptFlavourKeepsNoPrevious) {
   const std::filesystem::path driver = root_.c_drive("Windows/System32/spool/drivers/x64/3");
   std::filesystem::copy_file(QV_SOURCE_DIR "/tests/fixtures/favorites/qvcm5500_ps.dxdi", driver / "qvcm5500_ps.dxdi");
   std::ofstream(driver / "qvcm5500.dxd", std::ios::app) << "\n*INCLUDE: qvcm5500_ps.dxdi\n";
@@ -141,7 +143,7 @@ TEST_F(PaperOutputPage, ThePostScriptFlavourKeepsNoPrevious) {
 
 // The device's web page is opened only at an address the device reports
 // as a plain host: anything else opens nothing.
-TEST_F(PaperOutputPage, PrinterStatusOpensTheDevicesWebPageAtAPlainAddressOnly) {
+TEST_F(PaperOutputStatus, PrinterStatusOpensTheDevicesWebPageAtAPlainAddressOnly) {
   struct Case {
     std::string stored;    // "NetworkAddress"
     std::string answered;  // the device's answer when none is stored
@@ -166,7 +168,7 @@ TEST_F(PaperOutputPage, PrinterStatusOpensTheDevicesWebPageAtAPlainAddressOnly) 
 // With bidirectional communication on, opening the page starts the
 // device-status program with the printer's name as one quoted argument;
 // with it off the program never starts.
-TEST_F(PaperOutputPage, OpeningThePageStartsTheStatusProgramWhileBidirectionalCommunicationIsOn) {
+TEST_F(PaperOutputStatus, OpeningThePageStartsTheStatusProgramWhileBidirectionalCommunicationIsOn) {
   const std::string off = Sheet({"--page", "Paper/Output", "--cancel"});
   EXPECT_EQ(off.find("status tool:"), std::string::npos) << off;
 
@@ -178,7 +180,7 @@ TEST_F(PaperOutputPage, OpeningThePageStartsTheStatusProgramWhileBidirectionalCo
 // The program is the driver folder's file of that bare name: a name that
 // climbs out of the folder or names another folder starts nothing, even
 // where it names the same program.
-TEST_F(PaperOutputPage, TheStatusProgramIsOnlyAFileOfTheDriverFolder) {
+TEST_F(PaperOutputStatus, TheStatusProgramIsOnlyAFileOfTheDriverFolder) {
   const std::filesystem::path driver = root_.c_drive("Windows/System32/spool/drivers/x64/3");
   Keep({"BiDirectionalCommunication=On"});
   const struct {
@@ -197,7 +199,7 @@ TEST_F(PaperOutputPage, TheStatusProgramIsOnlyAFileOfTheDriverFolder) {
 
 // A printer name holding a quotation mark cannot be passed as one argument
 // of the program's command line: the program does not start for it.
-TEST_F(PaperOutputPage, TheStatusProgramDoesNotStartForAPrinterNameWithAQuote) {
+TEST_F(PaperOutputStatus, TheStatusProgramDoesNotStartForAPrinterNameWithAQuote) {
   ASSERT_EQ(qvhost::InstallSamplePrinter(u"QV \"Lab\" 5500"), static_cast<DWORD>(ERROR_SUCCESS));
   const std::string name = "QV \"Lab\" 5500";
   ASSERT_EQ(Run({"options", "--printer", name, "-o", "BiDirectionalCommunication=On"}).exit_code, 0);

@@ -142,7 +142,6 @@ void RegisterAboutDialogs() {
   CCtrCreator::RegisterControlClass("CStaticText_VersionInfo", &CStaticText::MakeAs<CStaticText_VersionInfo>);
   CCtrCreator::RegisterControlClass("CButton_ExecuteWebSite", &CButton_ExecuteWebSite::Make);
   CCtrCreator::RegisterControlClass("CBitmapCtrl_CorporationLogo", &CBitmapCtrl_CorporationLogo::Make);
-  CCtrCreator::RegisterControlClass("CActionBitmap_Corporation", &CActionBitmap_Corporation::Make);
 }
 
 bool ReadModuleVersion(CDataMgr& dataMgr, DWORD version[2], std::u16string& copyright) {
@@ -392,12 +391,6 @@ std::unique_ptr<CCtrlBase> CButton_ExecuteWebSite::Make(const CCtrlArgs& args) {
 }
 
 LRESULT CButton_ExecuteWebSite::OnCommand(CMsgInfo* /*message*/) { return OpenWebSite(*GetDataMgr()); }
-
-std::unique_ptr<CCtrlBase> CActionBitmap_Corporation::Make(const CCtrlArgs& args) {
-  return std::make_unique<CActionBitmap_Corporation>(args.info, args.dataMgr, args.dialog, args.name);
-}
-
-LRESULT CActionBitmap_Corporation::OnClick(CMsgInfo* /*message*/) { return OpenWebSite(*GetDataMgr()); }
 
 LRESULT OpenWebSite(CDataMgr& dataMgr) {
   // The address is a text of a resource module anyone could replace: only

@@ -101,15 +101,6 @@ class CButton_ExecuteWebSite : public CButton {
   static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
 };
 
-// The property page's clickable logo, which opens the maker's web site.
-class CActionBitmap_Corporation : public CActionBitmap {
- public:
-  using CActionBitmap::CActionBitmap;
-  LRESULT OnClick(CMsgInfo* message) override;
-
-  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
-};
-
 // Opens the model's web address (model text 8311) only when it is an
 // absolute http or https address; 1.
 LRESULT OpenWebSite(CDataMgr& dataMgr);

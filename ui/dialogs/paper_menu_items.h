@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "ui/host/ctr_creator.h"
 #include "ui/host/menu_items.h"
 
 namespace Qvpf {

@@ -117,7 +117,7 @@ TEST_F(EngineBitmap, BadArgumentsAreRefusedWithoutDrawing) {
 
 TEST(XlateObject, TranslatesIndexedAndDirectColours) {
   ColorFormat palette{PAL_INDEXED, {RGB(255, 0, 0), RGB(0, 0, 255)}};
-  ColorFormat bgr{PAL_BGR};
+  const ColorFormat bgr;  // blue in the low byte
   qvplat::ddi::XlateObject indexed(palette, bgr);
   EXPECT_EQ(indexed.flXlate & XO_TABLE, ULONG{XO_TABLE});
   ASSERT_EQ(indexed.cEntries, 2u);
@@ -128,7 +128,9 @@ TEST(XlateObject, TranslatesIndexedAndDirectColours) {
   EXPECT_EQ(XLATEOBJ_cGetPalette(&indexed, XO_SRCPALETTE, 4, colors), 2u);
   EXPECT_EQ(colors[1], RGB(0, 0, 255));
 
-  qvplat::ddi::XlateObject swap(ColorFormat{PAL_RGB}, bgr);
+  ColorFormat rgb;
+  rgb.mode = PAL_RGB;
+  qvplat::ddi::XlateObject swap(rgb, bgr);
   EXPECT_EQ(XLATEOBJ_iXlate(&swap, 0x0000FF), 0xFF0000u) << "red moves from the low byte to the third";
   qvplat::ddi::XlateObject same(bgr, bgr);
   EXPECT_EQ(same.flXlate, ULONG{XO_TRIVIAL});

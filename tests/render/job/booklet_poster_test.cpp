@@ -94,8 +94,12 @@ TEST(BookletPlacement, PagesFillTheirHalfLeaningToTheFoldAndBacksTurnAHalf) {
     EXPECT_EQ(upper, (c.position == 0) != c.back) << name;
     EXPECT_GE(placed.top, kFrameTop - 0.5f) << name;
     EXPECT_LE(placed.bottom, kFrameBottom + 0.5f) << name;
-    if (c.top >= 0) EXPECT_NEAR(placed.top, c.top, 0.5f) << name;
-    if (c.bottom >= 0) EXPECT_NEAR(placed.bottom, c.bottom, 0.5f) << name;
+    if (c.top >= 0) {
+      EXPECT_NEAR(placed.top, c.top, 0.5f) << name;
+    }
+    if (c.bottom >= 0) {
+      EXPECT_NEAR(placed.bottom, c.bottom, 0.5f) << name;
+    }
   }
 }
 

@@ -60,13 +60,22 @@ class TreeView : public DescribedDataMgrTest {
   }
   ~TreeView() override { ui::ResetUi(); }
 
+  Qvpf::CCtrlArgs Args(const char* name) {
+    Qvpf::CCtrlArgs args;
+    args.info = &info_;
+    args.dataMgr = &dataMgr_;
+    args.dialog = dialog_;
+    args.name = name;
+    return args;
+  }
+
   Qvpf::CResourceHandler resources_;
   Qvpf::CSystemUIInfo info_{nullptr, nullptr, nullptr, Qvpf::kSheetDocument};
   HWND dialog_ = nullptr;
 };
 
 TEST_F(TreeView, NodesShowTheirNamesAndANodeOfAMissingFeatureGoesWithItsSubtree) {
-  auto tree = Qvpf::CTreeView::Make({&info_, &dataMgr_, dialog_, "TV_T900_Settings"});
+  auto tree = Qvpf::CTreeView::Make(Args("TV_T900_Settings"));
   ASSERT_TRUE(tree->Init(nullptr));
   tree->RefreshFromSetting(nullptr);
   EXPECT_EQ(ui::TreeItemTexts(GetDlgItem(dialog_, kTreeItem)),
@@ -81,7 +90,7 @@ TEST_F(TreeView, NodesShowTheirNamesAndANodeOfAMissingFeatureGoesWithItsSubtree)
 
 TEST_F(TreeView, ATreeWithoutANodeToShowIsHiddenAndDropped) {
   HWND window = GetDlgItem(dialog_, kEmptyTreeItem);
-  auto tree = Qvpf::CTreeView::Make({&info_, &dataMgr_, dialog_, "TV_T900_Nothing"});
+  auto tree = Qvpf::CTreeView::Make(Args("TV_T900_Nothing"));
   EXPECT_FALSE(tree->Init(nullptr));
   EXPECT_FALSE(IsWindowVisible(window));
 }
