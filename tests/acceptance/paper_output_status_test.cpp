@@ -48,7 +48,7 @@ class PaperOutputStatus : public qvtest::SheetFixture {
   // "Office" saved with three copies, two-sided; the sheet itself
   // cancelled, so the settings stay at one copy, one-sided.
   void SaveOffice() const {
-    Sheet({"--page", "Basic", "--select", "ICB_T002_Duplex=2-Sided, Long Edge", "--type", "SPN_T002_Copies=3", "--page",
+    Sheet({"--page", "Basic", "--select", "CMB_T013_Duplex=2-Sided, Long Edge", "--type", "SPN_T013_Copies=3", "--page",
            "Paper/Output", "--click", "BTN_T003_SaveSetting", "--type", "CMB_D058_SaveSettingName=Office", "--ok",
            "--cancel"});
   }
@@ -106,7 +106,7 @@ TEST_F(PaperOutputStatus, TheSelectorMarksTheEntryChangedWhileACompareSettingDif
   Sheet(applied);
 
   std::vector<std::string> changed = apply;
-  changed.insert(changed.end(), {"--select", "ICB_T002_Duplex=2-Sided, Short Edge", "--page", "Paper/Output", "--png",
+  changed.insert(changed.end(), {"--select", "CMB_T013_Duplex=2-Sided, Short Edge", "--page", "Paper/Output", "--png",
                                  Path("changed.png"), "--cancel"});
   const std::string out = Sheet(changed);
   EXPECT_NE(out.find("lint: clean\n"), std::string::npos) << out;
@@ -114,18 +114,18 @@ TEST_F(PaperOutputStatus, TheSelectorMarksTheEntryChangedWhileACompareSettingDif
 
   std::vector<std::string> back = apply;
   back.insert(back.end(),
-              {"--select", "ICB_T002_Duplex=2-Sided, Short Edge", "--select", "ICB_T002_Duplex=2-Sided, Long Edge",
+              {"--select", "CMB_T013_Duplex=2-Sided, Short Edge", "--select", "CMB_T013_Duplex=2-Sided, Long Edge",
                "--page", "Paper/Output", "--png", Path("back.png"), "--cancel"});
   Sheet(back);
   EXPECT_TRUE(SamePicture(Path("applied.png"), Path("back.png")));
 }
 
 TEST_F(PaperOutputStatus, OkKeepsTheSettingsInUseAsPrevious) {
-  Sheet({"--page", "Basic", "--type", "SPN_T002_Copies=3", "--page", "Paper/Output", "--ok"});
+  Sheet({"--page", "Basic", "--type", "SPN_T013_Copies=3", "--page", "Paper/Output", "--ok"});
   const std::string previous = EntryOf(Store(), kPreviousHeading);
   EXPECT_NE(previous.find("  Copies = \"3\"\n"), std::string::npos) << Store();
   // A cancelled sheet keeps what the last OK stored.
-  Sheet({"--page", "Basic", "--type", "SPN_T002_Copies=5", "--page", "Paper/Output", "--cancel"});
+  Sheet({"--page", "Basic", "--type", "SPN_T013_Copies=5", "--page", "Paper/Output", "--cancel"});
   EXPECT_NE(EntryOf(Store(), kPreviousHeading).find("  Copies = \"3\"\n"), std::string::npos) << Store();
 }
 
@@ -136,7 +136,7 @@ TEST_F(PaperOutputStatus, ThePostScriptFlavourKeepsNoPrevious) {
   std::filesystem::remove(driver / "QV Color MFP 5500.dxdc");
   ASSERT_NE(Run({"options"}).out.find("PDLKind/Page Description Language: *PS"), std::string::npos);
 
-  const std::string out = Sheet({"--page", "Basic", "--type", "SPN_T002_Copies=3", "--page", "Paper/Output", "--ok"});
+  const std::string out = Sheet({"--page", "Basic", "--type", "SPN_T013_Copies=3", "--page", "Paper/Output", "--ok"});
   EXPECT_NE(out.find("stored Copies=3\n"), std::string::npos) << out;
   EXPECT_EQ(EntryOf(Store(), kPreviousHeading).find("Copies"), std::string::npos) << Store();
 }
