@@ -78,8 +78,8 @@ TEST_F(Favorites, TheSaveDialogStoresTheNonDefaultSettingsUnderTheNameWithItsCom
 
   // The next dialog lists the saved name and shows the comment of the entry
   // the user interface now has selected.
-  const std::string again =
-      Sheet({"--page", "Paper/Output", "--click", "BTN_T003_SaveSetting", "--png", Path("again.png"), "--cancel", "--cancel"});
+  const std::string again = Sheet({"--page", "Paper/Output", "--click", "BTN_T003_SaveSetting", "--png",
+                                   Path("again.png"), "--cancel", "--cancel"});
   EXPECT_EQ(again.find("message: "), std::string::npos) << again;
 }
 
@@ -197,8 +197,8 @@ TEST_F(PostScriptFavorites, TheLoadDialogAppliesASavedSetting) {
   ASSERT_NE(pdl.out.find("PDLKind/Page Description Language: *PS"), std::string::npos) << pdl.out;
   // Saved on thick paper, the sheet itself cancelled.
   const std::string saved =
-      Sheet({"--page", "Paper/Output", "--select", "CMB_T003_MediaType=Thick", "--click", "BTN_T003_SaveSettingPS", "--type",
-             "CMB_D018_SaveSettingName=Office", "--ok", "--cancel"});
+      Sheet({"--page", "Paper/Output", "--select", "CMB_T003_MediaType=Thick", "--click", "BTN_T003_SaveSettingPS",
+             "--type", "CMB_D018_SaveSettingName=Office", "--ok", "--cancel"});
   EXPECT_EQ(saved.find("message: "), std::string::npos) << saved;
   EXPECT_NE(EntryOf(Store(), kOfficeKey).find("  MediaType = \"Thick\"\n"), std::string::npos) << Store();
 

@@ -21,8 +21,8 @@ class MarginsEditor : public qvtest::SheetFixture {
   // millimetres, then the steps given, both windows closed with OK.
   std::string Margins(std::vector<std::string> before, std::vector<std::string> steps) {
     std::vector<std::string> all = std::move(before);
-    for (const char* step : {"--page", "Paper/Output", "--click", "BTN_T003_Margins", "--check", "CHK_D071_SpecifyMargins",
-                             "--click", "RBN_D071_Millimeter"})
+    for (const char* step : {"--page", "Paper/Output", "--click", "BTN_T003_Margins", "--check",
+                             "CHK_D071_SpecifyMargins", "--click", "RBN_D071_Millimeter"})
       all.push_back(step);
     all.insert(all.end(), steps.begin(), steps.end());
     all.insert(all.end(), {"--ok", "--ok"});
@@ -91,8 +91,8 @@ TEST_F(MarginsEditor, AnEntryThatNoLongerFitsItsPaperIsResetAtOpening) {
 TEST_F(MarginsEditor, MarginsLeftAloneKeepTheirValueInAnotherUnit) {
   const qvtest::ProgramRun set = Run({"options", "-o", "MarginsEntry1_Left=1050"});
   ASSERT_EQ(set.exit_code, 0) << set.err;
-  const std::string out =
-      Sheet({"--page", "Paper/Output", "--click", "BTN_T003_Margins", "--check", "CHK_D071_SpecifyMargins", "--ok", "--ok"});
+  const std::string out = Sheet(
+      {"--page", "Paper/Output", "--click", "BTN_T003_Margins", "--check", "CHK_D071_SpecifyMargins", "--ok", "--ok"});
   EXPECT_NE(out.find("stored SpecifyMargins=On\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("stored MarginsEntry1_"), std::string::npos) << out;
 }

@@ -92,10 +92,10 @@ TEST_F(SampleSheets, EachSheetShowsTheTabsOfItsLayoutSheetAgainAfterADestroy) {
   const struct {
     DWORD kind;
     std::vector<std::string> tabs;
-  } cases[] = {
-      {Qvpf::kSheetDocument,
-       {"TAB_T013_Basic", "TAB_T003_PaperOutput", "TAB_T004_Finishing", "TAB_T005_Graphics", "TAB_T006_LayoutWatermark"}},
-      {Qvpf::kSheetDevice, {"TAB_T001_Configuration", "TAB_T006_Administration"}}};
+  } cases[] = {{Qvpf::kSheetDocument,
+                {"TAB_T013_Basic", "TAB_T003_PaperOutput", "TAB_T004_Finishing", "TAB_T005_Graphics",
+                 "TAB_T006_LayoutWatermark"}},
+               {Qvpf::kSheetDevice, {"TAB_T001_Configuration", "TAB_T006_Administration"}}};
   for (const auto& c : cases) {
     Qvpf::CPropSheet sheet(&dataMgr_, c.kind);
     for (int round = 0; round < 2; ++round) {
