@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <win/testing.h>
 #include <win/windows.h>
@@ -21,6 +22,11 @@ namespace qvfuzz {
 inline HANDLE OpenSamplePrinterOnNewMachine() {
   std::string root = (std::filesystem::temp_directory_path() / "qvfuzz-XXXXXX").string();
   if (!mkdtemp(root.data())) std::abort();
+  // The system's temporary folder, where the driver keeps its private files
+  // (the one-job settings of a job DEVMODE among them), as on any machine.
+  std::error_code made;
+  std::filesystem::create_directories(std::filesystem::path(root) / "c" / "Windows" / "Temp", made);
+  if (made) std::abort();
   qvtest::SetMachineRoot(root);
   if (qvhost::InstallSamplePrinter(qvhost::kSamplePrinterName) != ERROR_SUCCESS) std::abort();
   PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
