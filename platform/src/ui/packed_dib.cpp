@@ -71,7 +71,10 @@ HBITMAP DibToBitmap(const PackedDib& dib, bool icon) {
   if (!bitmap) return nullptr;
   const auto* info = reinterpret_cast<const BITMAPINFO*>(dib.info.data());
   if (SetDIBits(nullptr, bitmap, 0, static_cast<UINT>(dib.height), dib.bits, info, DIB_RGB_COLORS) != dib.height) {
+    // The rows cannot be read as their header describes them: the image
+    // is malformed, whatever the transfer itself reported.
     DeleteObject(bitmap);
+    SetLastError(ERROR_BAD_FORMAT);
     return nullptr;
   }
   if (!icon) return bitmap;
