@@ -27,12 +27,16 @@ QV_BUILD_FLAGS="-O2 -g1 -DNDEBUG"
 # by file, where an edit recompiles only its own file.
 QV_UNITY="-DQV_UNITY_BUILD=${QV_UNITY_BUILD:-ON}"
 
+# How many compilers a build runs at once: every core, unless QV_BUILD_JOBS
+# says fewer (several work trees building side by side on one machine).
+qv_jobs() { echo "${QV_BUILD_JOBS:-$(nproc)}"; }
+
 # qv_build <build-dir> [cmake options...]
 qv_build() {
   local dir=$1; shift
   cmake -S "$QV_TOP" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$QV_UNITY" \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$QV_BUILD_FLAGS" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$QV_BUILD_FLAGS" "$@" >/dev/null
-  cmake --build "$dir" --parallel "$(nproc)"
+  cmake --build "$dir" --parallel "$(qv_jobs)"
 }
 
 # The sanitizer build: clang with ASan and UBSan, the fuzz targets built in
