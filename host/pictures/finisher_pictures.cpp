@@ -1,7 +1,6 @@
 #include "host/pictures/finisher_pictures.h"
 
 #include <array>
-#include <utility>
 #include <vector>
 
 namespace qvpictures {
@@ -255,25 +254,11 @@ const std::vector<FinisherLook>& FinisherLooks() {
   return looks;
 }
 
-constexpr size_t kFinisherPictureCount = 45;
-
-template <size_t Index>
-void DrawFinisherPicture(Canvas& canvas) {
-  DrawFinisher(canvas, FinisherLooks()[Index]);
-}
-
-template <size_t... Index>
-std::vector<Picture> MakeFinisherPictures(std::index_sequence<Index...>) {
-  const std::vector<FinisherLook>& looks = FinisherLooks();
-  if (looks.size() != sizeof...(Index)) return {};  // the table and the count disagree: no pictures at all
-  return {Picture{looks[Index].id, looks[Index].what, kFinisherPictureWidth, kFinisherPictureHeight,
-                  &DrawFinisherPicture<Index>}...};
-}
-
 }  // namespace
 
 std::span<const Picture> FinisherPictures() {
-  static const std::vector<Picture> pictures = MakeFinisherPictures(std::make_index_sequence<kFinisherPictureCount>());
+  static const std::vector<Picture> pictures = PicturesOfTable(
+      FinisherLooks(), kFinisherPictureWidth, kFinisherPictureHeight, &FinisherLook::what, &DrawFinisher);
   return pictures;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "ui/controls/nup_booklet_keys.h"
@@ -273,27 +272,11 @@ void DrawLayoutEntry(Canvas& canvas, const LayoutEntry& entry) {
   }
 }
 
-// 256 booklet keys, the two fixed pictures, 424 N-up keys, 80 poster keys
-// and the 168 cells of the booklet-with-N-up table that have pictures.
-constexpr size_t kLayoutPictureCount = 256 + 2 + 424 + 80 + 168;
-
-template <size_t Index>
-void DrawLayoutPicture(Canvas& canvas) {
-  DrawLayoutEntry(canvas, LayoutEntries()[Index]);
-}
-
-template <size_t... Index>
-std::vector<Picture> MakeLayoutPictures(std::index_sequence<Index...>) {
-  const std::vector<LayoutEntry>& entries = LayoutEntries();
-  if (entries.size() != sizeof...(Index)) return {};  // the tables and the count disagree: no pictures at all
-  return {Picture{entries[Index].id, entries[Index].key.c_str(), kLayoutPictureWidth, kLayoutPictureHeight,
-                  &DrawLayoutPicture<Index>}...};
-}
-
 }  // namespace
 
 std::span<const Picture> LayoutPictures() {
-  static const std::vector<Picture> pictures = MakeLayoutPictures(std::make_index_sequence<kLayoutPictureCount>());
+  static const std::vector<Picture> pictures =
+      PicturesOfTable(LayoutEntries(), kLayoutPictureWidth, kLayoutPictureHeight, &LayoutEntry::key, &DrawLayoutEntry);
   return pictures;
 }
 

@@ -65,7 +65,7 @@ void DrawCorporateLogo(Canvas& canvas) {
   canvas.FillRect(x, kCorporateLogoHeight - 6, kCorporateLogoWidth - 2 * x, 2, kRule);
 }
 
-constexpr std::array<Picture, 4> kPictures = {{
+const std::array<Picture, 4> kPictures = {{
     {kOutputColorAuto, "colour mode Auto", kSheetPictureWidth, kSheetPictureHeight, &DrawOutputColorAuto},
     {kOutputColorGray, "colour mode Black and White", kSheetPictureWidth, kSheetPictureHeight, &DrawOutputColorGray},
     {kOutputColorColor, "colour mode Color", kSheetPictureWidth, kSheetPictureHeight, &DrawOutputColorColor},

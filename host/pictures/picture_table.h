@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "host/pictures/canvas.h"
@@ -17,13 +19,28 @@ struct Picture {
   const char* what;  // for the resource script's comment
   int width;
   int height;
-  void (*draw)(Canvas& canvas);
+  std::function<void(Canvas& canvas)> draw;
   // A picture written as a file of its own instead of from the canvas (a
   // palette bitmap); null for the others.
   std::vector<uint8_t> (*encode)() = nullptr;
 };
 
 std::span<const Picture> Pictures();
+// One picture of the given size for each entry of a table that lives as long
+// as the process: its comment the entry's `what` member, its drawing
+// draw(canvas, entry).
+inline const char* PictureComment(const char* what) { return what; }
+inline const char* PictureComment(const std::string& what) { return what.c_str(); }
+template <typename Entry, typename What, typename Draw>
+std::vector<Picture> PicturesOfTable(const std::vector<Entry>& entries, int width, int height, What Entry::*what,
+                                     Draw draw) {
+  std::vector<Picture> pictures;
+  pictures.reserve(entries.size());
+  for (const Entry& entry : entries)
+    pictures.push_back(Picture{entry.id, PictureComment(entry.*what), width, height,
+                               [&entry, draw](Canvas& canvas) { draw(canvas, entry); }});
+  return pictures;
+}
 // Null for an id the module does not hold.
 const Picture* FindPicture(uint16_t id);
 
