@@ -12,6 +12,7 @@
 #include "framework/description/cdxd_singleton.h"
 #include "framework/devmode/devmode_dump.h"
 #include "framework/devmode/modify_devmode.h"
+#include "framework/jobcontrol/slw_handler.h"
 #include "framework/model/process_environment.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_context.h"
@@ -38,10 +39,6 @@ constexpr AppOverride kAppOverrides[] = {
     {u"FrameMaker.exe", "TTOption", "Bitmap"},
 };
 
-// The secure-marking module is asked for only through the job-control
-// bindings; until a printer registers one, the interaction is unavailable.
-bool IsSecureMarkingAvailable(HANDLE) { return false; }
-
 void LogPdevSettings(const char* title, COemPDEVUni& pdev) {
   LogDevmodeDump(kLogRenderPdev, title, pdev.GetPublicDevmode(), pdev.GetDeviceModel());
 }
@@ -63,14 +60,14 @@ COemPDEVUni* PreparePdevObject(DEVOBJ* devobj, IPrintCoreHelperUni* helper) {
   return pdev;
 }
 
-void ApplyHostRules(IDeviceModelMgr& manager, HANDLE printer) {
+void ApplyHostRules(CDeviceModelMgr& manager, HANDLE printer) {
   if (!IsSplWow64Host() || IsPrinterRawOnly(printer)) return;
   if (HasWatermarkName(manager) || IsAnyHeaderFooterItemOn(manager)) {
     manager.SetCurrentOptionA("MetafileSpool", "True");
     return;
   }
   if (!IsOptionSelected(manager, "PDLKind", "MRQ") || !IsOptionSelected(manager, "Sealwise", "On")) return;
-  if (IsSecureMarkingAvailable(printer))
+  if (CSlwHandler(printer, &manager).IsAvailable())
     manager.SetCurrentOptionA("MetafileSpool", "True");
   else
     manager.SetCurrentOptionA("Sealwise", "Off");

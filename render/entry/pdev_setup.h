@@ -15,6 +15,7 @@ namespace Qvpf {
 
 class CModifyDevmode;
 class COemPDEVUni;
+class CDeviceModelMgr;
 class IDeviceModelMgr;
 
 // What GetPDEVAdjustment remembers of the surface, in device pixels.
@@ -45,7 +46,7 @@ int GetSurfaceSize(DEVOBJ* devobj, HDEV engine, HANDLE printer, IPrintCoreHelper
 // In the 32-bit application print host on a printer that takes more than
 // RAW data: metafile spooling for watermarks and headers or footers, and
 // secure marking only when its module is there.
-void ApplyHostRules(IDeviceModelMgr& manager, HANDLE printer);
+void ApplyHostRules(CDeviceModelMgr& manager, HANDLE printer);
 // Remembers "OutputColor" when the application may specify the colour.
 void ApplyAppColorRule(IDeviceModelMgr& manager, std::string& savedOutputColor);
 // The setting validators in order and, under the Unidrv core, the

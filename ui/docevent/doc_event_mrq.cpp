@@ -6,6 +6,7 @@
 #include "framework/constraints/cst_message.h"
 #include "framework/constraints/option_rules.h"
 #include "framework/devmode/stores/private_devmode_part.h"
+#include "framework/jobcontrol/slw_handler.h"
 #include "ui/docevent/print_time_data_mgr.h"
 #include "ui/docevent/render_records.h"
 #include "ui/docevent/render_send_data.h"
@@ -50,9 +51,6 @@ class MarkPage {
   CDocEvent& m_event;
   bool m_open = false;
 };
-
-// No secure-marking module is bound in this build.
-bool IsSecureMarkingAvailable() { return false; }
 
 }  // namespace
 
@@ -127,7 +125,7 @@ bool CDocEventPCLMRQ::MustRefuseHostJob() {
   if (HasWatermarkName(m_DeviceModelMgr) || IsAnyHeaderFooterItemOn(m_DeviceModelMgr)) return true;
   if (CurrentOptionOf(m_DeviceModelMgr, "PDLKind") != "MRQ" || CurrentOptionOf(m_DeviceModelMgr, "Sealwise") != "On")
     return false;
-  if (IsSecureMarkingAvailable()) return true;
+  if (CSlwHandler(m_hPrinter, &m_DeviceModelMgr).IsAvailable()) return true;
   m_DeviceModelMgr.SetCurrentOptionA("Sealwise", "Off");
   return false;
 }

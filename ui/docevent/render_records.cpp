@@ -8,6 +8,7 @@
 #include "framework/base/last_error.h"
 #include "framework/constraints/option_rules.h"
 #include "framework/jobcontrol/render_data_block.h"
+#include "framework/jobcontrol/slw_handler.h"
 #include "framework/model/slw_info.h"
 #include "ui/docevent/doc_event.h"
 #include "ui/docevent/render_send_data.h"
@@ -43,11 +44,17 @@ struct FaxCoverSheetHead {
 };
 constexpr DWORD kFaxCoverSheetHeadSize = 12;
 
-// No secure-marking module is bound in this build.
-class CUnboundSlwBridge : public ISlwBridge {
+// The printer's secure-marking module, through the settings bridge.
+class CModuleSlwBridge : public ISlwBridge {
  public:
-  bool IsAvailable() override { return false; }
-  bool GetOutputCount(const std::vector<BYTE>&, const std::vector<BYTE>&, LONG&) override { return false; }
+  CModuleSlwBridge(HANDLE printer, CDeviceModelMgr& manager) : m_handler(printer, &manager) {}
+  bool IsAvailable() override { return m_handler.IsAvailable(); }
+  bool GetOutputCount(const std::vector<BYTE>& info, const std::vector<BYTE>& extra, LONG& count) override {
+    return m_handler.GetOutputCount(info, extra, count);
+  }
+
+ private:
+  CSlwHandler m_handler;
 };
 
 }  // namespace
@@ -115,7 +122,7 @@ int ApplySecureMarking(CDocEvent& event, const std::vector<BYTE>& extra, CRender
 }
 
 int ApplySecureMarking(CDocEvent& event, const std::vector<BYTE>& extra, CRenderSendData& builder) {
-  CUnboundSlwBridge bridge;
+  CModuleSlwBridge bridge(event.Printer(), event.DeviceModelMgr());
   return ApplySecureMarking(event, extra, builder, bridge);
 }
 

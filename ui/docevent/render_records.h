@@ -30,8 +30,7 @@ class ISlwBridge {
 // 0x502E). -1, with ERROR_PRINT_CANCELLED, when the module cannot count the
 // outputs; else 1.
 int ApplySecureMarking(CDocEvent& event, const std::vector<BYTE>& extra, CRenderSendData& builder, ISlwBridge& bridge);
-// The same over the bridge of this build, which binds no secure-marking
-// module and so is never available.
+// The same over the printer's secure-marking module.
 int ApplySecureMarking(CDocEvent& event, const std::vector<BYTE>& extra, CRenderSendData& builder);
 
 // The header of one watermark block of escape KPDo; the text follows it.

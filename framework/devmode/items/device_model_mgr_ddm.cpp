@@ -3,12 +3,8 @@
 #include <utility>
 
 #include "framework/base/number_text.h"
+#include "framework/devmode/items/ddm_adapter_groups.h"
 #include "framework/devmode/items/ddm_adapter_simple_map.h"
-#include "framework/devmode/items/ddm_items_finishing.h"
-#include "framework/devmode/items/ddm_items_job.h"
-#include "framework/devmode/items/ddm_items_paper.h"
-#include "framework/devmode/items/ddm_items_quality.h"
-#include "framework/devmode/items/ddm_multi_ids.h"
 
 namespace Qvpf {
 
@@ -110,14 +106,6 @@ bool CDeviceModelMgrDdm::GetItemValueList(DdmItemId id, std::list<LONG>& values)
   return adapter && adapter->GetValueList(id, values);
 }
 
-namespace {
-
-bool IsFixedTrayModuleFamily(WORD family) {
-  return family == 0x7B0 || family == 0x7C0 || family == 0x7D0 || family == 0x860;
-}
-
-}  // namespace
-
 template <typename... Adapters>
 void CDeviceModelMgrDdm::RegisterEach() {
   (RegisterDdmAdapter(std::make_unique<Adapters>(this)), ...);
@@ -129,29 +117,25 @@ void CDeviceModelMgrDdm::BuildDdmAdapters() {
   const WORD family =
       SUCCEEDED(GetGlobalAttributeText("*ModelID:", modelId)) ? static_cast<WORD>(ParseNumber(modelId) & 0xFFF0) : 0;
   RegisterDdmAdapter(std::make_unique<CDdmAdapter_SimpleMap>(this, m_pDdmFeature.get()));
-  RegisterEach<CDdmAdpt_OffsetCatch, CDdmAdpt_WatermarkOptions, CDdmAdpt_EnableJBA>();
+  const auto add = [this](std::unique_ptr<CDdmAdapter> adapter) { RegisterDdmAdapter(std::move(adapter)); };
+  ForEachDdmAdapter(DdmOptionTableGroup{}, this, add);
   RegisterEach<CDdmAdpt_NupType, CDdmAdpt_DMFields, CDdmAdpt_FormName, CDdmAdpt_PunchHoleSetting, CDdmAdpt_FoldingType,
                CDdmAdpt_ResolutionPQYR, CDdmAdpt_PrintQuality, CDdmAdpt_PaperWidthLength, CDdmAdpt_DriverVersion,
-               CDdmAdpt_DMDriverVersion, CDdmAdpt_DMStructVersion, CDdmAdpt_ModelName, CDdmAdpt_StampNameList,
-               CDdmAdpt_StampColor, CDdmAdpt_MixStaple, CDdmAdpt_MixPunch, CDdmAdpt_Password, CDdmAdpt_NetworkAddress,
-               CDdmAdpt_ModelID, CDdmAdpt_DelayedPrintTime, CDdmAdpt_UseTabCoatPaper, CDdmAdpt_DeviceName,
-               CDdmAdpt_SpecVersion, CDdmAdpt_PunchEdge, CDdmAdpt_StapleEdge, CDdmAdpt_MarginEdge,
-               CDdmAdpt_KnowledgeBoxNo, CDdmAdpt_PasswordWithEncrypting, CDdmAdpt_ConfigEnableBidi, CDdmAdpt_TonerSave,
-               CDdmAdpt_ColorTemperature, CDdmAdpt_GammaCorrection>();
+               CDdmAdpt_DMDriverVersion>();
+  ForEachDdmAdapter(DdmDeviceItemsGroup{}, this, add);
   if (IsFixedTrayModuleFamily(family)) {
     RegisterEach<CDdmAdpt_TrayModuleSelect_Kisyu>();
   } else {
     RegisterEach<CDdmAdpt_TrayModuleSelect>();
   }
-  RegisterEach<CDdmAdpt_PaperInDevice, CDdmAdpt_FixedQuality, CDdmAdpt_CustomPaperSize, CDdmAdpt_CustomPaperName,
-               CDdmAdpt_StampScale, CDdmAdpt_PageComposeType, CDdmAdpt_MixPageOrientation>();
+  ForEachDdmAdapter(DdmPaperItemsGroup{}, this, add);
 
   std::string kind;
   if (FAILED(GetCurrentOptionA("PDLKind", kind))) kind.clear();
-  if (kind != "PS")
-    RegisterEach<CDdmAdpt_OutputPaperSize, CDdmAdpt_ProfileInputImage, CDdmAdpt_FewColorPrint, CDdmAdpt_PrintType,
-                 CDdmAdpt_AdjustObject, CDdmAdpt_DefaultFontSize, CDdmAdpt_HeaderLFHeight, CDdmAdpt_MemorySelect,
-                 CDdmAdpt_GradationEnhance>();
+  if (kind != "PS") {
+    RegisterEach<CDdmAdpt_OutputPaperSize>();
+    ForEachDdmAdapter(DdmNonPostScriptGroup{}, this, add);
+  }
   if (kind == "PS" || kind == "PCL") RegisterEach<CDdmAdpt_SeparatorOptions, CDdmAdpt_CenterMargin>();
   if (kind == "PS") RegisterEach<CDdmAdpt_OutputPaperSize_PS, CDdmAdpt_NegativeImage>();
   if (kind == "MRQ") RegisterEach<CDdmAdpt_ICMMode>();

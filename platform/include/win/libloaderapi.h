@@ -21,6 +21,8 @@
 // reference.
 HMODULE LoadLibraryW(LPCWSTR file_name);
 HMODULE LoadLibraryExW(LPCWSTR file_name, HANDLE file, DWORD flags);
+// The same with the name in the ANSI code page.
+HMODULE LoadLibraryExA(LPCSTR file_name, HANDLE file, DWORD flags);
 // By name only (ordinals give ERROR_PROC_NOT_FOUND); a null module is the host program.
 FARPROC GetProcAddress(HMODULE module, LPCSTR proc_name);
 // Drops one reference; the module unloads with the last.
@@ -28,6 +30,7 @@ BOOL FreeLibrary(HMODULE module);
 // A loaded module by its path or its file name, without a new reference;
 // null names the host program.
 HMODULE GetModuleHandleW(LPCWSTR module_name);
+HMODULE GetModuleHandleA(LPCSTR module_name);
 // The module's path as it was loaded (the host program's on Z:). A text that
 // does not fit is cut to size - 1 characters plus NUL, answering size with
 // ERROR_INSUFFICIENT_BUFFER.

@@ -78,6 +78,15 @@ struct PRINTER_INFO_4W {
   DWORD Attributes;
 };
 
+// The printer and its port; a local printer waits on neither timeout.
+struct PRINTER_INFO_5W {
+  LPWSTR pPrinterName;
+  LPWSTR pPortName;
+  DWORD Attributes;
+  DWORD DeviceNotSelectedTimeout;
+  DWORD TransmissionRetryTimeout;
+};
+
 // The user's own default device mode of the printer; null when the user set none.
 struct PRINTER_INFO_9W {
   LPDEVMODEW pDevMode;
@@ -120,6 +129,7 @@ struct PRINTER_ENUM_VALUESW {
 using PPRINTER_INFO_1W = PRINTER_INFO_1W*;
 using PPRINTER_INFO_2W = PRINTER_INFO_2W*;
 using PPRINTER_INFO_4W = PRINTER_INFO_4W*;
+using PPRINTER_INFO_5W = PRINTER_INFO_5W*;
 using PPRINTER_INFO_9W = PRINTER_INFO_9W*;
 using PDRIVER_INFO_1W = DRIVER_INFO_1W*;
 using PDRIVER_INFO_2W = DRIVER_INFO_2W*;
@@ -131,6 +141,7 @@ static_assert(sizeof(PRINTER_INFO_1W) == 32 && offsetof(PRINTER_INFO_1W, pDescri
 static_assert(sizeof(PRINTER_INFO_2W) == 136 && offsetof(PRINTER_INFO_2W, pDevMode) == 56 &&
               offsetof(PRINTER_INFO_2W, Attributes) == 104 && offsetof(PRINTER_INFO_2W, AveragePPM) == 132);
 static_assert(sizeof(PRINTER_INFO_4W) == 24 && offsetof(PRINTER_INFO_4W, Attributes) == 16);
+static_assert(sizeof(PRINTER_INFO_5W) == 32 && offsetof(PRINTER_INFO_5W, Attributes) == 16);
 static_assert(sizeof(PRINTER_INFO_9W) == 8);
 static_assert(sizeof(DRIVER_INFO_1W) == 8);
 static_assert(sizeof(DRIVER_INFO_2W) == 48 && offsetof(DRIVER_INFO_2W, pName) == 8);
@@ -155,7 +166,7 @@ BOOL GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYT
 
 // Printers: AddPrinterW takes level 2 and answers a handle with full access
 // (ERROR_PRINTER_ALREADY_EXISTS for a name in use); GetPrinterW and
-// EnumPrintersW answer levels 1, 2 and 4, GetPrinterW also level 9, the
+// EnumPrintersW answer levels 1, 2, 4 and 5, GetPrinterW also level 9, the
 // calling user's default device mode, kept per user. A buffer too small
 // fails with ERROR_INSUFFICIENT_BUFFER and the size in *pcbNeeded; the texts
 // and device modes follow the structures in the caller's buffer.

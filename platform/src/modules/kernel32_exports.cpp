@@ -1,5 +1,7 @@
 // The export table of the built-in base services module ("kernel32.dll"):
-// the entries that callers look up by name because older systems lack them.
+// the entries that callers look up by name because older systems lack them,
+// and the loader's own, which outside-module bindings take from it.
+#include <win/libloaderapi.h>
 #include <win/winbase.h>
 
 #include <array>
@@ -9,8 +11,11 @@
 namespace qvplat {
 
 std::span<const BuiltInExport> Kernel32Exports() {
-  static const std::array<BuiltInExport, 1> exports = {
+  static const std::array<BuiltInExport, 4> exports = {
       Export("GetNativeSystemInfo", &GetNativeSystemInfo),
+      Export("LoadLibraryExA", &LoadLibraryExA),
+      Export("FreeLibrary", &FreeLibrary),
+      Export("GetProcAddress", &GetProcAddress),
   };
   return exports;
 }

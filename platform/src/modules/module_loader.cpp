@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include <win/fileapi.h>
 #include <win/libloaderapi.h>
+#include <win/winnls.h>
 
 #include "base/case_fold.h"
 #include "base/fail.h"
@@ -57,6 +59,16 @@ bool IsElfFile(const std::string& path) {
   return elf;
 }
 
+// A name in the ANSI code page; nullopt when it does not convert.
+std::optional<std::u16string> FromAnsiName(LPCSTR name) {
+  const int n = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
+  if (n <= 0) return std::nullopt;
+  std::u16string wide(static_cast<size_t>(n), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, name, -1, wide.data(), n);
+  wide.pop_back();
+  return wide;
+}
+
 std::u16string FileNameOf(std::u16string_view path) {
   const size_t slash = path.find_last_of(u"\\/");
   return std::u16string(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
@@ -86,6 +98,12 @@ HMODULE LoadLibraryExW(LPCWSTR file_name, HANDLE file, DWORD flags) {
 }
 
 HMODULE LoadLibraryW(LPCWSTR file_name) { return LoadLibraryExW(file_name, nullptr, 0); }
+
+HMODULE LoadLibraryExA(LPCSTR file_name, HANDLE file, DWORD flags) {
+  if (!file_name) return qvplat::Fail(ERROR_INVALID_PARAMETER, HMODULE{});
+  const auto wide = FromAnsiName(file_name);
+  return wide ? LoadLibraryExW(wide->c_str(), file, flags) : qvplat::Fail(ERROR_MOD_NOT_FOUND, HMODULE{});
+}
 
 namespace {
 
@@ -154,6 +172,12 @@ HMODULE GetModuleHandleW(LPCWSTR module_name) {
   }
   SetLastError(ERROR_MOD_NOT_FOUND);
   return nullptr;
+}
+
+HMODULE GetModuleHandleA(LPCSTR module_name) {
+  if (!module_name) return GetModuleHandleW(nullptr);
+  const auto wide = FromAnsiName(module_name);
+  return wide ? GetModuleHandleW(wide->c_str()) : qvplat::Fail(ERROR_MOD_NOT_FOUND, HMODULE{});
 }
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR file_name, DWORD size) {

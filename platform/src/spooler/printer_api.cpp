@@ -44,6 +44,12 @@ void PackLevel4(const PrinterRecord& printer, InfoPacker& packer, std::size_t at
   packer.Put(at + offsetof(PRINTER_INFO_4W, Attributes), printer.attributes);
 }
 
+void PackLevel5(const PrinterRecord& printer, InfoPacker& packer, std::size_t at) {
+  packer.PutText(at + offsetof(PRINTER_INFO_5W, pPrinterName), printer.name);
+  packer.PutText(at + offsetof(PRINTER_INFO_5W, pPortName), printer.port);
+  packer.Put(at + offsetof(PRINTER_INFO_5W, Attributes), printer.attributes);
+}
+
 struct PrinterLevel {
   DWORD level;
   std::size_t size;
@@ -53,6 +59,7 @@ constexpr PrinterLevel kPrinterLevels[] = {
     {1, sizeof(PRINTER_INFO_1W), PackLevel1},
     {2, sizeof(PRINTER_INFO_2W), PackLevel2},
     {4, sizeof(PRINTER_INFO_4W), PackLevel4},
+    {5, sizeof(PRINTER_INFO_5W), PackLevel5},
 };
 
 const PrinterLevel* FindLevel(DWORD level) {

@@ -48,6 +48,18 @@ class FakeModuleLog {
   std::string path_;
 };
 
+// An environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
+  ~ScopedEnv() { unsetenv(name_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+};
+
 // Copies a built fake module (a POSIX path) to a Windows path of the
 // machine root, making its folder; false when the platform refuses.
 inline bool InstallFakeModule(const char* built, const std::u16string& windows_path) {

@@ -18,6 +18,7 @@ namespace {
 
 using namespace Qvpf;
 using jobcontrol_test::FakeModuleLog;
+using jobcontrol_test::ScopedEnv;
 
 constexpr char16_t kJobscopeModulePath[] = u"C:\\Jobscope\\vjmapi.dll";
 constexpr char16_t kInstalledFile[] = u"C:\\Jobscope\\jobscope.exe";
@@ -64,18 +65,6 @@ void InstallClient(const char* built) {
   CloseHandle(file);
   RegisterClient(kInstalledFile, kJobscopeModulePath);
 }
-
-// An environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
-  ~ScopedEnv() { unsetenv(name_); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-};
 
 class JobscopeBinding : public ::testing::Test {
  protected:
