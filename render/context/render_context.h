@@ -93,6 +93,9 @@ struct RenderJobState {
   DWORD JobStartTick = 0;
   WCHAR DocumentName[260] = {};
   PageSequence pages = {};
+  // The temporary file the job stream goes to when the job's output goes
+  // through secure marking; empty otherwise.
+  WCHAR SecureMarkingFile[MAX_PATH] = {};
 };
 
 struct ColorProcessingState;

@@ -497,6 +497,25 @@ LPBYTE GetPrinterDriverInfo(HANDLE printer, DWORD level) {
   return nullptr;
 }
 
+LONGLONG GetUnixTime() {
+  constexpr ULONGLONG kTicksPerSecond = 10000000;
+  constexpr ULONGLONG kEpochSeconds = 11644473600;  // 1601 to 1970
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  const ULONGLONG ticks = (ULONGLONG{now.dwHighDateTime} << 32) | now.dwLowDateTime;
+  return static_cast<LONGLONG>(ticks / kTicksPerSecond - kEpochSeconds);
+}
+
+PRINTER_INFO_5W* GetPrinterInfo5(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 5, nullptr, 0, &needed);
+  if (needed < sizeof(PRINTER_INFO_5W)) return nullptr;
+  LPBYTE block = GlobalBlock<BYTE>(needed);
+  if (block && GetPrinterW(printer, 5, block, needed, &needed)) return reinterpret_cast<PRINTER_INFO_5W*>(block);
+  if (block) GlobalFree(block);
+  return nullptr;
+}
+
 int ScrambleAndEncode(const BYTE* bytes, char* text, int capacity) {
   constexpr int kInput = 18;
   constexpr int kBlock = kInput + 1;

@@ -98,6 +98,11 @@ BOOL IsOsVersion51OrLater();
 
 // The printer's DRIVER_INFO of the level, GlobalAlloc'ed; null on failure.
 LPBYTE GetPrinterDriverInfo(HANDLE printer, DWORD level);
+// The system clock as seconds since 1970-01-01 00:00 UTC, as the C
+// runtime's time() counts them.
+LONGLONG GetUnixTime();
+// The printer's PRINTER_INFO_5, GlobalAlloc'ed; null on failure.
+PRINTER_INFO_5W* GetPrinterInfo5(HANDLE printer);
 
 // The program's scramble of 18 bytes, Base64-encoded (at most 25 characters
 // with the terminator). 0 on success, -10 when no block can be had, else the

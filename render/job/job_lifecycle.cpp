@@ -10,6 +10,7 @@
 #include "render/job/app_escapes.h"
 #include "render/job/booklet_poster.h"
 #include "render/job/document_escapes.h"
+#include "render/job/job_end_handover.h"
 #include "render/job/job_info_comment.h"
 #include "render/job/job_settings_block.h"
 #include "render/job/job_stream.h"
@@ -106,10 +107,13 @@ void ReleasePageStore(RenderContext& context) {
 
 // The end of a job that printed pages: the form of a form-creation job,
 // or the end of the job stream after the held pages, replayed or imposed
-// as a booklet.
-int WriteJobEnd(RenderContext& context) {
+// as a booklet; a job through secure marking writes its stream into a file
+// of its own, which the marking module's copies are made of.
+int WriteJobEnd(RenderContext& context, bool& handedOver) {
   const JobSettings& settings = context.jobSettings;
   if (settings.FormMode) return FinishFormJob(&context) | ClosePageStore(&context);
+  handedOver = settings.SecureMarkingOutput != 0;
+  if (handedOver && OpenSecureMarkingFile(&context) != 0) return -1;
   int result = settings.DeferJobHeader ? BeginJobStream(&context, 0) : 0;
   if (context.job.pages.PageStoreState & kStoreOpen) {
     if (settings.StoreWholeJob) {
@@ -119,7 +123,10 @@ int WriteJobEnd(RenderContext& context) {
     }
     result |= ClosePageStore(&context);
   }
-  return result | EndJobStream(&context);
+  result |= EndJobStream(&context);
+  if (!handedOver) return result;
+  result |= CloseOutputFile(context.outputState);
+  return result != 0 ? result : FinishSealwiseJob(&context);
 }
 
 }  // namespace
@@ -292,8 +299,11 @@ int EndJob(RenderContext* context) {
   // pages are replayed or reversed.
   if (NeedsBlankBack(context, 1)) result |= SkipBackFace(context, TRUE);
   ++context->job.sheetCount;
-  if (context->job.logicalPageCount != 0) result |= WriteJobEnd(*context);
-  result |= CloseOutput(context->outputState);
+  bool handedOver = false;
+  if (context->job.logicalPageCount != 0) result |= WriteJobEnd(*context, handedOver);
+  // The copies of a hand-over went out as spooler jobs of their own and
+  // closed the output with the last.
+  if (!handedOver || context->outputState->mode != kOutputClosed) result |= CloseOutput(context->outputState);
   result |= ReleaseJobResources(*context);
   context->job.JobState &= ~(kJobStarted | kOutputBegun);
   return result;
@@ -330,12 +340,13 @@ int ReleaseJobOutput(RenderContext& context) {
 
 int ReleaseJobResources(RenderContext& context) {
   ReleasePageStore(context);
-  ReleaseColorProcessing(&context.colorProcessing);
+  int result = ReleaseColorProcessing(&context.colorProcessing);
   ReleaseRasterState(context);
   GlobalFree(context.job.pagePipeline);
   context.job.pagePipeline = nullptr;
   FreeJobInfoComment(&context);
-  return 0;
+  result |= ReleaseSecureMarkingFile(context);
+  return result != 0 ? -1 : 0;
 }
 
 }  // namespace Qvpf
