@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,8 +32,6 @@ using qvtest::ProgramRun;
 using qvtest::RunQvhost;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-constexpr char16_t kModelName[] = u"QV Color Printer";
 
 // The settings the module's dialog stored for the printer.
 constexpr char kStoredBlock[] = "SLWBLOCK";
@@ -56,7 +55,8 @@ class SecureMarkingTest : public testing::Test {
     ASSERT_TRUE(Qvpf::SetPrinterDataBytes(printer, u"SLWInfo", u"SLWInfo", kStoredBlock, sizeof kStoredBlock - 1));
     ClosePrinter(printer);
     ASSERT_TRUE(qvtest::InstallFakeSlwModule(QV_FAKE_SLW_MODULE));
-    ASSERT_TRUE(qvtest::RegisterSlwDrivers(u"TYPE_1", u"\"" + driver + u"\",\"" + kModelName + u"\""));
+    // The driver's name, which is also the model name the job's end asks for.
+    ASSERT_TRUE(qvtest::RegisterSlwDrivers(u"TYPE_1", u"\"Another Driver\",\"" + driver + u"\""));
     ASSERT_TRUE(qvtest::InstallFakeJobscopeClient(QV_FAKE_JOBSCOPE_MODULE));
     std::ofstream(Path("doc.txt")) << "page one\fpage two\n";
   }
@@ -143,6 +143,9 @@ TEST_F(SecureMarkingTest, EachOutputIsAMarkedCopyAndTheSecondIsRegistered) {
   EXPECT_EQ(DecodedPages(first, "copy.pxl"), 2u);
 
   const std::vector<std::string> calls = log_.Calls();
+  const std::vector<std::string> contexts = Lines(calls, "CreateHandle");
+  EXPECT_THAT(contexts, testing::Contains(HasSubstr("|QUMAR|1033 ->"))) << "the document events' output count";
+  EXPECT_THAT(contexts, testing::Contains(HasSubstr("|PCLXL|1033 ->"))) << "the job's end";
   EXPECT_EQ(Lines(calls, "AddTM").size(), 2u);
   EXPECT_THAT(Lines(calls, "SetJobInfo"), testing::ElementsAre(HasSubstr("size 808")));
   const std::vector<std::string> registrations = Lines(calls, "SetVjmDataEx");
@@ -159,6 +162,34 @@ TEST_F(SecureMarkingTest, EachOutputIsAMarkedCopyAndTheSecondIsRegistered) {
   EXPECT_NEAR(delay, DelayFrom(time), 1);
   EXPECT_THAT(records[0], HasSubstr("job CLIENT7.JOB42 document "));
   EXPECT_THAT(calls, testing::Contains("Exec 1")) << "handed over once sent";
+}
+
+TEST_F(SecureMarkingTest, OneOutputGoesIntoTheJobsOwnSpoolerJobUnregistered) {
+  const jobcontrol_test::ScopedEnv outputs("QV_FAKE_SLW_OUTPUTS", "1");
+  const ProgramRun printed = Run({"print", "--output", Path("own.pxl"), "-o", "PDLKind=MRQ", "-o", "Sealwise=On", "-o",
+                                  "DocumentMonitor=On", "-o", "DocumentMonitorCopies=On", Path("doc.txt")});
+  ASSERT_EQ(printed.exit_code, 0) << printed.err;
+  const std::vector<SpoolerJob> jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 1u) << Run({"jobs"}).out;
+  EXPECT_THAT(jobs[0].bytes, StartsWith("SEALWISE COPY 1 ID \n\x1B%-12345X"));
+  std::ifstream own(Path("own.pxl"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(own), {}), jobs[0].bytes) << "the printed job itself";
+  EXPECT_TRUE(Lines(log_.Calls(), "Initialize").empty()) << "the first copy is never registered";
+}
+
+TEST_F(SecureMarkingTest, ACopyWhoseMonitorIdentifierIsTooLongPrintsUnregistered) {
+  // 30 + 1 + 17 characters: one more than the identifier may have.
+  const jobcontrol_test::ScopedEnv ids("QV_FAKE_JOBSCOPE_IDS",
+                                       (std::string(30, 'C') + "," + std::string(17, 'J')).c_str());
+  const ProgramRun printed = Print({"PDLKind=MRQ", "Sealwise=On", "DocumentMonitor=On", "DocumentMonitorCopies=On"});
+  ASSERT_EQ(printed.exit_code, 0) << printed.err;
+  std::vector<std::string> markers;
+  for (const SpoolerJob& job : Jobs())
+    if (!job.bytes.empty()) markers.push_back(job.bytes.substr(0, job.bytes.find('\n')));
+  EXPECT_EQ(markers, (std::vector<std::string>{"SEALWISE COPY 1 ID ", "SEALWISE COPY 2 ID "}));
+  const std::vector<std::string> calls = log_.Calls();
+  EXPECT_TRUE(Lines(calls, "SetVjmDataEx").empty());
+  EXPECT_TRUE(Lines(calls, "Exec").empty());
 }
 
 TEST_F(SecureMarkingTest, AModuleWithoutTheJobTextEntryPrintsNothingAndLeavesNoFile) {

@@ -103,7 +103,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "TrimWidth", "TrimWidthLongEdgeSize", "PosterMode", "PosterCropMarks", "ImageRotation", "TabMarginShift",
        "TabMarginShiftValue", "Creep", "CreepPaperType", "CreepSize", "CreepMarginSize",
        // Where the stamp goes on an N-up sheet, and the page-number footer.
-       "StampText", "StampOnTop", "StampFirstPageOnly", "FooterPageNumber"},
+       "StampText", "StampOnTop", "StampFirstPageOnly", "FooterPageNumber",
+       // Secure marking and the document monitor.
+       "Sealwise", "SealwiseJobFile", "DocumentMonitor", "DocumentMonitorCopies"},
       {"MaxBookletNumber", "AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin",
        "AccountIDSelection", "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged",
        "CapsExtentChanged", "CapsOtherChanged", "NormalPaperCreepSize", "ThickPaperCreepSize"},
@@ -218,7 +220,9 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   EXPECT_EQ(byName["ImageRotation"].offset + 1u, byName["TabMarginShift"].offset);
   EXPECT_EQ(byName["ProFileSettings"].offset + 1u, byName["BookletEvenSubsetSheets"].offset);
   EXPECT_EQ(byName["CenterMargin"].offset + 1u, byName["StampText"].offset);
-  EXPECT_EQ(byName["FooterPageNumber"].offset + 1u, set->GetStore(0)->GetRequiredSize());
+  EXPECT_EQ(byName["FooterPageNumber"].offset + 1u, byName["Sealwise"].offset);
+  EXPECT_EQ(byName["Sealwise"].offset + 3u, byName["DocumentMonitorCopies"].offset);
+  EXPECT_EQ(byName["DocumentMonitorCopies"].offset + 1u, set->GetStore(0)->GetRequiredSize());
   const struct {
     std::string feature;
     WORD count;
