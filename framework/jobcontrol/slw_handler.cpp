@@ -23,6 +23,8 @@ namespace Qvpf {
 namespace {
 
 constexpr UINT kLanguageNumberString = 8308;
+// The most the dialog's settings block may take.
+constexpr LONG kMostSettingsBytes = 16 * 1024 * 1024;
 constexpr char16_t kUnreadableTrace[] = u"The DEVMODE value for the secure-marking module cannot be read. a_wFuncID = ";
 
 // The language the module is told for each page description kind.
@@ -91,7 +93,8 @@ SlwHandle CSlwHandler::OpenSlwContext() {
 void CSlwHandler::FetchRequestedValues(SlwHandle context) {
   m_requested.clear();
   const LONG count = SlwGetNumOfIDs(context);
-  if (count > 0) m_requested.assign(static_cast<size_t>(count), SlwIdRecord{sizeof(SlwIdRecord), 0, 0, 0});
+  if (count <= 0 || count > kSlwMostIds) return;
+  m_requested.assign(static_cast<size_t>(count), SlwIdRecord{sizeof(SlwIdRecord), 0, 0, 0});
   if (SlwGetIDList(context, m_requested.data()) == 0) return;
   BuildSlwDdmAdapters();
   for (SlwIdRecord& record : m_requested) {
@@ -175,7 +178,7 @@ LONG CSlwHandler::DisplayUI(HWND owner) {
   if (SlwSetSettings(context.get(), DataOrNull(held), static_cast<DWORD>(held.size()), nullptr, 0) == 0)
     return kUnchanged;
   const LONG size = SlwGetSizeOfSettings(context.get());
-  if (size < 0) return kUnchanged;
+  if (size < 0 || size > kMostSettingsBytes) return kUnchanged;
   std::vector<BYTE> buffer(static_cast<size_t>(size), 0);
   LONG enabled = 0;
   const LONG result = SlwDisplayUI(context.get(), owner, buffer.data(), static_cast<DWORD>(size), &enabled);

@@ -30,6 +30,9 @@ struct SlwIdRecord {
 };
 static_assert(sizeof(SlwIdRecord) == 12 && offsetof(SlwIdRecord, lValue) == 4 && offsetof(SlwIdRecord, wFuncId) == 8);
 
+// Above this a module's count of settings is a fault, not a request.
+inline constexpr LONG kSlwMostIds = 65535;
+
 // "DRVIFInstallPath" names a file that opens for reading.
 bool IsSlwInstalled();
 // A "PRINTERS" value named "TYPE_" and a digit lists the driver name in

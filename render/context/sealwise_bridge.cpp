@@ -13,8 +13,6 @@ namespace Qvpf {
 namespace {
 
 constexpr DWORD kKeywordBytes = 32;
-// Above this the module's count is no list of settings but a fault.
-constexpr LONG kMostSealwiseItems = 65535;
 
 // Item ids first to last that map to consecutive device settings.
 struct ItemRun {
@@ -148,7 +146,7 @@ int FetchSealwiseItemIds(SlwHandle handle, SealwiseItemTable* table) {
   const LONG count = SlwGetNumOfIDs(handle);
   if (count < 0) return kSealwiseModuleFailed;
   // A count no settings list reaches is refused rather than allocated.
-  if (count > kMostSealwiseItems) return kSealwiseModuleFailed;
+  if (count > kSlwMostIds) return kSealwiseModuleFailed;
   table->count = static_cast<DWORD>(count);
   if (count == 0) return kSealwiseOk;
   table->items = static_cast<SlwIdRecord*>(GlobalAlloc(GPTR, sizeof(SlwIdRecord) * count));

@@ -144,6 +144,18 @@ TEST_F(SlwHandler, AnUnreadableValueEndsTheAnswersWithZero) {
                                                      "CheckConflict 1 size 3 0130=0 0151=0", "ReleaseHandle 1"}));
 }
 
+TEST_F(SlwHandler, AnImpossibleCountOfRequestsAsksForNothing) {
+  const ScopedEnv count("QV_FAKE_SLW_ID_COUNT", "2147483647");
+  const ScopedEnv ids("QV_FAKE_SLW_IDS", "");
+  CSlwHandler handler(models_.printer(), &models_.manager());
+  ASSERT_TRUE(handler.IsAvailable());
+  models_.manager().GetSlwInfo()->SetData({'B'});
+  EXPECT_EQ(handler.CheckConflict(nullptr), 1);
+  EXPECT_TRUE(handler.RequestedItems().empty());
+  EXPECT_EQ(ModuleCalls(),
+            (std::vector<std::string>{ModuleCalls()[0], "GetNumOfIDs 1", "CheckConflict 1 size 1", "ReleaseHandle 1"}));
+}
+
 TEST_F(SlwHandler, AcceptedDialogSetsTheSwitchAndKeepsTheBlock) {
   const struct {
     const char* dialog;
