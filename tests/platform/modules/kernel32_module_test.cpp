@@ -26,4 +26,18 @@ TEST(Kernel32Module, LoadsByBareNameAndAnswersTheNativeProcessor) {
   qvtest::Reset();
 }
 
+TEST(Kernel32Module, GivesTheLoaderEntriesThatBindingsTakeFromIt) {
+  HMODULE module = GetModuleHandleA("KERNEL32");
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(GetModuleHandleA("kernel32.dll"), module);
+  using LoadEntry = HMODULE (*)(LPCSTR, HANDLE, DWORD);
+  const auto load = reinterpret_cast<LoadEntry>(GetProcAddress(module, "LoadLibraryExA"));
+  ASSERT_NE(load, nullptr);
+  EXPECT_EQ(load("kernel32", nullptr, LOAD_WITH_ALTERED_SEARCH_PATH), module);
+  EXPECT_EQ(load("relative.dll", nullptr, LOAD_WITH_ALTERED_SEARCH_PATH), nullptr) << "no search path";
+  EXPECT_EQ(reinterpret_cast<FARPROC>(&FreeLibrary), GetProcAddress(module, "FreeLibrary"));
+  EXPECT_EQ(reinterpret_cast<FARPROC>(&GetProcAddress), GetProcAddress(module, "GetProcAddress"));
+  EXPECT_EQ(GetModuleHandleA("nosuch.dll"), nullptr);
+}
+
 }  // namespace

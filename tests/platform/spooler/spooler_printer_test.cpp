@@ -63,6 +63,13 @@ TEST_F(SpoolerPrinters, GetPrinterLevels) {
   EXPECT_EQ(info4->pServerName, nullptr);
   EXPECT_EQ(info4->Attributes, static_cast<DWORD>(PRINTER_ATTRIBUTE_QUEUED | PRINTER_ATTRIBUTE_LOCAL));
 
+  const auto level5 = PrinterInfo(printer, 5);
+  ASSERT_FALSE(level5.empty());
+  const auto* info5 = reinterpret_cast<const PRINTER_INFO_5W*>(level5.data());
+  EXPECT_EQ(Text(level5, info5->pPrinterName), u"Office");
+  EXPECT_EQ(Text(level5, info5->pPortName), Text(level2, info2->pPortName));
+  EXPECT_EQ(info5->Attributes, info4->Attributes);
+
   DWORD needed = 0;
   EXPECT_FALSE(GetPrinterW(printer, 3, nullptr, 0, &needed));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_LEVEL));
