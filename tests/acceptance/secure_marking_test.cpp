@@ -24,6 +24,7 @@
 #include "host/machine/sample_printer.h"
 #include "support/fake_slw_install.h"
 #include "support/machine_root.h"
+#include "support/pclxl_interpreter.h"
 #include "support/qvhost_run.h"
 
 namespace {
@@ -162,6 +163,27 @@ TEST_F(SecureMarkingTest, EachOutputIsAMarkedCopyAndTheSecondIsRegistered) {
   EXPECT_NEAR(delay, DelayFrom(time), 1);
   EXPECT_THAT(records[0], HasSubstr("job CLIENT7.JOB42 document "));
   EXPECT_THAT(calls, testing::Contains("Exec 1")) << "handed over once sent";
+}
+
+// The module's copy behind its marker is the job as the driver wrote it:
+// the independent interpreter prints both pages, each with its text.
+TEST_F(SecureMarkingTest, TheCopyBehindTheMarkerPrintsTheJobsPages) {
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  const ProgramRun printed = Print({"Sealwise=On"});
+  ASSERT_EQ(printed.exit_code, 0) << printed.err;
+  std::vector<std::string> copies;
+  for (const SpoolerJob& job : Jobs())
+    if (!job.bytes.empty()) copies.push_back(job.bytes.substr(job.bytes.find('\n') + 1));
+  ASSERT_EQ(copies.size(), 2u);
+  std::ofstream(Path("copy.pxl"), std::ios::binary) << copies[1];
+  const qvtest::InterpreterRun run = qvtest::RenderJob(Path("copy.pxl"), Path("copy.pages"), 75);
+  ASSERT_TRUE(run.Succeeded()) << run.messages;
+  ASSERT_EQ(run.pages.size(), 2u);
+  for (const std::string& page : run.pages) {
+    const qvtest::RgbPicture picture = qvtest::ReadPng(page);
+    ASSERT_GT(picture.width, 0u);
+    EXPECT_TRUE(qvtest::HasInk(picture, 0, 0, picture.width, picture.height / 4)) << page;
+  }
 }
 
 TEST_F(SecureMarkingTest, OneOutputGoesIntoTheJobsOwnSpoolerJobUnregistered) {
