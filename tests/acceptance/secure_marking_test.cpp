@@ -214,6 +214,16 @@ TEST_F(SecureMarkingTest, ACopyWhoseMonitorIdentifierIsTooLongPrintsUnregistered
   EXPECT_TRUE(Lines(calls, "Exec").empty());
 }
 
+TEST_F(SecureMarkingTest, AnOutputCountOtherThanTheDocumentsSendsNothing) {
+  // The document's events count 2 outputs of the MRQ job; the job's end is
+  // told 3.
+  const jobcontrol_test::ScopedEnv outputs("QV_FAKE_SLW_PCLXL_OUTPUTS", "3");
+  const ProgramRun printed = Print({"PDLKind=MRQ", "Sealwise=On"});
+  EXPECT_NE(printed.exit_code, 0);
+  for (const SpoolerJob& job : Jobs()) EXPECT_TRUE(job.bytes.empty()) << "job " << job.id;
+  EXPECT_TRUE(Lines(log_.Calls(), "AddTM").empty());
+}
+
 TEST_F(SecureMarkingTest, AModuleWithoutTheJobTextEntryPrintsNothingAndLeavesNoFile) {
   ASSERT_TRUE(qvtest::InstallFakeSlwModule(QV_FAKE_SLW_PARTIAL_MODULE));
   const ProgramRun printed = Print({"PDLKind=MRQ", "Sealwise=On"});

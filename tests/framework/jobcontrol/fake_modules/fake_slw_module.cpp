@@ -6,7 +6,8 @@
 // separated; "0151,023a" without it) and QV_FAKE_SLW_ID_COUNT the count it
 // claims; QV_FAKE_SLW_OUTPUTS the outputs (2 without it); QV_FAKE_SLW_DIALOG
 // "result,flag" of the dialog ("1,1"); QV_FAKE_SLW_CONFLICT the check's
-// answer (1).
+// answer (1); QV_FAKE_SLW_PCLXL_OUTPUTS the outputs of a context opened for
+// "PCLXL" alone.
 #include <win/windows.h>
 
 #include <cstdint>
@@ -27,6 +28,7 @@ struct IdRecord {
 };
 
 int g_handles = 0;
+bool g_pclxl = false;  // the last context was opened for "PCLXL"
 
 __attribute__((constructor)) void Loaded() { fake_module::Log("load"); }
 __attribute__((destructor)) void Unloaded() { fake_module::Log("unload"); }
@@ -101,6 +103,7 @@ void* QVSLW_CreateHandle(const char* printer, const char* driver, const char* pd
     return nullptr;
   }
   ++g_handles;
+  g_pclxl = std::strcmp(pdl, "PCLXL") == 0;
   fake_module::Logf("CreateHandle %s|%s|%s|%d -> %d", printer, driver, pdl, number, g_handles);
   return HandleOf(g_handles);
 }
@@ -146,7 +149,8 @@ std::int32_t QVSLW_SetDriverSettings(void* handle, IdRecord* records) {
 
 std::int32_t QVSLW_GetNumOfOutputs(void* handle) {
   fake_module::Logf("GetNumOfOutputs %d", NumberOf(handle));
-  return static_cast<std::int32_t>(EnvNumber("QV_FAKE_SLW_OUTPUTS", 2));
+  const long outputs = EnvNumber("QV_FAKE_SLW_OUTPUTS", 2);
+  return static_cast<std::int32_t>(g_pclxl ? EnvNumber("QV_FAKE_SLW_PCLXL_OUTPUTS", outputs) : outputs);
 }
 
 std::int32_t QVSLW_AddTM(void* handle, const char* source, const char* destination, const char* identifier,
