@@ -34,7 +34,16 @@ struct SlwBinding {
   FreeLibraryEntry freeLibrary = nullptr;
   GetProcAddressEntry getProcAddress = nullptr;
   HMODULE module = nullptr;
+  // Loads not yet freed; the module is forgotten with the last.
+  LONG loads = 0;
 };
+
+// Under the lock.
+void FreeOneLoad(SlwBinding& binding) {
+  if (!binding.module || binding.loads == 0) return;
+  binding.freeLibrary(binding.module);
+  if (--binding.loads == 0) binding.module = nullptr;
+}
 
 SlwBinding& Binding() {
   static SlwBinding binding;
@@ -154,12 +163,13 @@ SlwHandle SlwCreateHandle(const char* printer, const char* driver, const char* p
     const HMODULE module = binding.loadLibrary(ansiPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!module) return nullptr;
     binding.module = module;
+    ++binding.loads;
   }
   // The reference taken above keeps the module loaded through the call.
   const SlwHandle handle = CallEntry<SlwHandle>("QVSLW_CreateHandle", nullptr, printer, driver, pdl, number);
   if (handle) return handle;
   const std::lock_guard guard(binding.lock);
-  binding.freeLibrary(binding.module);
+  FreeOneLoad(binding);
   return nullptr;
 }
 
@@ -167,7 +177,7 @@ LONG SlwReleaseHandle(SlwHandle handle) {
   const LONG result = CallEntry<LONG>("QVSLW_ReleaseHandle", 0, handle);
   SlwBinding& binding = Binding();
   const std::lock_guard guard(binding.lock);
-  if (binding.module && binding.freeLibrary) binding.freeLibrary(binding.module);
+  FreeOneLoad(binding);
   return result;
 }
 
