@@ -10,6 +10,7 @@
 
 #include <win/testing.h>
 
+#include "render/context/render_helpers.h"
 #include "render/job/monitor_registration.h"
 #include "support/fake_slw_install.h"
 #include "support/machine_root.h"
@@ -108,11 +109,37 @@ TEST_F(MonitorRegistration, DescriptorsAreCheckedBeforeTheClientIsAsked) {
   EXPECT_TRUE(log_.Calls().empty()) << "the client was never loaded";
 }
 
+// 32 bytes of each text, as the fax settings leave them.
+void WriteFaxFile(const char16_t* path, const std::string& first, const std::string& second) {
+  std::string bytes(64, '\0');
+  bytes.replace(0, first.size(), first);
+  bytes.replace(32, second.size(), second);
+  const HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), 64, &written, nullptr);
+  CloseHandle(file);
+}
+
 TEST_F(MonitorRegistration, TheFaxFileIsAPlainNameInTheDriverFolder) {
+  // The plug-in's folder is where its module was loaded from.
+  ASSERT_TRUE(jobcontrol_test::InstallFakeModule(QV_FAKE_SLW_MODULE, u"C:\\Driver\\plugin.dll"));
+  const HMODULE plugin = LoadLibraryW(u"C:\\Driver\\plugin.dll");
+  ASSERT_NE(plugin, nullptr);
+  SetPluginModule(plugin);
+  WriteFaxFile(u"C:\\Driver\\fax.cw", "Ann Lee", "0123 456");
+  WriteFaxFile(u"C:\\fax.cw", "Elsewhere", "9");
   std::string first;
   std::string second;
-  for (const char16_t* name : {u"..\\fax", u"C:\\fax", u"sub/fax", u"..", u""})
-    EXPECT_FALSE(ReadMonitorFaxTexts(name, first, second));
+  EXPECT_TRUE(ReadMonitorFaxTexts(u"fax", first, second));
+  EXPECT_EQ(first, "Ann Lee");
+  EXPECT_EQ(second, "0123 456");
+  EXPECT_EQ(GetFileAttributesW(u"C:\\Driver\\fax.cw") != INVALID_FILE_ATTRIBUTES, true) << "left where it is";
+  for (const char16_t* name : {u"..\\fax", u"C:\\fax", u"sub/fax", u"..", u"nosuch"})
+    EXPECT_FALSE(ReadMonitorFaxTexts(name, first, second))
+        << std::string(name, name + std::char_traits<char16_t>::length(name));
+  SetPluginModule(nullptr);
+  FreeLibrary(plugin);
 }
 
 }  // namespace
