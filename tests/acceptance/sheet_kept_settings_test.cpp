@@ -1,7 +1,7 @@
 // What the printing preferences show is what the printer prints, and what
 // the user leaves there is kept: a two-sided choice reaches the next sheet
-// and the job, and a page the user did not open again gives back no stale
-// value at OK.
+// and the job, a page the user did not open again gives back no stale value
+// at OK, and the application zoom keeps what is typed while it is on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,6 +72,30 @@ TEST_F(SheetKeptSettings, APageNotShownAgainGivesBackNoStaleValueAtOk) {
   // What the user types there is still taken.
   const std::string typed = Sheet({"--page", "Basic", "--type", "SPN_T013_Copies=5", "--page", "Paper/Output", "--ok"});
   EXPECT_NE(typed.find("stored Copies=5\n"), std::string::npos) << typed;
+}
+
+// The Basic page's application zoom: while off its value box is read-only
+// and takes nothing typed; checked, it starts at 100 percent and keeps what
+// is typed within 25 to 400.
+TEST_F(SheetKeptSettings, TheApplicationZoomTakesAValueOnlyWhileChecked) {
+  const std::string off =
+      Sheet({"--page", "Basic", "--png", Path("basic.png"), "--type", "EDT_T013_SpecifyZoomValue=150", "--ok"});
+  EXPECT_NE(off.find("lint: clean\n"), std::string::npos) << off;
+  EXPECT_EQ(off.find("stored SpecifyZoomValue="), std::string::npos) << off;
+
+  const std::string on = Sheet({"--page", "Basic", "--check", "CHK_T013_ApplicationZoom", "--dump",
+                                "EDT_T013_SpecifyZoomValue", "--type", "EDT_T013_SpecifyZoomValue=150", "--ok"});
+  EXPECT_NE(on.find("dump EDT_T013_SpecifyZoomValue: text=\"100\""), std::string::npos) << on;
+  EXPECT_NE(on.find("stored ApplicationZoom=On\n"), std::string::npos) << on;
+  EXPECT_NE(on.find("stored SpecifyZoomValue=150\n"), std::string::npos) << on;
+  const std::string again = Sheet(
+      {"--page", "Basic", "--dump", "CHK_T013_ApplicationZoom", "--dump", "EDT_T013_SpecifyZoomValue", "--cancel"});
+  EXPECT_NE(again.find("checked=1"), std::string::npos) << again;
+  EXPECT_NE(again.find("dump EDT_T013_SpecifyZoomValue: text=\"150\""), std::string::npos) << again;
+
+  const std::string refused = Sheet({"--page", "Basic", "--type", "EDT_T013_SpecifyZoomValue=500", "--ok"});
+  EXPECT_NE(refused.find("message: Enter a value from 25 to 400 for \"Zoom\"."), std::string::npos) << refused;
+  EXPECT_EQ(refused.find("stored SpecifyZoomValue="), std::string::npos) << refused;
 }
 
 }  // namespace
