@@ -103,7 +103,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "TrimWidth", "TrimWidthLongEdgeSize", "PosterMode", "PosterCropMarks", "ImageRotation", "TabMarginShift",
        "TabMarginShiftValue", "Creep", "CreepPaperType", "CreepSize", "CreepMarginSize",
        // Where the stamp goes on an N-up sheet, and the page-number footer.
-       "StampText", "StampOnTop", "StampFirstPageOnly", "FooterPageNumber"},
+       "StampText", "StampOnTop", "StampFirstPageOnly", "FooterPageNumber",
+       // The Basic page's application zoom.
+       "ApplicationZoom", "SpecifyZoomValue"},
       {"MaxBookletNumber", "AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin",
        "AccountIDSelection", "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged",
        "CapsExtentChanged", "CapsOtherChanged", "NormalPaperCreepSize", "ThickPaperCreepSize"},
