@@ -197,7 +197,8 @@ void CComboBox_SelectFavoriteName::ApplyFavorite(const std::u16string& name) {
     CFinalSolutionsInfo resolution;
     if (constraints->ResolveChange(0, 0, "DriverResolution", ReadOptionText(dataMgr, "DriverResolution"), resolution))
       SetSolutions(dataMgr, resolution);
-    constraints->ResolveChange(0, 0, "DocProp", "OPEN", opening);
+    // A check that fails proposes nothing to apply.
+    if (!constraints->ResolveChange(0, 0, "DocProp", "OPEN", opening)) opening = CFinalSolutionsInfo();
   }
   CFavoriteFromReg saved(*m_pStore, name);
   m_pStore->ReconcileHeaderFooter(saved, opening, dropped, adjusted);
