@@ -61,7 +61,7 @@ TEST_F(PageStatusControls, TheStatusLinkFollowsWhatTheToolReportsEveryFiveSecond
   };
   const auto shownAfter = [&](Qvpf::CCtrlBase& picture, ULONGLONG milliseconds) {
     qvtest::AdvanceClock(milliseconds);
-    ui::PumpMessages();
+    qvtest::ui::PumpMessages();
     picture.Refresh(nullptr);
     return IsWindowVisible(picture.GetHwnd()) != FALSE;
   };
