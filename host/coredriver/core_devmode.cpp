@@ -17,7 +17,10 @@ namespace {
 constexpr BYTE kCorePartMagic[4] = {'Q', 'V', 'C', 'D'};
 constexpr DWORD kPublicSize = sizeof(DEVMODEW);
 constexpr DWORD kShortestPublic = offsetof(DEVMODEW, dmOrientation);
-// The Unidrv core's option bytes follow the part's length word.
+// Where each core keeps its part's length; the Unidrv core's option bytes
+// follow that word.
+constexpr WORD kUnidrvLengthOffset = 8;
+constexpr WORD kPostScriptLengthOffset = 114;
 constexpr size_t kCoreOptionsOffset = 10;
 
 // A public field the application may set, by its dmFields bit.
@@ -173,13 +176,56 @@ void ForEachCoreOption(IPrintCoreHelperUni& helper, size_t slots, Bytes& devmode
   }
 }
 
+// Writes the public number of the core's option into its field and flags
+// it. A field that already stands for the option keeps the application's
+// number; with `keepUnknown` one the core has no option for stays too.
+void PublishOption(const CoreField& core, LPCSTR current, DEVMODEW& devmode, bool keepUnknown) {
+  const auto found = std::find_if(core.options.begin(), core.options.end(),
+                                  [&](const PublicOption& row) { return std::strcmp(row.option, current) == 0; });
+  if (found == core.options.end()) return;
+  const short value = devmode.*core.field;
+  const PublicOption* kept = OptionOfValue(core, value);
+  if (!kept && value != 0 && keepUnknown) return;
+  if (!kept || std::strcmp(kept->option, current) != 0) {
+    devmode.dmFields |= core.bit;
+    devmode.*core.field = found->value;
+  }
+  // The core's resolutions are square, also where an application gave the
+  // print quality alone.
+  if (core.bit == DM_PRINTQUALITY) {
+    devmode.dmYResolution = found->value;
+    devmode.dmFields |= DM_YRESOLUTION;
+  }
+}
+
+const CoreField* FieldOf(LPCSTR feature) {
+  const auto found = std::find_if(std::begin(kCoreFields), std::end(kCoreFields),
+                                  [&](const CoreField& core) { return std::strcmp(core.feature, feature) == 0; });
+  return found == std::end(kCoreFields) ? nullptr : &*found;
+}
+
+// How many option bytes a DEVMODE of `size` bytes holds in the Unidrv
+// core's part; 0 when it holds no such part.
+size_t UnidrvOptionSlots(const BYTE* devmode, size_t size) {
+  constexpr WORD kPart = CoreDevmode::kUnidrvPartSize;
+  if (!devmode || size < kPublicSize + kPart) return 0;
+  DEVMODEW pub;
+  std::memcpy(&pub, devmode, sizeof pub);
+  const BYTE* core = devmode + kPublicSize;
+  if (pub.dmSize != kPublicSize || pub.dmDriverExtra < kPart ||
+      std::memcmp(core, kCorePartMagic, sizeof kCorePartMagic) != 0 ||
+      Qvpf::LoadWord(core + kUnidrvLengthOffset) != kPart)
+    return 0;
+  return kPart - kCoreOptionsOffset;
+}
+
 }  // namespace
 
 CoreDevmode::CoreDevmode(HANDLE printer, DWORD coreKind, PluginDevmodeEntry plugin)
     : printer_(printer),
       core_kind_(coreKind),
       core_part_size_(coreKind == 1 ? kPostScriptPartSize : kUnidrvPartSize),
-      length_offset_(coreKind == 1 ? 114 : 8),
+      length_offset_(coreKind == 1 ? kPostScriptLengthOffset : kUnidrvLengthOffset),
       plugin_(std::move(plugin)) {
   Qvpf::SetPostScriptCore(coreKind == 1);
 }
@@ -213,15 +259,44 @@ BYTE* CoreDevmode::PluginPart(std::vector<BYTE>& devmode) const {
 }
 
 size_t CoreDevmode::CoreOptionSlots(const std::vector<BYTE>& devmode) const {
-  if (core_kind_ != 0 || devmode.size() < kPublicSize + core_part_size_) return 0;
-  DEVMODEW pub;
-  std::memcpy(&pub, devmode.data(), sizeof pub);
-  const BYTE* core = devmode.data() + kPublicSize;
-  if (pub.dmSize != kPublicSize || pub.dmDriverExtra < core_part_size_ ||
-      std::memcmp(core, kCorePartMagic, sizeof kCorePartMagic) != 0 ||
-      Qvpf::LoadWord(core + length_offset_) != core_part_size_)
-    return 0;
-  return core_part_size_ - kCoreOptionsOffset;
+  return core_kind_ == 0 ? UnidrvOptionSlots(devmode.data(), devmode.size()) : 0;
+}
+
+bool CoreDevmode::ReadKeptOption(const DEVMODEW* devmode, DWORD size, size_t feature_index, LPCSTR feature,
+                                 std::span<const LPCSTR> options, size_t& option) {
+  const auto* bytes = reinterpret_cast<const BYTE*>(devmode);
+  const size_t slots = UnidrvOptionSlots(bytes, size);
+  if (slots == 0) return false;
+  const auto index = [&](LPCSTR keyword) {
+    return static_cast<size_t>(
+        std::find_if(options.begin(), options.end(), [&](LPCSTR known) { return std::strcmp(known, keyword) == 0; }) -
+        options.begin());
+  };
+  // The public field an application set wins, as when a job starts.
+  if (const CoreField* core = FieldOf(feature); core && (devmode->dmFields & core->bit))
+    if (const PublicOption* found = OptionOfValue(*core, devmode->*core->field);
+        found && index(found->option) < options.size()) {
+      option = index(found->option);
+      return true;
+    }
+  if (feature_index >= slots) return false;
+  const BYTE kept = bytes[kPublicSize + kCoreOptionsOffset + feature_index];
+  if (kept == 0 || kept > options.size()) return false;
+  option = kept - 1u;
+  return true;
+}
+
+bool CoreDevmode::WriteKeptOption(DEVMODEW* devmode, DWORD size, size_t feature_index, LPCSTR feature,
+                                  std::span<const LPCSTR> options, size_t option) {
+  auto* bytes = reinterpret_cast<BYTE*>(devmode);
+  const size_t slots = UnidrvOptionSlots(bytes, size);
+  if (slots == 0 || option >= options.size()) return false;
+  if (feature_index < slots && option < 0xFF)
+    bytes[kPublicSize + kCoreOptionsOffset + feature_index] = static_cast<BYTE>(option + 1);
+  // A public field the application set stays its request, and wins.
+  if (const CoreField* core = FieldOf(feature); core && !(devmode->dmFields & core->bit))
+    PublishOption(*core, options[option], *devmode, false);
+  return true;
 }
 
 void CoreDevmode::KeepCoreOptions(IPrintCoreHelperUni& helper, std::vector<BYTE>& devmode) const {
@@ -249,25 +324,9 @@ void CoreDevmode::PublishCoreOptions(IPrintCoreHelperUni& helper, DEVMODEW& devm
   for (const CoreField& core : kCoreFields) {
     LPCSTR current = nullptr;
     if (FAILED(helper.GetOption(nullptr, 0, core.feature, &current)) || !current) continue;
-    const auto found = std::find_if(core.options.begin(), core.options.end(),
-                                    [&](const PublicOption& row) { return std::strcmp(row.option, current) == 0; });
-    if (found == core.options.end()) continue;
-    const short value = devmode.*core.field;
-    const PublicOption* kept = OptionOfValue(core, value);
-    // A field that already stands for the option keeps the application's
-    // number, and one the core has no option for (a resolution the device
-    // takes beyond the core's list) stays the application's request.
-    if (!kept && value != 0) continue;
-    if (!kept || std::strcmp(kept->option, current) != 0) {
-      devmode.dmFields |= core.bit;
-      devmode.*core.field = found->value;
-    }
-    // The core's resolutions are square, also where an application gave the
-    // print quality alone.
-    if (core.bit == DM_PRINTQUALITY) {
-      devmode.dmYResolution = found->value;
-      devmode.dmFields |= DM_YRESOLUTION;
-    }
+    // A value the core has no option for (a resolution the device takes
+    // beyond the core's list) stays the application's request.
+    PublishOption(core, current, devmode, true);
   }
 }
 

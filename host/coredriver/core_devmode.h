@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -76,6 +77,18 @@ class CoreDevmode {
   // Publish leaves such a value in its field.
   static void PublishCoreOptions(IPrintCoreHelperUni& helper, DEVMODEW& devmode);
   static void TakePublicFields(IPrintCoreHelperUni& helper, const DEVMODEW& devmode);
+  // The option a Unidrv DEVMODE of `size` bytes keeps for the feature at
+  // `feature_index` of the core's table (its keyword and options given): the
+  // one its flagged public field stands for, else its option byte; false
+  // when it keeps none or is no DEVMODE of the core's layout.
+  static bool ReadKeptOption(const DEVMODEW* devmode, DWORD size, size_t feature_index, LPCSTR feature,
+                             std::span<const LPCSTR> options, size_t& option);
+  // Writes the option into the DEVMODE's option byte and, for a feature a
+  // public field stands for, into that field unless the field is flagged
+  // (an application's request, which wins); false when the DEVMODE is not of
+  // the core's layout.
+  static bool WriteKeptOption(DEVMODEW* devmode, DWORD size, size_t feature_index, LPCSTR feature,
+                              std::span<const LPCSTR> options, size_t option);
   // The fields the plug-in wrote itself between `before` and `after` (a
   // custom size sets the paper size to DMPAPER_USER) are taken as the core
   // takes an application's: the helper follows them.

@@ -24,17 +24,16 @@ class CoreHelper : public Qvpf::CPluginObject<Interface, IID_IPrintCoreHelper, O
     return Qvpf::CPluginObject<Interface, IID_IPrintCoreHelper, OwnIid>::QueryInterface(riid, object);
   }
 
-  // The DEVMODE is not read: the helper keeps the current options itself.
-  HRESULT STDMETHODCALLTYPE GetOption(const DEVMODEW*, DWORD, LPCSTR feature, LPCSTR* option) override {
+  HRESULT STDMETHODCALLTYPE GetOption(const DEVMODEW* devmode, DWORD devmode_size, LPCSTR feature,
+                                      LPCSTR* option) override {
     state_.Enter("GetOption");
-    return state_.GetOption(feature, option);
+    return state_.GetOption(devmode, devmode_size, feature, option);
   }
-  // The DEVMODE is not changed, and with no constraints in the table there
-  // is nothing to resolve.
-  HRESULT STDMETHODCALLTYPE SetOptions(DEVMODEW*, DWORD, BOOL, const PRINT_FEATURE_OPTION* pairs, DWORD pair_count,
-                                       DWORD* pairs_written, DWORD* result) override {
+  // With no constraints in the table there is nothing to resolve.
+  HRESULT STDMETHODCALLTYPE SetOptions(DEVMODEW* devmode, DWORD devmode_size, BOOL, const PRINT_FEATURE_OPTION* pairs,
+                                       DWORD pair_count, DWORD* pairs_written, DWORD* result) override {
     state_.Enter("SetOptions");
-    return state_.SetOptions(pairs, pair_count, pairs_written, result);
+    return state_.SetOptions(devmode, devmode_size, pairs, pair_count, pairs_written, result);
   }
   // The table holds no constraints.
   HRESULT STDMETHODCALLTYPE EnumConstrainedOptions(const DEVMODEW*, DWORD, LPCSTR, LPCSTR**, DWORD*) override {
@@ -78,7 +77,7 @@ class CoreHelper : public Qvpf::CPluginObject<Interface, IID_IPrintCoreHelper, O
   }
 
  protected:
-  explicit CoreHelper(const CoreDescription& description) : state_(description) {}
+  CoreHelper(const CoreDescription& description, bool keepsDevmodeOptions) : state_(description, keepsDevmodeOptions) {}
   ~CoreHelper() override = default;
 
   CoreHelperState state_;

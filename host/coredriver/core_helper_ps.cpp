@@ -6,7 +6,7 @@ CoreHelperPS* CoreHelperPS::Create(const CoreFeatureTable& table) {
   return new CoreHelperPS(table.Core(CoreKind::kPostScript));
 }
 
-CoreHelperPS::CoreHelperPS(const CoreDescription& description) : CoreHelper(description) {}
+CoreHelperPS::CoreHelperPS(const CoreDescription& description) : CoreHelper(description, false) {}
 
 HRESULT CoreHelperPS::GetGlobalAttribute(LPCSTR attribute, DWORD* type, BYTE* data, DWORD size, DWORD* needed) {
   state_.Enter("GetGlobalAttribute");

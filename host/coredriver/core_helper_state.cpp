@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/coredriver/core_devmode.h"
+
 namespace qvhost {
 
 namespace {
@@ -22,7 +24,8 @@ HRESULT CopyAttribute(const CoreAttributes& attributes, LPCSTR name, DWORD* type
 
 }  // namespace
 
-CoreHelperState::CoreHelperState(const CoreDescription& description) : description_(description) {
+CoreHelperState::CoreHelperState(const CoreDescription& description, bool keepsDevmodeOptions)
+    : description_(description), keeps_devmode_options_(keepsDevmodeOptions) {
   for (const CoreFeature& feature : description_.features) {
     feature_keywords_.push_back(feature.keyword.c_str());
     std::vector<LPCSTR>& options = option_keywords_.emplace_back();
@@ -52,16 +55,20 @@ std::ptrdiff_t CoreHelperState::FeatureIndex(LPCSTR feature) const {
   return found == feature_keywords_.end() ? -1 : found - feature_keywords_.begin();
 }
 
-HRESULT CoreHelperState::GetOption(LPCSTR feature, LPCSTR* option) const {
+HRESULT CoreHelperState::GetOption(const DEVMODEW* devmode, DWORD devmode_size, LPCSTR feature, LPCSTR* option) const {
   if (!feature || !option) return E_INVALIDARG;
   const std::ptrdiff_t index = FeatureIndex(feature);
   if (index < 0) return E_INVALIDARG;
-  *option = option_keywords_[index][current_options_[index]];
+  const std::vector<LPCSTR>& options = option_keywords_[index];
+  std::size_t kept = current_options_[index];
+  if (devmode && keeps_devmode_options_)
+    CoreDevmode::ReadKeptOption(devmode, devmode_size, static_cast<std::size_t>(index), feature, options, kept);
+  *option = options[kept];
   return S_OK;
 }
 
-HRESULT CoreHelperState::SetOptions(const PRINT_FEATURE_OPTION* pairs, DWORD pair_count, DWORD* pairs_written,
-                                    DWORD* result) {
+HRESULT CoreHelperState::SetOptions(DEVMODEW* devmode, DWORD devmode_size, const PRINT_FEATURE_OPTION* pairs,
+                                    DWORD pair_count, DWORD* pairs_written, DWORD* result) {
   if (!pairs || pair_count == 0) return E_INVALIDARG;
   if (!pairs_written || !result) return E_POINTER;
   std::vector<std::pair<std::size_t, std::size_t>> changes;  // feature, option
@@ -75,7 +82,12 @@ HRESULT CoreHelperState::SetOptions(const PRINT_FEATURE_OPTION* pairs, DWORD pai
     if (option == options.end()) return E_INVALIDARG;
     changes.emplace_back(feature, option - options.begin());
   }
-  for (const auto& [feature, option] : changes) current_options_[feature] = option;
+  for (const auto& [feature, option] : changes) {
+    current_options_[feature] = option;
+    if (devmode && keeps_devmode_options_)
+      CoreDevmode::WriteKeptOption(devmode, devmode_size, feature, feature_keywords_[feature],
+                                   option_keywords_[feature], option);
+  }
   *pairs_written = pair_count;
   *result = SETOPTIONS_RESULT_NO_CONFLICT;
   return S_OK;

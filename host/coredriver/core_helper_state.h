@@ -1,8 +1,11 @@
 // What the core driver's helper objects answer from: the feature table of one
 // core, the current option of each feature, the font substitutions and the
 // arrays handed out, all owned here so that every pointer handed out stays
-// valid until the helper is released. The helper keeps the current options
-// itself; the DEVMODEs the callers pass are not read or changed.
+// valid until the helper is released. The helper's own options are the
+// core's current settings, asked for without a DEVMODE. The Unidrv core
+// keeps options in its DEVMODEs too: a DEVMODE of its layout handed to
+// GetOption is read, one handed to SetOptions is written, and the helper's
+// own options follow that change.
 #pragma once
 
 #include <deque>
@@ -20,7 +23,8 @@ namespace qvhost {
 
 class CoreHelperState {
  public:
-  explicit CoreHelperState(const CoreDescription& description);
+  // `keepsDevmodeOptions`: the core keeps options in its DEVMODEs.
+  CoreHelperState(const CoreDescription& description, bool keepsDevmodeOptions);
   CoreHelperState(const CoreHelperState&) = delete;
   CoreHelperState& operator=(const CoreHelperState&) = delete;
 
@@ -30,11 +34,14 @@ class CoreHelperState {
   // Called first by every method; throws when the seam is armed for it.
   void Enter(std::string_view method);
 
-  // E_INVALIDARG for a null argument or an unknown feature.
-  HRESULT GetOption(LPCSTR feature, LPCSTR* option) const;
+  // E_INVALIDARG for a null argument or an unknown feature. The DEVMODE's
+  // option where it keeps one, the helper's own otherwise.
+  HRESULT GetOption(const DEVMODEW* devmode, DWORD devmode_size, LPCSTR feature, LPCSTR* option) const;
   // Sets every pair or, when one names an unknown feature or option, none
-  // (E_INVALIDARG). The table has no constraints, so nothing is in conflict.
-  HRESULT SetOptions(const PRINT_FEATURE_OPTION* pairs, DWORD pair_count, DWORD* pairs_written, DWORD* result);
+  // (E_INVALIDARG), in the DEVMODE where given and in the helper's own. The
+  // table has no constraints, so nothing is in conflict.
+  HRESULT SetOptions(DEVMODEW* devmode, DWORD devmode_size, const PRINT_FEATURE_OPTION* pairs, DWORD pair_count,
+                     DWORD* pairs_written, DWORD* result);
   HRESULT EnumFeatures(LPCSTR** features, DWORD* count);
   HRESULT EnumOptions(LPCSTR feature, LPCSTR** options, DWORD* count);
   // S_OK with null when the face has no substitution.
@@ -55,6 +62,7 @@ class CoreHelperState {
   LPCWSTR KeepFontName(std::u16string name);
 
   const CoreDescription description_;
+  const bool keeps_devmode_options_;
   std::vector<LPCSTR> feature_keywords_;
   std::vector<std::vector<LPCSTR>> option_keywords_;  // per feature
   std::vector<std::size_t> current_options_;          // per feature, an index into its options

@@ -6,7 +6,7 @@ CoreHelperUni* CoreHelperUni::Create(const CoreFeatureTable& table) {
   return new CoreHelperUni(table.Core(CoreKind::kUnidrv));
 }
 
-CoreHelperUni::CoreHelperUni(const CoreDescription& description) : CoreHelper(description) {}
+CoreHelperUni::CoreHelperUni(const CoreDescription& description) : CoreHelper(description, true) {}
 
 HRESULT CoreHelperUni::CreateGDLSnapshot(DEVMODEW*, DWORD, DWORD, IStream** snapshot) {
   state_.Enter("CreateGDLSnapshot");

@@ -123,8 +123,13 @@ LONG CoreUi::DocumentPropertySheets(HWND owner, DWORD flags, std::vector<BYTE>& 
   call.param.pOEMDM = core.PluginPart(edited);
   call.param.dwFlags = flags;
   sheet_title_ = printer_name_ + u" Printing Preferences";
+  // The core's pages and the plug-in's calls without a DEVMODE see the
+  // options this DEVMODE keeps; what the sheet set goes back into it.
+  core.TakeJobSettings(*helper_.get(), edited);
   const LONG shown = RunSheet(call, owner, result);
   if (result != CPSUI_OK) return shown;
+  core.KeepCoreOptions(*helper_.get(), edited);
+  CoreDevmode::PublishCoreOptions(*helper_.get(), *reinterpret_cast<DEVMODEW*>(edited.data()));
   // The applied settings are merged into the default as the core keeps them.
   std::vector<BYTE> merged;
   if (SUCCEEDED(core.MakeDefault(merged)) && SUCCEEDED(core.Merge(edited.data(), edited.size(), merged)))

@@ -37,6 +37,8 @@ bool SheetSettings::Open(HANDLE printer, const std::vector<BYTE>* devmode, std::
   }
   if (devmode && devmode->size() >= CoreDevmode::kUnidrvPluginPartOffset + sizeof(OEM_DMEXTRAHEADER)) {
     devmode_ = *devmode;
+    // The core's settings as the DEVMODE keeps them.
+    CoreDevmode(printer, 0, nullptr).TakeJobSettings(*helper_.get(), devmode_);
   } else {
     // A fresh part: what the manager reports comes from the stores loaded.
     devmode_.assign(CoreDevmode::kUnidrvPluginPartOffset + kPartSize, 0);

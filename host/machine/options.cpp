@@ -96,7 +96,10 @@ class PrinterSettings {
       return false;
     }
     const bool stored = LoadDevmode();
+    // The options the core part keeps, then the public fields it flags,
+    // which win as they do when a job starts.
     core_.TakeCoreOptions(*helper_, devmode_);
+    CoreDevmode::TakePublicFields(*helper_, *reinterpret_cast<const DEVMODEW*>(devmode_.data()));
     manager_.SetPrinter(printer_.get());
     manager_.SetPublicDevmode(reinterpret_cast<DEVMODEW*>(devmode_.data()));
     manager_.SetPrivateDevmode(devmode_.data() + CoreDevmode::kUnidrvPluginPartOffset);

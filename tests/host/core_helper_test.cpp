@@ -12,6 +12,7 @@
 #include <win/msxml6.h>
 #include <win/objbase.h>
 
+#include "host/coredriver/core_devmode.h"
 #include "host/coredriver/core_feature_table.h"
 #include "host/coredriver/core_helper_ps.h"
 #include "host/coredriver/core_helper_uni.h"
@@ -159,7 +160,9 @@ TEST(CoreHelperTest, EnumeratesFeaturesAndOptionsIntoArraysItOwns) {
   EXPECT_EQ(uni->EnumFeatures(&features, nullptr), E_INVALIDARG);
 }
 
-TEST(CoreHelperTest, SetOptionsChangesTheHelpersOptionsNotTheDevmode) {
+// Without a DEVMODE the helper's own options answer; a DEVMODE that holds
+// no part of the Unidrv core is left as it is.
+TEST(CoreHelperTest, SetOptionsWithoutTheCoresPartChangesTheHelpersOptionsOnly) {
   auto uni = MakeUniHelper();
   EXPECT_EQ(CurrentOption(*uni, "PaperSize"), "A4");
   EXPECT_EQ(CurrentOption(*uni, "Duplex"), "NONE");
@@ -181,6 +184,52 @@ TEST(CoreHelperTest, SetOptionsChangesTheHelpersOptionsNotTheDevmode) {
 
   // Another helper starts from the defaults.
   EXPECT_EQ(CurrentOption(*MakeUniHelper(), "PaperSize"), "A4");
+}
+
+// The Unidrv core keeps its options in its DEVMODEs: one handed to the
+// helper is written (the option, and the public field that stands for it
+// unless an application set that field) and read back, an application's
+// flagged public field winning.
+TEST(CoreHelperTest, ADevmodeOfTheCoresLayoutKeepsTheOptionsSetInIt) {
+  auto uni = MakeUniHelper();
+  std::vector<BYTE> bytes = qvhost::CoreDevmode(nullptr, 0, nullptr).DefaultLayout(64);
+  auto* devmode = reinterpret_cast<DEVMODEW*>(bytes.data());
+  devmode->dmFields &= ~(DM_DUPLEX | DM_PRINTQUALITY);
+  const auto size = static_cast<DWORD>(bytes.size());
+  const auto read = [&](const char* feature) {
+    LPCSTR option = nullptr;
+    EXPECT_EQ(uni->GetOption(devmode, size, feature, &option), S_OK) << feature;
+    return std::string(option ? option : "");
+  };
+  EXPECT_EQ(read("Duplex"), "NONE");
+
+  const PRINT_FEATURE_OPTION pairs[] = {{"Duplex", "HORIZONTAL"}, {"Resolution", "1200dpi"}};
+  DWORD written = 0, result = 0;
+  ASSERT_EQ(uni->SetOptions(devmode, size, TRUE, pairs, 2, &written, &result), S_OK);
+  EXPECT_EQ(devmode->dmDuplex, 3);
+  EXPECT_EQ(devmode->dmPrintQuality, 1200);
+  EXPECT_EQ(devmode->dmYResolution, 1200);
+  EXPECT_TRUE(devmode->dmFields & DM_DUPLEX);
+  EXPECT_EQ(read("Duplex"), "HORIZONTAL");
+  EXPECT_EQ(read("Resolution"), "1200dpi");
+
+  // The same DEVMODE in another process's helper still says so.
+  auto other = MakeUniHelper();
+  LPCSTR option = nullptr;
+  ASSERT_EQ(other->GetOption(devmode, size, "Duplex", &option), S_OK);
+  EXPECT_STREQ(option, "HORIZONTAL");
+
+  // An application asks for long-edge printing in the public field: that
+  // stays, whatever is set in the DEVMODE.
+  devmode->dmDuplex = 2;
+  EXPECT_EQ(read("Duplex"), "VERTICAL");
+  const PRINT_FEATURE_OPTION simplex{"Duplex", "NONE"};
+  ASSERT_EQ(uni->SetOptions(devmode, size, TRUE, &simplex, 1, &written, &result), S_OK);
+  EXPECT_EQ(devmode->dmDuplex, 2);
+  EXPECT_EQ(read("Duplex"), "VERTICAL");
+  // Cut short, the DEVMODE has no core part: the helper's own option.
+  ASSERT_EQ(uni->GetOption(devmode, sizeof(DEVMODEW), "Duplex", &option), S_OK);
+  EXPECT_STREQ(option, "NONE");
 }
 
 TEST(CoreHelperTest, SetOptionsWithABadPairSetsNothing) {

@@ -132,7 +132,8 @@ TEST_F(Options, AKeptDevmodeThatDoesNotFitIsSetAsideForTheDefaults) {
   } cases[] = {
       {"the public part alone", sizeof(DEVMODEW), 0, "*1", "*None"},
       {"the driver's part unstamped", kept.size(), sizeof(DEVMODEW) + 32 + 4, "*1", "*None"},
-      {"a core option out of range", kept.size(), kDuplexByte, "*4", "*None"},
+      // The public field that stands for the duplex still tells it.
+      {"a core option out of range", kept.size(), kDuplexByte, "*4", "*DuplexShortEdge"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -144,6 +144,7 @@ std::u16string CEditBox::GetText() const {
 }
 
 void CEditBox::SetText(const std::u16string& text) {
+  m_givenText = text;
   SetWindowTextW(GetHwnd(), text.c_str());
   const auto end = static_cast<WPARAM>(text.size());
   SendMessageW(GetHwnd(), EM_SETSEL, end, static_cast<LPARAM>(end));
@@ -228,6 +229,10 @@ bool CEditBox_Value::Validate() {
     KeepFocus();
     return false;
   }
+  // An untouched box of a page not shown again may hold a value that the
+  // settings have left since (a saved setting applied on another page):
+  // writing it back would undo that.
+  if (IsTextAsGiven()) return true;
   info->SetValue(ToStored(ReadNumber(text)));
   info->StoreValue();
   return true;

@@ -63,11 +63,14 @@ class CEditBox : public CCtrlBase, public CSubclassedControl {
   // The focus goes back to the box.
   void KeepFocus();
   std::u16string StringModule() const;
+  // The window text is the last one the box was given: nobody typed since.
+  bool IsTextAsGiven() const { return GetText() == m_givenText; }
 
  private:
   bool IsFocusOnRelatedControl(HWND focus, CMsgInfo* message);
 
   std::unique_ptr<CCheckStringCode> m_pCheckStringCode;
+  std::u16string m_givenText;
   bool m_validating = false;
   bool m_committed = false;
 };

@@ -11,10 +11,12 @@
 #include "framework/base/text_convert.h"
 #include "framework/constraints/cst_handler.h"
 #include "framework/constraints/cst_message.h"
+#include "framework/constraints/cst_message_kinds.h"
 #include "framework/constraints/final_solutions_info.h"
 #include "framework/constraints/option_rules.h"
 #include "ui/controls/option_choice.h"
 #include "ui/controls/page_status_controls.h"
+#include "ui/favorites/favorite_ui_info.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/msg_info.h"
 #include "ui/host/page_predicates.h"
@@ -187,17 +189,52 @@ void CComboBox_SelectFavoriteName::ApplyFavorite(const std::u16string& name) {
       refused = true;
   }
   // What the applied values make of the resolution and of the sheet's
-  // opening rules.
+  // opening rules, with the header and footer the user has now.
+  CFinalSolutionsInfo opening;
+  std::vector<std::string> dropped;
+  bool adjusted = false;
   if (ICstHandler* constraints = dataMgr.GetCstHandler()) {
     CFinalSolutionsInfo resolution;
     if (constraints->ResolveChange(0, 0, "DriverResolution", ReadOptionText(dataMgr, "DriverResolution"), resolution))
       SetSolutions(dataMgr, resolution);
-    CFinalSolutionsInfo opening;
-    if (constraints->ResolveChange(0, 0, "DocProp", "OPEN", opening)) SetSolutions(dataMgr, opening);
+    // A check that fails proposes nothing to apply.
+    if (!constraints->ResolveChange(0, 0, "DocProp", "OPEN", opening)) opening = CFinalSolutionsInfo();
   }
+  CFavoriteFromReg saved(*m_pStore, name);
+  m_pStore->ReconcileHeaderFooter(saved, opening, dropped, adjusted);
+  SetSolutions(dataMgr, opening);
+  for (const CstFeatureOption& solution : opening.GetSolutions())
+    adjusted = adjusted || IsFavoriteFeature(solution.feature);
   std::u16string strings;
-  if (refused && dataMgr.GetDefaultResourceDllName("String", strings) == S_OK)
+  if (dataMgr.GetDefaultResourceDllName("String", strings) != S_OK) return;
+  if (refused) {
     CCstMessage_112(&dataMgr, strings, GetDlgHwnd()).Show();
+    return;
+  }
+  if (!adjusted) return;
+  if (m_pStore->IsDefaultFavorite(name)) {
+    CCstMessage_60(&dataMgr, strings, GetDlgHwnd(), kFavoritesMessageFeature, name)
+        .ShowWithContext(opening.GetSolutions());
+    return;
+  }
+  if (!CCstMessage_59(&dataMgr, strings, GetDlgHwnd(), kFavoritesMessageFeature, name)
+           .ShowWithContext(opening.GetSolutions()))
+    return;
+  UpdateFavorite(saved, name, dropped, opening);
+}
+
+void CComboBox_SelectFavoriteName::UpdateFavorite(CFavoriteFromReg& saved, const std::u16string& name,
+                                                  const std::vector<std::string>& dropped,
+                                                  const CFinalSolutionsInfo& solutions) {
+  for (const std::string& keyword : dropped) saved.RemoveSavedValue(keyword);
+  for (const CstFeatureOption& solution : solutions.GetSolutions()) {
+    if (solution.feature == "DocProp") continue;
+    const std::u16string value = Utf8ToWide(solution.option);
+    if (solution.feature == "PaperSize")
+      m_pStore->SetFavoritePaperSize(name, solution.feature, value);
+    else
+      m_pStore->SetFavoriteValue(name, solution.feature, value);
+  }
 }
 
 bool CComboBox_SelectFavoriteName::IsComparedFeature(const std::string& keyword, bool pcl) const {

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/controls/combo_box.h"
 #include "ui/favorites/ui_cmd_favorite.h"
@@ -50,7 +51,9 @@ class CComboBox_SelectFavoriteName : public CComboBox {
   void UpdateTitle() override {}
 
   // Applies the entry's values, as far as the administrator's settings and
-  // the constraints allow; a refused value is told.
+  // the constraints allow. A refused value is told; so is what the
+  // constraints changed, and a user's entry takes those changes when the
+  // user agrees.
   virtual void ApplyFavorite(const std::u16string& name);
   // Sets "IsFavoriteChanged" to whether a compared setting differs from the
   // chosen entry.
@@ -64,6 +67,10 @@ class CComboBox_SelectFavoriteName : public CComboBox {
 
  private:
   bool IsComparedFeature(const std::string& keyword, bool pcl) const;
+  // The stored entry loses the keywords dropped and keeps the solutions
+  // (but the sheet's own "DocProp").
+  void UpdateFavorite(CFavoriteFromReg& saved, const std::u16string& name, const std::vector<std::string>& dropped,
+                      const CFinalSolutionsInfo& solutions);
 
   std::u16string m_toolText;
   // Made by Init: the PostScript flavour keeps no store of this kind.

@@ -105,7 +105,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        // Where the stamp goes on an N-up sheet, and the page-number footer.
        "StampText", "StampOnTop", "StampFirstPageOnly", "FooterPageNumber",
        // Secure marking and the document monitor.
-       "Sealwise", "SealwiseJobFile", "DocumentMonitor", "DocumentMonitorCopies"},
+       "Sealwise", "SealwiseJobFile", "DocumentMonitor", "DocumentMonitorCopies",
+       // The Basic page's application zoom.
+       "ApplicationZoom", "SpecifyZoomValue"},
       {"MaxBookletNumber", "AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin",
        "AccountIDSelection", "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged",
        "CapsExtentChanged", "CapsOtherChanged", "NormalPaperCreepSize", "ThickPaperCreepSize"},

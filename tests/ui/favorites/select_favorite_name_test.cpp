@@ -8,12 +8,55 @@
 #include <memory>
 #include <string>
 
+#include "framework/constraints/cst_handler.h"
+#include "framework/constraints/final_solutions_info.h"
 #include "ui/controls/control_dialog.h"
 #include "ui/favorites/select_favorite_name.h"
 #include "ui/favorites/ui_cmd_favorite.h"
 #include "ui/host/page_predicates.h"
 
 namespace {
+
+// The sample's rules, but opening the sheet's settings also changes the
+// duplex, as a rule of another model would.
+class OpeningChangesDuplex : public Qvpf::ICstHandler {
+ public:
+  explicit OpeningChangesDuplex(Qvpf::ICstHandler& rules) : rules_(rules) {}
+  bool CollectConstrainedFeatures(DWORD_PTR a, DWORD_PTR b, Qvpf::CCstFeaturesInfo& features) override {
+    return rules_.CollectConstrainedFeatures(a, b, features);
+  }
+  bool CollectConstrainedOptionsFor(DWORD_PTR a, DWORD_PTR b, const std::string& feature,
+                                    Qvpf::CCstOptionsInfo& options) override {
+    return rules_.CollectConstrainedOptionsFor(a, b, feature, options);
+  }
+  bool CheckChange(DWORD_PTR a, DWORD_PTR b, const std::string& feature, const std::string& value,
+                   Qvpf::CWhyCstInfo& why, bool clear) override {
+    return rules_.CheckChange(a, b, feature, value, why, clear);
+  }
+  bool CheckChangeWithSwitchMap(DWORD_PTR a, DWORD_PTR b, const std::string& feature, const std::string& value,
+                                Qvpf::CWhyCstInfo& why) override {
+    return rules_.CheckChangeWithSwitchMap(a, b, feature, value, why);
+  }
+  bool ResolveChange(DWORD_PTR a, DWORD_PTR b, const std::string& feature, const std::string& value,
+                     Qvpf::CFinalSolutionsInfo& solutions) override {
+    if (feature != "DocProp") return rules_.ResolveChange(a, b, feature, value, solutions);
+    solutions.SetSolution("DocProp", value);
+    solutions.SetSolution("Duplex", "DuplexShortEdge");
+    return true;
+  }
+  void RefreshConstrainedFeatures() override { rules_.RefreshConstrainedFeatures(); }
+  DWORD GetFeatureConstraintLevel(const std::string& feature) override {
+    return rules_.GetFeatureConstraintLevel(feature);
+  }
+  bool EvaluateMacro(const std::string& text, const std::string& feature, std::vector<std::string>& options) override {
+    return rules_.EvaluateMacro(text, feature, options);
+  }
+  Qvpf::CCstDMM* GetEngineView() override { return rules_.GetEngineView(); }
+  bool IsSelectableAction(DWORD level) override { return rules_.IsSelectableAction(level); }
+
+ private:
+  Qvpf::ICstHandler& rules_;
+};
 
 class Selector : public qvtest::ControlDialog {
  protected:
@@ -112,6 +155,45 @@ TEST_F(Selector, TheChangedFieldShowsTheMarkerCutToTheNamesLength) {
   EXPECT_EQ(Qvpf::CutToAnsiLength(u"* \u65e5\u672c\u8a9e\u65e5\u672c\u8a9e\u65e5\u672c\u8a9e", 9),
             u"* \u65e5\u672c\u8a9e");
   EXPECT_EQ(Qvpf::CutToAnsiLength(u"short", 9), u"short");
+}
+
+// What the opening rules change is told: a user's entry takes the change
+// when the user agrees, a predefined one only tells.
+TEST_F(Selector, WhatTheRulesChangeIsToldAndAUsersEntryTakesItWhenAgreed) {
+  Qvpf::ICstHandler* rules = data().GetCstHandler();
+  ASSERT_NE(rules, nullptr);
+  OpeningChangesDuplex opening(*rules);
+  data().SetCstHandler(&opening);
+  const auto stored = [&](const char16_t* name) {
+    std::u16string value;
+    bool isDefault = true;
+    store_.GetFavoriteValue(name, "Duplex", value, isDefault);
+    return value;
+  };
+  const struct {
+    int answer;
+    const char16_t* kept;
+  } cases[] = {{IDCANCEL, u"DuplexLongEdge"}, {IDOK, u"DuplexShortEdge"}};
+  const auto lastBox = [] {
+    const auto log = qvtest::ui::MessageBoxLog();
+    return log.empty() ? qvtest::ui::MessageBoxRecord{} : log.back();
+  };
+  size_t shown = qvtest::ui::MessageBoxLog().size();
+  for (const auto& c : cases) {
+    qvtest::ui::AnswerNextMessageBox(c.answer);
+    Choose(2);
+    ASSERT_EQ(qvtest::ui::MessageBoxLog().size(), ++shown);
+    EXPECT_EQ(lastBox().type & 0xF, static_cast<UINT>(MB_OKCANCEL));
+    EXPECT_NE(lastBox().text.find(u"Office"), std::u16string::npos);
+    EXPECT_EQ(Current("Duplex"), "DuplexShortEdge");
+    EXPECT_EQ(stored(u"Office"), c.kept);
+  }
+  // The Standard entry only tells (OK alone).
+  Choose(0);
+  ASSERT_EQ(qvtest::ui::MessageBoxLog().size(), ++shown);
+  EXPECT_EQ(lastBox().type & 0xF, static_cast<UINT>(MB_OK));
+  EXPECT_EQ(Current("Duplex"), "DuplexShortEdge");
+  data().SetCstHandler(rules);
 }
 
 TEST(FavoriteFeatures, AFewSettingsAreNeverReportedAsChangedByTheConstraints) {
