@@ -18,6 +18,7 @@
 #include "render/paper/paper_records.h"
 #include "render/paper/paper_utility.h"
 #include "render/pclxl/font_substitution.h"
+#include "render/pclxl/output_state.h"
 
 namespace Qvpf {
 
@@ -219,6 +220,9 @@ bool IsOutputColorFixed(HANDLE printer) {
 bool HandOverJob(RenderContext& old, RenderContext& next) {
   next.JobId = old.JobId;
   next.job = old.job;
+  // Images still being compressed write through the old context: they go
+  // out before the output moves.
+  if (old.outputState && old.outputState->mode != kOutputClosed) FlushOutput(old.outputState);
   next.outputState = old.outputState;
   next.jobSettings = old.jobSettings;
   next.jobInfoComment = old.jobInfoComment;

@@ -312,9 +312,9 @@ int EndJob(RenderContext* context) {
 int AbortJob(RenderContext* context) {
   if (!context || IsAborted(*context) || !Has(*context, kJobStarted)) return -1;
   context->job.JobState |= kJobAborted;
-  // What the buffer still holds belongs to the aborted job: it is dropped,
-  // never sent.
-  if (OutputState* output = context->outputState) output->bufferedCount = 0;
+  // What the buffer and the images still being compressed hold belongs to
+  // the aborted job: it is dropped, never sent.
+  DiscardOutput(context->outputState);
   CloseOutput(context->outputState);
   const int released = ReleaseJobResources(*context);
   context->job.JobState &= ~(kJobStarted | kOutputBegun);

@@ -6,10 +6,19 @@
 #include <jerror.h>
 // clang-format on
 
+#include <algorithm>
+#include <atomic>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "render/context/render_context.h"
+#include "render/pclxl/deferred_output.h"
 #include "render/pclxl/graphics_state.h"
 #include "render/pclxl/image_reduction.h"
 #include "render/pclxl/jpeg_error_exit.h"
@@ -78,11 +87,34 @@ void JpegDestTerm(j_compress_ptr info) {
   if (count > 0) WriteBuffered(info, count);
 }
 
-// The JPEG stream of the rows into the raster temp file from offset 0: its
-// length in *total, or false when the library or the file failed. No object
-// with a destructor lives here, as the error exit jumps across it.
-bool CompressToTempFile(RasterState* rasterState, bool color, DWORD width, DWORD rows, const BYTE* pixels,
-                        DWORD* total) {
+// Hands the compressor the destination of its stream.
+using AttachDestination = void (*)(j_compress_ptr info, void* target);
+
+void AttachTempFile(j_compress_ptr info, void* target) {
+  auto* destination = static_cast<JpegDestination*>(target);
+  destination->manager.init_destination = JpegDestInit;
+  destination->manager.empty_output_buffer = JpegDestEmpty;
+  destination->manager.term_destination = JpegDestTerm;
+  info->dest = &destination->manager;
+}
+
+// The library's own memory destination: the stream in a block it grows,
+// freed with free() whatever happened.
+struct MemoryStream {
+  unsigned char* data;
+  unsigned long size;
+};
+
+void AttachMemory(j_compress_ptr info, void* target) {
+  auto* stream = static_cast<MemoryStream*>(target);
+  jpeg_mem_dest(info, &stream->data, &stream->size);
+}
+
+// The JPEG stream of the rows into the destination `attach` gives: false
+// when the library or the destination failed. The bytes are the same for
+// every destination. No object with a destructor lives here, as the error
+// exit jumps across it.
+bool CompressRows(bool color, DWORD width, DWORD rows, const BYTE* pixels, AttachDestination attach, void* target) {
   jpeg_compress_struct info{};
   JpegErrorExit error{};
   info.err = JumpingErrorManager(error);
@@ -91,14 +123,7 @@ bool CompressToTempFile(RasterState* rasterState, bool color, DWORD width, DWORD
     return false;
   }
   jpeg_create_compress(&info);
-  auto* destination = static_cast<JpegDestination*>(
-      (*info.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT, sizeof(JpegDestination)));
-  std::memset(destination, 0, sizeof *destination);
-  destination->manager.init_destination = JpegDestInit;
-  destination->manager.empty_output_buffer = JpegDestEmpty;
-  destination->manager.term_destination = JpegDestTerm;
-  destination->rasterState = rasterState;
-  info.dest = &destination->manager;
+  attach(&info, target);
   info.image_width = width;
   info.image_height = rows;
   info.input_components = color ? 3 : 1;
@@ -113,8 +138,18 @@ bool CompressToTempFile(RasterState* rasterState, bool color, DWORD width, DWORD
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
-  *total = destination->total;
   jpeg_destroy_compress(&info);
+  return true;
+}
+
+// The JPEG stream of the rows into the raster temp file from offset 0: its
+// length in *total, or false when the library or the file failed.
+bool CompressToTempFile(RasterState* rasterState, bool color, DWORD width, DWORD rows, const BYTE* pixels,
+                        DWORD* total) {
+  JpegDestination destination{};
+  destination.rasterState = rasterState;
+  if (!CompressRows(color, width, rows, pixels, AttachTempFile, &destination)) return false;
+  *total = destination.total;
   return true;
 }
 
@@ -126,17 +161,121 @@ void ApplyGrayPalette(const ImageRecord& record, BYTE* pixels, DWORD count) {
     pixels[i] = record.palette && pixels[i] < record.paletteEntries ? record.palette[pixels[i]] : 0;
 }
 
+// SetCursor, SetColorSpace and BeginImage: an image's JPEG and raw forms
+// start alike.
+bool WriteImageStart(RenderContext* context, const ImageRecord& record, const ImageBlockState& block) {
+  return EmitSetCursor(context, POINTL{block.cursorX, block.cursorY}) == 0 &&
+         EmitSetColorSpace(context, block.colorSpace) == 0 &&
+         EmitBeginImage(context, kColorMappingDirect, block.colorDepth, record.sourceWidth, record.sourceHeight,
+                        WORD(record.destinationWidth), WORD(record.destinationHeight)) == 0;
+}
+
+bool WriteJpegBlock(RenderContext* context, const ImageRecord& record, const BYTE* data, DWORD length) {
+  return EmitReadImage(context, 0, record.sourceHeight, kStreamJpeg, kJpegPadBytesMultiple, length) == 0 &&
+         OutBytes(context->outputState, length, data) == int(length);
+}
+
 int WriteJpegImage(RenderContext* context, const ImageRecord& record, const ImageBlockState& block, const BYTE* data,
                    DWORD length) {
-  const bool written =
-      EmitSetCursor(context, POINTL{block.cursorX, block.cursorY}) == 0 &&
-      EmitSetColorSpace(context, block.colorSpace) == 0 &&
-      EmitBeginImage(context, kColorMappingDirect, block.colorDepth, record.sourceWidth, record.sourceHeight,
-                     WORD(record.destinationWidth), WORD(record.destinationHeight)) == 0 &&
-      EmitReadImage(context, 0, record.sourceHeight, kStreamJpeg, kJpegPadBytesMultiple, length) == 0 &&
-      OutBytes(context->outputState, length, data) == int(length);
-  return written ? 1 : -1;
+  return WriteImageStart(context, record, block) && WriteJpegBlock(context, record, data, length) ? 1 : -1;
 }
+
+// The image's raw byte count when it is offered as JPEG, else 0. Its blocks
+// carry no padding.
+DWORD JpegOfferBytes(RenderContext* context, const ImageRecord& record, ImageBlockState& blockState,
+                     const BYTE* pixels) {
+  const bool color = record.pixelFormat == kPixelRgb24;
+  const DWORD rowBytes = RowBytesOf(record.sourceWidth, record.bitsPerComponent * (color ? 3 : 1));
+  blockState.padBytes = 0;
+  blockState.paddedRowBytes = LONG(rowBytes);
+  // One JPEG block holds at most what a 32-bit length can say.
+  const ULONGLONG total = ULONGLONG(rowBytes) * record.sourceHeight;
+  if (total > 0xFFFFFFFFull) return 0;
+  const DWORD bytes = DWORD(total);
+  const ImageBlockInfo info{true,
+                            BYTE(color ? 24 : record.bitsPerComponent),
+                            record.pixelFormat,
+                            context->rasterState->imageMethod,
+                            bytes,
+                            kPaintFromSurface,
+                            kSourceCopyRop};
+  BYTE chosen = 1;
+  ChooseImageCompression(info, pixels, &chosen);
+  return chosen == kImagesJpeg && bytes >= kJpegMinimumBytes ? bytes : 0;
+}
+
+// Images compressed beside the drawing: one for each processor but the one
+// that draws, at most three (each holds about 4 MB for a band of 128 rows
+// across a page).
+constexpr unsigned kMaxJpegWorkers = 3;
+int g_jpegWorkersForTest = -1;
+
+unsigned JpegWorkerLimit() {
+  if (g_jpegWorkersForTest >= 0) return unsigned(g_jpegWorkersForTest);
+  const unsigned processors = std::thread::hardware_concurrency();
+  return std::min(processors > 1 ? processors - 1 : 0u, kMaxJpegWorkers);
+}
+
+struct FreeStream {
+  void operator()(unsigned char* data) const { std::free(data); }
+};
+
+// A true-colour image whose JPEG stream a worker thread makes. Its pixels
+// stay until the stream proves smaller; otherwise, or when the library
+// fails, the image goes out raw, as it would have at once.
+class QueuedJpegImage : public DeferredPiece {
+ public:
+  QueuedJpegImage(RenderContext* context, const ImageRecord& record, const ImageBlockState& block, LockedPixels& pixels,
+                  DWORD rawBytes)
+      : context_(context), record_(record), block_(block), pixels_(std::move(pixels)), rawBytes_(rawBytes) {}
+  ~QueuedJpegImage() override {
+    if (worker_.joinable()) worker_.join();
+  }
+
+  // Where the capture of the image's start goes.
+  std::vector<BYTE>* start() { return &start_; }
+  // Without a thread the stream is made at once.
+  void Start() {
+    try {
+      worker_ = std::thread(&QueuedJpegImage::Compress, this);
+    } catch (const std::system_error&) {
+      Compress();
+    }
+  }
+  bool Done() const override { return done_.load(std::memory_order_acquire); }
+  bool Write() override {
+    if (worker_.joinable()) worker_.join();
+    if (OutBytes(context_->outputState, DWORD(start_.size()), start_.data()) != int(start_.size())) return false;
+    const bool body = stream_ ? WriteJpegBlock(context_, record_, stream_.get(), length_)
+                              : WriteImageBlocks(context_, record_, block_, pixels_.get());
+    return body && EndImage(context_);
+  }
+
+ private:
+  void Compress() {
+    MemoryStream stream{};
+    const bool made =
+        CompressRows(true, record_.sourceWidth, record_.sourceHeight, pixels_.get(), AttachMemory, &stream);
+    std::unique_ptr<unsigned char, FreeStream> held(stream.data);
+    if (made && stream.size < rawBytes_) {
+      stream_ = std::move(held);
+      length_ = DWORD(stream.size);
+      pixels_.Reset();
+    }
+    done_.store(true, std::memory_order_release);
+  }
+
+  RenderContext* context_;
+  ImageRecord record_;
+  ImageBlockState block_;
+  LockedPixels pixels_;
+  DWORD rawBytes_;
+  std::vector<BYTE> start_;
+  std::unique_ptr<unsigned char, FreeStream> stream_;
+  DWORD length_ = 0;
+  std::atomic<bool> done_{false};
+  std::thread worker_;
+};
 
 // The JPEG stream of the rows in the raster temp file, when it is shorter
 // than `limit` bytes: kJpegCompressed with its length in *total.
@@ -172,24 +311,8 @@ WORD JpegCompressBand(RasterState* rasterState, BYTE* pixelFormat, BYTE /*bits*/
 
 int SendJpegImage(RenderContext* context, ImageRecord& record, ImageBlockState& blockState, const BYTE* pixels) {
   if (!context || !context->rasterState || !pixels) return 1;
-  const bool color = record.pixelFormat == kPixelRgb24;
-  const DWORD rowBytes = RowBytesOf(record.sourceWidth, record.bitsPerComponent * (color ? 3 : 1));
-  blockState.padBytes = 0;
-  blockState.paddedRowBytes = LONG(rowBytes);
-  // One JPEG block holds at most what a 32-bit length can say.
-  const ULONGLONG total = ULONGLONG(rowBytes) * record.sourceHeight;
-  if (total > 0xFFFFFFFFull) return 1;
-  const DWORD bytes = DWORD(total);
-  const ImageBlockInfo info{true,
-                            BYTE(color ? 24 : record.bitsPerComponent),
-                            record.pixelFormat,
-                            context->rasterState->imageMethod,
-                            bytes,
-                            kPaintFromSurface,
-                            kSourceCopyRop};
-  BYTE chosen = 1;
-  ChooseImageCompression(info, pixels, &chosen);
-  if (chosen != kImagesJpeg || bytes < kJpegMinimumBytes) return 1;
+  const DWORD bytes = JpegOfferBytes(context, record, blockState, pixels);
+  if (bytes == 0) return 1;
   // Any failure from here to the compressed stream leaves the image to the
   // ordinary path with nothing written and its pixels as they were: the
   // library reads them in place, and only grey-palette indices are first
@@ -202,8 +325,8 @@ int SendJpegImage(RenderContext* context, ImageRecord& record, ImageBlockState& 
     ApplyGrayPalette(record, grey.get(), bytes);
   }
   DWORD length = 0;
-  if (CompressBandToTempFile(context->rasterState, color, record.sourceWidth, record.sourceHeight,
-                             grey ? grey.get() : pixels, bytes, &length) != kJpegCompressed)
+  if (CompressBandToTempFile(context->rasterState, record.pixelFormat == kPixelRgb24, record.sourceWidth,
+                             record.sourceHeight, grey ? grey.get() : pixels, bytes, &length) != kJpegCompressed)
     return 1;
   const GlobalBytes stream = ZeroedBytes(length);
   if (!stream || ReadBackBand(context->rasterState, length, stream.get()) != kJpegCompressed) return 1;
@@ -212,5 +335,33 @@ int SendJpegImage(RenderContext* context, ImageRecord& record, ImageBlockState& 
   record.jpegState = kJpegData;
   return 1;
 }
+
+int QueueJpegImage(RenderContext* context, ImageRecord& record, ImageBlockState& blockState, LockedPixels& pixels) {
+  const unsigned limit = JpegWorkerLimit();
+  if (!context || !context->rasterState || !pixels || record.pixelFormat != kPixelRgb24 || limit == 0) return 0;
+  // A stored page's file is sought and read where it stands: its images
+  // are made at once.
+  OutputState* output = context->outputState;
+  if (!output || output->mode == kOutputPageStore) return 0;
+  const DWORD bytes = JpegOfferBytes(context, record, blockState, pixels.get());
+  DeferredOutput* deferred = DeferredOutputOf(output);
+  if (bytes == 0 || !deferred) return 0;
+  // At most `limit` images wait: the oldest go out first.
+  if (!deferred->Write(limit - 1)) return -1;
+  std::unique_ptr<QueuedJpegImage> image(new (std::nothrow)
+                                             QueuedJpegImage(context, record, blockState, pixels, bytes));
+  if (!image) return 0;
+  deferred->OpenCapture(image->start());
+  const bool started = WriteImageStart(context, record, blockState);
+  deferred->CloseCapture();
+  if (!started) return -1;
+  image->Start();
+  deferred->Queue(std::move(image));
+  record.pixelFormat = kPixelJpeg;
+  record.jpegState = kJpegData;
+  return 1;
+}
+
+void SetJpegWorkersForTest(int count) { g_jpegWorkersForTest = count; }
 
 }  // namespace Qvpf

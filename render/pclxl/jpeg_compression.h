@@ -1,6 +1,7 @@
 // True-colour and grey images offered to the printer as one baseline JPEG
-// block, compressed through the job's raster temp file. Whatever does not
-// pay or fails is left to the ordinary image path.
+// block, compressed through the job's raster temp file, or on a worker
+// thread while the job goes on. Whatever does not pay or fails is left to
+// the ordinary image path.
 #pragma once
 
 #include <win/windows.h>
@@ -11,6 +12,7 @@ struct RenderContext;
 struct RasterState;
 struct ImageRecord;
 struct ImageBlockState;
+class LockedPixels;
 
 inline constexpr int kJpegQuality = 83;
 inline constexpr DWORD kJpegOutputBufferBytes = 4096;
@@ -28,6 +30,19 @@ enum JpegResult : WORD {
 // writes EndImage); 1 with any other state: nothing was written, the
 // caller sends the image the ordinary way; -1: the output failed.
 int SendJpegImage(RenderContext* context, ImageRecord& record, ImageBlockState& blockState, const BYTE* pixels);
+
+// The same for a true-colour image whose pixels are handed over: 1 when it
+// is queued (the record's JPEG state 4, `pixels` taken). Its stream is made
+// on a worker thread, and the image, EndImage included, reaches the job in
+// its place before anything written after it, JPEG or raw (when the
+// stream does not pay or the library fails) exactly as SendJpegImage and
+// the ordinary path would send it. 0: not queued, nothing written; -1: the
+// output of an image queued earlier failed.
+int QueueJpegImage(RenderContext* context, ImageRecord& record, ImageBlockState& blockState, LockedPixels& pixels);
+// How many images may be compressed at once beside the drawing (0: every
+// image at once, in the drawing call); negative restores the processor
+// count's choice.
+void SetJpegWorkersForTest(int count);
 
 // Compresses `rows` rows of `width` pixels (blue-green-red triples for
 // pixel format 4, else grey bytes) in `data`; on success `data` and

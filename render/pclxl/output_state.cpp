@@ -1,11 +1,13 @@
 #include "render/pclxl/output_state.h"
 
 #include <cstring>
+#include <new>
 
 #include <win/winspool.h>
 #include <win/winuser.h>
 
 #include "render/context/render_context.h"
+#include "render/pclxl/deferred_output.h"
 
 namespace Qvpf {
 namespace {
@@ -72,10 +74,17 @@ void CopyTextCut(WCHAR* target, size_t size, LPCWSTR source) {
 
 bool CanWrite(const OutputState* state) { return state && state->mode != kOutputClosed; }
 
+// Pieces queued before a write go out first.
+bool WriteDeferred(OutputState& state) { return !state.deferred || state.deferred->Write(); }
+
 int Append(OutputState* state, const void* data, DWORD count) {
   if (!CanWrite(state)) return -1;
   if (count == 0) return 0;
   if (!data) return -1;
+  if (DeferredOutput* deferred = state->deferred) {
+    if (deferred->Capturing()) return deferred->Capture(data, count);
+    if (!deferred->Write()) return -1;
+  }
   if (state->bufferedCount + count <= kOutputBufferSize) {
     std::memcpy(state->buffer + state->bufferedCount, data, count);
     state->bufferedCount += count;
@@ -113,6 +122,7 @@ OutputState* AllocOutputState(HMODULE resourceModule) {
 void FreeOutputState(OutputState* state) {
   if (!state) return;
   if (state->outputFile != INVALID_HANDLE_VALUE) CloseHandle(state->outputFile);
+  delete state->deferred;
   DeleteTempFile(&state->pageStoreFile);
   GlobalFree(state);
 }
@@ -126,10 +136,22 @@ int OutBytes(OutputState* state, DWORD count, const void* data) { return Append(
 
 int FlushOutput(OutputState* state) {
   if (!CanWrite(state)) return -1;
+  if (!WriteDeferred(*state)) return -1;
   if (state->bufferedCount == 0) return 0;
   const DWORD count = state->bufferedCount;
   state->bufferedCount = 0;  // bytes that cannot be written are dropped, never sent twice
   return Deliver(*state, state->buffer, count, 255) ? 0 : -1;
+}
+
+void DiscardOutput(OutputState* state) {
+  if (!state) return;
+  state->bufferedCount = 0;
+  if (state->deferred) state->deferred->Discard();
+}
+
+DeferredOutput* DeferredOutputOf(OutputState* state) {
+  if (state && !state->deferred) state->deferred = new (std::nothrow) DeferredOutput;
+  return state ? state->deferred : nullptr;
 }
 
 int SetOutputMode(OutputState* state, WORD mode) {
@@ -144,7 +166,7 @@ int OpenJobOutput(RenderContext* context) {
   auto* state = context->outputState;
   ResetTempFileState(&state->pageStoreFile, true, state->resourceModule);
   state->printer = context->printer;
-  state->bufferedCount = 0;
+  DiscardOutput(state);
   state->mode = state->printer ? kOutputPrinter : kOutputClosed;
   return state->printer ? 0 : -1;
 }

@@ -10,6 +10,7 @@
 namespace Qvpf {
 
 struct RenderContext;
+class DeferredOutput;
 
 inline constexpr DWORD kOutputBufferSize = 2048;
 inline constexpr DWORD kPrinterPieceSize = 1000000;
@@ -32,6 +33,7 @@ struct OutputState {
   HMODULE resourceModule;
   HANDLE outputFile;
   DWORD failureTextId;
+  DeferredOutput* deferred;  // pieces still being made, written before anything after them
 };
 
 // A zero-filled state in mode 0 with no printer, no file and a reset page
@@ -49,6 +51,12 @@ int OutReal32(RenderContext* context, float value);
 int OutBytes(OutputState* state, DWORD count, const void* data);
 
 int FlushOutput(OutputState* state);
+// Drops what the buffer holds and every deferred piece: output of an
+// aborted job, never sent.
+void DiscardOutput(OutputState* state);
+// The state's deferred output, made at its first use; null when memory runs
+// out.
+DeferredOutput* DeferredOutputOf(OutputState* state);
 int SetOutputMode(OutputState* state, WORD mode);
 int OpenJobOutput(RenderContext* context);
 int OpenOutputFile(OutputState* state, LPCWSTR path);

@@ -102,15 +102,11 @@ int EmitColorSpaceOf(RenderContext* context, const ImageRecord& record, BYTE col
   return EmitSetColorSpacePalette(context, colorSpace, kPaletteDepth8, SHORT(record.paletteBytes), record.palette);
 }
 
-bool EndImage(RenderContext* context) { return OutByte(context, kEndImageOperator) == 0; }
-
 // BeginImage, the blocks and EndImage.
-bool WriteImage(RenderContext* context, const ImageRecord& record, ImageBlockState& block, const BYTE* pixels) {
-  if (EmitBeginImage(context, block.colorMapping, block.colorDepth, record.sourceWidth, record.sourceHeight,
-                     WORD(record.destinationWidth), WORD(record.destinationHeight)) != 0)
-    return false;
-  const DWORD rowBytes = RowBytesOf(record.sourceWidth, RowBitsOf(record));
-  return PrepareImageBlocks(context, rowBytes, record.sourceHeight, block, pixels) == 1 && EndImage(context);
+bool WriteImage(RenderContext* context, const ImageRecord& record, ImageBlockState& block, BYTE* pixels) {
+  return EmitBeginImage(context, block.colorMapping, block.colorDepth, record.sourceWidth, record.sourceHeight,
+                        WORD(record.destinationWidth), WORD(record.destinationHeight)) == 0 &&
+         WriteImageBlocks(context, record, block, pixels) && EndImage(context);
 }
 
 // On a page whose images are turned, a large image goes out a quarter turn
@@ -133,8 +129,10 @@ bool TurnForPage(RenderContext* context, ImageRecord& record, BYTE*& pixels, POI
 }
 
 // Sends converted pixels (blue-green-red for direct colour) as the record
-// says, through JPEG when the job allows it and the image is a plain copy.
-bool SendImage(RenderContext* context, ImageRecord& record, BYTE* pixels, bool plainCopy) {
+// says, through JPEG when the job allows it and the image is a plain copy;
+// an upright JPEG image takes its pixels to a worker thread.
+bool SendImage(RenderContext* context, ImageRecord& record, LockedPixels& owned, bool plainCopy) {
+  BYTE* pixels = owned.get();
   POINTL cursor = {LONG(record.destinationLeft), LONG(record.destinationTop)};
   const bool turned = TurnForPage(context, record, pixels, cursor);
   if (turned && EmitSetPageRotation(context, kQuarterTurn) != 0) return false;
@@ -148,12 +146,13 @@ bool SendImage(RenderContext* context, ImageRecord& record, BYTE* pixels, bool p
   const BYTE method = ImageMethodOf(*context);
   bool sent = false;
   if (method == kImagesJpeg && plainCopy) {
+    const int queued = turned ? 0 : QueueJpegImage(context, record, block, owned);
+    if (queued != 0) return queued > 0;
     if (SendJpegImage(context, record, block, pixels) < 0) return false;
     sent = record.jpegState == kJpegData && EndImage(context);
   }
   if (record.jpegState != kJpegData) {
     if (EmitSetCursor(context, cursor) != 0 || EmitColorSpaceOf(context, record, colorSpace) != 0) return false;
-    if (record.pixelFormat == kPixelRgb24) SwapRedBlue(pixels, record.sourceWidth, record.sourceHeight);
     if (method == kImagesRowCoded) block.compressMode = IsGray(record) ? kBlockRunLength : kBlockDeltaRow;
     sent = WriteImage(context, record, block, pixels);
   }
@@ -186,10 +185,14 @@ BOOL ApplyBandClip(RenderContext* context, const BandClipCopy& copy) {
   return ApplyDrawingClip(context, &clip, &bounds, copy.clipPath ? &path : nullptr);
 }
 
+// The band's pixels go with it, and are freed with the band or the image.
 bool SendHeldBand(RenderContext* context, ImageBand& band) {
-  BYTE* pixels = nullptr;
+  BYTE* bits = nullptr;
   HGLOBAL handle = nullptr;
-  if (LockBandPixels(&band, &pixels, &handle) != 0) return false;
+  if (LockBandPixels(&band, &bits, &handle) != 0) return false;
+  LockedPixels pixels(handle, bits);
+  band.pixelBlock = nullptr;
+  band.pixels = nullptr;
   if (EmitSetRop(context, kSourceCopyRop) != 0 || !ApplyBandClip(context, band.clip)) return false;
   band.record.pixelFormat = kPixelRgb24;
   return SendImage(context, band.record, pixels, true);
@@ -303,7 +306,7 @@ BOOL EmitImage(RenderContext* context, SURFOBJ* source, SIZEL sourceSize, POINTL
   if (record.pixelFormat == kPixelRgb24 && context->colorProcessing &&
       (context->colorProcessing->imageFlags & kImageHold))
     return HoldImage(*context, clip, *destinationRect, record, pixels) ? TRUE : FALSE;
-  return SendImage(context, record, pixels.get(), plainCopy) ? TRUE : FALSE;
+  return SendImage(context, record, pixels, plainCopy) ? TRUE : FALSE;
 }
 
 BOOL SendMonoImage(RenderContext* context, SURFOBJ* source, SIZEL sourceSize, POINTL sourcePoint,
@@ -335,6 +338,14 @@ BOOL SendMonoImage(RenderContext* context, SURFOBJ* source, SIZEL sourceSize, PO
   if (EmitSetCursor(context, POINTL{LONG(record.destinationLeft), LONG(record.destinationTop)}) != 0) return FALSE;
   return WriteImage(context, record, block, pixels.get()) ? TRUE : FALSE;
 }
+
+bool WriteImageBlocks(RenderContext* context, const ImageRecord& record, ImageBlockState& block, BYTE* pixels) {
+  if (record.pixelFormat == kPixelRgb24) SwapRedBlue(pixels, record.sourceWidth, record.sourceHeight);
+  const DWORD rowBytes = RowBytesOf(record.sourceWidth, RowBitsOf(record));
+  return PrepareImageBlocks(context, rowBytes, record.sourceHeight, block, pixels) == 1;
+}
+
+bool EndImage(RenderContext* context) { return OutByte(context, kEndImageOperator) == 0; }
 
 int StoreImageBand(ImageBandList* bandList, CLIPOBJ* clip, const RECTL* destinationRect, const ImageRecord& record,
                    BYTE** pixels, HGLOBAL* handle) {

@@ -119,6 +119,12 @@ BOOL SendMonoImage(RenderContext* context, SURFOBJ* source, SIZEL sourceSize, PO
                    const RECTL* destinationRect, XLATEOBJ* translate, const float* scale, CLIPOBJ* clip,
                    const ImageReductionInfo* reductionInfo);
 
+// The ReadImage blocks of an image whose BeginImage is written, from its
+// converted pixels (true-colour ones turned red-green-blue in place first),
+// as the job's image method codes them; EndImage.
+bool WriteImageBlocks(RenderContext* context, const ImageRecord& record, ImageBlockState& block, BYTE* pixels);
+bool EndImage(RenderContext* context);
+
 // Held image bands: taken over from the caller (whose pointers are cleared),
 // sent from the front by EmitStoredBands.
 int StoreImageBand(ImageBandList* bandList, CLIPOBJ* clip, const RECTL* destinationRect, const ImageRecord& record,

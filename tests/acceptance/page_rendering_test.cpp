@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 
 #include "host/coredriver/core_driver.h"
 #include "host/machine/sample_printer.h"
+#include "host/pclxl/pclxl_image.h"
 #include "host/pclxl/pclxl_reader.h"
 #include "host/print/test_page.h"
 #include "support/in_process_print.h"
@@ -262,6 +264,64 @@ TEST_F(PageRenderingTest, AGreyPageAndAColourPageReportTheirOwnMode) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_THAT(lines[0], ::testing::HasSubstr("MODE[MONOCHROME]"));
   EXPECT_THAT(lines[1], ::testing::HasSubstr("MODE[COLOR]"));
+}
+
+// With the image compression set to JPEG a photo goes out band by band as
+// JPEG images, in a fraction of the raw job's bytes, each band's pixels
+// within JPEG's tolerance of the same band sent raw.
+TEST_F(PageRenderingTest, APhotoGoesOutAsJpegWhenTheUserChoosesIt) {
+  constexpr int kTolerance = 12;
+  const auto shade = [](uint32_t x, uint32_t y, uint8_t* rgb) {
+    rgb[0] = uint8_t(x * 2);
+    rgb[1] = uint8_t(y);
+    rgb[2] = uint8_t((x + y) / 2);
+  };
+  WriteBytes(File("photo.png"), SolidPng(0, 0, 0, 120, 150, shade));
+  const auto print = [this](const std::string& job) {
+    const ProgramRun run = RunQvhost(root_.path(), {"print", "--output", File(job), File("photo.png")});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    qvhost::pclxl::ReadResult read = qvhost::pclxl::ReadJob(ReadBytes(File(job)));
+    EXPECT_TRUE(read.ok) << read.error;
+    return read;
+  };
+  // Each image's rows and the CompressMode of its blocks.
+  struct Band {
+    std::vector<std::vector<uint8_t>> rows;
+    std::vector<int64_t> modes;
+  };
+  const auto bands = [](const qvhost::pclxl::ReadResult& job) {
+    std::vector<Band> found;
+    for (size_t i = 0; i < job.records.size(); ++i) {
+      const auto& record = job.records[i];
+      if (record.name == "ReadImage" && !found.empty())
+        found.back().modes.push_back(record.Find("CompressMode")->value.Int());
+      if (record.name != "BeginImage") continue;
+      const qvhost::pclxl::DecodedImage image = qvhost::pclxl::DecodeImage(job.records, i);
+      EXPECT_TRUE(image.ok) << image.error;
+      found.push_back({image.rows, {}});
+    }
+    return found;
+  };
+  const qvhost::pclxl::ReadResult raw = print("raw.pxl");
+  ASSERT_EQ(RunQvhost(root_.path(), {"options", "-o", "ImageCompression=JPEG"}).exit_code, 0);
+  const qvhost::pclxl::ReadResult jpeg = print("jpeg.pxl");
+  const std::vector<Band> rawBands = bands(raw), jpegBands = bands(jpeg);
+  ASSERT_EQ(jpegBands.size(), 2u) << "a band of 128 rows and the rest";
+  ASSERT_EQ(rawBands.size(), jpegBands.size());
+  for (size_t b = 0; b < jpegBands.size(); ++b) {
+    SCOPED_TRACE(b);
+    EXPECT_THAT(jpegBands[b].modes, ::testing::ElementsAre(2));
+    EXPECT_THAT(rawBands[b].modes, ::testing::Each(::testing::Ne(2)));
+    ASSERT_EQ(jpegBands[b].rows.size(), rawBands[b].rows.size());
+    int worst = 0;
+    for (size_t y = 0; y < rawBands[b].rows.size(); ++y) {
+      ASSERT_EQ(jpegBands[b].rows[y].size(), rawBands[b].rows[y].size());
+      for (size_t i = 0; i < rawBands[b].rows[y].size(); ++i)
+        worst = std::max(worst, std::abs(int(jpegBands[b].rows[y][i]) - int(rawBands[b].rows[y][i])));
+    }
+    EXPECT_LE(worst, kTolerance);
+  }
+  EXPECT_LT(ReadBytes(File("jpeg.pxl")).size() * 2, ReadBytes(File("raw.pxl")).size());
 }
 
 TEST_F(PageRenderingTest, AnEmptyOrBinaryDocumentIsRefused) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "raster_fixture.h"
+#include "render/pclxl/output_state.h"
 
 namespace {
 
@@ -24,6 +25,12 @@ uint32_t SmoothJpegPixel(LONG x, LONG y) {
   return uint32_t(x * 2) << 16 | uint32_t(y * 3) << 8 | uint32_t((x + y) & 0xFF);
 }
 uint32_t NoiseJpegPixel(LONG x, LONG y) { return (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u * 2654435761u); }
+// Noise that swings from dark to light at every pixel: a picture of 171 x 2
+// of it makes a JPEG stream longer than its raw pixels.
+uint32_t SwingingJpegPixel(LONG x, LONG y) {
+  const uint32_t noise = NoiseJpegPixel(x, y);
+  return (x + y) % 2 ? noise | 0x808080 : noise & 0x7F7F7F;
+}
 
 int ChannelError(Rgb a, Rgb b) {
   int worst = 0;
@@ -104,6 +111,80 @@ TEST(JpegCompression, WhatJpegCannotTakeGoesOutTheOrdinaryWay) {
     EXPECT_THAT(sent.images[0].blocks, ::testing::Each(::testing::EndsWith("/0"))) << c.name;
     EXPECT_EQ(sent.images[0].pixels, ColorsOf(*c.bitmap)) << c.name;
   }
+}
+
+// How many images are compressed beside the drawing, for one test.
+class JpegWorkers {
+ public:
+  explicit JpegWorkers(int count) { Qvpf::SetJpegWorkersForTest(count); }
+  ~JpegWorkers() { Qvpf::SetJpegWorkersForTest(-1); }
+  JpegWorkers(const JpegWorkers&) = delete;
+  JpegWorkers& operator=(const JpegWorkers&) = delete;
+};
+
+// Pictures that go out as JPEG, raw because their JPEG stream would not be
+// smaller or the library refuses them, and indexed between them, drawn in
+// one job: the job's bytes.
+std::vector<unsigned char> DrawMixedImages(int workers) {
+  const JpegWorkers limit(workers);
+  SourceBitmap smooth(BMF_24BPP, 300, 70, true, SmoothJpegPixel);
+  SourceBitmap swinging(BMF_24BPP, 171, 2, true, SwingingJpegPixel);
+  SourceBitmap wide(BMF_24BPP, 65535, 2, true, SmoothJpegPixel);
+  SourceBitmap other(BMF_24BPP, 97, 41, false, NoiseJpegPixel);
+  SourceBitmap indexed(BMF_8BPP, 40, 20, true, [](LONG x, LONG y) { return uint32_t(x + y) % 3; });
+  qvtest::PaletteTranslate palette({0x0000FF, 0x00FF00, 0xFF0000});
+  qvtest::RasterJob job(2);
+  LONG top = 0;
+  for (const SourceBitmap* bitmap : {&smooth, &swinging, &indexed, &wide, &smooth, &other, &smooth}) {
+    const SIZEL size = bitmap->surface()->sizlBitmap;
+    RECTL destination = {10, top, 10 + size.cx, top + size.cy};
+    top += size.cy;
+    XLATEOBJ* translate = bitmap == &indexed ? &palette.object : nullptr;
+    EXPECT_TRUE(Qvpf::EmitImage(job.context(), bitmap->surface(), size, POINTL{0, 0}, &destination, translate, nullptr,
+                                nullptr, nullptr, true));
+  }
+  return job.Finish();
+}
+
+// Images compressed on worker threads reach the job in their place, each
+// exactly as it goes out when it is compressed in the drawing call.
+TEST(JpegCompression, ImagesCompressedBesideTheDrawingGoOutAsAtOnce) {
+  const std::vector<unsigned char> atOnce = DrawMixedImages(0);
+  const std::vector<qvtest::PageImage> images = qvtest::PageImages(qvtest::ReadStream(atOnce));
+  ASSERT_EQ(images.size(), 7u);
+  std::vector<std::string> modes;
+  for (const auto& image : images) {
+    EXPECT_TRUE(image.ok) << image.error;
+    modes.push_back(image.blocks.empty() ? "" : image.blocks[0].substr(image.blocks[0].rfind('/') + 1));
+  }
+  EXPECT_THAT(modes, ElementsAre("2", "0", "0", "0", "2", "2", "2"));
+  for (int workers : {1, 3}) EXPECT_EQ(DrawMixedImages(workers), atOnce) << workers << " workers";
+}
+
+// The output of a queued image fails at the next write, which reports it;
+// an aborted job's queued images are dropped unwritten.
+TEST(JpegCompression, QueuedImagesFailOrAreDroppedWithTheirJob) {
+  const JpegWorkers limit(3);
+  SourceBitmap smooth(BMF_24BPP, 300, 70, true, SmoothJpegPixel);
+  const SIZEL size = smooth.surface()->sizlBitmap;
+  RECTL destination = {0, 0, size.cx, size.cy};
+  {
+    qvtest::RasterJob job(2);
+    Qvpf::SetWritePrinterForTest([](HANDLE, LPVOID, DWORD, LPDWORD written) {
+      *written = 0;
+      return FALSE;
+    });
+    ASSERT_TRUE(Qvpf::EmitImage(job.context(), smooth.surface(), size, POINTL{0, 0}, &destination, nullptr, nullptr,
+                                nullptr, nullptr, true));
+    EXPECT_EQ(Qvpf::FlushOutput(job.state()), -1);
+    Qvpf::SetWritePrinterForTest(nullptr);
+    EXPECT_TRUE(qvtest::PageImages(job.Records()).empty());
+  }
+  qvtest::RasterJob job(2);
+  ASSERT_TRUE(Qvpf::EmitImage(job.context(), smooth.surface(), size, POINTL{0, 0}, &destination, nullptr, nullptr,
+                              nullptr, nullptr, true));
+  Qvpf::DiscardOutput(job.state());
+  EXPECT_TRUE(qvtest::PageImages(job.Records()).empty());
 }
 
 TEST(JpegCompression, CompressingNeedsEveryArgument) {
