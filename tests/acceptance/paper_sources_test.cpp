@@ -65,6 +65,20 @@ TEST_F(PaperSources, ChoosingTheCustomSizeInTheListOpensItsDialogWithoutAQuestio
   EXPECT_NE(out.find("dump SPN_D052_CustomFormWidth: "), std::string::npos) << out;
 }
 
+TEST_F(PaperSources, TheZoomTextShowsTheScaleOrThatTheLayoutDecidesIt) {
+  const struct {
+    const char* pages;
+    const char* zoom;
+  } cases[] = {{"None", "100%"}, {"2Up", "Layout"}};
+  for (const auto& c : cases) {
+    Options({std::string("MultipleUp=") + c.pages});
+    const std::string out =
+        FromPaperMenu("Advanced Paper Selection...", {"--dump", "TXT_D007_ZoomInfo", "--cancel", "--cancel"});
+    EXPECT_NE(out.find(std::string("dump TXT_D007_ZoomInfo: text=\"") + c.zoom + "\""), std::string::npos)
+        << c.pages << out;
+  }
+}
+
 TEST_F(PaperSources, TheTrayListShowsEachTraysPaperBesideIt) {
   Options({"PaperSize_Tray2=A4", "PaperType_Tray2=Plain"});
   const std::string png = Path("trays.png");

@@ -30,10 +30,10 @@ SeparatorListError ParseSeparatorPageList(const std::u16string& text, std::vecto
   if (text.find_first_not_of(u',') == std::u16string::npos) return SeparatorListError::kOnlyCommas;
   for (size_t at = text.find_first_not_of(u','); at != std::u16string::npos; at = text.find_first_not_of(u',', at)) {
     const size_t end = std::min(text.find(u',', at), text.size());
-    // Only digits are left, so a number too long for a page is out of
-    // range whatever its value.
-    const std::u16string digits = text.substr(at, end - at);
-    const int page = digits.size() > 4 ? kSeparatorPageMax + 1 : std::stoi(WideToUtf8(digits));
+    // Digits only: read as the C library reads them, a value past any page
+    // held just above the last one instead of overflowing.
+    int page = 0;
+    for (size_t i = at; i < end; ++i) page = std::min(page * 10 + (text[i] - u'0'), kSeparatorPageMax + 1);
     if (page < kSeparatorPageMin || page > kSeparatorPageMax) return SeparatorListError::kPageOutOfRange;
     pages.push_back(page);
     at = end;
