@@ -65,6 +65,14 @@ TEST_F(PaperSources, ChoosingTheCustomSizeInTheListOpensItsDialogWithoutAQuestio
   EXPECT_NE(out.find("dump SPN_D052_CustomFormWidth: "), std::string::npos) << out;
 }
 
+TEST_F(PaperSources, TheBasicPagesPaperSizeListOpensTheCustomSizeDialogWithoutAQuestion) {
+  Options({"CustomPageWidth=2100", "CustomPageLength=2970", "PaperSize=A4"});
+  const std::string out = Sheet({"--page", "Basic", "--select", "CMB_T013_PaperSize=Custom Size", "--dump",
+                                 "SPN_D052_CustomFormWidth", "--cancel", "--cancel"});
+  EXPECT_EQ(out.find("message: "), std::string::npos) << out;
+  EXPECT_NE(out.find("dump SPN_D052_CustomFormWidth: "), std::string::npos) << out;
+}
+
 TEST_F(PaperSources, TheZoomTextShowsTheScaleOrThatTheLayoutDecidesIt) {
   const struct {
     const char* pages;
