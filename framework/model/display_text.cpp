@@ -41,6 +41,8 @@ std::u16string SelectDelimitedTextPart(const std::u16string& text, const std::st
   return fallback.empty() ? defaultPart : fallback;
 }
 
+std::u16string DefaultTextPart(const std::u16string& text) { return text.substr(0, text.find(kPartSeparator)); }
+
 bool TruncateToMultiByteLength(std::u16string& text, UINT codePage, unsigned limit) {
   bool shortened = false;
   while (!text.empty() && static_cast<unsigned>(MultiByteLength(text, codePage)) > limit) {

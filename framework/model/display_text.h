@@ -15,6 +15,10 @@ namespace Qvpf {
 // without CR is answered whole.
 std::u16string SelectDelimitedTextPart(const std::u16string& text, const std::string& key);
 
+// The default part of a multi-part text: what it reads outside every
+// control (an application's paper list); a text without CR whole.
+std::u16string DefaultTextPart(const std::u16string& text);
+
 // Removes characters from the end until the text, converted to the code page,
 // takes at most `limit` bytes (no NUL counted); true when anything was
 // removed. A surrogate pair goes as one character.

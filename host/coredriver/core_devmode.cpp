@@ -140,7 +140,7 @@ constexpr PublicOption kSourceValues[] = {{"Auto", kAutomaticBin},
                                           {"Tray1", kUpperBin},
                                           {"Tray2", kLowerBin},
                                           {"Tray3", kMiddleBin},
-                                          {"BypassTray", kManualBin},
+                                          {"Bypass", kManualBin},
                                           {"LargeCapacityTray", kLargeCapacityBin}};
 constexpr PublicOption kDuplexValues[] = {{"NONE", kSimplex}, {"VERTICAL", kLongEdge}, {"HORIZONTAL", kShortEdge}};
 constexpr PublicOption kColorValues[] = {{"Mono", DMCOLOR_MONOCHROME}, {"Color", DMCOLOR_COLOR}};

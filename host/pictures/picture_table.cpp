@@ -8,6 +8,7 @@
 #include "host/pictures/colour_pictures.h"
 #include "host/pictures/finisher_pictures.h"
 #include "host/pictures/layout_pictures.h"
+#include "host/pictures/mix_size_previews.h"
 
 namespace qvpictures {
 
@@ -86,6 +87,9 @@ std::span<const Picture> Pictures() {
     // The finishing summary's pictures.
     const std::span<const Picture> finisher = FinisherPictures();
     pictures.insert(pictures.end(), finisher.begin(), finisher.end());
+    // The mixed-size previews.
+    const std::span<const Picture> mixed = MixSizePreviewPictures();
+    pictures.insert(pictures.end(), mixed.begin(), mixed.end());
     return pictures;
   }();
   return all;

@@ -21,6 +21,7 @@
 #include "host/machine/sample_printer.h"
 #include "host/sheet/core_sheet.h"
 #include "host/sheet/sheet_steps.h"
+#include "ui/host/kept_settings.h"
 
 namespace qvhost {
 
@@ -204,7 +205,11 @@ std::vector<std::string> SheetFeatures(Qvpf::CLayoutHandler& layout, const char*
     Qvpf::LayoutNames windows;
     layout.EnumDescendants(top, windows, false);
     windows.insert(windows.begin(), top);
-    for (const std::string& window : windows) AddEntryFeatures(layout, window, features);
+    for (const std::string& window : windows) {
+      AddEntryFeatures(layout, window, features);
+      for (const char* kept : Qvpf::KeptSettingsOf(window))
+        if (std::find(features.begin(), features.end(), kept) == features.end()) features.push_back(kept);
+    }
   }
   return features;
 }

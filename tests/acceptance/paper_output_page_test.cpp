@@ -74,7 +74,7 @@ TEST_F(PaperOutputPage, ThePaperMenuListsTheSizesAndStoresTheChoiceTheSummaryThe
                                  png, "--dump", "EDT_T003_PaperSummary", "--ok"});
   EXPECT_NE(out.find("menu: A4 (210 x 297 mm) [checked]\n"), std::string::npos) << out;
   EXPECT_NE(out.find("menu: A5 (148 x 210 mm) [chosen]\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("menu: Custom Size\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("menu: Custom Size (210 x 297 mm)\n"), std::string::npos) << out;
   // One separator before the user's form, one more before the trays.
   const size_t ticket = out.find("menu: Ticket");
   ASSERT_NE(ticket, std::string::npos) << out;

@@ -406,7 +406,7 @@ std::vector<MatrixRow> MatrixRows() {
       ThreeWays("tray_1", {"InputBin=Tray1"}, {{DM_DEFAULTSOURCE, kSource, 1}}, {"~INTRAY[1]"},
                 {"MediaSource=ubyte(4)"}),
       ThreeWays("tray_2", {"InputBin=Tray2"}, {{DM_DEFAULTSOURCE, kSource, 2}}, {"~INTRAY[3]"}, {kTray2Page}),
-      ThreeWays("bypass_tray", {"InputBin=BypassTray"}, {{DM_DEFAULTSOURCE, kSource, 4}}, {"~INTRAY[5]"},
+      ThreeWays("bypass_tray", {"InputBin=Bypass"}, {{DM_DEFAULTSOURCE, kSource, 4}}, {"~INTRAY[5]"},
                 {"MediaSource=ubyte(3)"}),
       ThreeWays("landscape", {"Orientation=Landscape"}, {{DM_ORIENTATION, kOrientation, 2}}, {}, {kLandscapePage}),
       ThreeWays("colour", {"OutputColor=Color"}, {}, {}, {}, {"RENDERMODE=GRAYSCALE"}),

@@ -11,6 +11,7 @@
 #include "ui/controls/check_box.h"
 #include "ui/controls/combo_box.h"
 #include "ui/controls/edit_box.h"
+#include "ui/controls/paper_size_controls.h"
 #include "ui/controls/poster_booklet_controls.h"
 #include "ui/controls/spin_edit_box.h"
 
@@ -48,6 +49,11 @@ class CComboBox_PaperSizeMRQ : public CPosterWatched<CComboBox> {
  public:
   using CPosterWatched<CComboBox>::CPosterWatched;
   static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+
+  // The custom size is chosen as the other paper-size box chooses it.
+  LRESULT OnSelChange(CMsgInfo* message) override {
+    return ChooseCustomSizeDirectly(*this, message) ? 1 : CPosterWatched<CComboBox>::OnSelChange(message);
+  }
 };
 
 class CIconicComboBox_PosterMode : public CPosterWatched<CIconicComboBox> {

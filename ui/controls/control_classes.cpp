@@ -51,7 +51,6 @@ constexpr ControlClass kControlClasses[] = {
     {"CComboBox_ImageOrder", &CComboBox::Make},
     {"CComboBox_AccountingSystem", &CComboBox::Make},
     {"CComboBox_SpecifyJobOwnerName", &CComboBox::Make},
-    {"CComboBox_PaperSize", &CComboBox::Make},
     {"CComboBox_CoverOptions", &CComboBox::Make},
     {"CComboBox_InsertOptions", &CComboBox::Make},
     {"CComboBox_NoChange", &CComboBox::Make},

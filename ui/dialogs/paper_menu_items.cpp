@@ -3,9 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "framework/base/text_convert.h"
 #include "framework/constraints/cst_message.h"
-#include "ui/controls/decimal_text.h"
+#include "ui/controls/paper_size_controls.h"
 #include "ui/dialogs/paper_labels.h"
 #include "ui/host/ctrl_base.h"
 #include "ui/host/data_mgr.h"
@@ -16,13 +15,6 @@ namespace {
 
 constexpr char kCustomSizeOption[] = "SpecifySize";
 constexpr size_t kMaxItemText = 255;
-
-// Tenths of a millimetre as whole millimetres.
-std::u16string Millimetres(CDataMgr& dataMgr, const char* setting) {
-  int tenths = 0;
-  dataMgr.GetCurrentOptionInt(setting, tenths);
-  return Utf8ToWide(std::to_string(tenths / 10));
-}
 
 template <class Entry>
 std::unique_ptr<CCtrlBase> MakeMenuItems(const CCtrlArgs& args) {
@@ -43,9 +35,7 @@ std::u16string CMenuItems_PaperSize::GetItemText(int index) {
   if (info.GetOptionKeyword(index) != kCustomSizeOption) return text;
   // The custom size's name has a part of its own for the menu, the one
   // with the places of its width and length.
-  CDataMgr& data = *GetDataMgr();
-  return FillPlaceholders(NormalizeText(text),
-                          {Millimetres(data, "CustomPageWidth"), Millimetres(data, "CustomPageLength")}, kMaxItemText);
+  return NormalizeText(FillCustomSizeName(*GetDataMgr(), text)).substr(0, kMaxItemText);
 }
 
 bool CMenuItems_PaperSize::ReadFormType(int index, int32_t& formType) const {

@@ -12,6 +12,7 @@
 #include "framework/constraints/cst_handler.h"
 #include "framework/constraints/cst_infos.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/display_text.h"
 #include "framework/model/dme_config.h"
 #include "framework/model/forms/form.h"
 
@@ -158,9 +159,11 @@ void CDevCap_PaperCaps::FillOutput(WORD index, void* output) {
     const PaperFormInfo& paper = m_papers[i];
     if (index == kDcPapers) PutAt(output, i * sizeof(WORD), static_cast<WORD>(paper.formId));
     if (index == kDcPaperSize) PutAt(output, i * 2 * sizeof(LONG), std::array<LONG, 2>{paper.width, paper.length});
+    // Applications see one name: a name's parts for the sheet's own lists
+    // and menus stay there.
     if (index == kDcPaperNames)
       PutName(static_cast<BYTE*>(output) + i * kPaperNameUnits * sizeof(char16_t), kPaperNameUnits,
-              GetNameField(paper));
+              DefaultTextPart(GetNameField(paper)));
   }
 }
 

@@ -194,6 +194,7 @@ constexpr CtrlNameEntry kControlNames[] = {
     Entry("EDT_D007_PaperSummary", "CEditBox_PaperSummary"),
     Entry("CMB_D007_PaperSize", "CComboBox_PaperSize"),
     Entry("TXT_D007_ZoomInfo", "CStaticText_ZoomInfo_AdvancePaperSelection"),
+    TrayList("CMB_D007_InputBin", "CComboBox_InputBinAndPaperInfo", 1),
     Entry("EDT_D008_SeparatorLocations", "CEditBox_SeparatorLocations"),
     TrayList("CMB_D008_FrontCoverTray", "CComboBox_InputBinAndPaperInfo", 1),
     TrayList("CMB_D008_BackCoverTray", "CComboBox_InputBinAndPaperInfo", 1),

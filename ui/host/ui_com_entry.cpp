@@ -13,6 +13,7 @@
 #include "ui/dialogs/device_readback_escape.h"
 #include "ui/dialogs/dlg_about.h"
 #include "ui/dialogs/layout_dialog_classes.h"
+#include "ui/dialogs/paper_source_classes.h"
 #include "ui/dialogs/pro_file_settings.h"
 #include "ui/favorites/favorite_classes.h"
 #include "ui/host/device_capabilities.h"
@@ -60,6 +61,8 @@ __attribute__((constructor)) void AttachProcess() {
   // Saved settings.
   RegisterFavoriteClasses();
   RegisterLayoutDialogClasses();
+  // The paper menu's dialogs.
+  RegisterPaperSourceClasses();
 }
 
 __attribute__((destructor)) void DetachProcess() { OutputDebugStringW(u"UI Process detach.\n"); }

@@ -11,6 +11,7 @@
 #include "framework/description/layout_handler.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/dsp_base.h"
+#include "ui/host/kept_settings.h"
 #include "ui/host/page_predicates.h"
 
 namespace Qvpf {
@@ -20,27 +21,6 @@ constexpr char kDefaultOption[] = "DefaultOption";
 
 // The layout types whose entries hold further controls of the window.
 constexpr std::array kNestingTypes = {24, 27, 28};
-
-struct ExtraFeatures {
-  const char* name;
-  std::vector<std::string> features;
-};
-
-std::vector<std::string> SeparatorLocations() {
-  std::vector<std::string> features;
-  for (int number = 1; number <= 20; ++number)
-    features.push_back(std::string("SeparatorLocation") + (number < 10 ? "0" : "") + std::to_string(number));
-  return features;
-}
-
-const std::vector<ExtraFeatures>& FixedExtraFeatures() {
-  static const std::vector<ExtraFeatures> extras = {
-      {"DLG_D008_SeparatorsCovers", SeparatorLocations()},
-      {"DLG_D026_EditWatermark", {"wmLogfont", "wmColor"}},
-      {"TAB_T014_WatermarkForm", {"wmName"}},
-  };
-  return extras;
-}
 
 constexpr std::array<const char*, 17> kHeaderFooterFeatures = {
     "HFUserNameToPrint", "HFUserIDToPrint",    "HFDocNameToPrint", "HFPageNumberToPrint", "HFDateToPrint",
@@ -334,9 +314,7 @@ void CUICmd_Default::CollectChildFeatures(const std::string& name, FeatureList& 
 
 void CUICmd_Default::CollectEntryFeatures(const std::string& name, FeatureList& features) {
   CollectChildFeatures(name, features);
-  for (const ExtraFeatures& extra : FixedExtraFeatures())
-    if (name == extra.name)
-      for (const std::string& feature : extra.features) AppendMissing(features, feature);
+  for (const char* feature : KeptSettingsOf(name)) AppendMissing(features, feature);
 }
 
 size_t CUICmd_Default::CollectNonDefault(const FeatureList& features, FeatureList& nonDefault) {

@@ -942,6 +942,7 @@ BOOL GetComboBoxInfo(HWND combo, PCOMBOBOXINFO info);
 #define DT_CALCRECT 0x00000400
 #define DT_NOPREFIX 0x00000800
 #define DT_END_ELLIPSIS 0x00008000
+#define DT_WORD_ELLIPSIS 0x00040000
 #define DT_HIDEPREFIX 0x00100000
 
 // ---- system colours and metrics ----

@@ -113,7 +113,7 @@ const ActionCase kActionCases[] = {
      {},
      true,
      {},
-     {{"PaperSize", "Env10"}, {"InputBin", "BypassTray"}, {"MediaType", "Envelope"}}},
+     {{"PaperSize", "Env10"}, {"InputBin", "Bypass"}, {"MediaType", "Envelope"}}},
     {"not allowed",
      {},
      "JobType",

@@ -115,7 +115,7 @@ TEST_F(SampleConstraints, ChangesExplainTheirConflicts) {
        "Env10",
        Qvpf::kCstSelection,
        {{"InputBin", "Tray1"}, {"MediaType", "Plain"}},
-       {{"InputBin", "BypassTray"}, {"MediaType", "Envelope"}},
+       {{"InputBin", "Bypass"}, {"MediaType", "Envelope"}},
        "MSG_EnvelopeMediaType"},
       {{{"TonerSave", "On"}},
        "RGBColorCorrection",
@@ -164,7 +164,7 @@ TEST_F(SampleConstraints, ChangesResolveWithTheirFollowUps) {
        "PaperSize",
        "Env10",
        true,
-       {{"InputBin", "BypassTray"}, {"MediaType", "Envelope"}, {"PaperSize", "Env10"}}},
+       {{"InputBin", "Bypass"}, {"MediaType", "Envelope"}, {"PaperSize", "Env10"}}},
       {{{"Finisher", "BFinisher"}, {"StapleInMenu", "Staple1"}},
        "Finisher",
        "None",
@@ -220,7 +220,7 @@ TEST_F(SampleConstraints, TheInterfaceSeesWhatIsConstrained) {
   EXPECT_EQ(constrained("InputBin"),
             (Pairs{{"Tray1", "5"}, {"Tray2", "5"}, {"Tray3", "5"}, {"LargeCapacityTray", "9"}}));
   EXPECT_EQ(constrained("StapleInMenu"), (Pairs{{"Staple2", "5"}, {"Staple4", "5"}}));
-  EXPECT_TRUE(Qvpf::IsOptionSelectableFor(*handler_, 0, 0, "InputBin", "BypassTray"));
+  EXPECT_TRUE(Qvpf::IsOptionSelectableFor(*handler_, 0, 0, "InputBin", "Bypass"));
   EXPECT_FALSE(Qvpf::IsOptionSelectableFor(*handler_, 0, 0, "InputBin", "Tray2"));
   EXPECT_FALSE(Qvpf::IsChangeSelectable(*handler_, 0, 0, "StapleInMenu", "Staple2", true));
   EXPECT_TRUE(Qvpf::IsChangeSelectable(*handler_, 0, 0, "StapleInMenu", "Staple1", true));

@@ -37,8 +37,9 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
                                 "DLG_D024_ColorSettings", "CTAB_C002_ProFileSettings"}));
   LayoutNames all;
   ASSERT_TRUE(layout_.EnumDescendants("Root", all, true));
-  // The pages and dialogs, with the custom paper forms and the margins.
-  EXPECT_EQ(all.size(), 29u);
+  // The pages and dialogs, with the custom paper forms, the margins and
+  // the paper menu's four paper dialogs.
+  EXPECT_EQ(all.size(), 33u);
   EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
   EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
 }

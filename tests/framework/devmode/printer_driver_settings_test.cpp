@@ -107,7 +107,13 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        // Secure marking and the document monitor.
        "Sealwise", "SealwiseJobFile", "DocumentMonitor", "DocumentMonitorCopies",
        // The Basic page's application zoom.
-       "ApplicationZoom", "SpecifyZoomValue"},
+       "ApplicationZoom", "SpecifyZoomValue",
+       // The separator sheets and the pages they go before.
+       "InsertSeparators", "SeparatorLocation01", "SeparatorLocation02", "SeparatorLocation03", "SeparatorLocation04",
+       "SeparatorLocation05", "SeparatorLocation06", "SeparatorLocation07", "SeparatorLocation08",
+       "SeparatorLocation09", "SeparatorLocation10", "SeparatorLocation11", "SeparatorLocation12",
+       "SeparatorLocation13", "SeparatorLocation14", "SeparatorLocation15", "SeparatorLocation16",
+       "SeparatorLocation17", "SeparatorLocation18", "SeparatorLocation19", "SeparatorLocation20"},
       {"MaxBookletNumber", "AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin",
        "AccountIDSelection", "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged",
        "CapsExtentChanged", "CapsOtherChanged", "NormalPaperCreepSize", "ThickPaperCreepSize"},
@@ -155,11 +161,18 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "IsCustomDlgReadyToClose", "DeleteCustomForm", "MarginsEntryList",
        // The page layout's dialogs and papers.
        "IsOpenBookletCreationDialog", "IsOpenTrimmerSquareFoldDialog", "IsOpenFoldingDialog",
-       "IsOpenPosterBookletDialog", "StandardPaperSize", "BookletOutputPaperSize"},
+       "IsOpenPosterBookletDialog", "StandardPaperSize", "BookletOutputPaperSize",
+       // The paper menu's tray, mixed-size and separator dialogs.
+       "IsOpenAdvancedTraySelection", "IsOpenMixSizeDialog", "IsOpenSeparatorsCoversDialog", "ValidTray",
+       "pfsst_MixSizeSettingPattern", "FitToOrientation"},
       // The trays' papers the read-back from the printer fills.
       {"HardDisk", "SelectAccountingID", "DuplexOption", "Finisher", "HolePunchingSettings", "TrayComposition",
        "InstalledMemory", "RamDisk", "PaperSize_Tray1", "PaperSize_Tray7", "PaperDirection_Tray1", "PaperType_Tray1",
-       "PaperWidth_Tray1", "PaperLength_Tray1", "PaperColor_Tray1"},
+       "PaperWidth_Tray1", "PaperLength_Tray1", "PaperColor_Tray1",
+       // The other trays' papers the tray list shows.
+       "PaperSize_Tray2", "PaperDirection_Tray2", "PaperType_Tray2", "PaperColor_Tray2", "PaperSize_Tray3",
+       "PaperDirection_Tray3", "PaperType_Tray3", "PaperColor_Tray3", "PaperSize_Tray5", "PaperDirection_Tray5",
+       "PaperType_Tray5", "PaperColor_Tray5"},
       // How the printer is reached and the outcome of the last read-back.
       {"PrinterAddress", "AutoConfiguration", "BiDirectionalCommunication", "NetworkAddress", "CommunityName",
        "ADCResult"},

@@ -84,7 +84,10 @@ bool KeepsNoValue(const std::string& feature) {
       // The paper/output page's menu buttons and finisher pictures.
       "SelectPaper", "SelectFinishing", "FinishingPictureA", "FinishingPictureB",
       // The Paper/Output page's status button, logo and status link.
-      "InvokeEWS", "Corporation", "BidiLink"};
+      "InvokeEWS", "Corporation", "BidiLink",
+      // The paper menu's dialog entries and the mixed-size dialog's texts and picture.
+      "AdvancedPaperSelection", "AdvancedTraySelection", "MixedSizeSettings", "SeparatorsCovers", "MixSizeInfo_A",
+      "MixSizeInfo_B", "MixSizePicture"};
   return kNone.count(feature) > 0;
 }
 

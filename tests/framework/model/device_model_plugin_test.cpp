@@ -125,7 +125,7 @@ TEST_F(SampleModel, FeaturesComeInDescriptionOrder) {
   ASSERT_GE(keywords.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(keywords.begin(), keywords.begin() + 4),
             (std::vector<std::string>{"RESDLL", "PaperSize", "CustomPageWidth", "CustomPageLength"}));
-  EXPECT_EQ(keywords.back(), "DocumentMonitorCopies");
+  EXPECT_EQ(keywords.back(), "SeparatorLocation20");
 
   std::vector<DDNodeRef> nodes;
   ASSERT_EQ(model_.EnumFeatureNodes(nodes), S_OK);
@@ -139,7 +139,7 @@ TEST_F(SampleModel, FeaturesComeInDescriptionOrder) {
 TEST_F(SampleModel, OptionsOfAFeatureIncludeThoseOfLaterFiles) {
   // The supplement adds the large-capacity tray to the paper sources.
   EXPECT_EQ(Options(model_, "InputBin"),
-            (std::vector<std::string>{"Auto", "Tray1", "Tray2", "Tray3", "BypassTray", "LargeCapacityTray"}));
+            (std::vector<std::string>{"Auto", "Tray1", "Tray2", "Tray3", "Bypass", "LargeCapacityTray"}));
   EXPECT_EQ(Options(model_, "Duplex"), (std::vector<std::string>{"None", "DuplexLongEdge", "DuplexShortEdge"}));
   // A feature without options.
   EXPECT_EQ(Options(model_, "Brightness"), std::vector<std::string>{});

@@ -108,7 +108,8 @@ TEST_F(PaperOutputControls, ThePaperMenuSeparatesTheDescriptionsSizesFromTheOthe
   Set("CustomPageLength", "2970");
   Set("PaperSize", "A4");
   const std::vector<std::string> texts = Texts(ChooseFromMenu("MN_SelectPaper", u"A5 (148 x 210 mm)"));
-  const auto custom = std::find(texts.begin(), texts.end(), "Custom Size");
+  // The custom size shows its width and length.
+  const auto custom = std::find(texts.begin(), texts.end(), "Custom Size (210 x 297 mm)");
   ASSERT_NE(custom, texts.end()) << testing::PrintToString(texts);
   // One separator among the sizes, right before the first that is not one
   // of the description's, and the menu's own before the trays.
@@ -133,7 +134,8 @@ TEST_F(PaperOutputControls, TheCustomSizeItemOpensItsDialogAndLeavesThePaperSize
 TEST_F(PaperOutputControls, TrayItemsShowTheirTrayPaperAndChoosingOneSetsTheTray) {
   Set("PaperSize_Tray1", "*Size:210000,297000");
   Set("PaperDirection_Tray1", "LEF");
-  const auto items = Texts(ChooseFromMenu("MN_SelectPaper", u"Tray 2"));
+  // The sample's tray 2 holds a paper of no known size.
+  const auto items = Texts(ChooseFromMenu("MN_SelectPaper", u"Tray 2 - Short Edge Feed"));
   const auto tray1 =
       std::find_if(items.begin(), items.end(), [](const std::string& t) { return t.starts_with("Tray 1"); });
   ASSERT_NE(tray1, items.end()) << testing::PrintToString(items);
