@@ -289,4 +289,14 @@ TEST_F(WatermarkUnidrv, SettingsNoWatermarkHasDrawNothing) {
   }
 }
 
+TEST_F(WatermarkUnidrv, AFailedReadLeavesTheCallersRecordAlone) {
+  CraftedSettings crafted;
+  crafted.values["wmPosition"] = "Centre";
+  Qvpf::WatermarkLayout layout{};
+  layout.angle = 123;
+  EXPECT_FALSE(Qvpf::CWatermarkInfo(*crafted.manager()).GetWatermarkLayout(layout));
+  EXPECT_EQ(layout.angle, 123);
+  EXPECT_EQ(layout.text[0], 0);
+}
+
 }  // namespace
