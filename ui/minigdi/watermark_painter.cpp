@@ -213,7 +213,8 @@ bool CWatermarkPainter::FillShape(const SIZE& box, bool tiled, bool strokeFrame)
 }
 
 bool CWatermarkPainter::DrawText() {
-  if (watermark.text[0] == 0) return true;
+  // A font of no size would take the face's default size: no mark.
+  if (watermark.text[0] == 0 || watermark.font.lfHeight == 0) return true;
   const SIZE extent = GetTextExtent(MeasureText());
   if (extent.cx <= 0 || extent.cy <= 0) return true;
   if (watermark.repeat) return DrawTiledText(extent);
