@@ -265,18 +265,14 @@ bool GdiDrawTextWatermark(const MarkDrawingContext& context, HDC hdc, const Page
   SetBkMode(hdc, TRANSPARENT);
   // A font of no size would take the face's default size: no mark.
   if (text.empty() || font.lfHeight == 0) return true;
-  // Measured along the baseline, as the unturned text.
-  LOGFONTW upright = font;
-  upright.lfEscapement = upright.lfOrientation = 0;
-  const HFONT measuring = CreateFontIndirectW(&upright);
-  drawing.Select(measuring, true);
+  // The measure runs along the baseline, whatever the font's turn.
+  drawing.Select(CreateFontIndirectW(&font), true);
   RECT box{};
   DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &box, DT_CALCRECT | DT_NOCLIP);
   double w = box.right - box.left;
   const double h = box.bottom - box.top;
   if (font.lfItalic) w += h * kItalicSlant;
   if (!(w > 0) || !(h > 0)) return true;
-  drawing.Select(CreateFontIndirectW(&font), true);
 
   const Area area = MarkArea(reply, direct);
   POINT windowOrigin{};
