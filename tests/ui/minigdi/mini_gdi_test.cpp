@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/bmp_files.h"
 #include "support/machine_root.h"
 #include "support/mock_device_model_mgr.h"
 #include "ui/minigdi/mini_gdi.h"
@@ -354,6 +355,44 @@ TEST(MiniGdi, AnUnknownPdlMakesNoBackEnd) {
   EXPECT_TRUE(graphics.Scale(2, 3));
   EXPECT_FLOAT_EQ(graphics.worldTransform.eM11, 2);
   EXPECT_FLOAT_EQ(graphics.worldTransform.eM22, 3);
+}
+
+TEST(MiniGdi, BitmapsBecome24BitRowsThatLightenGreyAndShrink) {
+  qvtest::TempMachineRoot root;
+  PrintPass pass("PS");
+  CGraphics graphics(pass.dc());
+  Qvpf::CBitmap bitmap(qvtest::WriteBmp(root.path() + "/three.bmp", qvtest::SolidBmp24(3, 2, 10, 20, 200)));
+  ASSERT_TRUE(bitmap.Load());
+  ASSERT_TRUE(bitmap.IsLoaded());
+  EXPECT_EQ(bitmap.XPelsPerMeter(), 3780) << "the file states none";
+  EXPECT_EQ(bitmap.Header()->bmiHeader.biSizeImage, 24u) << "rows of 12 bytes";
+  EXPECT_TRUE(bitmap.SetDensity(100));
+  EXPECT_EQ(bitmap.Bits()[2], 200);
+  EXPECT_TRUE(bitmap.ToGray());
+  EXPECT_EQ(bitmap.Bits()[0], static_cast<BYTE>(0.3 * 200 + 0.6 * 20 + 0.1 * 10));
+  EXPECT_TRUE(bitmap.SetDensity(0));
+  EXPECT_EQ(bitmap.Bits()[0], 255);
+  EXPECT_TRUE(bitmap.Scale(2.0));
+  EXPECT_EQ(bitmap.Width(), 3) << "a bitmap only shrinks";
+  Qvpf::CBitmap large(qvtest::WriteBmp(root.path() + "/fifty.bmp", qvtest::SolidBmp24(50, 50, 1, 2, 3)));
+  ASSERT_TRUE(large.Load());
+  EXPECT_TRUE(large.Scale(0.01));
+  EXPECT_EQ(large.Width(), 1);
+  EXPECT_EQ(large.Height(), 1);
+  EXPECT_EQ(large.Header()->bmiHeader.biSizeImage, 4u);
+
+  std::vector<BYTE> notBitmap = qvtest::SolidBmp24(2, 2, 0, 0, 0);
+  notBitmap[1] = 'X';
+  BITMAPINFOHEADER huge{sizeof(BITMAPINFOHEADER), 2, 2, 1, 8, BI_RGB, 8, 0, 0, 1u << 30, 0};
+  BITMAPINFOHEADER wide{sizeof(BITMAPINFOHEADER), 0x10000, 0x10000, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  const std::vector<std::vector<BYTE>> refused = {notBitmap,
+                                                  qvtest::BmpBytes(huge, std::vector<RGBQUAD>(4), std::vector<BYTE>(8)),
+                                                  qvtest::BmpBytes(wide, {}, std::vector<BYTE>(64))};
+  for (size_t i = 0; i < refused.size(); ++i) {
+    Qvpf::CBitmap bad(qvtest::WriteBmp(root.path() + "/bad" + std::to_string(i) + ".bmp", refused[i]));
+    EXPECT_FALSE(bad.Load()) << i;
+    EXPECT_FALSE(graphics.DrawImage(bad, {0, 0, 10, 10}));
+  }
 }
 
 }  // namespace
