@@ -42,7 +42,7 @@ CGDIObject::CGDIObject() {
   if (!MiniGdiState().started) throw std::runtime_error("Mini-GDI module is not started!");
 }
 
-CGraphics::CGraphics(CDC& dc) : m_pass(MiniGdiState().drawing), m_dc(dc) {
+CGraphics::CGraphics(CDC& dc) : m_pass(MiniGdiState().drawing) {
   CGSToken& token = MiniGdiState();
   token.started = true;
   token.current = &dc;

@@ -254,7 +254,6 @@ class CGraphics {
   void TransformPoints(const PointList& points);
 
   std::unique_lock<std::recursive_mutex> m_pass;
-  CDC& m_dc;
   std::unique_ptr<IXDriver> m_driver;
   XDriverContext m_context;
   BrushInfo m_strokeBrush{};
