@@ -37,7 +37,8 @@ constexpr int kMaxEscapes = 32;
 // The job DEVMODEs of the layouts; empty for the printer's defaults.
 const std::vector<BYTE>& LayoutDevmode(uint8_t pick) {
   static const std::vector<std::vector<BYTE>> devmodes = [] {
-    const qvhost::SettingChanges stamped = {{"StampName", "Mark"}, {"StampText", "Draft"}, {"MultipleUp", "2Up"}};
+    const qvhost::SettingChanges stamped = {
+        {"wmName", "Mark"}, {"wmText", "Draft"}, {"wmType", "Bitmap"}, {"MultipleUp", "2Up"}};
     std::vector<std::vector<BYTE>> made(3);
     for (int i = 1; i < 3; ++i) {
       qvhost::SettingChanges changes = stamped;

@@ -47,9 +47,12 @@ class RepeatPassTest : public testing::Test {
   std::string Path(const std::string& name) const { return root_.path() + "/" + name; }
 
   // The job of one.txt with the stamp settings and the steps on its page.
+  // The watermark is a bitmap without a file, so the document event's own
+  // drawing of it adds nothing to what the steps draw.
   ProgramRun Stamped(const std::string& job, std::vector<std::string> options, std::vector<std::string> steps) const {
-    std::vector<std::string> arguments = {"escape",         "--document", Path("one.txt"),  "--output", Path(job), "-o",
-                                          "StampName=Mark", "-o",         "StampText=Draft"};
+    std::vector<std::string> arguments = {"escape",       "--document", Path("one.txt"), "--output",
+                                          Path(job),      "-o",         "wmName=Mark",   "-o",
+                                          "wmText=Draft", "-o",         "wmType=Bitmap"};
     for (const std::string& option : options) arguments.insert(arguments.end(), {"-o", option});
     arguments.push_back("--each-page");
     arguments.insert(arguments.end(), steps.begin(), steps.end());
@@ -164,9 +167,8 @@ TEST_F(RepeatPassTest, TheSecondPassDrawsIntoTheOpenPage) {
 TEST_F(RepeatPassTest, EscapesOutOfTurnOrTooShortChangeNothing) {
   const std::vector<std::string> early = {Words("0x5003", {1}), Words("0x5004", {500, 500}), Words("0x5008", {1})};
   const std::vector<std::string> short_ = {"0x5003:0100", "0x5004:f401", "0x5008:0100"};
-  std::vector<std::string> arguments = {"escape",         "--document", Path("one.txt"),  "--output",
-                                        Path("bad.pxl"),  "-o",         "StampName=Mark", "-o",
-                                        "StampText=Draft"};
+  std::vector<std::string> arguments = {"escape",      "--document", Path("one.txt"), "--output", Path("bad.pxl"), "-o",
+                                        "wmName=Mark", "-o",         "wmText=Draft",  "-o",       "wmType=Bitmap"};
   arguments.insert(arguments.end(), early.begin(), early.end());
   arguments.push_back("--each-page");
   arguments.insert(arguments.end(), short_.begin(), short_.end());

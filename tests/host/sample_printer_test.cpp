@@ -76,6 +76,7 @@ TEST(SamplePrinter, PrinterListShowsDriverAndDependentFiles) {
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500_forms.dxdi\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500_pagelayout.dxdi\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500_repeat.dxdi\n"
+            "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500_watermark.dxdi\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500_basic.dxdi\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500_paperoutput.dxdi\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500_securemark.dxdi\n"

@@ -6,6 +6,7 @@
 #include "framework/constraints/option_rules.h"
 #include "framework/devmode/stores/private_devmode_part.h"
 #include "ui/docevent/render_records.h"
+#include "ui/docevent/watermark_unidrv.h"
 
 namespace Qvpf {
 
@@ -15,15 +16,6 @@ namespace {
 constexpr size_t kPsCoreSizeOffset = 114;
 constexpr WORD kPsCoreSizeMinimumExtra = 117;
 constexpr int kPsJobDevmodeSelector = 4;
-
-// The four imageable-area numbers of the job's paper.
-bool ReadImageableArea(CDeviceModelMgr& manager, const DEVMODEW* devmode, std::vector<std::string>& area) {
-  LPCSTR paper = nullptr;
-  if (!devmode) return false;
-  const DWORD size = DWORD{devmode->dmSize} + devmode->dmDriverExtra;
-  if (FAILED(manager.GetCurrentOptionEx(devmode, size, "PaperSize", &paper)) || !paper) return false;
-  return SUCCEEDED(manager.GetOptionAttributeList("PaperSize", paper, "ImageableArea", area)) && area.size() == 4;
-}
 
 }  // namespace
 
@@ -45,7 +37,7 @@ int CDocEventPS::GetDevModeQuerySelector(bool) const { return kPsJobDevmodeSelec
 
 bool CDocEventPS::RunWatermarkPass() {
   std::vector<std::string> area;
-  if (!HasWatermarkName(m_DeviceModelMgr) || !ReadImageableArea(m_DeviceModelMgr, JobDevmode(), area)) return false;
+  if (!HasWatermarkName(m_DeviceModelMgr) || !ReadJobImageableArea(m_DeviceModelMgr, JobDevmode(), area)) return false;
   // No watermark program yet: the blocks go out with empty texts.
   const std::string background, procedure, foreground;
   const WORD page = static_cast<WORD>(m_PageCounter);

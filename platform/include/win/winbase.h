@@ -111,6 +111,23 @@ void GetSystemTimeAsFileTime(LPFILETIME time);
 BOOL FileTimeToSystemTime(const FILETIME* file_time, LPSYSTEMTIME system_time);
 BOOL SystemTimeToFileTime(const SYSTEMTIME* system_time, LPFILETIME file_time);
 BOOL FileTimeToLocalFileTime(const FILETIME* file_time, LPFILETIME local_file_time);
+struct TIME_ZONE_INFORMATION {
+  LONG Bias;  // minutes, UTC minus local time
+  WCHAR StandardName[32];
+  SYSTEMTIME StandardDate;
+  LONG StandardBias;
+  WCHAR DaylightName[32];
+  SYSTEMTIME DaylightDate;
+  LONG DaylightBias;
+};
+static_assert(sizeof(TIME_ZONE_INFORMATION) == 172);
+using LPTIME_ZONE_INFORMATION = TIME_ZONE_INFORMATION*;
+#define TIME_ZONE_ID_INVALID 0xFFFFFFFF
+#define TIME_ZONE_ID_UNKNOWN 0
+// The zone of the local time: this machine's zone and its current name, or
+// with a test clock "UTC" or "UTC+hh:mm" / "UTC-hh:mm" of the clock's bias,
+// as the standard name in both places. Answers TIME_ZONE_ID_UNKNOWN.
+DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION information);
 // Milliseconds of a monotonic clock; with a test clock, its time in milliseconds.
 DWORD GetTickCount();
 ULONGLONG GetTickCount64();

@@ -90,6 +90,22 @@ BOOL IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar);
 // a text field) or ERROR_INSUFFICIENT_BUFFER.
 int GetLocaleInfoW(LCID Locale, DWORD LCType, LPWSTR lpLCData, int cchData);
 
+// Dates and times in a locale's own way (the table of GetLocaleInfoW; a
+// locale outside it is refused with ERROR_INVALID_PARAMETER). A null time
+// takes the local time now. Without a picture: the short (DATE_SHORTDATE)
+// or long (DATE_LONGDATE) date, or the time with seconds (TIME_NOSECONDS
+// leaves them out). A picture holds d, dd, ddd, dddd, M, MM, MMM, MMMM, y,
+// yy, yyyy (dates) or h, hh, H, HH, m, mm, s, ss, t, tt (times), text in
+// single quotes and other characters as they stand. Answers as
+// GetLocaleInfoW: the units written with the NUL, or the number needed.
+#define DATE_SHORTDATE 0x00000001
+#define DATE_LONGDATE 0x00000002
+#define TIME_NOSECONDS 0x00000002
+int GetDateFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpDate, LPCWSTR lpFormat, LPWSTR lpDateStr,
+                   int cchDate);
+int GetTimeFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCWSTR lpFormat, LPWSTR lpTimeStr,
+                   int cchTime);
+
 #define MUI_LANGUAGE_ID 0x4
 #define MUI_LANGUAGE_NAME 0x8
 

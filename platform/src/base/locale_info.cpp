@@ -8,6 +8,7 @@
 
 #include "base/fail.h"
 #include "base/machine_settings.h"
+#include "base/string_out.h"
 
 namespace {
 
@@ -94,15 +95,6 @@ auto* FindField(const Table& table, DWORD type) {
   return it == std::end(table) ? nullptr : &*it;
 }
 
-int ReturnText(const std::u16string& text, LPWSTR buffer, int size) {
-  const int needed = static_cast<int>(text.size() + 1);
-  if (size == 0) return needed;
-  if (size < needed) return qvplat::Fail(ERROR_INSUFFICIENT_BUFFER, 0);
-  std::copy(text.begin(), text.end(), buffer);
-  buffer[text.size()] = u'\0';
-  return needed;
-}
-
 }  // namespace
 
 int GetLocaleInfoW(LCID Locale, DWORD LCType, LPWSTR lpLCData, int cchData) {
@@ -112,7 +104,7 @@ int GetLocaleInfoW(LCID Locale, DWORD LCType, LPWSTR lpLCData, int cchData) {
   const DWORD type = LCType & ~static_cast<DWORD>(LOCALE_NOUSEROVERRIDE | LOCALE_RETURN_NUMBER);
   if (const auto* number = FindField(kNumberFields, type)) {
     const DWORD value = number->value(*facts);
-    if (!(LCType & LOCALE_RETURN_NUMBER)) return ReturnText(number->text(value), lpLCData, cchData);
+    if (!(LCType & LOCALE_RETURN_NUMBER)) return qvplat::ReturnLocaleText(number->text(value), lpLCData, cchData);
     constexpr int kUnits = sizeof(DWORD) / sizeof(WCHAR);
     if (cchData == 0) return kUnits;
     if (cchData < kUnits) return qvplat::Fail(ERROR_INSUFFICIENT_BUFFER, 0);
@@ -121,7 +113,7 @@ int GetLocaleInfoW(LCID Locale, DWORD LCType, LPWSTR lpLCData, int cchData) {
   }
   const auto* text = FindField(kTextFields, type);
   if (!text || (LCType & LOCALE_RETURN_NUMBER)) return qvplat::Fail(ERROR_INVALID_FLAGS, 0);
-  return ReturnText(text->text(*facts), lpLCData, cchData);
+  return qvplat::ReturnLocaleText(text->text(*facts), lpLCData, cchData);
 }
 
 BOOL GetUserPreferredUILanguages(DWORD flags, ULONG* language_count, WCHAR* languages, ULONG* buffer_size) {

@@ -15,6 +15,11 @@ DWORD ReturnOrQuerySize(std::u16string_view text, LPWSTR buffer, DWORD size);
 // Copies text and NUL when they fit and answers true; otherwise false.
 bool CopyWithNul(std::u16string_view text, LPWSTR buffer, DWORD size);
 
+// The protocol of GetLocaleInfoW and its kin: with a size of 0 answers the
+// units needed with the NUL; otherwise copies text and NUL and answers the
+// units written, or fails with ERROR_INSUFFICIENT_BUFFER and answers 0.
+int ReturnLocaleText(std::u16string_view text, LPWSTR buffer, int size);
+
 // Reads a NUL-terminated wide string; empty for null.
 std::u16string_view WideArg(LPCWSTR text);
 

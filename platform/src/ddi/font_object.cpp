@@ -101,9 +101,8 @@ IFIMETRICS* FontObject::Metrics() {
 }
 
 const std::vector<BYTE>& FontObject::FileBytes() {
-  if (!file_read_ && face_) file_ = face_->FileBytes();
-  file_read_ = true;
-  return file_;
+  static const std::vector<BYTE> kNone;
+  return face_ ? face_->FileBytes() : kNone;
 }
 
 ULONG FontObject::AllGlyphHandles(HGLYPH* out) const {

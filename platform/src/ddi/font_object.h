@@ -79,8 +79,6 @@ class FontObject : public FONTOBJ {
   std::vector<std::max_align_t> metrics_;
   std::map<HGLYPH, Entry> bitmaps_;
   std::map<HGLYPH, Entry> outlines_;
-  std::vector<BYTE> file_;
-  bool file_read_ = false;
   XformObject xform_;
   LiveRegistration<FontObject> live_{this};
 };

@@ -13,12 +13,39 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <tuple>
 
 #include "text/utf.h"
 
 namespace qvplat::gdi {
+
+namespace {
+
+// The bytes of a font file, read once for the process: each font a
+// program makes opens its face again, and a job makes one a page.
+std::shared_ptr<const std::vector<BYTE>> FontFileBytes(const std::string& path) {
+  static std::mutex lock;
+  static std::map<std::string, std::shared_ptr<const std::vector<BYTE>>> files;
+  std::lock_guard<std::mutex> guard(lock);
+  std::shared_ptr<const std::vector<BYTE>>& cached = files[path];
+  if (cached) return cached;
+  auto bytes = std::make_shared<std::vector<BYTE>>();
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+  if (size > 0) {
+    bytes->resize(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes->data()), size)) bytes->clear();
+  }
+  cached = bytes;
+  return cached;
+}
+
+}  // namespace
 
 namespace {
 
@@ -336,9 +363,9 @@ bool FontFace::Outline(UINT glyph, std::vector<double>& xy, std::vector<BYTE>& t
   return true;
 }
 
-std::vector<BYTE> FontFace::FileBytes() const {
-  std::ifstream in(path_, std::ios::binary);
-  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+const std::vector<BYTE>& FontFace::FileBytes() const {
+  std::call_once(file_once_, [this] { file_ = FontFileBytes(path_); });
+  return *file_;
 }
 
 namespace {

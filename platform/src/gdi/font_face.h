@@ -90,7 +90,8 @@ class FontFace {
   // contour's last point); conic segments are raised to cubics.
   bool Outline(UINT glyph, std::vector<double>& xy, std::vector<BYTE>& types) const;
   // The face's file (the whole file for a collection); empty when unreadable.
-  std::vector<BYTE> FileBytes() const;
+  // Read once: every text a job draws in the face asks for it again.
+  const std::vector<BYTE>& FileBytes() const;
   // One table of the file (tag as 4 bytes, little-endian), empty when absent.
   std::vector<BYTE> Table(DWORD tag) const;
   // Whether the face holds the table, without reading it.
@@ -117,6 +118,8 @@ class FontFace {
   double em_pixels_ = 0;
   FT_Face face_ = nullptr;
   mutable std::mutex lock_;
+  mutable std::once_flag file_once_;
+  mutable std::shared_ptr<const std::vector<BYTE>> file_;
 };
 
 }  // namespace qvplat::gdi

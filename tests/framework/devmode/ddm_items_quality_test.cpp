@@ -100,8 +100,8 @@ TEST(DdmQualityItems, PageMarksAndRequisiteItems) {
        S_OK,
        0,
        {{"WatermarkOptions", "Foreground"}}},
-      {"stamp colour", {{"StampColor", "255"}}, 301, {}, S_OK, 255},
-      {"stamp colour written", {}, 301, 65280, S_OK, 0, {{"StampColor", "65280"}}},
+      {"stamp colour", {{"wmColor", "255"}}, 301, {}, S_OK, 255},
+      {"stamp colour written", {}, 301, 65280, S_OK, 0, {{"wmColor", "65280"}}},
       {"stamp scale in tenths", {{"wmScale", "100"}}, 1856, {}, S_OK, 1000},
       {"stamp scale written", {}, 1856, 1509, S_OK, 0, {{"wmScale", "150"}}},
       {"header font size", {{"HFFontSize", "12"}}, 359, {}, S_OK, 12},
@@ -120,7 +120,7 @@ TEST(DdmQualityItems, PageMarksAndRequisiteItems) {
 
   auto& manager = ddm.manager();
   EXPECT_EQ(manager.SetItemText(nullptr, 0, 298, "Draft", 5), S_OK);
-  EXPECT_EQ(ddm.Option("StampName"), "Draft");
+  EXPECT_EQ(ddm.Option("wmName"), "Draft");
   LPCWSTR name = nullptr;
   EXPECT_EQ(manager.GetItemString(298, &name), S_OK);
   EXPECT_EQ(std::u16string(name), u"Draft");

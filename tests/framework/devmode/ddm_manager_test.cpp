@@ -194,7 +194,7 @@ TEST(DdmManager, ListedModelFamiliesInvertGradationAndOrientation) {
 
 TEST(DdmManager, DescriptionMappedItemsOfEveryKind) {
   DdmManager ddm;
-  ddm.Build({{"AdjustByObject", "On"}, {"BindingPosition", "3"}, {"StampName", "Draft"}});
+  ddm.Build({{"AdjustByObject", "On"}, {"BindingPosition", "3"}, {"wmName", "Draft"}});
   auto& manager = ddm.manager();
   const qvtest::ItemCase cases[] = {
       {"pick-one by the option's number", {}, 1314, {}, S_OK, 1},
@@ -244,9 +244,9 @@ TEST(DdmManager, DescriptionMappedItemsOfEveryKind) {
   EXPECT_EQ(manager.SetItemText(nullptr, 0, 297, longer.c_str(), 33), E_FAIL);
   EXPECT_EQ(manager.SetItemText(nullptr, 0, 297, longer.c_str(), 3), E_FAIL);
   EXPECT_EQ(manager.SetItemText(nullptr, 0, 297, nullptr, 0), E_FAIL);
-  EXPECT_EQ(ddm.Option("StampName"), fits);
+  EXPECT_EQ(ddm.Option("wmName"), fits);
   EXPECT_EQ(manager.SetItemText(nullptr, 0, 297, "Confidential", 4), S_OK);
-  EXPECT_EQ(ddm.Option("StampName"), "Conf");
+  EXPECT_EQ(ddm.Option("wmName"), "Conf");
 }
 
 TEST(DdmManager, FontItemsTravelInBothForms) {

@@ -103,7 +103,11 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "TrimWidth", "TrimWidthLongEdgeSize", "PosterMode", "PosterCropMarks", "ImageRotation", "TabMarginShift",
        "TabMarginShiftValue", "Creep", "CreepPaperType", "CreepSize", "CreepMarginSize",
        // Where the stamp goes on an N-up sheet, and the page-number footer.
-       "StampText", "StampOnTop", "StampFirstPageOnly", "FooterPageNumber",
+       "wmText", "StampOnTop", "StampFirstPageOnly", "FooterPageNumber",
+       // The watermark's look and place.
+       "wmType", "wmTimeFormat", "wmBitmap", "wmAngle", "wmDensity", "wmPosition", "wmHorizontal", "wmVertical",
+       "wmBorder", "wmRepeatOnWholePage",
+
        // Secure marking and the document monitor.
        "Sealwise", "SealwiseJobFile", "DocumentMonitor", "DocumentMonitorCopies",
        // The Basic page's application zoom.
@@ -146,8 +150,8 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "MiddleDensity_Yellow", "HighDensity_Yellow", "LowDensity_Black", "MiddleDensity_Black", "HighDensity_Black",
        "AdjustByObject", "AllObjectsBrightness", "TextBrightness", "GraphicsBrightness", "ImageBrightness",
        "AllObjectsContrast", "TextContrast", "GraphicsContrast", "ImageContrast", "AllObjectsSaturation",
-       "TextSaturation", "GraphicsSaturation", "ImageSaturation", "WatermarkOptions", "StampName", "StampColor",
-       "wmScale", "HFFontSize", "FontSetupNotAppFontSize", "HCFTray", "PaperColor", "StampFont",
+       "TextSaturation", "GraphicsSaturation", "ImageSaturation", "WatermarkOptions", "wmName", "wmColor", "wmScale",
+       "HFFontSize", "FontSetupNotAppFontSize", "HCFTray", "PaperColor", "wmLogfont",
        // The graphics page's density, image settings and print position.
        "TargetColor", "ElementSettingsMode", "LightnessAll", "ContrastAll", "SaturationAll", "LightnessImage",
        "ContrastImage", "SaturationImage", "LightnessText", "ContrastText", "SaturationText", "LightnessGraph",
@@ -234,7 +238,7 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   EXPECT_EQ(byName["InsertBeforeSheet2"].offset + 2u, byName["BookletFinishing"].offset);
   EXPECT_EQ(byName["ImageRotation"].offset + 1u, byName["TabMarginShift"].offset);
   EXPECT_EQ(byName["ProFileSettings"].offset + 1u, byName["BookletEvenSubsetSheets"].offset);
-  EXPECT_EQ(byName["CenterMargin"].offset + 1u, byName["StampText"].offset);
+  EXPECT_EQ(byName["CenterMargin"].offset + 1u, byName["wmText"].offset);
   EXPECT_EQ(byName["FooterPageNumber"].offset + 1u, byName["Sealwise"].offset);
   EXPECT_EQ(byName["Sealwise"].offset + 3u, byName["DocumentMonitorCopies"].offset);
   EXPECT_EQ(byName["DocumentMonitorCopies"].offset + 1u, set->GetStore(0)->GetRequiredSize());

@@ -1,0 +1,68 @@
+// A BMP file a user names as a bitmap watermark: read into a packed DIB for
+// the page (LoadBmpFile) and into the Mini-GDI's 24-bit bitmap for the
+// previews and the PostScript watermark (CBitmap::Load). A file is taken
+// only when its headers describe bytes the block holds; a taken one is
+// lightened, greyed and shrunk inside its own rows.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <win/windows.h>
+#include <win/wingdiapi.h>
+
+#include "framework/base/local_memory.h"
+#include "ui/docevent/bmp_file.h"
+#include "ui/minigdi/mini_gdi.h"
+
+namespace {
+
+const std::string& InputPath() {
+  static const std::string path = "/tmp/qv_watermark_bitmap_fuzz_" + std::to_string(getpid()) + ".bmp";
+  return path;
+}
+
+std::u16string WindowsPath(const std::string& posix) {
+  std::u16string path = u"Z:";
+  for (const char c : posix) path.push_back(c == '/' ? u'\\' : static_cast<char16_t>(c));
+  return path;
+}
+
+// Every byte of the block is read, so a block smaller than its header says
+// shows under the sanitizers.
+void TouchBlock(HGLOBAL memory) {
+  const Qvpf::UniqueGlobal<void> block(memory);
+  if (!block) return;
+  const auto* bytes = static_cast<const BYTE*>(GlobalLock(block.get()));
+  const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(bytes);
+  const size_t size = sizeof *header + size_t(header->biClrUsed) * sizeof(RGBQUAD) + header->biSizeImage;
+  if (GlobalSize(block.get()) < size) std::abort();
+  volatile BYTE sum = 0;
+  for (size_t i = 0; i < size; ++i) sum = static_cast<BYTE>(sum + bytes[i]);
+  GlobalUnlock(block.get());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const bool grey = data[0] & 1;
+  const int density = data[0] >> 1;  // 0 to 127: past 100 too
+  std::ofstream(InputPath(), std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+  const std::u16string path = WindowsPath(InputPath());
+  TouchBlock(Qvpf::LoadBmpFile(path.c_str(), grey, density));
+
+  static const HDC screen = CreateCompatibleDC(nullptr);
+  Qvpf::CPaintDC dc(screen, nullptr);
+  Qvpf::CGraphics graphics(dc);
+  Qvpf::CBitmap bitmap(path);
+  if (!bitmap.Load()) return 0;
+  bitmap.SetDensity(static_cast<uint16_t>(density));
+  if (grey) bitmap.ToGray();
+  bitmap.Scale((data[0] % 7 + 1) / 7.0);
+  graphics.DrawImage(bitmap, {0, 0, 8, 8});
+  return 0;
+}
