@@ -1,8 +1,10 @@
 #include "host/pclxl/compare_command.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "host/pclxl/png_page.h"
@@ -73,6 +75,59 @@ std::string Hex(uint32_t rgb) {
   return text;
 }
 
+// The pixels of B that differ from A under the offset, and where the first
+// of them (row by row) is.
+struct Differences {
+  unsigned long long count = 0;
+  std::optional<std::string> first;
+
+  void Note(uint32_t x, uint32_t y, std::optional<uint32_t> theirs, uint32_t ours) {
+    if (first) return;
+    first =
+        std::to_string(x) + "," + std::to_string(y) + ": A " + (theirs ? Hex(*theirs) : "outside") + ", B " + Hex(ours);
+  }
+};
+
+// Pixels a run of B compared as one block of bytes: a page's runs are mostly
+// equal, and only a block that differs is looked at pixel by pixel.
+constexpr uint32_t kBlockPixels = 64;
+
+// Compares pixels [from, to) of row y of B with A's pixels `dx` to the right.
+void CompareInside(const pclxl::RgbPage& a, const pclxl::RgbPage& b, long dx, uint32_t ay, uint32_t y, uint32_t from,
+                   uint32_t to, Differences& differences) {
+  for (uint32_t block = from; block < to; block += kBlockPixels) {
+    const uint32_t end = std::min(to, block + kBlockPixels);
+    const uint8_t* ours = b.rgb.get() + (size_t(y) * b.width + block) * 3;
+    const uint8_t* theirs = a.rgb.get() + (size_t(ay) * a.width + size_t(long(block) + dx)) * 3;
+    if (std::memcmp(ours, theirs, size_t(end - block) * 3) == 0) continue;
+    for (uint32_t x = block; x < end; ++x) {
+      const uint32_t mine = b.At(x, y), other = a.At(uint32_t(long(x) + dx), ay);
+      if (mine == other) continue;
+      ++differences.count;
+      differences.Note(x, y, other, mine);
+    }
+  }
+}
+
+// Row y of B against A: the pixels that fall outside A differ, the others
+// differ where their colours do.
+void CompareRow(const pclxl::RgbPage& a, const pclxl::RgbPage& b, long dx, long dy, uint32_t y,
+                Differences& differences) {
+  const long ay = long(y) + dy;
+  const bool rowInside = ay >= 0 && ay < long(a.height);
+  const uint32_t from = rowInside ? uint32_t(std::clamp(-dx, 0L, long(b.width))) : b.width;
+  const uint32_t to = rowInside ? uint32_t(std::clamp(long(a.width) - dx, long(from), long(b.width))) : b.width;
+  if (from > 0) {
+    differences.count += from;
+    differences.Note(0, y, std::nullopt, b.At(0, y));
+  }
+  CompareInside(a, b, dx, uint32_t(ay), y, from, to, differences);
+  if (to < b.width && rowInside) {
+    differences.count += b.width - to;
+    differences.Note(to, y, std::nullopt, b.At(to, y));
+  }
+}
+
 }  // namespace
 
 int Compare(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -84,23 +139,12 @@ int Compare(const std::vector<std::string>& arguments, std::ostream& out, std::o
     err << "qvhost: compare: " << error << "\n";
     return 2;
   }
-  unsigned long long differing = 0;
-  std::optional<std::string> first;
-  for (uint32_t y = 0; y < b.height; ++y)
-    for (uint32_t x = 0; x < b.width; ++x) {
-      const long ax = request.x + long(x), ay = request.y + long(y);
-      const bool inside = ax >= 0 && ay >= 0 && ax < long(a.width) && ay < long(a.height);
-      const uint32_t theirs = inside ? a.At(uint32_t(ax), uint32_t(ay)) : 0;
-      if (inside && theirs == b.At(x, y)) continue;
-      ++differing;
-      if (!first)
-        first = std::to_string(x) + "," + std::to_string(y) + ": A " + (inside ? Hex(theirs) : "outside") + ", B " +
-                Hex(b.At(x, y));
-    }
+  Differences differences;
+  for (uint32_t y = 0; y < b.height; ++y) CompareRow(a, b, request.x, request.y, y, differences);
   const unsigned long long total = (unsigned long long)(b.width) * b.height;
-  const double share = total ? 100.0 * double(differing) / double(total) : 0;
-  out << differing << " of " << total << " pixels differ (" << share << " %)";
-  if (first) out << ", the first at " << *first;
+  const double share = total ? 100.0 * double(differences.count) / double(total) : 0;
+  out << differences.count << " of " << total << " pixels differ (" << share << " %)";
+  if (differences.first) out << ", the first at " << *differences.first;
   out << "\n";
   return share > request.tolerance ? 1 : 0;
 }

@@ -118,8 +118,15 @@ bool CanvasCoverage::Covers(long x, long y) const {
 }
 
 PageCanvas::PageCanvas(uint32_t width, uint32_t height)
-    : width_(width), height_(height), pixels_(size_t(width) * height, kWhite) {
+    : width_(width), height_(height), pixels_(std::make_unique_for_overwrite<Rgb[]>(size_t(width) * height)) {
+  Whiten();
   state_.clip = Page();
+}
+
+void PageCanvas::Whiten() {
+  if (width_ == 0 || height_ == 0) return;
+  std::fill_n(pixels_.get(), width_, kWhite);
+  for (uint32_t y = 1; y < height_; ++y) std::memcpy(&pixels_[size_t(y) * width_], pixels_.get(), width_ * sizeof(Rgb));
 }
 
 void PageCanvas::Draw(std::span<const Record> records, const std::function<void(const PageCanvas&)>& pageEnd) {
@@ -198,7 +205,7 @@ const Value* PageCanvas::Needed(const Record& record, std::string_view attribute
 }
 
 void PageCanvas::BeginPage(const Record&) {
-  std::fill(pixels_.begin(), pixels_.end(), kWhite);
+  Whiten();
   state_ = GraphicsState{};
   state_.clip = Page();
 }
@@ -394,11 +401,18 @@ void PageCanvas::BeginImage(const Record& record) {
   const auto* size = Needed(record, "DestinationSize");
   if (!image.ok || !size) return;
   const long width = long(size->Int(0)), height = long(size->Int(1));
+  // Only the destination pixels inside the clip box can be marked.
+  const Box& clip = state_.clip;
+  const long left = std::max(0L, clip.left - state_.cursorX), right = std::min(width, clip.right - state_.cursorX);
+  const long top = std::max(0L, clip.top - state_.cursorY), bottom = std::min(height, clip.bottom - state_.cursorY);
+  if (left >= right || top >= bottom) return;
   // The pixel under the centre of the destination pixel, as the engine stretches.
-  for (long dy = 0; dy < height; ++dy) {
-    const size_t row = CentreCell(dy, image.height, height) * image.width;
-    for (long dx = 0; dx < width; ++dx)
-      Mark(state_.cursorX + dx, state_.cursorY + dy, pixels[row + CentreCell(dx, image.width, width)], state_.brush);
+  std::vector<size_t> columns(size_t(right - left));
+  for (long dx = left; dx < right; ++dx) columns[size_t(dx - left)] = CentreCell(dx, image.width, width);
+  for (long dy = top; dy < bottom; ++dy) {
+    const Rgb* row = &pixels[CentreCell(dy, image.height, height) * image.width];
+    for (long dx = left; dx < right; ++dx)
+      Mark(state_.cursorX + dx, state_.cursorY + dy, row[columns[size_t(dx - left)]], state_.brush);
   }
 }
 
@@ -630,10 +644,39 @@ void PageCanvas::Paint(const CanvasPath& path) {
 // A path's source is black where it paints, so its paint is the pattern the
 // operation combines.
 void PageCanvas::MarkCoverage(const CanvasCoverage& coverage, const CanvasPaint& paint) {
-  for (long y = 0; y < coverage.height; ++y)
-    for (long x = 0; x < coverage.width; ++x)
-      if (coverage.covered[size_t(y) * size_t(coverage.width) + size_t(x)])
-        Mark(coverage.left + x, coverage.top + y, 0, paint);
+  for (long y = 0; y < coverage.height; ++y) {
+    const uint8_t* covered = &coverage.covered[size_t(y) * size_t(coverage.width)];
+    for (long x = 0; x < coverage.width;) {
+      if (!covered[x]) {
+        ++x;
+        continue;
+      }
+      const long from = x;
+      while (x < coverage.width && covered[x]) ++x;
+      MarkRun(coverage.left + from, coverage.left + x, coverage.top + y, 0, paint);
+    }
+  }
+}
+
+// The operation is the same on every bit of a pixel, so one source and one
+// pattern make each bit of the result the bit of `ones` where the page's is
+// set and of `zeros` where it is clear.
+void PageCanvas::MarkRun(long from, long to, long y, Rgb source, const CanvasPaint& paint) {
+  const Box& clip = state_.clip;
+  if (y < clip.top || y >= clip.bottom) return;
+  from = std::max(from, clip.left), to = std::min(to, clip.right);
+  if (from >= to) return;
+  if (paint.kind == CanvasPaint::Kind::kPattern || state_.clipPath) {
+    for (long x = from; x < to; ++x) Mark(x, y, source, paint);
+    return;
+  }
+  if (state_.sourceTransparent && source == kWhite) return;
+  Rgb pattern = kWhite;
+  paint.At(from, y, pattern);
+  if (state_.paintTransparent && pattern == kWhite) return;
+  const Rgb ones = Combine(state_.rop, pattern, source, kWhite), zeros = Combine(state_.rop, pattern, source, 0);
+  Rgb* row = &pixels_[size_t(y) * width_];
+  for (long x = from; x < to; ++x) row[x] = (row[x] & ones) | (~row[x] & zeros & kWhite);
 }
 
 void PageCanvas::Mark(long x, long y, Rgb source, const CanvasPaint& paint) {

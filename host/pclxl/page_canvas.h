@@ -83,6 +83,8 @@ class PageCanvas {
   uint32_t width() const { return width_; }
   uint32_t height() const { return height_; }
   Rgb At(uint32_t x, uint32_t y) const { return pixels_[size_t(y) * width_ + x]; }
+  // Row y's pixels, left to right.
+  const Rgb* Row(uint32_t y) const { return &pixels_[size_t(y) * width_]; }
   // What the last Draw could not put back, one message each.
   const std::vector<std::string>& Errors() const { return errors_; }
 
@@ -191,6 +193,9 @@ class PageCanvas {
   // The image or pattern `begin` starts, in the colour space in force.
   DecodedImage Decode(const Record& begin, std::vector<Rgb>& colours);
   Box Page() const { return Box{0, 0, long(width_), long(height_)}; }
+  // Makes every pixel white: the first row a pixel at a time, the others as
+  // copies of it.
+  void Whiten();
   // The user-space point on the page.
   void ToPage(double x, double y, double& px, double& py) const;
   // The points of a path operator, given inline or as embedded data; false
@@ -201,11 +206,14 @@ class PageCanvas {
   // Fills and strokes `path` with the brush and the pen in force.
   void Paint(const CanvasPath& path);
   void MarkCoverage(const CanvasCoverage& coverage, const CanvasPaint& paint);
+  // Pixels [from, to) of row y, each marked as Mark does.
+  void MarkRun(long from, long to, long y, Rgb source, const CanvasPaint& paint);
   void Mark(long x, long y, Rgb source, const CanvasPaint& paint);
 
   uint32_t width_;
   uint32_t height_;
-  std::vector<Rgb> pixels_;
+  // Made without being cleared: Whiten makes it white before each page.
+  std::unique_ptr<Rgb[]> pixels_;
   GraphicsState state_;
   std::map<int64_t, std::shared_ptr<const CanvasPattern>> patterns_;
   JobFonts fonts_;

@@ -1,5 +1,6 @@
 #include "host/pclxl/render_command.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -106,21 +107,39 @@ double UnitsOf(const std::vector<pclxl::Record>& records) {
   return 0;
 }
 
-// The canvas's page sampled at the output resolution.
-pclxl::RgbPage Sampled(const pclxl::PageCanvas& canvas, double scale) {
-  pclxl::RgbPage page;
-  page.width = uint32_t(canvas.width() * scale);
-  page.height = uint32_t(canvas.height() * scale);
-  page.rgb.resize(size_t(page.width) * page.height * 3);
-  for (uint32_t y = 0; y < page.height; ++y)
-    for (uint32_t x = 0; x < page.width; ++x) {
-      const uint32_t rgb = canvas.At(std::min(canvas.width() - 1, uint32_t((x + 0.5) / scale)),
-                                     std::min(canvas.height() - 1, uint32_t((y + 0.5) / scale)));
-      uint8_t* p = &page.rgb[(size_t(y) * page.width + x) * 3];
-      p[0] = uint8_t(rgb >> 16), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb);
-    }
-  return page;
-}
+// The canvas's page sampled at the output resolution: each output pixel is
+// the canvas pixel under its centre. At the canvas's own resolution the
+// rows are the canvas's.
+class SampledPage {
+ public:
+  SampledPage(const pclxl::PageCanvas& canvas, double scale)
+      : canvas_(canvas),
+        scale_(scale),
+        width_(uint32_t(canvas.width() * scale)),
+        height_(uint32_t(canvas.height() * scale)),
+        columns_(width_),
+        row_(width_) {
+    for (uint32_t x = 0; x < width_; ++x) columns_[x] = Source(x, canvas.width());
+  }
+  uint32_t width() const { return width_; }
+  uint32_t height() const { return height_; }
+  uint32_t At(uint32_t x, uint32_t y) const { return canvas_.At(columns_[x], Source(y, canvas_.height())); }
+  const uint32_t* Row(uint32_t y) {
+    const uint32_t* in = canvas_.Row(Source(y, canvas_.height()));
+    if (scale_ == 1) return in;
+    for (uint32_t x = 0; x < width_; ++x) row_[x] = in[columns_[x]];
+    return row_.data();
+  }
+
+ private:
+  uint32_t Source(uint32_t at, uint32_t size) const { return std::min(size - 1, uint32_t((at + 0.5) / scale_)); }
+
+  const pclxl::PageCanvas& canvas_;
+  double scale_;
+  uint32_t width_, height_;
+  std::vector<uint32_t> columns_;
+  std::vector<uint32_t> row_;
+};
 
 }  // namespace
 
@@ -151,18 +170,19 @@ int Render(const std::vector<std::string>& arguments, std::ostream& out, std::os
   int number = 0;
   bool written = true;
   canvas.Draw(read.records, [&](const pclxl::PageCanvas& page) {
-    const pclxl::RgbPage png = Sampled(page, scale);
+    SampledPage png(page, scale);
     const std::string path =
         (std::filesystem::path(request.dir) / ("page" + std::to_string(++number) + ".png")).string();
     std::string error;
-    if (!pclxl::WritePngPage(path, png, error)) {
+    if (!pclxl::WritePngRows(
+            path, png.width(), png.height(), [&](uint32_t y) { return png.Row(y); }, error)) {
       err << "qvhost: render: " << error << "\n";
       written = false;
       return;
     }
-    out << "page " << number << ": " << png.width << " x " << png.height << " pixels, written to " << path << "\n";
+    out << "page " << number << ": " << png.width() << " x " << png.height() << " pixels, written to " << path << "\n";
     for (const auto& [x, y] : request.pixels) {
-      if (x >= long(png.width) || y >= long(png.height)) {
+      if (x >= long(png.width()) || y >= long(png.height())) {
         out << "page " << number << " pixel " << x << "," << y << ": outside the page\n";
         continue;
       }
