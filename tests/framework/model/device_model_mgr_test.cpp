@@ -84,7 +84,9 @@ bool KeepsNoValue(const std::string& feature) {
       // The paper/output page's menu buttons and finisher pictures.
       "SelectPaper", "SelectFinishing", "FinishingPictureA", "FinishingPictureB",
       // The Paper/Output page's status button, logo and status link.
-      "InvokeEWS", "Corporation", "BidiLink"};
+      "InvokeEWS", "Corporation", "BidiLink",
+      // The special-pages page's list and buttons.
+      "SPSummaryList", "SPEdit", "SPDelete", "SPDeleteAll", "SPMoveUp", "SPMoveDown", "SPUndo", "OpenAddCovers"};
   return kNone.count(feature) > 0;
 }
 
