@@ -8,6 +8,7 @@
 #include "host/pictures/colour_pictures.h"
 #include "host/pictures/finisher_pictures.h"
 #include "host/pictures/layout_pictures.h"
+#include "host/pictures/special_pages_pictures.h"
 
 namespace qvpictures {
 
@@ -86,6 +87,7 @@ std::span<const Picture> Pictures() {
     // The finishing summary's pictures.
     const std::span<const Picture> finisher = FinisherPictures();
     pictures.insert(pictures.end(), finisher.begin(), finisher.end());
+    for (const Picture& picture : SpecialPagesPictures()) pictures.push_back(picture);
     return pictures;
   }();
   return all;
