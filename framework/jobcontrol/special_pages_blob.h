@@ -1,8 +1,8 @@
-// The reader of the stored special-pages summary (the setting
+// The reader and writer of the stored special-pages summary (the setting
 // "SpecialPagesSummary"): a 32-bit element count the readers do not use,
 // then one record per cover, inserted sheet or exception range, each
-// starting with its kind and its length, then an end byte 0. Both plug-ins
-// read the summary with this one reader.
+// starting with its kind and its length, then an end byte 0, then zeros up
+// to 8,283 bytes. Both plug-ins read the summary with this one reader.
 //
 // Records hold option numbers (the "*Value:" of the option), never option
 // texts; all numbers are little-endian.
@@ -22,6 +22,12 @@ enum SpecialPageKind : BYTE {
   kSpecialPageInsert = 3,
   kSpecialPageException = 4,
 };
+
+// The block the writer fills: a header, two covers of 14 bytes, 250 inserted
+// sheets of 17 and 250 exception ranges of 16, and the end byte.
+inline constexpr size_t kSpecialPagesBlobSize = 8283;
+inline constexpr size_t kSpecialPagesMaxInserts = 250;
+inline constexpr size_t kSpecialPagesMaxExceptions = 250;
 
 // The tray of an exception range: none.
 inline constexpr WORD kSpecialPageNoTray = 256;
@@ -60,6 +66,12 @@ class CSpecialPagesBlob {
   const SpecialPageEntry& Current() const { return m_entries[m_cursor]; }
   // Moves to the next entry; false at the end entry.
   bool Next();
+
+  // The whole 8,283-byte block of the records in order (records of another
+  // kind are left out); false, with `blob` as it was, when they do not fit:
+  // more than two covers, 250 inserted sheets or 250 exception ranges.
+  // Numbers keep their low 16 bits, the inserter tray its low 8.
+  static bool Write(const std::vector<SpecialPageEntry>& records, std::vector<BYTE>& blob);
 
  private:
   std::vector<SpecialPageEntry> m_entries{SpecialPageEntry{}};

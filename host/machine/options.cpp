@@ -29,6 +29,7 @@
 #include "host/machine/sample_printer.h"
 #include "host/machine/secret_settings.h"
 #include "host/machine/setting_value_check.h"
+#include "host/machine/special_pages_summary.h"
 
 namespace qvhost {
 
@@ -247,12 +248,27 @@ bool IsOneJobSetting(Qvpf::CDeviceModelMgr& manager, const std::string& feature)
 
 constexpr char kOneJobNote[] = " (for one job only)";
 constexpr char kCustomPaper[] = "SpecifySize";
+constexpr char kSpecialPages[] = "SpecialPagesSummary";
+
+// The stored special pages as their records, not as thousands of digits.
+void WriteSpecialPages(Qvpf::CDeviceModelMgr& manager, std::ostream& out) {
+  DWORD size = 0;
+  manager.GetFeatureProperty(kSpecialPages, nullptr, &size);
+  std::vector<BYTE> bytes(size);
+  if (size && FAILED(manager.GetFeatureProperty(kSpecialPages, bytes.data(), &size))) size = 0;
+  bytes.resize(size);
+  out << kSpecialPages << ": " << DescribeSpecialPagesSummary(bytes) << "\n";
+}
 
 void WriteFeatures(PrinterSettings& settings, std::ostream& out) {
   Qvpf::CDeviceModelMgr& manager = settings.manager();
   std::vector<std::string> features;
   manager.GetFeatureKeywords(features);
   for (const std::string& feature : features) {
+    if (feature == kSpecialPages) {
+      WriteSpecialPages(manager, out);
+      continue;
+    }
     const std::u16string name = settings.DisplayName(feature);
     std::vector<std::string> options;
     manager.GetOptionKeywords(feature, options, 0);

@@ -9,6 +9,7 @@
 #include "host/pictures/finisher_pictures.h"
 #include "host/pictures/layout_pictures.h"
 #include "host/pictures/mix_size_previews.h"
+#include "host/pictures/special_pages_pictures.h"
 
 namespace qvpictures {
 
@@ -90,6 +91,9 @@ std::span<const Picture> Pictures() {
     // The mixed-size previews.
     const std::span<const Picture> mixed = MixSizePreviewPictures();
     pictures.insert(pictures.end(), mixed.begin(), mixed.end());
+    // The special pages' move buttons.
+    const std::span<const Picture> special = SpecialPagesPictures();
+    pictures.insert(pictures.end(), special.begin(), special.end());
     return pictures;
   }();
   return all;

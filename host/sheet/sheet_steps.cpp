@@ -198,6 +198,26 @@ bool DoubleClickItem(HWND control, const std::string& item) {
   return true;
 }
 
+// A list view's rows, their cells joined by " | " and a "*" for a selected
+// one, and whether the list is a tab stop.
+void DumpListRows(HWND list, std::ostream& out) {
+  const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  out << " tabstop=" << ((GetWindowLongPtrW(list, GWL_STYLE) & WS_TABSTOP) ? 1 : 0) << " rows=" << rows;
+  for (int row = 0; row < rows; ++row) {
+    out << " [";
+    for (int column = 0; column < 3; ++column) {
+      WCHAR text[256] = {};
+      LVITEMW cell{};
+      cell.iSubItem = column;
+      cell.pszText = text;
+      cell.cchTextMax = 256;
+      SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+      out << (column ? " | " : "") << Qvpf::WideToUtf8(text);
+    }
+    out << "]" << (SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) ? "*" : "");
+  }
+}
+
 // One line of what a control shows: its text, whether it is enabled and
 // shown, for a button whether it is checked and for a picture the id it
 // drew and what its pixels show.
@@ -213,6 +233,7 @@ void DumpControl(HWND control, const std::string& name, std::ostream& out) {
   if (HANDLE picture = GetPropW(control, Qvpf::kBitmapPictureProperty))
     out << " picture=" << reinterpret_cast<uintptr_t>(picture);
   if (WindowClassName(control) == u"Static") out << " shows=" << DescribePicture(control);
+  if (WindowClassName(control) == u"SysListView32") DumpListRows(control, out);
   out << "\n";
 }
 

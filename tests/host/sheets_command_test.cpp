@@ -53,7 +53,10 @@ TEST_F(SheetsCommand, EachPageOfEitherSheetIsPicturedUnderItsTitleAndOkStoresThe
     std::vector<std::string> pictures;
     const char* stored;  // a line of the stored settings, or null
   } cases[] = {
-      {{}, {"1-Basic.png", "2-Paper-Output.png", "3-Finishing.png", "4-Graphics.png", "5-Layout.png"}, nullptr},
+      {{},
+       {"1-Basic.png", "2-Paper-Output.png", "3-Finishing.png", "4-Graphics.png", "5-Layout.png",
+        "6-Special-Pages.png"},
+       nullptr},
       // A setting changed away from the printer's default through its check box.
       {{"--device", "-o", "AutoConfiguration=On"},
        {"1-Configuration.png", "2-Administration.png"},
@@ -108,7 +111,7 @@ TEST(SheetsAfterInstall, TheInstalledPrinterOpensItsPrintingPreferences) {
   const auto run = RunQvhost(root.path(), {"sheets", "--output", folder});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_THAT(run.out, ::testing::EndsWith("result: ok\n"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 5);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 6);
 }
 
 TEST_F(SheetsCommand, AChangeAPersonCouldNotMakeFailsTheRunAndCancelsTheSheet) {

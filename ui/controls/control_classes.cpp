@@ -22,6 +22,7 @@
 #include "ui/controls/page_status_controls.h"
 #include "ui/controls/radio_buttons.h"
 #include "ui/controls/slider_ctrl.h"
+#include "ui/controls/sp_summary_controls.h"
 #include "ui/controls/spin_edit_box.h"
 #include "ui/controls/static_text.h"
 #include "ui/controls/time_ctrl.h"
@@ -32,6 +33,7 @@
 #include "ui/favorites/select_favorite_name.h"
 #include "ui/host/ctr_creator.h"
 #include "ui/host/tab_paper_output.h"
+#include "ui/specialpages/tab_special_page.h"
 
 namespace Qvpf {
 namespace {
@@ -65,7 +67,6 @@ constexpr ControlClass kControlClasses[] = {
     {"CButtonSummary", &CButtonSummary::Make},
     {"CButton_SelectPaper", &CButtonSummary::Make},
     {"CButton_FaxExeTool", &CButton_DOT::Make},
-    {"CButton_SP_Edit", &CButton_DOT::Make},
     {"CStaticText", &CStaticText::MakeAs<CStaticText>},
     {"CStaticTextWithGroup", &CStaticText::MakeAs<CStaticTextWithGroup>},
     {"CStaticTextTitle", &CStaticText::MakeAs<CStaticTextTitle>},
@@ -142,6 +143,13 @@ constexpr ControlClass kControlClasses[] = {
     {"CListView_FormList", &CListView_FormList::Make},
     {"CStaticText_FormSizeInfo", &CStaticText::MakeAs<CStaticText_FormSizeInfo>},
     {"CBitmapCtrl_CustomFormPreview", &CBitmapCtrl_CustomFormPreview::Make},
+    // The special-pages page.
+    {"CListView_SP_Summary", &CListView_SP_Summary::Make},
+    {"CButton_SP_Edit", &CButton_SP::MakeFor<CButton_SP::Action::kEdit>},
+    {"CButton_SP_Delete", &CButton_SP::MakeFor<CButton_SP::Action::kDelete>},
+    {"CButton_SP_DeleteAll", &CButton_SP::MakeFor<CButton_SP::Action::kDeleteAll>},
+    {"CButton_SP_Move", &CButton_SP::MakeMove},
+    {"CButton_SP_Undo", &CButton_SP::MakeFor<CButton_SP::Action::kUndo>},
     // The margins editor.
     {"CListBox_MarginsEntry", &CListBox_MarginsEntry::Make},
     {"CComboBox_MarginsPaperSize", &CComboBox_MarginsPaperSize::Make},
@@ -179,6 +187,7 @@ void RegisterBuiltControlClasses() {
   // The paper/output page's summaries, menus, pictures and buttons.
   RegisterPaperOutputClasses();
   RegisterPaperOutputPages();
+  RegisterSpecialPagesPages();
 }
 
 }  // namespace Qvpf

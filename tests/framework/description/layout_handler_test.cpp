@@ -25,7 +25,7 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
   LayoutNames tabs;
   ASSERT_TRUE(layout_.EnumTabs("DOCPROP", tabs));
   EXPECT_EQ(tabs, (LayoutNames{"TAB_T013_Basic", "TAB_T003_PaperOutput", "TAB_T004_Finishing", "TAB_T005_Graphics",
-                               "TAB_T006_LayoutWatermark"}));
+                               "TAB_T006_LayoutWatermark", "TAB_T010_SpecialPages"}));
   LayoutNames top;
   ASSERT_TRUE(layout_.EnumTopLevels("DEVPROP", top));
   EXPECT_EQ(top, (LayoutNames{"DLG_D029_About", "DLG_D030_EnterUserDetails", "DLG_D031_PrinterInformation",
@@ -37,9 +37,9 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
                                 "DLG_D024_ColorSettings", "CTAB_C002_ProFileSettings"}));
   LayoutNames all;
   ASSERT_TRUE(layout_.EnumDescendants("Root", all, true));
-  // The pages and dialogs, with the custom paper forms, the margins and
-  // the paper menu's four paper dialogs.
-  EXPECT_EQ(all.size(), 33u);
+  // The pages and dialogs, with the custom paper forms, the margins, the
+  // paper menu's four paper dialogs and the special pages.
+  EXPECT_EQ(all.size(), 34u);
   EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
   EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
 }

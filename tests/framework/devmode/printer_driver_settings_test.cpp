@@ -168,7 +168,13 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "IsOpenPosterBookletDialog", "StandardPaperSize", "BookletOutputPaperSize",
        // The paper menu's tray, mixed-size and separator dialogs.
        "IsOpenAdvancedTraySelection", "IsOpenMixSizeDialog", "IsOpenSeparatorsCoversDialog", "ValidTray",
-       "pfsst_MixSizeSettingPattern", "FitToOrientation"},
+       "pfsst_MixSizeSettingPattern", "FitToOrientation",
+       // The special pages' covers, inserts and exceptions.
+       "SPPaperSize2nd", "SPPaperColor", "SPPaperColor2nd", "SPPaperType2nd", "SPTray8Inserter2nd", "CoverOptions",
+       "CoverPrintingOptions", "BackCoverPrintingOptions", "ExceptionDuplex", "SPCustomPageWidth", "SPCustomPageLength",
+       "SPCustomPageWidth2nd", "SPCustomPageLength2nd", "InsertQuantity", "InsertPages", "ExceptionPages",
+       "SPPaperSizeNoChange", "SPPaperColorNoChange", "SPPaperTypeNoChange", "ExceptionDuplexNoChange",
+       "IsOpenAddCoversDialog", "Parentheses_Left", "Parentheses_Right"},
       // The trays' papers the read-back from the printer fills.
       {"HardDisk", "SelectAccountingID", "DuplexOption", "Finisher", "HolePunchingSettings", "TrayComposition",
        "InstalledMemory", "RamDisk", "PaperSize_Tray1", "PaperSize_Tray7", "PaperDirection_Tray1", "PaperType_Tray1",
@@ -247,7 +253,7 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
     WORD count;
     BYTE width;
   } sizes[] = {{"BannerText", 16, 1},
-               {"SpecialPagesSummary", 128, 1},
+               {"SpecialPagesSummary", 8283, 1},
                {"RememberSheetPosition", 1, 0},
                {"InstalledMemory", 1, 4},
                {"ColorGamma", 1, 4},
@@ -315,14 +321,14 @@ TEST_F(SampleStores, TheSpecialPagesSummaryIsKeptAsBytes) {
   }
   std::vector<BYTE> bytes;
   ASSERT_TRUE(Qvpf::GetPrinterDataBinary(LastPrinter(), u"NonDev", u"SpecialPagesSummary_Ex", bytes));
-  // The whole block of the setting's 128 bytes, zeros after the given ones.
-  std::vector<BYTE> expected(128, 0);
+  // The whole block of the setting's 8,283 bytes, zeros after the given ones.
+  std::vector<BYTE> expected(8283, 0);
   expected[0] = 0x0A;
   expected[1] = 0x0B;
   EXPECT_EQ(bytes, expected);
   const auto set = MakeSet();
   set->Load(LastPrinter(), Kind::kPrinterDefault);
-  EXPECT_EQ(Value(*set, "SpecialPagesSummary"), "0a0b" + std::string(252, '0'));
+  EXPECT_EQ(Value(*set, "SpecialPagesSummary"), "0a0b" + std::string(2 * 8281, '0'));
 }
 
 TEST_F(SampleStores, DefaultsWhereNothingWasKept) {

@@ -1,18 +1,20 @@
 // The stored special pages read back: each record's fields from their
 // places, records stepped by their length byte, and summaries that are cut
 // off, hold an unknown kind or a length byte too small to step by, which
-// give no records at all.
+// give no records at all. Written: the whole block, byte for byte, and a
+// list that would not fit refused.
 #include "framework/jobcontrol/special_pages_blob.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace Qvpf {
 namespace {
 
 const std::vector<BYTE> kCoverInsertException = {
-    2, 0,  0, 0,                                                                     // element count
+    3, 0,  0, 0,                                                                     // element count
     1, 14, 3, 0x2C, 0x01, 5, 6, 7, 8,  9, 0x34, 0x08, 0xD0, 0x05,                    // front cover
     3, 17, 1, 9,    0,    2, 3, 8, 1,  4, 0,    6,    0,    0x34, 0x08, 0xD0, 0x05,  // insert
     4, 16, 1, 0,    2,    3, 4, 1, 10, 0, 12,   0,    0,    0,    0,    0,           // exception
@@ -79,6 +81,68 @@ TEST(SpecialPagesBlob, MalformedSummariesGiveNoRecords) {
     CSpecialPagesBlob blob;
     EXPECT_EQ(blob.Parse(c.bytes.data(), c.bytes.size()), 0u) << c.name;
     EXPECT_EQ(blob.Entries().size(), 1u) << c.name << ": nothing of it remains";
+  }
+}
+
+TEST(SpecialPagesBlob, WritesTheWholeBlockThatReadsBackTheSame) {
+  CSpecialPagesBlob blob;
+  ASSERT_EQ(blob.Parse(kCoverInsertException.data(), kCoverInsertException.size()), 3u);
+  std::vector<SpecialPageEntry> records(blob.Entries().begin(), blob.Entries().end() - 1);
+  std::vector<BYTE> written;
+  ASSERT_TRUE(CSpecialPagesBlob::Write(records, written));
+  ASSERT_EQ(written.size(), kSpecialPagesBlobSize);
+  EXPECT_EQ(std::vector<BYTE>(written.begin(), written.begin() + kCoverInsertException.size()), kCoverInsertException);
+  EXPECT_TRUE(std::all_of(written.begin() + kCoverInsertException.size(), written.end(), [](BYTE b) { return b == 0; }))
+      << "zeros behind the end byte";
+}
+
+TEST(SpecialPagesBlob, AnEmptyListIsTheCountTheEndByteAndZeros) {
+  std::vector<BYTE> written;
+  ASSERT_TRUE(CSpecialPagesBlob::Write({}, written));
+  EXPECT_EQ(written, std::vector<BYTE>(kSpecialPagesBlobSize, 0));
+}
+
+TEST(SpecialPagesBlob, RecordsKeepTheirOrderAndLengths) {
+  SpecialPageEntry front, insert, back;
+  front.type = kSpecialPageFrontCover;
+  insert.type = kSpecialPageInsert;
+  back.type = kSpecialPageBackCover;
+  std::vector<BYTE> written;
+  ASSERT_TRUE(CSpecialPagesBlob::Write({front, insert, insert, insert, back}, written));
+  EXPECT_EQ(written[0], 5);
+  size_t at = 4;
+  for (const BYTE length : {14, 17, 17, 17, 14}) {
+    EXPECT_EQ(written[at + 1], length) << "at " << at;
+    at += length;
+  }
+  EXPECT_EQ(at, 83u) << "the end byte follows the last record";
+  CSpecialPagesBlob read;
+  EXPECT_EQ(read.Parse(written.data(), written.size()), 5u);
+}
+
+TEST(SpecialPagesBlob, AListThatDoesNotFitIsRefused) {
+  SpecialPageEntry front, insert, exception;
+  front.type = kSpecialPageFrontCover;
+  insert.type = kSpecialPageInsert;
+  exception.type = kSpecialPageException;
+  std::vector<SpecialPageEntry> full(kSpecialPagesMaxInserts, insert);
+  full.insert(full.end(), kSpecialPagesMaxExceptions, exception);
+  full.insert(full.begin(), 2, front);
+  std::vector<BYTE> written;
+  ASSERT_TRUE(CSpecialPagesBlob::Write(full, written)) << "250 inserts, 250 exceptions and two covers fit";
+  EXPECT_EQ(written[kSpecialPagesBlobSize - 1], 0);
+  CSpecialPagesBlob read;
+  EXPECT_EQ(read.Parse(written.data(), written.size()), full.size());
+  const struct {
+    const char* name;
+    SpecialPageEntry extra;
+  } cases[] = {{"a 251st insert", insert}, {"a 251st exception", exception}, {"a third cover", front}};
+  for (const auto& c : cases) {
+    std::vector<SpecialPageEntry> over = full;
+    over.push_back(c.extra);
+    std::vector<BYTE> kept = {1, 2, 3};
+    EXPECT_FALSE(CSpecialPagesBlob::Write(over, kept)) << c.name;
+    EXPECT_EQ(kept, (std::vector<BYTE>{1, 2, 3})) << c.name << ": nothing written";
   }
 }
 

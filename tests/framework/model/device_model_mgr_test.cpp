@@ -87,7 +87,9 @@ bool KeepsNoValue(const std::string& feature) {
       "InvokeEWS", "Corporation", "BidiLink",
       // The paper menu's dialog entries and the mixed-size dialog's texts and picture.
       "AdvancedPaperSelection", "AdvancedTraySelection", "MixedSizeSettings", "SeparatorsCovers", "MixSizeInfo_A",
-      "MixSizeInfo_B", "MixSizePicture"};
+      "MixSizeInfo_B", "MixSizePicture",
+      // The special-pages page's list and buttons.
+      "SPSummaryList", "SPEdit", "SPDelete", "SPDeleteAll", "SPMoveUp", "SPMoveDown", "SPUndo", "OpenAddCovers"};
   return kNone.count(feature) > 0;
 }
 

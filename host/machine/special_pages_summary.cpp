@@ -1,0 +1,39 @@
+#include "host/machine/special_pages_summary.h"
+
+#include <string>
+
+namespace qvhost {
+
+namespace {
+
+struct RecordKind {
+  const char* name;
+  size_t size;
+};
+
+// By kind byte 1 to 4.
+constexpr RecordKind kKinds[] = {{"cover", 14}, {"cover", 14}, {"insert", 17}, {"exception", 16}};
+
+}  // namespace
+
+std::string DescribeSpecialPagesSummary(const std::vector<BYTE>& bytes) {
+  std::string text = std::to_string(bytes.size()) + " bytes";
+  if (bytes.size() <= 4) return text + ", no records";
+  text += ", records:";
+  const char* separator = " ";
+  for (size_t at = 4; at < bytes.size();) {
+    const BYTE kind = bytes[at];
+    if (kind == 0) return text + separator + "end at " + std::to_string(at);
+    if (kind > 4) return text + separator + "kind " + std::to_string(kind) + " unknown at " + std::to_string(at);
+    const RecordKind& known = kKinds[kind - 1];
+    if (at + known.size > bytes.size()) return text + separator + "cut at " + std::to_string(at);
+    const size_t length = bytes[at + 1];
+    text += separator + std::string(known.name) + " " + std::to_string(kind) + " (" + std::to_string(length) + ")";
+    separator = ", ";
+    if (length < known.size) return text + ", length below " + std::to_string(known.size) + " at " + std::to_string(at);
+    at += length;
+  }
+  return text + separator + "no end";
+}
+
+}  // namespace qvhost

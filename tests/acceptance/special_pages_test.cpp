@@ -1,0 +1,136 @@
+// The special pages as the user's store keeps them and the special-pages
+// page shows them: `qvhost options` tells the stored summary by its byte
+// count and records, read by the host's own reader; the page lists the
+// covers, deletes them all after its question, leaving an empty list that is
+// no tab stop with its buttons grey but Undo, and Undo brings them back; a
+// crafted summary (an unknown kind, a record cut by the end of the block, a
+// length byte of 0) is told as such and opens the page with an empty list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/sheet_fixture.h"
+
+namespace {
+
+std::string Hex(const std::vector<unsigned char>& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (const unsigned char b : bytes) hex += {digits[b >> 4], digits[b & 15]};
+  return hex;
+}
+
+std::vector<unsigned char> Fixture(const std::string& name) {
+  std::ifstream in(std::string(QV_TEST_FIXTURES) + "/specialpages/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A front and a back cover on A4 of the sample (its "*Value:" 9), zeros to
+// the whole block.
+std::vector<unsigned char> TwoCovers() {
+  std::vector<unsigned char> bytes = {2, 0, 0, 0};
+  for (const unsigned char kind : {1, 2}) bytes.insert(bytes.end(), {kind, 14, 3, 9, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0});
+  bytes.resize(8283, 0);
+  return bytes;
+}
+
+class SpecialPages : public qvtest::SheetFixture {
+ protected:
+  void Store(const std::vector<unsigned char>& bytes) {
+    const qvtest::ProgramRun set = Run({"options", "-o", "SpecialPagesSummary=" + Hex(bytes)});
+    ASSERT_EQ(set.exit_code, 0) << set.err;
+  }
+  // The line of the output that starts with `start`.
+  static std::string LineOf(const std::string& out, const std::string& start) {
+    const size_t at = out.find(start);
+    return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+  }
+  // The line `qvhost options` prints for the stored special pages.
+  std::string SummaryLine() {
+    const qvtest::ProgramRun run = Run({"options"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const size_t at = run.out.find("SpecialPagesSummary: ");
+    return at == std::string::npos ? run.out : run.out.substr(at, run.out.find('\n', at) - at);
+  }
+};
+
+TEST_F(SpecialPages, TheOptionsTellTheStoredRecords) {
+  EXPECT_EQ(SummaryLine(), "SpecialPagesSummary: 8283 bytes, records: end at 4") << "the default: no special pages";
+  Store(TwoCovers());
+  EXPECT_EQ(SummaryLine(), "SpecialPagesSummary: 8283 bytes, records: cover 1 (14), cover 2 (14), end at 32");
+}
+
+TEST_F(SpecialPages, CraftedSummariesAreToldWhereTheyGoWrong) {
+  const struct {
+    const char* fixture;
+    const char* line;
+  } cases[] = {
+      {"kind7.bin", "SpecialPagesSummary: 8283 bytes, records: cover 1 (14), kind 7 unknown at 18"},
+      {"cut_record.bin", ", cover 1 (106), cut at 8270"},
+      {"zero_length.bin", "SpecialPagesSummary: 8283 bytes, records: cover 1 (14), cover 2 (0), length below 14 at 18"},
+  };
+  for (const auto& c : cases) {
+    Store(Fixture(c.fixture));
+    const std::string line = SummaryLine(), end = c.line;
+    EXPECT_EQ(line.substr(line.size() - std::min(line.size(), end.size())), end) << c.fixture << ": " << line;
+  }
+}
+
+constexpr char kList[] = "LST_T010_SpecialPagesSummary";
+constexpr char kBothCovers[] =
+    "tabstop=1 rows=2 [Front Cover | Cover | Blank; A4, White, Plain]* [Back Cover | Cover | Blank; A4, White, Plain]*";
+
+TEST_F(SpecialPages, DeleteAllEmptiesTheListAndUndoBringsItBack) {
+  Store(TwoCovers());
+  const std::string png = Path("empty.png");
+  const std::string out = Sheet({"--page",   "Special Pages",
+                                 "--dump",   kList,
+                                 "--click",  "BTN_T010_SpecialPagesDeleteAll",
+                                 "--answer", "yes",
+                                 "--png",    png,
+                                 "--dump",   kList,
+                                 "--dump",   "BTN_T010_SpecialPagesEdit",
+                                 "--dump",   "BTN_T010_SpecialPagesDelete",
+                                 "--dump",   "BTN_T010_SpecialPagesDeleteAll",
+                                 "--dump",   "BTN_T010_IncreasePageOrder",
+                                 "--dump",   "BTN_T010_DecreasePageOrder",
+                                 "--dump",   "BTN_T010_SpecialPagesUndo",
+                                 "--click",  "BTN_T010_SpecialPagesUndo",
+                                 "--dump",   kList,
+                                 "--ok"});
+  const size_t first = out.find("dump LST_T010");
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_NE(LineOf(out, "dump LST_T010").find(kBothCovers), std::string::npos) << out;
+  EXPECT_NE(out.find("message: Do you want to delete all special pages?"), std::string::npos) << out;
+  const std::string rest = out.substr(first + 1);
+  EXPECT_NE(LineOf(rest, "dump LST_T010").find("tabstop=0 rows=0"), std::string::npos) << out;
+  for (const char* grey : {"Edit", "Delete", "DeleteAll"})
+    EXPECT_NE(LineOf(out, std::string("dump BTN_T010_SpecialPages") + grey + ":").find("enabled=0"), std::string::npos)
+        << grey << "\n"
+        << out;
+  for (const char* move : {"IncreasePageOrder", "DecreasePageOrder"})
+    EXPECT_NE(LineOf(out, std::string("dump BTN_T010_") + move).find("enabled=0"), std::string::npos) << out;
+  EXPECT_NE(LineOf(out, "dump BTN_T010_SpecialPagesUndo").find("enabled=1"), std::string::npos) << out;
+  const std::string last = out.substr(out.rfind("dump LST_T010"));
+  EXPECT_NE(LineOf(last, "dump LST_T010").find(kBothCovers), std::string::npos) << "Undo brings both back\n" << out;
+  EXPECT_TRUE(std::ifstream(png).good());
+  EXPECT_EQ(SummaryLine(), "SpecialPagesSummary: 8283 bytes, records: cover 1 (14), cover 2 (14), end at 32")
+      << "the page's OK keeps what Undo brought back";
+}
+
+TEST_F(SpecialPages, ACraftedSummaryOpensThePageWithAnEmptyList) {
+  for (const char* fixture : {"kind7.bin", "cut_record.bin", "zero_length.bin"}) {
+    Store(Fixture(fixture));
+    const std::string out =
+        Sheet({"--page", "Special Pages", "--dump", kList, "--dump", "BTN_T010_SpecialPagesDeleteAll", "--cancel"});
+    EXPECT_NE(LineOf(out, "dump LST_T010").find("tabstop=0 rows=0"), std::string::npos) << fixture << "\n" << out;
+    EXPECT_NE(LineOf(out, "dump BTN_T010_SpecialPagesDeleteAll").find("enabled=0"), std::string::npos) << out;
+    EXPECT_EQ(out.find("message"), std::string::npos) << fixture << ": no error shown\n" << out;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+#include "ui/controls/sp_summary_controls.h"
+
+#include <iterator>
+
+#include <win/commctrl.h>
+
+#include "framework/constraints/cst_message_kinds.h"
+#include "ui/host/data_mgr.h"
+#include "ui/host/disp_info.h"
+#include "ui/host/msg_info.h"
+#include "ui/specialpages/sp_list_view_display_info.h"
+
+namespace Qvpf {
+
+namespace {
+
+constexpr UINT kFirstColumnTitle = 54432;
+constexpr int kColumnWidth = 90;
+constexpr DWORD kGridAndFullRow = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT;
+
+// The questions before deleting: caption and text.
+constexpr UINT kDeleteQuestion[] = {4057, 4058};
+constexpr UINT kDeleteAllQuestion[] = {54450, 54451};
+
+// The keys that move the list's selection.
+constexpr WORD kSelectionKeys[] = {VK_SPACE, VK_PRIOR, VK_NEXT, VK_END, VK_HOME, VK_UP, VK_DOWN};
+
+LRESULT Send(HWND window, UINT message, WPARAM wParam, const void* record) {
+  return SendMessageW(window, message, wParam, reinterpret_cast<LPARAM>(record));
+}
+
+void SetCell(HWND list, int row, int column, const std::u16string& text) {
+  LVITEMW cell{};
+  cell.iSubItem = column;
+  cell.pszText = const_cast<LPWSTR>(text.c_str());
+  Send(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), &cell);
+}
+
+void SetRowSelected(HWND list, int row, bool selected) {
+  LVITEMW item{};
+  item.stateMask = LVIS_SELECTED;
+  item.state = selected ? LVIS_SELECTED : 0;
+  Send(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), &item);
+}
+
+std::u16string StringModule(CDataMgr& data) {
+  std::u16string module;
+  data.GetDefaultResourceDllName("String", module);
+  return module;
+}
+
+bool IsClick(const CMsgInfo* message) {
+  return message != nullptr && message->GetMessage() == WM_COMMAND && HIWORD(message->GetWParam()) == BN_CLICKED;
+}
+
+}  // namespace
+
+CSP_ListViewDisplayInfo& SharedSpecialPages() { return FindSpecialPagesData(GetSpecialPagesRegistry(), 0); }
+
+// ------------------------------------------------------ CListView_SP_Summary
+
+CListView_SP_Summary::CListView_SP_Summary(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name,
+                                           int textId)
+    : CListView(info, dataMgr, dialog, std::move(name), textId) {}
+
+std::unique_ptr<CCtrlBase> CListView_SP_Summary::Make(const CCtrlArgs& args) {
+  return std::make_unique<CListView_SP_Summary>(args.info, args.dataMgr, args.dialog, args.name, 3);
+}
+
+void CListView_SP_Summary::BuildColumns() {
+  HWND list = GetHwnd();
+  if (!list || SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0) > 0) return;
+  SetWindowLongPtrW(list, GWL_STYLE, GetWindowLongPtrW(list, GWL_STYLE) | LVS_REPORT);
+  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, kGridAndFullRow, kGridAndFullRow);
+  for (int column = 0; column < 3; ++column) {
+    std::u16string title;
+    GetDataMgr()->GetModelResourceString(kFirstColumnTitle + column, title);
+    LVCOLUMNW record{};
+    record.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+    record.fmt = LVCFMT_LEFT;
+    record.cx = kColumnWidth;
+    record.pszText = title.data();
+    record.iSubItem = column;
+    Send(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), &record);
+  }
+  SendMessageW(list, LVM_SETCOLUMNWIDTH, 2, LVSCW_AUTOSIZE_USEHEADER);
+}
+
+void CListView_SP_Summary::Rebuild() {
+  HWND list = GetHwnd();
+  CDataMgr& data = *GetDataMgr();
+  SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+  int row = 0;
+  for (const auto& element : SharedSpecialPages().Elements()) {
+    const std::u16string position = element->GetPositionText(data);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = row;
+    item.pszText = const_cast<LPWSTR>(position.c_str());
+    Send(list, LVM_INSERTITEMW, 0, &item);
+    SetCell(list, row, 1, element->GetKindText(data));
+    SetCell(list, row, 2, element->GetDescriptionText(data));
+    SetRowSelected(list, row, element->IsSelected());
+    ++row;
+  }
+}
+
+void CListView_SP_Summary::ReadSelectionFromList() {
+  int row = 0;
+  for (const auto& element : SharedSpecialPages().Elements()) {
+    const bool selected = SendMessageW(GetHwnd(), LVM_GETITEMSTATE, static_cast<WPARAM>(row++), LVIS_SELECTED) != 0;
+    element->SetSelectState(selected ? kSPSelected : 0);
+  }
+}
+
+void CListView_SP_Summary::ShowSelection() {
+  int row = 0;
+  for (const auto& element : SharedSpecialPages().Elements()) SetRowSelected(GetHwnd(), row++, element->IsSelected());
+}
+
+void CListView_SP_Summary::UpdateTabStop() {
+  HWND list = GetHwnd();
+  const LONG_PTR style = GetWindowLongPtrW(list, GWL_STYLE);
+  if (SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 0) {
+    SetWindowLongPtrW(list, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+    return;
+  }
+  if (SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) < 0) {
+    LVITEMW item{};
+    item.stateMask = 0xF;
+    item.state = LVIS_FOCUSED;
+    Send(list, LVM_SETITEMSTATE, 0, &item);
+  }
+  SetWindowLongPtrW(list, GWL_STYLE, style | WS_TABSTOP);
+}
+
+LRESULT CListView_SP_Summary::Refresh(CMsgInfo* message) {
+  if (!GetHwnd()) return 0;
+  BuildColumns();
+  CListView::Refresh(message);
+  CSP_ListViewDisplayInfo& model = SharedSpecialPages();
+  if (GetDspState() == kDspStateDisabled) {
+    SendMessageW(GetHwnd(), LVM_DELETEALLITEMS, 0, 0);
+  } else if (model.IsChanged()) {
+    Rebuild();
+    model.SetChanged(false);
+  } else if (m_keyboardSelection) {
+    ReadSelectionFromList();
+  } else {
+    ShowSelection();
+  }
+  m_keyboardSelection = false;
+  if (model.HasElements()) SendMessageW(GetHwnd(), LVM_SETCOLUMNWIDTH, 2, LVSCW_AUTOSIZE);
+  UpdateTabStop();
+  return 0;
+}
+
+LRESULT CListView_SP_Summary::OnListClick(CMsgInfo* message) {
+  ReadSelectionFromList();
+  SharedSpecialPages().LinkCoverSelection();
+  message->PostRefreshOnce();
+  return 1;
+}
+
+LRESULT CListView_SP_Summary::OnListKeyDown(CMsgInfo* message) {
+  const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(message->GetLParam());
+  if (!SharedSpecialPages().HasElements() || !key || key->hdr.code != LVN_KEYDOWN) return 1;
+  for (const WORD selectionKey : kSelectionKeys)
+    if (key->wVKey == selectionKey) {
+      m_keyboardSelection = true;
+      message->PostRefreshOnce();
+    }
+  return 1;
+}
+
+// ---------------------------------------------------------------- CButton_SP
+
+CButton_SP::CButton_SP(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name, std::string pageName,
+                       Action action)
+    : CButton(info, dataMgr, dialog, std::move(name), std::move(pageName)), m_action(action) {}
+
+std::unique_ptr<CCtrlBase> CButton_SP::MakeMove(const CCtrlArgs& args) {
+  const bool up = args.name.find("Increase") != std::string::npos;
+  return up ? MakeFor<Action::kMoveUp>(args) : MakeFor<Action::kMoveDown>(args);
+}
+
+bool CButton_SP::CanAct() const {
+  CSP_ListViewDisplayInfo& model = SharedSpecialPages();
+  CDataMgr& data = *GetDataMgr();
+  switch (m_action) {
+    case Action::kEdit: return model.HasUniformSelection();
+    case Action::kDelete: return model.HasSelection();
+    case Action::kDeleteAll: return model.HasElements();
+    case Action::kMoveUp: return model.CanMoveUp(data);
+    case Action::kMoveDown: return model.CanMoveDown(data);
+    case Action::kUndo: return model.CanUndo(data);
+  }
+  return false;
+}
+
+void CButton_SP::RefreshState() {
+  const DWORD own = GetState(nullptr);
+  SetState(CanAct() ? own : kDspStateDisabled, nullptr);
+  if (m_action != Action::kUndo || own != kDspStateNormal || !CanAct()) return;
+  // Delete and Delete all have just gone grey: the focus goes to Undo.
+  const CSP_ListViewDisplayInfo& model = SharedSpecialPages();
+  if ((model.GetLastChange() == kSPSelectedDeleted && !model.HasElements()) || model.GetLastChange() == kSPAllDeleted)
+    SetFocus(GetHwnd());
+}
+
+bool CButton_SP::Act() {
+  CSP_ListViewDisplayInfo& model = SharedSpecialPages();
+  CDataMgr& data = *GetDataMgr();
+  const UINT* question = m_action == Action::kDelete ? kDeleteQuestion : kDeleteAllQuestion;
+  switch (m_action) {
+    case Action::kDelete:
+    case Action::kDeleteAll: {
+      CCstMessage_94 ask(&data, StringModule(data), GetDlgHwnd());
+      if (ask.ShowWithValues(question[0], question[1]) != IDYES) return false;
+      const bool deleted =
+          m_action == Action::kDelete ? model.DeleteSelectedAndSync(data) : model.DeleteAllAndSync(data);
+      if (deleted) model.SetLastChange(m_action == Action::kDelete ? kSPSelectedDeleted : kSPAllDeleted);
+      return deleted;
+    }
+    case Action::kMoveUp:
+    case Action::kMoveDown:
+      if (!CanAct()) return false;
+      (m_action == Action::kMoveUp ? model.MoveSelectedUp() : model.MoveSelectedDown());
+      model.SetLastChange(kSPMoved);
+      return true;
+    case Action::kUndo:
+      if (!model.Undo(data)) return false;
+      model.SetLastChange(kSPUndone);
+      return true;
+    case Action::kEdit: return false;
+  }
+  return false;
+}
+
+LRESULT CButton_SP::OnCommand(CMsgInfo* message) {
+  if (!IsClick(message)) return 0;
+  if (Act()) SharedSpecialPages().Store(*GetDataMgr());
+  message->PostRefreshOnce();
+  if (m_action == Action::kDelete || m_action == Action::kDeleteAll) SetFocus(GetHwnd());
+  return 1;
+}
+
+}  // namespace Qvpf

@@ -1,0 +1,73 @@
+// The special-pages list of the special-pages page and the buttons that act
+// on it. None of them keeps a copy of the list: each reads special-pages
+// data set 0 and, after each change it makes, stores the list into
+// "SpecialPagesSummary" and posts the page refresh.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ui/controls/button.h"
+#include "ui/controls/list_view.h"
+
+namespace Qvpf {
+
+class CSP_ListViewDisplayInfo;
+
+// The data set that the special-pages page and its dialogs share.
+CSP_ListViewDisplayInfo& SharedSpecialPages();
+
+// Three columns (position, kind, paper), one row per element, the rows'
+// selection kept in the data set; an empty list is no tab stop.
+class CListView_SP_Summary : public CListView {
+ public:
+  CListView_SP_Summary(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name, int textId);
+
+  // Rebuilds the rows when the data set changed, else copies the selection
+  // into the list.
+  LRESULT Refresh(CMsgInfo* message) override;
+  // The list's selection goes to the data set; a cover takes its pair.
+  LRESULT OnListClick(CMsgInfo* message) override;
+  // A selection key: the next refresh reads the selection from the list.
+  LRESULT OnListKeyDown(CMsgInfo* message) override;
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+
+ private:
+  void BuildColumns();
+  void Rebuild();
+  void ReadSelectionFromList();
+  void ShowSelection();
+  void UpdateTabStop();
+
+  bool m_keyboardSelection = false;
+};
+
+// The buttons, each enabled while its operation can act.
+class CButton_SP : public CButton {
+ public:
+  enum class Action { kEdit, kDelete, kDeleteAll, kMoveUp, kMoveDown, kUndo };
+
+  CButton_SP(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name, std::string pageName,
+             Action action);
+
+  void RefreshState() override;
+  LRESULT OnCommand(CMsgInfo* message) override;
+
+  template <Action A>
+  static std::unique_ptr<CCtrlBase> MakeFor(const CCtrlArgs& args) {
+    return std::make_unique<CButton_SP>(args.info, args.dataMgr, args.dialog, args.name, args.windowName, A);
+  }
+  // "...IncreasePageOrder" moves towards the start, "...DecreasePageOrder"
+  // towards the end.
+  static std::unique_ptr<CCtrlBase> MakeMove(const CCtrlArgs& args);
+
+ private:
+  bool CanAct() const;
+  // Runs the operation; true when the list changed.
+  bool Act();
+
+  Action m_action;
+};
+
+}  // namespace Qvpf

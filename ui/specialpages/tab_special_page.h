@@ -1,0 +1,20 @@
+// The special-pages page ("TAB_T010_SpecialPages"): each time it becomes
+// the page shown, the shared special-pages data set is loaded again from
+// "SpecialPagesSummary" (unchanged bytes keep the selection and the undo).
+#pragma once
+
+#include "ui/host/dsp_base.h"
+
+namespace Qvpf {
+
+class CTabSepcialPage : public CDspTab {
+ public:
+  using CDspTab::CDspTab;
+
+  LRESULT OnSetActive(CMsgInfo& message) override;
+};
+
+// The page class registers with the page factory.
+void RegisterSpecialPagesPages();
+
+}  // namespace Qvpf
