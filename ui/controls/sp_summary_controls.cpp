@@ -49,10 +49,6 @@ std::u16string StringModule(CDataMgr& data) {
   return module;
 }
 
-bool IsClick(const CMsgInfo* message) {
-  return message != nullptr && message->GetMessage() == WM_COMMAND && HIWORD(message->GetWParam()) == BN_CLICKED;
-}
-
 }  // namespace
 
 CSP_ListViewDisplayInfo& SharedSpecialPages() { return FindSpecialPagesData(GetSpecialPagesRegistry(), 0); }
@@ -238,7 +234,7 @@ bool CButton_SP::Act() {
 }
 
 LRESULT CButton_SP::OnCommand(CMsgInfo* message) {
-  if (!IsClick(message)) return 0;
+  if (!message || !message->IsButtonClick()) return 0;
   if (Act()) SharedSpecialPages().Store(*GetDataMgr());
   message->PostRefreshOnce();
   if (m_action == Action::kDelete || m_action == Action::kDeleteAll) SetFocus(GetHwnd());

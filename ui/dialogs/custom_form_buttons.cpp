@@ -25,10 +25,6 @@ constexpr int kFormListItem = 20484;
 constexpr int kNameItem = 20491;
 constexpr UINT kCloseCaption = 4008;
 
-bool IsClick(const CMsgInfo* message) {
-  return message != nullptr && message->GetMessage() == WM_COMMAND && HIWORD(message->GetWParam()) == BN_CLICKED;
-}
-
 // "A4 (210 x 297 mm)" names the paper "A4": the text before its last "("
 // without the blank in front of it.
 std::u16string PaperNameOf(const std::u16string& displayName) {
@@ -126,7 +122,7 @@ bool CButton_SaveCustomForm::ConfirmOverwrite(const PaperFormInfo& form) {
 }
 
 LRESULT CButton_SaveCustomForm::OnCommand(CMsgInfo* message) {
-  if (!IsClick(message)) return 0;
+  if (!message || !message->IsButtonClick()) return 0;
   CDataMgr& dataMgr = *GetDataMgr();
   CForm* forms = FormsOf(dataMgr);
   if (forms == nullptr) return 0;
@@ -171,7 +167,7 @@ std::unique_ptr<CCtrlBase> CButton_DeleteCustomForm::Make(const CCtrlArgs& args)
 bool CButton_DeleteCustomForm::Init(CToolTip* toolTip) { return BindOwnHandler(*this, m_pHandler, toolTip); }
 
 LRESULT CButton_DeleteCustomForm::OnCommand(CMsgInfo* message) {
-  if (!IsClick(message)) return 0;
+  if (!message || !message->IsButtonClick()) return 0;
   CDataMgr& dataMgr = *GetDataMgr();
   CForm* forms = FormsOf(dataMgr);
   const std::string selected = ReadOptionText(dataMgr, "CustomFormListView");
@@ -204,7 +200,7 @@ bool CCheckBox_AddCustomForm::Init(CToolTip* toolTip) { return BindOwnHandler(*t
 
 LRESULT CCheckBox_AddCustomForm::OnCommand(CMsgInfo* message) {
   CDspInfo* info = GetDspInfo();
-  if (info == nullptr || !IsClick(message)) return 0;
+  if (info == nullptr || !message || !message->IsButtonClick()) return 0;
   CDataMgr& dataMgr = *GetDataMgr();
   CCstMessageCreator_AddCustomForm creator(&dataMgr, StringModuleOf(dataMgr), GetDlgHwnd());
   const bool checked = IsDlgButtonChecked(GetDlgHwnd(), GetResourceId()) == BST_CHECKED;

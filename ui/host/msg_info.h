@@ -21,6 +21,8 @@ class CMsgInfo {
   HWND GetHwnd() const { return m_hWnd; }
   LRESULT GetResult() const { return m_result; }
   void SetResult(LRESULT result) { m_result = result; }
+  // A button's click, as its parent hears it.
+  bool IsButtonClick() const { return m_message == WM_COMMAND && HIWORD(m_wParam) == BN_CLICKED; }
   // The notification header of a WM_NOTIFY; null for other messages.
   const NMHDR* GetNotifyHeader() const;
 
