@@ -12,6 +12,7 @@
 
 #include <win/shellapi.h>
 #include <win/testing.h>
+#include <win/winbase.h>
 
 #include "files/path_map.h"
 #include "text/utf.h"

@@ -1,5 +1,7 @@
 #include "ui/packed_dib.h"
 
+#include <win/errhandlingapi.h>
+#include <win/winerror.h>
 #include <cstring>
 
 namespace qvplat::ui {
