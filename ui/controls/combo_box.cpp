@@ -220,6 +220,14 @@ HICON CComboBox::LoadStockIcon(LPCWSTR id, int width, int height) {
   return static_cast<HICON>(LoadImageW(nullptr, id, IMAGE_ICON, width, height, LR_SHARED));
 }
 
+HICON CComboBox::LoadLayoutIcon(UINT id) {
+  std::u16string module;
+  if (id == 0 || GetDataMgr()->GetDefaultResourceDllName("Layout", module) != S_OK) return nullptr;
+  HMODULE resources = GetDataMgr()->FindResource(module, id, RT_GROUP_ICON);
+  return resources != nullptr ? static_cast<HICON>(LoadImageW(resources, MAKEINTRESOURCEW(id), IMAGE_ICON, 0, 0, 0))
+                              : nullptr;
+}
+
 void CComboBox::ClampIconSize(int& width, int& height) {
   HWND box = GetHwnd();
   HDC dc = box != nullptr ? GetDC(box) : nullptr;
@@ -312,12 +320,7 @@ void CIconicComboBox::DrawOptionIcon(DRAWITEMSTRUCT* item) {
   const size_t dot = value.find_last_of('.');
   const size_t digits = dot == std::string::npos ? 0 : dot + 1;
   const UINT id = static_cast<UINT>(std::strtoul(value.c_str() + digits, nullptr, 10));
-  std::u16string module;
-  if (id == 0 || GetDataMgr()->GetDefaultResourceDllName("Layout", module) != S_OK) return;
-  HMODULE resources = GetDataMgr()->FindResource(module, id, RT_GROUP_ICON);
-  auto* icon = resources != nullptr
-                   ? static_cast<HICON>(LoadImageW(resources, MAKEINTRESOURCEW(id), IMAGE_ICON, 0, 0, 0))
-                   : nullptr;
+  HICON icon = LoadLayoutIcon(id);
   if (icon == nullptr) return;
   AdjustIconOrigin(item);
   DrawIcon(item->hDC, item->rcItem.left, item->rcItem.top, icon);

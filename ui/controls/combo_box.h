@@ -51,6 +51,9 @@ class CComboBox : public CCtrlBase {
   virtual void ApplyExtendedStyle();
   virtual std::u16string GetToolTipText();
   virtual HICON LoadStockIcon(LPCWSTR id, int width, int height);
+  // Icon `id` of the layout module the description names, for the caller to
+  // destroy; null when there is none.
+  HICON LoadLayoutIcon(UINT id);
   // Cuts the icon to the item's font height.
   virtual void ClampIconSize(int& width, int& height);
   virtual LRESULT OnDropDown();

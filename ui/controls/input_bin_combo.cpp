@@ -288,12 +288,7 @@ void CComboBox_InputBinAndPaperInfo::DrawItemImage(DRAWITEMSTRUCT* item) {
   UINT id = 0;
   if (direction == "SEF") id = frontBack ? kFeedLongEdgeIcon : kFeedShortEdgeIcon;
   if (direction == "LEF") id = frontBack ? kFeedShortEdgeIcon : kFeedLongEdgeIcon;
-  std::u16string module;
-  if (id == 0 || GetDataMgr()->GetDefaultResourceDllName("Layout", module) != S_OK) return;
-  HMODULE resources = GetDataMgr()->FindResource(module, id, RT_GROUP_ICON);
-  auto* icon = resources != nullptr
-                   ? static_cast<HICON>(LoadImageW(resources, MAKEINTRESOURCEW(id), IMAGE_ICON, 0, 0, 0))
-                   : nullptr;
+  HICON icon = LoadLayoutIcon(id);
   if (icon == nullptr) return;
   const int x = IsSettingOn("pfsst_UseComboBoxExtension") ? GetSystemMetrics(SM_CXSMICON) + m_nameWidth + 4
                                                           : DialogUnitsX(kSizeColumnUnits);
