@@ -17,15 +17,14 @@
 #include <vector>
 
 #include "fake_call_log.h"
+#include "framework/jobcontrol/slw_module.h"
+#include "render/context/sealwise_bridge.h"
 
 namespace {
 
-struct IdRecord {
-  std::uint32_t size;
-  std::int32_t value;
-  std::uint16_t id;
-  std::uint16_t reserved;
-};
+// The entries take the driver's own record and window types, as the driver
+// calls them through pointers of those types.
+using IdRecord = Qvpf::SlwIdRecord;
 
 int g_handles = 0;
 bool g_pclxl = false;  // the last context was opened for "PCLXL"
@@ -59,7 +58,7 @@ std::string Values(const IdRecord* records) {
   const std::vector<std::uint16_t> ids = Ids();
   for (size_t i = 0; i < ids.size(); ++i) {
     char item[32];
-    std::snprintf(item, sizeof item, " %04x=%d", records[i].id, records[i].value);
+    std::snprintf(item, sizeof item, " %04x=%d", records[i].wFuncId, records[i].lValue);
     line += item;
   }
   return line;
@@ -125,7 +124,7 @@ std::int32_t QVSLW_SetSLWSettings(void* handle, const unsigned char* block, std:
   return 1;
 }
 
-std::int32_t QVSLW_CheckConflict(void* handle, IdRecord* records, const unsigned char*, std::uint32_t size, void*) {
+std::int32_t QVSLW_CheckConflict(void* handle, IdRecord* records, const unsigned char*, std::uint32_t size, HWND) {
   fake_module::Logf("CheckConflict %d size %u%s", NumberOf(handle), size, Values(records).c_str());
   return static_cast<std::int32_t>(EnvNumber("QV_FAKE_SLW_CONFLICT", 1));
 }
@@ -138,7 +137,7 @@ std::int32_t QVSLW_GetNumOfIDs(void* handle) {
 std::int32_t QVSLW_GetIDList(void* handle, IdRecord* records) {
   fake_module::Logf("GetIDList %d", NumberOf(handle));
   const std::vector<std::uint16_t> ids = Ids();
-  for (size_t i = 0; i < ids.size(); ++i) records[i].id = ids[i];
+  for (size_t i = 0; i < ids.size(); ++i) records[i].wFuncId = ids[i];
   return 1;
 }
 
@@ -168,7 +167,7 @@ static std::string Slot(const unsigned char* block, size_t offset, size_t size) 
   return std::string(text, strnlen(text, size));
 }
 
-std::int32_t QVSLW_DisplayUI(void* handle, void*, unsigned char* buffer, std::uint32_t size, std::int32_t* flag) {
+std::int32_t QVSLW_DisplayUI(void* handle, HWND, unsigned char* buffer, std::uint32_t size, std::int32_t* flag) {
   const char* dialog = std::getenv("QV_FAKE_SLW_DIALOG");
   const std::string answer = dialog ? dialog : "1,1";
   fake_module::Logf("DisplayUI %d size %u", NumberOf(handle), size);
@@ -177,7 +176,8 @@ std::int32_t QVSLW_DisplayUI(void* handle, void*, unsigned char* buffer, std::ui
   return std::atoi(answer.c_str());
 }
 
-std::int32_t QVSLW_SetJobInfo(void* handle, const unsigned char* block) {
+std::int32_t QVSLW_SetJobInfo(void* handle, Qvpf::SealwiseRequestBlock* request) {
+  const auto* block = reinterpret_cast<const unsigned char*>(request);
   std::uint32_t size = 0;
   std::memcpy(&size, block, sizeof size);
   fake_module::Logf("SetJobInfo %d size %u texts %s|%s|%s|%s", NumberOf(handle), size, Slot(block, 16, 16).c_str(),
