@@ -86,7 +86,9 @@ bool KeepsNoValue(const std::string& feature) {
       // The Paper/Output page's status button, logo and status link.
       "InvokeEWS", "Corporation", "BidiLink",
       // The special-pages page's list and buttons.
-      "SPSummaryList", "SPEdit", "SPDelete", "SPDeleteAll", "SPMoveUp", "SPMoveDown", "SPUndo", "OpenAddCovers"};
+      "SPSummaryList", "SPEdit", "SPDelete", "SPDeleteAll", "SPMoveUp", "SPMoveDown", "SPUndo", "OpenAddCovers",
+      // The special-pages dialogs' paper menu button.
+      "SPSelectPaper"};
   return kNone.count(feature) > 0;
 }
 
