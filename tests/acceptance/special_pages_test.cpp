@@ -7,7 +7,8 @@
 // length byte of 0) is told as such and opens the page with an empty list.
 // The Add Covers dialog adds a front and a back cover on the paper of its
 // menu, which the next sheet reads back; cancelled after changes it leaves
-// the list and what Undo brings back as they were.
+// the list and what Undo brings back as they were; a refused OK keeps the
+// dialog open and the list unchanged until a later OK is accepted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -196,6 +197,33 @@ TEST_F(SpecialPages, CancellingTheAddCoversDialogLeavesTheListAndItsUndo) {
       << out;
   // The cancelled sheet kept the stored summary.
   EXPECT_EQ(SummaryLine(), "SpecialPagesSummary: 8283 bytes, records: cover 1 (14), cover 2 (14), end at 32");
+}
+
+// Enter in the width box presses OK with the focus left in the box, so the
+// value is checked by OK itself.
+TEST_F(SpecialPages, ARefusedOkKeepsTheAddCoversDialogOpenAndTheListUnchanged) {
+  // Opens the dialog for both covers and enters a width it refuses.
+  const std::vector<std::string> refused = {
+      "--click", "BTN_T010_AddCovers",      "--select", "CMB_D035_CoverOptions=Both",
+      "--type",  "EDT_D035_CustomWidth=50", "--key",    "EDT_D035_CustomWidth=Enter"};
+  std::vector<std::string> steps = {"--page", "Special Pages"};
+  steps.insert(steps.end(), refused.begin(), refused.end());
+  steps.insert(steps.end(), {"--dump", "CMB_D035_CoverOptions", "--cancel", "--dump", kList});
+  steps.insert(steps.end(), refused.begin(), refused.end());
+  steps.insert(steps.end(),
+               {"--type", "EDT_D035_CustomWidth=2500", "--key", "EDT_D035_CustomWidth=Enter", "--dump", kList, "--ok"});
+  const std::string out = Sheet(steps);
+  EXPECT_NE(out.find("message: Enter a value from 900 to 3200 for \"Custom Width\"."), std::string::npos) << out;
+  EXPECT_NE(LineOf(out, "dump CMB_D035_CoverOptions").find("text=\"Both\""), std::string::npos)
+      << "the dialog stays open\n"
+      << out;
+  EXPECT_NE(LineOf(out, "dump LST_T010").find("tabstop=0 rows=0"), std::string::npos) << "nothing added\n" << out;
+  const std::string last = out.substr(out.rfind("dump LST_T010"));
+  EXPECT_NE(LineOf(last, "dump LST_T010").find("rows=2 [Front Cover"), std::string::npos)
+      << "a later OK adds the covers\n"
+      << out;
+  const std::string again = Sheet({"--page", "Special Pages", "--dump", kList, "--cancel"});
+  EXPECT_NE(LineOf(again, "dump LST_T010").find("rows=2"), std::string::npos) << again;
 }
 
 }  // namespace
