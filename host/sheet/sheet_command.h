@@ -10,7 +10,7 @@
 //   --check CONTROL        checks a check box
 //   --type CONTROL=TEXT    replaces the box's text with TEXT as one entry
 //   --spin CONTROL=up|down a click on the arrows of the spin box
-//   --key CONTROL=F1|Alt+X the key pressed while the control has the focus
+//   --key CONTROL=F1|Enter|Alt+X the key pressed while the control has the focus
 //   --press-outside BUTTON a press on the button released off it
 //   --answer BUTTON        the answer of the next message box (ok, cancel,
 //                          yes, no, abort, retry, ignore or a number)

@@ -109,6 +109,8 @@ bool SelectTreeValue(HWND page, const std::u16string& name, const std::u16string
 // "F1" or "Alt+X".
 bool PressNamedKey(HWND control, const std::string& key) {
   if (key == "F1") return ui::PressKey(control, VK_F1);
+  // Enter in a box presses the default button, the focus staying in the box.
+  if (key == "Enter") return ui::PressKey(control, VK_RETURN);
   if (key.size() == 5 && key.starts_with("Alt+") && std::isalnum(static_cast<unsigned char>(key[4])))
     return ui::PressAltKey(control, static_cast<WCHAR>(key[4]));
   return false;
@@ -405,7 +407,8 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
   HWND control = Find(window, pair && step.name != "--click" ? name : step.value);
   if (!control) return (why = "no such control is shown"), false;
   if (step.name == "--type") return TypeInto(control, value);
-  if (step.name == "--key") return PressNamedKey(control, value) || ((why = "not F1 or Alt+ a letter or digit"), false);
+  if (step.name == "--key")
+    return PressNamedKey(control, value) || ((why = "not F1, Enter or Alt+ a letter or digit"), false);
   if (step.name == "--press-outside") return ui::PressOutside(control);
   if (step.name == "--click") return ui::Click(control);
   if (step.name == "--drop") return DropDown(control) || ((why = "the control has no list to open"), false);

@@ -5,6 +5,10 @@
 // no tab stop with its buttons grey but Undo, and Undo brings them back; a
 // crafted summary (an unknown kind, a record cut by the end of the block, a
 // length byte of 0) is told as such and opens the page with an empty list.
+// The Add Covers dialog adds a front and a back cover on the paper of its
+// menu, which the next sheet reads back; cancelled after changes it leaves
+// the list and what Undo brings back as they were; a refused OK keeps the
+// dialog open and the list unchanged until a later OK is accepted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,6 +135,95 @@ TEST_F(SpecialPages, ACraftedSummaryOpensThePageWithAnEmptyList) {
     EXPECT_NE(LineOf(out, "dump BTN_T010_SpecialPagesDeleteAll").find("enabled=0"), std::string::npos) << out;
     EXPECT_EQ(out.find("message"), std::string::npos) << fixture << ": no error shown\n" << out;
   }
+}
+
+constexpr char kBothOnA4[] =
+    "rows=2 [Front Cover | Cover | Blank; A4, White, Plain] [Back Cover | Cover | Blank; A4, White, Plain]";
+
+TEST_F(SpecialPages, TheAddCoversDialogAddsBothCoversOnThePaperOfItsMenu) {
+  // The sample printer's special pages start on Letter here.
+  Run({"options", "-o", "SPPaperSize=Letter", "-o", "SPPaperSize2nd=Letter"});
+  const std::string png = Path("sp.png");
+  const std::string out = Sheet({"--page", "Special Pages", "--click", "BTN_T010_AddCovers", "--select",
+                                 "CMB_D035_CoverOptions=Both", "--click", "BTN_D035_SelectPaper", "--menu", "A4",
+                                 "--ok", "--png", png, "--dump", kList, "--dump", "BTN_T010_SpecialPagesUndo", "--ok"});
+  EXPECT_NE(out.find("menu: A4"), std::string::npos) << out;
+  EXPECT_NE(LineOf(out, "dump LST_T010").find(kBothOnA4), std::string::npos) << "the back cover follows the front\n"
+                                                                             << out;
+  EXPECT_NE(LineOf(out, "dump BTN_T010_SpecialPagesUndo").find("enabled=1"), std::string::npos) << out;
+  EXPECT_TRUE(std::ifstream(png).good());
+  // The stored summary is what the next sheet shows.
+  const std::string again = Sheet({"--page", "Special Pages", "--dump", kList, "--cancel"});
+  EXPECT_NE(LineOf(again, "dump LST_T010").find("[Front Cover | Cover | Blank; A4, White, Plain]"), std::string::npos)
+      << again;
+  EXPECT_NE(LineOf(again, "dump LST_T010").find("rows=2"), std::string::npos) << again;
+}
+
+TEST_F(SpecialPages, CancellingTheAddCoversDialogLeavesTheListAndItsUndo) {
+  Store(TwoCovers());
+  const std::string out = Sheet({"--page",
+                                 "Special Pages",
+                                 "--click",
+                                 "BTN_T010_SpecialPagesDeleteAll",
+                                 "--answer",
+                                 "yes",
+                                 "--click",
+                                 "BTN_T010_AddCovers",
+                                 "--select",
+                                 "CMB_D035_CoverOptions=Both",
+                                 "--click",
+                                 "BTN_D035_SelectPaper",
+                                 "--menu",
+                                 "Letter",
+                                 "--type",
+                                 "EDT_D035_CustomWidth=2500",
+                                 "--cancel",
+                                 "--dump",
+                                 kList,
+                                 "--dump",
+                                 "BTN_T010_SpecialPagesUndo",
+                                 "--click",
+                                 "BTN_T010_SpecialPagesUndo",
+                                 "--dump",
+                                 kList,
+                                 "--cancel"});
+  const size_t first = out.find("dump LST_T010");
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_NE(LineOf(out, "dump LST_T010").find("tabstop=0 rows=0"), std::string::npos) << "no cover added\n" << out;
+  EXPECT_NE(LineOf(out, "dump BTN_T010_SpecialPagesUndo").find("enabled=1"), std::string::npos) << out;
+  const std::string last = out.substr(out.rfind("dump LST_T010"));
+  EXPECT_NE(LineOf(last, "dump LST_T010").find(kBothCovers), std::string::npos)
+      << "Undo still brings back what Delete all took\n"
+      << out;
+  // The cancelled sheet kept the stored summary.
+  EXPECT_EQ(SummaryLine(), "SpecialPagesSummary: 8283 bytes, records: cover 1 (14), cover 2 (14), end at 32");
+}
+
+// Enter in the width box presses OK with the focus left in the box, so the
+// value is checked by OK itself.
+TEST_F(SpecialPages, ARefusedOkKeepsTheAddCoversDialogOpenAndTheListUnchanged) {
+  // Opens the dialog for both covers and enters a width it refuses.
+  const std::vector<std::string> refused = {
+      "--click", "BTN_T010_AddCovers",      "--select", "CMB_D035_CoverOptions=Both",
+      "--type",  "EDT_D035_CustomWidth=50", "--key",    "EDT_D035_CustomWidth=Enter"};
+  std::vector<std::string> steps = {"--page", "Special Pages"};
+  steps.insert(steps.end(), refused.begin(), refused.end());
+  steps.insert(steps.end(), {"--dump", "CMB_D035_CoverOptions", "--cancel", "--dump", kList});
+  steps.insert(steps.end(), refused.begin(), refused.end());
+  steps.insert(steps.end(),
+               {"--type", "EDT_D035_CustomWidth=2500", "--key", "EDT_D035_CustomWidth=Enter", "--dump", kList, "--ok"});
+  const std::string out = Sheet(steps);
+  EXPECT_NE(out.find("message: Enter a value from 900 to 3200 for \"Custom Width\"."), std::string::npos) << out;
+  EXPECT_NE(LineOf(out, "dump CMB_D035_CoverOptions").find("text=\"Both\""), std::string::npos)
+      << "the dialog stays open\n"
+      << out;
+  EXPECT_NE(LineOf(out, "dump LST_T010").find("tabstop=0 rows=0"), std::string::npos) << "nothing added\n" << out;
+  const std::string last = out.substr(out.rfind("dump LST_T010"));
+  EXPECT_NE(LineOf(last, "dump LST_T010").find("rows=2 [Front Cover"), std::string::npos)
+      << "a later OK adds the covers\n"
+      << out;
+  const std::string again = Sheet({"--page", "Special Pages", "--dump", kList, "--cancel"});
+  EXPECT_NE(LineOf(again, "dump LST_T010").find("rows=2"), std::string::npos) << again;
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(SheetCommand, AStepAPersonCouldNotDoFailsTheRunAndTheSheetIsCancelled) {
       {{"--type", "Copies"}, "--type Copies: not CONTROL=VALUE"},
       {{"--spin", "Copies=sideways"}, "--spin Copies=sideways: not up or down"},
       {{"--spin", "OK=up"}, "--spin OK=up: the control has no arrows shown"},
-      {{"--key", "OK=F2"}, "--key OK=F2: not F1 or Alt+ a letter or digit"},
+      {{"--key", "OK=F2"}, "--key OK=F2: not F1, Enter or Alt+ a letter or digit"},
       {{"--press-outside", "Print Now"}, "--press-outside Print Now: no such control is shown"},
   };
   for (const Case& c : cases) {

@@ -150,6 +150,7 @@ constexpr ControlClass kControlClasses[] = {
     {"CButton_SP_DeleteAll", &CButton_SP::MakeFor<CButton_SP::Action::kDeleteAll>},
     {"CButton_SP_Move", &CButton_SP::MakeMove},
     {"CButton_SP_Undo", &CButton_SP::MakeFor<CButton_SP::Action::kUndo>},
+    {"CButton_SP_AddCovers", &CButton_SP_AddCovers::Make},
     // The margins editor.
     {"CListBox_MarginsEntry", &CListBox_MarginsEntry::Make},
     {"CComboBox_MarginsPaperSize", &CComboBox_MarginsPaperSize::Make},

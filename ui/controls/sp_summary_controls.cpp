@@ -241,4 +241,24 @@ LRESULT CButton_SP::OnCommand(CMsgInfo* message) {
   return 1;
 }
 
+// ------------------------------------------------------- CButton_SP_AddCovers
+
+std::unique_ptr<CCtrlBase> CButton_SP_AddCovers::Make(const CCtrlArgs& args) {
+  return std::make_unique<CButton_SP_AddCovers>(args.info, args.dataMgr, args.dialog, args.name, args.windowName);
+}
+
+LRESULT CButton_SP_AddCovers::RunUICommand(const std::string& dialog) {
+  if (dialog != "DLG_D035_AddCovers") return 0;
+  CSP_ListViewDisplayInfo& model = SharedSpecialPages();
+  const int remembered = model.GetLastChange();
+  model.SetDialogMode(kSPAddCovers);
+  const LRESULT result = CButton::RunUICommand(dialog);
+  if (result != IDOK)
+    model.SetLastChange(remembered);
+  else if (model.IsChanged())
+    model.SetLastChange(kSPCoversAdded);
+  model.SetDialogMode(kSPNoDialog);
+  return result;
+}
+
 }  // namespace Qvpf

@@ -70,4 +70,15 @@ class CButton_SP : public CButton {
   Action m_action;
 };
 
+// Opens the Add Covers dialog over the shared data set; the list's last
+// change becomes the added covers only when OK changed the list.
+class CButton_SP_AddCovers : public CButton {
+ public:
+  using CButton::CButton;
+
+  LRESULT RunUICommand(const std::string& dialog) override;
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+};
+
 }  // namespace Qvpf

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ui/host/data_mgr.h"
+#include "ui/specialpages/sp_cover_paper.h"
 #include "ui/specialpages/sp_list_view_display_info.h"
 
 namespace Qvpf {
@@ -34,22 +35,6 @@ void ResetCoverPrintingOptions(CDataMgr& data) {
       data.SetCurrentOptionA(feature, defaults.front());
   }
 }
-
-// The paper of one set of settings ("" or "2nd").
-struct CoverPaper {
-  const char* printing;
-  const char* size;
-  const char* color;
-  const char* type;
-  const char* tray;
-  const char* length;
-  const char* width;
-};
-constexpr CoverPaper kFrontPaper = {"CoverPrintingOptions", "SPPaperSize",        "SPPaperColor",     "SPPaperType",
-                                    "SPTray8Inserter",      "SPCustomPageLength", "SPCustomPageWidth"};
-constexpr CoverPaper kBackPaper = {"BackCoverPrintingOptions", "SPPaperSize2nd",     "SPPaperColor2nd",
-                                   "SPPaperType2nd",           "SPTray8Inserter2nd", "SPCustomPageLength2nd",
-                                   "SPCustomPageWidth2nd"};
 
 std::unique_ptr<CSPElement> NewCover(CDataMgr& data, int kind) {
   const CoverPaper& p = kind == kSPFrontCover ? kFrontPaper : kBackPaper;

@@ -1,6 +1,7 @@
 #include "ui/specialpages/tab_special_page.h"
 
 #include "ui/host/dsp_creator.h"
+#include "ui/specialpages/dlg_add_covers.h"
 #include "ui/specialpages/sp_list_view_display_info.h"
 
 namespace Qvpf {
@@ -12,6 +13,7 @@ LRESULT CTabSepcialPage::OnSetActive(CMsgInfo& message) {
 
 void RegisterSpecialPagesPages() {
   CDspCreator::RegisterTab("TAB_T010_SpecialPages", &CDspCreator::Make<CDspBase, CTabSepcialPage>);
+  CDspCreator::RegisterDialog("DLG_D035_AddCovers", &CDspCreator::Make<CDspBasic, CDlgAddCovers>);
 }
 
 }  // namespace Qvpf

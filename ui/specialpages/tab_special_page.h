@@ -14,7 +14,7 @@ class CTabSepcialPage : public CDspTab {
   LRESULT OnSetActive(CMsgInfo& message) override;
 };
 
-// The page class registers with the page factory.
+// The page and dialog classes register with the page factory.
 void RegisterSpecialPagesPages();
 
 }  // namespace Qvpf

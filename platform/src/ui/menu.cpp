@@ -137,7 +137,10 @@ std::vector<qvtest::ui::MenuItemRecord> RecordItems(HMENU menu, std::vector<HMEN
 
 // Whether the item's shown text is `text`, or with `prefix` `text` followed
 // by a bracketed part ("A5" for "A5 (148 x 210 mm)").
-bool ShowsText(const std::u16string& shown, const std::u16string& text, bool prefix) {
+// Blanks that pad an item to the width of the button that opened its menu
+// are no part of what the item says.
+bool ShowsText(std::u16string shown, const std::u16string& text, bool prefix) {
+  shown.erase(shown.find_last_not_of(u' ') + 1);
   return prefix ? shown.starts_with(text + u" (") : shown == text;
 }
 

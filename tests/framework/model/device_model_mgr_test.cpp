@@ -89,7 +89,9 @@ bool KeepsNoValue(const std::string& feature) {
       "AdvancedPaperSelection", "AdvancedTraySelection", "MixedSizeSettings", "SeparatorsCovers", "MixSizeInfo_A",
       "MixSizeInfo_B", "MixSizePicture",
       // The special-pages page's list and buttons.
-      "SPSummaryList", "SPEdit", "SPDelete", "SPDeleteAll", "SPMoveUp", "SPMoveDown", "SPUndo", "OpenAddCovers"};
+      "SPSummaryList", "SPEdit", "SPDelete", "SPDeleteAll", "SPMoveUp", "SPMoveDown", "SPUndo", "OpenAddCovers",
+      // The special-pages dialogs' paper menu button.
+      "SPSelectPaper"};
   return kNone.count(feature) > 0;
 }
 
