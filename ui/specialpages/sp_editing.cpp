@@ -278,6 +278,20 @@ int CSP_ListViewDisplayInfo::AddInserts(CDataMgr& data) {
   return kSPDone;
 }
 
+int CSP_ListViewDisplayInfo::ReplaceSelected(CDataMgr& data, SPElementList::iterator selected,
+                                             int (CSP_ListViewDisplayInfo::*add)(CDataMgr&)) {
+  SPElementList kept = CloneElements();
+  m_elements.erase(selected);
+  const int answer = (this->*add)(data);
+  if (answer != kSPDone) {
+    m_elements = std::move(kept);
+    return answer;
+  }
+  m_undo = std::move(kept);
+  m_changed = true;
+  return kSPDone;
+}
+
 int CSP_ListViewDisplayInfo::EditInserts(CDataMgr& data) {
   ResetCoverPrintingOptions(data);
   int count = 0;
@@ -286,19 +300,8 @@ int CSP_ListViewDisplayInfo::EditInserts(CDataMgr& data) {
     const auto selected =
         std::find_if(m_elements.begin(), m_elements.end(), [](const auto& e) { return e->IsSelected(); });
     if (selected == m_elements.end()) return kSPNoSelection;
-    if (InsertPagesChanged(data, **selected)) {
-      SPElementList kept;
-      for (const auto& element : m_elements) kept.push_back(element->Clone());
-      m_elements.erase(selected);
-      const int answer = AddInserts(data);
-      if (answer != kSPDone) {
-        m_elements = std::move(kept);
-        return answer;
-      }
-      m_undo = std::move(kept);
-      m_changed = true;
-      return kSPDone;
-    }
+    if (InsertPagesChanged(data, **selected))
+      return ReplaceSelected(data, selected, &CSP_ListViewDisplayInfo::AddInserts);
   }
   SaveUndo();
   for (const auto& element : m_elements) {
@@ -352,8 +355,7 @@ int CSP_ListViewDisplayInfo::AddExceptions(CDataMgr& data) {
   if (!ReadPageRanges(data, "ExceptionPages", ranges)) return kSPPageLimit;
   const std::unique_ptr<CSPElement> model = NewException(data, 0, 0);
   const std::u16string paper = model->GetDescriptionText(data);
-  SPElementList kept;
-  for (const auto& element : m_elements) kept.push_back(element->Clone());
+  SPElementList kept = CloneElements();
   SPElementList same, others;
   for (auto it = m_elements.begin(); it != m_elements.end();) {
     if ((*it)->GetKind() != kSPException) {
@@ -390,17 +392,7 @@ int CSP_ListViewDisplayInfo::EditExceptions(CDataMgr& data) {
     const auto selected =
         std::find_if(m_elements.begin(), m_elements.end(), [](const auto& e) { return e->IsSelected(); });
     if (selected == m_elements.end()) return kSPNoSelection;
-    SPElementList kept;
-    for (const auto& element : m_elements) kept.push_back(element->Clone());
-    m_elements.erase(selected);
-    const int answer = AddExceptions(data);
-    if (answer != kSPDone) {
-      m_elements = std::move(kept);
-      return answer;
-    }
-    m_undo = std::move(kept);
-    m_changed = true;
-    return kSPDone;
+    return ReplaceSelected(data, selected, &CSP_ListViewDisplayInfo::AddExceptions);
   }
   SaveUndo();
   SPElementList edited, rest;

@@ -230,9 +230,12 @@ void CSP_ListViewDisplayInfo::LinkCoverSelection() {
 // ---------------------------------------------------------------------------
 // Changes
 
-void CSP_ListViewDisplayInfo::SaveUndo() {
-  m_undo.clear();
-  for (const auto& element : m_elements) m_undo.push_back(element->Clone());
+void CSP_ListViewDisplayInfo::SaveUndo() { m_undo = CloneElements(); }
+
+SPElementList CSP_ListViewDisplayInfo::CloneElements() const {
+  SPElementList copy;
+  for (const auto& element : m_elements) copy.push_back(element->Clone());
+  return copy;
 }
 
 bool CSP_ListViewDisplayInfo::DeleteSelectedElements() {

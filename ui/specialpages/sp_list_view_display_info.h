@@ -136,6 +136,10 @@ class CSP_ListViewDisplayInfo {
  private:
   size_t Count(int kind) const;
   void SaveUndo();
+  SPElementList CloneElements() const;
+  // Gives up the selected element for what `add` makes of the dialog's
+  // settings; when `add` refuses, the list is as it was.
+  int ReplaceSelected(CDataMgr& data, SPElementList::iterator selected, int (CSP_ListViewDisplayInfo::*add)(CDataMgr&));
   void AppendRecord(const SpecialPageEntry& entry);
   SpecialPageEntry RecordOf(const CSPElement& element) const;
   int SetFrontOnlyCover(CDataMgr& data);

@@ -290,4 +290,28 @@ TEST_F(SpecialPagesModel, ExceptionRangesOfOtherPaperAreSplitAndOfTheSamePaperMe
   EXPECT_EQ(AddExceptions("5-3"), kSPPageLimit);
 }
 
+TEST_F(SpecialPagesModel, EditingTheOneSelectedElementReplacesItOrLeavesTheListAsItWas) {
+  const auto selectFirst = [&] { model_.Elements().front()->SetSelectState(kSPSelected); };
+  ASSERT_EQ(AddExceptions("1-3"), kSPDone);
+  selectFirst();
+  Set("ExceptionPages", "5-6");
+  ASSERT_EQ(model_.EditExceptions(dataMgr_), kSPDone);
+  EXPECT_EQ(Shape(), "E5-6");
+  selectFirst();
+  Set("ExceptionPages", "6-5");
+  EXPECT_EQ(model_.EditExceptions(dataMgr_), kSPPageLimit);
+  EXPECT_EQ(Shape(), "E5-6*") << "a refused edit keeps the element and its selection";
+
+  model_.Elements().clear();
+  ASSERT_EQ(AddInserts("2"), kSPDone);
+  selectFirst();
+  Set("InsertPages", "4");
+  ASSERT_EQ(model_.EditInserts(dataMgr_), kSPDone);
+  EXPECT_EQ(Shape(), "I4");
+  selectFirst();
+  Set("InsertPages", "9");
+  EXPECT_EQ(model_.EditInserts(dataMgr_), kSPPageLimit);
+  EXPECT_EQ(Shape(), "I4*");
+}
+
 }  // namespace
