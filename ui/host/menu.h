@@ -60,6 +60,8 @@ class CContextMenu : public CMenu {
   CContextMenu(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name, std::string helpTopic)
       : CMenu(info, dataMgr, dialog, std::move(name), 1), m_helpTopic(std::move(helpTopic)) {}
 
+  using CMenu::GetHelpTopic;
+
   void Prepare() override { Build(); }
   // The help entries: "Help" and "ContextHelp" items show the topic,
   // "OpenVersions" the versions; separators never doubled.

@@ -31,6 +31,7 @@ class CMenuActionHelp : public CMenuAction {
   CMenuActionHelp(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name, WORD firstId,
                   std::string helpTopic)
       : CMenuAction(info, dataMgr, dialog, std::move(name), firstId), m_helpTopic(std::move(helpTopic)) {}
+  using CMenuEntry::GetHelpTopic;
   using CMenuEntry::OnCommand;
 
   // Shows the topic in the sheet's help file; an empty topic shows nothing
