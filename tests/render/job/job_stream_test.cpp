@@ -124,8 +124,12 @@ TEST(JobStreamHeader, NamesTheSystemVersionInHexadecimal) {
 TEST(JobStreamComment, WithoutTextWritesNothingButTakesTheStartMark) {
   qvtest::JobOutput output;
   output.context()->job.JobStartTick = 0;
+  // The clock may tick between the call and the reads around it.
+  const DWORD before = GetTickCount();
   EXPECT_EQ(Qvpf::EmitDiagnosticComment(output.context(), nullptr, Qvpf::kCommentStartMark), 0);
-  EXPECT_EQ(output.context()->job.JobStartTick, GetTickCount());
+  const DWORD after = GetTickCount();
+  EXPECT_GE(output.context()->job.JobStartTick, before);
+  EXPECT_LE(output.context()->job.JobStartTick, after);
   EXPECT_TRUE(output.Finish().empty());
 }
 
