@@ -8,6 +8,7 @@
 
 #include <win/prcomoem.h>
 
+#include "framework/base/com_ref.h"
 #include "framework/base/full_access_printer.h"
 #include "framework/base/settings_kind.h"
 #include "framework/base/text_convert.h"
@@ -58,10 +59,7 @@ std::vector<BYTE> ReadPrinterInfo(HANDLE printer, DWORD level) {
 // is; null when the object answers another kind.
 template <typename Helper>
 Helper* CoreHelperAs(IUnknown* unknown, REFIID iid) {
-  void* helper = nullptr;
-  if (!unknown || FAILED(unknown->QueryInterface(iid, &helper)) || !helper) return nullptr;
-  static_cast<Helper*>(helper)->Release();
-  return static_cast<Helper*>(helper);
+  return QueryAs<Helper>(unknown, iid).get();
 }
 
 }  // namespace

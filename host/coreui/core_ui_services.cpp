@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/com_ref.h"
+
 namespace qvhost {
 
 namespace {
@@ -56,10 +58,8 @@ CoreUiServices::CoreUiServices(IPrintCoreHelper* helper, POEMUIOBJ uiobj) : help
 CoreUiServices::~CoreUiServices() = default;
 
 IPrintCoreHelperPS* CoreUiServices::PostScript() const {
-  IPrintCoreHelperPS* postscript = nullptr;
-  if (FAILED(helper_->QueryInterface(IID_IPrintCoreHelperPS, reinterpret_cast<void**>(&postscript)))) return nullptr;
-  postscript->Release();  // the services hold the helper already
-  return postscript;
+  // Borrowed: the services hold the helper already.
+  return Qvpf::QueryAs<IPrintCoreHelperPS>(helper_.get(), IID_IPrintCoreHelperPS).get();
 }
 
 HRESULT CoreUiServices::GetOptions(POEMUIOBJ uiobj, DWORD, PCSTR features_requested, DWORD requested_size, PSTR output,

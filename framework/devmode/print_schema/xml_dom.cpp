@@ -241,7 +241,7 @@ HRESULT CXmlDom::RemoveChild(IXMLDOMElement* parent, IXMLDOMNode* child) {
   const HRESULT result = ParentOrRoot(parent)->removeChild(child, &removed);
   if (FAILED(result)) return result;
   ComRef<IXMLDOMNode>(removed).reset();
-  child->Release();
+  ComRef<IXMLDOMNode>(child).reset();
   return result;
 }
 
