@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include <win/prcomoem.h>
 #include <win/winddi.h>
@@ -23,6 +24,9 @@
 namespace Qvpf {
 
 class COemPDEVUni;
+class DeviceDataReader;
+struct DeviceFontBlock;
+struct DeviceFontEntry;
 struct JobInfoCommentState;
 struct PagePipeline;
 struct DeviceDataStore;
@@ -103,7 +107,7 @@ struct ColorProcessingState;
 struct RenderContext {
   DWORD magic;
   DWORD JobId;
-  PVOID workBuffer;
+  BYTE* workBuffer;
   HANDLE heap;
   HANDLE printer;
   DWORD copyCount;
@@ -114,14 +118,18 @@ struct RenderContext {
   PageGeometry LogicalPageGeometry;
   PageGeometry PhysicalPageGeometry;
   DeviceDataStore* deviceData;
-  PVOID primaryReader;
-  PVOID companionReader;
-  PVOID* deviceFonts;
+  // The ".ddd" and ".cdd" readers of deviceData, borrowed.
+  DeviceDataReader* primaryReader;
+  DeviceDataReader* companionReader;
+  // The printer's fonts the engine is offered, and the installed fonts with
+  // the device-data record of each (fontIndex, one per installed font).
+  DeviceFontBlock** deviceFonts;
   DWORD deviceFontCount;
-  PVOID* installedFonts;
+  DeviceFontEntry** installedFonts;
   DWORD installedFontCount;
-  PVOID fontIndex;
-  PVOID fontSubstitution;
+  DWORD* fontIndex;
+  // The face substitution table (FontSubstitutionTable), read at first use.
+  std::vector<char16_t>* fontSubstitution;
   OutputState* outputState;
   RenderJobState job;
   MarginSpec printableMargins;

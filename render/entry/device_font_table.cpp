@@ -499,8 +499,8 @@ int BuildDeviceFontTable(RenderContext& context) {
   std::vector<DWORD> listA, listB;
   if (!EnumInstalledFonts(context.deviceData, CollectTrueTypeFaceNames(), listA, listB) || listB.size() < 2) return 0;
   auto* index = HeapNew<DWORD>(context, listB.size());
-  context.deviceFonts = HeapNew<PVOID>(context, listA.size());
-  context.installedFonts = HeapNew<PVOID>(context, listB.size());
+  context.deviceFonts = HeapNew<DeviceFontBlock*>(context, listA.size());
+  context.installedFonts = HeapNew<DeviceFontEntry*>(context, listB.size());
   if (!index || !context.deviceFonts || !context.installedFonts) return 0;
   std::copy(listB.begin(), listB.end(), index);
   context.fontIndex = index;
@@ -584,7 +584,7 @@ int BuildDefaultDeviceFont(RenderContext& context, DEVINFO* devInfo) {
   if (!devInfo || !context.installedFonts) return 0;
   const auto wanted = static_cast<WORD>(ReadDeviceSetting(context, kDefaultFontKey, kTypeWord));
   for (DWORD i = 0; i < context.installedFontCount; ++i) {
-    const auto* entry = static_cast<const DeviceFontEntry*>(context.installedFonts[i]);
+    const DeviceFontEntry* entry = context.installedFonts[i];
     if (entry->key != wanted) continue;
     LOGFONTW& font = devInfo->lfDefaultFont;
     font = LOGFONTW{};

@@ -286,7 +286,7 @@ bool InitRenderContext(RenderContext& context) {
   BYTE kind = 0;
   if (GetColorDeviceKind(&context, &kind) == 0) context.colorDeviceKind = kind;
   ResetPropertyDefaults(SettingScopeOf(context), true);
-  context.workBuffer = HeapAlloc(context.heap, HEAP_ZERO_MEMORY, kWorkBufferSize);
+  context.workBuffer = static_cast<BYTE*>(HeapAlloc(context.heap, HEAP_ZERO_MEMORY, kWorkBufferSize));
   if (!context.workBuffer || !context.deviceData) return false;
   if (!SetupPaper(context)) return false;
   context.copyCount =
@@ -303,7 +303,7 @@ bool InitRenderContext(RenderContext& context) {
 
 void DisablePDEVCore(RenderContext* context) {
   if (!context) return;
-  delete static_cast<FontSubstitutionTable*>(context->fontSubstitution);
+  delete context->fontSubstitution;
   context->fontSubstitution = nullptr;
   UnloadDeviceData(context->deviceData);
   context->deviceData = nullptr;

@@ -115,8 +115,8 @@ std::string DeviceDataIdentity(RenderContext& context) {
   OSVERSIONINFOW os;
   if (slash == std::u16string::npos || !ReadOsVersion(os)) return {};
   const std::u16string file = path.substr(slash + 1);
-  const auto* ddd = static_cast<const DeviceDataReader*>(context.primaryReader);
-  const auto* cdd = static_cast<const DeviceDataReader*>(context.companionReader);
+  const DeviceDataReader* ddd = context.primaryReader;
+  const DeviceDataReader* cdd = context.companionReader;
   const std::string fileText = ToAnsi(reinterpret_cast<LPCWSTR>(file.c_str()), MAX_PATH);
   const std::string servicePack = ToAnsi(os.szCSDVersion, sizeof os.szCSDVersion);
   const auto protocol = static_cast<unsigned long>(QueryDeviceValue(context, kProtocolValue, kTypeDword, 4));

@@ -589,8 +589,7 @@ int SelectMediaSource(RenderContext* context, WORD source, BYTE* mediaSource) {
   value.number = source;
   uint16_t kind = 0;
   std::unique_ptr<DeviceDataRecord> record;
-  if (CreateDeviceDataRecord(0, static_cast<DeviceDataReader*>(context->primaryReader),
-                             static_cast<DeviceDataReader*>(context->companionReader), kSourceRecordKind, &value, kind,
+  if (CreateDeviceDataRecord(0, context->primaryReader, context->companionReader, kSourceRecordKind, &value, kind,
                              record) != kDeviceDataDone ||
       !record || record->type != 5 || record->fields.size() <= kMediaSourceField)
     return -1;

@@ -50,8 +50,8 @@ struct PaperSetup {
 
   explicit PaperSetup(RenderContext& c)
       : context(c),
-        ddd(static_cast<DeviceDataReader*>(c.primaryReader)),
-        cdd(static_cast<DeviceDataReader*>(c.companionReader)),
+        ddd(c.primaryReader),
+        cdd(c.companionReader),
         paper(c.pdev ? c.pdev->GetDeviceModel() : nullptr),
         noMargins(ReadDeviceSetting(c, kNoMarginsValue, kTypeWord) == 1) {}
 

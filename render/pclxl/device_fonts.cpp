@@ -254,7 +254,7 @@ WORD DeviceFontWidth(DeviceFontBlock* block, WORD code) {
 
 DeviceFontBlock* DeviceFontOfFace(RenderContext* context, ULONG face) {
   if (!context || !context->deviceFonts || face < 1 || face > context->deviceFontCount) return nullptr;
-  return static_cast<DeviceFontBlock*>(context->deviceFonts[face - 1]);
+  return context->deviceFonts[face - 1];
 }
 
 LONG QueryFontDataCore(DHPDEV pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph, GLYPHDATA* glyphData, PVOID buffer,

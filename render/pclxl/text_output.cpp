@@ -183,12 +183,12 @@ int PutSpacing(RenderContext* context, const std::vector<SHORT>& spacing, BYTE a
 // The printer's font substitution table, read on the first text that asks.
 const FontSubstitutionTable* SubstitutionTable(RenderContext* context) {
   if (!context->fontSubstitution) context->fontSubstitution = ReadFontSubstitutionTable(context->printer).release();
-  return static_cast<const FontSubstitutionTable*>(context->fontSubstitution);
+  return context->fontSubstitution;
 }
 
 const DeviceFontEntry* EntryAt(RenderContext* context, ULONG index) {
   if (index < 1 || index > context->installedFontCount || !context->installedFonts) return nullptr;
-  return static_cast<const DeviceFontEntry*>(context->installedFonts[index - 1]);
+  return context->installedFonts[index - 1];
 }
 
 // The entry (from 1) whose key is the face's; 0 when none has it.
@@ -389,7 +389,7 @@ int CheckDeviceFontCoverage(RenderContext* context, FONTOBJ* font, ULONG count, 
   std::vector<BYTE> block;
   CHAR name[kDeviceFontNameBytes] = {};
   WORD symbolSet = kDefaultSymbolSet;
-  const DWORD record = static_cast<const DWORD*>(context->fontIndex)[deviceFontIndex - 1];
+  const DWORD record = context->fontIndex[deviceFontIndex - 1];
   DeviceFontReader reader{};
   if (!LoadDeviceFontName(context->deviceData, block, record, name, symbolSet) ||
       block.size() <= kDeviceFontHeaderOffset ||

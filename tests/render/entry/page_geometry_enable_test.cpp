@@ -218,7 +218,7 @@ TEST_F(PageGeometryEnableTest, APaperWithoutRecordsFallsBackToTheDefaultPaper) {
   DeviceDataReader ddd(writer.Ddd(), DeviceDataLayout::kFileDdd, u"a4.ddd");
   DeviceDataReader cdd(writer.Cdd(), DeviceDataLayout::kFileCdd, u"a4.cdd");
   ASSERT_TRUE(ddd.Open() && cdd.Open());
-  void* const readers[] = {context.primaryReader, context.companionReader};
+  DeviceDataReader* const readers[] = {context.primaryReader, context.companionReader};
   context.primaryReader = &ddd;
   context.companionReader = &cdd;
 
