@@ -20,4 +20,11 @@ struct GlobalFreer {
 template <typename T>
 using UniqueGlobal = std::unique_ptr<T, GlobalFreer>;
 
+// A zero-filled GlobalAlloc block of `count` T, for the caller to free with
+// GlobalFree; null when memory runs out.
+template <typename T>
+T* GlobalBlock(size_t count) {
+  return static_cast<T*>(GlobalAlloc(GPTR, count * sizeof(T)));
+}
+
 }  // namespace Qvpf

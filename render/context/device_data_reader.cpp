@@ -7,7 +7,7 @@
 #include <span>
 
 #include "framework/base/printer_module.h"
-#include "render/context/render_helpers.h"
+#include "render/context/plugin_module.h"
 
 namespace Qvpf {
 namespace {

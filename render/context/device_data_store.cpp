@@ -4,7 +4,7 @@
 
 #include "framework/base/driver_info.h"
 #include "framework/base/file_query.h"
-#include "render/context/render_helpers.h"
+#include "render/context/plugin_module.h"
 #include "render/context/render_trace.h"
 
 namespace Qvpf {

@@ -11,8 +11,9 @@
 #include "framework/constraints/option_rules.h"
 #include "framework/description/pre_config_info.h"
 #include "framework/jobcontrol/pjl_maker.h"
+#include "render/context/description_keywords.h"
 #include "render/context/oem_pdev.h"
-#include "render/context/render_helpers.h"
+#include "render/context/resource_module.h"
 
 namespace Qvpf {
 

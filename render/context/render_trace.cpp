@@ -10,7 +10,7 @@
 
 #include "framework/base/ini_section.h"
 #include "framework/model/customize_info.h"
-#include "render/context/render_helpers.h"
+#include "render/context/plugin_module.h"
 
 namespace Qvpf {
 

@@ -3,10 +3,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "render/context/ansi_text.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_context.h"
-#include "render/context/render_helpers.h"
 #include "render/context/render_settings_bridge.h"
+#include "render/context/resource_module.h"
+#include "render/context/system_queries.h"
 
 namespace Qvpf {
 

@@ -6,7 +6,7 @@
 #include <win/windows.h>
 
 #include "framework/base/plugin_class_factory.h"
-#include "render/context/render_helpers.h"
+#include "render/context/plugin_module.h"
 #include "render/entry/oem_uni3.h"
 
 namespace Qvpf {

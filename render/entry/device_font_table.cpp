@@ -11,8 +11,8 @@
 #include <win/winnls.h>
 
 #include "render/context/render_context.h"
-#include "render/context/render_helpers.h"
 #include "render/context/render_settings_bridge.h"
+#include "render/context/resource_module.h"
 #include "render/pclxl/device_fonts.h"
 
 namespace Qvpf {

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "framework/description/pre_config_info.h"
+#include "render/context/context_keywords.h"
 #include "render/context/device_data_store.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/printable_offset.h"
-#include "render/context/render_helpers.h"
 #include "render/context/render_locks.h"
 #include "render/context/render_trace.h"
+#include "render/context/resource_module.h"
 #include "render/entry/device_font_table.h"
 #include "render/job/app_escapes.h"
 #include "render/paper/page_geometry.h"

@@ -16,8 +16,8 @@
 #include "framework/model/process_environment.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_context.h"
-#include "render/context/render_helpers.h"
 #include "render/context/render_trace.h"
+#include "render/context/system_queries.h"
 #include "render/entry/oem_uni3.h"
 #include "render/entry/pdev_lifecycle.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "framework/base/secure_value.h"
+#include "render/context/context_keywords.h"
 #include "render/context/device_value.h"
 #include "render/context/document_info.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_context.h"
-#include "render/context/render_helpers.h"
 #include "render/context/render_settings_bridge.h"
 #include "render/job/escape_handlers.h"
 #include "render/job/job_lifecycle.h"

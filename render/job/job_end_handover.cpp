@@ -2,11 +2,12 @@
 
 #include <vector>
 
+#include "render/context/ansi_text.h"
 #include "render/context/document_info.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_context.h"
-#include "render/context/render_helpers.h"
 #include "render/context/render_settings_bridge.h"
+#include "render/context/resource_module.h"
 #include "render/job/monitor_registration.h"
 #include "render/job/page_store_replay.h"
 #include "render/pclxl/output_state.h"

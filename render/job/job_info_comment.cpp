@@ -8,9 +8,9 @@
 #include <span>
 #include <utility>
 
+#include "render/context/ansi_text.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_context.h"
-#include "render/context/render_helpers.h"
 #include "render/job/job_settings_block.h"
 
 namespace Qvpf {

@@ -4,9 +4,10 @@
 
 #include "framework/base/last_error.h"
 #include "framework/base/printer_info_query.h"
+#include "render/context/context_keywords.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_context.h"
-#include "render/context/render_helpers.h"
+#include "render/context/resource_module.h"
 #include "render/job/app_escapes.h"
 #include "render/job/booklet_poster.h"
 #include "render/job/document_escapes.h"

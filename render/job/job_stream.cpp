@@ -5,12 +5,12 @@
 
 #include <win/winspool.h>
 
+#include "render/context/ansi_text.h"
 #include "render/context/device_data_reader.h"
 #include "render/context/device_data_store.h"
 #include "render/context/device_value.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_context.h"
-#include "render/context/render_helpers.h"
 #include "render/context/render_settings_bridge.h"
 #include "render/job/booklet_poster.h"
 #include "render/job/job_info_comment.h"

@@ -4,9 +4,9 @@
 #include <list>
 
 #include "framework/devmode/items/device_model_mgr_ddm.h"
+#include "render/context/context_keywords.h"
 #include "render/context/device_value.h"
 #include "render/context/render_context.h"
-#include "render/context/render_helpers.h"
 
 namespace Qvpf {
 

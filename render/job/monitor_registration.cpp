@@ -7,9 +7,11 @@
 #include "framework/base/text_convert.h"
 #include "framework/devmode/items/device_model_mgr_ddm.h"
 #include "render/context/oem_pdev.h"
+#include "render/context/plugin_module.h"
 #include "render/context/render_context.h"
-#include "render/context/render_helpers.h"
 #include "render/context/render_settings_bridge.h"
+#include "render/context/system_queries.h"
+#include "render/context/user_region.h"
 
 namespace Qvpf {
 

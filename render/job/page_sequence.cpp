@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "render/context/context_keywords.h"
 #include "render/context/device_data_reader.h"
 #include "render/context/device_value.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/printable_offset.h"
 #include "render/context/render_context.h"
-#include "render/context/render_helpers.h"
 #include "render/job/booklet_poster.h"
 #include "render/job/cell_borders.h"
 #include "render/job/imposition.h"

@@ -8,8 +8,9 @@
 #include <win/fileapi.h>
 #include <win/winuser.h>
 
+#include "render/context/context_keywords.h"
 #include "render/context/render_context.h"
-#include "render/context/render_helpers.h"
+#include "render/context/resource_module.h"
 #include "render/job/job_info_comment.h"
 #include "render/job/job_lifecycle.h"
 #include "render/job/job_stream.h"

@@ -11,9 +11,9 @@
 #include <win/winnls.h>
 #include <win/winuser.h>
 
+#include "render/context/context_keywords.h"
 #include "render/context/device_setting.h"
 #include "render/context/render_context.h"
-#include "render/context/render_helpers.h"
 #include "render/pclxl/drawing_checks.h"
 #include "render/pclxl/raster_image.h"
 #include "render/pclxl/raster_pixels.h"

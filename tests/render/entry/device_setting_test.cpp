@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "framework/devmode/items/ddm_adapter.h"
-#include "render/context/render_helpers.h"
+#include "render/context/description_keywords.h"
 #include "tests/framework/devmode/ddm_test_support.h"
 
 namespace Qvpf {

@@ -12,7 +12,7 @@
 
 #include "framework/base/driver_info.h"
 #include "framework/base/text_convert.h"
-#include "render/context/render_helpers.h"
+#include "render/context/plugin_module.h"
 #include "support/sample_printer.h"
 
 namespace qvtest {

@@ -1,7 +1,11 @@
 // The render core's plain helpers: the job's user name, the user's country,
 // code-page conversions, the version codes, the custom form name without
 // the resource module, the host program and the scrambled form of a value.
-#include "render/context/render_helpers.h"
+#include "render/context/ansi_text.h"
+#include "render/context/resource_module.h"
+#include "render/context/scrambled_text.h"
+#include "render/context/system_queries.h"
+#include "render/context/user_region.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,8 @@
 #include <win/windows.h>
 
 #include "framework/jobcontrol/companion_module.h"
-#include "render/context/render_helpers.h"
+#include "render/context/context_keywords.h"
+#include "render/context/description_keywords.h"
 #include "tests/framework/devmode/ddm_test_support.h"
 
 namespace Qvpf {

@@ -16,7 +16,7 @@
 #include "framework/base/driver_info.h"
 #include "framework/base/framework_log.h"
 #include "framework/base/text_convert.h"
-#include "render/context/render_helpers.h"
+#include "render/context/plugin_module.h"
 #include "tests/render/entry/plugin_folder.h"
 
 namespace Qvpf {

@@ -10,7 +10,7 @@
 
 #include <win/testing.h>
 
-#include "render/context/render_helpers.h"
+#include "render/context/plugin_module.h"
 #include "render/job/monitor_registration.h"
 #include "support/fake_slw_install.h"
 #include "support/machine_root.h"

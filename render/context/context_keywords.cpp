@@ -1,8 +1,10 @@
 // The render core's helpers over a render context: the same as their
 // manager forms, through the context's PDEV object.
+#include "render/context/context_keywords.h"
+
+#include "render/context/description_keywords.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_context.h"
-#include "render/context/render_helpers.h"
 
 namespace Qvpf {
 
@@ -13,10 +15,6 @@ IDeviceModelMgr* ManagerOf(RenderContext* context) {
 }
 
 }  // namespace
-
-void LoadResourceDll(COemPDEVUni* pdev) {
-  if (pdev) LoadResourceDllFor(pdev->printer, pdev->description);
-}
 
 int GetColorDeviceKind(RenderContext* context, BYTE* kind) { return GetColorDeviceKind(ManagerOf(context), kind); }
 int GetDeviceMode(RenderContext* context, BYTE* mode) { return GetDeviceMode(ManagerOf(context), mode); }
