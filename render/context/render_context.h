@@ -180,6 +180,9 @@ DeviceSettingScope SettingScopeOf(RenderContext& context);
 // not available.
 ULONGLONG ReadDeviceSetting(RenderContext& context, DeviceSettingId id, WORD type);
 
+// The job's output state the PCL XL writers take; null for a null context.
+inline OutputState* OutputOf(const RenderContext* context) { return context ? context->outputState : nullptr; }
+
 // The render context of a surface's device object, or null.
 RenderContext* ContextOfSurface(SURFOBJ* surface);
 // The render context of a device object handed as a PDEV handle, or null.

@@ -51,10 +51,10 @@ DWORD SaveAndClearTransformValid(RenderContext* context) {
 
 int EmitLine(RenderContext* context, SHORT x1, SHORT y1, SHORT x2, SHORT y2) {
   if (!context) return -1;
-  int result = PclxlOperatorWriter(context).Op(pclxl::kNewPath);
+  int result = PclxlOperatorWriter(OutputOf(context)).Op(pclxl::kNewPath);
   result |= EmitSetCursor(context, POINTL{x1, y1});
   result |= EmitLinePath(context, POINTL{x2, y2});
-  result |= PclxlOperatorWriter(context).Op(pclxl::kPaintPath);
+  result |= PclxlOperatorWriter(OutputOf(context)).Op(pclxl::kPaintPath);
   return result != 0 ? -1 : 0;
 }
 

@@ -200,7 +200,7 @@ int EndJobStream(RenderContext* context) {
   EmitDiagnosticComment(context, u"EndJob", kCommentElapsed);
   if (IsFormMode(*context)) return 0;
   int result = 0;
-  if (OutByte(context, kCloseDataSource) != 0 || OutByte(context, kEndSession) != 0) result = -1;
+  if (OutByte(OutputOf(context), kCloseDataSource) != 0 || OutByte(OutputOf(context), kEndSession) != 0) result = -1;
   CollectJobInfoItems(context);
   return result | WritePjlFrame(context, 0);
 }
@@ -230,12 +230,12 @@ int BeginSession(RenderContext* context) {
   const BYTE errorReport = ReadDeviceSetting(*context, kErrorReportSetting, kTypeFlag) != 0 ? 3 : 0;
   const auto x = static_cast<WORD>(ReadDeviceSetting(*context, kResolutionX, kTypeShort));
   const auto y = static_cast<WORD>(ReadDeviceSetting(*context, kResolutionY, kTypeShort));
-  int result = PclxlOperatorWriter(context)
+  int result = PclxlOperatorWriter(OutputOf(context))
                    .Uint16Xy(kUnitsPerMeasure, x, y)
                    .Ubyte(kMeasure, 0)
                    .Ubyte(kErrorReport, errorReport)
                    .Op(kBeginSession);
-  result |= PclxlOperatorWriter(context).Ubyte(kSourceType, 0).Ubyte(kDataOrg, 1).Op(kOpenDataSource);
+  result |= PclxlOperatorWriter(OutputOf(context)).Ubyte(kSourceType, 0).Ubyte(kDataOrg, 1).Op(kOpenDataSource);
   return result;
 }
 

@@ -540,7 +540,7 @@ int EmitBlankPage(RenderContext* context, WORD source) {
   }
   result |= SetPageTransform(context, IdentityTransform());
   result |= EmitComment(context, "QVCC=00");
-  result |= OutByte(context, pclxl::kEndPage);
+  result |= OutByte(OutputOf(context), pclxl::kEndPage);
   result |= SectionMarker(context);
   state &= ~kSheetOpen;
   return result != 0 ? -1 : 0;

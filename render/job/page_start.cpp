@@ -186,7 +186,7 @@ int StartPageOrMarker(RenderContext* context, BYTE colorClass, BYTE mediaSource,
       payload.value = (context->job.JobState & kBlankPageStarting) ? 0 : 2;
       result = WritePageStartMarker(context, payload);
     }
-    return result | OutByte(context, pclxl::kPushGS);
+    return result | OutByte(OutputOf(context), pclxl::kPushGS);
   }
   if (context->jobSettings.FormMode) return 0;
   return EmitPageStart(context, colorClass, mediaSource, mediaSize, customSize);
@@ -297,32 +297,39 @@ int OpenOverlayForm(RenderContext* context, OverlayForm& form) {
 }
 
 int EmitStreamName(RenderContext* context) {
-  int result = OutByte(context, pclxl::kUbyteArray) | OutByte(context, pclxl::kUint16) | OutWord(context, 5);
-  for (const char c : std::string_view(kOverlayStreamName)) result |= OutByte(context, BYTE(c));
-  return result | OutByte(context, pclxl::kAttrUbyte) | OutByte(context, kStreamNameAttribute);
+  int result = OutByte(OutputOf(context), pclxl::kUbyteArray) | OutByte(OutputOf(context), pclxl::kUint16) |
+               OutWord(OutputOf(context), 5);
+  for (const char c : std::string_view(kOverlayStreamName)) result |= OutByte(OutputOf(context), BYTE(c));
+  return result | OutByte(OutputOf(context), pclxl::kAttrUbyte) | OutByte(OutputOf(context), kStreamNameAttribute);
 }
 
-int EmitBeginStream(RenderContext* context) { return EmitStreamName(context) | OutByte(context, pclxl::kBeginStream); }
+int EmitBeginStream(RenderContext* context) {
+  return EmitStreamName(context) | OutByte(OutputOf(context), pclxl::kBeginStream);
+}
 
 int EmitReadStream(RenderContext* context, DWORD length) {
-  int result = OutByte(context, pclxl::kUint32) | OutDword(context, length);
-  result |= OutByte(context, pclxl::kAttrUbyte) | OutByte(context, kStreamDataLengthAttribute);
-  return result | OutByte(context, pclxl::kReadStream);
+  int result = OutByte(OutputOf(context), pclxl::kUint32) | OutDword(OutputOf(context), length);
+  result |= OutByte(OutputOf(context), pclxl::kAttrUbyte) | OutByte(OutputOf(context), kStreamDataLengthAttribute);
+  return result | OutByte(OutputOf(context), pclxl::kReadStream);
 }
 
-int EmitExecStream(RenderContext* context) { return EmitStreamName(context) | OutByte(context, pclxl::kExecStream); }
+int EmitExecStream(RenderContext* context) {
+  return EmitStreamName(context) | OutByte(OutputOf(context), pclxl::kExecStream);
+}
 
 int DefineOverlayStream(RenderContext* context, const OverlayForm& form) {
   if (!context || !form.file || form.size == 0) return -1;
-  if ((EmitBeginStream(context) | EmitReadStream(context, form.size) | PutDataLength(context, form.size)) != 0)
+  if ((EmitBeginStream(context) | EmitReadStream(context, form.size) | PutDataLength(OutputOf(context), form.size)) !=
+      0)
     return -1;
   const int copied = CopyFormBytes(context, form.file.get(), form.size);
-  return copied | OutByte(context, pclxl::kEndStream);
+  return copied | OutByte(OutputOf(context), pclxl::kEndStream);
 }
 
 int RunOverlayStream(RenderContext* context) {
   if (!context) return -1;
-  return OutByte(context, pclxl::kPushGS) | EmitExecStream(context) | OutByte(context, pclxl::kPopGS);
+  return OutByte(OutputOf(context), pclxl::kPushGS) | EmitExecStream(context) |
+         OutByte(OutputOf(context), pclxl::kPopGS);
 }
 
 int CreateFolderPath(HMODULE module, LPCWSTR path) {

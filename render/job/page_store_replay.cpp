@@ -74,13 +74,13 @@ int ReplayMarker(RenderContext& context, PageStore& store, const PageMarkerHeade
       return BeginStoredPageWithOverlay(&context, header, (flags & kReplayPageStart) != 0, colorClass, sourceOverride);
     case kMarkerPageEnd:
       if (header.length != 0) return -1;
-      return (flags & kReplayPageEnd) ? OutByte(&context, pclxl::kEndPage) : 0;
+      return (flags & kReplayPageEnd) ? OutByte(OutputOf(&context), pclxl::kEndPage) : 0;
     case kMarkerSection: return header.length == 0 ? 0 : -1;
     case kMarkerTransform:
       return ReplayTransformMarker(context, store, header, (flags & kReplayRecompute) != 0, placement);
     case kMarkerClip:
       if (header.length != 0) return -1;
-      return (flags & kReplayClips) ? OutByte(&context, pclxl::kSetClipToPage) : 0;
+      return (flags & kReplayClips) ? OutByte(OutputOf(&context), pclxl::kSetClipToPage) : 0;
     default: return -1;
   }
 }
@@ -194,8 +194,8 @@ int SetPageTransform(RenderContext* context, const PageTransform& matrix) {
 
 int EndPageMarker(RenderContext* context) {
   if (!context || !HasFaceStoreJobBits(*context, kOutputBegun)) return -1;
-  if (!IsRecordingWith(context, kStoreEndMarkers)) return OutByte(context, pclxl::kEndPage);
-  if (OutByte(context, pclxl::kPopGS) != 0) return -1;
+  if (!IsRecordingWith(context, kStoreEndMarkers)) return OutByte(OutputOf(context), pclxl::kEndPage);
+  if (OutByte(OutputOf(context), pclxl::kPopGS) != 0) return -1;
   return AddFaceStoreMarker(*context, kMarkerPageEnd, 0, nullptr);
 }
 

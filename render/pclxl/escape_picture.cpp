@@ -182,7 +182,7 @@ int SendEscapeDib(RenderContext* context, const BYTE* escapeData, const BYTE* he
     return kEscapeDibFailed;
   if (!WritePieceBytes(context, piece)) return kEscapeDibFailed;
   if (piece.offset + piece.count < piece.total) return kEscapeDibDone;
-  if (OutByte(context, kEndImageOperator) != 0) return kEscapeDibFailed;
+  if (OutByte(OutputOf(context), kEndImageOperator) != 0) return kEscapeDibFailed;
   if (piece.rotation != 0 && EmitSetPageRotation(context, LONG(piece.rotation)) != 0) return kEscapeDibFailed;
   return kEscapeDibDone;
 }

@@ -179,7 +179,7 @@ int SendFontHeader(RenderContext* context, const TextFontInfo& run, const std::v
     const auto piece = WORD(std::min<size_t>(kHeaderPiece, header.size() - at));
     if (EmitReadFontHeader(context, piece, header.data() + at) != 0) return -1;
   }
-  return PclxlOperatorWriter(context).Op(kEndFontHeader);
+  return PclxlOperatorWriter(OutputOf(context)).Op(kEndFontHeader);
 }
 
 // Format, orientation, symbol set, scaling technology, variety and the
@@ -488,7 +488,7 @@ int DownloadGlyph(RenderContext* context, FONTOBJ* font, ULONG count, GLYPHPOS* 
     if (slot == 0xFFFF) return -1;
     if (!known) {
       if (!begun) {
-        PclxlOperatorWriter begin(context);
+        PclxlOperatorWriter begin(OutputOf(context));
         WriteFontName(begin, run);
         if (begin.Op(kBeginChar) != 0) return -1;
         begun = true;
@@ -499,7 +499,7 @@ int DownloadGlyph(RenderContext* context, FONTOBJ* font, ULONG count, GLYPHPOS* 
     }
     codes[i] = slot;
   }
-  return begun ? PclxlOperatorWriter(context).Op(kEndChar) : 0;
+  return begun ? PclxlOperatorWriter(OutputOf(context)).Op(kEndChar) : 0;
 }
 
 void RemoveDownloadedFonts(RenderContext* context) {

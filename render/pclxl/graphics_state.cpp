@@ -26,7 +26,7 @@ GraphicsStateCache& Cache(RenderContext* context) { return context->pclxl.graphi
 int EmitCachedUbyte(RenderContext* context, BYTE& cached, BYTE value, WORD attr, BYTE op) {
   if (!context) return -1;
   if (cached == value) return 0;
-  if (PclxlOperatorWriter(context).Ubyte(attr, value).Op(op) != 0) return -1;
+  if (PclxlOperatorWriter(OutputOf(context)).Ubyte(attr, value).Op(op) != 0) return -1;
   cached = value;
   return 0;
 }
@@ -53,7 +53,7 @@ int EmitPaint(RenderContext* context, PaintSourceCache& cache, BYTE op, PaintKin
   const bool same = cache.kind == DWORD(kind) && (kind != kPaintGray || cache.grayLevel == gray) &&
                     (kind != kPaintRgb || std::memcmp(cache.rgb, rgb, 3) == 0);
   if (same) return 0;
-  PclxlOperatorWriter writer(context);
+  PclxlOperatorWriter writer(OutputOf(context));
   const WORD nullAttr = op == kSetBrushSource ? kNullBrush : kNullPen;
   if (kind == kPaintNull) writer.Ubyte(nullAttr, 0);
   if (kind == kPaintGray) writer.Ubyte(kGrayLevel, gray);
@@ -95,12 +95,12 @@ int SetPatternSource(RenderContext* context, PaintSourceCache& cache, BYTE op, c
   if (BeginRasterPattern(context, p.colorMapping, p.colorDepth, p.sourceWidth, p.sourceHeight, p.destinationWidth,
                          p.destinationHeight) != 0)
     return -1;
-  PclxlOperatorWriter read(context);
+  PclxlOperatorWriter read(OutputOf(context));
   read.Uint16(kStartLine, 0).Uint16(kBlockHeight, p.sourceHeight).Ubyte(kCompressMode, 0);
   if (p.padBytesMultiple != 0 && p.padBytesMultiple != 4) read.Ubyte(kPadBytesMultiple, p.padBytesMultiple);
   if (read.OpWithData(kReadRastPattern, p.dataLength, p.data) != 0) return -1;
-  if (PclxlOperatorWriter(context).Op(kEndRastPattern) != 0) return -1;
-  PclxlOperatorWriter select(context);
+  if (PclxlOperatorWriter(OutputOf(context)).Op(kEndRastPattern) != 0) return -1;
+  PclxlOperatorWriter select(OutputOf(context));
   select.Sint16(kPatternSelectID, 0);
   if (p.originX != 0 || p.originY != 0) select.Sint16Xy(kPatternOrigin, p.originX, p.originY);
   if (select.Op(op) != 0) return -1;
@@ -156,7 +156,7 @@ int EmitSetColorSpace(RenderContext* context, BYTE colorSpace) {
   if (!context) return -1;
   GraphicsStateCache& cache = Cache(context);
   if (cache.colorSpace == colorSpace && cache.paletteLength == 0) return 0;
-  if (PclxlOperatorWriter(context).Ubyte(kColorSpace, colorSpace).Op(kSetColorSpace) != 0) return -1;
+  if (PclxlOperatorWriter(OutputOf(context)).Ubyte(kColorSpace, colorSpace).Op(kSetColorSpace) != 0) return -1;
   if (cache.colorSpace != colorSpace) MarkPaintUnknown(cache);
   cache.colorSpace = colorSpace;
   cache.paletteLength = 0;
@@ -174,7 +174,7 @@ int EmitSetColorSpacePalette(RenderContext* context, BYTE colorSpace, BYTE palet
     return 0;
   std::vector<BYTE> table(padded, 0);
   if (length) std::memcpy(table.data(), palette, length);
-  if (PclxlOperatorWriter(context)
+  if (PclxlOperatorWriter(OutputOf(context))
           .Ubyte(kColorSpace, colorSpace)
           .Ubyte(kPaletteDepth, paletteDepth)
           .UbyteArray(kPaletteData, WORD(padded), table.data())
@@ -217,7 +217,7 @@ int SetPenPattern(RenderContext* c, const RasterPatternSource& p) {
 
 int BeginRasterPattern(RenderContext* context, BYTE colorMapping, BYTE colorDepth, WORD sourceWidth, WORD sourceHeight,
                        WORD destinationWidth, WORD destinationHeight) {
-  return PclxlOperatorWriter(context)
+  return PclxlOperatorWriter(OutputOf(context))
       .Ubyte(kColorMapping, colorMapping)
       .Ubyte(kColorDepth, colorDepth)
       .Uint16(kSourceWidth, sourceWidth)
@@ -249,7 +249,7 @@ int EmitSetMiterLimit(RenderContext* context, WORD length) {
   if (!context) return -1;
   GraphicsStateCache& cache = Cache(context);
   if (cache.miterLength == length) return 0;
-  if (PclxlOperatorWriter(context).Uint16(kMiterLength, length).Op(kSetMiterLimit) != 0) return -1;
+  if (PclxlOperatorWriter(OutputOf(context)).Uint16(kMiterLength, length).Op(kSetMiterLimit) != 0) return -1;
   cache.miterLength = length;
   cache.realMiterLength = -1.0f;
   return 0;
@@ -258,7 +258,7 @@ int EmitSetMiterLimit(RenderContext* context, WORD length) {
 int EmitSetPenWidth(RenderContext* context, WORD width) {
   if (!context) return -1;
   if (Cache(context).penWidth == width) return 0;
-  if (PclxlOperatorWriter(context).Uint16(kPenWidth, width).Op(kSetPenWidth) != 0) return -1;
+  if (PclxlOperatorWriter(OutputOf(context)).Uint16(kPenWidth, width).Op(kSetPenWidth) != 0) return -1;
   Cache(context).penWidth = width;
   return 0;
 }
@@ -266,7 +266,7 @@ int EmitSetPenWidth(RenderContext* context, WORD width) {
 int EmitSetSolidLine(RenderContext* context) {
   if (!context) return -1;
   if (Cache(context).dashCount == 0) return 0;
-  if (PclxlOperatorWriter(context).Ubyte(kSolidLine, 0).Op(kSetLineDash) != 0) return -1;
+  if (PclxlOperatorWriter(OutputOf(context)).Ubyte(kSolidLine, 0).Op(kSetLineDash) != 0) return -1;
   Cache(context).dashCount = 0;
   return 0;
 }
@@ -278,7 +278,7 @@ int EmitSetLineDash(RenderContext* context, LONG count, const WORD* entries, WOR
   if (cache.dashCount == count && cache.dashOffset == offset &&
       std::equal(entries, entries + compared, cache.dashEntries))
     return 0;
-  PclxlOperatorWriter writer(context);
+  PclxlOperatorWriter writer(OutputOf(context));
   writer.Uint16Array(kLineDashStyle, WORD(count), entries);
   if (offset != 0) writer.Uint16(kDashOffset, offset);
   if (writer.Op(kSetLineDash) != 0) return -1;
@@ -289,7 +289,7 @@ int EmitSetLineDash(RenderContext* context, LONG count, const WORD* entries, WOR
 }
 
 int EmitSetClipReplace(RenderContext* context) {
-  if (PclxlOperatorWriter(context).Ubyte(kClipRegion, 0).Op(kSetClipReplace) != 0) return -1;
+  if (PclxlOperatorWriter(OutputOf(context)).Ubyte(kClipRegion, 0).Op(kSetClipReplace) != 0) return -1;
   Cache(context).clipState = kClipPath;
   return 0;
 }
@@ -305,7 +305,7 @@ int EmitSetClipRectangle(RenderContext* context, const POINTL corners[2]) {
   if (PushPointTransform(context, transform) != 0) return -1;
   const POINTL a = points[0];
   const POINTL b = points[1];
-  const int written = PclxlOperatorWriter(context)
+  const int written = PclxlOperatorWriter(OutputOf(context))
                           .Ubyte(kClipRegion, 0)
                           .Box(kBoundingBox, WORD(a.x), WORD(a.y), WORD(b.x), WORD(b.y))
                           .Op(kSetClipRectangle);
@@ -319,7 +319,7 @@ int EmitSetClipRectangle(RenderContext* context, const POINTL corners[2]) {
 int EmitSetClipToPage(RenderContext* context) {
   if (!context) return -1;
   if (Cache(context).clipState == kClipPage) return 0;
-  if (PclxlOperatorWriter(context).Op(kSetClipToPage) != 0) return -1;
+  if (PclxlOperatorWriter(OutputOf(context)).Op(kSetClipToPage) != 0) return -1;
   Cache(context).clipState = kClipPage;
   return 0;
 }
@@ -329,7 +329,7 @@ int EmitSetClipMode(RenderContext* context, BYTE) {
 }
 
 int EmitSetPageOrigin(RenderContext* context, SHORT x, SHORT y) {
-  if (PclxlOperatorWriter(context).Sint16Xy(kPageOrigin, x, y).Op(kSetPageOrigin) != 0) return -1;
+  if (PclxlOperatorWriter(OutputOf(context)).Sint16Xy(kPageOrigin, x, y).Op(kSetPageOrigin) != 0) return -1;
   ForgetClip(context);
   return 0;
 }
@@ -337,13 +337,13 @@ int EmitSetPageOrigin(RenderContext* context, SHORT x, SHORT y) {
 int EmitSetPageRotation(RenderContext* context, LONG angle) {
   if (angle < -360) angle = -1 - ((-angle - 1) % 360);
   if (angle > 360) angle = 1 + (angle - 1) % 360;
-  if (PclxlOperatorWriter(context).Sint16(kPageAngle, SHORT(angle)).Op(kSetPageRotation) != 0) return -1;
+  if (PclxlOperatorWriter(OutputOf(context)).Sint16(kPageAngle, SHORT(angle)).Op(kSetPageRotation) != 0) return -1;
   ForgetClip(context);
   return 0;
 }
 
 int EmitSetPageScale(RenderContext* context, float sx, float sy) {
-  if (PclxlOperatorWriter(context).Real32Xy(kPageScale, sx, sy).Op(kSetPageScale) != 0) return -1;
+  if (PclxlOperatorWriter(OutputOf(context)).Real32Xy(kPageScale, sx, sy).Op(kSetPageScale) != 0) return -1;
   ForgetClip(context);
   return 0;
 }
@@ -386,7 +386,7 @@ int EmitPageCtm(RenderContext* context, const PageTransform& t) {
   const BYTE sheet = context->pclxl.sheetRotation;
   const LONG sheetAngle = sheet < 5 ? kSheetAngles[sheet] : 0;
   if (EmitSetPageRotation(context, sheetAngle) != 0) return -1;
-  if (PclxlOperatorWriter(context).Op(kSetPageDefaultCTM) != 0) return -1;
+  if (PclxlOperatorWriter(OutputOf(context)).Op(kSetPageDefaultCTM) != 0) return -1;
   ForgetClip(context);
   if (EmitPageOriginSteps(context, LONG(t.tx), LONG(t.ty)) != 0) return -1;
   if (EmitSetPageScale(context, sx, sy) != 0) return -1;

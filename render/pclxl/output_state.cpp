@@ -96,11 +96,10 @@ int Append(OutputState* state, const void* data, DWORD count) {
 }
 
 template <typename T>
-int AppendValue(RenderContext* context, T value) {
-  if (!context) return -1;
+int AppendValue(OutputState* state, T value) {
   BYTE bytes[sizeof(T)];
   std::memcpy(bytes, &value, sizeof(T));  // the stream and this machine are little-endian
-  return Append(context->outputState, bytes, sizeof(T)) == int(sizeof(T)) ? 0 : -1;
+  return Append(state, bytes, sizeof(T)) == int(sizeof(T)) ? 0 : -1;
 }
 
 }  // namespace
@@ -127,10 +126,10 @@ void FreeOutputState(OutputState* state) {
   GlobalFree(state);
 }
 
-int OutByte(RenderContext* context, BYTE value) { return AppendValue(context, value); }
-int OutWord(RenderContext* context, WORD value) { return AppendValue(context, value); }
-int OutDword(RenderContext* context, DWORD value) { return AppendValue(context, value); }
-int OutReal32(RenderContext* context, float value) { return AppendValue(context, value); }
+int OutByte(OutputState* state, BYTE value) { return AppendValue(state, value); }
+int OutWord(OutputState* state, WORD value) { return AppendValue(state, value); }
+int OutDword(OutputState* state, DWORD value) { return AppendValue(state, value); }
+int OutReal32(OutputState* state, float value) { return AppendValue(state, value); }
 
 int OutBytes(OutputState* state, DWORD count, const void* data) { return Append(state, data, count); }
 

@@ -41,11 +41,12 @@ struct OutputState {
 OutputState* AllocOutputState(HMODULE resourceModule);
 void FreeOutputState(OutputState* state);
 
-// The four value writers use the context's outputState: 0 or -1.
-int OutByte(RenderContext* context, BYTE value);
-int OutWord(RenderContext* context, WORD value);
-int OutDword(RenderContext* context, DWORD value);
-int OutReal32(RenderContext* context, float value);
+// The four value writers: 0, or -1 when the state is null or closed or the
+// write fails.
+int OutByte(OutputState* state, BYTE value);
+int OutWord(OutputState* state, WORD value);
+int OutDword(OutputState* state, DWORD value);
+int OutReal32(OutputState* state, float value);
 // The count written, or -1. A run that does not fit the buffer is written
 // straight through after a flush, never split.
 int OutBytes(OutputState* state, DWORD count, const void* data);

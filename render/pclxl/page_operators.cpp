@@ -137,13 +137,13 @@ int EmitComment(RenderContext* context, const char* text) {
   if (!text) return -1;
   const size_t length = std::strlen(text);
   if (length > 0xFFFF) return -1;
-  return PclxlOperatorWriter(context)
+  return PclxlOperatorWriter(OutputOf(context))
       .UbyteArray(kCommentData, WORD(length), reinterpret_cast<const BYTE*>(text))
       .Op(kComment);
 }
 
 int EmitBeginPage(RenderContext* context, WORD mediaSource, WORD mediaSize, float customWidth, float customHeight) {
-  PclxlOperatorWriter writer(context);
+  PclxlOperatorWriter writer(OutputOf(context));
   writer.Ubyte(kOrientation, 0);
   if (!(mediaSource & kMediaNotEnumerated)) writer.Ubyte(kMediaSource, BYTE(mediaSource));
   if (!(mediaSize & kMediaNotEnumerated))
@@ -166,7 +166,7 @@ int EmitPassThrough(RenderContext* context, DWORD blockSize, const BYTE* block) 
 
 int EmitBeginImage(RenderContext* context, BYTE colorMapping, BYTE colorDepth, WORD sourceWidth, WORD sourceHeight,
                    WORD destinationWidth, WORD destinationHeight) {
-  return PclxlOperatorWriter(context)
+  return PclxlOperatorWriter(OutputOf(context))
       .Ubyte(kColorMapping, colorMapping)
       .Ubyte(kColorDepth, colorDepth)
       .Uint16(kSourceWidth, sourceWidth)
@@ -177,33 +177,35 @@ int EmitBeginImage(RenderContext* context, BYTE colorMapping, BYTE colorDepth, W
 
 int EmitReadImage(RenderContext* context, WORD startLine, WORD blockHeight, BYTE compressMode, BYTE padBytesMultiple,
                   DWORD dataLength) {
-  PclxlOperatorWriter writer(context);
+  PclxlOperatorWriter writer(OutputOf(context));
   writer.Uint16(kStartLine, startLine).Uint16(kBlockHeight, blockHeight).Ubyte(kCompressMode, compressMode);
   if (padBytesMultiple != 4) writer.Ubyte(kPadBytesMultiple, padBytesMultiple);
   if (writer.Op(kReadImage) != 0) return -1;
-  return PutDataLength(context, dataLength);
+  return PutDataLength(OutputOf(context), dataLength);
 }
 
 int EmitBeginFontHeader(RenderContext* context, WORD nameLength, const BYTE* name) {
-  return PclxlOperatorWriter(context)
+  return PclxlOperatorWriter(OutputOf(context))
       .UbyteArray(kFontName, nameLength, name)
       .Ubyte(kFontFormat, 0)
       .Op(kBeginFontHeader);
 }
 
 int EmitReadFontHeader(RenderContext* context, WORD length, const BYTE* data) {
-  return PclxlOperatorWriter(context).Uint16(kFontHeaderLength, length).OpWithData(kReadFontHeader, length, data);
+  return PclxlOperatorWriter(OutputOf(context))
+      .Uint16(kFontHeaderLength, length)
+      .OpWithData(kReadFontHeader, length, data);
 }
 
 int EmitReadChar(RenderContext* context, WORD charCode, DWORD dataSize, const BYTE* data) {
-  return PclxlOperatorWriter(context)
+  return PclxlOperatorWriter(OutputOf(context))
       .Uint16(kCharCode, charCode)
       .Uint32(kCharDataSize, dataSize)
       .OpWithData(kReadChar, dataSize, data);
 }
 
 int EmitRemoveFont(RenderContext* context, WORD nameLength, const BYTE* name) {
-  return PclxlOperatorWriter(context).UbyteArray(kFontName, nameLength, name).Op(kRemoveFont);
+  return PclxlOperatorWriter(OutputOf(context)).UbyteArray(kFontName, nameLength, name).Op(kRemoveFont);
 }
 
 int EmitSetFont(RenderContext* context, WORD nameLength, const BYTE* name, float charSize, WORD symbolSet) {
@@ -216,7 +218,7 @@ int EmitSetFont(RenderContext* context, WORD nameLength, const BYTE* name, float
   text.symbolSet = symbolSet;
   std::memcpy(text.fontName, name, stored);
   text.fontName[stored] = 0;
-  return PclxlOperatorWriter(context)
+  return PclxlOperatorWriter(OutputOf(context))
       .UbyteArray(kFontName, nameLength, name)
       .Real32(kCharSize, charSize)
       .Uint16(kSymbolSet, symbolSet)

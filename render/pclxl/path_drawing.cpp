@@ -218,7 +218,7 @@ void EmitMiterLimit(RenderContext* context, float limit) {
   if (cache.realMiterLength == limit) return;
   // A failed write shows in the job's output state; the limit only shapes
   // the corners.
-  if (PclxlOperatorWriter(context).Real32(kMiterLength, limit).Op(kSetMiterLimit) != 0) return;
+  if (PclxlOperatorWriter(OutputOf(context)).Real32(kMiterLength, limit).Op(kSetMiterLimit) != 0) return;
   cache.realMiterLength = limit;
   cache.miterLength = 0xFFFF;
 }
@@ -318,7 +318,7 @@ BOOL SetupPathPaint(RenderContext* context, BRUSHOBJ* strokeBrush, const LINEATT
 }
 
 BOOL PaintCurrentPath(RenderContext* context, ULONG kind) {
-  return context && NullTheOther(context, kind) && PclxlOperatorWriter(context).Op(kPaintPath) == 0;
+  return context && NullTheOther(context, kind) && PclxlOperatorWriter(OutputOf(context)).Op(kPaintPath) == 0;
 }
 
 BOOL DrawPathCore(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* transform, BRUSHOBJ* strokeBrush,

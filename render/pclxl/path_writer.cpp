@@ -57,7 +57,7 @@ int WithNormalizedPoints(RenderContext* context, std::vector<POINTL> points, Wri
 int EmitBoxOperator(RenderContext* context, const POINTL corners[2], BYTE op) {
   if (!context || !corners) return -1;
   return WithNormalizedPoints(context, {corners[0], corners[1]}, [&](const std::vector<POINTL>& p) {
-    return PclxlOperatorWriter(context)
+    return PclxlOperatorWriter(OutputOf(context))
         .Box(kBoundingBox, WORD(p[0].x), WORD(p[0].y), WORD(p[1].x), WORD(p[1].y))
         .Op(op);
   });
@@ -66,7 +66,7 @@ int EmitBoxOperator(RenderContext* context, const POINTL corners[2], BYTE op) {
 int EmitPointOperator(RenderContext* context, POINTL point, WORD attr, BYTE op) {
   if (!context) return -1;
   return WithNormalizedPoints(context, {point}, [&](const std::vector<POINTL>& p) {
-    return PclxlOperatorWriter(context).Point(attr, p[0].x, p[0].y).Op(op);
+    return PclxlOperatorWriter(OutputOf(context)).Point(attr, p[0].x, p[0].y).Op(op);
   });
 }
 
@@ -74,7 +74,7 @@ int EmitPointOperator(RenderContext* context, POINTL point, WORD attr, BYTE op) 
 int EmitBatch(RenderContext* context, const PointTransform& transform, LONG packed, BYTE type, BOOL relative,
               BYTE absoluteOp, BYTE relativeOp, const BYTE* data) {
   if (PushPointTransform(context, transform) != 0) return -1;
-  const int written = PclxlOperatorWriter(context)
+  const int written = PclxlOperatorWriter(OutputOf(context))
                           .Uint16(kNumberOfPoints, WORD(packed))
                           .Ubyte(kPointType, type)
                           .OpWithData(relative ? relativeOp : absoluteOp, DWORD(packed) * BytesPerPoint(type), data);
@@ -232,7 +232,7 @@ POINTL ToDevice(POINTFIX p) { return POINTL{p.x >> 4, p.y >> 4}; }
 
 BOOL EmitPathRecords(RenderContext* context, PATHOBJ* path, const PATHDATA* records, DWORD recordCount) {
   if (!context || (!path && (!records || recordCount == 0))) return FALSE;
-  if (PclxlOperatorWriter(context).Op(kNewPath) != 0) return FALSE;
+  if (PclxlOperatorWriter(OutputOf(context)).Op(kNewPath) != 0) return FALSE;
   PathRecordSource source(path, records, recordCount);
   PATHDATA record{};
   POINTL current{0, 0};
@@ -259,7 +259,7 @@ BOOL EmitPathRecords(RenderContext* context, PATHOBJ* path, const PATHDATA* reco
       current = points.back();
     }
     if ((record.flags & PD_ENDSUBPATH) && (record.flags & PD_CLOSEFIGURE) &&
-        PclxlOperatorWriter(context).Op(kCloseSubPath) != 0)
+        PclxlOperatorWriter(OutputOf(context)).Op(kCloseSubPath) != 0)
       return FALSE;
   }
   return TRUE;

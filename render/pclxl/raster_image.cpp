@@ -345,7 +345,7 @@ bool WriteImageBlocks(RenderContext* context, const ImageRecord& record, ImageBl
   return PrepareImageBlocks(context, rowBytes, record.sourceHeight, block, pixels) == 1;
 }
 
-bool EndImage(RenderContext* context) { return OutByte(context, kEndImageOperator) == 0; }
+bool EndImage(RenderContext* context) { return OutByte(OutputOf(context), kEndImageOperator) == 0; }
 
 int StoreImageBand(ImageBandList* bandList, CLIPOBJ* clip, const RECTL* destinationRect, const ImageRecord& record,
                    BYTE** pixels, HGLOBAL* handle) {

@@ -132,12 +132,12 @@ RunSpacing Escapements(STROBJ* string, ULONG count, const GLYPHPOS* positions) {
 }
 
 int EmitCharAngle(RenderContext* context, WORD angle) {
-  return PclxlOperatorWriter(context).Uint16(kCharAngleAttr, angle).Op(kSetCharAngleOp);
+  return PclxlOperatorWriter(OutputOf(context)).Uint16(kCharAngleAttr, angle).Op(kSetCharAngleOp);
 }
 
 // Shear and scale each write the angle again after them when the state is known.
 int EmitAttributePair(RenderContext* context, float x, float y, BYTE attr, BYTE op) {
-  if (PclxlOperatorWriter(context).Real32Xy(attr, x, y).Op(op) != 0) return -1;
+  if (PclxlOperatorWriter(OutputOf(context)).Real32Xy(attr, x, y).Op(op) != 0) return -1;
   TextStateCache& cache = TextState(context);
   return cache.unknown ? 0 : EmitCharAngle(context, cache.angle);
 }
@@ -147,7 +147,8 @@ int EmitCharacterAttributes(RenderContext* context, const TextFontInfo& run) {
   const bool all = cache.unknown != 0;
   if (all || run.charBoldValue != cache.boldValue) {
     cache.boldValue = run.charBoldValue;
-    if (PclxlOperatorWriter(context).Real32(kCharBoldValueAttr, run.charBoldValue).Op(kSetCharBoldValueOp) != 0)
+    if (PclxlOperatorWriter(OutputOf(context)).Real32(kCharBoldValueAttr, run.charBoldValue).Op(kSetCharBoldValueOp) !=
+        0)
       return -1;
   }
   if (all || run.charShearX != cache.shearX || run.charShearY != cache.shearY) {
@@ -162,13 +163,16 @@ int EmitCharacterAttributes(RenderContext* context, const TextFontInfo& run) {
   }
   if (all || run.subModeVertical != cache.subMode) {
     cache.subMode = run.subModeVertical;
-    if (PclxlOperatorWriter(context).UbyteArray(kCharSubModeArrayAttr, 1, &run.subModeVertical).Op(kSetCharSubModeOp) !=
-        0)
+    if (PclxlOperatorWriter(OutputOf(context))
+            .UbyteArray(kCharSubModeArrayAttr, 1, &run.subModeVertical)
+            .Op(kSetCharSubModeOp) != 0)
       return -1;
   }
   if (all || run.writingModeVertical != cache.writingMode) {
     cache.writingMode = run.writingModeVertical;
-    if (PclxlOperatorWriter(context).Ubyte(kWritingModeAttr, run.writingModeVertical).Op(kSetCharAttributesOp) != 0)
+    if (PclxlOperatorWriter(OutputOf(context))
+            .Ubyte(kWritingModeAttr, run.writingModeVertical)
+            .Op(kSetCharAttributesOp) != 0)
       return -1;
   }
   return 0;
@@ -176,8 +180,8 @@ int EmitCharacterAttributes(RenderContext* context, const TextFontInfo& run) {
 
 int PutSpacing(RenderContext* context, const std::vector<SHORT>& spacing, BYTE attr) {
   if (spacing.empty()) return 0;
-  if (PutSint16Array(context, WORD(spacing.size()), spacing.data()) != 0) return -1;
-  return PutAttrId(context, attr);
+  if (PutSint16Array(OutputOf(context), WORD(spacing.size()), spacing.data()) != 0) return -1;
+  return PutAttrId(OutputOf(context), attr);
 }
 
 // The printer's font substitution table, read on the first text that asks.
@@ -430,9 +434,9 @@ int EmitTextRun(RenderContext* context, STROBJ* string, ULONG count, const GLYPH
     cache.angle = run.charAngle;
     if (EmitCharAngle(context, run.charAngle) != 0) return -1;
   }
-  if (PutUint16Array(context, WORD(count), codes) != 0 || PutAttrId(context, kTextDataAttr) != 0 ||
+  if (PutUint16Array(OutputOf(context), WORD(count), codes) != 0 || PutAttrId(OutputOf(context), kTextDataAttr) != 0 ||
       PutSpacing(context, spacing.x, kXSpacingDataAttr) != 0 ||
-      PutSpacing(context, spacing.y, kYSpacingDataAttr) != 0 || PutOperator(context, kTextOp) != 0)
+      PutSpacing(context, spacing.y, kYSpacingDataAttr) != 0 || PutOperator(OutputOf(context), kTextOp) != 0)
     return -1;
   cache.unknown = 0;
   return 0;

@@ -55,9 +55,13 @@ struct BufferCase {
 
 TEST_F(OutputStateTest, SmallValuesCollectAndRunsThatDoNotFitGoStraightThrough) {
   const std::vector<BufferCase> cases = {
-      {"2049th byte", 2048, [](auto* c, auto*) { return Qvpf::OutByte(c, 7); }, {2048, 1}, 2049},
-      {"dword after 2047", 2047, [](auto* c, auto*) { return Qvpf::OutDword(c, 0x01020304); }, {2047, 4}, 2051},
-      {"word fits", 2046, [](auto* c, auto*) { return Qvpf::OutWord(c, 0x0102); }, {2048}, 2048},
+      {"2049th byte", 2048, [](auto* c, auto*) { return Qvpf::OutByte(Qvpf::OutputOf(c), 7); }, {2048, 1}, 2049},
+      {"dword after 2047",
+       2047,
+       [](auto* c, auto*) { return Qvpf::OutDword(Qvpf::OutputOf(c), 0x01020304); },
+       {2047, 4},
+       2051},
+      {"word fits", 2046, [](auto* c, auto*) { return Qvpf::OutWord(Qvpf::OutputOf(c), 0x0102); }, {2048}, 2048},
       {"run of 10 after 2045",
        2045,
        [](auto*, auto* s) { return Qvpf::OutBytes(s, 10, Counting(10).data()) == 10 ? 0 : -1; },
@@ -80,10 +84,10 @@ TEST_F(OutputStateTest, SmallValuesCollectAndRunsThatDoNotFitGoStraightThrough) 
 }
 
 TEST_F(OutputStateTest, ValuesAreLittleEndian) {
-  ASSERT_EQ(Qvpf::OutByte(job_.context(), 0xAB), 0);
-  ASSERT_EQ(Qvpf::OutWord(job_.context(), 0x1234), 0);
-  ASSERT_EQ(Qvpf::OutDword(job_.context(), 0x89ABCDEF), 0);
-  ASSERT_EQ(Qvpf::OutReal32(job_.context(), 1.0f), 0);
+  ASSERT_EQ(Qvpf::OutByte(job_.state(), 0xAB), 0);
+  ASSERT_EQ(Qvpf::OutWord(job_.state(), 0x1234), 0);
+  ASSERT_EQ(Qvpf::OutDword(job_.state(), 0x89ABCDEF), 0);
+  ASSERT_EQ(Qvpf::OutReal32(job_.state(), 1.0f), 0);
   EXPECT_EQ(job_.Finish(), (std::vector<unsigned char>{0xAB, 0x34, 0x12, 0xEF, 0xCD, 0xAB, 0x89, 0, 0, 0x80, 0x3F}));
 }
 
@@ -138,7 +142,7 @@ TEST_F(OutputStateTest, ClosedOutputRefusesEveryWriteBeforeLookingAtTheCount) {
   EXPECT_EQ(Qvpf::OutBytes(job_.state(), 1, nullptr), -1);
   ASSERT_EQ(Qvpf::SetOutputMode(job_.state(), Qvpf::kOutputClosed), 0);
   EXPECT_EQ(Qvpf::OutBytes(job_.state(), 0, nullptr), -1);
-  EXPECT_EQ(Qvpf::OutByte(job_.context(), 1), -1);
+  EXPECT_EQ(Qvpf::OutByte(job_.state(), 1), -1);
   EXPECT_EQ(Qvpf::FlushOutput(job_.state()), -1);
   EXPECT_EQ(Qvpf::OutBytes(nullptr, 1, "x"), -1);
 }

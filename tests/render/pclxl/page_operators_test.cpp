@@ -236,7 +236,7 @@ TEST(PageOperators, EqualNeighbourMasksMarkEachByteEqualToTheNext) {
 TEST(PageOperators, BeginPageAndImageOperators) {
   qvtest::PclxlJob job;
   EXPECT_EQ(Qvpf::EmitBeginPage(job.context(), 0x8000, 0x8000, 210.0f, 297.0f), 0);
-  EXPECT_EQ(Qvpf::OutByte(job.context(), Qvpf::pclxl::kEndPage), 0);
+  EXPECT_EQ(Qvpf::OutByte(job.state(), Qvpf::pclxl::kEndPage), 0);
   EXPECT_EQ(Qvpf::EmitBeginPage(job.context(), 4, 2, 0, 0), 0);
   EXPECT_EQ(Qvpf::EmitBeginImage(job.context(), 0, 2, 300, 20, 600, 40), 0);
   EXPECT_EQ(Qvpf::EmitReadImage(job.context(), 0, 1, 1, 4, 3), 0);
