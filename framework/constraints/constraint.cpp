@@ -10,6 +10,7 @@
 #include "framework/constraints/macro_switch_map.h"
 #include "framework/constraints/target_text.h"
 #include "framework/description/dxd_access.h"
+#include "framework/model/feature_names.h"
 
 namespace Qvpf {
 
@@ -190,7 +191,7 @@ bool CConstraint::ResolveLoadTimeWord(const std::string& feature, std::string& o
 // The words that follow the settings of the moment, and "@" macros, are
 // resolved when a conflict is collected; false adds no solution.
 bool CConstraint::ResolveSolutionOption(const std::string& feature, std::string& option) {
-  if (option == "CURRENT_PAPERSIZE") return SUCCEEDED(m_pView->GetCurrentOption("PaperSize", option));
+  if (option == "CURRENT_PAPERSIZE") return SUCCEEDED(m_pView->GetCurrentOption(feature::kPaperSize, option));
   if (option == "CURRENT_OUTPUTPAPERSIZE") return SUCCEEDED(m_pView->GetCurrentOption(kOutputPaperSize, option));
   if (option.empty() || option.front() != '@') return true;
   std::vector<std::string> yielded;

@@ -7,6 +7,7 @@
 #include "framework/base/text_convert.h"
 #include "framework/description/data_mgr.h"
 #include "framework/model/display_text.h"
+#include "framework/model/feature_names.h"
 
 namespace Qvpf {
 namespace {
@@ -69,7 +70,7 @@ bool CCstMessage_99::ShowWithConflicts(const std::string&, const std::string&, c
 bool CCstMessage_100::ShowWithConflicts(const std::string&, const std::string&, const CstEntries&) {
   IDataMgr* data = GetDataMgr();
   std::string sharing;
-  if (!data || data->GetCurrentOptionA("ShareCustomForm", sharing) != S_OK) return false;
+  if (!data || data->GetCurrentOptionA(feature::kShareCustomForm, sharing) != S_OK) return false;
   const std::u16string limit = FormLimit(*data, sharing != "Off" ? "*MaxCommonForm:" : "*MaxLocalForm:");
   ShowBox({4081, 4082, kCstStyleWarning, {kInsertValue}}, {}, limit);
   return true;

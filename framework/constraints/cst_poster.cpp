@@ -7,6 +7,7 @@
 #include "framework/constraints/cst_message.h"
 #include "framework/description/data_mgr.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/feature_names.h"
 #include "framework/model/paper_info.h"
 
 namespace Qvpf {
@@ -18,7 +19,7 @@ constexpr DWORD kPosterAcross = 258;  // two sheets across, one down
 
 bool IsPosterLanguage(IDataMgr& data) {
   std::string language;
-  return data.GetCurrentOptionA("PDLKind", language) == S_OK && language == "MRQ";
+  return data.GetCurrentOptionA(feature::kPdlKind, language) == S_OK && language == "MRQ";
 }
 
 // Width and length of a paper size; false when they cannot be read.

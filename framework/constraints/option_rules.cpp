@@ -15,6 +15,7 @@
 #include "framework/model/customize_info.h"
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/driver_customize_info.h"
+#include "framework/model/feature_names.h"
 
 namespace Qvpf {
 namespace {
@@ -112,7 +113,7 @@ bool GlobalIsFalse(IDeviceModelMgr& manager, const char* keyword) {
 
 bool IsA3Device(IDeviceModelMgr& manager) {
   std::string option;
-  return FAILED(manager.GetCurrentOptionA("pfsst_A3Device", option)) || option != "False";
+  return FAILED(manager.GetCurrentOptionA(feature::kA3Device, option)) || option != "False";
 }
 
 bool IsSignaturePairListed(IDeviceModelMgr& manager, const std::string& paper, const std::string& output) {
@@ -216,7 +217,7 @@ UINT GetDescriptionCodePage(IDeviceModelMgr& manager) {
   std::string set;
   std::vector<std::string> pages;
   DWORD page = 0;
-  if (SUCCEEDED(manager.GetCurrentOptionA("pfsst_FeatureSet", set)) &&
+  if (SUCCEEDED(manager.GetCurrentOptionA(feature::kFeatureSet, set)) &&
       SUCCEEDED(manager.GetOptionAttributeList("pfsst_FeatureSet", set, "*CodePage:", pages)) && !pages.empty() &&
       ParseUnsignedDecimal(pages.front().c_str(), page))
     return page;
@@ -333,10 +334,10 @@ bool ResolveMailboxOutputBin(IDeviceModelMgr& manager, const std::string& method
   const bool fromMailboxOrCenter =
       current.find("MailBin") != std::string::npos || bin == "TopTray" || bin == "CenterTray";
   if (method == current || !mailbox || !fromMailboxOrCenter) return false;
-  if (FAILED(manager.SetCurrentOptionA("OutputMethod", method))) return false;
+  if (FAILED(manager.SetCurrentOptionA(feature::kOutputMethod, method))) return false;
   std::string newBin = method;
   newBin[3] = 'n';  // "MailBinN" names the bin "MainBinN"
-  return SUCCEEDED(manager.SetCurrentOptionA("OutputBin", newBin));
+  return SUCCEEDED(manager.SetCurrentOptionA(feature::kOutputBin, newBin));
 }
 
 bool IsCenterDefaultOutBinSupported(IDeviceModelMgr& manager) {
@@ -346,7 +347,7 @@ bool IsCenterDefaultOutBinSupported(IDeviceModelMgr& manager) {
 
 bool HasWatermarkName(IDeviceModelMgr& manager) {
   std::u16string name;
-  return SUCCEEDED(manager.GetCurrentOptionW("wmName", name)) && !name.empty();
+  return SUCCEEDED(manager.GetCurrentOptionW(feature::kWatermarkName, name)) && !name.empty();
 }
 
 bool IsAnyHeaderFooterItemOn(IDeviceModelMgr& manager) {
@@ -400,7 +401,7 @@ bool IsWarningDisplayEnabled(IDeviceModelMgr& manager) {
 
 int MapTrayIndex(IDataMgr& data, unsigned index) {
   std::string composition;
-  if (data.GetCurrentOptionA("TrayComposition", composition) != S_OK) return static_cast<int>(index);
+  if (data.GetCurrentOptionA(feature::kTrayComposition, composition) != S_OK) return static_cast<int>(index);
   static constexpr std::array<int, 6> kHighCapacity = {1, 1, 2, 5, 6, 6};
   static constexpr std::array<int, 6> kOther = {1, 1, 2, 3, 4, 6};
   if (index >= kOther.size()) return static_cast<int>(index) + 1;
@@ -409,7 +410,7 @@ int MapTrayIndex(IDataMgr& data, unsigned index) {
 
 HRESULT GetTrayInfoFeatureName(IDataMgr& data, std::string& feature) {
   std::string set;
-  if (data.GetCurrentOptionA("pfsst_FeatureSet", set) != S_OK) return E_FAIL;
+  if (data.GetCurrentOptionA(feature::kFeatureSet, set) != S_OK) return E_FAIL;
   if (set == "QV" || set == "ZRT") {
     feature = "GetTrayInfomation";
     return S_OK;

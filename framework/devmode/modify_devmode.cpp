@@ -79,13 +79,13 @@ bool SyncMergedPaperSize(CModifyDevmode& modify, const MergedPaperSize* merged) 
   if (paperSize == merged->paperSize || !merged->paperSizeSet ||
       !SyncPaperSizeToPublic(modify, merged->paperSize, option))
     return true;
-  return SUCCEEDED(modify.SetText(kPaperSize, option));
+  return SUCCEEDED(modify.SetText(feature::kPaperSize, option));
 }
 
 bool PaperDimensionIs(IDeviceModelMgr& manager, const std::string& option, int width, int length) {
   DWORD type = 0, size = 0;
   const void* data = nullptr;
-  if (FAILED(manager.GetOptionAttribute(kPaperSize, option.c_str(), "PaperDimension", &type, &data, &size)) ||
+  if (FAILED(manager.GetOptionAttribute(feature::kPaperSize, option.c_str(), "PaperDimension", &type, &data, &size)) ||
       type != kADT_SIZE || !data || size < 2 * sizeof(LONG))
     return false;
   LONG pair[2];
@@ -240,24 +240,25 @@ bool SyncCollateAndSpool(CModifyDevmode& modify, IPrintCoreHelper* helper) {
 
 bool SyncChangePaperInfo(CModifyDevmode& modify) {
   std::string paperSize;
-  if (FAILED(modify.GetText(kPaperSize, paperSize))) return false;
+  if (FAILED(modify.GetText(feature::kPaperSize, paperSize))) return false;
   DWORD remembered = 0;
   int fields = 0;
   if (Reads(modify, "ChangePaperInfoHandling", "On") && SUCCEEDED(modify.GetInt(kDmFields, fields)))
     remembered = static_cast<DWORD>(fields) | DM_PAPERLENGTH | DM_PAPERWIDTH;
-  if (FAILED(modify.SetText(kPaperSize, paperSize))) return false;
+  if (FAILED(modify.SetText(feature::kPaperSize, paperSize))) return false;
   // The dimensions stay flagged beside the paper size just written.
   return remembered == 0 || SUCCEEDED(modify.SetInt(kDmFields, static_cast<int>(remembered)));
 }
 
 bool SyncPaperSizeFromPublic(CModifyDevmode& modify) {
   std::string paperSize;
-  return SUCCEEDED(modify.GetText(kPaperSize, paperSize)) && SUCCEEDED(modify.SetText(kPaperSize, paperSize));
+  return SUCCEEDED(modify.GetText(feature::kPaperSize, paperSize)) &&
+         SUCCEEDED(modify.SetText(feature::kPaperSize, paperSize));
 }
 
 bool SyncCustomPaperSize(CModifyDevmode& modify) {
   int length = 0, width = 0;
-  if (Reads(modify, kPaperSize, "SpecifySize") && SUCCEEDED(modify.GetInt("PaperLength", length)) &&
+  if (Reads(modify, feature::kPaperSize, "SpecifySize") && SUCCEEDED(modify.GetInt("PaperLength", length)) &&
       SUCCEEDED(modify.GetInt("PaperWidth", width))) {
     modify.SetInt("CustomPageWidth", width);
     modify.SetInt("CustomPageLength", length);
@@ -271,11 +272,11 @@ bool SyncPaperSizeToPublic(CModifyDevmode& modify, int paperSize, std::string& o
   if (!manager || FAILED(modify.GetInt("PaperLength", length)) || FAILED(modify.GetInt("PaperWidth", width)))
     return false;
   std::vector<std::string> options;
-  if (FAILED(manager->GetOptionKeywords(kPaperSize, options, 0))) return false;
+  if (FAILED(manager->GetOptionKeywords(feature::kPaperSize, options, 0))) return false;
   for (const std::string& candidate : options) {
     std::vector<std::string> formId;
     DWORD id = 0;
-    if (FAILED(manager->GetOptionAttributeList(kPaperSize, candidate, "FormID", formId)) || formId.empty() ||
+    if (FAILED(manager->GetOptionAttributeList(feature::kPaperSize, candidate, "FormID", formId)) || formId.empty() ||
         !ParseUnsignedDecimal(formId.front().c_str(), id) || id != static_cast<DWORD>(paperSize))
       continue;
     if (PaperDimensionIs(*manager, candidate, width, length)) {

@@ -19,6 +19,7 @@
 #include "framework/devmode/outside_devmode.h"
 #include "framework/devmode/stores/doc_prop_file.h"
 #include "framework/devmode/stores/private_devmode_part.h"
+#include "framework/model/feature_names.h"
 #include "framework/model/slw_info.h"
 
 namespace Qvpf {
@@ -262,17 +263,17 @@ LONG CDataEscapeContext::GetDevmodeCopy(Request& request) {
   if (request.size < CopySize()) return kDataEscapeTooSmall;
   std::string previous;
   if (request.flags & kFlagBit1) {
-    if (FAILED(m_pManager->GetCurrentOptionA("DocPropFileName", previous)) || !EnsureTempFile() ||
-        FAILED(m_pManager->SetCurrentOptionA("DocPropFileName", WideToUtf8(m_sTempFileName))))
+    if (FAILED(m_pManager->GetCurrentOptionA(feature::kDocPropFileName, previous)) || !EnsureTempFile() ||
+        FAILED(m_pManager->SetCurrentOptionA(feature::kDocPropFileName, WideToUtf8(m_sTempFileName))))
       return kDataEscapeFailure;
     m_pManager->StoreSettings(m_hPrinter, SettingsKind::kDocPropFile);
   } else if (request.flags & kFlagBit0) {
     std::string named;
-    if (SUCCEEDED(m_pManager->GetCurrentOptionA("DocPropFileName", named)) && !named.empty())
+    if (SUCCEEDED(m_pManager->GetCurrentOptionA(feature::kDocPropFileName, named)) && !named.empty())
       m_pManager->StoreSettings(m_hPrinter, SettingsKind::kDocPropFile);
   }
   request.Put(m_Devmode.data(), CopySize());
-  if ((request.flags & kFlagBit1) && FAILED(m_pManager->SetCurrentOptionA("DocPropFileName", previous)))
+  if ((request.flags & kFlagBit1) && FAILED(m_pManager->SetCurrentOptionA(feature::kDocPropFileName, previous)))
     return kDataEscapeFailure;
   return kDataEscapeDone;
 }
@@ -291,7 +292,7 @@ LONG CDataEscapeContext::SetDevmodeCopy(Request& request) {
   std::memcpy(m_Devmode.data(), request.data, CopySize());
   if (FAILED(BindCopy())) return kDataEscapeFailure;
   std::string named;
-  if ((request.flags & kFlagBit0) && SUCCEEDED(m_pManager->GetCurrentOptionA("DocPropFileName", named)) &&
+  if ((request.flags & kFlagBit0) && SUCCEEDED(m_pManager->GetCurrentOptionA(feature::kDocPropFileName, named)) &&
       !named.empty())
     m_pManager->LoadSettings(m_hPrinter, SettingsKind::kDocPropFile, false, false);
   return kDataEscapeDone;
@@ -300,7 +301,7 @@ LONG CDataEscapeContext::SetDevmodeCopy(Request& request) {
 LONG CDataEscapeContext::WriteBack(HANDLE printer) {
   DWORD level = 8;
   if (m_dwMode == kModeUserDefault) {
-    if (FAILED(m_pManager->SetCurrentOptionA("PrinterPreference", "True"))) return kDataEscapeFailure;
+    if (FAILED(m_pManager->SetCurrentOptionA(feature::kPrinterPreference, "True"))) return kDataEscapeFailure;
     level = 9;
   }
   PrinterInfoDevmode info{Copy()};

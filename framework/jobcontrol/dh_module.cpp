@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/feature_names.h"
 
 namespace Qvpf {
 
@@ -30,8 +31,8 @@ bool GetJobOwnerByHelper(DhModuleRecord& record, char* buffer, WORD size) {
   if (!buffer || size == 0) return false;
   buffer[0] = '\0';
   std::string mode;
-  if (FAILED(record.manager->GetCurrentOptionA("SpecifyJobOwnerName_Admin", mode)))
-    record.manager->GetCurrentOptionA("SpecifyJobOwnerName_User", mode);
+  if (FAILED(record.manager->GetCurrentOptionA(feature::kSpecifyJobOwnerNameAdmin, mode)))
+    record.manager->GetCurrentOptionA(feature::kSpecifyJobOwnerNameUser, mode);
   WORD room = size;
   WORD result = 0;
   int answer = 0;
@@ -40,7 +41,8 @@ bool GetJobOwnerByHelper(DhModuleRecord& record, char* buffer, WORD size) {
     answer = record.owner_from_user_host(kOwnerKind, kOwnerMode, 0, buffer, &room, &result);
   } else if (mode == "EnterName") {
     std::u16string owner;
-    if (FAILED(record.manager->GetCurrentOptionW("JobOwnerName_User", owner)) || !record.owner_from_input) return false;
+    if (FAILED(record.manager->GetCurrentOptionW(feature::kJobOwnerNameUser, owner)) || !record.owner_from_input)
+      return false;
     answer = record.owner_from_input(kOwnerKind, owner.c_str(), kOwnerMode, 0, buffer, &room, &result);
   } else {
     return false;

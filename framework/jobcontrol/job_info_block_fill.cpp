@@ -12,6 +12,7 @@
 #include "framework/jobcontrol/dh_module.h"
 #include "framework/jobcontrol/job_info_block.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/feature_names.h"
 
 namespace Qvpf {
 
@@ -161,7 +162,7 @@ void CJobInfoBlock::SetJobTypeInfo() {
                EncodeSecureValue(ReadNarrow(m_pManager, "JobOwnerNamePassword" + suffix).value_or("")));
   if (GetFieldText(kJobInfoJobType).empty()) {
     std::u16string jobType;
-    if (!m_pManager || FAILED(m_pManager->GetCurrentOptionW("JobType", jobType))) jobType = u"NormalPrint";
+    if (!m_pManager || FAILED(m_pManager->GetCurrentOptionW(feature::kJobType, jobType))) jobType = u"NormalPrint";
     SetFieldWide(kJobInfoJobType, jobType);
   }
   SetFieldWide(kJobInfoSecureUserId, ReadWide(m_pManager, "SecurePrintUserID"));

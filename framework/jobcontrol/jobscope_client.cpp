@@ -10,6 +10,7 @@
 #include "framework/base/scoped_reg_key.h"
 #include "framework/jobcontrol/job_info_block.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/feature_names.h"
 
 namespace Qvpf {
 
@@ -375,9 +376,10 @@ bool FillJobscopeRecord(JobscopeRecord& record, CJobInfoBlock& block, IDeviceMod
     block.SetFieldText(kJobInfoMonitorJobId, monitorJobId);
 
   std::string staple;
-  destination.dwStaple = SUCCEEDED(manager.GetCurrentOptionA("StapleInMenu", staple)) && staple == "Off" ? 0 : 1;
+  destination.dwStaple =
+      SUCCEEDED(manager.GetCurrentOptionA(feature::kStapleInMenu, staple)) && staple == "Off" ? 0 : 1;
   int delayed = 0;
-  if (SUCCEEDED(manager.GetCurrentOptionInt("DelayedPrintTime", delayed)))
+  if (SUCCEEDED(manager.GetCurrentOptionInt(feature::kDelayedPrintTime, delayed)))
     record.wDelayedPrintTime = static_cast<WORD>(delayed);
 
   if (jobType == "Fax") {

@@ -8,6 +8,7 @@
 #include "framework/jobcontrol/device_code_page.h"
 #include "framework/jobcontrol/job_info_block.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/feature_names.h"
 
 namespace Qvpf {
 
@@ -108,7 +109,7 @@ void CPjlJobName::Write(std::string& text) {
     return;
   std::u16string name;
   if (Is("RetrieveDocType", "Manual")) {
-    if (Manager().GetCurrentOptionW("RetrieveDocName", name) != S_OK) return;
+    if (Manager().GetCurrentOptionW(feature::kRetrieveDocName, name) != S_OK) return;
     if (!CCheckStringCode(&Manager(), "PJLInfo", "JOBNAME").IsValidText(name, false)) return;
   } else {
     if (!ApplyDescriptionMaxLength("JOBNAME", kRuleJobName, true)) return;

@@ -7,6 +7,7 @@
 #include "framework/jobcontrol/pjl_paper_items.h"
 #include "framework/jobcontrol/pjl_quality_items.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/feature_names.h"
 
 namespace Qvpf {
 
@@ -148,7 +149,7 @@ void CPjlMaker::DetectPdlKind() {
     int kind;
   } kKinds[] = {{"PS", kPdlPostScript}, {"PCL", kPdlPcl}, {"MRQ", kPdlMrq}};
   std::string option;
-  if (m_manager.GetCurrentOptionA("PDLKind", option) != S_OK) return;
+  if (m_manager.GetCurrentOptionA(feature::kPdlKind, option) != S_OK) return;
   for (const auto& kind : kKinds)
     if (kind.option == option) m_pdlKind = kind.kind;
 }

@@ -16,6 +16,7 @@
 #include "framework/devmode/items/ddm_adapter_simple_map.h"
 #include "framework/jobcontrol/data_escape_numbers.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/feature_names.h"
 #include "framework/model/slw_info.h"
 
 namespace Qvpf {
@@ -75,7 +76,7 @@ SlwHandle CSlwHandler::OpenSlwContext() {
   m_printerName = info->pPrinterName ? WideToAnsi(info->pPrinterName) : std::string();
 
   std::string kind;
-  if (FAILED(m_pManager->GetCurrentOptionA("PDLKind", kind))) return nullptr;
+  if (FAILED(m_pManager->GetCurrentOptionA(feature::kPdlKind, kind))) return nullptr;
   const char* pdl = nullptr;
   for (const auto& [name, module] : kPdlNames)
     if (kind == name) pdl = module;
@@ -154,7 +155,7 @@ void CSlwHandler::BuildSlwDdmAdapters() {
   ForEachDdmAdapter(DdmPaperItemsGroup{}, m_pManager, add);
 
   std::string kind;
-  if (FAILED(m_pManager->GetCurrentOptionA("PDLKind", kind))) kind.clear();
+  if (FAILED(m_pManager->GetCurrentOptionA(feature::kPdlKind, kind))) kind.clear();
   // The module reads the output paper size through its own adapter, first.
   if (kind != "PS") ForEachDdmAdapter(DdmNonPostScriptGroup{}, m_pManager, add);
   if (kind == "PS" || kind == "PCL") RegisterEach<CDdmAdpt_SeparatorOptions, CDdmAdpt_CenterMargin>();
@@ -183,7 +184,7 @@ LONG CSlwHandler::DisplayUI(HWND owner) {
   LONG enabled = 0;
   const LONG result = SlwDisplayUI(context.get(), owner, buffer.data(), static_cast<DWORD>(size), &enabled);
   if (result != 1) return result;
-  m_pManager->SetCurrentOptionA("Sealwise", enabled ? "On" : "Off");
+  m_pManager->SetCurrentOptionA(feature::kSealwise, enabled ? "On" : "Off");
   info->SetData(buffer);
   return result;
 }

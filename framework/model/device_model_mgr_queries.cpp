@@ -17,6 +17,7 @@
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/dme_config.h"
 #include "framework/model/feature.h"
+#include "framework/model/feature_names.h"
 #include "framework/model/macro_options.h"
 
 namespace Qvpf {
@@ -445,7 +446,7 @@ void CDeviceModelMgr::ResetTemporaryFeatures() {
 
 bool CDeviceModelMgr::IsDevmodeEmulation() {
   std::string emulation;
-  GetCurrentOptionA("DevmodeEmulation", emulation);
+  GetCurrentOptionA(feature::kDevmodeEmulation, emulation);
   return emulation != "Off" && m_pDmeConfig && m_pDmeConfig->formDbMode == 1;
 }
 

@@ -30,7 +30,7 @@ struct Edges {
 bool ReadNumbers(IDeviceModelMgr* manager, const std::string& paper, const char* attribute, size_t count,
                  std::vector<LONG>& numbers) {
   std::vector<std::string> values;
-  if (FAILED(manager->GetOptionAttributeList(kPaperSize, paper, attribute, values)) || values.size() < count)
+  if (FAILED(manager->GetOptionAttributeList(feature::kPaperSize, paper, attribute, values)) || values.size() < count)
     return false;
   numbers.clear();
   for (size_t i = 0; i < count; ++i) numbers.push_back(ReadSignedNumber(values[i]));
@@ -45,9 +45,9 @@ bool ReadImageableArea(IDeviceModelMgr* manager, const std::string& paper, Edges
 }
 
 std::string ResolvePaperName(IDeviceModelMgr* manager, const std::string& paperName) {
-  if (!manager || paperName != kSameAsPaperSize) return paperName;
+  if (!manager || paperName != feature::kSameAsPaperSize) return paperName;
   std::string current;
-  manager->GetCurrentOptionA(kPaperSize, current);
+  manager->GetCurrentOptionA(feature::kPaperSize, current);
   return current;
 }
 
@@ -68,7 +68,8 @@ std::string OptionAttributeText(IDeviceModelMgr* manager, const char* option, co
                                 bool& found) {
   DWORD type = 0, size = 0;
   const void* data = nullptr;
-  found = SUCCEEDED(manager->GetOptionAttribute(kPaperSize, option, attribute.c_str(), &type, &data, &size)) && data;
+  found = SUCCEEDED(manager->GetOptionAttribute(feature::kPaperSize, option, attribute.c_str(), &type, &data, &size)) &&
+          data;
   return found ? AttributeText(data, size) : std::string();
 }
 
@@ -109,10 +110,10 @@ void ApplyMarginShift(IDeviceModelMgr* manager, const CPaperInfo& info, Printabl
       IsOptionEqual(manager, "PDLKind", "PS"))
     return;
   int side = 0;
-  manager->GetCurrentOptionInt("MarginShiftSide1", side);
+  manager->GetCurrentOptionInt(feature::kMarginShiftSide1, side);
   const std::int64_t shift = std::int64_t{side} * 100;  // given in tenths of a millimetre
   std::string position;
-  if (FAILED(manager->GetCurrentOptionA("MarginShiftPosition", position))) return;
+  if (FAILED(manager->GetCurrentOptionA(feature::kMarginShiftPosition, position))) return;
   for (const MarginShift& rule : kMarginShifts) {
     if (position != rule.positions[0] && position != rule.positions[1]) continue;
     // A shift no wider than its margin changes nothing; a wider one takes
@@ -213,7 +214,7 @@ bool GetTargetPrintableSize(IDeviceModelMgr* manager, const std::string& paperNa
 
 bool GetPosterTiles(IDeviceModelMgr* manager, WORD& columns, WORD& rows) {
   std::string mode;
-  if (!manager || FAILED(manager->GetCurrentOptionA("PosterMode", mode))) return false;
+  if (!manager || FAILED(manager->GetCurrentOptionA(feature::kPosterMode, mode))) return false;
   const size_t x = mode.find('x');
   if (x == std::string::npos || x + 1 >= mode.size()) return false;
   columns = static_cast<WORD>(ReadSignedNumber(std::string_view(mode).substr(0, x)));

@@ -15,6 +15,7 @@
 #include "framework/devmode/stores/doc_prop_file.h"
 #include "framework/devmode/stores/printer_user_registry.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/feature_names.h"
 
 namespace Qvpf {
 
@@ -137,7 +138,7 @@ bool CSlwInfo::SaveToDocPropFile() {
 // made in its private folder is read or written.
 std::u16string CSlwInfo::DocPropFilePath() {
   std::u16string path;
-  if (!m_pSettings || FAILED(m_pSettings->GetCurrentOptionW("DocPropFileName", path))) return {};
+  if (!m_pSettings || FAILED(m_pSettings->GetCurrentOptionW(feature::kDocPropFileName, path))) return {};
   return CDocPropFile(m_hTarget).IsOwnFile(path) ? path : std::u16string();
 }
 

@@ -23,6 +23,7 @@
 #include "framework/devmode/stores/doc_prop_file.h"
 #include "framework/devmode/stores/private_devmode_part.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/feature_names.h"
 #include "host/coredriver/core_devmode.h"
 #include "host/coredriver/core_feature_table.h"
 #include "host/coredriver/core_helper_uni.h"
@@ -313,8 +314,8 @@ void FollowCustomSize(Qvpf::CDeviceModelMgr& manager, const SettingChanges& chan
   const bool sized = std::any_of(changes.begin(), changes.end(), [](const auto& change) {
     return change.first == "CustomPageWidth" || change.first == "CustomPageLength";
   });
-  if (sized && SUCCEEDED(manager.GetCurrentOptionA("PaperSize", paper)) && paper == kCustomPaper)
-    manager.SetCurrentOptionA("PaperSize", kCustomPaper);
+  if (sized && SUCCEEDED(manager.GetCurrentOptionA(Qvpf::feature::kPaperSize, paper)) && paper == kCustomPaper)
+    manager.SetCurrentOptionA(Qvpf::feature::kPaperSize, kCustomPaper);
 }
 
 bool ApplyChanges(PrinterSettings& settings, const OptionsRequest& request, std::ostream& out, std::ostream& err) {
@@ -352,7 +353,7 @@ bool KeepOneJobValues(PrinterSettings& settings, const SettingChanges& changes, 
                    [&](const auto& change) { return IsOneJobSetting(manager, change.first); }))
     return true;
   const std::u16string file = Qvpf::CDocPropFile(settings.printer()).Create(nullptr);
-  if (file.empty() || FAILED(manager.SetCurrentOptionA("DocPropFileName", Qvpf::WideToUtf8(file)))) {
+  if (file.empty() || FAILED(manager.SetCurrentOptionA(Qvpf::feature::kDocPropFileName, Qvpf::WideToUtf8(file)))) {
     err << "qvhost: print: the settings for this job alone cannot be kept for it\n";
     return false;
   }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/constraints/option_rules.h"
+#include "framework/model/feature_names.h"
 #include "render/context/escape_stream_data.h"
 #include "render/context/oem_pdev.h"
 
@@ -36,7 +37,7 @@ void StartDocumentInfo(COemPDEVUni& pdev, SURFOBJ* surface, DWORD jobId, const R
   CJobInfoBlock& jobInfo = pdev.DocumentInfo->JobInfo;
   jobInfo.SetDeviceModelMgr(manager);
   int carrier = 0;
-  if (manager && SUCCEEDED(manager->GetCurrentOptionInt("DocEventCreateJobType", carrier)) && carrier == 1)
+  if (manager && SUCCEEDED(manager->GetCurrentOptionInt(feature::kDocEventCreateJobType, carrier)) && carrier == 1)
     pdev.DriverMadeJob = 1;
   jobInfo.SetFieldData(kJobInfoJobId, &jobId, sizeof jobId);
   if (pdev.StartDocState == kNoticeBeforeStart) {

@@ -11,6 +11,7 @@
 #include "framework/constraints/option_rules.h"
 #include "framework/description/pre_config_info.h"
 #include "framework/jobcontrol/pjl_maker.h"
+#include "framework/model/feature_names.h"
 #include "render/context/description_keywords.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/resource_module.h"
@@ -166,11 +167,11 @@ int GetResourceStringDllName(COemPDEVUni* pdev, LPWSTR buffer) {
 
 int ApplyOutputMethodRules(CDeviceModelMgr* manager, CJobInfoBlock* block) {
   std::string pdl;
-  if (!manager || !block || FAILED(manager->GetCurrentOptionA("PDLKind", pdl)) || pdl == "PS") return 0;
+  if (!manager || !block || FAILED(manager->GetCurrentOptionA(feature::kPdlKind, pdl)) || pdl == "PS") return 0;
   const bool changed = ResolveMailboxOutputBin(*manager, block->GetFieldText(kJobInfoOutputMethodText));
   if (changed) manager->ApplyStartupRules();
   if (CurrentOptionOf(*manager, "OutputMethod").find("MailBin") != std::string::npos)
-    manager->SetCurrentOptionA("OffsetStacking", "None");
+    manager->SetCurrentOptionA(feature::kOffsetStacking, "None");
   return changed ? 1 : 0;
 }
 

@@ -13,6 +13,7 @@
 #include "framework/devmode/items/device_model_mgr_ddm.h"
 #include "framework/devmode/plugin_info.h"
 #include "framework/devmode/stores/private_devmode_part.h"
+#include "framework/model/feature_names.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_context.h"
 #include "render/context/render_trace.h"
@@ -51,7 +52,7 @@ COemPDEVUni* PdevOf(PDEVOBJ devobj) { return devobj ? static_cast<COemPDEVUni*>(
 DWORD TransparentHooks(COemPDEVUni* pdev) {
   CDeviceModelMgrDdm* manager = pdev ? pdev->GetDeviceModel() : nullptr;
   std::string option;
-  if (!manager || manager->GetCurrentOptionA("TransparentProcessMethod", option) != S_OK) return 0;
+  if (!manager || manager->GetCurrentOptionA(feature::kTransparentProcessMethod, option) != S_OK) return 0;
   for (const TransparentMethod& method : kTransparentMethods) {
     if (option == method.option) return method.hooks;
   }
@@ -165,7 +166,7 @@ HRESULT COemUni3::ResetPDEV(PDEVOBJ old_devobj, PDEVOBJ new_devobj) {
   DocumentInfoBase* info = next->GetDocumentInfo();
   CDeviceModelMgrDdm* manager = next->GetDeviceModel();
   if (info && !info->pageStarted && !next->savedOutputColor.empty() && manager)
-    manager->SetCurrentOptionA("OutputColor", next->savedOutputColor);
+    manager->SetCurrentOptionA(feature::kOutputColor, next->savedOutputColor);
   return S_OK;
 }
 

@@ -13,6 +13,7 @@
 #include "framework/devmode/devmode_dump.h"
 #include "framework/devmode/modify_devmode.h"
 #include "framework/jobcontrol/slw_handler.h"
+#include "framework/model/feature_names.h"
 #include "framework/model/process_environment.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_context.h"
@@ -63,20 +64,20 @@ COemPDEVUni* PreparePdevObject(DEVOBJ* devobj, IPrintCoreHelperUni* helper) {
 void ApplyHostRules(CDeviceModelMgr& manager, HANDLE printer) {
   if (!IsSplWow64Host() || IsPrinterRawOnly(printer)) return;
   if (HasWatermarkName(manager) || IsAnyHeaderFooterItemOn(manager)) {
-    manager.SetCurrentOptionA("MetafileSpool", "True");
+    manager.SetCurrentOptionA(feature::kMetafileSpool, "True");
     return;
   }
   if (!IsOptionSelected(manager, "PDLKind", "MRQ") || !IsOptionSelected(manager, "Sealwise", "On")) return;
   if (CSlwHandler(printer, &manager).IsAvailable())
-    manager.SetCurrentOptionA("MetafileSpool", "True");
+    manager.SetCurrentOptionA(feature::kMetafileSpool, "True");
   else
-    manager.SetCurrentOptionA("Sealwise", "Off");
+    manager.SetCurrentOptionA(feature::kSealwise, "Off");
 }
 
 void ApplyAppColorRule(IDeviceModelMgr& manager, std::string& savedOutputColor) {
   if (!IsOptionSelected(manager, "ApplicationSpecifyDmColor", "On")) return;
   std::string color;
-  if (manager.GetCurrentOptionA("OutputColor", color) == S_OK) savedOutputColor = color;
+  if (manager.GetCurrentOptionA(feature::kOutputColor, color) == S_OK) savedOutputColor = color;
 }
 
 bool CheckDevmodeConsistency(CModifyDevmode& modify, bool unidrvCore) {

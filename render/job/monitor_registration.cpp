@@ -6,6 +6,7 @@
 #include "framework/base/printer_module.h"
 #include "framework/base/text_convert.h"
 #include "framework/devmode/items/device_model_mgr_ddm.h"
+#include "framework/model/feature_names.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/plugin_module.h"
 #include "render/context/render_context.h"
@@ -137,7 +138,7 @@ std::u16string OutputBinName(RenderContext& context) {
   CDeviceModelMgrDdm* manager = context.pdev ? context.pdev->GetDeviceModel() : nullptr;
   std::string option;
   std::u16string name;
-  if (!manager || FAILED(manager->GetCurrentOptionA("OutputBin", option)) ||
+  if (!manager || FAILED(manager->GetCurrentOptionA(feature::kOutputBin, option)) ||
       !manager->GetOptionDisplayNameW("OutputBin", option, name))
     return {};
   return name.substr(0, name.find(u'\r'));

@@ -8,6 +8,7 @@
 
 #include "framework/constraints/option_rules.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/feature_names.h"
 #include "framework/model/forms/paper_form_info.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_context.h"
@@ -167,7 +168,7 @@ bool CLmPaperUtility::GetSpecifiedMargins(MarginSpec& margins) {
   margins = {};
   if (!IsSpecifyMarginsOn()) return false;
   int devmodePaper = 0;
-  m_pManager->GetCurrentOptionInt("dmPaperSize", devmodePaper);
+  m_pManager->GetCurrentOptionInt(feature::kDevmodePaperSize, devmodePaper);
   std::string option;
   m_pManager->GetCurrentOptionA(kPaperSize, option);
   margins.paperCode = static_cast<SHORT>(devmodePaper);

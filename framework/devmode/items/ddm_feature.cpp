@@ -5,6 +5,7 @@
 
 #include "framework/base/number_text.h"
 #include "framework/devmode/stores/data_type.h"
+#include "framework/model/feature_names.h"
 
 namespace Qvpf {
 
@@ -29,7 +30,7 @@ bool DdmInputKind(const std::string& text, LONG& kind) {
 }  // namespace
 
 CDdmFeature::CDdmFeature(CDeviceModelMgr* manager) : m_pManager(manager) {
-  if (FAILED(m_pManager->GetCurrentOptionA("PDLKind", m_pdlKind))) m_pdlKind.clear();
+  if (FAILED(m_pManager->GetCurrentOptionA(feature::kPdlKind, m_pdlKind))) m_pdlKind.clear();
 }
 
 bool CDdmFeature::FirstFeatureText(const std::string& feature, const char* attribute, std::string& text) {

@@ -6,6 +6,7 @@
 #include "framework/base/number_text.h"
 #include "framework/base/text_convert.h"
 #include "framework/devmode/items/ddm_tray_paper.h"
+#include "framework/model/feature_names.h"
 #include "framework/model/features/feature_paper_size.h"
 
 namespace Qvpf {
@@ -61,7 +62,7 @@ LONG DmPaperSizeOfOption(CDeviceModelMgr* manager, const std::string& option) {
 // 267, or the paper number of the output size.
 HRESULT ReadOutputPaperSize(CDeviceModelMgr* manager, DEVMODEW* devmode, DWORD devmodeSize, LONG& value) {
   std::string kind;
-  if (SUCCEEDED(manager->GetCurrentOptionA("PDLKind", kind)) && kind != "MRQ" &&
+  if (SUCCEEDED(manager->GetCurrentOptionA(feature::kPdlKind, kind)) && kind != "MRQ" &&
       DdmFeatureIs(manager, devmode, devmodeSize, "FitToNewPage", "Off")) {
     value = kSameAsPaperSizeValue;
     return S_OK;
@@ -263,7 +264,7 @@ HRESULT CDdmAdpt_OutputPaperSize::GetValue(DEVMODEW* devmode, DWORD devmodeSize,
 HRESULT CDdmAdpt_OutputPaperSize::SetValue(DEVMODEW* devmode, DWORD devmodeSize, DdmItemId, LONG value) {
   if (value == kSameAsPaperSizeValue) {
     std::string kind;
-    const HRESULT read = Manager()->GetCurrentOptionA("PDLKind", kind);
+    const HRESULT read = Manager()->GetCurrentOptionA(feature::kPdlKind, kind);
     if (FAILED(read)) return read;
     if (kind != "MRQ") return SetFeature(devmode, devmodeSize, "FitToNewPage", "Off");
     return SetFeature(devmode, devmodeSize, "OutputPaperSize", "SameAsPaperSize");

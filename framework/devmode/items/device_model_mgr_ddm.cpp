@@ -5,6 +5,7 @@
 #include "framework/base/number_text.h"
 #include "framework/devmode/items/ddm_adapter_groups.h"
 #include "framework/devmode/items/ddm_adapter_simple_map.h"
+#include "framework/model/feature_names.h"
 
 namespace Qvpf {
 
@@ -131,7 +132,7 @@ void CDeviceModelMgrDdm::BuildDdmAdapters() {
   ForEachDdmAdapter(DdmPaperItemsGroup{}, this, add);
 
   std::string kind;
-  if (FAILED(GetCurrentOptionA("PDLKind", kind))) kind.clear();
+  if (FAILED(GetCurrentOptionA(feature::kPdlKind, kind))) kind.clear();
   if (kind != "PS") {
     RegisterEach<CDdmAdpt_OutputPaperSize>();
     ForEachDdmAdapter(DdmNonPostScriptGroup{}, this, add);

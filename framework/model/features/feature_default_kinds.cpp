@@ -6,6 +6,7 @@
 #include "framework/description/device_description_plugin.h"
 #include "framework/model/com_class_available.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/feature_names.h"
 #include "framework/model/features/feature_kind_support.h"
 #include "framework/model/paper_info.h"
 #include "framework/model/resource_text.h"
@@ -32,7 +33,7 @@ HRESULT CFeature_AccountingSystem::DoGetAttribute(LPCSTR name, DWORD* type, cons
   const HRESULT result = CFeature_PlugIn::DoGetAttribute(name, type, value, size);
   if (!IsDefaultOptionName(name) || !value || !size) return result;
   std::string featureSet;
-  if (!m_pManager || FAILED(m_pManager->GetCurrentOptionA("pfsst_FeatureSet", featureSet))) return result;
+  if (!m_pManager || FAILED(m_pManager->GetCurrentOptionA(feature::kFeatureSet, featureSet))) return result;
   // Only the "QV" feature set with its component installed keeps the
   // description's default.
   if (featureSet == "QV" && IsComClassAvailable()) return result;

@@ -7,6 +7,7 @@
 #include "framework/base/result_code.h"
 #include "framework/description/pre_config_info.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/feature_names.h"
 #include "framework/model/paper_info.h"
 
 namespace Qvpf {
@@ -123,8 +124,8 @@ HRESULT CFeature_SpecifyZoomValue::FitToPaperText(LPCSTR* option) {
   if (!IsOptionEqual(m_pManager, "ApplicationZoom", "Off")) return S_FALSE;
   if (!option) return E_INVALIDARG;
   std::string document, output;
-  if (FAILED(m_pManager->GetCurrentOptionA("PaperSize", document)) ||
-      FAILED(m_pManager->GetCurrentOptionA("OutputPaperSize", output)))
+  if (FAILED(m_pManager->GetCurrentOptionA(feature::kPaperSize, document)) ||
+      FAILED(m_pManager->GetCurrentOptionA(feature::kOutputPaperSize, output)))
     return E_FAIL;
   std::snprintf(m_zoomText.data(), m_zoomText.size(), "%d",
                 static_cast<int>(ComputeFitToPaperScale(m_pManager, document, output)));

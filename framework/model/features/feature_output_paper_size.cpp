@@ -40,7 +40,7 @@ HRESULT CFeature_OutputPaperSize::GetOptionList(LPCSTR** options, DWORD* count, 
     return E_FAIL;
   std::vector<std::string> cannotOutput;
   EvaluateMacroOptions(*m_pManager, "@CM_PaperSize_Fixed_CannotOutput", "PaperSize", cannotOutput);
-  m_optionList.push_back(KeepText(kSameAsPaperSize));
+  m_optionList.push_back(KeepText(feature::kSameAsPaperSize));
   for (const std::string& size : sizes)
     if (std::find(cannotOutput.begin(), cannotOutput.end(), size) == cannotOutput.end())
       m_optionList.push_back(KeepText(size));
@@ -56,8 +56,8 @@ HRESULT CFeature_OutputPaperSize::DoGetAttribute(LPCSTR name, DWORD* type, const
   if (IsDefaultOptionName(name) && m_pManager) {
     std::vector<std::string> allowed;
     if (EvaluateMacroOptions(*m_pManager, "@CM_OutputPaperSize", "", allowed) &&
-        std::find(allowed.begin(), allowed.end(), kSameAsPaperSize) != allowed.end())
-      return AnswerText(kSameAsPaperSize, type, value, size);
+        std::find(allowed.begin(), allowed.end(), feature::kSameAsPaperSize) != allowed.end())
+      return AnswerText(feature::kSameAsPaperSize, type, value, size);
   }
   return CFeature_PaperSize_Common::DoGetAttribute(name, type, value, size);
 }
@@ -102,7 +102,7 @@ bool CFeature_OutputPaperSize::CheckOutputForm(const std::string& option) {
   WORD check = 0;
   if (!FormCheckOf(option.c_str(), check)) check = 0;
   int stored = 0;
-  if (FAILED(m_pManager->GetCurrentOptionInt("SelectedOutputFormCRC", stored))) stored = 0;
+  if (FAILED(m_pManager->GetCurrentOptionInt(feature::kSelectedOutputFormCrc, stored))) stored = 0;
   if (stored == 0 || static_cast<WORD>(stored) == check) return false;
   std::vector<std::string> defaults;
   if (SUCCEEDED(m_pManager->GetFeatureAttributeList(m_keyword, "*FactoryDefault:", defaults)) && !defaults.empty())
@@ -114,7 +114,7 @@ bool CFeature_OutputPaperSize::StoreOutputFormCheck(LPCSTR option) {
   WORD check = 0;
   if (!FormCheckOf(option, check)) return false;
   // Kept as the signed 16-bit value; only its low 16 bits are compared.
-  m_pManager->SetCurrentOptionInt("SelectedOutputFormCRC", static_cast<SHORT>(check));
+  m_pManager->SetCurrentOptionInt(feature::kSelectedOutputFormCrc, static_cast<SHORT>(check));
   return true;
 }
 
@@ -129,8 +129,8 @@ void CFeature_OutputPaperSize::StoreLocalFormSize(LPCSTR option) {
   if (GetOptionAttribute(option, "PaperDimension", &type, &value, &size) != S_OK || !value || size < sizeof dimension)
     return;
   std::memcpy(dimension, value, sizeof dimension);
-  m_pManager->SetCurrentOptionInt("SelectedLocalFormWidth", dimension[0]);
-  m_pManager->SetCurrentOptionInt("SelectedLocalFormLength", dimension[1]);
+  m_pManager->SetCurrentOptionInt(feature::kSelectedLocalFormWidth, dimension[0]);
+  m_pManager->SetCurrentOptionInt(feature::kSelectedLocalFormLength, dimension[1]);
 }
 
 void CFeature_OutputPaperSize::StoreChoice(LPCSTR option) {
@@ -176,18 +176,18 @@ HRESULT CFeature_OutputPaperSize::AnswerSameAsPaperSize(LPCSTR name, DWORD* type
     return S_OK;
   }
   std::string paper;
-  if (FAILED(m_pManager->GetCurrentOptionA("PaperSize", paper))) return E_FAIL;
+  if (FAILED(m_pManager->GetCurrentOptionA(feature::kPaperSize, paper))) return E_FAIL;
   return m_pManager->GetOptionAttribute("PaperSize", paper.c_str(), name, type, value, size);
 }
 
 HRESULT CFeature_OutputPaperSize::GetOptionAttribute(LPCSTR option, LPCSTR name, DWORD* type, const void** value,
                                                      DWORD* size) {
   if (!m_pManager || !type || !value || !size) return E_FAIL;
-  if (Equals(option, kSameAsPaperSize)) return AnswerSameAsPaperSize(name, type, value, size);
+  if (Equals(option, feature::kSameAsPaperSize)) return AnswerSameAsPaperSize(name, type, value, size);
   if (Equals(option, "SpecifySize") && Equals(name, "PaperDimension") && IsStoredLocalForm()) {
     int width = 0, length = 0;
-    m_pManager->GetCurrentOptionInt("SelectedLocalFormWidth", width);
-    m_pManager->GetCurrentOptionInt("SelectedLocalFormLength", length);
+    m_pManager->GetCurrentOptionInt(feature::kSelectedLocalFormWidth, width);
+    m_pManager->GetCurrentOptionInt(feature::kSelectedLocalFormLength, length);
     m_localFormWidth = width;
     m_localFormLength = length;
     m_localFormAnswer = {m_localFormWidth, m_localFormLength};

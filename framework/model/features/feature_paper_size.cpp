@@ -97,7 +97,8 @@ HRESULT GetPaperSizeOptions(CDeviceModelMgr* manager, DWORD variant, std::vector
   if (!manager) return E_FAIL;
   LPCSTR* listed = nullptr;
   int count = 0;
-  const HRESULT result = manager->GetOptionKeywordArray(kPaperSize, &listed, &count, static_cast<int>(variant));
+  const HRESULT result =
+      manager->GetOptionKeywordArray(feature::kPaperSize, &listed, &count, static_cast<int>(variant));
   if (FAILED(result)) return result;
   options.clear();
   for (int i = 0; listed && i < count; ++i)
@@ -112,7 +113,8 @@ void KeepWithinCustomLimits(IDeviceModelMgr* manager, const CustomSizeLimits& li
     const void* value = nullptr;
     LONG dimension[2] = {};
     if (!manager ||
-        manager->GetOptionAttribute(kPaperSize, option.c_str(), "PaperDimension", &type, &value, &size) != S_OK ||
+        manager->GetOptionAttribute(feature::kPaperSize, option.c_str(), "PaperDimension", &type, &value, &size) !=
+            S_OK ||
         !value || size < sizeof dimension)
       return true;
     std::memcpy(dimension, value, sizeof dimension);
@@ -123,8 +125,8 @@ void KeepWithinCustomLimits(IDeviceModelMgr* manager, const CustomSizeLimits& li
 HRESULT GetPaperSizeOptionAttribute(IDeviceModelMgr* manager, LPCSTR option, LPCSTR name, DWORD* type,
                                     const void** value, DWORD* size) {
   if (!manager) return E_FAIL;
-  return manager->GetOptionAttribute(kPaperSize, option, Equals(name, "DisplayName") ? "DisplayNameBase" : name, type,
-                                     value, size);
+  return manager->GetOptionAttribute(feature::kPaperSize, option,
+                                     Equals(name, "DisplayName") ? "DisplayNameBase" : name, type, value, size);
 }
 
 // ---------------------------------------------------------------------------
@@ -204,7 +206,8 @@ DWORD CFeature_PaperSize::FindFormIndex(LPCSTR option, const FORM_INFO_1W* forms
 DWORD CFeature_PaperSize::GetDmPaperNumberOfOption(LPCSTR option) {
   DWORD type = 0, size = 0;
   const void* value = nullptr;
-  if (!m_pManager || m_pManager->GetOptionAttribute(kPaperSize, option, "*dmPaperSize:", &type, &value, &size) != S_OK)
+  if (!m_pManager ||
+      m_pManager->GetOptionAttribute(feature::kPaperSize, option, "*dmPaperSize:", &type, &value, &size) != S_OK)
     return 0;
   const LONG number = ReadSignedNumber(AttributeText(value, size));
   return number > 0 ? static_cast<DWORD>(number) : 0;
@@ -271,7 +274,7 @@ HRESULT CFeature_PaperSize::GetOptionList(LPCSTR** options, DWORD* count, DWORD 
   if (flags & kPaperListDescription) AddDescriptionSizes(flags);
   std::string userSizes;
   const bool showUserSizes =
-      m_pManager && SUCCEEDED(m_pManager->GetCurrentOptionA("pfsst_DisplayUserSize", userSizes)) && userSizes == "On";
+      m_pManager && SUCCEEDED(m_pManager->GetCurrentOptionA(feature::kDisplayUserSize, userSizes)) && userSizes == "On";
   if ((flags & kPaperListCommon) && showUserSizes) AddFormsOfType(m_userForms, kFormTypeCommon, true, false);
   if (flags & kPaperListLocal) AddFormsOfType(m_userForms, kFormTypeLocal, true, false);
   if (flags & kPaperListCustom) AddFormsOfType(m_descriptionForms, kFormTypeCustom, false, false);
@@ -284,8 +287,8 @@ HRESULT CFeature_PaperSize::GetOptionList(LPCSTR** options, DWORD* count, DWORD 
 
 void CFeature_PaperSize::AddDescriptionSizes(DWORD variant) {
   std::vector<std::string> excluded;
-  if (IsOversizedPaperHidden() &&
-      !(m_pManager && EvaluateMacroOptions(*m_pManager, "@CM_PaperSize_Fixed_CannotOutput", kPaperSize, excluded)))
+  if (IsOversizedPaperHidden() && !(m_pManager && EvaluateMacroOptions(*m_pManager, "@CM_PaperSize_Fixed_CannotOutput",
+                                                                       feature::kPaperSize, excluded)))
     return;
   std::vector<LPCSTR> sizes;
   for (const PaperFormInfo& form : m_descriptionForms) {
@@ -347,14 +350,15 @@ PaperFormInfo* CFeature_PaperSize::FindSelectedForm(const DEVMODEW* devmode, DWO
 
 std::u16string CFeature_PaperSize::GetSelectedFormName(const DEVMODEW* devmode, DWORD devmodeSize) {
   LPCSTR name = nullptr;
-  if (!m_pManager || FAILED(m_pManager->GetCurrentOptionEx(devmode, devmodeSize, "SelectedFormName", &name)) || !name)
+  if (!m_pManager || FAILED(m_pManager->GetCurrentOptionEx(devmode, devmodeSize, feature::kSelectedFormName, &name)) ||
+      !name)
     return {};
   return Utf8ToWide(name);
 }
 
 bool CFeature_PaperSize::IsSelectedFormLocal() {
   std::string type;
-  return m_pManager && SUCCEEDED(m_pManager->GetCurrentOptionA("SelectedFormType", type)) && type == "Local";
+  return m_pManager && SUCCEEDED(m_pManager->GetCurrentOptionA(feature::kSelectedFormType, type)) && type == "Local";
 }
 
 PaperFormInfo* CFeature_PaperSize::FindFormForDevmode(const DEVMODEW* devmode, DWORD devmodeSize) {
@@ -386,7 +390,8 @@ bool CFeature_PaperSize::FormMatchesDevmode(const DEVMODEW* devmode, DWORD devmo
 
 bool CFeature_PaperSize::IsOversizedPaperHidden() {
   std::string shown;
-  return m_pManager && SUCCEEDED(m_pManager->GetCurrentOptionA("DisplayOversizedPaper", shown)) && shown == "Off";
+  return m_pManager && SUCCEEDED(m_pManager->GetCurrentOptionA(feature::kDisplayOversizedPaper, shown)) &&
+         shown == "Off";
 }
 
 // ---------------------------------------------------------------------------
@@ -463,9 +468,9 @@ bool CFeature_PaperSize::ReadCustomSizeSetting(const DEVMODEW* devmode, DWORD de
 }
 
 HRESULT CFeature_PaperSize::SetFormSelection(const std::u16string& name, LONG formType) {
-  if (FAILED(m_pManager->SetCurrentOptionW("SelectedFormName", name))) return E_FAIL;
+  if (FAILED(m_pManager->SetCurrentOptionW(feature::kSelectedFormName, name))) return E_FAIL;
   if (formType < 0 || formType >= static_cast<LONG>(std::size(kFormTypeWords))) return E_FAIL;
-  return m_pManager->SetCurrentOptionA("SelectedFormType", kFormTypeWords[formType]);
+  return m_pManager->SetCurrentOptionA(feature::kSelectedFormType, kFormTypeWords[formType]);
 }
 
 // ---------------------------------------------------------------------------
@@ -510,8 +515,8 @@ bool CFeature_PaperSize::GetDmPaperDimensions(LONG& width, LONG& length) {
 
 bool CFeature_PaperSize::GetCustomPageSize(LONG& width, LONG& length) {
   int readWidth = 0, readLength = 0;
-  if (!m_pManager || FAILED(m_pManager->GetCurrentOptionInt("CustomPageWidth", readWidth)) ||
-      FAILED(m_pManager->GetCurrentOptionInt("CustomPageLength", readLength)))
+  if (!m_pManager || FAILED(m_pManager->GetCurrentOptionInt(feature::kCustomPageWidth, readWidth)) ||
+      FAILED(m_pManager->GetCurrentOptionInt(feature::kCustomPageLength, readLength)))
     return false;
   width = readWidth * kTenths;
   length = readLength * kTenths;

@@ -5,6 +5,7 @@
 
 #include "framework/base/text_convert.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/feature_names.h"
 #include "framework/model/features/feature_kind_support.h"
 
 namespace Qvpf {
@@ -161,14 +162,14 @@ bool CFeature_PaperSize_Uni::AdjustDescriptionFormArea(PaperFormInfo& form) {
 
 bool CFeature_PaperSize_Uni::ApplyNoMargins(PaperFormInfo& form) {
   std::string margins;
-  if (!m_pManager || FAILED(m_pManager->GetCurrentOptionA("Margins", margins))) return false;
+  if (!m_pManager || FAILED(m_pManager->GetCurrentOptionA(feature::kMargins, margins))) return false;
   if (margins == "None") form.imageableArea = {0, form.length, form.width, 0};
   return true;
 }
 
 bool CFeature_PaperSize_Uni::ApplySpecifiedMargins(PaperFormInfo& form) {
   std::string specified;
-  if (!m_pManager || FAILED(m_pManager->GetCurrentOptionA("SpecifyMargins", specified))) return false;
+  if (!m_pManager || FAILED(m_pManager->GetCurrentOptionA(feature::kSpecifyMargins, specified))) return false;
   if (specified != "On") return true;
   const std::string entry = GetMarginsEntryName(form);
   const LONG left = CurrentInt(m_pManager, entry + "_Left") * kThousandthsPerTenth;
@@ -184,7 +185,8 @@ bool CFeature_PaperSize_Uni::ApplySpecifiedMargins(PaperFormInfo& form) {
 
 std::string CFeature_PaperSize_Uni::GetMarginsEntryName(const PaperFormInfo& form) {
   std::string perPaper;
-  if (!m_pManager || FAILED(m_pManager->GetCurrentOptionA("SpecifyMarginsPaperSize", perPaper)) || perPaper != "On")
+  if (!m_pManager || FAILED(m_pManager->GetCurrentOptionA(feature::kSpecifyMarginsPaperSize, perPaper)) ||
+      perPaper != "On")
     return "Margins";
   for (int n = 1; n <= kLastMarginsEntry; ++n) {
     const std::string entry = "MarginsEntry" + std::to_string(n);

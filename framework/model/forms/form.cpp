@@ -7,6 +7,7 @@
 #include "framework/description/critical_section2.h"
 #include "framework/description/data_mgr.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/feature_names.h"
 #include "framework/model/forms/form_common.h"
 #include "framework/model/forms/form_local.h"
 
@@ -38,7 +39,7 @@ LONG ReadFormLimit(Source& source, const char* keyword) {
 
 std::u16string DecimalComma(IDeviceModelMgr& manager) {
   std::u16string text;
-  if (FAILED(manager.GetCurrentOptionW("DecimalComma", text))) text.clear();
+  if (FAILED(manager.GetCurrentOptionW(feature::kDecimalComma, text))) text.clear();
   return text;
 }
 
