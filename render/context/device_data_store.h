@@ -7,6 +7,9 @@
 // store: the two files of a store must agree on their version and level.
 // The render context keeps a store for the life of its PDEV; other
 // operations load a store of their own, read and unload it.
+//
+// Unlike the render core's 0 and -1, UnloadDeviceData answers 1 or 0 as its
+// line says; the loader answers the store or null.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // The rendering side's reader of the render-data block: the whole block is
 // checked against its stated lengths and the buffer before any record is
 // applied to the document's information, so a damaged block changes nothing.
+//
+// ParseRenderData answers the block's size, or -1, as its line says.
 #pragma once
 
 #include <functional>

@@ -8,6 +8,10 @@
 // device setting; -5 no memory; -6 a setting that cannot be read; -7 a
 // text that does not convert; -8 no language number; -100 no items; -101
 // the module failed or lacks an entry.
+//
+// The calls into the module answer its codes (kSealwiseOk and the failures
+// beside it) or the entries' own answers, the checks 1 or 0, as each line
+// says.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,9 @@
 // extension, every offset counted from the block's start. The record comes
 // from the device data file, so every part is sized and every offset bounded
 // by the record before anything is taken from it.
+//
+// The builders answer 1 on success and 0 on failure, as the PDEV set-up
+// takes them.
 #pragma once
 
 #include <cstdint>

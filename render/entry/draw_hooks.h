@@ -2,6 +2,8 @@
 // tables (the full one of 25 hooks for the host programs that need it, the
 // reduced one of 21 for every other), and each hook's checks, trace lines
 // and the body it forwards to.
+//
+// The hooks answer as the engine asks of them; IsFullHookHost 1 or 0.
 #pragma once
 
 #include <win/winddi.h>

@@ -1,5 +1,8 @@
 // The render context's life on a PDEV object: built and described to the
 // engine when the PDEV is enabled, handed on at a reset, freed with it.
+//
+// The cores answer 1 on success and 0 on failure, as the PDEV hooks hand
+// them to the engine; TenthsMmToPixels answers its value.
 #pragma once
 
 #include <win/winddi.h>

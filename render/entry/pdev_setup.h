@@ -3,6 +3,9 @@
 // the DEVMODE consistency pass with its per-application overrides, the
 // colour rule and the render context; and the surface computation that
 // GetPDEVAdjustment uses.
+//
+// GetSurfaceSize answers non-zero on success, as the engine's hooks take
+// it.
 #pragma once
 
 #include <string>

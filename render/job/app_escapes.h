@@ -1,6 +1,9 @@
 // The application escape interface's life in a job: its state reset when
 // the device context is enabled, and what the application asked for put
 // into the job's settings and information when the job's output begins.
+//
+// Functions answering int answer 0 on success and -1 on failure, unless
+// their line says otherwise.
 #pragma once
 
 namespace Qvpf {

@@ -1,6 +1,9 @@
 // The repeat-drawing pass that the user-interface plug-in's page-mark
 // escapes start and stop: while it runs, drawing calls are emitted into the
 // page that is open instead of opening pages of their own.
+//
+// Functions answering int answer 0 on success and -1 on failure, unless
+// their line says otherwise.
 #pragma once
 
 #include <win/windows.h>

@@ -9,6 +9,9 @@
 // The state is collected per job: created at the job start, one record per
 // physical page as it begins, the job items once at the end of the job
 // stream, then written in whole lines into pieces of the caller's buffer.
+//
+// Functions answering int answer 0 on success and -1 on failure, unless
+// their line says otherwise.
 #pragma once
 
 #include <array>

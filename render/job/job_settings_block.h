@@ -4,6 +4,9 @@
 // footer items, the job kind), read once from the device settings and a few
 // description capabilities. Every later decision reads the block, never the
 // settings again.
+//
+// Functions answering int answer 0 on success and -1 on failure, unless
+// their line says otherwise.
 #pragma once
 
 #include <array>

@@ -5,6 +5,9 @@
 // booklet's binding edge, shift and creep (a creep size is clamped into
 // its feature's limits, a creep margin outside them refused). A value
 // outside its list or range fails the job's first output.
+//
+// Functions answering int answer 0 on success and -1 on failure, unless
+// their line says otherwise.
 #pragma once
 
 namespace Qvpf {

@@ -1,6 +1,9 @@
 // The opening of every physical page: the colour and rotation comments,
 // BeginPage with the face's media source and size, and the overlay form
 // under the page; and the jobs that create such forms.
+//
+// Functions answering int answer 0 on success and -1 on failure, unless
+// their line says otherwise.
 #pragma once
 
 #include <win/windows.h>

@@ -3,6 +3,8 @@
 // at EnablePDEV from the device model's paper options, the spooler's forms,
 // the device data's paper records and the device settings. Lengths are in
 // 1/18432 inch.
+//
+// The set-ups answer true on success; the conversions answer their value.
 #pragma once
 
 #include <memory>

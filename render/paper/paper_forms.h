@@ -1,6 +1,8 @@
 // The spooler's forms as the page geometry reads them: a form by name or by
 // its 1-based place in the form list, with its size and imageable area
 // rounded to tenths of a millimetre.
+//
+// The form lookups answer the kForm codes below (kFormFound on success).
 #pragma once
 
 #include <win/windows.h>

@@ -3,6 +3,9 @@
 // colour that is not grey, and while the face's distinct-colour summary
 // collects, the drawing's colours are added to it. And the quarter turn of
 // an image for rotated pages.
+//
+// Functions answering int answer 0 on success and -1 on failure, unless
+// their line says otherwise.
 #pragma once
 
 #include <win/windows.h>

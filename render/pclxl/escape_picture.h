@@ -1,6 +1,9 @@
 // JPEG pictures an application hands over whole through a private escape,
 // piece by piece: the first piece opens the image, every piece's bytes go
 // out as the image's data, the piece that completes the picture ends it.
+//
+// Functions answering int answer 0 on success and -1 on failure, unless
+// their line says otherwise.
 #pragma once
 
 #include <win/windows.h>

@@ -4,6 +4,9 @@
 // is removed at the page's end. Each read of the font file is bounded by
 // the file and by the table it reads, so a damaged font fails its
 // description (and the text goes as bitmaps) or its glyph's download.
+//
+// Functions answering int answer 0 on success and -1 on failure, unless
+// their line says otherwise.
 #pragma once
 
 #include <vector>

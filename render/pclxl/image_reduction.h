@@ -2,6 +2,9 @@
 // SendBitmap prepares it, the pixel conversion hands it every converted row
 // and takes the reduced rows, each an area average of the source pixels it
 // covers, at most 16 source rows held at a time.
+//
+// Functions answering int answer 0 on success and -1 on failure, unless
+// their line says otherwise.
 #pragma once
 
 #include <win/winddi.h>

@@ -2,6 +2,9 @@
 // block, compressed through the job's raster temp file, or on a worker
 // thread while the job goes on. Whatever does not pay or fails is left to
 // the ordinary image path.
+//
+// Functions answering int answer 0 on success and -1 on failure, unless
+// their line says otherwise.
 #pragma once
 
 #include <win/windows.h>

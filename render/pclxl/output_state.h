@@ -1,6 +1,9 @@
 // The job's output: every byte the renderer produces passes through one
 // OutputState, which gathers small values in a 2048-byte buffer and hands
 // them, by output mode, to the spooler, a file or the page store.
+//
+// Functions answering int answer 0 on success and -1 on failure, unless
+// their line says otherwise.
 #pragma once
 
 #include <win/windows.h>

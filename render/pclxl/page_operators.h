@@ -1,6 +1,9 @@
 // The PCL XL operators that set no graphics state: page opening, comments,
 // pass-through of printer commands, images with their row compression,
 // fonts, and the list of fonts downloaded during the job.
+//
+// Functions answering int answer 0 on success and -1 on failure, unless
+// their line says otherwise.
 #pragma once
 
 #include <win/windows.h>

@@ -2,6 +2,9 @@
 // operation: a plain colour, a built-in hatch cell, a one-bit, indexed or
 // direct raster pattern, with the transfer modes and the ROP; and the
 // constant-alpha blend as a ROP and a dither pattern.
+//
+// Functions answering int answer 0 on success and -1 on failure, unless
+// their line says otherwise.
 #pragma once
 
 #include <win/winddi.h>

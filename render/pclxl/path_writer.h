@@ -2,6 +2,9 @@
 // engine paths, their points packed in the smallest point form that holds
 // them, with coordinates of any 32-bit size brought into range by
 // temporary moves of the page origin.
+//
+// Functions answering int answer 0 on success and -1 on failure, unless
+// their line says otherwise.
 #pragma once
 
 #include <win/winddi.h>

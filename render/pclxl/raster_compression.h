@@ -1,6 +1,9 @@
 // The ReadImage blocks of one image: rows padded to four bytes, cut into
 // blocks of at most 350,000 bytes, each sent raw, run-length (PackBits) or
 // delta-row coded. Whether coding pays is decided once, on the first block.
+//
+// Functions answering int answer 0 on success and -1 on failure, unless
+// their line says otherwise.
 #pragma once
 
 #include <memory>

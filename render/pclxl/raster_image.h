@@ -2,6 +2,9 @@
 // colour, 8-bit grey, indexed with a palette, or 1-bit black and white),
 // compressed as the job's image method allows, and the job's raster state
 // with the list of image bands held back for a later, two-pass conversion.
+//
+// Functions answering int answer 0 on success and -1 on failure, unless
+// their line says otherwise.
 #pragma once
 
 #include <win/winddi.h>

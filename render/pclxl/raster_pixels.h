@@ -3,6 +3,8 @@
 // the colour translation, or one bit a pixel (1 = white) for black-and-white
 // images; mirrored or read bottom first as the destination asks, the source
 // surface left as it was.
+//
+// The conversions answer their value, as each line says.
 #pragma once
 
 #include <win/winddi.h>

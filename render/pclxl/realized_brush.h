@@ -2,6 +2,8 @@
 // a plain colour (its hatch style, colour table and pattern rows, top row
 // first), the built-in hatch cells, and the scale pattern cells are laid on
 // the page at.
+//
+// RealizeBrushCore answers BOOL to the engine; PatternRowBytes its value.
 #pragma once
 
 #include <win/winddi.h>

@@ -2,6 +2,9 @@
 // copy. Each file lives in the driver's private temporary folder under a
 // name of the driver's own pattern, and is recorded under HKEY_LOCAL_MACHINE
 // while it exists, so that a later job can delete what a crashed one left.
+//
+// Functions answering int answer 0 on success and -1 on failure, unless
+// their line says otherwise.
 #pragma once
 
 #include <win/windows.h>

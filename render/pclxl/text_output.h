@@ -2,6 +2,9 @@
 // holds or is sent (TrueType outlines, else the engine's bitmaps), as one
 // Text operator after the character attributes, the font and the cursor.
 // Attributes equal to the cached ones are not written again.
+//
+// Functions answering int answer 0 on success and -1 on failure, unless
+// their line says otherwise.
 #pragma once
 
 #include <win/winddi.h>
