@@ -1,3 +1,4 @@
+// CredentialText.
 #include "devlink/api/credential_text.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// DeviceInfo.
 #include "devlink/api/device_info.h"
 
 #include <cstdlib>

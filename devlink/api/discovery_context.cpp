@@ -1,3 +1,4 @@
+// Device discovery.
 #include "devlink/api/discovery_context.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// GetDataRequest.
 #include "devlink/api/get_data_request.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The host network questions of the exported API, answered by the process's
+// host network object, which each helper makes on first use.
 #include "devlink/api/host_network_helpers.h"
 
 #include "devlink/snmp/base/status_codes.h"

@@ -1,3 +1,4 @@
+// LibraryInstance.
 #include "devlink/api/library_instance.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// CNQEDevCommOption.
 #include "devlink/api/nqe_dev_comm_option.h"
 
 #include <algorithm>

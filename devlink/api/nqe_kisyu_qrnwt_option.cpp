@@ -1,3 +1,4 @@
+// CNQEKisyuQRNWTOption.
 #include "devlink/api/nqe_kisyu_qrnwt_option.h"
 
 #include <cstring>

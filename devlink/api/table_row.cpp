@@ -1,3 +1,4 @@
+// Reading one row of a table walk.
 #include "devlink/api/table_row.h"
 
 #include <cstdlib>

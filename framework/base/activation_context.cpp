@@ -1,3 +1,5 @@
+// The activation context of a module's isolation manifest (resource 2 of type
+// 24).
 #include "framework/base/activation_context.h"
 
 #include <mutex>

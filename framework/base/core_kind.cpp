@@ -1,3 +1,4 @@
+// Which core printer driver the process runs under.
 #include "framework/base/core_kind.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Typed access to one key of the user's registry (HKEY_CURRENT_USER).
 #include "framework/base/current_user_reg_access.h"
 
 #include <algorithm>

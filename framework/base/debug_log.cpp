@@ -1,3 +1,4 @@
+// The level log.
 #include "framework/base/debug_log.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The installed printer driver's information, read once at construction in the
+// form GetPrinterDriverW gives it.
 #include "framework/base/driver_info.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Values encoded as text for storage.
 #include "framework/base/encodings.h"
 
 #include <array>

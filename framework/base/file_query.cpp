@@ -1,3 +1,4 @@
+// Questions about files by name, without opening them.
 #include "framework/base/file_query.h"
 
 #include <algorithm>

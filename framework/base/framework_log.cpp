@@ -1,3 +1,4 @@
+// The framework's debug log.
 #include "framework/base/framework_log.h"
 
 #include <atomic>

@@ -1,3 +1,5 @@
+// A second handle of a printer, opened by its name with full access for writes
+// its first handle may not be allowed to make.
 #include "framework/base/full_access_printer.h"
 
 #include "framework/base/printer_info_query.h"

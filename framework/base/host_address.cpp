@@ -1,3 +1,4 @@
+// The local host's address in the text forms the job data carry.
 #include "framework/base/host_address.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// Reading a section of an INI-style file whole and picking entries out of it by
+// their key prefix, for the driver's dependent ".cfg" files.
 #include "framework/base/ini_section.h"
 
 #include <algorithm>

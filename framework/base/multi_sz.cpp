@@ -1,3 +1,5 @@
+// Fixed-capacity lists of narrow strings in multi-string form (each string
+// followed by its NUL, the list closed by one more NUL), with a read cursor.
 #include "framework/base/multi_sz.h"
 
 #include <string.h>

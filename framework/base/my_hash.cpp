@@ -1,3 +1,4 @@
+// A small multiplicative hash over bytes.
 #include "framework/base/my_hash.h"
 
 namespace Qvpf {

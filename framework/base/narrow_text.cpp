@@ -1,3 +1,5 @@
+// Narrow (UTF-8) text as the description, the models and the core driver hand
+// it over.
 #include "framework/base/narrow_text.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Numbers read from and written as text, and the paper-measure conversion.
 #include "framework/base/number_text.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// What the driver's plug-in modules share of their COM entry.
 #include "framework/base/plugin_class_factory.h"
 
 #include <dlfcn.h>

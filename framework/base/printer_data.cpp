@@ -1,3 +1,6 @@
+// Typed reads and writes of printer data under the printer's
+// "PrinterDriverData" key (or a subkey of it, when the subkey is not empty),
+// and the printer's identity value "PRNID".
 #include "framework/base/printer_data.h"
 
 #include <algorithm>

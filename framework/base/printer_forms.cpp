@@ -1,3 +1,6 @@
+// The spooler's forms of a printer (FORM_INFO_1W records with their names),
+// read through the two-call protocol of EnumFormsW into one buffer aligned for
+// the records.
 #include "framework/base/printer_forms.h"
 
 #include <algorithm>

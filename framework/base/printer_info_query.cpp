@@ -1,3 +1,4 @@
+// Buffered reads of printer and job information.
 #include "framework/base/printer_info_query.h"
 
 namespace Qvpf {

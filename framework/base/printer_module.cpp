@@ -1,3 +1,4 @@
+// The printer module.
 #include "framework/base/printer_module.h"
 
 #include <mutex>

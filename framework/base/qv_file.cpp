@@ -1,3 +1,4 @@
+// A small file object over a Win32 file handle.
 #include "framework/base/qv_file.h"
 
 namespace Qvpf {

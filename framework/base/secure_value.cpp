@@ -1,3 +1,5 @@
+// The protected form in which the settings stores keep values marked for
+// protection.
 #include "framework/base/secure_value.h"
 
 #include <string.h>

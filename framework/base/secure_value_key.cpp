@@ -1,3 +1,5 @@
+// The key of the protected-value scrambling, a configuration value of the
+// installation.
 #include "framework/base/secure_value_key.h"
 
 #include <string_view>

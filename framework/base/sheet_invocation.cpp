@@ -1,3 +1,4 @@
+// How a document-properties sheet was opened.
 #include "framework/base/sheet_invocation.h"
 
 #include <cwchar>

@@ -1,3 +1,4 @@
+// Facts of the system the plug-in runs in.
 #include "framework/base/system_queries.h"
 
 #include <algorithm>

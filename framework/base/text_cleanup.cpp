@@ -1,3 +1,5 @@
+// Text made ready for display, comparison or a URL, and the name of the user
+// the process runs for.
 #include "framework/base/text_cleanup.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Moving text between the framework's narrow UTF-8 (or ANSI) strings and the
+// wide UTF-16 strings of the Win32 calls.
 #include "framework/base/text_convert.h"
 
 namespace Qvpf {

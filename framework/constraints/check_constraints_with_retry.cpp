@@ -1,3 +1,4 @@
+// The resolution of a change in a customized driver.
 #include "framework/constraints/check_constraints_with_retry.h"
 
 #include <algorithm>

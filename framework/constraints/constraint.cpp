@@ -1,3 +1,4 @@
+// One "*Constraint:" statement of the description.
 #include "framework/constraints/constraint.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// What is done with one change of a setting once the constraint check has found
+// its highest action level.
 #include "framework/constraints/constraint_action.h"
 
 #include "framework/constraints/check_constraints_with_retry.h"

@@ -1,3 +1,5 @@
+// The options a constraint macro ("@" followed by the macro's name) yields, for
+// readers that need them without a constraint engine of their own.
 #include "framework/constraints/constraint_macro.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// One "*ConstraintsArray:" (or "*ForcedConstraintsArray:") block.
 #include "framework/constraints/constraints_array.h"
 
 #include "framework/constraints/cst_dmm.h"

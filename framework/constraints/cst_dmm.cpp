@@ -1,3 +1,4 @@
+// The constraint engine's view of the settings of one device model manager.
 #include "framework/constraints/cst_dmm.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The constraint engine of one device model manager.
 #include "framework/constraints/cst_handler.h"
 
 #include <algorithm>

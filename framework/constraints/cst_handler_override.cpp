@@ -1,3 +1,4 @@
+// Wrappers around a constraint handler.
 #include "framework/constraints/cst_handler_override.h"
 
 #include <algorithm>

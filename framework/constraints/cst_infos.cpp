@@ -1,3 +1,4 @@
+// What a constraint check reports.
 #include "framework/constraints/cst_infos.h"
 
 #include <algorithm>

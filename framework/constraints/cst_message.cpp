@@ -1,3 +1,5 @@
+// The message boxes through which a constraint conflict is explained to the
+// user.
 #include "framework/constraints/cst_message.h"
 
 #include <algorithm>

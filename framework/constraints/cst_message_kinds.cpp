@@ -1,3 +1,5 @@
+// The message kinds that pages and dialogs of the user interface show for their
+// own checks.
 #include "framework/constraints/cst_message_kinds.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The poster-layout check.
 #include "framework/constraints/cst_poster.h"
 
 #include <algorithm>

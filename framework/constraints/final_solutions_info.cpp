@@ -1,3 +1,4 @@
+// The outcome of resolving one change.
 #include "framework/constraints/final_solutions_info.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Answers that several subsystems need from the current settings of a few well-
+// known features.
 #include "framework/constraints/option_rules.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The condition a constraint puts on its feature's value, written in the
+// description's small target language.
 #include "framework/constraints/target.h"
 
 #include <algorithm>

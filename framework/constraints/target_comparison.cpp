@@ -1,3 +1,4 @@
+// Targets that compare.
 #include "framework/constraints/target_comparison.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Combinations of targets.
 #include "framework/constraints/target_logic.h"
 
 #include "framework/constraints/target_nesting.h"

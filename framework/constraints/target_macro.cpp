@@ -1,3 +1,4 @@
+// A "@" reference to a macro of the description.
 #include "framework/constraints/target_macro.h"
 
 #include "framework/constraints/cst_dmm.h"

@@ -1,3 +1,4 @@
+// Bounds how deeply target evaluations nest on one thread.
 #include "framework/constraints/target_nesting.h"
 
 namespace Qvpf {

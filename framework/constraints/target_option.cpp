@@ -1,3 +1,4 @@
+// Option sets.
 #include "framework/constraints/target_option.h"
 
 #include "framework/constraints/cst_dmm.h"

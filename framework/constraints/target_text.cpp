@@ -1,3 +1,4 @@
+// Scanning helpers of the target language.
 #include "framework/constraints/target_text.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The process's one device description.
 #include "framework/description/cdxd_singleton.h"
 
 #include <exception>

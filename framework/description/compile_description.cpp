@@ -1,3 +1,4 @@
+// Compiling the statement tree into an image.
 #include "framework/description/compile_description.h"
 
 #include <algorithm>

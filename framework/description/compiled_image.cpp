@@ -1,3 +1,4 @@
+// The compiled description.
 #include "framework/description/compiled_image.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A reader bound to one statement of the device description.
 #include "framework/description/dd_attribute.h"
 
 #include "framework/base/text_convert.h"

@@ -1,3 +1,4 @@
+// Reading and writing a compiled description as a ".dxdc" file.
 #include "framework/description/description_cache_file.h"
 
 #include <random>

@@ -1,3 +1,4 @@
+// The device description as the rest of the driver reads it.
 #include "framework/description/device_description_plugin.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// The device description answered directly from a compiled image.
 #include "framework/description/device_description_plugin_bin.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// A thin reader over the device description that turns its pointer-and-code
+// results into strings, lists and booleans.
 #include "framework/description/dxd_access.h"
 
 #include "framework/description/device_description_plugin.h"

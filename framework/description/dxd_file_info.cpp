@@ -1,3 +1,5 @@
+// Which files make up a printer's device description, in merge order, and where
+// the compiled description is cached.
 #include "framework/description/dxd_file_info.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Answers the layout reader's questions about one entry.
 #include "framework/description/dxd_interpreter.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The description access of the layout reader.
 #include "framework/description/dxd_layout_access.h"
 
 #include <set>

@@ -1,3 +1,4 @@
+// The device description text parser.
 #include "framework/description/dxd_tree.h"
 
 #include <algorithm>

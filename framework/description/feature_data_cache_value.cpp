@@ -1,3 +1,5 @@
+// Printer-data values of the feature data cache, tied to the description's
+// source identity.
 #include "framework/description/feature_data_cache_value.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The layout of the user interface as the description gives it.
 #include "framework/description/layout_handler.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// One named entry of the layout description.
 #include "framework/description/layout_info.h"
 
 #include "framework/description/layout_type.h"

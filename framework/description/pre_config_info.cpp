@@ -1,3 +1,4 @@
+// The administrator's pre-configuration.
 #include "framework/description/pre_config_info.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// A folder of the calling user's own, for files that another user must neither
+// plant nor change.
 #include "framework/description/private_temp_folder.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The process's one table of resource modules.
 #include "framework/description/resource_access.h"
 
 #include <cstdlib>

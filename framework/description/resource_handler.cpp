@@ -1,3 +1,4 @@
+// How every part of the driver finds a resource or loads a string.
 #include "framework/description/resource_handler.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Resource references in description values.
 #include "framework/description/resource_ref.h"
 
 #include "framework/base/number_text.h"

@@ -1,3 +1,4 @@
+// The interpreter of the layout's root.
 #include "framework/description/root_interpreter.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The driver's per-user registry root, named by the description.
 #include "framework/description/user_registry_root.h"
 
 #include "framework/base/text_convert.h"

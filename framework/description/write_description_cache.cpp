@@ -1,3 +1,4 @@
+// Writing the compiled description to the first cache location that takes it.
 #include "framework/description/write_description_cache.h"
 
 #include "framework/description/description_cache_file.h"

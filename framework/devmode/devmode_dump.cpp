@@ -1,3 +1,4 @@
+// The DEVMODE dumps of the debug log.
 #include "framework/devmode/devmode_dump.h"
 
 #include <algorithm>

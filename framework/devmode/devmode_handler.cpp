@@ -1,3 +1,5 @@
+// The answers to the core driver's requests about the driver's private DEVMODE
+// part.
 #include "framework/devmode/devmode_handler.h"
 
 #include <algorithm>

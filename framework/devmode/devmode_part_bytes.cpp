@@ -1,3 +1,4 @@
+// How many bytes of a DEVMODE request's private parts may be touched.
 #include "framework/devmode/devmode_part_bytes.h"
 
 #include <algorithm>

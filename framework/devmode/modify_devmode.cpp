@@ -1,3 +1,6 @@
+// Settings that exist twice, as a field of the public DEVMODE that applications
+// read and write and as one of the driver's own features, and the operations
+// that bring the two sides into line.
 #include "framework/devmode/modify_devmode.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// DEVMODEs from outside.
 #include "framework/devmode/outside_devmode.h"
 
 #include <algorithm>

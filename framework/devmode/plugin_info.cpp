@@ -1,3 +1,4 @@
+// GetInfo of the two plug-in objects.
 #include "framework/devmode/plugin_info.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The device-configuration module ("*DriverADCDLL:").
 #include "framework/jobcontrol/adc_module.h"
 
 #include <cstring>

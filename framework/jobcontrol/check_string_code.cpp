@@ -1,3 +1,5 @@
+// The character rules that the device description attaches to a text feature,
+// or to one option of it, checked in the device code page.
 #include "framework/jobcontrol/check_string_code.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Companion modules.
 #include "framework/jobcontrol/companion_module.h"
 
 #include <utility>

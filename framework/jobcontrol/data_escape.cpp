@@ -1,3 +1,4 @@
+// The private data escape 4608.
 #include "framework/jobcontrol/data_escape.h"
 
 #include <algorithm>

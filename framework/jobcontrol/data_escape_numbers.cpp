@@ -1,3 +1,5 @@
+// The numbers by which clients of the private data escape name settings, and
+// the DEVMODE-item ids the device model manager serves them by.
 #include "framework/jobcontrol/data_escape_numbers.h"
 
 #include <initializer_list>

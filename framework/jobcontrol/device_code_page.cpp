@@ -1,3 +1,4 @@
+// The code page in which the device takes the job's texts.
 #include "framework/jobcontrol/device_code_page.h"
 
 #include "framework/constraints/option_rules.h"

@@ -1,3 +1,4 @@
+// The fax module ("*DFaxDLL:").
 #include "framework/jobcontrol/dfax_handler_proxy.h"
 
 #include <algorithm>

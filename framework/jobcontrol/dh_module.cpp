@@ -1,3 +1,4 @@
+// The job-owner helper.
 #include "framework/jobcontrol/dh_module.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The check of a colour-profile file the user picks.
 #include "framework/jobcontrol/icc_profile_check.h"
 
 #include <cstring>

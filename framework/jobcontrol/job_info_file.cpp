@@ -1,3 +1,4 @@
+// The job-information file.
 #include "framework/jobcontrol/job_info_file.h"
 
 #include "framework/base/file_query.h"

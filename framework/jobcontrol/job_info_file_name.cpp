@@ -1,3 +1,6 @@
+// The name of the job-information file, which the user-interface side writes
+// for a job despooled as EMF and the rendering side reads when the job starts
+// rendering.
 #include "framework/jobcontrol/job_info_file_name.h"
 
 #include <algorithm>

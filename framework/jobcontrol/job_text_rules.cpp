@@ -1,3 +1,6 @@
+// The length and blank rules for the texts a user types for a job (owner,
+// account and billing ids, user and mailbox names, comments) before they go to
+// the device.
 #include "framework/jobcontrol/job_text_rules.h"
 
 namespace Qvpf {

@@ -1,3 +1,4 @@
+// The document-monitor client.
 #include "framework/jobcontrol/jobscope_client.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The margins entries that the private data escape reads and changes.
 #include "framework/jobcontrol/margins_entry_list.h"
 
 #include "framework/constraints/option_rules.h"

@@ -1,3 +1,7 @@
+// The PJL header's items of the job owner and accounting (JOAU, JOEP, DAID,
+// ACNA), of stored jobs (JOBNAME, USERNAME) and of secure, sample, delayed and
+// mailbox jobs (HOLD, HOLDTYPE, HOLDENCRYPTKEY, BOXENCRYPTKEY, BOXNUMBER,
+// PRTM).
 #include "framework/jobcontrol/pjl_account_items.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The first group of the PJL header's job-attribute items.
 #include "framework/jobcontrol/pjl_attribute_items.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// One item of the PJL job header.
 #include "framework/jobcontrol/pjl_item.h"
 
 #include <algorithm>

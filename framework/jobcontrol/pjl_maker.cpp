@@ -1,3 +1,5 @@
+// The makers of the job-control texts that open and close a print job, and the
+// PJL one.
 #include "framework/jobcontrol/pjl_maker.h"
 
 #include <memory>

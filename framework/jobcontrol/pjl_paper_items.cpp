@@ -1,3 +1,4 @@
+// The PJL header's paper-handling and finishing items.
 #include "framework/jobcontrol/pjl_paper_items.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The PJL header's image-quality and colour items.
 #include "framework/jobcontrol/pjl_quality_items.h"
 
 #include <span>

@@ -1,3 +1,5 @@
+// The bridge between the driver's settings and the secure-marking module
+// (slw_module.h).
 #include "framework/jobcontrol/slw_handler.h"
 
 #include <cstdio>

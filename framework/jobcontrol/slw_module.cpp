@@ -1,3 +1,4 @@
+// The secure-marking module.
 #include "framework/jobcontrol/slw_module.h"
 
 #include <cstring>

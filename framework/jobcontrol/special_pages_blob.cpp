@@ -1,3 +1,5 @@
+// The reader and writer of the stored special-pages summary (the setting
+// "SpecialPagesSummary").
 #include "framework/jobcontrol/special_pages_blob.h"
 
 #include <array>

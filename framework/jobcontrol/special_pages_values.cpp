@@ -1,3 +1,4 @@
+// The numbers the stored special pages keep in place of option keywords.
 #include "framework/jobcontrol/special_pages_values.h"
 
 #include <vector>

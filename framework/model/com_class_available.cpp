@@ -1,3 +1,5 @@
+// Whether the accounting component, an outside in-process COM server, is
+// installed.
 #include "framework/model/com_class_available.h"
 
 #include <win/credentialtool.h>

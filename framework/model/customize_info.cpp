@@ -1,3 +1,4 @@
+// An administrator's customization of a feature ("*CustomizeFlag:").
 #include "framework/model/customize_info.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The value cache of a device model.
 #include "framework/model/data_cache.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The feature view of one source of printer settings.
 #include "framework/model/device_model.h"
 
 #include "framework/base/value_state.h"

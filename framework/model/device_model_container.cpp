@@ -1,3 +1,4 @@
+// The device models of one device model manager, by fixed index.
 #include "framework/model/device_model_container.h"
 
 #include <utility>

@@ -1,3 +1,5 @@
+// The core printer driver's own printer description (the Unidrv GPD or the
+// PostScript PPD) as a device model.
 #include "framework/model/device_model_gpd_ppd.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The device model over the device description.
 #include "framework/model/device_model_plugin.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// Eighteen fields of the public DEVMODE as features with options, so that they
+// are read, set and kept in saved settings like any other feature.
 #include "framework/model/device_model_public.h"
 
 #include <algorithm>

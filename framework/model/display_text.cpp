@@ -1,3 +1,4 @@
+// Display texts.
 #include "framework/model/display_text.h"
 
 #include "framework/base/text_convert.h"

@@ -1,3 +1,5 @@
+// Feature values read and written straight from a DEVMODE and from printer
+// data, without a device model manager, for code that runs at print time.
 #include "framework/model/dm_lite_access.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The DEVMODE-emulation configuration of a driver.
 #include "framework/model/dme_config.h"
 
 #include <iterator>

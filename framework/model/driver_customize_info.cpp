@@ -1,3 +1,5 @@
+// Whether this driver build is a customized edition, worked out from the
+// description and kept in printer data.
 #include "framework/model/driver_customize_info.h"
 
 #include "framework/base/printer_data.h"

@@ -1,3 +1,4 @@
+// One setting of the driver, named by its feature keyword.
 #include "framework/model/feature.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The geometry of one "PaperSize" option as the paper-size feature reports it,
+// and the printable sizes and fit-to-paper scale the zoom, the previews and the
+// stamping compute from it under the current settings.
 #include "framework/model/paper_info.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Questions about the process and the machine that the job-information file and
+// the job texts need.
 #include "framework/model/process_environment.h"
 
 #include <cstring>

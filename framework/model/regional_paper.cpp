@@ -1,3 +1,5 @@
+// The regional paper defaults by the user's country, and the two features whose
+// defaults follow them.
 #include "framework/model/regional_paper.h"
 
 #include <iterator>

@@ -1,3 +1,5 @@
+// Default folder paths composed from the documents folders and strings of the
+// description's string module.
 #include "framework/model/resource_text.h"
 
 #include <win/shlobj.h>

@@ -1,3 +1,4 @@
+// The secure-marking information block.
 #include "framework/model/slw_info.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The core driver's side of the DEVMODE.
 #include "host/coredriver/core_devmode.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The core printer driver as the host plays it.
 #include "host/coredriver/core_driver.h"
 
 #include <cstdio>

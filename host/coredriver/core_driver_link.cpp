@@ -1,3 +1,4 @@
+// A printer DC's link to the core driver.
 #include "host/coredriver/core_driver_link.h"
 
 #include "ddi/driver_link.h"

@@ -1,3 +1,5 @@
+// The driver services the core driver publishes to its render plug-in
+// (IPrintOemDriverUni).
 #include "host/coredriver/core_driver_services.h"
 
 #include "host/coredriver/core_print_job.h"

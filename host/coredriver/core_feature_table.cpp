@@ -1,3 +1,5 @@
+// The core printer driver's own printer description of a model, as the host
+// plays the core driver.
 #include "host/coredriver/core_feature_table.h"
 
 #include <algorithm>

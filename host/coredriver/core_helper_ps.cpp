@@ -1,3 +1,5 @@
+// The PostScript core driver's helper object over the PPD table of a model,
+// with the typed attributes of the description, its features and options.
 #include "host/coredriver/core_helper_ps.h"
 
 namespace qvhost {

@@ -1,3 +1,4 @@
+// What the core driver's helper objects answer from.
 #include "host/coredriver/core_helper_state.h"
 
 #include <algorithm>

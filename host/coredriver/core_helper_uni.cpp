@@ -1,3 +1,4 @@
+// The Unidrv core driver's helper object over the GPD table of a model.
 #include "host/coredriver/core_helper_uni.h"
 
 namespace qvhost {

@@ -1,3 +1,4 @@
+// One PDEV of the core driver.
 #include "host/coredriver/core_pdev.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The spooler job of one printer DC.
 #include "host/coredriver/core_print_job.h"
 
 #include "framework/base/text_convert.h"

@@ -1,3 +1,4 @@
+// Loading a plug-in module as the core driver does.
 #include "host/coredriver/plugin_module.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// qvhost caps.
 #include "host/coreui/caps_command.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The core printer driver's user-interface side as the host plays it.
 #include "host/coreui/core_ui.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The core driver's DeviceCapabilities as the host plays it.
 #include "host/coreui/core_ui_capabilities.h"
 
 #include <map>

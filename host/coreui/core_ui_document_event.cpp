@@ -1,3 +1,4 @@
+// The core driver's DrvDocumentEvent as the host plays it.
 #include "host/coreui/core_ui_document_event.h"
 
 #include <map>

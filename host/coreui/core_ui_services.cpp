@@ -1,3 +1,5 @@
+// The core driver's services to its UI plug-in (IPrintCoreUI2) while one of its
+// sheets is open.
 #include "host/coreui/core_ui_services.h"
 
 #include <cstring>

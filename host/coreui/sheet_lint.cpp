@@ -1,3 +1,4 @@
+// The layout check of a window as a picture shows it.
 #include "host/coreui/sheet_lint.h"
 #include "host/coreui/sheet_windows.h"
 

@@ -1,3 +1,5 @@
+// A printer's settings as its sheets see them, read from outside the UI plug-
+// in.
 #include "host/coreui/sheet_settings.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// qvhost sheets.
 #include "host/coreui/sheets_command.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The readable source of a model's device data, compiled into a
+// DeviceDataWriter.
 #include "host/devdata/device_data_source.h"
 
 #include <algorithm>

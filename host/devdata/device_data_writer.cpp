@@ -1,3 +1,4 @@
+// Writer of compiled device data pairs (".ddd" and ".cdd").
 #include "host/devdata/device_data_writer.h"
 
 #include <algorithm>

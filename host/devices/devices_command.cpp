@@ -1,3 +1,4 @@
+// qvhost devices.
 #include "host/devices/devices_command.h"
 
 #include <netdb.h>

@@ -1,3 +1,5 @@
+// The log devlink writes to a file that this host names in devlink's
+// environment.
 #include "host/devices/devlink_log.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// `qvhost describe`.
 #include "host/machine/describe.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// `qvhost favorites`.
 #include "host/machine/favorites_command.h"
 
 #include <algorithm>

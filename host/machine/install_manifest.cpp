@@ -1,3 +1,4 @@
+// The install data of a printer model (models/<model>/install.ini).
 #include "host/machine/install_manifest.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The machine the host works in.
 #include "host/machine/machine_paths.h"
 
 #include <cstdlib>

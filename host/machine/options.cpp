@@ -1,3 +1,4 @@
+// qvhost options.
 #include "host/machine/options.h"
 
 #include <algorithm>

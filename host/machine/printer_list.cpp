@@ -1,3 +1,4 @@
+// What `qvhost printers` shows.
 #include "host/machine/printer_list.h"
 
 #include <string>

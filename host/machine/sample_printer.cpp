@@ -1,3 +1,5 @@
+// The sample printer model installed into the current machine root, as an
+// administrator installs a printer.
 #include "host/machine/sample_printer.h"
 
 #include <filesystem>

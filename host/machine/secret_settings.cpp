@@ -1,3 +1,4 @@
+// Which settings the host's commands never show.
 #include "host/machine/secret_settings.h"
 
 #include <algorithm>

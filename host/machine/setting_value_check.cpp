@@ -1,3 +1,5 @@
+// Whether a value typed for a setting fits the feature before anything is
+// stored.
 #include "host/machine/setting_value_check.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// The stored special pages as `qvhost options` tells them.
 #include "host/machine/special_pages_summary.h"
 
 #include <string>

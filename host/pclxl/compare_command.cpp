@@ -1,3 +1,4 @@
+// `qvhost compare A.png B.png [--at X,Y] [--tolerance PERCENT]`.
 #include "host/pclxl/compare_command.h"
 
 #include <algorithm>

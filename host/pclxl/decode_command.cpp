@@ -1,3 +1,4 @@
+// `qvhost decode [--fonts DIR | --ticket FILE] FILE`.
 #include "host/pclxl/decode_command.h"
 
 #include <algorithm>

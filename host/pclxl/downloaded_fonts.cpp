@@ -1,3 +1,4 @@
+// The soft fonts a job sends, kept as a printer keeps them.
 #include "host/pclxl/downloaded_fonts.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A page put back together from a job's operators, as a printer would mark it.
 #include "host/pclxl/page_canvas.h"
 
 #include <cairo.h>

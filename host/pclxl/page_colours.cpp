@@ -1,3 +1,4 @@
+// The colours of a job's images and raster patterns.
 #include "host/pclxl/page_colours.h"
 
 namespace qvhost::pclxl {

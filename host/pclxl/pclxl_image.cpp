@@ -1,3 +1,4 @@
+// The pixels of an image or raster pattern read from a job.
 #include "host/pclxl/pclxl_image.h"
 
 #include <jpeglib.h>

@@ -1,3 +1,4 @@
+// The graphics state a PCL XL page holds, as a printer keeps it.
 #include "host/pclxl/pclxl_page_state.h"
 
 #include <string_view>

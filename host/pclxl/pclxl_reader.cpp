@@ -1,3 +1,4 @@
+// A reader of print jobs made of PJL and PCL XL.
 #include "host/pclxl/pclxl_reader.h"
 
 #include <algorithm>

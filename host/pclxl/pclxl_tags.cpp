@@ -1,3 +1,4 @@
+// The numbers of the PCL XL protocol that the reader needs.
 #include "host/pclxl/pclxl_tags.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The text form of a read job for people.
 #include "host/pclxl/pclxl_text.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Pages as 24-bit RGB pixels, read from and written to PNG files through
+// libpng.
 #include "host/pclxl/png_page.h"
 
 #include <png.h>

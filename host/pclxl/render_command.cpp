@@ -1,3 +1,4 @@
+// `qvhost render JOB --png DIR [--dpi N] [--pixel X,Y ...]`.
 #include "host/pclxl/render_command.h"
 
 #include <algorithm>

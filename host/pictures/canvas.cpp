@@ -1,3 +1,4 @@
+// A picture being drawn.
 #include "host/pictures/canvas.h"
 
 namespace qvpictures {

@@ -1,3 +1,4 @@
+// The pictures of the colour pages.
 #include "host/pictures/colour_pictures.h"
 
 #include <string>

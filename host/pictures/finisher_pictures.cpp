@@ -1,3 +1,4 @@
+// The finisher pictures beside the finishing summary.
 #include "host/pictures/finisher_pictures.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The layout previews of the picture module.
 #include "host/pictures/layout_pictures.h"
 
 #include <algorithm>

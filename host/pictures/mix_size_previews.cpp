@@ -1,3 +1,4 @@
+// The mixed-size previews of the picture module.
 #include "host/pictures/mix_size_previews.h"
 
 #include <algorithm>

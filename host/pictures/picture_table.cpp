@@ -1,3 +1,4 @@
+// The pictures of the picture module, qvpict.dll.
 #include "host/pictures/picture_table.h"
 
 #include <algorithm>

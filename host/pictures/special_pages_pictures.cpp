@@ -1,3 +1,4 @@
+// The move buttons' pictures of the special-pages page.
 #include "host/pictures/special_pages_pictures.h"
 
 #include <vector>

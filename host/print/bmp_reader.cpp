@@ -1,3 +1,4 @@
+// Windows bitmap files.
 #include "host/print/bmp_reader.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A picture in the form StretchDIBits takes.
 #include "host/print/dib_image.h"
 
 #include <vector>

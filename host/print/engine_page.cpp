@@ -1,3 +1,4 @@
+// The page as the engine itself draws it.
 #include "host/print/engine_page.h"
 
 #include <cstring>

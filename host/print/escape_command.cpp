@@ -1,3 +1,4 @@
+// `qvhost escape`.
 #include "host/print/escape_command.h"
 
 #include <algorithm>

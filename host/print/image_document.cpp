@@ -1,3 +1,5 @@
+// A picture printed on one page, as large as the printable area allows with its
+// proportions kept, centred.
 #include "host/print/image_document.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// `qvhost jobs`.
 #include "host/print/jobs_command.h"
 
 #include <cstdio>

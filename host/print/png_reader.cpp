@@ -1,3 +1,5 @@
+// PNG files of every colour type and depth, read through libpng into a 24-bit
+// top-down picture, whole or row by row.
 #include "host/print/png_reader.h"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// `qvhost print`.
 #include "host/print/print_command.h"
 
 #include <chrono>

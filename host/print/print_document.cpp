@@ -1,3 +1,4 @@
+// Something the print command prints.
 #include "host/print/print_document.h"
 
 #include <cerrno>

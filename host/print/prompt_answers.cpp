@@ -1,3 +1,5 @@
+// The answers `qvhost print --answer` gives the prompts a job opens while it is
+// printed (the secure-print passcode, the accounting code, or a cancel).
 #include "host/print/prompt_answers.h"
 
 #include <win/testing.h>

@@ -1,3 +1,4 @@
+// The built-in test page.
 #include "host/print/test_page.h"
 
 #include <algorithm>

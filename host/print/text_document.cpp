@@ -1,3 +1,5 @@
+// A text file printed in a face (a TrueType face unless the user names
+// another), 10 points, with margins of a centimetre inside the printable area.
 #include "host/print/text_document.h"
 
 #include <algorithm>

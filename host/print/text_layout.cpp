@@ -1,3 +1,4 @@
+// Plain text laid out as a printer prints it.
 #include "host/print/text_layout.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The core driver's printing-preferences sheet.
 #include "host/sheet/core_sheet.h"
 
 #include <cstring>

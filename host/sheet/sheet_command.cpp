@@ -1,3 +1,4 @@
+// qvhost sheet.
 #include "host/sheet/sheet_command.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The steps of `qvhost sheet`, run as a person would take them on the sheet and
+// on each dialog a step opens.
 #include "host/sheet/sheet_steps.h"
 
 #include <algorithm>

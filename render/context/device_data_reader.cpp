@@ -1,3 +1,4 @@
+// Readers of the compiled device data.
 #include "render/context/device_data_reader.h"
 
 #include <win/windows.h>

@@ -1,3 +1,4 @@
+// The compiled device data of one printer.
 #include "render/context/device_data_store.h"
 
 #include <new>

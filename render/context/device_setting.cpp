@@ -1,3 +1,4 @@
+// Device settings by numeric id.
 #include "render/context/device_setting.h"
 
 #include <algorithm>

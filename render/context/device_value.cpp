@@ -1,3 +1,4 @@
+// The render core's everyday reader of a device setting by id.
 #include "render/context/device_value.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The information of the document being rendered that the user-interface
+// plug-in hands over at print time, and the document side of DrvStartDoc.
 #include "render/context/document_info.h"
 
 #include <memory>

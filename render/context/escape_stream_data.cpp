@@ -1,3 +1,4 @@
+// The rendering side of the job-information file.
 #include "render/context/escape_stream_data.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// The plug-in's object for one device context.
 #include "render/context/oem_pdev.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The rendering side's reader of the render-data block.
 #include "render/context/render_data_parser.h"
 
 #include <cstring>

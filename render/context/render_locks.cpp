@@ -1,3 +1,4 @@
+// The render plug-in's process-wide locks.
 #include "render/context/render_locks.h"
 
 namespace Qvpf {

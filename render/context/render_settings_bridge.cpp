@@ -1,3 +1,4 @@
+// The render core's road to the driver's settings.
 #include "render/context/render_settings_bridge.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The render side's own diagnostic trace.
 #include "render/context/render_trace.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The render side of secure marking.
 #include "render/context/sealwise_bridge.h"
 
 #include <cstring>

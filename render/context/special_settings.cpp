@@ -1,3 +1,4 @@
+// The special settings of a model.
 #include "render/context/special_settings.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The metrics of a device font as its font record carries them.
 #include "render/entry/device_font_table.h"
 
 #include <algorithm>

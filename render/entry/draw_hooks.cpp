@@ -1,3 +1,4 @@
+// The drawing hooks the render plug-in takes over from the core driver.
 #include "render/entry/draw_hooks.h"
 
 #include <cstring>

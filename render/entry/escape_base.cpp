@@ -1,3 +1,4 @@
+// The first look at every escape.
 #include "render/entry/escape_base.h"
 
 #include <algorithm>

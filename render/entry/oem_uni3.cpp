@@ -1,3 +1,4 @@
+// The plug-in object the core driver enters the render plug-in through.
 #include "render/entry/oem_uni3.h"
 
 #include <atomic>

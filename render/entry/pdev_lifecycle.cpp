@@ -1,3 +1,4 @@
+// The render context's life on a PDEV object.
 #include "render/entry/pdev_lifecycle.h"
 
 #include <algorithm>

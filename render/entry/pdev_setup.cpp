@@ -1,3 +1,4 @@
+// The set-up of a PDEV object at EnablePDEV.
 #include "render/entry/pdev_setup.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// Booklets and posters, both written from faces recorded in the page store.
 #include "render/job/booklet_poster.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Guide lines the renderer draws on a sheet face itself.
 #include "render/job/cell_borders.h"
 
 #include <algorithm>

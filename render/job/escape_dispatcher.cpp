@@ -1,3 +1,5 @@
+// The escapes of the job's device context that the private-escape filter does
+// not take.
 #include "render/job/escape_dispatcher.h"
 
 #include <cstdlib>

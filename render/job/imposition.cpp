@@ -1,3 +1,4 @@
+// Where a logical page lands on a sheet face.
 #include "render/job/imposition.h"
 
 #include <algorithm>

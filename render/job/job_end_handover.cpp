@@ -1,3 +1,4 @@
+// The end of a job whose output goes through secure marking.
 #include "render/job/job_end_handover.h"
 
 #include <vector>

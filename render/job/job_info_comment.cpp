@@ -1,3 +1,4 @@
+// The job-information comment.
 #include "render/job/job_info_comment.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The job's life as the document and page hooks drive it, on the state words of
+// the render context.
 #include "render/job/job_lifecycle.h"
 
 #include <cstring>

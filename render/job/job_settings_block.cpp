@@ -1,3 +1,4 @@
+// The job settings block.
 #include "render/job/job_settings_block.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The bytes that open and close a job stream around its pages.
 #include "render/job/job_stream.h"
 
 #include <cstdio>

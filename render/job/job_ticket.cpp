@@ -1,3 +1,5 @@
+// The XML job ticket ahead of the PJL job header of a job with special pages
+// (covers, inserted sheets, page ranges on other paper).
 #include "render/job/job_ticket.h"
 
 #include <cctype>

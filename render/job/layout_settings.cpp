@@ -1,3 +1,5 @@
+// The layout settings of a job, read once at its first output into the
+// context's LayoutState.
 #include "render/job/layout_settings.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// A copy of a job registered with the document-monitor client
+// (framework/jobcontrol/jobscope_client.h).
 #include "render/job/monitor_registration.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// How the logical pages the application draws become the faces of the sheets
+// the printer is given.
 #include "render/job/page_sequence.h"
 
 #include <cstdio>

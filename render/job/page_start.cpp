@@ -1,3 +1,4 @@
+// The opening of every physical page.
 #include "render/job/page_start.h"
 
 #include <algorithm>

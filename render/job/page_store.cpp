@@ -1,3 +1,4 @@
+// The page store.
 #include "render/job/page_store.h"
 
 #include <cstring>

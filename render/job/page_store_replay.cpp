@@ -1,3 +1,4 @@
+// Faces that cannot be written as they are drawn.
 #include "render/job/page_store_replay.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The geometry of a page of the render context.
 #include "render/paper/page_geometry.h"
 
 #include <cstdlib>

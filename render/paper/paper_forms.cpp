@@ -1,3 +1,4 @@
+// The spooler's forms as the page geometry reads them.
 #include "render/paper/paper_forms.h"
 
 #include <vector>

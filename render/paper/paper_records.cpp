@@ -1,3 +1,4 @@
+// The device data's paper records (kind 10) as page geometry.
 #include "render/paper/paper_records.h"
 
 #include "render/paper/page_geometry.h"

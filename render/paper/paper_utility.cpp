@@ -1,3 +1,4 @@
+// The job's paper as the device model answers it.
 #include "render/paper/paper_utility.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The bodies behind the engine's bit-block transfers.
 #include "render/pclxl/bitmap_drawing.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The job's colour processing.
 #include "render/pclxl/color_processing.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Output made on worker threads while the job goes on.
 #include "render/pclxl/deferred_output.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The metrics of the printer's resident fonts as the font records of the device
+// data carry them.
 #include "render/pclxl/device_fonts.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The colour checks of what a drawing is about to put on the page.
 #include "render/pclxl/drawing_checks.h"
 
 #include <algorithm>

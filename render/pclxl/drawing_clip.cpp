@@ -1,3 +1,4 @@
+// The printer's clip brought in line with the engine's clip of a drawing.
 #include "render/pclxl/drawing_clip.h"
 
 #include <algorithm>

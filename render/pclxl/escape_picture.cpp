@@ -1,3 +1,5 @@
+// JPEG pictures an application hands over whole through a private escape, piece
+// by piece.
 #include "render/pclxl/escape_picture.h"
 
 // clang-format off

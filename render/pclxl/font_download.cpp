@@ -1,3 +1,4 @@
+// Fonts sent to the printer during a page.
 #include "render/pclxl/font_download.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Which resident font of the printer stands in for a TrueType face.
 #include "render/pclxl/font_substitution.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// What the printer's graphics state was last set to, so that an unchanged state
+// is not written twice, and the emitters of the state-setting operators and the
+// page transform.
 #include "render/pclxl/graphics_state.h"
 
 #include <algorithm>

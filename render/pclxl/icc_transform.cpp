@@ -1,3 +1,4 @@
+// Colour transforms from device RGB into the printer's RGB (sRGB).
 #include "render/pclxl/icc_transform.h"
 
 #include <lcms2.h>

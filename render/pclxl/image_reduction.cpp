@@ -1,3 +1,4 @@
+// The reduction of true-colour images to the device's image resolution.
 #include "render/pclxl/image_reduction.h"
 
 #include <algorithm>

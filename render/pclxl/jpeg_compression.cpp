@@ -1,3 +1,6 @@
+// True-colour and grey images offered to the printer as one baseline JPEG
+// block, compressed through the job's raster temp file, or on a worker thread
+// while the job goes on.
 #include "render/pclxl/jpeg_compression.h"
 
 // clang-format off

@@ -1,3 +1,4 @@
+// The job's output.
 #include "render/pclxl/output_state.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The PCL XL operators that set no graphics state.
 #include "render/pclxl/page_operators.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The pen or brush of the printer made to match an engine brush and raster
+// operation.
 #include "render/pclxl/paint_source.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The engine's path drawing in PCL XL.
 #include "render/pclxl/path_drawing.h"
 
 #include <algorithm>

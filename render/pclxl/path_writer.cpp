@@ -1,3 +1,4 @@
+// Geometry in PCL XL.
 #include "render/pclxl/path_writer.h"
 
 #include <algorithm>

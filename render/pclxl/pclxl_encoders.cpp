@@ -1,3 +1,4 @@
+// The lowest layer of the PCL XL stream.
 #include "render/pclxl/pclxl_encoders.h"
 
 #include "render/pclxl/output_state.h"

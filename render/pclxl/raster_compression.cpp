@@ -1,3 +1,4 @@
+// The ReadImage blocks of one image.
 #include "render/pclxl/raster_compression.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Raster images.
 #include "render/pclxl/raster_image.h"
 
 #include <algorithm>

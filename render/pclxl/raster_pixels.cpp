@@ -1,3 +1,4 @@
+// Source pixels of an image turned into the rows the printer takes.
 #include "render/pclxl/raster_pixels.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The realised brush.
 #include "render/pclxl/realized_brush.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The job's temporary files.
 #include "render/pclxl/temp_file_state.h"
 
 #include <cstdio>

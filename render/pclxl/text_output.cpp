@@ -1,3 +1,4 @@
+// Text as text.
 #include "render/pclxl/text_output.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// Transparency the printer cannot blend.
 #include "render/pclxl/transparent_blits.h"
 
 #include <cstring>

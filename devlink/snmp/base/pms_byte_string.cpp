@@ -1,3 +1,4 @@
+// CPmsByteString.
 #include "devlink/snmp/base/pms_byte_string.h"
 
 #include <cstring>

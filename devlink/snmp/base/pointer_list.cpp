@@ -1,3 +1,4 @@
+// PointerList.
 #include "devlink/snmp/base/pointer_list.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// PooledObject.
 #include "devlink/snmp/base/pooled_object.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Run-time libraries of the system (the socket library, the IP Helper, the MIB-
+// II extension agent), loaded by their bare file name.
 #include "devlink/snmp/binding/api_library.h"
 
 #include <string>

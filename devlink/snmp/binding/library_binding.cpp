@@ -1,3 +1,4 @@
+// LibraryBinding.
 #include "devlink/snmp/binding/library_binding.h"
 
 #include "devlink/snmp/base/status_codes.h"

@@ -1,3 +1,4 @@
+// Log outputs to a file.
 #include "devlink/snmp/log/file_log_output.h"
 
 #include <fcntl.h>

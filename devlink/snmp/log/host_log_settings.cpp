@@ -1,3 +1,5 @@
+// The log settings a host gives devlink through its environment, the one way to
+// switch logging on from outside the library.
 #include "devlink/snmp/log/host_log_settings.h"
 
 #include <cstdlib>

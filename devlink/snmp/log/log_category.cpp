@@ -1,3 +1,4 @@
+// The logging entry points of every devlink layer.
 #include "devlink/snmp/log/log_category.h"
 
 #include "devlink/snmp/log/log_manager.h"

@@ -1,3 +1,4 @@
+// LogManager.
 #include "devlink/snmp/log/log_manager.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Log outputs to standard output.
 #include "devlink/snmp/log/log_output.h"
 
 #include <cstdio>

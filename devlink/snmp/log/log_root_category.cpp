@@ -1,3 +1,4 @@
+// LogRootCategory.
 #include "devlink/snmp/log/log_root_category.h"
 
 #include <algorithm>

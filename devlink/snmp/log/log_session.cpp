@@ -1,3 +1,4 @@
+// LogSession.
 #include "devlink/snmp/log/log_session.h"
 
 #include <sys/syscall.h>

@@ -1,3 +1,4 @@
+// NullLogSession.
 #include "devlink/snmp/log/null_log_session.h"
 
 namespace devlink {

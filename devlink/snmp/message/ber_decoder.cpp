@@ -1,3 +1,4 @@
+// BerDecoder.
 #include "devlink/snmp/message/ber_decoder.h"
 
 #include <array>

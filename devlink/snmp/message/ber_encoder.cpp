@@ -1,3 +1,4 @@
+// BerEncoder.
 #include "devlink/snmp/message/ber_encoder.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// BerReader.
 #include "devlink/snmp/message/ber_reader.h"
 
 #include "devlink/snmp/message/ber_tags.h"

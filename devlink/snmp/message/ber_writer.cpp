@@ -1,3 +1,4 @@
+// BerWriter.
 #include "devlink/snmp/message/ber_writer.h"
 
 #include <cstring>

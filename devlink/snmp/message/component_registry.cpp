@@ -1,3 +1,4 @@
+// ComponentRegistry.
 #include "devlink/snmp/message/component_registry.h"
 
 #include <cstring>

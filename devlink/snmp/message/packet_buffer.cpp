@@ -1,3 +1,4 @@
+// PacketBuffer.
 #include "devlink/snmp/message/packet_buffer.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// CPmsCounter64.
 #include "devlink/snmp/message/pms_counter64.h"
 
 #include <charconv>

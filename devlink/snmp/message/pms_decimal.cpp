@@ -1,3 +1,4 @@
+// The decimal reading of the SNMP value texts.
 #include "devlink/snmp/message/pms_decimal.h"
 
 namespace devlink {

@@ -1,3 +1,4 @@
+// CPmsException.
 #include "devlink/snmp/message/pms_exception.h"
 
 #include "devlink/snmp/base/pms_ptr.h"

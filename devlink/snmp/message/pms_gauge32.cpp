@@ -1,3 +1,4 @@
+// CPmsGauge32 and the kinds that share its unsigned 32-bit number.
 #include "devlink/snmp/message/pms_gauge32.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// CPmsInteger.
 #include "devlink/snmp/message/pms_integer.h"
 
 #include <charconv>

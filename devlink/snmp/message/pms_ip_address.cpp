@@ -1,3 +1,5 @@
+// CPmsIpAddress (four bytes) and the library's CPmsUdpAddress built on it (the
+// four address bytes, then the port big-endian).
 #include "devlink/snmp/message/pms_ip_address.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// CPmsIpv6Address.
 #include "devlink/snmp/message/pms_ipv6_address.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// CPmsIpxAddress.
 #include "devlink/snmp/message/pms_ipx_address.h"
 
 #include <cstdio>

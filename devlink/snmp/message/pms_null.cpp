@@ -1,3 +1,4 @@
+// CPmsNull.
 #include "devlink/snmp/message/pms_null.h"
 
 #include "devlink/snmp/base/pms_ptr.h"

@@ -1,3 +1,4 @@
+// CPmsOctetString and the kinds that keep their contents as bytes.
 #include "devlink/snmp/message/pms_octet_string.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// IPmsOid and CPmsOid.
 #include "devlink/snmp/message/pms_oid.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// IPmsPdu.
 #include "devlink/snmp/message/pms_pdu.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// IPmsSnmpPacket.
 #include "devlink/snmp/message/pms_snmp_packet.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// SNMP targets.
 #include "devlink/snmp/message/pms_snmp_target.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// CPmsText.
 #include "devlink/snmp/message/pms_text.h"
 
 #include <cstdlib>

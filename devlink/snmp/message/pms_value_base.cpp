@@ -1,3 +1,4 @@
+// CPmsValueBase.
 #include "devlink/snmp/message/pms_value_base.h"
 
 #include "devlink/snmp/base/pms_byte_string.h"

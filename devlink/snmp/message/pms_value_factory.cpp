@@ -1,3 +1,4 @@
+// Factories of the SNMP values.
 #include "devlink/snmp/message/pms_value_factory.h"
 
 #include <new>

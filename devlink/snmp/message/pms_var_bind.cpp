@@ -1,3 +1,4 @@
+// IPmsVarBind.
 #include "devlink/snmp/message/pms_var_bind.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// IPmsVarBindList.
 #include "devlink/snmp/message/pms_var_bind_list.h"
 
 #include <new>

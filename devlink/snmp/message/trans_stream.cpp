@@ -1,3 +1,4 @@
+// TransStream.
 #include "devlink/snmp/message/trans_stream.h"
 
 #include <new>

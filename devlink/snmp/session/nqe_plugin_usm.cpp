@@ -1,3 +1,4 @@
+// The SNMPv3 credentials of one library instance.
 #include "devlink/snmp/session/nqe_plugin_usm.h"
 
 #include <cstdlib>

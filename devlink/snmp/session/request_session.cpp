@@ -1,3 +1,4 @@
+// Sessions.
 #include "devlink/snmp/session/request_session.h"
 
 #include <sys/random.h>

@@ -1,3 +1,4 @@
+// ThreadGlobals and GlobalInitList.
 #include "devlink/snmp/session/thread_globals.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// v3RequestSession.
 #include "devlink/snmp/session/v3_request_session.h"
 
 // clang-format off

@@ -1,3 +1,4 @@
+// DataGramSocket.
 #include "devlink/snmp/transport/datagram_socket.h"
 
 #include <win/ws2tcpip.h>

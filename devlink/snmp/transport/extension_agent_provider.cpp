@@ -1,3 +1,4 @@
+// ExtensionAgentProvider.
 #include "devlink/snmp/transport/extension_agent_provider.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// IpHelperProvider.
 #include "devlink/snmp/transport/ip_helper_provider.h"
 
 #include <algorithm>

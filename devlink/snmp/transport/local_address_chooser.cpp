@@ -1,3 +1,4 @@
+// LocalAddressChooser.
 #include "devlink/snmp/transport/local_address_chooser.h"
 
 #include <cstdio>

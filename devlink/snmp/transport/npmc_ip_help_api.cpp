@@ -1,3 +1,4 @@
+// NPmcIpHelpAPI.
 #include "devlink/snmp/transport/npmc_ip_help_api.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// NPmcSocketAPI.
 #include "devlink/snmp/transport/npmc_socket_api.h"
 
 #include <iterator>

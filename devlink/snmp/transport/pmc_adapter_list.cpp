@@ -1,3 +1,5 @@
+// The adapter lists of the IP Helper as the host network helper reads them,
+// each in the two-call way (a first call for the size, a second to fill).
 #include "devlink/snmp/transport/pmc_adapter_list.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// IPmcHostNetwork.
 #include "devlink/snmp/transport/pmc_host_network.h"
 
 #include <strings.h>

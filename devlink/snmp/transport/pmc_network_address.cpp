@@ -1,3 +1,4 @@
+// IPmcNetworkAddress.
 #include "devlink/snmp/transport/pmc_network_address.h"
 
 #include <cstring>

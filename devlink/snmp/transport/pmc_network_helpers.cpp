@@ -1,3 +1,5 @@
+// The small helpers through which the library opens datagram sockets for a
+// protocol and creates address and text objects.
 #include "devlink/snmp/transport/pmc_network_helpers.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// The base of every DEVMODE-item adapter.
 #include "framework/devmode/items/ddm_adapter.h"
 
 #include <algorithm>

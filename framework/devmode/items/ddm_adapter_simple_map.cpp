@@ -1,3 +1,4 @@
+// The adapter of every item the device description maps.
 #include "framework/devmode/items/ddm_adapter_simple_map.h"
 
 #include <cstdlib>

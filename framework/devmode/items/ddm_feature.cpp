@@ -1,3 +1,4 @@
+// The items the device description maps by "*DdmMap:".
 #include "framework/devmode/items/ddm_feature.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Items of finishing and page layout.
 #include "framework/devmode/items/ddm_items_finishing.h"
 
 #include <algorithm>

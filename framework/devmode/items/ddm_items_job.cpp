@@ -1,3 +1,6 @@
+// Items of the job (job type, passcodes, mailbox, delayed printing, device
+// address, bidirectional communication) and of the driver's and device's
+// identity (versions, model, memory, colour capability).
 #include "framework/devmode/items/ddm_items_job.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Items of the public DEVMODE fields, of the paper and of the trays.
 #include "framework/devmode/items/ddm_items_paper.h"
 
 #include <algorithm>

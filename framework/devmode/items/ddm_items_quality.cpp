@@ -1,3 +1,5 @@
+// Items of image quality and colour, of page marks and their texts, and the
+// requisite items every set answers when the description does not map them.
 #include "framework/devmode/items/ddm_items_quality.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Items that read one feature through a constant option table.
 #include "framework/devmode/items/ddm_multi_ids.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The items of the paper loaded in each input tray.
 #include "framework/devmode/items/ddm_tray_paper.h"
 
 #include <cstdlib>

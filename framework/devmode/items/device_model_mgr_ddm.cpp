@@ -1,3 +1,6 @@
+// The device model manager with typed access to single settings by 16-bit
+// DEVMODE-item id, for clients that do not know the feature keywords (the
+// private data escape, the render plug-in's device set-up).
 #include "framework/devmode/items/device_model_mgr_ddm.h"
 
 #include <utility>

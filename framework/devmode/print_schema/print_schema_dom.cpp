@@ -1,3 +1,4 @@
+// The PrintSchema layer of the XML helper.
 #include "framework/devmode/print_schema/print_schema_dom.h"
 
 #include <win/winnls.h>

@@ -1,3 +1,4 @@
+// Light wrappers over the elements of a PrintSchema document.
 #include "framework/devmode/print_schema/print_schema_node.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A namespace-aware helper over one XML document of the platform's DOM.
 #include "framework/devmode/print_schema/xml_dom.h"
 
 #include <string>

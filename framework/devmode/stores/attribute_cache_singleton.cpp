@@ -1,3 +1,6 @@
+// The process-wide cache of feature attributes of the device description,
+// through which every settings store reads them, so that each attribute of each
+// feature is looked up in the description once per process.
 #include "framework/devmode/stores/attribute_cache_singleton.h"
 
 #include <cstring>

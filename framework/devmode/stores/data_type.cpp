@@ -1,3 +1,4 @@
+// Features kept in binary form.
 #include "framework/devmode/stores/data_type.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The accounting and job-owner settings of the PostScript driver-settings
+// store, exchanged with printer data in a compact form of their own.
 #include "framework/devmode/stores/device_portal.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Document-property files.
 #include "framework/devmode/stores/doc_prop_file.h"
 
 #include <vector>

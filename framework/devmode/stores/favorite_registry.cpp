@@ -1,3 +1,5 @@
+// Where the saved settings (favorites) of a printer live in the user's
+// registry.
 #include "framework/devmode/stores/favorite_registry.h"
 
 #include "framework/base/encodings.h"

@@ -1,3 +1,6 @@
+// The value of one feature kept in binary form in a data area (the private
+// DEVMODE part's values, or a printer-data cache of a settings store), read and
+// written as a typed number, as raw bytes or as text.
 #include "framework/devmode/stores/feature_on_devmode.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The base of the settings stores.
 #include "framework/devmode/stores/preservation.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The store of the private DEVMODE part ("OEMDM_MUST").
 #include "framework/devmode/stores/preservation_devmode.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The store of the settings that stay out of the DEVMODE ("OEMDM").
 #include "framework/devmode/stores/preservation_non_dev.h"
 
 #include <vector>

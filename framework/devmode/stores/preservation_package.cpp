@@ -1,3 +1,6 @@
+// The common part of the stores that keep their whole value buffer as one
+// scrambled binary package in printer data (and, for the device options, in the
+// user's key of the printer).
 #include "framework/devmode/stores/preservation_package.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The store of the printer-wide driver settings ("PRINTERDATA").
 #include "framework/devmode/stores/preservation_printer_data_ps.h"
 
 #include "framework/base/printer_data.h"

@@ -1,3 +1,4 @@
+// The per-user device-option stores ("EXTERNAL_PRINTERDATA").
 #include "framework/devmode/stores/preservation_user_driver_settings.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The stores of the user-information features ("EXTERNAL").
 #include "framework/devmode/stores/preservation_user_info.h"
 
 #include "framework/base/printer_data.h"

@@ -1,3 +1,4 @@
+// The memory a settings store works on.
 #include "framework/devmode/stores/preserving_memory.h"
 
 namespace Qvpf {

@@ -1,3 +1,4 @@
+// The store set of a printer.
 #include "framework/devmode/stores/printer_driver_settings.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// What one user keeps for one printer in the user's registry.
 #include "framework/devmode/stores/printer_user_registry.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The driver's own part of a DEVMODE.
 #include "framework/devmode/stores/private_devmode_part.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// "CustomPageWidth" and "CustomPageLength".
 #include "framework/model/features/feature_custom_size.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Description features whose default option ("DefaultOption") is computed
+// rather than read from the description.
 #include "framework/model/features/feature_default_kinds.h"
 
 #include <algorithm>

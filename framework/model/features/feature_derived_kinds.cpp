@@ -1,3 +1,6 @@
+// Description features whose current option is derived from other settings or
+// from the administrator's choices, and the margin shift, which no
+// customization locks.
 #include "framework/model/features/feature_derived_kinds.h"
 
 #include <cstddef>

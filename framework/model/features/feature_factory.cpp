@@ -1,3 +1,6 @@
+// The feature kinds the device model manager builds for keywords that need more
+// than a plain description feature, and the run-time features it adds after all
+// others.
 #include "framework/model/features/feature_factory.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// "InputBin" kept consistent with the PostScript core's "InputSlot".
 #include "framework/model/features/feature_input_bin.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Small pieces that the feature kinds and the paper information share.
 #include "framework/model/features/feature_kind_support.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The watermark font ("wmLogfont").
 #include "framework/model/features/feature_log_font.h"
 
 #include <algorithm>

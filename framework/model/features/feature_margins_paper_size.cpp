@@ -1,3 +1,4 @@
+// "MarginsEntry1_PaperSize" ...
 #include "framework/model/features/feature_margins_paper_size.h"
 
 #include <algorithm>

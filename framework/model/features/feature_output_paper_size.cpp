@@ -1,3 +1,4 @@
+// "OutputPaperSize".
 #include "framework/model/features/feature_output_paper_size.h"
 
 #include <algorithm>

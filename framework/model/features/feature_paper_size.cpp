@@ -1,3 +1,4 @@
+// The feature "PaperSize".
 #include "framework/model/features/feature_paper_size.h"
 
 #include <algorithm>

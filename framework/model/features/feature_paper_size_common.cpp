@@ -1,3 +1,4 @@
+// The base of every feature whose value is a paper size.
 #include "framework/model/features/feature_paper_size_common.h"
 
 #include <optional>

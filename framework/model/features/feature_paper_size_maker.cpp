@@ -1,3 +1,5 @@
+// The paper-size feature of the core driver the manager runs under, for the
+// manager's table of feature kinds.
 #include "framework/model/features/feature_paper_size_maker.h"
 
 #include "framework/model/device_model_container.h"

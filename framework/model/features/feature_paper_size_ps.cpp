@@ -1,3 +1,4 @@
+// "PaperSize" under the PostScript core driver.
 #include "framework/model/features/feature_paper_size_ps.h"
 
 #include <algorithm>

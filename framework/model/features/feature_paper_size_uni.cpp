@@ -1,3 +1,4 @@
+// "PaperSize" under the Unidrv core driver.
 #include "framework/model/features/feature_paper_size_uni.h"
 
 #include <algorithm>

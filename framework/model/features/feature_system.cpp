@@ -1,3 +1,4 @@
+// The run-time features computed from the machine and the core driver.
 #include "framework/model/features/feature_system.h"
 
 #include <iterator>

@@ -1,3 +1,5 @@
+// Whether the setting warnings are shown ("Show", "NotShow"), kept where the
+// shell's do-not-show-again message boxes keep their answers.
 #include "framework/model/features/feature_warning_displaying.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// "wmPreviewPaperSize".
 #include "framework/model/features/feature_wm_preview_paper_size.h"
 
 #include <algorithm>

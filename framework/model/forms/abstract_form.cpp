@@ -1,3 +1,4 @@
+// One store of user-defined paper forms.
 #include "framework/model/forms/abstract_form.h"
 
 #include <algorithm>

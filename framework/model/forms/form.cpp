@@ -1,3 +1,4 @@
+// The process's one collection of user-defined paper forms.
 #include "framework/model/forms/form.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The paper forms shared by every user of the printer, kept in the spooler's
+// forms database.
 #include "framework/model/forms/form_common.h"
 
 #include <algorithm>

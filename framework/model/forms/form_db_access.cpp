@@ -1,3 +1,4 @@
+// The spooler's forms database as the common forms see it.
 #include "framework/model/forms/form_db_access.h"
 
 namespace Qvpf {

@@ -1,3 +1,4 @@
+// The user's own paper forms for one printer.
 #include "framework/model/forms/form_local.h"
 
 #include <vector>

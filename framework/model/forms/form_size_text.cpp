@@ -1,3 +1,5 @@
+// Texts of paper sizes and the checksum of a form name, for the forms and paper
+// features and the forms pages.
 #include "framework/model/forms/form_size_text.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Access control lists: their set-up and their allowed entries.
 #include <cstddef>
 #include <cstring>
 #include <optional>

@@ -1,3 +1,4 @@
+// The process's access token and what it tells of the user.
 #include <unistd.h>
 
 #include <cstring>

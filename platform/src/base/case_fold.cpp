@@ -1,3 +1,5 @@
+// Comparison of names without regard to case, the way Windows compares file,
+// section, key and variable names.
 #include "base/case_fold.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// A command line split into arguments by Windows' quoting rules.
 #include <cstring>
 #include <string>
 #include <vector>

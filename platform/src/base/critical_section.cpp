@@ -1,3 +1,4 @@
+// Critical sections over this machine's mutexes.
 #include <atomic>
 #include <mutex>
 

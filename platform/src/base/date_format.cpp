@@ -1,3 +1,4 @@
+// Dates formatted by the locale's pictures.
 #include <time.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Debug output, written to the process's error stream.
 #include <win/debugapi.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Whole reads and writes on a POSIX file descriptor.
 #include "base/descriptor_io.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The process's environment variables by their Windows names.
 #include <functional>
 #include <optional>
 #include <string>

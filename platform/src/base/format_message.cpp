@@ -1,3 +1,4 @@
+// FormatMessageW: message texts with their inserts.
 #include <algorithm>
 #include <cstdio>
 #include <optional>

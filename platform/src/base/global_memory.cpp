@@ -1,3 +1,4 @@
+// Global and local memory blocks with their handles and locks.
 #include <cstdlib>
 #include <cstring>
 #include <memory>

@@ -1,3 +1,4 @@
+// The process's one table of handles.
 #include "base/handle_table.h"
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// The process heap and private heaps.
 #include <cstdlib>
 #include <cstring>
 #include <mutex>

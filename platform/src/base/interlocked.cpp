@@ -1,3 +1,4 @@
+// The interlocked operations over atomics.
 #include <win/winbase.h>
 
 LONG InterlockedIncrement(LONG volatile* addend) { return __atomic_add_fetch(addend, 1, __ATOMIC_SEQ_CST); }

@@ -1,3 +1,4 @@
+// Locale information: the fields of a locale and the preferred UI languages.
 #include <algorithm>
 #include <cstring>
 #include <iterator>

@@ -1,3 +1,4 @@
+// What the platform answers for facts of the machine.
 #include "machine_settings.h"
 
 #include <pwd.h>

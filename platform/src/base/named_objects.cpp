@@ -1,3 +1,4 @@
+// Named mutexes.
 #include <map>
 #include <memory>
 #include <mutex>

@@ -1,3 +1,4 @@
+// The current process's and thread's ids, and sleeping.
 #include <sys/syscall.h>
 #include <unistd.h>
 

@@ -1,3 +1,5 @@
+// The SIDs that stand for POSIX users and groups, and the access list of a
+// security descriptor in either of its forms.
 #include "base/security_ids.h"
 
 #include <cstring>

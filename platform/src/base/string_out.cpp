@@ -1,3 +1,4 @@
+// The two ways Windows hands a string back into a caller's buffer.
 #include "base/string_out.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The user's and the computer's names and the default locale and language
+// ids.
 #include <string>
 
 #include <win/winbase.h>

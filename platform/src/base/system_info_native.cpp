@@ -1,3 +1,5 @@
+// The system's processor facts as GetSystemInfo and GetNativeSystemInfo
+// report them.
 #include <unistd.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The system clock and local time in Windows' forms.
 #include <time.h>
 
 #include <win/winbase.h>

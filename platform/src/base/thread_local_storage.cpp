@@ -1,3 +1,4 @@
+// Thread-local storage slots.
 #include <mutex>
 #include <vector>
 

@@ -1,3 +1,6 @@
+// Conversions between the Windows time forms (FILETIME ticks of 100 ns since
+// 1601-01-01, SYSTEMTIME fields) and the POSIX ones, shared by the clock, the
+// file times and the test clock.
 #include "base/time_convert.h"
 
 namespace qvplat {

@@ -1,3 +1,4 @@
+// UUIDs made new and turned to and from text.
 #include <uuid/uuid.h>
 
 #include <new>

@@ -1,3 +1,5 @@
+// The system version the process reports and the checks of
+// VerifyVersionInfoW against it.
 #include <cstring>
 #include <iterator>
 

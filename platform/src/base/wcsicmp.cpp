@@ -1,3 +1,4 @@
+// Wide-text comparisons without regard to case.
 #include <win/wcsicmp.h>
 
 #include <string_view>

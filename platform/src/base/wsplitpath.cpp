@@ -1,3 +1,4 @@
+// A Windows path split into drive, folder, name and extension.
 #include <win/wsplitpath.h>
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// The COM library: initialisation, class registration and creation.
 #include <mutex>
 #include <new>
 #include <vector>

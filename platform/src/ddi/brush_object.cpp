@@ -1,3 +1,4 @@
+// A BRUSHOBJ.
 #include "ddi/brush_object.h"
 
 #include "ddi/driver_device.h"

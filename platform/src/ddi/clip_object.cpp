@@ -1,3 +1,4 @@
+// A CLIPOBJ over a pixman region.
 #include "ddi/clip_object.h"
 
 #include <algorithm>

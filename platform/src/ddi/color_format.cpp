@@ -1,3 +1,4 @@
+// How a surface or palette stores colours.
 #include "ddi/color_format.h"
 
 #include <bit>

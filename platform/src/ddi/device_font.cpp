@@ -1,3 +1,4 @@
+// A printer's own face realised on its DC.
 #include "ddi/device_font.h"
 
 #include <algorithm>

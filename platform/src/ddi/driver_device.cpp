@@ -1,3 +1,4 @@
+// A driver's device as the engine holds it.
 #include "ddi/driver_device.h"
 
 namespace qvplat::ddi {

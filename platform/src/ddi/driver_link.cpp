@@ -1,3 +1,4 @@
+// A printer DC's link to its driver.
 #include "ddi/driver_link.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// How the engine draws for a driver.
 #include "ddi/engine_drawing.h"
 
 #include <algorithm>

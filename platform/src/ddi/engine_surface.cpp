@@ -1,3 +1,4 @@
+// A SURFOBJ.
 #include "ddi/engine_surface.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The IFIMETRICS of a TrueType face, from its OS/2, head, hhea and post tables.
 #include "ddi/font_metrics.h"
 
 #include <algorithm>

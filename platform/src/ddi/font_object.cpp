@@ -1,3 +1,4 @@
+// A FONTOBJ over a TrueType face opened by GDI.
 #include "ddi/font_object.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A pen as the engine hands it to a driver.
 #include "ddi/line_attributes.h"
 
 #include <algorithm>

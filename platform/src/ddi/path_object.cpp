@@ -1,3 +1,4 @@
+// A PATHOBJ.
 #include "ddi/path_object.h"
 
 #include <algorithm>

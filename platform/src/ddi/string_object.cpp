@@ -1,3 +1,4 @@
+// A STROBJ.
 #include "ddi/string_object.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// An XFORMOBJ.
 #include "ddi/xform_object.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// An XLATEOBJ.
 #include "ddi/xlate_object.h"
 
 #include <algorithm>

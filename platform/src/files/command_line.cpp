@@ -1,3 +1,4 @@
+// The process's command line as Windows hands it over.
 #include <filesystem>
 #include <fstream>
 #include <iterator>

@@ -1,3 +1,5 @@
+// File handles: opening with Windows' access and share modes, reads, writes
+// and seeks.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// Files and folders by their Windows paths: attributes, creation, copies,
+// moves and deletion.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>

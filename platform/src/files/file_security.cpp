@@ -1,3 +1,4 @@
+// The POSIX permissions that a Windows security descriptor asks for.
 #include "files/file_security.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// What the file functions need to know of a POSIX file, in Windows terms, and
+// the Windows error of a failed POSIX call.
 #include "files/file_status.h"
 
 #include <fcntl.h>

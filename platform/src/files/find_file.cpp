@@ -1,3 +1,4 @@
+// Searches of a folder by a DOS wildcard.
 #include <dirent.h>
 #include <sys/stat.h>
 

@@ -1,3 +1,6 @@
+// An open file behind a handle, with the share modes it was opened with marked
+// for every process of the machine, so that conflicting opens and deletes are
+// refused as Windows refuses them.
 #include "files/open_file.h"
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// The one place where a Windows path of the product becomes a path of this
+// machine.
 #include "files/path_map.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// The share modes of one open file, kept for every process of this machine.
 #include "files/share_lock.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The shell's special folders.
 #include <filesystem>
 #include <string>
 

@@ -1,3 +1,5 @@
+// Full and short paths, the system folders, the current folder, the
+// temporary folder and temporary file names.
 #include <cstdio>
 #include <filesystem>
 #include <iterator>

@@ -1,3 +1,4 @@
+// How a DC's drawing reaches what draws it.
 #include "gdi/dc_dispatch.h"
 
 #include "base/installed_object.h"

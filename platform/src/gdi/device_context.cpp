@@ -1,3 +1,4 @@
+// A device context.
 #include "gdi/device_context.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The format a caller's BITMAPINFO announces, checked before any pixel is
+// touched.
 #include "gdi/dib_format.h"
 
 #include <cstring>

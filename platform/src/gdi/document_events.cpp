@@ -1,3 +1,4 @@
+// A printer DC's document events, the spooler's client side of them.
 #include "gdi/document_events.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// An installed font face opened at one size through FreeType, chosen by
+// fontconfig from a logical font.
 #include "gdi/font_face.h"
 
 #include <fontconfig/fontconfig.h>

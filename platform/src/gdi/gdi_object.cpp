@@ -1,3 +1,4 @@
+// GDI objects and their handles.
 #include "gdi/gdi_object.h"
 
 #include <algorithm>

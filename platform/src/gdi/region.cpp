@@ -1,3 +1,4 @@
+// A GDI region.
 #include "gdi/region.h"
 
 #include <algorithm>

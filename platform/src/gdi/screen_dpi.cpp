@@ -1,3 +1,4 @@
+// The resolution of the one screen that display and memory DCs belong to.
 #include "gdi/screen_dpi.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// GDI's stock objects and the default bitmap.
 #include <array>
 #include <functional>
 

@@ -1,3 +1,4 @@
+// A DIB surface.
 #include "gdi/surface.h"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// Draws device-space primitives into a DIB surface.
 #include "gdi/surface_renderer.h"
 
 #include <cairo.h>

@@ -1,3 +1,4 @@
+// Built-in modules.
 #include "modules/builtin_modules.h"
 
 #include <array>

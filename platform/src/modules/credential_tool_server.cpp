@@ -1,3 +1,5 @@
+// The platform's stand-in for the outside credential tool's in-process server
+// (win/credentialtool.h).
 #include "modules/credential_tool_server.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Code modules loaded by absolute path, their entries and their handles.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// System strings and variants of OLE Automation.
 #include <cstdlib>
 #include <cstring>
 #include <string>

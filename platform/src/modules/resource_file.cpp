@@ -1,3 +1,4 @@
+// The compiled resource file (.res) that a resource script becomes.
 #include "modules/resource_file.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Resource modules.
 #include "modules/resource_module.h"
 
 #include <fcntl.h>

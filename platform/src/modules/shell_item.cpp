@@ -1,3 +1,4 @@
+// The file-system items of the shell (win/shobjidl.h).
 #include "modules/shell_item.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// COM task memory.
 #include <cstdlib>
 
 #include <win/objbase.h>

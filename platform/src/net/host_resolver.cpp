@@ -1,3 +1,6 @@
+// Host names and addresses without the Windows socket structures, so that the
+// machine's resolver (whose structures share the Windows names) is called from
+// a file of its own.
 #include "net/host_resolver.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,6 @@
+// This machine's network interfaces and IPv4 routes as the system reports them
+// (getifaddrs, /proc/net/route), without the Windows structures, for the IP
+// Helper.
 #include "net/interface_list.h"
 
 #include <ifaddrs.h>

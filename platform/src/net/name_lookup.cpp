@@ -1,3 +1,4 @@
+// Host name lookup for Winsock.
 #include <algorithm>
 #include <cstring>
 #include <memory>

@@ -1,3 +1,5 @@
+// The system's socket calls without the Windows socket structures (whose names
+// the system headers also use), for the Winsock functions.
 #include "net/posix_socket.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Memory of the SNMP utility functions.
 #include <cstdlib>
 
 #include <win/snmp.h>

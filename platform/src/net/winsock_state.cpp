@@ -1,3 +1,4 @@
+// The process's Winsock state, shared by every Winsock call.
 #include "net/winsock_state.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The INI profile functions over files in the machine root.
 #include <algorithm>
 #include <optional>
 #include <string>

@@ -1,3 +1,4 @@
+// The text of one INI file.
 #include "profiles/profile_file.h"
 
 #include "base/case_fold.h"

@@ -1,3 +1,4 @@
+// INI files on disk, shared by the processes of the machine.
 #include "profiles/profile_store.h"
 
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// A number every process of one registry sees, kept in a small file mapped into
+// each of them (<root>/registry.db-changes), that changes with every write
+// transaction.
 #include "registry/change_counter.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Key handles.
 #include "registry/key_handles.h"
 
 #include "base/machine_settings.h"

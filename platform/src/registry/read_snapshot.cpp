@@ -1,3 +1,5 @@
+// The read transaction a registry connection keeps from one read to the next
+// for as long as no process writes.
 #include "registry/read_snapshot.h"
 
 #include <sqlite3.h>

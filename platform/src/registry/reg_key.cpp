@@ -1,3 +1,5 @@
+// An open registry key that closes itself, with typed reads and writes, for the
+// parts of the layer that keep their state in the registry (the spooler).
 #include "registry/reg_key.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The registry database of one machine root.
 #include "registry/registry_store.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// A thin RAII layer over one SQLite connection.
 #include "registry/sqlite_db.h"
 
 #include <sqlite3.h>

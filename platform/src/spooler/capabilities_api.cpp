@@ -1,3 +1,4 @@
+// DeviceCapabilitiesW, handed to the capabilities dispatcher installed for it.
 
 #include "base/fail.h"
 #include "base/installed_object.h"

@@ -1,3 +1,4 @@
+// Document events.
 #include "spooler/document_event_dispatch.h"
 
 #include "base/installed_object.h"

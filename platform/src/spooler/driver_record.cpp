@@ -1,3 +1,4 @@
+// One installed printer driver as the spooler keeps it.
 #include "spooler/driver_record.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// The forms every spooler knows without being told.
 #include "spooler/form_builtins.h"
 
 namespace qvplat {

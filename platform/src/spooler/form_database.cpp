@@ -1,3 +1,4 @@
+// The spooler's forms database.
 #include "spooler/form_database.h"
 
 #include <cstring>

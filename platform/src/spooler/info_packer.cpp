@@ -1,3 +1,4 @@
+// The spooler's information buffers.
 #include "spooler/info_packer.h"
 
 #include <limits>

@@ -1,3 +1,5 @@
+// The job open on each printer handle of this process, from StartDocPrinterW to
+// EndDocPrinter, AbortPrinter or ClosePrinter.
 #include "spooler/job_handles.h"
 
 #include <map>

@@ -1,3 +1,5 @@
+// One print job as the spooler keeps it in its shadow file beside the job's
+// bytes.
 #include "spooler/job_record.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The spool folder of the machine root, where each print job is kept in files
+// named after its id.
 #include "spooler/job_store.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Printer handles.
 #include "spooler/printer_handles.h"
 
 #include "base/machine_settings.h"

@@ -1,3 +1,4 @@
+// One printer as the spooler keeps it.
 #include "spooler/printer_record.h"
 
 #include <cstring>

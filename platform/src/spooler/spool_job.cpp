@@ -1,3 +1,4 @@
+// A print job this process is writing.
 #include "spooler/spool_job.h"
 
 #include <fcntl.h>

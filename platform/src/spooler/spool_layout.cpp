@@ -1,3 +1,4 @@
+// Where the spooler keeps its state.
 #include "spooler/spool_layout.h"
 
 #include "base/case_fold.h"

@@ -1,3 +1,6 @@
+// The per-user default device mode of a printer (GetPrinterW and SetPrinterW
+// level 9), kept under the user's own registry key so that each user of the
+// machine root sees only their own.
 #include "spooler/user_devmode.h"
 
 #include "registry/reg_key.h"

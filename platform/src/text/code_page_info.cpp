@@ -1,3 +1,4 @@
+// The active code pages and their facts.
 #include <win/errhandlingapi.h>
 #include <win/winnls.h>
 

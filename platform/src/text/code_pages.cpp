@@ -1,3 +1,4 @@
+// The code pages the layer knows, and how CP_ACP and its kin resolve.
 #include "text/code_pages.h"
 
 #include <win/winnls.h>

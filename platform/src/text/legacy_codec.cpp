@@ -1,3 +1,4 @@
+// Conversion of the legacy code pages through glibc iconv.
 #include "text/legacy_codec.h"
 
 #include <iconv.h>

@@ -1,3 +1,5 @@
+// Exact UTF-8 <-> UTF-16 conversion, shared by the code-page functions and
+// every place of the layer that hands a wide name to POSIX.
 #include "text/utf.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Where Windows' code page tables differ from iconv's.
 #include "text/windows_tables.h"
 
 #include <string_view>

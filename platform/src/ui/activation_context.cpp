@@ -1,3 +1,5 @@
+// The calling thread's active context as the window manager and the common
+// dialogs see it.
 #include "ui/activation_context.h"
 
 #include <libxml/parser.h>

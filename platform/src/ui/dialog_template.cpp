@@ -1,3 +1,4 @@
+// Dialog templates as resource compilers write them.
 #include "ui/dialog_template.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Icons.
 #include "ui/icon.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The items of a list box or a combo box's list.
 #include "ui/item_list.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Packed DIBs as resources and files hold them (the header, its colour table or
+// masks, then the rows.
 #include "ui/packed_dib.h"
 
 #include <win/errhandlingapi.h>

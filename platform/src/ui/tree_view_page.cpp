@@ -1,3 +1,4 @@
+// The standard tree-view page of the common property-sheet UI.
 #include "ui/tree_view_page.h"
 
 #include <algorithm>

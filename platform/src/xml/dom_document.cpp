@@ -1,3 +1,4 @@
+// The DOM's document object.
 #include "xml/dom_document.h"
 
 #include <limits>

@@ -1,3 +1,4 @@
+// The DOM's node objects over libxml2 nodes.
 #include "xml/dom_node.h"
 
 #include <limits>

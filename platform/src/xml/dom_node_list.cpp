@@ -1,3 +1,4 @@
+// The node list of a search and the attribute map of an element.
 #include "xml/dom_node_list.h"
 
 #include "xml/dom_node.h"

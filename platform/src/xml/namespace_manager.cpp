@@ -1,3 +1,4 @@
+// The namespace manager.
 #include "xml/namespace_manager.h"
 
 #include <algorithm>

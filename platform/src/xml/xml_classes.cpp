@@ -1,3 +1,5 @@
+// The DOM's creatable classes, which CoCreateInstance serves as the system
+// serves its own XML classes.
 #include "xml/xml_classes.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// One document of the DOM and every node cut from it.
 #include "xml/xml_tree.h"
 
 #include <vector>
