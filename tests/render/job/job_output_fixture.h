@@ -34,7 +34,7 @@ class JobOutput {
   JobOutput& operator=(const JobOutput&) = delete;
 
   Qvpf::RenderContext* context() { return &context_; }
-  Qvpf::OutputState* state() { return static_cast<Qvpf::OutputState*>(context_.outputState); }
+  Qvpf::OutputState* state() { return context_.outputState; }
   const SamplePrinterMachine& machine() const { return machine_; }
 
   // Ends the output and the spooler job; the bytes the spooler kept.
