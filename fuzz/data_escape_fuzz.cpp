@@ -1,7 +1,8 @@
 // Escape blocks of an outside client handed to one opened data-escape
 // context of a printer whose default DEVMODE holds this driver's part. The
 // input is copied to exactly its size, so a read or write past the block is
-// caught. Commits are left out: they only write the context's own copy back.
+// caught. The plug-in's watermark definitions serve the watermark lists.
+// Commits are left out: they only write the context's own copy back.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "host/coredriver/core_helper_uni.h"
 #include "host/machine/sample_printer.h"
 #include "sample_printer_machine.h"
+#include "ui/docevent/watermark_escape.h"
 
 namespace {
 
@@ -47,6 +49,7 @@ struct Machine {
     table = qvhost::CoreFeatureTable::Load(qvhost::SampleCoreTablePath(), error);
     if (!table) std::abort();
     helper = qvhost::CoreHelperUni::Create(*table);
+    Qvpf::SetDataEscapeWatermarks(&Qvpf::EscapeWatermarkDefinitions());
     std::vector<BYTE> create(sizeof(Qvpf::DataEscapeBlock), 0);
     const WORD command = Qvpf::kDataEscapeCreate;
     std::memcpy(create.data() + offsetof(Qvpf::DataEscapeBlock, wCommand), &command, sizeof command);

@@ -83,6 +83,12 @@ std::string CDataEscapeContext::Request::Text() const {
   return std::string(text, strnlen(text, size));
 }
 
+std::optional<std::string> CDataEscapeContext::Request::TerminatedText() const {
+  std::string text = Text();
+  if (text.size() >= size) return std::nullopt;
+  return text;
+}
+
 struct CDataEscapeContext::CommandRow {
   WORD category;
   WORD command;
@@ -97,20 +103,20 @@ const CDataEscapeContext::CommandRow CDataEscapeContext::kCommands[] = {
     {kDataEscapeSizeQuery, 2, &CDataEscapeContext::SizeOfDevmode},
     {kDataEscapeSizeQuery, 3, &CDataEscapeContext::Unserved},
     {kDataEscapeSizeQuery, 4, &CDataEscapeContext::SizeOfSecureMarking},
-    {kDataEscapeSizeQuery, 5, &CDataEscapeContext::Unserved},
+    {kDataEscapeSizeQuery, 5, &CDataEscapeContext::SizeOfWatermarkNames},
     {kDataEscapeSizeQuery, 9, &CDataEscapeContext::SizeOfMarginsPaperList},
     {kDataEscapeGet, 1, &CDataEscapeContext::GetSettingsBlock},
     {kDataEscapeGet, 2, &CDataEscapeContext::GetDevmodeCopy},
     {kDataEscapeGet, 3, &CDataEscapeContext::Unserved},
     {kDataEscapeGet, 4, &CDataEscapeContext::GetSecureMarking},
-    {kDataEscapeGet, 5, &CDataEscapeContext::Unserved},
+    {kDataEscapeGet, 5, &CDataEscapeContext::GetWatermarkNames},
     {kDataEscapeGet, 9, &CDataEscapeContext::GetMarginsPaperList},
     {kDataEscapeGet, 11, &CDataEscapeContext::GetMarginsValue},
     {kDataEscapeSet, 1, &CDataEscapeContext::SetSettingsBlock},
     {kDataEscapeSet, 2, &CDataEscapeContext::SetDevmodeCopy},
     {kDataEscapeSet, 3, &CDataEscapeContext::Unserved},
     {kDataEscapeSet, 4, &CDataEscapeContext::SetSecureMarking},
-    {kDataEscapeSet, 6, &CDataEscapeContext::Unserved},
+    {kDataEscapeSet, 6, &CDataEscapeContext::ChangeWatermark},
     {kDataEscapeSet, 10, &CDataEscapeContext::ChangeMarginsEntry},
     {kDataEscapeSet, 11, &CDataEscapeContext::SetMarginsValue},
     {kDataEscapeSet, 12, &CDataEscapeContext::ReadDeviceConfiguration},
@@ -180,16 +186,31 @@ DWORD CDataEscapeContext::DefaultsKind() const {
   return m_dwMode == kModePrinterDefault ? SettingsKind::kPrinterDefault : SettingsKind::kUserDefault;
 }
 
-bool CDataEscapeContext::ReadPrinterDevmode() {
-  const DWORD level = m_dwMode == kModePrinterDefault ? 8 : 2;
-  const std::vector<BYTE> answer = ReadPrinterInfo(m_hPrinter, level);
+namespace {
+
+// The DEVMODE of one printer-information level, copied only when it lies
+// whole inside the answer; empty when there is none.
+std::vector<BYTE> LevelDevmode(HANDLE printer, DWORD level) {
+  const std::vector<BYTE> answer = ReadPrinterInfo(printer, level);
   const DEVMODEW* devmode = nullptr;
   if (level == 2 && answer.size() >= sizeof(PRINTER_INFO_2W))
     devmode = reinterpret_cast<const PRINTER_INFO_2W*>(answer.data())->pDevMode;
-  if (level == 8 && answer.size() >= sizeof(PrinterInfoDevmode))
+  if (level != 2 && answer.size() >= sizeof(PrinterInfoDevmode))
     devmode = reinterpret_cast<const PrinterInfoDevmode*>(answer.data())->pDevMode;
-  // Copied only when it lies whole inside the answer.
-  m_Devmode = CopyDevmodeInAnswer(devmode, answer.data(), answer.size(), 0);
+  return CopyDevmodeInAnswer(devmode, answer.data(), answer.size(), 0);
+}
+
+}  // namespace
+
+bool CDataEscapeContext::ReadPrinterDevmode() {
+  // The user's default is what the printer information answers the user:
+  // the user's own DEVMODE where one is set, else the printer's.
+  if (m_dwMode == kModePrinterDefault) {
+    m_Devmode = LevelDevmode(m_hPrinter, 8);
+  } else {
+    m_Devmode = LevelDevmode(m_hPrinter, 9);
+    if (m_Devmode.empty()) m_Devmode = LevelDevmode(m_hPrinter, 2);
+  }
   if (m_Devmode.empty()) return false;
   m_dwDevmodeSize = static_cast<DWORD>(m_Devmode.size());
   // An older, shorter public part reads as zeros past its end.
@@ -231,6 +252,7 @@ LONG CDataEscapeContext::OpenSettings(Request&) {
   const bool ready = description && SUCCEEDED(BindCopy());
   if (ready) m_pManager->LoadSettings(m_hPrinter, DefaultsKind(), false, false);
 
+  if (ready) ReadWatermarks();
   m_MarginsEntries.Read(*m_pManager);
   CSlwInfo secureMarking(m_pManager.get());
   if (secureMarking.Load(m_hPrinter, DefaultsKind())) m_SecureMarking = secureMarking.GetData();
@@ -309,6 +331,7 @@ LONG CDataEscapeContext::WriteBack(HANDLE printer) {
   if (!SetPrinterW(printer, level, reinterpret_cast<LPBYTE>(&info), 0)) return kDataEscapeFailure;
   for (const DWORD kind : {SettingsKind::kDevmode, SettingsKind::kJobPopup, DefaultsKind()})
     m_pManager->StoreSettings(printer, kind);
+  WriteWatermarks();
   if (!m_SecureMarking.empty()) {
     CSlwInfo secureMarking(m_pManager.get());
     secureMarking.SetData(m_SecureMarking);

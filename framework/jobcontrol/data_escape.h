@@ -8,8 +8,11 @@
 // against the bytes the escape handed in before anything is read or written.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,33 @@ void SetDataEscapeDevCapsRefresher(DevCapsRefresher refresher);
 using DeviceReadBack = DWORD (*)(CDeviceModelMgr& manager, const std::string& address, const std::string& community);
 void SetDataEscapeDeviceReadBack(DeviceReadBack readBack);
 
+// A watermark kept by name: the 784-byte record of the watermark settings
+// (the user-interface plug-in's watermark layout). Names are narrow, in the
+// ANSI code page.
+using EscapeWatermark = std::array<BYTE, 784>;
+using EscapeWatermarks = std::map<std::string, EscapeWatermark>;
+
+// The watermark definitions of the user-interface plug-in, which installs
+// them; without them the lists are empty and nothing is saved.
+class IDataEscapeWatermarks {
+ public:
+  virtual ~IDataEscapeWatermarks() = default;
+  // The record of every predefined and every user definition that can be
+  // made current; the current watermark is left as it was.
+  virtual void Read(CDeviceModelMgr& manager, EscapeWatermarks& predefined, EscapeWatermarks& user) = 0;
+  // The record of the current watermark settings; false when one cannot be
+  // read.
+  virtual bool Current(CDeviceModelMgr& manager, EscapeWatermark& record) = 0;
+  // The record into the settings and "wmName" set to the name.
+  virtual bool Select(CDeviceModelMgr& manager, const std::string& name, const EscapeWatermark& record) = 0;
+  // The user's stored definitions become those of `user`, in its order; the
+  // current watermark is left as it was.
+  virtual void WriteUser(CDeviceModelMgr& manager, const EscapeWatermarks& user) = 0;
+  // How many user definitions the description allows (compared unsigned).
+  virtual DWORD MaxUserCount(CDeviceModelMgr& manager) = 0;
+};
+void SetDataEscapeWatermarks(IDataEscapeWatermarks* watermarks);
+
 // The state of one device context's escapes.
 class CDataEscapeContext {
  public:
@@ -120,6 +150,8 @@ class CDataEscapeContext {
     LONG Put(const void* bytes, size_t count) const;
     // The data area up to its first NUL, never past its size.
     std::string Text() const;
+    // The same, none when the text does not end inside the data area.
+    std::optional<std::string> TerminatedText() const;
   };
   using Command = LONG (CDataEscapeContext::*)(Request& request);
   struct CommandRow;
@@ -147,6 +179,15 @@ class CDataEscapeContext {
   LONG GetMarginsValue(Request& request);
   LONG SetMarginsValue(Request& request);
   LONG ChangeMarginsEntry(Request& request);
+  // The watermark lists (data_escape_watermarks.cpp).
+  LONG SizeOfWatermarkNames(Request& request);
+  LONG GetWatermarkNames(Request& request);
+  LONG ChangeWatermark(Request& request);
+  LONG SelectWatermark(const std::string& name);
+  LONG SaveWatermark(const std::string& name);
+  LONG DeleteWatermark(const std::string& name);
+  void ReadWatermarks();
+  void WriteWatermarks();
 
   void TakeCoreHelper(IUnknown* coreHelper);
   bool ReadPrinterDevmode();
@@ -173,6 +214,8 @@ class CDataEscapeContext {
   CMarginsEntryList m_MarginsEntries;
   std::vector<BYTE> m_SecureMarking;
   MarginsValue m_Margins{};
+  EscapeWatermarks m_PredefinedWatermarks;
+  EscapeWatermarks m_UserWatermarks;
 };
 
 // Makes the context of escape 4608 with category 0 and command 1000 (its

@@ -8,6 +8,7 @@
 
 #include <win/windows.h>
 
+#include "framework/base/handles.h"
 #include "host/print/print_command.h"
 
 namespace qvhost {
@@ -26,6 +27,11 @@ struct EscapeRequest {
   size_t outputSize = 0;
   std::optional<RECT> fill;
 };
+
+// The private data escape, which an outside program may send only while it
+// holds the driver's named mutexes.
+constexpr int kDataEscapeCode = 4608;
+constexpr const char16_t* kDataEscapeMutexes[] = {u"Local\\Mutex for UniDrv DDM IF", u"Local\\Mutex for DDM IF"};
 
 // The output an escape answers in, when the command line does not say.
 size_t DefaultOutputSize(int code) {
@@ -128,13 +134,16 @@ bool SendEscapes(HDC dc, const std::vector<EscapeRequest>& escapes, std::ostream
       continue;
     }
     std::vector<BYTE> output(request.outputSize, 0);
+    // The data escape answers in its input block.
+    std::vector<BYTE> input = request.input;
     const int answer =
-        ExtEscape(dc, request.code, static_cast<int>(request.input.size()),
-                  reinterpret_cast<LPCSTR>(request.input.empty() ? nullptr : request.input.data()),
-                  static_cast<int>(output.size()), reinterpret_cast<LPSTR>(output.empty() ? nullptr : output.data()));
+        ExtEscape(dc, request.code, static_cast<int>(input.size()),
+                  reinterpret_cast<LPCSTR>(input.empty() ? nullptr : input.data()), static_cast<int>(output.size()),
+                  reinterpret_cast<LPSTR>(output.empty() ? nullptr : output.data()));
     char code[16];
     std::snprintf(code, sizeof code, "0x%x", static_cast<unsigned>(request.code));
     out << "escape " << code << ": " << answer << "\n";
+    if (request.code == kDataEscapeCode) out << "  block: " << Hex(input) << "\n";
     if (output.empty()) continue;
     out << "  output: " << Hex(output);
     if (const auto text = TerminatedText(output)) out << " \"" << *text << "\"";
@@ -166,6 +175,11 @@ int Escape(const std::vector<std::string>& arguments, std::ostream& out, std::os
       return 2;
     }
   }
+  std::vector<Qvpf::UniqueHandle> mutexes;
+  const auto isDataEscape = [](const EscapeRequest& request) { return request.code == kDataEscapeCode; };
+  if (std::any_of(escapes.begin(), escapes.end(), isDataEscape) ||
+      std::any_of(eachPage.begin(), eachPage.end(), isDataEscape))
+    for (const char16_t* name : kDataEscapeMutexes) mutexes.emplace_back(CreateMutexW(nullptr, FALSE, name));
   PrintSteps steps;
   steps.testPageWhenEmpty = false;
   steps.beforePages = [&escapes](HDC dc, std::ostream& stepOut, std::ostream&) {

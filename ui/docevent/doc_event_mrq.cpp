@@ -10,6 +10,7 @@
 #include "ui/docevent/print_time_data_mgr.h"
 #include "ui/docevent/render_records.h"
 #include "ui/docevent/render_send_data.h"
+#include "ui/docevent/watermark_list.h"
 #include "ui/docevent/watermark_unidrv.h"
 
 namespace Qvpf {
@@ -162,6 +163,7 @@ int CDocEventPCLMRQ::DrawPageWatermark(const PageMarkReply& reply) {
   LONG bracket = 1;
   DWORD answer = 0;
   const bool opened = SendPrivateEscape(kEscapeWatermarkDrawing, &bracket, sizeof bracket, &answer, sizeof answer) > 0;
+  ApplyNamedWatermark(m_DeviceModelMgr);
   const bool drawn = opened && EmitWatermark({&m_DeviceModelMgr, JobDevmode(), m_hDC}, reply);
   bracket = 0;
   const bool closed = SendPrivateEscape(kEscapeWatermarkDrawing, &bracket, sizeof bracket, &answer, sizeof answer) > 0;

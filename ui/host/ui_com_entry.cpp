@@ -15,6 +15,7 @@
 #include "ui/dialogs/layout_dialog_classes.h"
 #include "ui/dialogs/paper_source_classes.h"
 #include "ui/dialogs/pro_file_settings.h"
+#include "ui/docevent/watermark_escape.h"
 #include "ui/favorites/favorite_classes.h"
 #include "ui/host/device_capabilities.h"
 #include "ui/host/oem_ui.h"
@@ -54,6 +55,7 @@ __attribute__((constructor)) void AttachProcess() {
   std::setlocale(LC_CTYPE, "");
   SetDataEscapeDevCapsRefresher(&RefreshAfterDataEscape);
   SetDataEscapeDeviceReadBack(&ReadDeviceConfigurationForEscape);
+  SetDataEscapeWatermarks(&EscapeWatermarkDefinitions());
   RegisterBuiltControlClasses();
   // The colour-profile page.
   RegisterProFileSettingsClasses();

@@ -4,7 +4,9 @@
 // takes them. Numbers in that output never follow the process locale.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,39 @@ class OutputBuffer {
   uint32_t m_used = 0;
   uint32_t m_capacity = kInitialCapacity;
   std::vector<BYTE> m_data = std::vector<BYTE>(kInitialCapacity + 4, 0);
+};
+
+// PostScript text with its numbers written the same in every locale.
+class PsText {
+ public:
+  PsText& operator<<(std::string_view text) {
+    m_text += text;
+    return *this;
+  }
+  PsText& operator<<(long long number) {
+    char digits[24];
+    m_text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+    return *this;
+  }
+  // Numbers each followed by a blank.
+  PsText& Numbers(std::initializer_list<long long> numbers) {
+    for (long long number : numbers) *this << number << " ";
+    return *this;
+  }
+  // A number with `decimals` places after the point.
+  PsText& Fixed(double number, int decimals) {
+    char digits[64];
+    m_text.append(digits,
+                  std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed, decimals).ptr);
+    return *this;
+  }
+  // The end of a line, CR LF.
+  PsText& End() { return *this << "\r\n"; }
+  PsText& Line(std::string_view text) { return (*this << text).End(); }
+  const std::string& Text() const { return m_text; }
+
+ private:
+  std::string m_text;
 };
 
 // The output sink of a print device context; it owns the buffer.

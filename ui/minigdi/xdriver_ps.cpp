@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <charconv>
 #include <initializer_list>
 
 #include "ui/minigdi/xdriver.h"
@@ -7,30 +6,6 @@
 namespace Qvpf {
 
 namespace {
-
-// PostScript text with its numbers written the same in every locale.
-class PsText {
- public:
-  PsText& operator<<(std::string_view text) {
-    m_text += text;
-    return *this;
-  }
-  PsText& operator<<(long long number) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    m_text.append(digits, end);
-    return *this;
-  }
-  // Numbers each followed by a blank.
-  PsText& Numbers(std::initializer_list<long long> numbers) {
-    for (long long number : numbers) *this << number << " ";
-    return *this;
-  }
-  const std::string& Text() const { return m_text; }
-
- private:
-  std::string m_text;
-};
 
 std::string_view HatchRows(int32_t style) {
   switch (style) {

@@ -87,6 +87,11 @@ struct PRINTER_INFO_5W {
   DWORD TransmissionRetryTimeout;
 };
 
+// The printer's own default device mode, for every user; null when it has none.
+struct PRINTER_INFO_8W {
+  LPDEVMODEW pDevMode;
+};
+
 // The user's own default device mode of the printer; null when the user set none.
 struct PRINTER_INFO_9W {
   LPDEVMODEW pDevMode;
@@ -130,6 +135,7 @@ using PPRINTER_INFO_1W = PRINTER_INFO_1W*;
 using PPRINTER_INFO_2W = PRINTER_INFO_2W*;
 using PPRINTER_INFO_4W = PRINTER_INFO_4W*;
 using PPRINTER_INFO_5W = PRINTER_INFO_5W*;
+using PPRINTER_INFO_8W = PRINTER_INFO_8W*;
 using PPRINTER_INFO_9W = PRINTER_INFO_9W*;
 using PDRIVER_INFO_1W = DRIVER_INFO_1W*;
 using PDRIVER_INFO_2W = DRIVER_INFO_2W*;
@@ -142,7 +148,7 @@ static_assert(sizeof(PRINTER_INFO_2W) == 136 && offsetof(PRINTER_INFO_2W, pDevMo
               offsetof(PRINTER_INFO_2W, Attributes) == 104 && offsetof(PRINTER_INFO_2W, AveragePPM) == 132);
 static_assert(sizeof(PRINTER_INFO_4W) == 24 && offsetof(PRINTER_INFO_4W, Attributes) == 16);
 static_assert(sizeof(PRINTER_INFO_5W) == 32 && offsetof(PRINTER_INFO_5W, Attributes) == 16);
-static_assert(sizeof(PRINTER_INFO_9W) == 8);
+static_assert(sizeof(PRINTER_INFO_8W) == 8 && sizeof(PRINTER_INFO_9W) == 8);
 static_assert(sizeof(DRIVER_INFO_1W) == 8);
 static_assert(sizeof(DRIVER_INFO_2W) == 48 && offsetof(DRIVER_INFO_2W, pName) == 8);
 static_assert(sizeof(DRIVER_INFO_3W) == 80 && offsetof(DRIVER_INFO_3W, pDependentFiles) == 56);

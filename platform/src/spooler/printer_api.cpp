@@ -39,6 +39,11 @@ void PackLevel2(const PrinterRecord& printer, InfoPacker& packer, std::size_t at
   packer.PutBytes(at + offsetof(PRINTER_INFO_2W, pDevMode), printer.devmode);
 }
 
+// Level 8: the printer's own default device mode.
+void PackLevel8(const PrinterRecord& printer, InfoPacker& packer, std::size_t at) {
+  packer.PutBytes(at + offsetof(PRINTER_INFO_8W, pDevMode), printer.devmode);
+}
+
 void PackLevel4(const PrinterRecord& printer, InfoPacker& packer, std::size_t at) {
   packer.PutText(at + offsetof(PRINTER_INFO_4W, pPrinterName), printer.name);
   packer.Put(at + offsetof(PRINTER_INFO_4W, Attributes), printer.attributes);
@@ -56,10 +61,9 @@ struct PrinterLevel {
   void (*pack)(const PrinterRecord&, InfoPacker&, std::size_t);
 };
 constexpr PrinterLevel kPrinterLevels[] = {
-    {1, sizeof(PRINTER_INFO_1W), PackLevel1},
-    {2, sizeof(PRINTER_INFO_2W), PackLevel2},
-    {4, sizeof(PRINTER_INFO_4W), PackLevel4},
-    {5, sizeof(PRINTER_INFO_5W), PackLevel5},
+    {1, sizeof(PRINTER_INFO_1W), PackLevel1}, {2, sizeof(PRINTER_INFO_2W), PackLevel2},
+    {4, sizeof(PRINTER_INFO_4W), PackLevel4}, {5, sizeof(PRINTER_INFO_5W), PackLevel5},
+    {8, sizeof(PRINTER_INFO_8W), PackLevel8},
 };
 
 const PrinterLevel* FindLevel(DWORD level) {
@@ -180,16 +184,35 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
   return AnswerWith(packer.CopyOut(pPrinter, cbBuf, pcbNeeded));
 }
 
+namespace {
+
+// Level 8: the printer's own default, which only its administrator changes.
+DWORD StorePrinterDevMode(HANDLE hPrinter, const DEVMODEW* devmode) {
+  qvplat::PrinterHandle handle;
+  RegKey key;
+  if (DWORD rc = qvplat::OpenPrinterKey(hPrinter, PRINTER_ACCESS_ADMINISTER, KEY_ALL_ACCESS, handle, key);
+      rc != ERROR_SUCCESS)
+    return rc;
+  PrinterRecord printer;
+  if (LONG rc = qvplat::LoadPrinterRecord(key, printer); rc != ERROR_SUCCESS) return static_cast<DWORD>(rc);
+  if (!devmode || !qvplat::CopyDevMode(devmode, printer.devmode)) return ERROR_INVALID_PARAMETER;
+  return static_cast<DWORD>(qvplat::StorePrinterRecord(key, printer));
+}
+
+}  // namespace
+
 BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
   qvplat::PrinterHandle handle;
   RegKey key;
   // The user's own default is the user's to change: using the printer suffices.
   if (DWORD rc = qvplat::OpenPrinterKey(hPrinter, PRINTER_ACCESS_USE, KEY_READ, handle, key); rc != ERROR_SUCCESS)
     return FailWith(rc);
-  if (Level != 9) return FailWith(ERROR_INVALID_LEVEL);
+  if (Level != 8 && Level != 9) return FailWith(ERROR_INVALID_LEVEL);
   if (!pPrinter || Command != 0) return FailWith(ERROR_INVALID_PARAMETER);
+  // Levels 8 and 9 both hold only the device mode.
   PRINTER_INFO_9W info;
   std::memcpy(&info, pPrinter, sizeof info);
+  if (Level == 8) return AnswerWith(StorePrinterDevMode(hPrinter, info.pDevMode));
   return AnswerWith(static_cast<DWORD>(qvplat::StoreUserDevMode(handle.printer, info.pDevMode)));
 }
 

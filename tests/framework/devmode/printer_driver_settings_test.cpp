@@ -106,7 +106,7 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "wmText", "StampOnTop", "StampFirstPageOnly", "FooterPageNumber",
        // The watermark's look and place.
        "wmType", "wmTimeFormat", "wmBitmap", "wmAngle", "wmDensity", "wmPosition", "wmHorizontal", "wmVertical",
-       "wmBorder", "wmRepeatOnWholePage",
+       "wmBorder", "wmRepeatOnWholePage", "wmName",
 
        // Secure marking and the document monitor.
        "Sealwise", "SealwiseJobFile", "DocumentMonitor", "DocumentMonitorCopies",
@@ -150,7 +150,7 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "MiddleDensity_Yellow", "HighDensity_Yellow", "LowDensity_Black", "MiddleDensity_Black", "HighDensity_Black",
        "AdjustByObject", "AllObjectsBrightness", "TextBrightness", "GraphicsBrightness", "ImageBrightness",
        "AllObjectsContrast", "TextContrast", "GraphicsContrast", "ImageContrast", "AllObjectsSaturation",
-       "TextSaturation", "GraphicsSaturation", "ImageSaturation", "WatermarkOptions", "wmName", "wmColor", "wmScale",
+       "TextSaturation", "GraphicsSaturation", "ImageSaturation", "WatermarkOptions", "wmColor", "wmScale",
        "HFFontSize", "FontSetupNotAppFontSize", "HCFTray", "PaperColor", "wmLogfont",
        // The graphics page's density, image settings and print position.
        "TargetColor", "ElementSettingsMode", "LightnessAll", "ContrastAll", "SaturationAll", "LightnessImage",

@@ -227,14 +227,15 @@ TEST_F(DataEscape, CommandsAnswerBeforeTheSettingsAreOpened) {
       {3, 11, 0, std::vector<BYTE>(7), kDataEscapeTooSmall},
       {3, 4, 0, {}, kDataEscapeFailure},  // an empty secure-marking block
       // Served by parts of the system this build leaves out: the font
-      // substitution table, the watermarks, the device read-back.
+      // substitution table, the device read-back.
       {1, 3, 0, {}, kDataEscapeFailure},
       {2, 3, 0, std::vector<BYTE>(8), kDataEscapeFailure},
       {3, 3, 0, Bytes(std::string("Arial\0Courier\0\0", 15)), kDataEscapeFailure},
-      {1, 5, 0, {}, kDataEscapeFailure},
-      {2, 5, 0, std::vector<BYTE>(8), kDataEscapeFailure},
-      {3, 6, 1, Bytes(std::string("Draft\0", 6)), kDataEscapeFailure},
       {3, 12, 0, std::vector<BYTE>(1024), kDataEscapeFailure},
+      // The watermark lists are empty until the settings are opened.
+      {1, 5, 0, {}, kDataEscapeDone},
+      {2, 5, 0, std::vector<BYTE>(8), kDataEscapeDone},
+      {3, 6, 1, Bytes(std::string("Draft\0", 6)), kDataEscapeNoWatermark},
   };
   for (const auto& c : cases) {
     const std::vector<BYTE> block = Run(Block(c.category, c.command, c.flags, c.data));
@@ -508,6 +509,28 @@ TEST_F(DataEscape, TheDeviceReadBackGetsItsAddressAndCommunityAndMapsItsCodes) {
   EXPECT_TRUE(g_readBackCall.address.empty()) << "never called";
   SetDataEscapeDeviceReadBack(nullptr);
   EXPECT_EQ(ResultOf(kDataEscapeSet, 12, 0, request), kDataEscapeFailure) << "without the plug-in";
+}
+
+// Without the plug-in's watermark definitions the lists are empty; the
+// name of command 3/6 must end inside the data area whatever is asked.
+TEST_F(DataEscape, WatermarkNamesWithoutThePlugInsDefinitions) {
+  ASSERT_TRUE(Create());
+  EXPECT_EQ(SizeOf(5), 1) << "before opening: an empty list";
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(SizeOf(5), 1);
+  EXPECT_EQ(Data(Run(Block(kDataEscapeGet, 5, 0, std::vector<BYTE>(1, 0xAA)))), std::vector<BYTE>(1, 0));
+  EXPECT_EQ(ResultOf(kDataEscapeGet, 5), kDataEscapeTooSmall);
+  const std::vector<BYTE> name = Bytes(std::string("Mark\0", 5));
+  const struct {
+    DWORD flags;
+    std::vector<BYTE> data;
+    LONG result;
+  } cases[] = {
+      {1, name, kDataEscapeNoWatermark}, {4, name, kDataEscapeNoWatermark}, {5, name, kDataEscapeNoWatermark},
+      {2, name, kDataEscapeFailure},     {0, name, kDataEscapeFailure},     {1, Bytes("Mark"), kDataEscapeFailure},
+      {4, {}, kDataEscapeFailure},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResultOf(kDataEscapeSet, 6, c.flags, c.data), c.result) << c.flags;
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ std::vector<std::string> Keywords(CDeviceModelMgr& manager) {
 // "NODATA") and no counterpart in a core driver.
 bool KeepsNoValue(const std::string& feature) {
   static const std::set<std::string> kNone = {
-      "RESDLL", "UpdatePrinterInformation", "SecurePrintSettings", "Cancel", "Help", "WaterMarkDefaultList", "PJLInfo",
+      "RESDLL", "UpdatePrinterInformation", "SecurePrintSettings", "Cancel", "Help", "WaterMarkDefaultList",
+      "Watermark", "PJLInfo",
       // The graphics page's buttons and names.
       "ProFileBrowseTitle", "DensitySettings", "ImageSettings", "ColorSettings", "ColorAdjustment", "ProFileDefaults",
       "PrintPositionTitle", "AdjustPrintPosition",

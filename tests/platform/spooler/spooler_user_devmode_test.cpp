@@ -152,4 +152,35 @@ TEST_F(SpoolerUserDevMode, AStoredValueThatIsNoWholeDevModeAnswersNone) {
   }
 }
 
+// Level 8 is the printer's own default for every user: its administrator
+// changes it, a handle for using the printer may only read it.
+TEST_F(SpoolerUserDevMode, ThePrinterWideDefaultIsEveryUsersAndTheAdministratorsToChange) {
+  const auto printerDevMode = [&](HANDLE printer) {
+    const auto buffer =
+        ReadInfo([&](LPBYTE out, DWORD size, LPDWORD needed) { return GetPrinterW(printer, 8, out, size, needed); });
+    const auto* info = reinterpret_cast<const PRINTER_INFO_8W*>(buffer.data());
+    if (buffer.size() < sizeof(PRINTER_INFO_8W) || !info->pDevMode) return std::vector<BYTE>{};
+    EXPECT_TRUE(spooler_test::Inside(buffer, info->pDevMode));
+    const auto* begin = reinterpret_cast<const BYTE*>(info->pDevMode);
+    return std::vector<BYTE>(begin, begin + info->pDevMode->dmSize + info->pDevMode->dmDriverExtra);
+  };
+  DevModeBlock wide = MakeDevMode(600);
+  PRINTER_INFO_8W info{&wide.pub};
+  ASSERT_TRUE(SetPrinterW(printer_, 8, reinterpret_cast<LPBYTE>(&info), 0)) << GetLastError();
+  EXPECT_EQ(printerDevMode(printer_), BytesOf(wide));
+  EXPECT_TRUE(UserDevMode().empty()) << "the user's own default is another";
+
+  qvtest::SetUserName(u"bob");
+  HANDLE user = nullptr;
+  ASSERT_TRUE(OpenPrinterW(u"Office", &user, nullptr)) << GetLastError();
+  EXPECT_EQ(printerDevMode(user), BytesOf(wide));
+  DevModeBlock bobs = MakeDevMode(300);
+  PRINTER_INFO_8W refused{&bobs.pub};
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(SetPrinterW(user, 8, reinterpret_cast<LPBYTE>(&refused), 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  ClosePrinter(user);
+  EXPECT_EQ(printerDevMode(printer_), BytesOf(wide));
+}
+
 }  // namespace

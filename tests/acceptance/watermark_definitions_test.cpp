@@ -1,0 +1,199 @@
+// The named watermarks of a freshly installed sample printer, reached by an
+// outside program holding the driver's mutex through the private data
+// escape 4608 (`qvhost escape`): a predefined name selected and committed
+// prints its whole watermark on every page, a user watermark saved and
+// committed is found by the next client after the predefined ones, a full
+// list refuses a new name, and names that do not end inside their block are
+// refused. The user's default DEVMODE the escape opens is the one `qvhost
+// options` stores.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/machine_root.h"
+#include "support/pclxl_interpreter.h"
+#include "support/qvhost_run.h"
+
+namespace {
+
+using qvtest::ProgramRun;
+using ::testing::ElementsAre;
+
+std::string Hex(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : bytes) hex += {digits[c >> 4], digits[c & 15]};
+  return hex;
+}
+
+std::string LittleEndian(uint32_t value, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  return out;
+}
+
+// One escape argument: the block header (result, category, command, flags,
+// data size) and the data area.
+std::string Block(int category, int command, uint32_t flags = 0, const std::string& data = {}) {
+  const std::string header = LittleEndian(0, 4) + LittleEndian(category, 2) + LittleEndian(command, 2) +
+                             LittleEndian(flags, 4) + LittleEndian(static_cast<uint32_t>(data.size()), 4);
+  return "4608:" + Hex(header + data);
+}
+
+std::string Name(const std::string& name) { return name + std::string(1, '\0'); }
+
+const std::string kCreate = Block(0, 1000);
+const std::string kOpen = Block(0, 1001);
+const std::string kCommit = Block(0, 1002);
+const std::string kListSize = Block(1, 5);
+std::string SaveWatermark(const std::string& name) { return Block(3, 6, 2, Name(name)); }
+std::string ListNames(size_t room) { return Block(2, 5, 0, std::string(room, '\x55')); }
+
+// A block as the driver left it.
+struct Answer {
+  int32_t result = 0;
+  uint32_t size = 0;
+  std::string data;
+};
+
+std::vector<Answer> Answers(const std::string& out) {
+  std::vector<Answer> answers;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t at = line.find("block: ");
+    if (at == std::string::npos) continue;
+    const std::string hex = line.substr(at + 7);
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+      bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    Answer answer;
+    answer.result = static_cast<int32_t>(static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[1]) << 8 |
+                                         static_cast<uint8_t>(bytes[2]) << 16 |
+                                         static_cast<uint32_t>(static_cast<uint8_t>(bytes[3])) << 24);
+    for (int i = 0; i < 4; ++i) answer.size |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[12 + i])) << (8 * i);
+    answer.data = bytes.substr(16);
+    answers.push_back(answer);
+  }
+  return answers;
+}
+
+std::vector<int32_t> Results(const std::vector<Answer>& answers) {
+  std::vector<int32_t> results;
+  for (const Answer& answer : answers) results.push_back(answer.result);
+  return results;
+}
+
+class WatermarkDefinitions : public testing::Test {
+ protected:
+  void SetUp() override {
+    const ProgramRun install = qvtest::RunQvhost(root_.path(), {"install"});
+    ASSERT_EQ(install.exit_code, 0) << install.err;
+    const ProgramRun stored = qvtest::RunQvhost(root_.path(), {"options", "-o", "wmType=Text"});
+    ASSERT_EQ(stored.exit_code, 0) << stored.err;
+  }
+  std::vector<Answer> Escape(std::vector<std::string> escapes) const {
+    escapes.insert(escapes.begin(), "escape");
+    const ProgramRun run = qvtest::RunQvhost(root_.path(), escapes);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    return Answers(run.out);
+  }
+  // The names a new client of the printer lists.
+  std::string ListedNames() const {
+    const std::vector<Answer> answers = Escape({kCreate, kOpen, ListNames(128)});
+    if (answers.size() != 3 || answers[2].result != 1) return "(refused)";
+    return answers[2].data.substr(0, answers[2].data.find(std::string(2, '\0')) + 2);
+  }
+
+  ProgramRun Run(const std::vector<std::string>& arguments) const { return qvtest::RunQvhost(root_.path(), arguments); }
+  std::string Path(const std::string& name) const { return root_.path() + "/" + name; }
+
+  qvtest::TempMachineRoot root_;
+};
+
+// "Confidential": red (255) at density 30, turned by 45 degrees, in bold.
+TEST_F(WatermarkDefinitions, ASelectedPredefinedNamePrintsItsWatermarkOnEveryPage) {
+  std::ofstream doc93(Path("doc93.txt"));
+  for (int i = 1; i <= 6000; ++i) doc93 << i << "\n";
+  doc93.close();
+  EXPECT_THAT(Results(Escape({kCreate, kOpen, Block(3, 6, 1, Name("Confidential")), kCommit})),
+              ElementsAre(1, 1, 1, 1));
+  const ProgramRun printed = Run({"print", "--output", Path("c.pxl"), Path("doc93.txt")});
+  ASSERT_EQ(printed.exit_code, 0) << printed.err;
+  const ProgramRun decoded = Run({"decode", Path("c.pxl")});
+  ASSERT_EQ(decoded.exit_code, 0) << decoded.err;
+  std::vector<std::string> pages;
+  std::istringstream lines(decoded.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(" BeginPage") != std::string::npos) pages.emplace_back();
+    if (!pages.empty()) pages.back() += line + "\n";
+  }
+  ASSERT_EQ(pages.size(), 93u);
+  size_t marked = 0;
+  for (const std::string& page : pages) marked += page.find("SetCharAngle CharAngle=uint16(45)") != std::string::npos;
+  EXPECT_EQ(marked, 93u) << "the mark turned by 45 degrees on every page";
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  const qvtest::InterpreterRun rendered = qvtest::RenderJob(Path("c.pxl"), Path("c.pages"), 50);
+  ASSERT_TRUE(rendered.Succeeded()) << rendered.messages;
+  ASSERT_EQ(rendered.pages.size(), 93u);
+  for (size_t index : {size_t{0}, size_t{92}}) {
+    const qvtest::RgbPicture page = qvtest::ReadPng(rendered.pages[index]);
+    ASSERT_GT(page.width, 0u);
+    size_t reddish = 0;
+    for (uint32_t y = page.height / 3; y < page.height * 2 / 3; ++y)
+      for (uint32_t x = page.width / 4; x < page.width * 3 / 4; ++x) {
+        const uint8_t* pixel = page.Pixel(x, y);
+        if (pixel[0] > 200 && pixel[1] < 230 && pixel[0] > pixel[1] + 30 && pixel[1] == pixel[2]) ++reddish;
+      }
+    EXPECT_GT(reddish, 100u) << "the light red mark on page " << index + 1;
+  }
+}
+
+TEST_F(WatermarkDefinitions, ASavedUserWatermarkIsListedAfterThePredefinedOnes) {
+  const std::string before = std::string("Confidential\0Draft\0\0", 20);
+  EXPECT_EQ(ListedNames(), before);
+  const std::vector<Answer> answers =
+      Escape({kCreate, kOpen, SaveWatermark("Mine"), kListSize, ListNames(24), kCommit});
+  ASSERT_EQ(answers.size(), 6u);
+  EXPECT_THAT(Results(answers), ElementsAre(1, 1, 1, 1, -5, 1)) << "24 bytes are one too few";
+  EXPECT_EQ(answers[3].size, 25u);
+  EXPECT_EQ(ListedNames(), std::string("Confidential\0Draft\0Mine\0\0", 25)) << "committed for the next client";
+}
+
+TEST_F(WatermarkDefinitions, ASixthUserNameIsRefusedAndNothingIsWritten) {
+  std::vector<std::string> escapes = {kCreate, kOpen};
+  for (const char* name : {"U1", "U2", "U3", "U4", "U5", "U6"}) escapes.push_back(SaveWatermark(name));
+  escapes.push_back(SaveWatermark("U3"));
+  escapes.push_back(kCommit);
+  const std::vector<Answer> answers = Escape(escapes);
+  EXPECT_THAT(Results(answers), ElementsAre(1, 1, 1, 1, 1, 1, 1, -10, 1, 1))
+      << "five user watermarks are the list's room; an existing name is saved over";
+  EXPECT_EQ(ListedNames(), std::string("Confidential\0Draft\0U1\0U2\0U3\0U4\0U5\0\0", 35));
+}
+
+TEST_F(WatermarkDefinitions, SelectSaveAndDeleteAnswerByName) {
+  const std::vector<Answer> answers = Escape({
+      kCreate,
+      kOpen,
+      Block(3, 6, 1, Name("Draft")),    // select a predefined one
+      Block(3, 6, 1, Name("Nowhere")),  // no such watermark
+      Block(3, 6, 4, Name("Draft")),    // a predefined one is not deleted
+      Block(3, 6, 2, Name("Draft")),    // nor saved over
+      Block(3, 6, 2, "Mine"),           // a name without its end
+      Block(3, 6, 0, Name("Mine")),     // no bit
+      SaveWatermark("Mine"),
+      Block(3, 6, 1, Name("Mine")),
+      Block(3, 6, 4, Name("Mine")),
+      Block(3, 6, 4, Name("Mine")),
+      kCommit,
+  });
+  EXPECT_THAT(Results(answers), ElementsAre(1, 1, 1, -22, -22, -10, -10, -10, 1, 1, 1, -22, 1));
+  EXPECT_EQ(ListedNames(), std::string("Confidential\0Draft\0\0", 20)) << "deleted before the commit";
+}
+
+}  // namespace
