@@ -12,11 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "support/pclxl_interpreter.h"
 #include "support/sheet_fixture.h"
 
 namespace {
@@ -40,6 +44,27 @@ std::vector<unsigned char> TwoCovers() {
   for (const unsigned char kind : {1, 2}) bytes.insert(bytes.end(), {kind, 14, 3, 9, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0});
   bytes.resize(8283, 0);
   return bytes;
+}
+
+// Two sheets of A4 inserted after page 1, one each: a run that can be
+// reordered.
+std::vector<unsigned char> TwoInsertsAfterPageOne() {
+  std::vector<unsigned char> bytes = {2, 0, 0, 0};
+  for (int i = 0; i < 2; ++i) bytes.insert(bytes.end(), {3, 17, 2, 9, 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0});
+  bytes.resize(8283, 0);
+  return bytes;
+}
+
+// The colours in a button's rectangle of the page's picture.
+std::set<std::array<uint8_t, 3>> ColoursIn(const qvtest::RgbPicture& picture, uint32_t x0, uint32_t y0, uint32_t x1,
+                                           uint32_t y1) {
+  std::set<std::array<uint8_t, 3>> colours;
+  for (uint32_t y = y0; y < y1 && y < picture.height; ++y)
+    for (uint32_t x = x0; x < x1 && x < picture.width; ++x) {
+      const uint8_t* p = picture.Pixel(x, y);
+      colours.insert({p[0], p[1], p[2]});
+    }
+  return colours;
 }
 
 class SpecialPages : public qvtest::SheetFixture {
@@ -124,6 +149,31 @@ TEST_F(SpecialPages, DeleteAllEmptiesTheListAndUndoBringsItBack) {
   EXPECT_TRUE(std::ifstream(png).good());
   EXPECT_EQ(SummaryLine(), "SpecialPagesSummary: 8283 bytes, records: cover 1 (14), cover 2 (14), end at 32")
       << "the page's OK keeps what Undo brought back";
+}
+
+// The first of two inserts after one page is selected: it can move down,
+// not up. Each move button shows its arrow, dark or grey, on its face.
+TEST_F(SpecialPages, TheMoveButtonsShowTheirArrowsDarkOnlyWhileTheyCanMove) {
+  Store(TwoInsertsAfterPageOne());
+  const std::string png = Path("inserts.png");
+  const std::string out = Sheet({"--page", "Special Pages", "--dump", kList, "--dump", "BTN_T010_IncreasePageOrder",
+                                 "--dump", "BTN_T010_DecreasePageOrder", "--png", png, "--cancel"});
+  EXPECT_NE(LineOf(out, "dump LST_T010").find("rows=2"), std::string::npos) << out;
+  EXPECT_NE(LineOf(out, "dump BTN_T010_IncreasePageOrder").find("enabled=0"), std::string::npos) << out;
+  EXPECT_NE(LineOf(out, "dump BTN_T010_DecreasePageOrder").find("enabled=1"), std::string::npos) << out;
+  const qvtest::RgbPicture picture = qvtest::ReadPng(png);
+  ASSERT_GT(picture.width, 0u) << png;
+  // The buttons' faces at 96 dots an inch: up, then down, in one row.
+  const struct {
+    uint32_t x0, x1;
+    std::array<uint8_t, 3> arrow, other;
+  } buttons[] = {{28, 122, {160, 160, 160}, {20, 20, 20}}, {132, 227, {20, 20, 20}, {160, 160, 160}}};
+  for (const auto& b : buttons) {
+    const auto colours = ColoursIn(picture, b.x0, 310, b.x1, 327);
+    EXPECT_TRUE(colours.count(b.arrow)) << b.x0 << ": its arrow";
+    EXPECT_FALSE(colours.count(b.other)) << b.x0 << ": not the other arrow";
+    EXPECT_FALSE(colours.count({255, 0, 255})) << b.x0 << ": the picture's ground stays the face";
+  }
 }
 
 TEST_F(SpecialPages, ACraftedSummaryOpensThePageWithAnEmptyList) {
