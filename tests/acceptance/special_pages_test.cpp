@@ -93,6 +93,23 @@ TEST_F(SpecialPages, TheOptionsTellTheStoredRecords) {
   EXPECT_EQ(SummaryLine(), "SpecialPagesSummary: 8283 bytes, records: cover 1 (14), cover 2 (14), end at 32");
 }
 
+// The number of tabs in a set reaches the job's header, 1 unless the job
+// is given another.
+TEST_F(SpecialPages, TheTabsInASetReachTheJob) {
+  for (const auto& [given, line] :
+       {std::pair<const char*, const char*>{nullptr, "@PJL SET JOBATTR=\"@MDOC=1\""},
+        std::pair<const char*, const char*>{"NumberInSequence=5", "@PJL SET JOBATTR=\"@MDOC=5\""}}) {
+    const std::string job = Path("tabs.job");
+    std::vector<std::string> print = {"print", "--output", job};
+    if (given) print.insert(print.end(), {"-o", given});
+    const qvtest::ProgramRun run = Run(print);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    std::ifstream in(job, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(bytes.substr(0, bytes.find("ENTER LANGUAGE")).find(line), std::string::npos) << line;
+  }
+}
+
 TEST_F(SpecialPages, CraftedSummariesAreToldWhereTheyGoWrong) {
   const struct {
     const char* fixture;
