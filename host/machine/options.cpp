@@ -42,9 +42,13 @@ namespace Kind = Qvpf::SettingsKind;
 constexpr char kOptionsUsage[] =
     "usage: qvhost --root <machine-root> options [--printer <name>] [-o FEATURE=OPTION ...]\n";
 // The kinds whose routes together reach every store that keeps values
-// between processes; loading the printer's defaults reads them all back.
-constexpr DWORD kSaveKinds[] = {Kind::kDevmode, Kind::kPrinterDefault, Kind::kJobPopup};
-constexpr DWORD kLoadKind = Kind::kPrinterDefault;
+// between processes, the user's own among them: the settings are read as
+// the user's printing preferences read them, the user's value where the
+// user has one (as the user's DEVMODE wins over the printer's part), the
+// printer's otherwise; so what the sheet stored for the user shows here,
+// and what is stored here reaches the user's sheet.
+constexpr DWORD kSaveKinds[] = {Kind::kDevmode, Kind::kPrinterDefault, Kind::kUserDefault, Kind::kJobPopup};
+constexpr DWORD kLoadKind = Kind::kUserDefault;
 
 struct OptionsRequest {
   std::u16string printer = kSamplePrinterName;

@@ -12,11 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "support/pclxl_interpreter.h"
 #include "support/sheet_fixture.h"
 
 namespace {
@@ -40,6 +44,27 @@ std::vector<unsigned char> TwoCovers() {
   for (const unsigned char kind : {1, 2}) bytes.insert(bytes.end(), {kind, 14, 3, 9, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0});
   bytes.resize(8283, 0);
   return bytes;
+}
+
+// Two sheets of A4 inserted after page 1, one each: a run that can be
+// reordered.
+std::vector<unsigned char> TwoInsertsAfterPageOne() {
+  std::vector<unsigned char> bytes = {2, 0, 0, 0};
+  for (int i = 0; i < 2; ++i) bytes.insert(bytes.end(), {3, 17, 2, 9, 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0});
+  bytes.resize(8283, 0);
+  return bytes;
+}
+
+// The colours in a button's rectangle of the page's picture.
+std::set<std::array<uint8_t, 3>> ColoursIn(const qvtest::RgbPicture& picture, uint32_t x0, uint32_t y0, uint32_t x1,
+                                           uint32_t y1) {
+  std::set<std::array<uint8_t, 3>> colours;
+  for (uint32_t y = y0; y < y1 && y < picture.height; ++y)
+    for (uint32_t x = x0; x < x1 && x < picture.width; ++x) {
+      const uint8_t* p = picture.Pixel(x, y);
+      colours.insert({p[0], p[1], p[2]});
+    }
+  return colours;
 }
 
 class SpecialPages : public qvtest::SheetFixture {
@@ -66,6 +91,23 @@ TEST_F(SpecialPages, TheOptionsTellTheStoredRecords) {
   EXPECT_EQ(SummaryLine(), "SpecialPagesSummary: 8283 bytes, records: end at 4") << "the default: no special pages";
   Store(TwoCovers());
   EXPECT_EQ(SummaryLine(), "SpecialPagesSummary: 8283 bytes, records: cover 1 (14), cover 2 (14), end at 32");
+}
+
+// The number of tabs in a set reaches the job's header, 1 unless the job
+// is given another.
+TEST_F(SpecialPages, TheTabsInASetReachTheJob) {
+  for (const auto& [given, line] :
+       {std::pair<const char*, const char*>{nullptr, "@PJL SET JOBATTR=\"@MDOC=1\""},
+        std::pair<const char*, const char*>{"NumberInSequence=5", "@PJL SET JOBATTR=\"@MDOC=5\""}}) {
+    const std::string job = Path("tabs.job");
+    std::vector<std::string> print = {"print", "--output", job};
+    if (given) print.insert(print.end(), {"-o", given});
+    const qvtest::ProgramRun run = Run(print);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    std::ifstream in(job, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(bytes.substr(0, bytes.find("ENTER LANGUAGE")).find(line), std::string::npos) << line;
+  }
 }
 
 TEST_F(SpecialPages, CraftedSummariesAreToldWhereTheyGoWrong) {
@@ -126,6 +168,31 @@ TEST_F(SpecialPages, DeleteAllEmptiesTheListAndUndoBringsItBack) {
       << "the page's OK keeps what Undo brought back";
 }
 
+// The first of two inserts after one page is selected: it can move down,
+// not up. Each move button shows its arrow, dark or grey, on its face.
+TEST_F(SpecialPages, TheMoveButtonsShowTheirArrowsDarkOnlyWhileTheyCanMove) {
+  Store(TwoInsertsAfterPageOne());
+  const std::string png = Path("inserts.png");
+  const std::string out = Sheet({"--page", "Special Pages", "--dump", kList, "--dump", "BTN_T010_IncreasePageOrder",
+                                 "--dump", "BTN_T010_DecreasePageOrder", "--png", png, "--cancel"});
+  EXPECT_NE(LineOf(out, "dump LST_T010").find("rows=2"), std::string::npos) << out;
+  EXPECT_NE(LineOf(out, "dump BTN_T010_IncreasePageOrder").find("enabled=0"), std::string::npos) << out;
+  EXPECT_NE(LineOf(out, "dump BTN_T010_DecreasePageOrder").find("enabled=1"), std::string::npos) << out;
+  const qvtest::RgbPicture picture = qvtest::ReadPng(png);
+  ASSERT_GT(picture.width, 0u) << png;
+  // The buttons' faces at 96 dots an inch: up, then down, in one row.
+  const struct {
+    uint32_t x0, x1;
+    std::array<uint8_t, 3> arrow, other;
+  } buttons[] = {{28, 122, {160, 160, 160}, {20, 20, 20}}, {132, 227, {20, 20, 20}, {160, 160, 160}}};
+  for (const auto& b : buttons) {
+    const auto colours = ColoursIn(picture, b.x0, 310, b.x1, 327);
+    EXPECT_TRUE(colours.count(b.arrow)) << b.x0 << ": its arrow";
+    EXPECT_FALSE(colours.count(b.other)) << b.x0 << ": not the other arrow";
+    EXPECT_FALSE(colours.count({255, 0, 255})) << b.x0 << ": the picture's ground stays the face";
+  }
+}
+
 TEST_F(SpecialPages, ACraftedSummaryOpensThePageWithAnEmptyList) {
   for (const char* fixture : {"kind7.bin", "cut_record.bin", "zero_length.bin"}) {
     Store(Fixture(fixture));
@@ -141,8 +208,6 @@ constexpr char kBothOnA4[] =
     "rows=2 [Front Cover | Cover | Blank; A4, White, Plain] [Back Cover | Cover | Blank; A4, White, Plain]";
 
 TEST_F(SpecialPages, TheAddCoversDialogAddsBothCoversOnThePaperOfItsMenu) {
-  // The sample printer's special pages start on Letter here.
-  Run({"options", "-o", "SPPaperSize=Letter", "-o", "SPPaperSize2nd=Letter"});
   const std::string png = Path("sp.png");
   const std::string out = Sheet({"--page", "Special Pages", "--click", "BTN_T010_AddCovers", "--select",
                                  "CMB_D035_CoverOptions=Both", "--click", "BTN_D035_SelectPaper", "--menu", "A4",
@@ -152,11 +217,85 @@ TEST_F(SpecialPages, TheAddCoversDialogAddsBothCoversOnThePaperOfItsMenu) {
                                                                              << out;
   EXPECT_NE(LineOf(out, "dump BTN_T010_SpecialPagesUndo").find("enabled=1"), std::string::npos) << out;
   EXPECT_TRUE(std::ifstream(png).good());
-  // The stored summary is what the next sheet shows.
+  // What the sheet stored for the user is what the options tell and what
+  // the next sheet shows.
+  EXPECT_EQ(SummaryLine(), "SpecialPagesSummary: 8283 bytes, records: cover 1 (14), cover 2 (14), end at 32");
   const std::string again = Sheet({"--page", "Special Pages", "--dump", kList, "--cancel"});
-  EXPECT_NE(LineOf(again, "dump LST_T010").find("[Front Cover | Cover | Blank; A4, White, Plain]"), std::string::npos)
+  EXPECT_NE(LineOf(again, "dump LST_T010").find("rows=2 [Front Cover | Cover | Blank; A4, White, Plain]"),
+            std::string::npos)
       << again;
-  EXPECT_NE(LineOf(again, "dump LST_T010").find("rows=2"), std::string::npos) << again;
+}
+
+// The options the user stores after the sheet's OK are the ones the next
+// sheet starts from, not hidden by what the sheet stored before.
+TEST_F(SpecialPages, WhatTheOptionsStoreAfterTheSheetReachesTheNextSheet) {
+  Sheet({"--page", "Special Pages", "--click", "BTN_T010_AddCovers", "--select", "CMB_D035_CoverOptions=Both", "--ok",
+         "--ok"});
+  ASSERT_EQ(SummaryLine(), "SpecialPagesSummary: 8283 bytes, records: cover 1 (14), cover 2 (14), end at 32");
+  Store(std::vector<unsigned char>(8283, 0));
+  EXPECT_EQ(SummaryLine(), "SpecialPagesSummary: 8283 bytes, records: end at 4");
+  const std::string out = Sheet({"--page", "Special Pages", "--dump", kList, "--cancel"});
+  EXPECT_NE(LineOf(out, "dump LST_T010").find("rows=0"), std::string::npos) << out;
+}
+
+// The paper boxes tell each cover's paper as the menus set it; under one
+// paper for both covers, a paper chosen for the front is the back's too,
+// and a front cover's paper goes to the back, without a question, when the
+// choice becomes both. The dialog opens on the printer's default paper,
+// Letter in this machine's region.
+TEST_F(SpecialPages, ThePaperBoxesFollowTheMenusAndOnePaperServesBothCovers) {
+  const std::string out = Sheet({"--page",   "Special Pages",
+                                 "--click",  "BTN_T010_AddCovers",
+                                 "--dump",   "EDT_D035_CoverPaperSummary",
+                                 "--select", "CMB_D035_CoverOptions=Front Cover",
+                                 "--click",  "BTN_D035_SelectPaper",
+                                 "--menu",   "A4",
+                                 "--click",  "BTN_D035_SelectPaper",
+                                 "--menu",   "Blue",
+                                 "--dump",   "EDT_D035_CoverPaperSummary",
+                                 "--dump",   "EDT_D035_BackCoverPaperSummary",
+                                 "--select", "CMB_D035_CoverOptions=Both",
+                                 "--dump",   "EDT_D035_BackCoverPaperSummary",
+                                 "--click",  "BTN_D035_SelectPaper",
+                                 "--menu",   "Special Pages Inserter",
+                                 "--dump",   "EDT_D035_CoverPaperSummary",
+                                 "--click",  "BTN_D035_SelectPaper",
+                                 "--menu",   "Thick",
+                                 "--dump",   "EDT_D035_CoverPaperSummary",
+                                 "--dump",   "EDT_D035_BackCoverPaperSummary",
+                                 "--ok",     "--dump",
+                                 kList,      "--cancel"});
+  // The box's text, which runs over several lines.
+  const auto texts = [&](const std::string& box) {
+    std::vector<std::string> found;
+    const std::string start = "dump " + box + ": text=\"";
+    for (size_t at = out.find(start); at != std::string::npos; at = out.find(start, at + 1))
+      found.push_back(out.substr(at + start.size(), out.find("\" enabled=", at) - at - start.size()));
+    return found;
+  };
+  const std::vector<std::string> front = texts("EDT_D035_CoverPaperSummary");
+  const std::vector<std::string> back = texts("EDT_D035_BackCoverPaperSummary");
+  ASSERT_EQ(front.size(), 4u) << out;
+  ASSERT_EQ(back.size(), 3u) << out;
+  const auto paper = [](const char* cover, const char* size, const char* colour, const char* type) {
+    const std::string c = cover;
+    return c + " Paper Size: " + size + "\r\n" + c + " Paper Colour: " + colour + "\r\n" + c + " Paper Type: " + type +
+           "\r\n";
+  };
+  EXPECT_EQ(front[0], paper("Special Pages", "Letter", "White", "Plain")) << "the defaults at opening";
+  EXPECT_EQ(front[1], paper("Special Pages", "A4", "Blue", "Plain"));
+  EXPECT_EQ(back[0], paper("Back Cover", "Letter", "White", "Plain")) << "one cover: the back keeps its own";
+  EXPECT_EQ(back[1], paper("Back Cover", "A4", "Blue", "Plain")) << "one paper for both: the front's";
+  EXPECT_EQ(front[2], "Special Pages Inserter") << "a cover from the inserter is named by it alone";
+  EXPECT_EQ(front[3], paper("Special Pages", "A4", "Blue", "Thick")) << "a paper switches the inserter off";
+  EXPECT_EQ(back[2], paper("Back Cover", "A4", "Blue", "Thick"));
+  EXPECT_NE(LineOf(out, "dump LST_T010")
+                .find("[Front Cover | Cover | Blank; A4, Blue, Thick] [Back Cover | Cover | "
+                      "Blank; A4, Blue, Thick]"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("message:"), std::string::npos) << "the back follows without a question\n" << out;
+  EXPECT_EQ(out.find("No Change"), std::string::npos) << "no no-change item while covers are edited\n" << out;
 }
 
 TEST_F(SpecialPages, CancellingTheAddCoversDialogLeavesTheListAndItsUndo) {

@@ -1,10 +1,14 @@
 #include "ui/controls/sp_summary_controls.h"
 
+#include <cstdlib>
 #include <iterator>
+#include <vector>
 
 #include <win/commctrl.h>
 
+#include "framework/base/text_convert.h"
 #include "framework/constraints/cst_message_kinds.h"
+#include "ui/controls/memory_bitmap.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
 #include "ui/host/msg_info.h"
@@ -21,6 +25,11 @@ constexpr DWORD kGridAndFullRow = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT;
 // The questions before deleting: caption and text.
 constexpr UINT kDeleteQuestion[] = {4057, 4058};
 constexpr UINT kDeleteAllQuestion[] = {54450, 54451};
+
+// The move buttons' grey arrows, up and down.
+constexpr UINT kMoveUpDisabled = 54448;
+constexpr UINT kMoveDownDisabled = 54449;
+constexpr COLORREF kPictureGround = RGB(255, 0, 255);
 
 // The keys that move the list's selection.
 constexpr WORD kSelectionKeys[] = {VK_SPACE, VK_PRIOR, VK_NEXT, VK_END, VK_HOME, VK_UP, VK_DOWN};
@@ -169,6 +178,23 @@ LRESULT CListView_SP_Summary::OnListKeyDown(CMsgInfo* message) {
   return 1;
 }
 
+LRESULT CListView_SP_Summary::OnGetToolTipText(CMsgInfo* message) {
+  LVHITTESTINFO hit{};
+  GetCursorPos(&hit.pt);
+  ScreenToClient(GetHwnd(), &hit.pt);
+  hit.flags = LVHT_ONITEM;
+  const auto row = SendMessageW(GetHwnd(), LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+  const SPElementList& elements = SharedSpecialPages().Elements();
+  if (row < 0 || static_cast<size_t>(row) >= elements.size() || !message || !message->GetLParam()) return 1;
+  CDataMgr& data = *GetDataMgr();
+  const CSPElement& element = **std::next(elements.begin(), row);
+  GetDataMgr()->GetModelResourceString(kFirstColumnTitle, m_tipText);
+  m_tipText += u" " + element.GetPositionText(data) + u";  " + element.GetKindText(data) + u";  " +
+               element.GetDescriptionText(data);
+  reinterpret_cast<NMTTDISPINFOW*>(message->GetLParam())->lpszText = m_tipText.data();
+  return 0;
+}
+
 // ---------------------------------------------------------------- CButton_SP
 
 CButton_SP::CButton_SP(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name, std::string pageName,
@@ -197,11 +223,67 @@ bool CButton_SP::CanAct() const {
 void CButton_SP::RefreshState() {
   const DWORD own = GetState(nullptr);
   SetState(CanAct() ? own : kDspStateDisabled, nullptr);
+  if (IsMove() && ChoosePicture(CanAct() && own != kDspStateDisabled && own != kDspStateHidden))
+    InvalidateRect(GetHwnd(), nullptr, TRUE);
   if (m_action != Action::kUndo || own != kDspStateNormal || !CanAct()) return;
   // Delete and Delete all have just gone grey: the focus goes to Undo.
   const CSP_ListViewDisplayInfo& model = SharedSpecialPages();
   if ((model.GetLastChange() == kSPSelectedDeleted && !model.HasElements()) || model.GetLastChange() == kSPAllDeleted)
     SetFocus(GetHwnd());
+}
+
+bool CButton_SP::ChoosePicture(bool enabled) {
+  std::vector<std::string> words;
+  if (GetDataMgr()->GetTextEntryAttributes(GetKeyword(), "*Bitmap:", words) != S_OK || words.size() != 2) return false;
+  m_pictureModule = Utf8ToWide(words[0]);
+  const UINT grey = m_action == Action::kMoveUp ? kMoveUpDisabled : kMoveDownDisabled;
+  m_picture = enabled ? static_cast<UINT>(std::strtoul(words[1].c_str(), nullptr, 10)) : grey;
+  return true;
+}
+
+void CButton_SP::DrawPicture() const {
+  HMODULE module = m_picture ? GetDataMgr()->FindResource(m_pictureModule, m_picture, RT_BITMAP) : nullptr;
+  CMemoryBitmap image, mask, opaque;
+  if (!module || !image.Adopt(nullptr, static_cast<HBITMAP>(
+                                           LoadImageW(module, MAKEINTRESOURCEW(m_picture), IMAGE_BITMAP, 0, 0, 0))))
+    return;
+  const int width = image.GetWidth(), height = image.GetHeight();
+  // The mask is white where the picture shows the ground; the picture
+  // turns black there, so that the two together leave the face as it is.
+  if (!mask.Create(image.GetDC(), width, height, true) || !opaque.Create(image.GetDC(), width, height, true)) return;
+  const COLORREF ground = SetBkColor(image.GetDC(), kPictureGround);
+  BitBlt(mask.GetDC(), 0, 0, width, height, image.GetDC(), 0, 0, SRCCOPY);
+  SetBkColor(image.GetDC(), ground);
+  BitBlt(opaque.GetDC(), 0, 0, width, height, mask.GetDC(), 0, 0, NOTSRCCOPY);
+  BitBlt(image.GetDC(), 0, 0, width, height, opaque.GetDC(), 0, 0, SRCAND);
+  RECT face{};
+  GetClientRect(GetHwnd(), &face);
+  const int x = (face.right - width) / 2, y = (face.bottom - height) / 2;
+  HDC dc = GetDC(GetHwnd());
+  if (!dc) return;
+  BitBlt(dc, x, y, width, height, mask.GetDC(), 0, 0, SRCAND);
+  BitBlt(dc, x, y, width, height, image.GetDC(), 0, 0, SRCPAINT);
+  ReleaseDC(GetHwnd(), dc);
+}
+
+LRESULT CButton_SP::Refresh(CMsgInfo* message) {
+  const LRESULT result = CButton::Refresh(message);
+  if (IsMove()) SubclassButton();
+  return result;
+}
+
+void CButton_SP::UpdateTitle() {
+  if (IsMove())
+    SetWindowTextW(GetHwnd(), u"");
+  else
+    CButton::UpdateTitle();
+}
+
+LRESULT CButton_SP::WindowProc(CMsgInfo* message) {
+  if (!IsMove()) return CButton::WindowProc(message);
+  const LRESULT result = CallSavedProc(message);
+  if (message->GetMessage() == WM_PAINT) DrawPicture();
+  return result;
 }
 
 bool CButton_SP::Act() {

@@ -30,6 +30,9 @@ class CListView_SP_Summary : public CListView {
   LRESULT OnListClick(CMsgInfo* message) override;
   // A selection key: the next refresh reads the selection from the list.
   LRESULT OnListKeyDown(CMsgInfo* message) override;
+  // The row under the cursor, its three columns on one line; nothing off
+  // the rows.
+  LRESULT OnGetToolTipText(CMsgInfo* message) override;
 
   static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
 
@@ -41,6 +44,7 @@ class CListView_SP_Summary : public CListView {
   void UpdateTabStop();
 
   bool m_keyboardSelection = false;
+  std::u16string m_tipText;
 };
 
 // The buttons, each enabled while its operation can act.
@@ -51,8 +55,15 @@ class CButton_SP : public CButton {
   CButton_SP(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name, std::string pageName,
              Action action);
 
+  // The move buttons show their arrow, grey while they cannot move.
   void RefreshState() override;
+  LRESULT Refresh(CMsgInfo* message) override;
   LRESULT OnCommand(CMsgInfo* message) override;
+  // A move button's arrow is drawn over the face the button painted.
+  LRESULT WindowProc(CMsgInfo* message) override;
+  // A move button shows its arrow in place of its name, which stays its
+  // tip.
+  void UpdateTitle() override;
 
   template <Action A>
   static std::unique_ptr<CCtrlBase> MakeFor(const CCtrlArgs& args) {
@@ -66,8 +77,16 @@ class CButton_SP : public CButton {
   bool CanAct() const;
   // Runs the operation; true when the list changed.
   bool Act();
+  bool IsMove() const { return m_action == Action::kMoveUp || m_action == Action::kMoveDown; }
+  // The arrow's module and number from "*Bitmap:", the grey one while the
+  // button cannot move; false without the attribute.
+  bool ChoosePicture(bool enabled);
+  // The arrow centred on the face, its magenta ground left out.
+  void DrawPicture() const;
 
   Action m_action;
+  std::u16string m_pictureModule;
+  UINT m_picture = 0;
 };
 
 // Opens the Add Covers dialog over the shared data set; the list's last

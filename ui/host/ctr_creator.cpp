@@ -84,7 +84,6 @@ constexpr MenuEntryName kMenuNames[] = {
 // Menu entries of their own class, unless their feature is hidden.
 constexpr MenuEntryName kMenuItemNames[] = {
     {"MI_PaperSize", "CMenuItems_PaperSize"},
-    {"MI_SPPaperSize", "CMenuItems_PaperSize"},
     {"MI_InputBin", "CMenuItems_InputBin"},
     {"MI_TransparencySeparators", "CMenuAction_TransparencySeparators"},
     {"MI_MixedSizeSettings", "CMenuAction_MixedSizeSettings"},

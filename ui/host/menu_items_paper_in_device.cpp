@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <utility>
 
 #include "framework/base/text_convert.h"
 #include "framework/constraints/cst_infos.h"
@@ -52,10 +53,12 @@ void CMenuItems_PaperInDevice::Prepare() {
   Init();
 }
 
-void CMenuItems_PaperInDevice::InitNames() {
-  m_paperSize = "PaperSize";
-  m_paperColor = "PaperColor";
-  m_paperType = "PaperType";
+void CMenuItems_PaperInDevice::InitNames() { SetTargets("PaperSize", "PaperColor", "PaperType"); }
+
+void CMenuItems_PaperInDevice::SetTargets(std::string size, std::string color, std::string type) {
+  m_paperSize = std::move(size);
+  m_paperColor = std::move(color);
+  m_paperType = std::move(type);
 }
 
 void CMenuItems_PaperInDevice::CollectOptionsWithAction(const std::string& keyword, std::vector<std::string>& options,

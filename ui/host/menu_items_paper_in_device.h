@@ -60,6 +60,11 @@ class CMenuItems_PaperInDevice : public CMenuItems {
 
   const std::vector<TrayPaperRecord>& GetRecords() const { return m_records; }
 
+ protected:
+  // The size, colour and type settings the trays' papers are compared with
+  // and written to.
+  void SetTargets(std::string size, std::string color, std::string type);
+
  private:
   // The option's display name, the user's name of a "Custom" one first;
   // false for "unknown".

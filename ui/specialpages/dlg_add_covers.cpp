@@ -2,7 +2,9 @@
 
 #include "framework/constraints/final_solutions_info.h"
 #include "ui/host/data_mgr.h"
+#include "ui/host/system_ui_info.h"
 #include "ui/specialpages/sp_cover_paper.h"
+#include "ui/specialpages/sp_default_command.h"
 #include "ui/specialpages/sp_list_view_display_info.h"
 
 namespace Qvpf {
@@ -10,22 +12,10 @@ namespace Qvpf {
 namespace {
 
 constexpr char kOpenFlag[] = "IsOpenAddCoversDialog";
+constexpr char kDialogName[] = "DLG_D035_AddCovers";
 constexpr UINT kEditCoversCaption = 54103;
 
 CSP_ListViewDisplayInfo& CoverData() { return FindSpecialPagesData(GetSpecialPagesRegistry(), 0); }
-
-std::string CurrentOptionOf(CDataMgr& data, const char* feature) {
-  std::string option;
-  data.GetCurrentOptionA(feature, option);
-  return option;
-}
-
-// One paper for both covers: the back cover's settings follow the front's.
-void CopyFrontPaperToBack(CDataMgr& data) {
-  for (const auto member : {&CoverPaper::size, &CoverPaper::color, &CoverPaper::type, &CoverPaper::tray,
-                            &CoverPaper::width, &CoverPaper::length})
-    data.SetCurrentOptionA(kBackPaper.*member, CurrentOptionOf(data, kFrontPaper.*member));
-}
 
 }  // namespace
 
@@ -87,6 +77,8 @@ LRESULT CDlgAddCovers::OnInitDialog(CMsgInfo& message) {
   if (HasCovers()) {
     Load();
   } else {
+    const DWORD sheet = GetUIInfo() != nullptr ? GetUIInfo()->GetSheetKind() : kSheetDocument;
+    CUICmd_Default_SP(&data, sheet, kDialogName).Execute();
     for (const char* flag : {"SPPaperSizeNoChange", "SPPaperColorNoChange", "SPPaperTypeNoChange"})
       data.SetCurrentOptionA(flag, "Off");
   }
@@ -100,7 +92,6 @@ LRESULT CDlgAddCovers::OnInitDialog(CMsgInfo& message) {
 void CDlgAddCovers::OnOK() {
   if (!Validate()) return;
   CDataMgr& data = *GetDataMgr();
-  if (CurrentOptionOf(data, "CoverOptions") == "Both") CopyFrontPaperToBack(data);
   CSP_ListViewDisplayInfo& covers = CoverData();
   covers.ApplyCoverOptions(data);
   covers.Store(data);

@@ -20,4 +20,23 @@ inline constexpr CoverPaper kBackPaper = {"BackCoverPrintingOptions", "SPPaperSi
                                           "SPPaperType2nd",           "SPTray8Inserter2nd", "SPCustomPageLength2nd",
                                           "SPCustomPageWidth2nd"};
 
+// Each front-cover paper setting beside the back cover's, in the order one
+// cover's paper is given to the other.
+struct CoverPaperPair {
+  const char* front;
+  const char* back;
+};
+inline constexpr CoverPaperPair kCoverPaperPairs[] = {
+    {"SPPaperSize", "SPPaperSize2nd"},
+    {"SPPaperType", "SPPaperType2nd"},
+    {"SPPaperColor", "SPPaperColor2nd"},
+    {"SPTray8Inserter", "SPTray8Inserter2nd"},
+    {"OpenSPAdvancedPaperSelection", "OpenSPAdvancedPaperSelection2nd"},
+};
+
+// The no-change flags, one set for both papers: "On" keeps each edited
+// element's own size, colour or type.
+inline constexpr const char* kSPNoChangeFlags[] = {"SPPaperSizeNoChange", "SPPaperColorNoChange",
+                                                   "SPPaperTypeNoChange"};
+
 }  // namespace Qvpf

@@ -14,7 +14,8 @@ class CTabSepcialPage : public CDspTab {
   LRESULT OnSetActive(CMsgInfo& message) override;
 };
 
-// The page and dialog classes register with the page factory.
+// The page and dialog classes register with the page factory, their
+// controls and menu entries with the control factory.
 void RegisterSpecialPagesPages();
 
 }  // namespace Qvpf

@@ -172,9 +172,10 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        // The special pages' covers, inserts and exceptions.
        "SPPaperSize2nd", "SPPaperColor", "SPPaperColor2nd", "SPPaperType2nd", "SPTray8Inserter2nd", "CoverOptions",
        "CoverPrintingOptions", "BackCoverPrintingOptions", "ExceptionDuplex", "SPCustomPageWidth", "SPCustomPageLength",
-       "SPCustomPageWidth2nd", "SPCustomPageLength2nd", "InsertQuantity", "InsertPages", "ExceptionPages",
-       "SPPaperSizeNoChange", "SPPaperColorNoChange", "SPPaperTypeNoChange", "ExceptionDuplexNoChange",
-       "IsOpenAddCoversDialog", "Parentheses_Left", "Parentheses_Right"},
+       "SPCustomPageWidth2nd", "SPCustomPageLength2nd", "InsertQuantity", "NumberInSequence", "InsertPages",
+       "ExceptionPages", "SPPaperSizeNoChange", "SPPaperColorNoChange", "SPPaperTypeNoChange",
+       "ExceptionDuplexNoChange", "IsOpenAddExceptionsDialog", "IsOpenAddCoversDialog", "Parentheses_Left",
+       "Parentheses_Right"},
       // The trays' papers the read-back from the printer fills.
       {"HardDisk", "SelectAccountingID", "DuplexOption", "Finisher", "HolePunchingSettings", "TrayComposition",
        "InstalledMemory", "RamDisk", "PaperSize_Tray1", "PaperSize_Tray7", "PaperDirection_Tray1", "PaperType_Tray1",

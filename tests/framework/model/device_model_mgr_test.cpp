@@ -91,8 +91,8 @@ bool KeepsNoValue(const std::string& feature) {
       "MixSizeInfo_B", "MixSizePicture",
       // The special-pages page's list and buttons.
       "SPSummaryList", "SPEdit", "SPDelete", "SPDeleteAll", "SPMoveUp", "SPMoveDown", "SPUndo", "OpenAddCovers",
-      // The special-pages dialogs' paper menu button.
-      "SPSelectPaper"};
+      // The special-pages dialogs' paper menu buttons and their defaults.
+      "SPSelectPaper", "SPBackSelectPaper", "SPDefaults"};
   return kNone.count(feature) > 0;
 }
 
