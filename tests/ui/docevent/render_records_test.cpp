@@ -2,6 +2,8 @@
 // the watermark blocks of the PostScript kind, as bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -80,44 +82,39 @@ TEST(RenderRecords, NoDeviceOptionFeatureAddsNoRecord) {
 struct FaxCase {
   const char* name;
   std::vector<BYTE> faxData;
+  const char* pdl;
   int answer;
-  size_t recordSize;  // 0: no record
 };
 
 class FaxCoverSheetRecord : public testing::TestWithParam<FaxCase> {};
 
-std::vector<BYTE> FaxBlock(DWORD flag, DWORD length, size_t size) {
-  std::vector<BYTE> block(size);
-  for (size_t i = 0; i < size; ++i) block[i] = static_cast<BYTE>(i + 1);
-  std::memcpy(block.data(), &flag, sizeof flag);
-  std::memcpy(block.data() + 4, &length, sizeof length);
+// The fax module's block: its flag and its paper byte.
+std::vector<BYTE> FaxBlock(DWORD flag, BYTE paper, size_t size = 72) {
+  std::vector<BYTE> block(size, 0);
+  std::memcpy(block.data(), &flag, std::min(sizeof flag, size));
+  if (size > 4) block[4] = paper;
   return block;
 }
 
-TEST_P(FaxCoverSheetRecord, TheBlockGoesAsLongAsItSays) {
-  DocEventOverText doc(kOptions);
+// No record goes where the sheet could not be a whole page: a paper the
+// frame cannot name, or a page language without a frame, would give a page
+// end without its start.
+TEST_P(FaxCoverSheetRecord, NoRecordWithoutAWholePage) {
+  DocEventOverText doc(kOptions + qvtest::PickOneFeature("PDLKind", "OEMDM", "PCL", {"PCL", "MRQ"}));
+  doc.Set("PDLKind", GetParam().pdl);
   doc.event().FaxData() = GetParam().faxData;
   Qvpf::CRenderSendData builder;
   EXPECT_EQ(doc.event().AddFaxCoverSheetRecord(builder), GetParam().answer);
-  const std::vector<BlockRecord> records = Records(builder);
-  if (GetParam().recordSize == 0) {
-    EXPECT_TRUE(records.empty());
-    return;
-  }
-  const std::vector<BYTE>& fax = GetParam().faxData;
-  const std::vector<BYTE> sent(fax.begin(), fax.begin() + static_cast<std::ptrdiff_t>(GetParam().recordSize));
-  EXPECT_EQ(records, (std::vector<BlockRecord>{{Qvpf::kRecordFaxCoverSheet, sent}}));
+  EXPECT_TRUE(Records(builder).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, FaxCoverSheetRecord,
-                         testing::Values(FaxCase{"NoFaxData", {}, -1, 0},                             //
-                                         FaxCase{"NoCoverSheetWanted", FaxBlock(0, 4, 16), 1, 0},     //
-                                         FaxCase{"WholeBlock", FaxBlock(1, 4, 16), 1, 16},            //
-                                         FaxCase{"BlockWithSlackBehind", FaxBlock(7, 2, 30), 1, 14},  //
-                                         FaxCase{"LengthPastTheData", FaxBlock(1, 100, 20), -1,
-                                                 0},  // not read past its end
-                                         FaxCase{"LengthWrapsAround", FaxBlock(1, 0xFFFFFFFC, 20), -1, 0},  //
-                                         FaxCase{"ShorterThanItsHead", {1, 0, 0, 0, 4}, -1, 0}),
+                         testing::Values(FaxCase{"NoFaxData", {}, "PCL", -1},                      //
+                                         FaxCase{"ShorterThanItsFlag", {1, 0, 0}, "PCL", -1},      //
+                                         FaxCase{"NoCoverSheetWanted", FaxBlock(0, 1), "PCL", 1},  //
+                                         FaxCase{"PaperWithoutAName", FaxBlock(1, 2), "PCL", 1},   //
+                                         FaxCase{"BlockEndsBeforeItsPaper", FaxBlock(1, 0, 4), "PCL", 1},
+                                         FaxCase{"LanguageWithoutAFrame", FaxBlock(1, 1), "MRQ", 1}),
                          [](const testing::TestParamInfo<FaxCase>& info) { return std::string(info.param.name); });
 
 // The secure-marking module, which this build does not bind.
