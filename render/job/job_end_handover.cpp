@@ -8,6 +8,7 @@
 #include "render/context/render_helpers.h"
 #include "render/context/render_settings_bridge.h"
 #include "render/job/fax_cover_page.h"
+#include "render/job/job_lifecycle.h"
 #include "render/job/job_stream.h"
 #include "render/job/monitor_registration.h"
 #include "render/job/page_store_replay.h"

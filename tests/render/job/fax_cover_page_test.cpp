@@ -8,6 +8,7 @@
 
 #include <win/testing.h>
 
+#include "render/context/render_context.h"
 #include "render/job/direct_fax_data.h"
 #include "render/job/fax_cover_page.h"
 #include "render/pclxl/output_state.h"
