@@ -1,5 +1,6 @@
 #include "ui/docevent/fax_cover_sheet_page.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "framework/jobcontrol/dfax_handler_proxy.h"
@@ -32,10 +33,11 @@ constexpr size_t kSheetSenderFlagByte = 6;
 // the block: a crafted pointer gives no text rather than a read outside it.
 std::u16string SheetTextAt(const std::vector<BYTE>& block, const WCHAR* text, size_t& end) {
   end = 0;
-  const auto* first = block.data();
-  const auto* at = reinterpret_cast<const BYTE*>(text);
-  if (!text || at < first || at >= first + block.size()) return {};
-  size_t offset = size_t(at - first);
+  const BYTE* first = block.data();
+  const auto base = reinterpret_cast<uintptr_t>(first);
+  const auto at = reinterpret_cast<uintptr_t>(text);
+  if (!text || at < base || at - base >= block.size()) return {};
+  size_t offset = size_t(at - base);
   std::u16string found;
   for (; offset + sizeof(WCHAR) <= block.size(); offset += sizeof(WCHAR)) {
     WCHAR c;
