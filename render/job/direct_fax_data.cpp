@@ -94,7 +94,13 @@ void FreeDirectFaxData(DirectFaxState& state) {
 }
 
 int DeleteDirectFaxFile(RenderContext& context) {
-  const std::u16string path = NamedFaxDataFile(context);
+  const auto* named =
+      reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(ReadDeviceSetting(context, kFaxDataFileSetting, kTypeString)));
+  return DeleteFaxDataFile(named);
+}
+
+int DeleteFaxDataFile(LPCWSTR named) {
+  const std::u16string path = ResolveDirectFaxFile(named);
   if (path.empty()) return 0;
   const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_OPEN_REPARSE_POINT, nullptr);

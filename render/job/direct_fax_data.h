@@ -40,5 +40,7 @@ void FreeDirectFaxData(DirectFaxState& state);
 // The job end's deletion of the data file: 0 when deleted or when there is
 // nothing of ours to delete, -1 when deleting failed.
 int DeleteDirectFaxFile(RenderContext& context);
+// The same for the file a value 375 text names.
+int DeleteFaxDataFile(LPCWSTR named);
 
 }  // namespace Qvpf

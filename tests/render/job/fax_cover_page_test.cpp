@@ -147,6 +147,33 @@ TEST_F(DirectFaxFile, OnlyADriverTempFileNameIsReadOrDeleted) {
   EXPECT_EQ(ResolveDirectFaxFile(nullptr), u"");
 }
 
+TEST_F(DirectFaxFile, TheJobsEndDeletesOnlyADataFileOfTheDriversOwn) {
+  const std::u16string folder = Folder();
+  CreateDirectoryW((folder + u"sub").c_str(), nullptr);
+  const struct {
+    std::u16string path;
+    std::u16string named;
+    bool deleted;
+  } cases[] = {
+      {folder + u"QVP1A2B.tmp", u"QVP1A2B.tmp", true},
+      {folder + u"QVP2B3C.tmp", folder + u"QVP2B3C.tmp", true},
+      {u"C:\\fax_recipients.dat", u"C:\\fax_recipients.dat", false},
+      {folder + u"recipients.dat", u"recipients.dat", false},
+      {folder + u"sub\\QVP3C4D.tmp", folder + u"sub\\QVP3C4D.tmp", false},
+  };
+  for (const auto& c : cases) {
+    const HANDLE file = CreateFileW(c.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    EXPECT_EQ(DeleteFaxDataFile(c.named.c_str()), 0);
+    EXPECT_EQ(GetFileAttributesW(c.path.c_str()) == INVALID_FILE_ATTRIBUTES, c.deleted)
+        << std::string(c.named.begin(), c.named.end());
+    DeleteFileW(c.path.c_str());
+  }
+  EXPECT_EQ(DeleteFaxDataFile(u"QVPFFFF.tmp"), 0) << "a file already gone";
+  EXPECT_EQ(DeleteFaxDataFile(nullptr), 0);
+}
+
 TEST_F(DirectFaxFile, ABlockIsTakenOnlyWithARecipientWithinIt) {
   const struct {
     WORD count;

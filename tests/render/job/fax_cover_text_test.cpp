@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fax_recipients_block.h"
 #include "render/job/fax_cover_text.h"
 
 namespace Qvpf {
@@ -146,18 +147,6 @@ TEST_F(FaxCoverText, SplittingEndsLinesAtTheirByteLimitAndAtLineBreaks) {
   }
 }
 
-std::vector<BYTE> RecipientsBlock(WORD count, size_t records) {
-  std::vector<BYTE> block(kFaxRecipientsOffset + records * kFaxRecipientBytes, 0);
-  std::memcpy(block.data() + kFaxRecipientCountOffset, &count, sizeof count);
-  const std::u16string shared = u"Quarterly";
-  std::memcpy(block.data() + kFaxSharedLineOffset, shared.data(), shared.size() * 2);
-  for (size_t i = 0; i < records; ++i) {
-    const std::u16string name = u"Recipient " + std::u16string(1, char16_t(u'A' + i));
-    std::memcpy(block.data() + kFaxRecipientsOffset + i * kFaxRecipientBytes + 262, name.data(), name.size() * 2);
-  }
-  return block;
-}
-
 TEST_F(FaxCoverText, ARecipientIsTakenOnlyWhereItsCountAndItsBytesBothReach) {
   const struct {
     WORD count;
@@ -166,7 +155,7 @@ TEST_F(FaxCoverText, ARecipientIsTakenOnlyWhereItsCountAndItsBytesBothReach) {
     WORD held;
   } cases[] = {{3, 3, 0, 3}, {50, 3, 0, 3}, {2, 3, 0, 2}, {3, 3, 1, 2}, {0, 3, 0, 0}};
   for (const auto& c : cases) {
-    std::vector<BYTE> block = RecipientsBlock(c.count, c.records);
+    std::vector<BYTE> block = qvtest::FaxRecipientsBlock(c.count, c.records);
     block.resize(block.size() - c.trim);
     EXPECT_EQ(CountFaxRecipients(block.data(), block.size()), c.held);
     for (WORD index = 0; index < 5; ++index) {
