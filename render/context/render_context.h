@@ -84,7 +84,6 @@ static_assert(sizeof(MarginSpec) == 12);
 struct DirectFaxState {
   DWORD FaxCoverPage;
   DWORD FaxCoverKind;  // 1 the driver's cover file, 2 a cover named in the device
-  DWORD FaxCoverMode;
   DWORD FaxSendPerRecipient;
   WORD FaxSendCount;
   BYTE* FaxRecipients;
