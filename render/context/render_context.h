@@ -83,6 +83,17 @@ struct MarginSpec {
 };
 static_assert(sizeof(MarginSpec) == 12);
 
+// The cover page and per-recipient switches of a direct fax and its
+// recipients block, taken from the job's fax data at its first output.
+struct DirectFaxState {
+  DWORD FaxCoverPage;
+  DWORD FaxCoverKind;  // 1 the driver's cover file, 2 a cover named in the device
+  DWORD FaxSendPerRecipient;
+  WORD FaxSendCount;
+  BYTE* FaxRecipients;
+  DWORD FaxRecipientsSize;
+};
+
 // The job group: what a reset hands from the old context to the new one
 // while a document runs.
 struct RenderJobState {
@@ -164,6 +175,9 @@ struct RenderContext {
   DWORD faxSendMode;
   DWORD faxCoverSheet;
   DWORD faxDelayedSend;
+  // A direct fax's cover page and per-recipient sends, with the recipients
+  // block of its fax data (GlobalAlloc'ed, freed with the job).
+  DirectFaxState fax;
   // What the escapes of the device context left: the application escape
   // interface's state, job strings, header/footer information and the rest.
   EscapeState escapes;

@@ -9,6 +9,9 @@
 #include "render/context/render_context.h"
 #include "render/context/render_settings_bridge.h"
 #include "render/context/resource_module.h"
+#include "render/job/fax_cover_page.h"
+#include "render/job/job_lifecycle.h"
+#include "render/job/job_stream.h"
 #include "render/job/monitor_registration.h"
 #include "render/job/page_store_replay.h"
 #include "render/pclxl/output_state.h"
@@ -119,6 +122,39 @@ int CloseSendJob(RenderContext* context) {
   output.printer = nullptr;
   output.mode = kOutputClosed;
   return result == 0 ? 0 : -1;
+}
+
+int SendFaxPerRecipient(RenderContext* context) {
+  if (!context || !context->job.pagePipeline || !context->outputState) return -1;
+  PagePipeline& pipeline = *context->job.pagePipeline;
+  const DWORD savedValid = pipeline.transformValid;
+  pipeline.transformValid = 0;
+  const DirectFaxState& fax = context->fax;
+  int result = 0;
+  for (WORD i = 0; i < fax.FaxSendCount && result == 0; ++i) {
+    FaxRecipientRecord recipient{};
+    if (fax.FaxCoverPage && PrepareRecipientRecord(context, i, recipient) != 0) result = -1;
+    if (result == 0 && i > 0) result = OpenNextSendJob(context);
+    if (result != 0) break;
+    const HANDLE sendJob = context->outputState->printer;
+    int sent = BeginJobStream(context, i);
+    if (sent == 0 && fax.FaxCoverPage) sent = EmitFaxCoverPage(context, recipient);
+    if (sent == 0) sent = ReplayStoredJob(context) | EndJobStream(context);
+    if (sent == 0 || sendJob == context->printer) {
+      result = sent | CloseSendJob(context);
+      continue;
+    }
+    // A failed send of its own spooler job is dropped whole, with what was
+    // written into it.
+    DiscardOutput(context->outputState);
+    AbortPrinter(sendJob);
+    ClosePrinter(sendJob);
+    context->outputState->printer = nullptr;
+    context->outputState->mode = kOutputClosed;
+    result = -1;
+  }
+  pipeline.transformValid = savedValid;
+  return result;
 }
 
 int EndMonitorJob(JobscopeHandle* monitor, bool execute) {

@@ -20,6 +20,10 @@ struct RenderContext;
 // Switches the job's output to a new temporary file kept as the job's
 // SecureMarkingFile.
 int OpenSecureMarkingFile(RenderContext* context);
+// The held pages of a direct fax once per recipient, each send a spooler
+// job of its own (the first the job's own) with its stream and, when
+// asked, its recipient's cover page. A failed send stops the rest.
+int SendFaxPerRecipient(RenderContext* context);
 // A new raw spooler job on the job's printer becomes the output.
 int OpenNextSendJob(RenderContext* context);
 // Ends the output's spooler job: the job's own through CloseOutput, a sent

@@ -12,7 +12,9 @@
 #include "render/context/resource_module.h"
 #include "render/job/app_escapes.h"
 #include "render/job/booklet_poster.h"
+#include "render/job/direct_fax_data.h"
 #include "render/job/document_escapes.h"
+#include "render/job/fax_cover_page.h"
 #include "render/job/job_end_handover.h"
 #include "render/job/job_info_comment.h"
 #include "render/job/job_settings_block.h"
@@ -108,6 +110,29 @@ void ReleasePageStore(RenderContext& context) {
   context.job.pages.PageStoreState = 0;
 }
 
+bool SendsPerRecipient(RenderContext& context) {
+  return context.DirectFax && context.fax.FaxSendPerRecipient && context.fax.FaxSendCount > 0;
+}
+
+// A direct fax takes its fax data at its first output; sent once per
+// recipient, its pages are held for the sends, each with its own stream.
+void PrepareDirectFax(RenderContext& context) {
+  if (!context.DirectFax) return;
+  LoadDirectFaxData(context);
+  if (!SendsPerRecipient(context)) return;
+  context.jobSettings.StoreWholeJob = 1;
+  context.jobSettings.DeferJobHeader = 1;
+}
+
+// A direct fax sent once starts its stream with the first recipient's
+// cover page.
+int EmitFirstCoverPage(RenderContext& context) {
+  if (!context.DirectFax || !context.fax.FaxCoverPage || SendsPerRecipient(context)) return 0;
+  FaxRecipientRecord recipient{};
+  if (PrepareRecipientRecord(&context, 0, recipient) != 0) return -1;
+  return EmitFaxCoverPage(&context, recipient);
+}
+
 // The end of a job that printed pages: the form of a form-creation job,
 // or the end of the job stream after the held pages, replayed or imposed
 // as a booklet; a job through secure marking writes its stream into a file
@@ -115,6 +140,10 @@ void ReleasePageStore(RenderContext& context) {
 int WriteJobEnd(RenderContext& context, bool& handedOver) {
   const JobSettings& settings = context.jobSettings;
   if (settings.FormMode) return FinishFormJob(&context) | ClosePageStore(&context);
+  if (SendsPerRecipient(context) && (context.job.pages.PageStoreState & kStoreOpen)) {
+    handedOver = true;
+    return SendFaxPerRecipient(&context) | ClosePageStore(&context);
+  }
   handedOver = settings.SecureMarkingOutput != 0;
   if (handedOver && OpenSecureMarkingFile(&context) != 0) return -1;
   int result = settings.DeferJobHeader ? BeginJobStream(&context, 0) : 0;
@@ -238,10 +267,12 @@ int BeginJobOutput(RenderContext* context) {
     // A form-creation job holds its pages to the end, where the first one
     // becomes the form; a deferred header waits for the held pages.
     JobSettings& settings = context->jobSettings;
+    if (!settings.FormMode) PrepareDirectFax(*context);
     if (settings.FormMode) {
       settings.StoreWholeJob = 1;
     } else if (!settings.DeferJobHeader) {
       result = BeginJobStream(context, 0);
+      if (result == 0) result = EmitFirstCoverPage(*context);
     }
   }
   if (result != 0) AbortJob(context);
@@ -307,6 +338,7 @@ int EndJob(RenderContext* context) {
   // The copies of a hand-over went out as spooler jobs of their own and
   // closed the output with the last.
   if (!handedOver || context->outputState->mode != kOutputClosed) result |= CloseOutput(context->outputState);
+  if (context->DirectFax) result |= DeleteDirectFaxFile(*context);
   result |= ReleaseJobResources(*context);
   context->job.JobState &= ~(kJobStarted | kOutputBegun);
   return result;
@@ -348,6 +380,7 @@ int ReleaseJobResources(RenderContext& context) {
   GlobalFree(context.job.pagePipeline);
   context.job.pagePipeline = nullptr;
   FreeJobInfoComment(&context);
+  FreeDirectFaxData(context.fax);
   result |= ReleaseSecureMarkingFile(context);
   return result != 0 ? -1 : 0;
 }

@@ -1,8 +1,11 @@
 // The bytes that open and close a job stream around its pages.
 #include "render/job/job_stream.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include <win/winspool.h>
 
@@ -10,6 +13,7 @@
 #include "render/context/device_data_reader.h"
 #include "render/context/device_data_store.h"
 #include "render/context/device_value.h"
+#include "render/context/document_info.h"
 #include "render/context/oem_pdev.h"
 #include "render/context/render_context.h"
 #include "render/context/render_settings_bridge.h"
@@ -147,6 +151,19 @@ int WriteJobInfoLines(RenderContext& context) {
   return 0;
 }
 
+// The cover page the application's side made for a fax job, as its record
+// holds it: the page's byte count, four more bytes, then the page. A count
+// past the record's end is cut to what the record holds.
+std::string_view ApplicationCoverPage(RenderContext& context) {
+  constexpr size_t kHead = 8;
+  const DocumentInfoBase* document = context.pdev ? context.pdev->GetDocumentInfo() : nullptr;
+  if (!document || document->FaxCover.size() <= kHead) return {};
+  DWORD used = 0;
+  std::memcpy(&used, document->FaxCover.data(), sizeof used);
+  const size_t held = std::min<size_t>(used, document->FaxCover.size() - kHead);
+  return {reinterpret_cast<const char*>(document->FaxCover.data() + kHead), held};
+}
+
 // The job ticket of the special pages, when it is on, then the PJL
 // header, in one piece.
 int WritePjlHeader(RenderContext& context) {
@@ -162,7 +179,9 @@ int WritePjlHeader(RenderContext& context) {
   piece.append(reinterpret_cast<const char*>(header), length);
   GlobalFree(header);
   const int written = OutBytes(context.outputState, DWORD(piece.size()), reinterpret_cast<const BYTE*>(piece.data()));
-  return written == int(piece.size()) ? 0 : -1;
+  if (written != int(piece.size())) return -1;
+  if (!ApplicationCoverPage(context).empty()) AddCoverSheetPageInfo(&context);
+  return 0;
 }
 
 int WritePjlTrailer(RenderContext& context) {
@@ -237,6 +256,9 @@ int BeginSession(RenderContext* context) {
                    .Ubyte(kErrorReport, errorReport)
                    .Op(kBeginSession);
   result |= PclxlOperatorWriter(OutputOf(context)).Ubyte(kSourceType, 0).Ubyte(kDataOrg, 1).Op(kOpenDataSource);
+  const std::string_view cover = ApplicationCoverPage(*context);
+  if (!cover.empty() && OutBytes(context->outputState, DWORD(cover.size()), cover.data()) != int(cover.size()))
+    result = -1;
   return result;
 }
 

@@ -36,7 +36,8 @@ int EndJobStream(RenderContext* context);
 int WritePjlFrame(RenderContext* context, int mode);
 int WritePclXlStreamHeader(RenderContext* context);
 // BeginSession at the device resolution, then OpenDataSource (written even
-// after a failed BeginSession, which still fails the call).
+// after a failed BeginSession, which still fails the call), then the fax
+// cover page the application's side made, in every stream of the job.
 int BeginSession(RenderContext* context);
 int EmitIdentityComments(RenderContext* context);
 // One Comment operator between double quotes: with its flags the date and

@@ -158,6 +158,8 @@ bool PurgeRecordedFile(const std::u16string& path) {
 
 }  // namespace
 
+bool IsDriverTempFile(LPCWSTR path) { return path && IsOwnTempFile(path); }
+
 int PurgeStaleJobFiles() {
   HKEY records = nullptr;
   const std::u16string recordsKey = RecordsKey();

@@ -50,6 +50,9 @@ int MakeTempFileName(LPWSTR buffer);
 bool GetPrivateTempFolder(LPWSTR buffer, DWORD size);
 int RegisterJobTempFile(LPCWSTR path);
 int UnregisterJobTempFile(LPCWSTR path);
+// True for a file of the driver's pattern straight inside its private
+// temporary folder: the only files a job deletes that it did not make.
+bool IsDriverTempFile(LPCWSTR path);
 // Deletes the recorded files that no running job holds. Only files of the
 // driver's pattern in its private folder are deleted, never through a
 // link; other records are dropped with their files left alone.

@@ -11,6 +11,7 @@
 #include "ui/dialogs/dlg_about.h"
 #include "ui/host/adc_infomation_control.h"
 #include "ui/host/data_mgr.h"
+#include "ui/host/disp_info.h"
 #include "ui/host/msg_info.h"
 #include "ui/host/page_predicates.h"
 

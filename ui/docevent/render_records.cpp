@@ -11,6 +11,8 @@
 #include "framework/jobcontrol/slw_handler.h"
 #include "framework/model/slw_info.h"
 #include "ui/docevent/doc_event.h"
+#include "ui/docevent/fax_cover_sheet_job.h"
+#include "ui/docevent/print_time_data_mgr.h"
 #include "ui/docevent/render_send_data.h"
 
 namespace Qvpf {
@@ -36,13 +38,16 @@ void AppendText(std::vector<BYTE>& bytes, const std::string& text) {
   bytes.push_back(0);
 }
 
-// The fax cover-sheet block starts with its flag and the length of what
-// follows its 12-byte head.
-struct FaxCoverSheetHead {
-  DWORD flag;
-  DWORD length;
-};
-constexpr DWORD kFaxCoverSheetHeadSize = 12;
+// The cover page goes as the whole output block: its used count, its
+// capacity, then the bytes, the rest of the capacity and 4 more bytes zero.
+std::vector<BYTE> CoverSheetRecord(const OutputBuffer& page) {
+  const DWORD head[2] = {page.Used(), page.Capacity()};
+  std::vector<BYTE> record(sizeof head + size_t(page.Capacity()) + 4, 0);
+  std::memcpy(record.data(), head, sizeof head);
+  const std::string_view bytes = page.View();
+  std::memcpy(record.data() + sizeof head, bytes.data(), bytes.size());
+  return record;
+}
 
 // The printer's secure-marking module, through the settings bridge.
 class CModuleSlwBridge : public ISlwBridge {
@@ -91,15 +96,19 @@ int CDocEvent::AddDeviceOptionsRecord(CRenderSendData& builder) {
 }
 
 int CDocEvent::AddFaxCoverSheetRecord(CRenderSendData& builder) {
-  FaxCoverSheetHead head{};
-  if (m_FaxData.size() < sizeof head) return kDocEventFailure;
-  std::memcpy(&head, m_FaxData.data(), sizeof head);
-  if (head.flag == 0) return kDocEventSuccess;
-  // The block names its own length; one that claims more than it holds is
-  // not sent rather than read past its end.
-  const uint64_t size = uint64_t{head.length} + kFaxCoverSheetHeadSize;
-  if (size > m_FaxData.size()) return kDocEventFailure;
-  builder.Add(kRecordFaxCoverSheet, static_cast<DWORD>(size), m_FaxData.data());
+  DWORD wanted = 0;
+  if (m_FaxData.size() < sizeof wanted) return kDocEventFailure;
+  std::memcpy(&wanted, m_FaxData.data(), sizeof wanted);
+  if (wanted == 0) return kDocEventSuccess;
+  // A paper without a name or a page language without a frame would give a
+  // page end without its start: no cover page rather than a broken job.
+  if (!CanMakeCoverSheet(m_DeviceModelMgr, m_FaxData)) return kDocEventSuccess;
+  CPrintTimeDataMgr dataMgr(m_DeviceModelMgr);
+  CFaxCoverSheetJobGenerator generator(std::make_unique<GDIInfo>());
+  const std::unique_ptr<OutputBuffer> page = generator.Generate(dataMgr, m_hPrinter, m_FaxData, JobDevmode());
+  if (page->Used() == 0) return kDocEventSuccess;
+  const std::vector<BYTE> record = CoverSheetRecord(*page);
+  builder.Add(kRecordFaxCoverSheet, static_cast<DWORD>(record.size()), record.data());
   return kDocEventSuccess;
 }
 

@@ -2,6 +2,8 @@
 // the watermark blocks of the PostScript kind, as bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -80,45 +82,103 @@ TEST(RenderRecords, NoDeviceOptionFeatureAddsNoRecord) {
 struct FaxCase {
   const char* name;
   std::vector<BYTE> faxData;
+  const char* pdl;
   int answer;
-  size_t recordSize;  // 0: no record
 };
 
 class FaxCoverSheetRecord : public testing::TestWithParam<FaxCase> {};
 
-std::vector<BYTE> FaxBlock(DWORD flag, DWORD length, size_t size) {
-  std::vector<BYTE> block(size);
-  for (size_t i = 0; i < size; ++i) block[i] = static_cast<BYTE>(i + 1);
-  std::memcpy(block.data(), &flag, sizeof flag);
-  std::memcpy(block.data() + 4, &length, sizeof length);
+// The fax module's block: its flag and its paper byte.
+std::vector<BYTE> FaxBlock(DWORD flag, BYTE paper, size_t size = 72) {
+  std::vector<BYTE> block(size, 0);
+  std::memcpy(block.data(), &flag, std::min(sizeof flag, size));
+  if (size > 4) block[4] = paper;
   return block;
 }
 
-TEST_P(FaxCoverSheetRecord, TheBlockGoesAsLongAsItSays) {
-  DocEventOverText doc(kOptions);
+// No record goes where the sheet could not be a whole page: a paper the
+// frame cannot name, or a page language without a frame, would give a page
+// end without its start.
+TEST_P(FaxCoverSheetRecord, NoRecordWithoutAWholePage) {
+  DocEventOverText doc(kOptions + qvtest::PickOneFeature("PDLKind", "OEMDM", "PCL", {"PCL", "MRQ"}));
+  doc.Set("PDLKind", GetParam().pdl);
   doc.event().FaxData() = GetParam().faxData;
   Qvpf::CRenderSendData builder;
   EXPECT_EQ(doc.event().AddFaxCoverSheetRecord(builder), GetParam().answer);
-  const std::vector<BlockRecord> records = Records(builder);
-  if (GetParam().recordSize == 0) {
-    EXPECT_TRUE(records.empty());
-    return;
-  }
-  const std::vector<BYTE>& fax = GetParam().faxData;
-  const std::vector<BYTE> sent(fax.begin(), fax.begin() + static_cast<std::ptrdiff_t>(GetParam().recordSize));
-  EXPECT_EQ(records, (std::vector<BlockRecord>{{Qvpf::kRecordFaxCoverSheet, sent}}));
+  EXPECT_TRUE(Records(builder).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, FaxCoverSheetRecord,
-                         testing::Values(FaxCase{"NoFaxData", {}, -1, 0},                             //
-                                         FaxCase{"NoCoverSheetWanted", FaxBlock(0, 4, 16), 1, 0},     //
-                                         FaxCase{"WholeBlock", FaxBlock(1, 4, 16), 1, 16},            //
-                                         FaxCase{"BlockWithSlackBehind", FaxBlock(7, 2, 30), 1, 14},  //
-                                         FaxCase{"LengthPastTheData", FaxBlock(1, 100, 20), -1,
-                                                 0},  // not read past its end
-                                         FaxCase{"LengthWrapsAround", FaxBlock(1, 0xFFFFFFFC, 20), -1, 0},  //
-                                         FaxCase{"ShorterThanItsHead", {1, 0, 0, 0, 4}, -1, 0}),
+                         testing::Values(FaxCase{"NoFaxData", {}, "PCL", -1},                      //
+                                         FaxCase{"ShorterThanItsFlag", {1, 0, 0}, "PCL", -1},      //
+                                         FaxCase{"NoCoverSheetWanted", FaxBlock(0, 1), "PCL", 1},  //
+                                         FaxCase{"PaperWithoutAName", FaxBlock(1, 2), "PCL", 1},   //
+                                         FaxCase{"BlockEndsBeforeItsPaper", FaxBlock(1, 0, 4), "PCL", 1},
+                                         FaxCase{"LanguageWithoutAFrame", FaxBlock(1, 1), "MRQ", 1}),
                          [](const testing::TestParamInfo<FaxCase>& info) { return std::string(info.param.name); });
+
+// The core driver's paper sizes, which answer their dimensions.
+const std::string kCorePaperSizes =
+    "*Feature: PaperSize\n{\n    *InputType: PickOne\n    *GPDKeywordMap: PaperSize\n    *DefaultOption: Letter\n"
+    "    *Option: Letter\n    {\n        *dmPaperSize: 1\n        *DdmMap: 1\n"
+    "        *PageDimensions: PAIR(10200, 13200)\n        *PrintableOrigin: QV_MARGIN\n"
+    "        *PrintableArea: PAIR(9800, 12800)\n    }\n"
+    "    *Option: A4\n    {\n        *dmPaperSize: 9\n        *DdmMap: 9\n"
+    "        *PageDimensions: PAIR(9921, 14031)\n        *PrintableOrigin: QV_MARGIN\n"
+    "        *PrintableArea: PAIR(9521, 13631)\n    }\n}\n";
+
+// The fax module's answer with a sender, two recipients and a comment.
+std::vector<BYTE> FaxSheetBlock(BYTE paper) {
+  const std::u16string texts[] = {u"0355501234 0355505678", u"Please call back", u"Ann Sender"};
+  std::vector<BYTE> block(72, 0);
+  const DWORD wanted = 1;
+  std::memcpy(block.data(), &wanted, sizeof wanted);
+  block[4] = paper;
+  block[5] = 2;
+  block[6] = 1;
+  const size_t pointerAt[] = {16, 24, 32};
+  for (size_t i = 0; i < 3; ++i) {
+    const size_t at = block.size();
+    block.resize(at + (texts[i].size() + 1) * 2, 0);
+    std::memcpy(block.data() + at, texts[i].data(), texts[i].size() * 2);
+  }
+  // The pointers point into the block itself, as the kept copy's do.
+  size_t at = 72;
+  for (size_t i = 0; i < 3; ++i) {
+    const BYTE* text = block.data() + at;
+    std::memcpy(block.data() + pointerAt[i], &text, sizeof text);
+    at += (texts[i].size() + 1) * 2;
+  }
+  return block;
+}
+
+// The page between its frame: the sheet's drawing lies between the frame's
+// start and its end.
+TEST(RenderRecords, ALetterCoverSheetGoesAsItsFramedPage) {
+  DocEventOverText doc(kOptions + qvtest::PickOneFeature("PDLKind", "OEMDM", "PCL", {"PCL", "MRQ"}) + kCorePaperSizes);
+  doc.event().FaxData() = FaxSheetBlock(1);
+  DEVMODEW devmode{};
+  devmode.dmSize = sizeof devmode;
+  devmode.dmFields = DM_PRINTQUALITY | DM_YRESOLUTION;
+  devmode.dmPrintQuality = 600;
+  devmode.dmYResolution = 600;
+  doc.event().SetJobDevmode(&devmode, sizeof devmode);
+  Qvpf::CRenderSendData builder;
+  EXPECT_EQ(doc.event().AddFaxCoverSheetRecord(builder), 1);
+  const std::vector<BlockRecord> records = Records(builder);
+  ASSERT_EQ(records.size(), 1u);
+  const std::vector<BYTE>& record = records[0].data;
+  ASSERT_GT(record.size(), 8u);
+  DWORD used = 0, capacity = 0;
+  std::memcpy(&used, record.data(), 4);
+  std::memcpy(&capacity, record.data() + 4, 4);
+  EXPECT_EQ(record.size(), capacity + 12u);
+  const std::vector<BYTE> page(record.begin() + 8, record.begin() + 8 + used);
+  const std::vector<BYTE> start = {0xC0, 0x00, 0xF8, 0x28, 0xC0, 0x00, 0xF8, 0x25, 0xC0, 0x01, 0xF8, 0x26, 0x43, 0x61};
+  ASSERT_GE(page.size(), start.size() + 2);
+  EXPECT_EQ(std::vector<BYTE>(page.begin(), page.begin() + 14), start);
+  EXPECT_EQ(std::vector<BYTE>(page.end() - 2, page.end()), (std::vector<BYTE>{0x60, 0x44}));
+}
 
 // The secure-marking module, which this build does not bind.
 class ModuleStandIn : public Qvpf::ISlwBridge {
