@@ -172,6 +172,25 @@ TEST_F(PaperSources, TheChosenTrayIsStored) {
   }
 }
 
+// The interposer is offered once the installable option says it is there:
+// to applications, in the tray list, and to the job, whose page is fed
+// from it.
+TEST_F(PaperSources, AnInstalledInterposerIsAPaperSource) {
+  EXPECT_EQ(Caps("DC_BINNAMES").find("Interposer"), std::string::npos);
+  Options({"SeparatorsCoversTray=True"});
+  EXPECT_NE(Caps("DC_BINS").find("| 4 | 257\n"), std::string::npos);
+  EXPECT_NE(Caps("DC_BINNAMES").find("| Bypass Tray | Interposer\n"), std::string::npos);
+  const std::string out =
+      FromPaperMenu("Advanced Paper Selection...", {"--select", "CMB_D007_InputBin=Interposer", "--ok", "--ok"});
+  EXPECT_NE(out.find("stored InputBin=Interposer\n"), std::string::npos) << out;
+  const std::string job = Path("interposer.pxl");
+  const qvtest::ProgramRun print = Run({"print", "--output", job, "-o", "InputBin=Interposer"});
+  ASSERT_EQ(print.exit_code, 0) << print.out << print.err;
+  const qvtest::ProgramRun decoded = Run({"decode", job});
+  ASSERT_EQ(decoded.exit_code, 0) << decoded.err;
+  EXPECT_NE(decoded.out.find("MediaSource=ubyte(9)"), std::string::npos) << decoded.out.substr(0, 4000);
+}
+
 TEST_F(PaperSources, TheSeparatorPagesAreStoredSortedAndAWrongListIsRefused) {
   // From the advanced paper selection's button, whose dialog the second OK
   // closes before the sheet's, and from the paper menu.
