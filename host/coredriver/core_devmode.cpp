@@ -104,6 +104,7 @@ enum : short {
   kMiddleBin = 3,          // DMBIN_MIDDLE
   kManualBin = 4,          // DMBIN_MANUAL
   kLargeCapacityBin = 11,  // DMBIN_LARGECAPACITY
+  kFirstUserBin = 257,     // DMBIN_USER + 1, a bin of the printer's own
   kAutomaticBin = 7,       // DMBIN_AUTO
   kFormSource = 15,        // DMBIN_FORMSOURCE, the source the form decides
   kSimplex = 1,
@@ -136,13 +137,10 @@ constexpr PublicOption kPaperValues[] = {{"Letter", kLetter},
                                          {"Env10", kEnvelope10},
                                          {"EnvDL", kEnvelopeDl},
                                          {"CUSTOMSIZE", DMPAPER_USER}};
-constexpr PublicOption kSourceValues[] = {{"Auto", kAutomaticBin},
-                                          {"Auto", kFormSource},
-                                          {"Tray1", kUpperBin},
-                                          {"Tray2", kLowerBin},
-                                          {"Tray3", kMiddleBin},
-                                          {"Bypass", kManualBin},
-                                          {"LargeCapacityTray", kLargeCapacityBin}};
+constexpr PublicOption kSourceValues[] = {{"Auto", kAutomaticBin},       {"Auto", kFormSource},
+                                          {"Tray1", kUpperBin},          {"Tray2", kLowerBin},
+                                          {"Tray3", kMiddleBin},         {"Bypass", kManualBin},
+                                          {"Interposer", kFirstUserBin}, {"LargeCapacityTray", kLargeCapacityBin}};
 constexpr PublicOption kDuplexValues[] = {{"NONE", kSimplex}, {"VERTICAL", kLongEdge}, {"HORIZONTAL", kShortEdge}};
 constexpr PublicOption kColorValues[] = {{"Mono", DMCOLOR_MONOCHROME}, {"Color", DMCOLOR_COLOR}};
 constexpr PublicOption kResolutionValues[] = {{"600dpi", 600}, {"1200dpi", 1200}};

@@ -97,8 +97,10 @@ MixLook LookOfCode(const Qvpf::MixSizePictureEntry& entry) {
   look.landscape = (entry.key & Qvpf::kMixCodeLandscape) != 0;
   look.partnerLandscape = (entry.key & Qvpf::kMixCodePartnerLandscape) != 0;
   look.turned = (entry.key & Qvpf::kMixCodeRotationOff) == 0;
-  // Fitting to the orientation shows as the fold of the bound edge.
+  // Fitting to the orientation shows as the fold of the bound edge; with a
+  // rotation it turns the pages of the other size to the sheet.
   look.zFold = (entry.key & 0xFF0000) != Qvpf::kMixCodeFitOff;
+  if (look.zFold && look.turned) look.partnerLandscape = look.landscape;
   return look;
 }
 

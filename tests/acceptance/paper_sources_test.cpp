@@ -7,6 +7,7 @@
 // preview.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,21 @@ class PaperSources : public qvtest::SheetFixture {
     EXPECT_EQ(run.exit_code, 0) << run.err;
     return run.out;
   }
+  // The advanced paper selection's tray list dropped open, as a picture.
+  qvtest::RgbPicture TrayList(const std::string& name) const {
+    const std::string png = Path(name);
+    const std::string out = FromPaperMenu("Advanced Paper Selection...", {"--drop", "CMB_D007_InputBin", "--png", png});
+    EXPECT_NE(out.find("lint: clean\n"), std::string::npos) << out;
+    return qvtest::ReadPng(png);
+  }
   static size_t Count(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
     return count;
   }
 };
+
+using Box = qvtest::PictureBox;
 
 constexpr char kRefusedList[] = "message: The settings could not be saved.";
 constexpr char kTooManyPages[] = "message: Up to 20 page numbers can be entered.";
@@ -87,29 +97,124 @@ TEST_F(PaperSources, TheZoomTextShowsTheScaleOrThatTheLayoutDecidesIt) {
   }
 }
 
-TEST_F(PaperSources, TheTrayListShowsEachTraysPaperBesideIt) {
+// The tray list dropped open as the person sees it: `options -o` writes
+// what the device reported for the trays, the picture shows it.
+TEST_F(PaperSources, TheTrayListShowsEachTraysPaperInAlignedColumns) {
   Options({"PaperSize_Tray2=A4", "PaperType_Tray2=Plain"});
-  const std::string png = Path("trays.png");
+  const qvtest::RgbPicture shown = TrayList("trays.png");
+  ASSERT_GT(shown.height, 0u);
+  // Each change of one tray's paper shows in that tray's row and column
+  // alone; a pair of texts swapped between two trays starts at one place.
+  const auto changed = [&](const std::string& setting, const std::string& back) {
+    Options({setting});
+    const Box box = qvtest::ChangedBox(shown, TrayList("changed.png"));
+    Options({back});
+    EXPECT_FALSE(box.Empty()) << setting;
+    return box;
+  };
+  const Box type2 = changed("PaperType_Tray2=Thick", "PaperType_Tray2=Plain");
+  const Box type3 = changed("PaperType_Tray3=Plain", "PaperType_Tray3=Thick");
+  const Box color1 = changed("PaperColor_Tray1=Yellow", "PaperColor_Tray1=White");
+  const Box color3 = changed("PaperColor_Tray3=White", "PaperColor_Tray3=Yellow");
+  const Box size2 = changed("PaperSize_Tray2=A3", "PaperSize_Tray2=A4");
+  const Box feed2 = changed("PaperDirection_Tray2=LEF", "PaperDirection_Tray2=SEF");
+  EXPECT_EQ(type2.left, type3.left);
+  EXPECT_EQ(color1.left, color3.left);
+  EXPECT_LT(type2.right, color1.left);
+  EXPECT_LE(size2.right, type2.left);
+  // The feed direction turns the small picture before the size as well.
+  EXPECT_LT(feed2.left, size2.left);
+  // Rows in tray order: 1, 2, 3.
+  EXPECT_LT(color1.bottom, type2.top);
+  EXPECT_LT(type2.bottom, type3.top);
+  EXPECT_LT(size2.top, type2.bottom);
+  EXPECT_GT(size2.bottom, type2.top);
+}
+
+// With the large-capacity tray the bypass holds number 4, after the three
+// trays listed before it, and the large-capacity tray listed after it
+// moves up to 5; the four-tray composition then numbers the device's
+// trays 3 and 5 as 5 and 6. Each row shows the paper of its number.
+TEST_F(PaperSources, TheTrayAfterTheBypassTakesTheNumberAfterIt) {
+  Options({"TrayComposition=4TrayHC"});
+  const qvtest::RgbPicture shown = TrayList("trays.png");
+  const auto changed = [&](const std::string& setting, const std::string& back) {
+    Options({setting});
+    const Box box = qvtest::ChangedBox(shown, TrayList("changed.png"));
+    Options({back});
+    return box;
+  };
+  const Box tray2 = changed("PaperType_Tray2=Thick", "PaperType_Tray2=Plain");
+  const Box tray3 = changed("PaperType_Tray5=Thick", "PaperType_Tray5=Plain");
+  const Box large = changed("PaperType_Tray6=Thick", "PaperType_Tray6=Plain");
+  ASSERT_FALSE(tray2.Empty());
+  ASSERT_FALSE(tray3.Empty());
+  ASSERT_FALSE(large.Empty());
+  EXPECT_EQ(large.left, tray2.left);
+  // Two rows below tray 3: the bypass's row lies between.
+  const uint32_t row = tray3.top - tray2.top;
+  EXPECT_EQ(large.top, tray3.top + 2 * row);
+  EXPECT_TRUE(changed("PaperType_Tray3=Plain", "PaperType_Tray3=Thick").Empty());
+}
+
+TEST_F(PaperSources, TheChosenTrayIsStored) {
+  const struct {
+    std::vector<std::string> steps;
+    const char* stored;
+  } cases[] = {
+      {{"--select", "CMB_D007_InputBin=Bypass Tray", "--ok", "--ok"}, "stored InputBin=Bypass\n"},
+      {{"--click", "BTN_D007_AdvancedTraySelection", "--select", "CMB_D066_InputBin=Tray 2", "--ok", "--ok", "--ok"},
+       "stored InputBin=Tray2\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = FromPaperMenu("Advanced Paper Selection...", c.steps);
+    EXPECT_NE(out.find(c.stored), std::string::npos) << out;
+  }
+}
+
+// The interposer is offered once the installable option says it is there:
+// to applications, in the tray list, and to the job, whose page is fed
+// from it.
+TEST_F(PaperSources, AnInstalledInterposerIsAPaperSource) {
+  EXPECT_EQ(Caps("DC_BINNAMES").find("Interposer"), std::string::npos);
+  Options({"SeparatorsCoversTray=True"});
+  EXPECT_NE(Caps("DC_BINS").find("| 4 | 257\n"), std::string::npos);
+  EXPECT_NE(Caps("DC_BINNAMES").find("| Bypass Tray | Interposer\n"), std::string::npos);
   const std::string out =
-      FromPaperMenu("Advanced Paper Selection...",
-                    {"--drop", "CMB_D007_InputBin", "--png", png, "--select", "CMB_D007_InputBin=Bypass Tray", "--dump",
-                     "CMB_D007_InputBin", "--cancel", "--cancel"});
-  EXPECT_NE(out.find("lint: clean\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("dump CMB_D007_InputBin: text=\"Bypass Tray\""), std::string::npos) << out;
-  // The open list reaches below the box: its rows are in the picture.
-  const qvtest::RgbPicture picture = qvtest::ReadPng(png);
-  EXPECT_GT(picture.height, 0u);
+      FromPaperMenu("Advanced Paper Selection...", {"--select", "CMB_D007_InputBin=Interposer", "--ok", "--ok"});
+  EXPECT_NE(out.find("stored InputBin=Interposer\n"), std::string::npos) << out;
+  const std::string job = Path("interposer.pxl");
+  const qvtest::ProgramRun print = Run({"print", "--output", job, "-o", "InputBin=Interposer"});
+  ASSERT_EQ(print.exit_code, 0) << print.out << print.err;
+  const qvtest::ProgramRun decoded = Run({"decode", job});
+  ASSERT_EQ(decoded.exit_code, 0) << decoded.err;
+  EXPECT_NE(decoded.out.find("MediaSource=ubyte(9)"), std::string::npos) << decoded.out.substr(0, 4000);
 }
 
 TEST_F(PaperSources, TheSeparatorPagesAreStoredSortedAndAWrongListIsRefused) {
-  const std::string stored = FromPaperMenu(
-      "Separators and Covers...",
-      {"--check", "CHK_D008_InsertSeparators", "--type", "EDT_D008_SeparatorLocations=5,2,5", "--ok", "--ok"});
-  EXPECT_NE(stored.find("stored SeparatorLocation01=2\n"), std::string::npos) << stored;
-  EXPECT_NE(stored.find("stored SeparatorLocation02=5\n"), std::string::npos) << stored;
-  EXPECT_NE(stored.find("stored SeparatorLocation03=5\n"), std::string::npos) << stored;
-  EXPECT_EQ(stored.find("stored SeparatorLocation04="), std::string::npos) << stored;
-  EXPECT_EQ(stored.find("message: "), std::string::npos) << stored;
+  // From the advanced paper selection's button, whose dialog the second OK
+  // closes before the sheet's, and from the paper menu.
+  const struct {
+    const char* entry;
+    std::vector<std::string> steps;
+    const char* pages[3];
+  } routes[] = {
+      {"Advanced Paper Selection...",
+       {"--click", "BTN_D007_SeparatorsCovers", "--type", "EDT_D008_SeparatorLocations=5,2,5", "--ok", "--ok", "--ok"},
+       {"2", "5", "5"}},
+      {"Separators and Covers...",
+       {"--check", "CHK_D008_InsertSeparators", "--type", "EDT_D008_SeparatorLocations=9,3,9", "--ok", "--ok"},
+       {"3", "9", "9"}},
+  };
+  for (const auto& route : routes) {
+    const std::string stored = FromPaperMenu(route.entry, route.steps);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NE(stored.find("stored SeparatorLocation0" + std::to_string(i + 1) + "=" + route.pages[i] + "\n"),
+                std::string::npos)
+          << stored;
+    EXPECT_EQ(stored.find("stored SeparatorLocation04="), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("message: "), std::string::npos) << stored;
+  }
 
   std::string pages;
   for (int page = 2; page <= 22; ++page) pages += (page == 2 ? "" : ",") + std::to_string(page);

@@ -23,25 +23,9 @@ constexpr int kExecutiveRow = 2;  // refused with two trays: the warning icon
 constexpr int kB5Row = 7;         // no tray for it: grey
 constexpr int kEnvelopeRow = 8;   // wants the envelope paper type: information
 
-struct Box {
-  uint32_t left = 0, top = 0, right = 0, bottom = 0;  // right and bottom excluded
-};
+using Box = qvtest::PictureBox;
 
 bool Same(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
-
-// Where the second picture differs from the first.
-Box Changed(const qvtest::RgbPicture& before, const qvtest::RgbPicture& after) {
-  Box box{after.width, after.height, 0, 0};
-  for (uint32_t y = 0; y < after.height; ++y)
-    for (uint32_t x = 0; x < after.width; ++x) {
-      if (Same(before.Pixel(x, y), after.Pixel(x, y))) continue;
-      box.left = std::min(box.left, x);
-      box.top = std::min(box.top, y);
-      box.right = std::max(box.right, x + 1);
-      box.bottom = std::max(box.bottom, y + 1);
-    }
-  return box;
-}
 
 // Pixels of the colour in the part of a row of the list.
 int CountColour(const qvtest::RgbPicture& picture, const Box& row, uint32_t from, uint32_t to, uint8_t r, uint8_t g,
@@ -79,7 +63,7 @@ TEST_F(SheetLists, TheOpenPaperListShowsAnUnavailableSizeInGreyAndARefusedOneWit
   // What changed is the focused field and, below it, the list in its
   // one-pixel frame, whose top edge is the lowest full line of the frame's
   // colour above its bottom edge.
-  Box list = Changed(before, after);
+  Box list = qvtest::ChangedBox(before, after);
   ASSERT_GT(list.bottom, list.top + kRowsShown * 8) << "no open list in the picture";
   const uint8_t* frame = after.Pixel(list.left + 1, list.bottom - 1);
   const auto isFrameLine = [&](uint32_t y) {

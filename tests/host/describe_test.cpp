@@ -53,7 +53,7 @@ TEST(Describe, FirstProcessParsesTheSamplePrinterAndTheNextTakesTheCache) {
   EXPECT_THAT(first.out, HasSubstr("  *Option: A4\n    *Name: A4 (210 x 297 mm)\n"));
   EXPECT_THAT(first.out, HasSubstr("    *PageDimensions: PAIR(9921,14031)\n    *PrintableOrigin: PAIR(200,200)\n"));
   EXPECT_THAT(first.out, HasSubstr("*Tab: TAB_T013_Basic\n  *Title: RESDLL.StringRes.30002\n"));
-  EXPECT_THAT(first.out, HasSubstr("    *DdmMap: 4\n  *Option: LargeCapacityTray\n"));
+  EXPECT_THAT(first.out, HasSubstr("    *DdmMap: 257\n  *Option: LargeCapacityTray\n"));
   EXPECT_THAT(first.out, HasSubstr("*ForcedConstraintsArray: PreConfig_OutputColor_display_SHOW\n"
                                    "  *Constraint: LIST(OutputColor,SHOW,NONE)\n"));
   EXPECT_THAT(first.out, HasSubstr("  *GPDKeywordMap: Duplex\n  *PPDKeywordMap: Duplex\n"

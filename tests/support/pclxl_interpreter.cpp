@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -121,6 +122,20 @@ bool HasInk(const RgbPicture& picture, uint32_t x0, uint32_t y0, uint32_t x1, ui
     for (uint32_t x = x0; x < x1; ++x)
       if (picture.Pixel(x, y)[0] < 128) return true;
   return false;
+}
+
+PictureBox ChangedBox(const RgbPicture& before, const RgbPicture& after) {
+  if (before.width != after.width || before.height != after.height) return {};
+  PictureBox box{after.width, after.height, 0, 0};
+  for (uint32_t y = 0; y < after.height; ++y)
+    for (uint32_t x = 0; x < after.width; ++x) {
+      if (std::equal(before.Pixel(x, y), before.Pixel(x, y) + 3, after.Pixel(x, y))) continue;
+      box.left = std::min(box.left, x);
+      box.top = std::min(box.top, y);
+      box.right = std::max(box.right, x + 1);
+      box.bottom = std::max(box.bottom, y + 1);
+    }
+  return box.Empty() ? PictureBox{} : box;
 }
 
 }  // namespace qvtest

@@ -37,6 +37,15 @@ RgbPicture ReadPng(const std::string& path);
 // dark: its red below half.
 bool HasInk(const RgbPicture& picture, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1);
 
+// A rectangle of a picture, right and bottom excluded.
+struct PictureBox {
+  uint32_t left = 0, top = 0, right = 0, bottom = 0;
+  bool Empty() const { return right <= left; }
+};
+// Where the second picture differs from the first; empty when they are
+// alike or not of one size.
+PictureBox ChangedBox(const RgbPicture& before, const RgbPicture& after);
+
 }  // namespace qvtest
 
 #define QV_SKIP_WITHOUT_PCLXL_INTERPRETER() \

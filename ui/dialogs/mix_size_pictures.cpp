@@ -47,11 +47,15 @@ std::vector<MixSizePictureEntry> BuildKeyTable() {
 }
 
 // What a second-pattern picture shows: without fitting, the pages as they
-// are laid out; with fitting, whether they are turned (not the way).
+// are laid out and turned; with fitting but no rotation, the pages as they
+// are laid out beside the bound edge; with fitting and a rotation, the
+// pages turned to the sheet, whichever way they came and wherever the
+// binding is. 32 + 16 + 4 pictures.
 uint32_t SecondPictureClass(uint32_t code) {
-  if ((code & kCodeFitMask) == kMixCodeFitOff) return code;
-  const uint32_t rotation = code & kCodeRotationMask;
-  return (code & ~kCodeRotationMask) | (rotation == kMixCodeRotationOff ? kMixCodeRotationOff : kMixCodeRotationAll);
+  const uint32_t fit = code & kCodeFitMask;
+  if (fit == kMixCodeFitOff) return code;
+  if ((code & kCodeRotationMask) == kMixCodeRotationOff) return code;
+  return (code & (kMixCodeSmall | kMixCodeBig | kMixCodePortrait | kMixCodeLandscape)) | kMixCodeRotationAll;
 }
 
 std::vector<MixSizePictureEntry> BuildSecondTable() {

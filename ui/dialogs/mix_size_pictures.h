@@ -42,7 +42,7 @@ inline constexpr uint32_t kMixCodeFitOff = 0x20000, kMixCodeFitPattern1 = 0x1100
 // The 770 pairs: every key with one paper bit and a staple value up to 2,
 // then 4096 and 4097; ids 55800 to 56569 in that order.
 const std::vector<MixSizePictureEntry>& MixSizeKeyTable();
-// The 96 pairs, one for every code; ids 27200 to 27263.
+// The 96 pairs, one for every code; 52 pictures of ids 27200 to 27263.
 const std::vector<MixSizePictureEntry>& MixSizeSecondTable();
 
 }  // namespace Qvpf

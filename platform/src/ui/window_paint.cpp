@@ -111,6 +111,15 @@ LONG TextWidth(HDC dc, std::u16string_view text) {
 
 // The lines of `text` within `width` (word breaks at spaces, hard breaks at
 // line ends); one line without DT_WORDBREAK.
+// A single line wider than its place, cut so that it ends in "..." within
+// it, as both ellipsis flags cut one.
+std::u16string WithEllipsis(HDC dc, std::u16string line, LONG width) {
+  if (TextWidth(dc, line) <= width) return line;
+  static const std::u16string kEllipsis = u"...";
+  while (!line.empty() && TextWidth(dc, line + kEllipsis) > width) line.pop_back();
+  return line + kEllipsis;
+}
+
 std::vector<std::u16string> BreakLines(HDC dc, const std::u16string& text, LONG width, UINT format) {
   std::vector<std::u16string> lines;
   if (format & DT_SINGLELINE) {
@@ -320,7 +329,9 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
     if (format & DT_BOTTOM) y = rect->bottom - line_height;
   }
   const UINT align = SetTextAlign(hdc, TA_LEFT | TA_TOP);
-  for (const auto& line : lines) {
+  const bool ellipsis = (format & DT_SINGLELINE) && (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS));
+  for (const auto& whole : lines) {
+    const std::u16string line = ellipsis ? WithEllipsis(hdc, whole, rect->right - rect->left) : whole;
     const LONG width = TextWidth(hdc, line);
     LONG x = rect->left;
     if (format & DT_CENTER) x = rect->left + (rect->right - rect->left - width) / 2;

@@ -183,7 +183,8 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        // The other trays' papers the tray list shows.
        "PaperSize_Tray2", "PaperDirection_Tray2", "PaperType_Tray2", "PaperColor_Tray2", "PaperSize_Tray3",
        "PaperDirection_Tray3", "PaperType_Tray3", "PaperColor_Tray3", "PaperSize_Tray5", "PaperDirection_Tray5",
-       "PaperType_Tray5", "PaperColor_Tray5"},
+       "PaperType_Tray5", "PaperColor_Tray5", "PaperSize_Tray6", "PaperDirection_Tray6", "PaperType_Tray6",
+       "PaperColor_Tray6", "SeparatorsCoversTray"},
       // How the printer is reached and the outcome of the last read-back.
       {"PrinterAddress", "AutoConfiguration", "BiDirectionalCommunication", "NetworkAddress", "CommunityName",
        "ADCResult"},

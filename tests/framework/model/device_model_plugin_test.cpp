@@ -139,7 +139,7 @@ TEST_F(SampleModel, FeaturesComeInDescriptionOrder) {
 TEST_F(SampleModel, OptionsOfAFeatureIncludeThoseOfLaterFiles) {
   // The supplement adds the large-capacity tray to the paper sources.
   EXPECT_EQ(Options(model_, "InputBin"),
-            (std::vector<std::string>{"Auto", "Tray1", "Tray2", "Tray3", "Bypass", "LargeCapacityTray"}));
+            (std::vector<std::string>{"Auto", "Tray1", "Tray2", "Tray3", "Bypass", "Interposer", "LargeCapacityTray"}));
   EXPECT_EQ(Options(model_, "Duplex"), (std::vector<std::string>{"None", "DuplexLongEdge", "DuplexShortEdge"}));
   // A feature without options.
   EXPECT_EQ(Options(model_, "Brightness"), std::vector<std::string>{});

@@ -135,7 +135,7 @@ TEST_F(PaperOutputControls, TrayItemsShowTheirTrayPaperAndChoosingOneSetsTheTray
   Set("PaperSize_Tray1", "*Size:210000,297000");
   Set("PaperDirection_Tray1", "LEF");
   // The sample's tray 2 holds a paper of no known size.
-  const auto items = Texts(ChooseFromMenu("MN_SelectPaper", u"Tray 2 - Short Edge Feed"));
+  const auto items = Texts(ChooseFromMenu("MN_SelectPaper", u"Tray 2 - Short Edge Feed, Plain"));
   const auto tray1 =
       std::find_if(items.begin(), items.end(), [](const std::string& t) { return t.starts_with("Tray 1"); });
   ASSERT_NE(tray1, items.end()) << testing::PrintToString(items);

@@ -172,15 +172,20 @@ TEST(MixSizePictures, EverySecondPatternCodeHasOnePictureAndTheTellingCodesTheir
     EXPECT_LE(entry.id, 27263u);
     ids.insert(entry.id);
   }
-  EXPECT_EQ(ids.size(), 64u);
+  EXPECT_EQ(ids.size(), 52u);
   const struct {
     uint32_t code, id;
   } telling[] = {{0x21111, 27202}, {0x111211, 27200}, {0x211111, 27235}, {0x21112, 27261}, {0x218222, 27254}};
-  for (const auto& row : telling) {
-    const auto found = std::find_if(table.begin(), table.end(), [&](const auto& e) { return e.key == row.code; });
-    ASSERT_NE(found, table.end()) << row.code;
-    EXPECT_EQ(found->id, row.id) << row.code;
-  }
+  const auto id = [&](uint32_t code) {
+    const auto found = std::find_if(table.begin(), table.end(), [&](const auto& e) { return e.key == code; });
+    return found == table.end() ? 0u : found->id;
+  };
+  for (const auto& row : telling) EXPECT_EQ(id(row.code), row.id) << row.code;
+  // Fitted and rotated pages are turned to the sheet: the partner's way and
+  // the binding no longer show. Without fitting each rotation shows.
+  EXPECT_EQ(id(0x112111), id(0x218211));
+  EXPECT_NE(id(0x112111), id(0x112121));
+  EXPECT_NE(id(0x22111), id(0x21111));
 }
 
 }  // namespace
