@@ -1,6 +1,7 @@
 #include "ui/controls/form_file_controls.h"
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include <win/commdlg.h>
@@ -46,6 +47,16 @@ int ReadMaxLength(CDataMgr& dataMgr, const std::string& feature) {
   return end == values.front().c_str() || limit < 0 ? -1 : static_cast<int>(limit);
 }
 
+bool CheckFormFileName(CDataMgr& dataMgr, const std::u16string& folder, const std::u16string& name,
+                       const std::string& nameKeyword) {
+  if (folder.empty() && name.empty()) return true;
+  // Each setting's limit is its own: a setting without one sets none, and
+  // cannot lend the other's.
+  if (!IsLocalFolder(folder) || !FitsLimit(folder, ReadMaxLength(dataMgr, "FormFolder"))) return false;
+  const std::optional<std::string> converted = ToDeviceCodePage(dataMgr.GetDeviceModelMgr(), name);
+  return converted.has_value() && FitsLimit(name, ReadMaxLength(dataMgr, nameKeyword));
+}
+
 // ------------------------------------------------------------ browse
 
 std::unique_ptr<CCtrlBase> CButton_BrowseForm::Make(const CCtrlArgs& args) {
@@ -67,13 +78,7 @@ LRESULT CButton_BrowseForm::OnCommand(CMsgInfo* message) {
 }
 
 bool CButton_BrowseForm::CheckName(const std::u16string& folder, const std::u16string& name) {
-  if (folder.empty() && name.empty()) return true;
-  CDataMgr& dataMgr = *GetDataMgr();
-  // Each setting's limit is its own: a setting without one sets none, and
-  // cannot lend the other's.
-  if (!IsLocalFolder(folder) || !FitsLimit(folder, ReadMaxLength(dataMgr, "FormFolder"))) return false;
-  const std::optional<std::string> converted = ToDeviceCodePage(dataMgr.GetDeviceModelMgr(), name);
-  return converted.has_value() && FitsLimit(name, ReadMaxLength(dataMgr, GetNameKeyword()));
+  return CheckFormFileName(*GetDataMgr(), folder, name, GetNameKeyword());
 }
 
 void CButton_BrowseForm::Browse() {

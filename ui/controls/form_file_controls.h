@@ -50,5 +50,11 @@ class CEditBox_FormOverlayName : public CEditBoxSBCS {
 
 // A feature's "*MaxLength:" on its own; -1 when it has none (no limit).
 int ReadMaxLength(CDataMgr& dataMgr, const std::string& feature);
+// Whether a chosen form file's folder and name (without extension) fit:
+// the folder an absolute local one within the limit of "FormFolder", the
+// name within its setting's limit and the device's characters. An empty
+// pair always does.
+bool CheckFormFileName(CDataMgr& dataMgr, const std::u16string& folder, const std::u16string& name,
+                       const std::string& nameKeyword);
 
 }  // namespace Qvpf
