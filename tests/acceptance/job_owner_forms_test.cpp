@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <win/testing.h>
+#include <win/winspool.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -76,6 +77,19 @@ class JobOwnerForms : public qvtest::SheetFixture {
     EXPECT_EQ(decoded.exit_code, 0) << decoded.err;
     return decoded.out;
   }
+  static std::u16string JobDatatype(unsigned id) {
+    HANDLE printer = nullptr;
+    std::u16string name = qvhost::kSamplePrinterName;
+    if (!OpenPrinterW(name.data(), &printer, nullptr)) return u"?";
+    DWORD needed = 0;
+    GetJobW(printer, id, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    std::u16string type = u"?";
+    if (GetJobW(printer, id, 2, buffer.data(), needed, &needed))
+      type = reinterpret_cast<const JOB_INFO_2W*>(buffer.data())->pDatatype;
+    ClosePrinter(printer);
+    return type;
+  }
   static std::string ReadAll(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
@@ -141,6 +155,8 @@ TEST_F(JobOwnerForms, ARegisteredFormIsSentAsAFormJobAndNamesTheOverlay) {
   const std::string printed = PrintedElsewhere();
   ASSERT_NE(printed.find("@PJL ENTER LANGUAGE=PCLXL"), std::string::npos);
   WriteFile(kLetterhead, printed);
+  // A printer that takes another data type by default still gets the form
+  // as the raw bytes it is.
 
   const std::string out = Sheet({"--page", "Watermark/Form", "--click", "BTN_T014_RegisterForm", "--file", kLetterhead,
                                  "--answer", "ok", "--ok"});
@@ -148,6 +164,7 @@ TEST_F(JobOwnerForms, ARegisteredFormIsSentAsAFormJobAndNamesTheOverlay) {
   EXPECT_NE(out.find("stored FormOverlayName=letterhead\n"), std::string::npos) << out;
   const std::vector<unsigned> ids = JobIds();
   ASSERT_EQ(ids.size(), 1u) << Run({"jobs"}).out;
+  EXPECT_EQ(JobDatatype(ids[0]), u"RAW");
   const auto bytes = qvtest::ReadJobBytes(qvhost::kSamplePrinterName, ids[0]);
   ASSERT_TRUE(bytes.has_value());
   const std::string form = Path("form.job");
