@@ -77,6 +77,18 @@ class JobOwnerForms : public qvtest::SheetFixture {
     EXPECT_EQ(decoded.exit_code, 0) << decoded.err;
     return decoded.out;
   }
+  // The printer's own data type for jobs that name none, as an
+  // administrator sets it.
+  static void SetPrinterDatatype(const std::u16string& datatype) {
+    const std::u16string key =
+        u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\" + std::u16string(qvhost::kSamplePrinterName);
+    HKEY opened = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_ALL_ACCESS, &opened), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(opened, u"Datatype", 0, REG_SZ, reinterpret_cast<const BYTE*>(datatype.c_str()),
+                             static_cast<DWORD>((datatype.size() + 1) * sizeof(char16_t))),
+              ERROR_SUCCESS);
+    RegCloseKey(opened);
+  }
   static std::u16string JobDatatype(unsigned id) {
     HANDLE printer = nullptr;
     std::u16string name = qvhost::kSamplePrinterName;
@@ -157,6 +169,7 @@ TEST_F(JobOwnerForms, ARegisteredFormIsSentAsAFormJobAndNamesTheOverlay) {
   WriteFile(kLetterhead, printed);
   // A printer that takes another data type by default still gets the form
   // as the raw bytes it is.
+  SetPrinterDatatype(u"NT EMF 1.008");
 
   const std::string out = Sheet({"--page", "Watermark/Form", "--click", "BTN_T014_RegisterForm", "--file", kLetterhead,
                                  "--answer", "ok", "--ok"});
