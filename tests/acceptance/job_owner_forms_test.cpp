@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/driver_info.h"
 #include "host/machine/sample_printer.h"
+#include "support/fake_slw_install.h"
 #include "support/machine_root.h"
 #include "support/qvhost_run.h"
 #include "support/sheet_fixture.h"
@@ -207,3 +209,29 @@ TEST_F(JobOwnerForms, AFileThatIsNoFormJobIsRefusedAndSendsNothing) {
 }
 
 }  // namespace
+
+// The secure-marking settings button on the Watermark/Form page shows only
+// where the module is installed and opens the module's dialog; settings it
+// accepts turn secure marking on.
+TEST_F(JobOwnerForms, TheSecureMarkingSettingsButtonOpensTheModulesDialog) {
+  qvtest::SetMachineRoot(root_.path());
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(qvhost::kSamplePrinterName), &printer, &access));
+  const std::u16string driver = Qvpf::GetPrinterDriverName(printer);
+  ClosePrinter(printer);
+  const ProgramRun hidden = Run({"sheet", "--page", "Watermark/Form", "--dump", "BTN_T014_OpenSealwiseSettings"});
+  EXPECT_NE((hidden.out + hidden.err).find("no such control is shown"), std::string::npos) << hidden.out << hidden.err;
+  ASSERT_TRUE(qvtest::InstallFakeSlwModule(QV_FAKE_SLW_MODULE, driver));
+  EXPECT_NE(Sheet({"--page", "Watermark/Form", "--dump", "BTN_T014_OpenSealwiseSettings", "--ok"}).find("shown=1"),
+            std::string::npos);
+  const auto marking = [&] {
+    std::istringstream lines(Run({"options"}).out);
+    for (std::string line; std::getline(lines, line);)
+      if (line.starts_with("Sealwise/")) return line;
+    return std::string();
+  };
+  EXPECT_NE(marking().find("*Off"), std::string::npos) << marking();
+  Sheet({"--page", "Watermark/Form", "--click", "BTN_T014_OpenSealwiseSettings", "--ok"});
+  EXPECT_NE(marking().find("*On"), std::string::npos) << marking();
+}
