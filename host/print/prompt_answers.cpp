@@ -25,6 +25,8 @@ const std::vector<PromptEntry>& PromptEntries() {
       {"passcode", {5022}},
       // The account id of the user-details dialog an accounting device asks.
       {"account", {5305}},
+      // The job owner of the same dialog.
+      {"owner", {5301}},
   };
   return kEntries;
 }
@@ -49,7 +51,7 @@ bool PromptAnswers::Add(const std::string& answer, std::string& error) {
     answers_.push_back(Answer{entry.controls, Qvpf::Utf8ToWide(answer.substr(equals + 1))});
     return true;
   }
-  error = "no prompt takes the answer " + name + " (passcode=VALUE, account=VALUE, ok or cancel)";
+  error = "no prompt takes the answer " + name + " (passcode=VALUE, account=VALUE, owner=VALUE, ok or cancel)";
   return false;
 }
 
@@ -69,6 +71,10 @@ void PromptAnswers::Script() const {
       for (const Answer& answer : answers)
         for (int id : answer.controls)
           if (HWND edit = ui::FindById(dialog, id)) {
+            // What leaving the last box posted runs before this one is typed
+            // into, as it does between a person's keystrokes.
+            SetFocus(edit);
+            ui::PumpMessages();
             SetWindowTextW(edit, u"");
             answered = ui::Type(edit, answer.value) || answered;
           }

@@ -132,8 +132,10 @@ void WriteShown(std::ostream& out) {
   }
   for (const ui::PopupMenuRecord& menu : ui::PopupMenuLog()) WriteMenuItems(menu.items, menu.chosen, "", out);
   for (const std::u16string& topic : ui::HelpTopicLog()) out << "help: " << Qvpf::WideToUtf8(topic) << "\n";
-  for (const ui::FileDialogRecord& dialog : ui::FileDialogLog())
+  for (const ui::FileDialogRecord& dialog : ui::FileDialogLog()) {
     out << "file dialog: " << Qvpf::WideToUtf8(dialog.title) << " in " << Qvpf::WideToUtf8(dialog.folder) << "\n";
+    if (!dialog.ok_label.empty()) out << "file dialog OK button: " << Qvpf::WideToUtf8(dialog.ok_label) << "\n";
+  }
   for (const std::u16string& file : OpenedLog()) out << "shell: open " << Qvpf::WideToUtf8(file) << "\n";
 }
 

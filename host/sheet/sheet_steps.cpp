@@ -51,7 +51,8 @@ constexpr StepName kSteps[] = {{"--page", true},
 // The step that answers the popup menu which the step before it opens.
 constexpr std::string_view kMenuStep = "--menu";
 // Each answers, in order, a file dialog that the step before them opens;
-// an empty path cancels it.
+// an empty path cancels it. The --answer steps right after them answer the
+// message boxes the chosen file brings.
 constexpr std::string_view kFileStep = "--file";
 
 std::optional<int> Number(const std::string& text) {
@@ -275,8 +276,12 @@ void SheetSteps::RunOn(HWND window) {
     // The menu the step opens takes the answer of the --menu after it.
     const SheetStep* menu = next_ < steps_.size() && steps_[next_].name == kMenuStep ? &steps_[next_++] : nullptr;
     if (menu) ui::AnswerNextMenuItem(Qvpf::Utf8ToWide(menu->value));
+    const size_t files = next_;
     for (; next_ < steps_.size() && steps_[next_].name == kFileStep; ++next_)
       ui::AnswerNextFileDialog(Qvpf::Utf8ToWide(steps_[next_].value));
+    // The boxes the chosen file brings come while the step still runs.
+    for (; next_ > files && next_ < steps_.size() && steps_[next_].name == "--answer"; ++next_)
+      if (const std::optional<int> button = ButtonOf(steps_[next_].value)) ui::AnswerNextMessageBox(*button);
     const size_t menus = ui::PopupMenuLog().size();
     const bool ran = Run(window, step, why);
     if (ran && (!menu || ChoseFromMenu(menus, why))) continue;

@@ -99,9 +99,10 @@ TEST_F(SheetControls, APressEndingOutsideCancelChecksOnceAndF1ShowsTheTopic) {
     size_t messages;
   } cases[] = {{"ab\u4E00", 1}, {"ab", 0}};
   for (const auto& c : cases) {
-    const std::string pressed = Sheet({"--page", "Basic", "--click", "BTN_T013_JobTypeSetup", "--type",
-                                       std::string("EDT_D002_SecurePrintPasscode=") + c.typed, "--press-outside",
-                                       "Cancel", "--cancel", "--cancel"});
+    // The passcode box takes an entry beside a user id only.
+    const std::string pressed = Sheet(
+        {"--page", "Basic", "--click", "BTN_T013_JobTypeSetup", "--type", "EDT_D002_SecurePrintUserID=owner", "--type",
+         std::string("EDT_D002_SecurePrintPasscode=") + c.typed, "--press-outside", "Cancel", "--cancel", "--cancel"});
     EXPECT_EQ(Count(pressed, "message: "), c.messages) << pressed;
     EXPECT_EQ(pressed.find("stored "), std::string::npos) << pressed;
   }
@@ -116,12 +117,15 @@ TEST_F(SheetControls, APressEndingOutsideCancelChecksOnceAndF1ShowsTheTopic) {
 TEST_F(SheetControls, AButtonOpensItsDialogWhoseEntriesOnlyOkKeeps) {
   const std::string first = Path("d002.png");
   const std::string second = Path("d002-other.png");
-  const std::string cancelled = Sheet({"--page", "Basic", "--click", "BTN_T013_JobTypeSetup", "--type",
-                                       "EDT_D002_SecurePrintPasscode=1234", "--png", first, "--cancel", "--ok"});
+  // The passcode box takes an entry beside a user id only.
+  const std::string cancelled =
+      Sheet({"--page", "Basic", "--click", "BTN_T013_JobTypeSetup", "--type", "EDT_D002_SecurePrintUserID=owner",
+             "--type", "EDT_D002_SecurePrintPasscode=1234", "--png", first, "--cancel", "--ok"});
   EXPECT_EQ(cancelled.find("stored "), std::string::npos) << cancelled;
   EXPECT_NE(cancelled.find("lint: clean\n"), std::string::npos) << cancelled;
-  const std::string kept = Sheet({"--page", "Basic", "--click", "BTN_T013_JobTypeSetup", "--type",
-                                  "EDT_D002_SecurePrintPasscode=5678", "--png", second, "--ok", "--ok"});
+  const std::string kept =
+      Sheet({"--page", "Basic", "--click", "BTN_T013_JobTypeSetup", "--type", "EDT_D002_SecurePrintUserID=owner",
+             "--type", "EDT_D002_SecurePrintPasscode=5678", "--png", second, "--ok", "--ok"});
   EXPECT_NE(kept.find("stored SecurePrintPasscode=(hidden)\n"), std::string::npos) << kept;
   EXPECT_EQ(kept.find("5678"), std::string::npos) << kept;
   // Masked, two passcodes of one length draw the same picture.
@@ -162,7 +166,7 @@ TEST_F(SheetControls, EveryPageIsDrawnWithItsRealControls) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   std::vector<std::string> pages;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) pages.push_back(entry.path().filename());
-  EXPECT_EQ(pages.size(), 6u);
+  EXPECT_EQ(pages.size(), 7u);
   // One clean report a page, and no finding.
   for (const std::string& page : pages)
     EXPECT_NE(run.out.find("lint: " + page + ": clean\n"), std::string::npos) << run.out;

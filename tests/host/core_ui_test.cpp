@@ -193,7 +193,8 @@ TEST_F(CoreUiTest, TheDocumentSheetShowsTheLayoutsTabsAndOnlyOkStoresItsSettings
   DWORD result = CPSUI_OK;
   EXPECT_GT(core->DocumentPropertySheets(nullptr, qvhost::kSheetUserDefault, devmode, result), 0);
   EXPECT_EQ(result, static_cast<DWORD>(CPSUI_CANCEL));
-  EXPECT_THAT(titles, ElementsAre(u"Basic", u"Paper/Output", u"Finishing", u"Graphics", u"Layout", u"Special Pages"));
+  EXPECT_THAT(titles, ElementsAre(u"Basic", u"Paper/Output", u"Finishing", u"Graphics", u"Layout", u"Special Pages",
+                                  u"Watermark/Form"));
   EXPECT_EQ(devmode, before) << "cancel leaves the DEVMODE";
   EXPECT_NE(Stored(kind, devmode, "PrinterPreference"), "True") << "cancel stores nothing";
 

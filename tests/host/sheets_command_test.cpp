@@ -54,8 +54,8 @@ TEST_F(SheetsCommand, EachPageOfEitherSheetIsPicturedUnderItsTitleAndOkStoresThe
     const char* stored;  // a line of the stored settings, or null
   } cases[] = {
       {{},
-       {"1-Basic.png", "2-Paper-Output.png", "3-Finishing.png", "4-Graphics.png", "5-Layout.png",
-        "6-Special-Pages.png"},
+       {"1-Basic.png", "2-Paper-Output.png", "3-Finishing.png", "4-Graphics.png", "5-Layout.png", "6-Special-Pages.png",
+        "7-Watermark-Form.png"},
        nullptr},
       // A setting changed away from the printer's default through its check box.
       {{"--device", "-o", "AutoConfiguration=On"},
@@ -111,7 +111,7 @@ TEST(SheetsAfterInstall, TheInstalledPrinterOpensItsPrintingPreferences) {
   const auto run = RunQvhost(root.path(), {"sheets", "--output", folder});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_THAT(run.out, ::testing::EndsWith("result: ok\n"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 6);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 7);
 }
 
 TEST_F(SheetsCommand, AChangeAPersonCouldNotMakeFailsTheRunAndCancelsTheSheet) {

@@ -11,16 +11,20 @@
 #include "ui/controls/device_information_controls.h"
 #include "ui/controls/edit_box.h"
 #include "ui/controls/edit_combo_box.h"
+#include "ui/controls/form_file_controls.h"
 #include "ui/controls/graphics_page_controls.h"
 #include "ui/controls/image_settings_preview.h"
 #include "ui/controls/image_type_preview.h"
 #include "ui/controls/installable_option_controls.h"
+#include "ui/controls/job_owner_controls.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_view.h"
+#include "ui/controls/mail_controls.h"
 #include "ui/controls/margins_controls.h"
 #include "ui/controls/nup_booklet_bitmap.h"
 #include "ui/controls/page_status_controls.h"
 #include "ui/controls/radio_buttons.h"
+#include "ui/controls/register_form_button.h"
 #include "ui/controls/slider_ctrl.h"
 #include "ui/controls/sp_summary_controls.h"
 #include "ui/controls/spin_edit_box.h"
@@ -88,13 +92,14 @@ constexpr ControlClass kControlClasses[] = {
     {"CEditBox_WatermarkSummary", &MakeEditBox<CEditBox_Summary>},
     {"CEditBoxMBCS_DocName", &CEditBoxMBCS_DocName::Make},
     {"CEditBoxMBCS_UserID", &CEditBoxMBCS_UserID::Make},
-    {"CEditBox_BillingID", &CEditBoxMBCS_UserID::Make},
-    {"CEditBox_BillingID_Popup", &CEditBoxMBCS_UserID::Make},
-    {"CEditBox_SecurePrintUserID", &CEditBoxMBCS_UserID::Make},
-    {"CEditBox_JobOwnerName", &CEditBoxMBCS::Make},
-    {"CEditBox_JobOwnerName_Init", &CEditBoxMBCS::Make},
-    {"CEditBox_JobOwnerName_Popup", &CEditBoxMBCS::Make},
-    {"CEditBox_AccountID_Popup", &CEditBoxSBCS::Make},
+    {"CEditBox_BillingID", &CEditBox_BillingID::Make},
+    {"CEditBox_BillingID_Popup", &CEditBox_BillingID_Popup::Make},
+    {"CEditBox_SecurePrintUserID", &CEditBox_SecurePrintUserID::Make},
+    {"CEditBox_JobOwnerName", &MakeEditBox<CEditBox_JobOwnerName>},
+    {"CEditBox_JobOwnerName_Init", &MakeEditBox<CEditBox_JobOwnerName>},
+    {"CEditBox_JobOwnerName_Popup", &CEditBox_JobOwnerName_Popup::Make},
+    {"CEditBox_AccountID_Popup", &CEditBox_AccountID_Popup::Make},
+    {"CButton_EnterUserDetailsOk", &CButton_EnterUserDetailsOk::Make},
     {"CSpinEditBox", &CSpinEditBox::Make},
     {"CSpinEditBox_Decimal", &CSpinEditBox_Decimal::Make},
     {"CBitmapCtrl", &CBitmapCtrl::Make},
@@ -175,6 +180,16 @@ constexpr ControlClass kControlClasses[] = {
     {"CMenuAction_SeparatorsCovers", &CMenuAction_SeparatorsCovers::Make},
     {"CButton_DefaultPaperOutput", &CButton_DefaultPaperOutput::Make},
     {"CComboBox_SelectFavoriteName", &CComboBox_SelectFavoriteName::Make},
+    // Form files and the form overlay.
+    {"CButton_BrowseForm", &CButton_BrowseForm::Make},
+    {"CEditBox_FormName", &MakeEditBox<CEditBox_FormName>},
+    {"CEditBox_FormOverlayName", &MakeEditBox<CEditBox_FormOverlayName>},
+    {"CButton_OpenRegisterForm", &CButton_OpenRegisterForm::Make},
+    {"CButton_OpenSealwiseSettings", &CButton_OpenSealwiseSettings::Make},
+    // The e-mail confirmation and mailbox dialogs.
+    {"CEditBox_EmailAddress", &CEditBox_EmailAddress::Make},
+    {"CButton_EmailAddressOk", &CButton_EmailAddressOk::Make},
+    {"CEditBox_MailBoxNumber", &CEditBox_MailBoxNumber::Make},
 };
 
 }  // namespace

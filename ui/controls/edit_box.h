@@ -219,21 +219,6 @@ class CEditBox_Secret : public CEditBoxSBCS {
   bool Init(CToolTip* toolTip) override;
 };
 
-class CEditBox_SecurePrintPasscode : public CEditBox_Secret {
- public:
-  using CEditBox_Secret::CEditBox_Secret;
-};
-
-class CEditBox_BillingIDPassword : public CEditBox_Secret {
- public:
-  using CEditBox_Secret::CEditBox_Secret;
-};
-
-class CEditBox_JobOwnerNamePassword : public CEditBox_Secret {
- public:
-  using CEditBox_Secret::CEditBox_Secret;
-};
-
 // A read-only summary of other settings beside the button that changes
 // them: it never keeps the focus, shows no context menu and opens its menu
 // when it is reached.

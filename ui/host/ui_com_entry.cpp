@@ -12,6 +12,7 @@
 #include "ui/controls/control_classes.h"
 #include "ui/dialogs/device_readback_escape.h"
 #include "ui/dialogs/dlg_about.h"
+#include "ui/dialogs/job_owner_dialogs.h"
 #include "ui/dialogs/layout_dialog_classes.h"
 #include "ui/dialogs/paper_source_classes.h"
 #include "ui/dialogs/pro_file_settings.h"
@@ -65,6 +66,8 @@ __attribute__((constructor)) void AttachProcess() {
   RegisterLayoutDialogClasses();
   // The paper menu's dialogs.
   RegisterPaperSourceClasses();
+  // Accounting, held jobs and the print-time user details.
+  RegisterJobOwnerDialogs();
 }
 
 __attribute__((destructor)) void DetachProcess() { OutputDebugStringW(u"UI Process detach.\n"); }

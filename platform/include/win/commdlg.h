@@ -46,7 +46,20 @@ using LPOPENFILENAMEW = OPENFILENAMEW*;
 #define OFN_FILEMUSTEXIST 0x00001000
 #define OFN_CREATEPROMPT 0x00002000
 #define OFN_NOREADONLYRETURN 0x00008000
+#define OFN_ENABLEHOOK 0x00000020
 #define OFN_EXPLORER 0x00080000
+
+// An explorer-style dialog with OFN_ENABLEHOOK runs the hook on a child
+// window of the dialog: WM_INITDIALOG with the OPENFILENAMEW as lParam,
+// then WM_NOTIFY with an OFNOTIFYW whose code is CDN_INITDONE. The dialog
+// (the hook window's parent) holds the OK button, control IDOK.
+#define CDN_FIRST (0U - 601U)
+#define CDN_INITDONE (CDN_FIRST - 0x0000)
+struct OFNOTIFYW {
+  NMHDR hdr;
+  OPENFILENAMEW* lpOFN;
+  LPWSTR pszFile;
+};
 
 #define CDERR_STRUCTSIZE 0x0001
 #define CDERR_INITIALIZATION 0x0002

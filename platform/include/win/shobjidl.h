@@ -96,6 +96,8 @@ struct IFileDialog : IModalWindow {
   // The file name shown in the name box.
   virtual HRESULT STDMETHODCALLTYPE SetFileName(LPCWSTR name) = 0;
   virtual HRESULT STDMETHODCALLTYPE SetTitle(LPCWSTR title) = 0;
+  // The text of the OK button in place of "Open" or "Save".
+  virtual HRESULT STDMETHODCALLTYPE SetOkButtonLabel(LPCWSTR text) = 0;
   // The extension added to a typed name that has none ("txt", no dot).
   virtual HRESULT STDMETHODCALLTYPE SetDefaultExtension(LPCWSTR extension) = 0;
   // The chosen file after Show answered S_OK; E_UNEXPECTED before.

@@ -192,6 +192,9 @@ struct FileDialogRecord {
   DWORD flags = 0;
   // 6 when it opened under a context naming the common controls of version 6.
   DWORD common_controls = 5;
+  // The OK button's text when the caller or its hook changed it; empty for
+  // the dialog's own.
+  std::u16string ok_label;
 };
 // Every file dialog since the last ResetUi, in order.
 std::vector<FileDialogRecord> FileDialogLog();

@@ -127,6 +127,28 @@ BOOL Hand(OPENFILENAMEW& dialog, const std::u16string& path) {
   return TRUE;
 }
 
+// An explorer-style hook runs on a child of the dialog, as the system's own
+// dialog runs it: its initialisation with the caller's block, then the
+// notice that the dialog is ready. What it did to the OK button is what the
+// dialog shows; empty when that stays the system's.
+std::u16string RunExplorerHook(OPENFILENAMEW& dialog, bool save) {
+  if (!(dialog.Flags & OFN_EXPLORER) || !(dialog.Flags & OFN_ENABLEHOOK) || !dialog.lpfnHook) return u"";
+  const char16_t* standard = save ? u"Save" : u"Open";
+  HWND frame =
+      CreateWindowExW(0, u"#32770", u"", WS_POPUP, 0, 0, 400, 300, dialog.hwndOwner, nullptr, nullptr, nullptr);
+  if (!frame) return u"";
+  CreateWindowExW(0, u"Button", standard, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 250, 260, 60, 20, frame,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), nullptr, nullptr);
+  HWND hook = CreateWindowExW(0, u"#32770", u"", WS_CHILD, 0, 0, 400, 250, frame, nullptr, nullptr, nullptr);
+  dialog.lpfnHook(hook, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&dialog));
+  OFNOTIFYW ready{{hook, 0, CDN_INITDONE}, &dialog, dialog.lpstrFile};
+  dialog.lpfnHook(hook, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&ready));
+  WCHAR label[128] = {};
+  GetWindowTextW(GetDlgItem(frame, IDOK), label, 128);
+  DestroyWindow(frame);
+  return std::u16string(label) == standard ? u"" : std::u16string(label);
+}
+
 BOOL RunFileDialog(LPOPENFILENAMEW dialog, bool save) {
   if (!dialog ||
       (dialog->lStructSize != sizeof(OPENFILENAMEW) && dialog->lStructSize != OPENFILENAME_SIZE_VERSION_400W))
@@ -140,9 +162,10 @@ BOOL RunFileDialog(LPOPENFILENAMEW dialog, bool save) {
   checks.file_must_exist = dialog->Flags & OFN_FILEMUSTEXIST;
   checks.overwrite_prompt = dialog->Flags & OFN_OVERWRITEPROMPT;
   checks.default_extension = WideArg(dialog->lpstrDefExt);
+  const std::u16string label = RunExplorerHook(*dialog, save);
   RecordFileDialog({false, save, checks.title, std::u16string(WideArg(dialog->lpstrInitialDir)),
                     std::u16string(dialog->lpstrFile ? WideArg(dialog->lpstrFile) : u""),
-                    FilterPairs(dialog->lpstrFilter), dialog->Flags});
+                    FilterPairs(dialog->lpstrFilter), dialog->Flags, 5, label});
   bool invalid = false;
   const std::u16string path = PickFile(checks, invalid);
   if (path.empty()) return FailWithDialogError(invalid ? FNERR_INVALIDFILENAME : 0);
@@ -178,7 +201,7 @@ class ShellFileDialog final : public ComObject<IFileSaveDialog> {
     checks.file_must_exist = options_ & FOS_FILEMUSTEXIST;
     checks.overwrite_prompt = options_ & FOS_OVERWRITEPROMPT;
     checks.default_extension = default_extension_;
-    RecordFileDialog({true, save_, checks.title, folder_, file_name_, file_types_, options_});
+    RecordFileDialog({true, save_, checks.title, folder_, file_name_, file_types_, options_, 5, ok_label_});
     bool invalid = false;
     const std::u16string path = PickFile(checks, invalid);
     if (path.empty()) return invalid ? E_INVALIDARG : HRESULT_FROM_WIN32(ERROR_CANCELLED);
@@ -223,6 +246,11 @@ class ShellFileDialog final : public ComObject<IFileSaveDialog> {
     title_ = WideArg(title);
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE SetOkButtonLabel(LPCWSTR text) override {
+    if (!text) return E_INVALIDARG;
+    ok_label_ = text;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE SetDefaultExtension(LPCWSTR extension) override {
     default_extension_ = WideArg(extension);
     return S_OK;
@@ -252,6 +280,7 @@ class ShellFileDialog final : public ComObject<IFileSaveDialog> {
   std::u16string file_name_;
   std::u16string title_;
   std::u16string default_extension_;
+  std::u16string ok_label_;
   std::u16string result_;
 };
 

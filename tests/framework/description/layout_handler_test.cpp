@@ -25,7 +25,7 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
   LayoutNames tabs;
   ASSERT_TRUE(layout_.EnumTabs("DOCPROP", tabs));
   EXPECT_EQ(tabs, (LayoutNames{"TAB_T013_Basic", "TAB_T003_PaperOutput", "TAB_T004_Finishing", "TAB_T005_Graphics",
-                               "TAB_T006_LayoutWatermark", "TAB_T010_SpecialPages"}));
+                               "TAB_T006_LayoutWatermark", "TAB_T010_SpecialPages", "TAB_T014_WatermarkForm"}));
   LayoutNames top;
   ASSERT_TRUE(layout_.EnumTopLevels("DEVPROP", top));
   EXPECT_EQ(top, (LayoutNames{"DLG_D029_About", "DLG_D030_EnterUserDetails", "DLG_D031_PrinterInformation",
@@ -38,8 +38,9 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
   LayoutNames all;
   ASSERT_TRUE(layout_.EnumDescendants("Root", all, true));
   // The pages and dialogs, with the custom paper forms, the margins, the
-  // paper menu's four paper dialogs and the special pages.
-  EXPECT_EQ(all.size(), 34u);
+  // paper menu's four paper dialogs, the special pages and the
+  // Watermark/Form page.
+  EXPECT_EQ(all.size(), 35u);
   EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
   EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
 }

@@ -90,11 +90,14 @@ TEST_F(Buttons, AnOpenDialogActionKeepsTheDialogsEntriesOnlyWithOk) {
     ui::AnswerNextDialog([&](HWND dialog) {
       opened = true;
       HWND box = nullptr;
+      HWND passcode = nullptr;
       for (int i = 0; HWND edit = ui::FindByClass(dialog, u"Edit", i); ++i)
-        if ((GetWindowLongW(edit, GWL_STYLE) & ES_PASSWORD) == 0) box = edit;
+        ((GetWindowLongW(edit, GWL_STYLE) & ES_PASSWORD) == 0 ? box : passcode) = edit;
       ASSERT_NE(box, nullptr);
       SetFocus(box);
       ui::Type(box, u"U42");
+      // A passcode as long as the device asks, which the user id allows.
+      SetWindowTextW(passcode, u"2468");
       ui::Click(GetDlgItem(dialog, c.answer));
     });
     Qvpf::CMsgInfo click(dialog_, WM_COMMAND, MAKEWPARAM(button->GetResourceId(), BN_CLICKED),

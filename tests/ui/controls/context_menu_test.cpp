@@ -93,8 +93,14 @@ TEST_F(ContextMenu, AnActionEntryOpensTheDialogOfItsFeaturesAction) {
   bool opened = false;
   qvtest::ui::AnswerNextDialog([&](HWND dialog) {
     opened = true;
+    HWND passcode = nullptr;
     for (int i = 0; HWND edit = qvtest::ui::FindByClass(dialog, u"Edit", i); ++i)
-      if ((GetWindowLongW(edit, GWL_STYLE) & ES_PASSWORD) == 0) qvtest::ui::Type(edit, u"U42");
+      if ((GetWindowLongW(edit, GWL_STYLE) & ES_PASSWORD) == 0)
+        qvtest::ui::Type(edit, u"U42");
+      else
+        passcode = edit;
+    // A passcode as long as the device asks, which the user id allows.
+    SetWindowTextW(passcode, u"2468");
     qvtest::ui::Click(GetDlgItem(dialog, IDOK));
   });
   EXPECT_FALSE(action.OnCommand(2u));

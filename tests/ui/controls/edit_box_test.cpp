@@ -16,6 +16,7 @@
 #include "control_dialog.h"
 #include "framework/base/text_convert.h"
 #include "ui/controls/control_classes.h"
+#include "ui/controls/job_owner_controls.h"
 #include "ui/controls/spin_edit_box.h"
 #include "ui/host/ctr_creator.h"
 #include "ui/host/data_mgr.h"

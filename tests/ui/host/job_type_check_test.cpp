@@ -51,8 +51,8 @@ TEST_F(JobTypeChecks, TheMinimumPasscodeLengthIsOneOfTheTextsZeroToTwelve) {
     const char* text;
     int digits;
   } cases[] = {{"0", 0}, {"4", 4}, {"12", 12}, {"04", 0}, {"13", 0}, {"-1", 0}, {"", 0}};
-  // The sample has no such setting: it reads as nothing.
-  EXPECT_EQ(Qvpf::CheckPasscodeMinDigits(data()), 0);
+  // The sample's own default, until the device reports its minimum.
+  EXPECT_EQ(Qvpf::CheckPasscodeMinDigits(data()), 4);
   for (const auto& c : cases) {
     struct OneSetting : Qvpf::CDataMgr {
       std::string value;
