@@ -66,7 +66,7 @@ std::vector<std::string> Keywords(CDeviceModelMgr& manager) {
 bool KeepsNoValue(const std::string& feature) {
   static const std::set<std::string> kNone = {
       "RESDLL", "UpdatePrinterInformation", "SecurePrintSettings", "Cancel", "Help", "WaterMarkDefaultList",
-      "Watermark", "PJLInfo",
+      "Watermark", "PJLInfo", "OK", "FormBrowseFilter", "FormBrowseTitle", "RegisterForm", "SealwiseSettings",
       // The graphics page's buttons and names.
       "ProFileBrowseTitle", "DensitySettings", "ImageSettings", "ColorSettings", "ColorAdjustment", "ProFileDefaults",
       "PrintPositionTitle", "AdjustPrintPosition",
