@@ -34,7 +34,7 @@ std::u16string PaperNameOf(const std::u16string& displayName) {
 }
 
 template <class Control>
-std::unique_ptr<CCtrlBase> MakeButton(const CCtrlArgs& args) {
+std::unique_ptr<CCtrlBase> MakeFormButton(const CCtrlArgs& args) {
   return std::make_unique<Control>(args.info, args.dataMgr, args.dialog, args.name, args.windowName);
 }
 
@@ -61,7 +61,7 @@ void ShowFormStoreFailure(CDataMgr& dataMgr, HWND owner) {
 // ---------------------------------------------------- CButton_SaveCustomForm
 
 std::unique_ptr<CCtrlBase> CButton_SaveCustomForm::Make(const CCtrlArgs& args) {
-  return MakeButton<CButton_SaveCustomForm>(args);
+  return MakeFormButton<CButton_SaveCustomForm>(args);
 }
 
 void CButton_SaveCustomForm::FocusItem(int item) const {
@@ -161,7 +161,7 @@ LRESULT CButton_SaveCustomForm::OnCommand(CMsgInfo* message) {
 // -------------------------------------------------- CButton_DeleteCustomForm
 
 std::unique_ptr<CCtrlBase> CButton_DeleteCustomForm::Make(const CCtrlArgs& args) {
-  return MakeButton<CButton_DeleteCustomForm>(args);
+  return MakeFormButton<CButton_DeleteCustomForm>(args);
 }
 
 bool CButton_DeleteCustomForm::Init(CToolTip* toolTip) { return BindOwnHandler(*this, m_pHandler, toolTip); }
@@ -229,7 +229,7 @@ bool CCheckBox_ShareCustomForm::Init(CToolTip* toolTip) { return BindOwnHandler(
 // ------------------------------------------------- OK and Cancel
 
 std::unique_ptr<CCtrlBase> CButton_CustomFormOK::Make(const CCtrlArgs& args) {
-  return MakeButton<CButton_CustomFormOK>(args);
+  return MakeFormButton<CButton_CustomFormOK>(args);
 }
 
 DWORD CButton_CustomFormOK::GetState(HWND window) {
@@ -237,7 +237,7 @@ DWORD CButton_CustomFormOK::GetState(HWND window) {
 }
 
 std::unique_ptr<CCtrlBase> CButton_CustomFormCancel::Make(const CCtrlArgs& args) {
-  return MakeButton<CButton_CustomFormCancel>(args);
+  return MakeFormButton<CButton_CustomFormCancel>(args);
 }
 
 std::u16string CButton_CustomFormCancel::BuildDisplayText() {
