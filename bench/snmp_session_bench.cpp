@@ -23,7 +23,7 @@ using namespace devlink;
 using devlink_test::SnmpAgent;
 
 const char kName[] = "1.3.6.1.2.1.1.5.0";
-constexpr int kTimeoutMs = 1000;
+constexpr int kSessionTimeoutMs = 1000;
 
 class SessionFixture {
  public:
@@ -63,7 +63,7 @@ class SessionFixture {
     CPmsCommunityTarget* target = create_community_target();
     target->set_version(kSnmpVersion2c);
     target->set_community(devlink_test::kReadCommunity);
-    target->set_timeout(kTimeoutMs);
+    target->set_timeout(kSessionTimeoutMs);
     target->set_retries(0);
     target->set_max_message_size(1400);
     int status = kOk;
@@ -81,7 +81,7 @@ class SessionFixture {
     settings.version = SNMP_VERSION_2c;
     settings.community = reinterpret_cast<u_char*>(const_cast<char*>(devlink_test::kReadCommunity));
     settings.community_len = std::strlen(devlink_test::kReadCommunity);
-    settings.timeout = kTimeoutMs * 1000L;
+    settings.timeout = kSessionTimeoutMs * 1000L;
     settings.retries = 0;
     netsnmp_ = snmp_sess_open(&settings);
     name_ = devlink_test::text_to_oid(kName);

@@ -20,7 +20,7 @@ namespace {
 constexpr char kMarkers[] = ".#^$:&";
 constexpr char kNotSameAsPaperSize[] = "OutputPaperSize_NotSameAsPaperSize";
 constexpr char kOutputPaperSize[] = "OutputPaperSize";
-constexpr char kFactoryDefault[] = "*FactoryDefault:";
+constexpr char kFactoryDefaultAttribute[] = "*FactoryDefault:";
 constexpr char kDimoutNotAllow[] = "DIMOUTNOTALLOW";
 
 struct ActionWord {
@@ -180,9 +180,9 @@ void CConstraint::ParseOptionField(const std::string& field) {
 bool CConstraint::ResolveLoadTimeWord(const std::string& feature, std::string& option) {
   bool found = true;
   if (option == "DEFAULT") {
-    option = FirstValue(*m_pView, feature, kFactoryDefault, found);
+    option = FirstValue(*m_pView, feature, kFactoryDefaultAttribute, found);
   } else if (option == "DEFAULT_PAPERSIZE") {
-    option = FirstValue(*m_pView, "PaperSize", kFactoryDefault, found);
+    option = FirstValue(*m_pView, "PaperSize", kFactoryDefaultAttribute, found);
   } else if (option == "CURRENT") {
     found = SUCCEEDED(m_pView->GetStoredOption(feature, option));
   }

@@ -42,7 +42,7 @@ WORD CodeOf(const std::array<TextCode, N>& rows, const std::string& text, bool p
   return portrait ? portraitElse : landscapeElse;
 }
 
-constexpr std::array<TextCode, 4> kOneStaple = {
+constexpr std::array<TextCode, 4> kOneStapleCorners = {
     {{"P_TL_L_TL", 2, 2}, {"P_TL_L_TR", 2, 4}, {"P_BL_L_TL", 8, 2}, {"P_TR_L_BR", 4, 6}}};
 constexpr std::array<TextCode, 3> kTwoStaples = {{{"P_L_L_T", 1, 3}, {"P_T_L_R", 3, 5}, {"P_B_L_L", 7, 1}}};
 constexpr std::array<TextCode, 3> kOtherStaples = {{{"P_L_L_T", 12, 13}, {"P_T_L_R", 13, 14}, {"P_B_L_L", 15, 12}}};
@@ -271,7 +271,7 @@ WORD GetMixSizeStaplePositions(IDeviceModelMgr& manager) {
   if (staple == "Off") return 0;
   if (CurrentOptionOf(manager, "EnableMixSizePrint") != "False") return staple == "Staple1" ? 9 : 10;
   const bool portrait = GetNupOptions(manager) == "Portrait";
-  if (staple == "Staple1") return CodeOf(kOneStaple, CurrentOptionOf(manager, "1Staple"), portrait, 6, 8);
+  if (staple == "Staple1") return CodeOf(kOneStapleCorners, CurrentOptionOf(manager, "1Staple"), portrait, 6, 8);
   const std::string two = CurrentOptionOf(manager, "2Staple");
   if (staple == "Staple2") return CodeOf(kTwoStaples, two, portrait, 5, 7);
   return CodeOf(kOtherStaples, two, portrait, 14, 15);

@@ -10,13 +10,13 @@ namespace Qvpf {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kSpaceOrTab = " \t";
 
 bool IsOperator(char c) { return c == '+' || c == '-' || c == '*'; }
 
 // The text after leading blanks and one "+" (from_chars takes only "-").
 std::string_view NumberStart(std::string_view text) {
-  const size_t first = text.find_first_not_of(kBlanks);
+  const size_t first = text.find_first_not_of(kSpaceOrTab);
   if (first == std::string_view::npos) return {};
   text.remove_prefix(first);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);

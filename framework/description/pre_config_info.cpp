@@ -114,8 +114,8 @@ constexpr ValueRename kOffOn[] = {{"0", "Off"}, {"1", "On"}};
 constexpr ValueRename kJobTypes[] = {{"0", "NormalPrint"},   {"1", "SecurePrint"},  {"2", "SamplePrint"},
                                      {"3", "SaveToMailBox"}, {"4", "DelayedPrint"}, {"5", "Fax"}};
 constexpr ValueRename kBannerSheets[] = {{"0", "Printer"}, {"1", "StartPage"}, {"2", "None"}};
-constexpr ValueRename kColorModes[] = {{"0", "Auto"}, {"1", "Gray"}, {"2", "Color"}};
-constexpr ValueRename kDuplexModes[] = {{"0", "None"}, {"1", "DuplexLongEdge"}, {"2", "DuplexShortEdge"}};
+constexpr ValueRename kColorModeOptions[] = {{"0", "Auto"}, {"1", "Gray"}, {"2", "Color"}};
+constexpr ValueRename kDuplexOptions[] = {{"0", "None"}, {"1", "DuplexLongEdge"}, {"2", "DuplexShortEdge"}};
 constexpr ValueRename kCoverTypes[] = {{"0", "Off"}, {"1", "PrintedCovers"}, {"2", "BlankCovers"}};
 constexpr ValueRename kFontSubstitutions[] = {
     {"0", "UseTrueTypeFontReplacePrinterFont"}, {"1", "UseTrueTypeFont"}, {"2", "UsePrinterFont"}};
@@ -144,9 +144,9 @@ constexpr Setting kSettings[] = {
     {"JobType", "JobType", kJobTypes},
     {"Option_HardDisk", "HardDisk", kFalseTrue},
     {"BannerSheet", "BannerSheet", kBannerSheets},
-    {"ColorMode", "OutputColor", kColorModes},
+    {"ColorMode", "OutputColor", kColorModeOptions},
     {"Option_Duplex", "DuplexOption", kFalseTrue},
-    {"Duplex", "Duplex", kDuplexModes},
+    {"Duplex", "Duplex", kDuplexOptions},
     {"Banner", "CoverType", kCoverTypes},
     {"Fonttype", "UseTrueTypeFontReplaceBitmapFont", kOffOn},
     {"Font_subst", "TrueTypeFont", kFontSubstitutions},

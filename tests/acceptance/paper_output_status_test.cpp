@@ -22,7 +22,7 @@ namespace {
 
 using qvtest::ProgramRun;
 
-constexpr char kOfficeKey[] = "entry 004f00660066006900630065 \"Office\"\n";
+constexpr char kOfficeFavoriteEntry[] = "entry 004f00660066006900630065 \"Office\"\n";
 constexpr char kPreviousHeading[] = "\"Previous Settings\"\n";
 
 class PaperOutputStatus : public qvtest::SheetFixture {
@@ -66,7 +66,7 @@ class PaperOutputStatus : public qvtest::SheetFixture {
 
 TEST_F(PaperOutputStatus, TheSelectorAppliesTheEntryAndStoresItsValues) {
   SaveOffice();
-  const std::string office = EntryOf(Store(), kOfficeKey);
+  const std::string office = EntryOf(Store(), kOfficeFavoriteEntry);
   ASSERT_NE(office.find("  Copies = \"3\"\n"), std::string::npos) << office;
 
   const std::string picture = Path("applied.png");

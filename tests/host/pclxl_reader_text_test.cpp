@@ -39,17 +39,17 @@ constexpr const char* kSmallJobText =
     "00000090 PJL @PJL EOJ\n"
     "0000009a UEL\n";
 
-std::vector<uint8_t> ReadFixture(const std::string& name) {
+std::vector<uint8_t> ReadJobFixture(const std::string& name) {
   std::ifstream file(kFixtures + name, std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 TEST(PclxlTextTest, ASmallJobReadsAsOneRecordALine) {
-  EXPECT_EQ(FormatJob(ReadJob(ReadFixture("small_job.pxl"))), kSmallJobText);
+  EXPECT_EQ(FormatJob(ReadJob(ReadJobFixture("small_job.pxl"))), kSmallJobText);
 }
 
 TEST(PclxlTextTest, ARefusedJobEndsWithItsError) {
-  const std::string text = FormatJob(ReadJob(ReadFixture("cut_job.pxl")));
+  const std::string text = FormatJob(ReadJob(ReadJobFixture("cut_job.pxl")));
   EXPECT_THAT(text, HasSubstr("00000070 Comment CommentData=ubyte_array(\"QV1\")\n"));
   EXPECT_THAT(text, ::testing::EndsWith("error: offset 123 (0x7b): LineRelPath's embedded data of 8 bytes runs past "
                                         "the end of the data\n"));

@@ -22,7 +22,7 @@ bool NearColour(COLORREF a, COLORREF b, int tolerance) {
          std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
 }
 
-std::string Hex(COLORREF c) {
+std::string ColourHex(COLORREF c) {
   char text[16];
   std::snprintf(text, sizeof text, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
   return text;
@@ -142,8 +142,8 @@ TEST_F(TestPageTest, SamplesShowWhatTheirDrawingGives) {
   for (const auto& c : cases) {
     const COLORREF pixel = PixelOf(c.label, c.fx, c.fy);
     EXPECT_TRUE(NearColour(pixel, c.colour, c.tolerance))
-        << std::string(c.label.begin(), c.label.end()) << " at " << c.fx << ", " << c.fy << ": " << Hex(pixel)
-        << " instead of " << Hex(c.colour);
+        << std::string(c.label.begin(), c.label.end()) << " at " << c.fx << ", " << c.fy << ": " << ColourHex(pixel)
+        << " instead of " << ColourHex(c.colour);
   }
   // Inside the complex clip the gradient shows, outside it the page.
   EXPECT_NE(PixelOf(u"Clip to a complex region", 0.12, 0.5), kPaperWhite);

@@ -21,7 +21,7 @@ namespace {
 
 using Pages = std::vector<std::vector<std::u16string>>;
 
-std::vector<BYTE> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<BYTE> TextBytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 Pages Lines(const std::vector<qvhost::TextPage>& pages) {
   Pages lines;
@@ -50,7 +50,7 @@ TEST(DecodeText, IllFormedBytesAndControlsBecomeReplacements) {
       {"kept controls", "\t\r\n\f", u"\t\r\n\f"},
       {"nothing", "", u""},
   };
-  for (const auto& c : cases) EXPECT_EQ(qvhost::DecodeText(Bytes(c.bytes)), c.text) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(qvhost::DecodeText(TextBytes(c.bytes)), c.text) << c.what;
 }
 
 TEST(PaginateText, LineAndPageBreaks) {

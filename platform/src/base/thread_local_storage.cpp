@@ -17,7 +17,7 @@ struct Slots {
   unsigned long long generation[kSlotCount] = {};
 };
 
-Slots& Table() {
+Slots& SlotTable() {
   static Slots slots;
   return slots;
 }
@@ -31,7 +31,7 @@ thread_local std::vector<ThreadValue> thread_values;
 // The slot's generation while it is allocated; 0 for a free or unknown index.
 unsigned long long LiveGeneration(DWORD index) {
   if (index >= kSlotCount) return 0;
-  Slots& s = Table();
+  Slots& s = SlotTable();
   std::lock_guard<std::mutex> guard(s.lock);
   return s.in_use[index] ? s.generation[index] : 0;
 }
@@ -39,7 +39,7 @@ unsigned long long LiveGeneration(DWORD index) {
 }  // namespace
 
 DWORD TlsAlloc() {
-  Slots& s = Table();
+  Slots& s = SlotTable();
   std::lock_guard<std::mutex> guard(s.lock);
   for (DWORD i = 0; i < kSlotCount; ++i) {
     if (s.in_use[i]) continue;
@@ -74,7 +74,7 @@ BOOL TlsSetValue(DWORD index, LPVOID value) {
 }
 
 BOOL TlsFree(DWORD index) {
-  Slots& s = Table();
+  Slots& s = SlotTable();
   std::lock_guard<std::mutex> guard(s.lock);
   if (index >= kSlotCount || !s.in_use[index]) {
     SetLastError(ERROR_INVALID_PARAMETER);

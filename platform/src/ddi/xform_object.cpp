@@ -27,7 +27,7 @@ bool Inverse(const Affine& a, Affine* out) {
   return true;
 }
 
-LONG Round(double v) { return static_cast<LONG>(std::lround(v)); }
+LONG RoundToLong(double v) { return static_cast<LONG>(std::lround(v)); }
 
 }  // namespace
 
@@ -56,7 +56,7 @@ bool XformObject::Apply(ULONG mode, ULONG count, const void* in, void* out) cons
   for (ULONG i = 0; i < count; ++i) {
     double x = 0, y = 0;
     use.Map(source[i].x * in_scale, source[i].y * in_scale, &x, &y);
-    result[i] = {Round(x * out_scale), Round(y * out_scale)};
+    result[i] = {RoundToLong(x * out_scale), RoundToLong(y * out_scale)};
   }
   return true;
 }

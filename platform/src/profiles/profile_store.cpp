@@ -20,7 +20,7 @@ namespace qvplat {
 
 namespace {
 
-bool FailFromErrno(const std::string& path) { return Fail(ErrorFromErrno(errno, path), false); }
+bool FailProfileFromErrno(const std::string& path) { return Fail(ErrorFromErrno(errno, path), false); }
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -61,7 +61,7 @@ bool Replace(const std::string& path, const std::string& bytes, const struct sta
   const std::string temporary = folder + "/~" + path.substr(folder.size() + 1) + ".qvtmp";
   {
     const UniqueDescriptor out(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
-    if (!out.valid()) return FailFromErrno(temporary);
+    if (!out.valid()) return FailProfileFromErrno(temporary);
     const bool written = WriteFully(out.get(), bytes.data(), bytes.size()) == bytes.size() &&
                          (!existing || fchmod(out.get(), existing->st_mode & 07777) == 0);
     if (!written) {
@@ -71,7 +71,7 @@ bool Replace(const std::string& path, const std::string& bytes, const struct sta
     }
   }
   if (rename(temporary.c_str(), path.c_str()) == 0) return true;
-  const bool failed = FailFromErrno(path);
+  const bool failed = FailProfileFromErrno(path);
   unlink(temporary.c_str());
   return failed;
 }
@@ -91,19 +91,19 @@ bool ChangeProfileBytes(const std::u16string& windows_path, const ProfileChange&
   if (!mapped) return false;
   const std::string path = ChangedFile(*mapped);
   const UniqueDescriptor folder(open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder.valid()) return FailFromErrno(path);
+  if (!folder.valid()) return FailProfileFromErrno(path);
   int locked = 0;
   do locked = flock(folder.get(), LOCK_EX);
   while (locked != 0 && errno == EINTR);
-  if (locked != 0) return FailFromErrno(path);  // the lock goes with the descriptor
+  if (locked != 0) return FailProfileFromErrno(path);  // the lock goes with the descriptor
 
   struct stat existing {};
   const bool exists = stat(path.c_str(), &existing) == 0;
-  if (!exists && errno != ENOENT) return FailFromErrno(path);
+  if (!exists && errno != ENOENT) return FailProfileFromErrno(path);
   // Permissions do not stop every user (root), so read-only is checked here.
   if (exists && (S_ISDIR(existing.st_mode) || !(existing.st_mode & S_IWUSR))) return Fail(ERROR_ACCESS_DENIED, false);
   std::optional<std::string> bytes;
-  if (exists && !(bytes = ReadAll(path))) return FailFromErrno(path);
+  if (exists && !(bytes = ReadAll(path))) return FailProfileFromErrno(path);
   const auto changed = change(bytes);
   return !changed || Replace(path, *changed, exists ? &existing : nullptr);
 }

@@ -222,7 +222,7 @@ LRESULT NextItem(TreeState& state, UINT code, HTREEITEM item) {
   return 0;
 }
 
-int RowHeight(HWND tree) { return LineHeight(tree) + 3; }
+int TreeRowHeight(HWND tree) { return LineHeight(tree) + 3; }
 
 int Depth(TreeState& state, HTREEITEM item) {
   int depth = 0;
@@ -240,7 +240,7 @@ void PaintTreeView(HWND tree) {
   const auto visible = state.InOrder(true);
   auto first = std::find(visible.begin(), visible.end(), state.first_visible);
   if (first == visible.end()) first = visible.begin();
-  const int height = RowHeight(tree);
+  const int height = TreeRowHeight(tree);
   const DWORD style = StyleOf(tree);
   const int indent = 19;
   const int root_offset = (style & TVS_LINESATROOT) ? indent : 0;
@@ -336,7 +336,7 @@ LRESULT CALLBACK TreeViewProc(HWND tree, UINT message, WPARAM wparam, LPARAM lpa
     case TVM_GETVISIBLECOUNT: {
       RECT client{};
       GetClientRect(tree, &client);
-      return client.bottom / RowHeight(tree);
+      return client.bottom / TreeRowHeight(tree);
     }
     case TVM_GETITEMRECT: {
       auto* rect = reinterpret_cast<RECT*>(lparam);
@@ -347,8 +347,8 @@ LRESULT CALLBACK TreeViewProc(HWND tree, UINT message, WPARAM wparam, LPARAM lpa
       if (at == visible.end()) return FALSE;
       RECT client{};
       GetClientRect(tree, &client);
-      const LONG y = static_cast<LONG>(at - visible.begin()) * RowHeight(tree);
-      *rect = RECT{0, y, client.right, y + RowHeight(tree)};
+      const LONG y = static_cast<LONG>(at - visible.begin()) * TreeRowHeight(tree);
+      *rect = RECT{0, y, client.right, y + TreeRowHeight(tree)};
       return TRUE;
     }
     case TVM_SETIMAGELIST: {

@@ -21,7 +21,7 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-constexpr LCID kEnglishUs = 0x0409, kGerman = 0x0407;
+constexpr LCID kLocaleEnglishUs = 0x0409, kLocaleGerman = 0x0407;
 
 // Counts the printer-data reads of the stored default.
 class CountingHandler : public Qvpf::CDevmodeHandler {
@@ -44,7 +44,7 @@ class DevmodeHandlerTest : public testing::Test {
  protected:
   DevmodeHandlerTest() {
     Qvpf::SetPostScriptCore(false);
-    qvtest::SetLocale(kGerman);
+    qvtest::SetLocale(kLocaleGerman);
   }
 
   // A default part built with the sample printer's manager.
@@ -94,7 +94,7 @@ TEST_F(DevmodeHandlerTest, TheStoredDefaultIsCopiedIntoABufferThatHoldsIt) {
 
   // Built under A4 paper and still fresh: a letter-paper user who may
   // administer the printer rebuilds it; without the check it is copied.
-  qvtest::SetLocale(kEnglishUs);
+  qvtest::SetLocale(kLocaleEnglishUs);
   EXPECT_EQ(handler.CopyStoredDefault(&param, true), E_FAIL);
   EXPECT_EQ(handler.CopyStoredDefault(&param, false), S_OK);
   EXPECT_EQ(handler.CopyStoredDefault(nullptr, false), E_FAIL);
@@ -175,7 +175,7 @@ TEST_F(DevmodeHandlerTest, AUnidrvMergeMatchesGivenDimensionsToTheApplicationsFo
 }
 
 TEST_F(DevmodeHandlerTest, FirstUseSetsTheLocalesPaperAndThePreConfiguredDuplexOnce) {
-  qvtest::SetLocale(kEnglishUs);
+  qvtest::SetLocale(kLocaleEnglishUs);
   Qvpf::CDevmodeHandler handler(model_.printer());
   const qvtest::UniHelper helper = qvtest::MakeUniHelper();
   Bytes part = BuildDefault(handler);

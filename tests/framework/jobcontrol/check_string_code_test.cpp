@@ -11,7 +11,7 @@ namespace {
 
 using namespace Qvpf;
 
-constexpr char kDescription[] = R"(*Feature: PJLInfo
+constexpr char kPjlInfoDescription[] = R"(*Feature: PJLInfo
 {
     *InputType: Text
     *Option: JOAU
@@ -77,7 +77,7 @@ class CheckStringCode : public testing::Test {
   void UseJapanese() { model_.values().Set("pfsst_FeatureSet", "Japan"); }
   CCheckStringCode Option(const char* option) { return CCheckStringCode(&model_.manager(), "PJLInfo", option); }
 
-  qvtest::TextModelManager model_{kDescription};
+  qvtest::TextModelManager model_{kPjlInfoDescription};
 };
 
 TEST_F(CheckStringCode, DeviceCodePageComesFromTheFeatureSet) {

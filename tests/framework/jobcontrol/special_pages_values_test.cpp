@@ -11,7 +11,7 @@
 namespace Qvpf {
 namespace {
 
-constexpr char kDescription[] = R"(
+constexpr char kSpecialPagesDescription[] = R"(
 *Feature: SPPaperSize
 {
     *Option: A4
@@ -53,7 +53,7 @@ constexpr char kDescription[] = R"(
 using G = SpecialPagesValueGroup;
 
 TEST(SpecialPagesValues, NumbersComeFromEachOptionsValue) {
-  qvtest::TextModelManager model(kDescription);
+  qvtest::TextModelManager model(kSpecialPagesDescription);
   CSpecialPagesValueTables tables;
   tables.Build(model.manager());
   EXPECT_EQ(tables.Number(G::kPaperSize, "A4"), 9);

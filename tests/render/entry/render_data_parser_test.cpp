@@ -14,14 +14,14 @@ namespace {
 
 // A block written word by word, so a test can state each field, right or
 // wrong, as it stands in the bytes.
-struct Bytes {
+struct WordBlock {
   std::vector<BYTE> data;
-  Bytes& Word(DWORD value) {
+  WordBlock& Word(DWORD value) {
     const auto* bytes = reinterpret_cast<const BYTE*>(&value);
     data.insert(data.end(), bytes, bytes + 4);
     return *this;
   }
-  Bytes& Raw(const std::vector<BYTE>& bytes) {
+  WordBlock& Raw(const std::vector<BYTE>& bytes) {
     data.insert(data.end(), bytes.begin(), bytes.end());
     return *this;
   }
@@ -31,9 +31,9 @@ const std::vector<BYTE> kCover = {1, 2, 3, 4, 5};  // padded to 8
 
 // Start record, the fax cover record (16 bytes of body) and what the case
 // puts after it.
-Bytes Start(DWORD count, DWORD body) { return Bytes().Word(-2).Word(12).Word(0x10000).Word(count).Word(body); }
-Bytes CoverRecord(Bytes bytes) { return bytes.Word(kRecordFaxCoverSheet).Word(5).Raw(kCover).Raw({0, 0, 0}); }
-Bytes End(Bytes bytes) { return bytes.Word(-1).Word(0); }
+WordBlock Start(DWORD count, DWORD body) { return WordBlock().Word(-2).Word(12).Word(0x10000).Word(count).Word(body); }
+WordBlock CoverRecord(WordBlock bytes) { return bytes.Word(kRecordFaxCoverSheet).Word(5).Raw(kCover).Raw({0, 0, 0}); }
+WordBlock End(WordBlock bytes) { return bytes.Word(-1).Word(0); }
 
 LONG Parse(DocumentInfoBase& document, const std::vector<BYTE>& block) {
   return ParseRenderData(document, nullptr, static_cast<ULONG>(block.size()), block.data(), nullptr);
@@ -68,13 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
     Blocks, ParseRenderDataRefused,
     testing::Values(
         Refused{"FifteenBytes", DropLast(Start(0, 0).data, 5)},
-        Refused{"StartIdNotMinusTwo", End(CoverRecord(Bytes().Word(-3).Word(12).Word(0x10000).Word(1).Word(16))).data},
+        Refused{"StartIdNotMinusTwo",
+                End(CoverRecord(WordBlock().Word(-3).Word(12).Word(0x10000).Word(1).Word(16))).data},
         Refused{"HeaderLengthBelowTwelve",
-                End(CoverRecord(Bytes().Word(-2).Word(11).Word(0x10000).Word(1).Word(16))).data},
-        Refused{"VersionBelowOne", End(CoverRecord(Bytes().Word(-2).Word(12).Word(0xFFFF).Word(1).Word(16))).data},
+                End(CoverRecord(WordBlock().Word(-2).Word(11).Word(0x10000).Word(1).Word(16))).data},
+        Refused{"VersionBelowOne", End(CoverRecord(WordBlock().Word(-2).Word(12).Word(0xFFFF).Word(1).Word(16))).data},
         Refused{"NegativeCount", End(CoverRecord(Start(-1, 16))).data},
         Refused{"HeaderLengthPastTheBuffer",
-                End(CoverRecord(Bytes().Word(-2).Word(0x7FFFFFF0).Word(0x10000).Word(1).Word(16))).data},
+                End(CoverRecord(WordBlock().Word(-2).Word(0x7FFFFFF0).Word(0x10000).Word(1).Word(16))).data},
         Refused{"BodyPastTheBuffer", End(CoverRecord(Start(1, 1000))).data},
         Refused{"RecordPastTheBody", End(CoverRecord(Start(2, 20)).Word(kRecordSecureMarkInfo).Word(8)).data},
         Refused{"PaddingPastTheBody",
