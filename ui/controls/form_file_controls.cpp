@@ -77,13 +77,7 @@ LRESULT CButton_BrowseForm::OnCommand(CMsgInfo* message) {
   return 1;
 }
 
-bool CButton_BrowseForm::CheckName(const std::u16string& folder, const std::u16string& name) {
-  return CheckFormFileName(*GetDataMgr(), folder, name, GetNameKeyword());
-}
-
-void CButton_BrowseForm::Browse() {
-  CDataMgr& dataMgr = *GetDataMgr();
-  CCommOpenFileDlg dialog(GetHwnd(), &dataMgr);
+void PrepareFormFileDialog(CCommOpenFileDlg& dialog, CDataMgr& dataMgr, DWORD flags) {
   dialog.SetCreateFolders(true);
   std::u16string pattern;
   dataMgr.GetFeatureDisplayNameW("FormBrowseFilter", pattern);
@@ -97,9 +91,18 @@ void CButton_BrowseForm::Browse() {
   std::u16string title;
   dataMgr.GetFeatureDisplayNameW("FormBrowseTitle", title);
   dialog.SetTitle(title);
-  DWORD flags = GetName() == "BTN_D047_Browse" ? OFN_PATHMUSTEXIST : OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
-  if (!IsVistaOrLater()) flags |= OFN_HIDEREADONLY;
-  dialog.SetFlags(flags);
+  dialog.SetFlags(IsVistaOrLater() ? flags : flags | OFN_HIDEREADONLY);
+}
+
+bool CButton_BrowseForm::CheckName(const std::u16string& folder, const std::u16string& name) {
+  return CheckFormFileName(*GetDataMgr(), folder, name, GetNameKeyword());
+}
+
+void CButton_BrowseForm::Browse() {
+  CDataMgr& dataMgr = *GetDataMgr();
+  CCommOpenFileDlg dialog(GetHwnd(), &dataMgr);
+  PrepareFormFileDialog(dialog, dataMgr,
+                        GetName() == "BTN_D047_Browse" ? OFN_PATHMUSTEXIST : OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
   std::u16string folder;
   std::u16string name;
   for (;;) {

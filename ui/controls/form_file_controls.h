@@ -7,10 +7,20 @@
 #include <memory>
 #include <string>
 
+#include <win/windows.h>
+
 #include "ui/controls/button.h"
 #include "ui/controls/edit_box.h"
 
 namespace Qvpf {
+
+class CCommOpenFileDlg;
+class CDataMgr;
+
+// Points a file dialog at the form files: their filter and title from the
+// description, the form folder to start in, and `flags` (the read-only box
+// hidden where the system still offers it).
+void PrepareFormFileDialog(CCommOpenFileDlg& dialog, CDataMgr& dataMgr, DWORD flags);
 
 class CButton_BrowseForm : public CButton {
  public:

@@ -6,6 +6,7 @@
 #include "framework/base/system_queries.h"
 #include "framework/constraints/cst_message_kinds.h"
 #include "framework/model/device_model_mgr.h"
+#include "ui/controls/form_file_controls.h"
 #include "ui/dialogs/custom_form_fields.h"
 #include "ui/dialogs/form_registration.h"
 #include "ui/host/data_mgr.h"
@@ -15,20 +16,12 @@
 namespace Qvpf {
 namespace {
 
-constexpr UINT kFilterTextId = 20413;
 constexpr UINT kOkLabelId = 23083;
-constexpr DWORD kOpenFlags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
 
 std::u16string ModelString(CDataMgr* dataMgr, UINT id) {
   std::u16string text;
   if (dataMgr == nullptr || !dataMgr->GetModelResourceString(id, text)) text.clear();
   return text;
-}
-
-std::u16string DisplayName(CDataMgr& dataMgr, const char* feature) {
-  std::u16string name;
-  if (!dataMgr.GetFeatureDisplayNameW(feature, name)) name.clear();
-  return name;
 }
 
 // The form could not be sent: the user hears of it, and nothing changed.
@@ -76,16 +69,7 @@ std::unique_ptr<CCtrlBase> CButton_OpenRegisterForm::Make(const CCtrlArgs& args)
 bool CButton_OpenRegisterForm::ChooseFormFile(std::u16string& path, std::u16string& fileName) {
   CDataMgr& dataMgr = *GetDataMgr();
   CCommOpenFileDlg_SubmitForm dialog(GetHwnd(), &dataMgr);
-  dialog.SetCreateFolders(true);
-  const std::u16string pattern = DisplayName(dataMgr, "FormBrowseFilter");
-  std::u16string description = ModelString(&dataMgr, kFilterTextId);
-  if (const size_t mark = description.find(u"%s"); mark != std::u16string::npos) description.replace(mark, 2, pattern);
-  dialog.AddFilter(description, pattern);
-  std::u16string folder;
-  if (dataMgr.GetCurrentOptionW("FormFolder", folder) != S_OK) folder.clear();
-  dialog.SetInitialPath(folder);
-  dialog.SetTitle(DisplayName(dataMgr, "FormBrowseTitle"));
-  dialog.SetFlags(IsVistaOrLater() ? kOpenFlags : kOpenFlags | OFN_HIDEREADONLY);
+  PrepareFormFileDialog(dialog, dataMgr, OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
   std::u16string chosenFolder;
   if (!dialog.Run(chosenFolder, fileName)) return false;
   path = chosenFolder + fileName;
