@@ -9,12 +9,16 @@ qv_install_packages() {
     dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
   done < "$QV_TOP/tools/packages.txt"
   dpkg -s ccache >/dev/null 2>&1 || missing+=(ccache)
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "installing: ${missing[*]}"
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  if [ ${#missing[@]} -ne 0 ]; then
+    echo "installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  fi
+  # The tests of numbers written for a device run under a locale whose
+  # decimal mark is a comma.
+  locale -a 2>/dev/null | grep -qix 'de_DE.utf8' || $sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
 }
 
 # The build of these scripts optimizes as a release does, with line tables
