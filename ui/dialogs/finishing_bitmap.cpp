@@ -168,6 +168,8 @@ void CFinishingBitmap::ApplyFrameStyle() {
 }
 
 LRESULT CFinishingBitmap::Refresh(CMsgInfo* /*message*/) {
+  // Not yet bound to its feature: nothing to show.
+  if (GetDspInfo() == nullptr) return 0;
   GetUpdateFlags();
   if (!m_state) {
     m_state = std::make_unique<FinishingState>();

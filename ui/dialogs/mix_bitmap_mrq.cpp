@@ -299,6 +299,8 @@ bool CBitmapCtrl_MixBitmap_MRQ::ComputeMixPreviewState(MixPreviewState& state) {
 }
 
 LRESULT CBitmapCtrl_MixBitmap_MRQ::Refresh(CMsgInfo* /*message*/) {
+  // Not yet bound to its feature: nothing to show.
+  if (GetDspInfo() == nullptr) return 0;
   GetUpdateFlags();
   if (!m_mixState) {
     auto first = std::make_unique<MixPreviewState>();
