@@ -65,15 +65,7 @@ ColourBox BoxOf(const qvtest::RgbPicture& picture, pictures::Rgb colour) {
 
 constexpr char kPicture[] = "BMP_T013_FinishingBitmap";
 
-class FinishingBitmap : public qvtest::SheetFixture {
- protected:
-  void Keep(const std::vector<std::string>& settings) {
-    std::vector<std::string> arguments = {"options"};
-    for (const std::string& setting : settings) arguments.insert(arguments.end(), {"-o", setting});
-    const qvtest::ProgramRun run = Run(arguments);
-    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
-  }
-};
+using FinishingBitmap = qvtest::SheetFixture;
 
 // One portrait page in colour: paper row 0, page row 2, its colour, the
 // orientation and collate icons and no inserts icon; one staple adds its
@@ -140,13 +132,10 @@ TEST_F(FinishingBitmap, TwoUpInAVerticalOrderDrawsNoPageImage) {
 
 // The sample as an MRQ printer with a Z-folding finisher (its description
 // ends with the fixture's features).
-class MrqMixedSizePreview : public FinishingBitmap {
+class MrqMixedSizePreview : public qvtest::SheetFixture {
  protected:
   MrqMixedSizePreview() {
-    const std::filesystem::path driver = root_.c_drive("Windows/System32/spool/drivers/x64/3");
-    std::filesystem::copy_file(QV_SOURCE_DIR "/tests/fixtures/ui/qvcm5500_mrq.dxdi", driver / "qvcm5500_mrq.dxdi");
-    std::ofstream(driver / "qvcm5500.dxd", std::ios::app) << "\n*INCLUDE: qvcm5500_mrq.dxdi\n";
-    std::filesystem::remove(driver / "QV Color MFP 5500.dxdc");
+    IncludeInDescription(QV_SOURCE_DIR "/tests/fixtures/ui/qvcm5500_mrq.dxdi", "qvcm5500_mrq.dxdi");
   }
   std::string MixedSizeDialog(const std::vector<std::string>& steps) {
     std::vector<std::string> all = {"--page", "Paper/Output",  "--click", "BTN_T003_SelectPaper",
