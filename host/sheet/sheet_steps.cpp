@@ -241,23 +241,21 @@ void DumpLayers(HWND control, std::ostream& out) {
   }
 }
 
-// The tip the page's tool tip shows with the pointer at `point` of
-// `window`'s client area, one line of output a line of the tip.
-bool HoverAt(HWND window, POINT point, std::ostream& out) {
-  HWND page = CurrentSheetPage(window);
-  if (!page) page = window;
+// The tip the page's tool tip shows with the pointer at `point` of the
+// page's client area, one output line for each line of the tip.
+void HoverAt(HWND page, POINT point, std::ostream& out) {
+  out << "hover " << point.x << "," << point.y;
   const std::optional<std::u16string> tip = ui::TooltipTextAt(page, point);
   if (!tip) {
-    out << "hover " << point.x << "," << point.y << ": no tip\n";
-    return true;
+    out << ": no tip\n";
+    return;
   }
-  std::string text = Qvpf::WideToUtf8(*tip);
-  out << "hover " << point.x << "," << point.y << ":\n";
+  out << ":\n";
+  const std::string text = Qvpf::WideToUtf8(*tip);
   size_t start = 0;
   for (size_t end; (end = text.find_first_of("\r\n", start)) != std::string::npos; start = end + 1)
     if (end > start) out << "  " << text.substr(start, end - start) << "\n";
   if (start < text.size()) out << "  " << text.substr(start) << "\n";
-  return true;
 }
 
 // "X,Y" in pixels.
@@ -448,7 +446,8 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
       ClientToScreen(control, &onPage);
       ScreenToClient(page, &onPage);
     }
-    return HoverAt(window, onPage, out_);
+    HoverAt(page, onPage, out_);
+    return true;
   }
   if (step.name == "--dclick") {
     const size_t at = step.value.find('@');
