@@ -8,6 +8,7 @@
 
 #include "host/pictures/colour_pictures.h"
 #include "host/pictures/finisher_pictures.h"
+#include "host/pictures/finishing_layers.h"
 #include "host/pictures/layout_pictures.h"
 #include "host/pictures/mix_size_previews.h"
 #include "host/pictures/special_pages_pictures.h"
@@ -92,6 +93,9 @@ std::span<const Picture> Pictures() {
     // The mixed-size previews.
     const std::span<const Picture> mixed = MixSizePreviewPictures();
     pictures.insert(pictures.end(), mixed.begin(), mixed.end());
+    // The finishing picture's layers and pattern.
+    const std::span<const Picture> layers = FinishingLayerPictures();
+    pictures.insert(pictures.end(), layers.begin(), layers.end());
     // The special pages' move buttons.
     const std::span<const Picture> special = SpecialPagesPictures();
     pictures.insert(pictures.end(), special.begin(), special.end());

@@ -35,6 +35,7 @@ constexpr char kSheetUsage[] =
     "[--click CONTROL] [--select CONTROL=ITEM] [--check CONTROL] [--uncheck CONTROL] [--drop CONTROL] "
     "[--type CONTROL=TEXT] [--spin CONTROL=up|down] [--key CONTROL=F1|Alt+X] [--press-outside BUTTON] "
     "[--rclick CONTROL [--menu ITEM]] [--dclick LIST[@ITEM]] [--click CONTROL [--file PATH ...]] [--dump CONTROL] "
+    "[--hover [CONTROL@]X,Y] "
     "[--answer BUTTON] [--png FILE] [--ok] [--cancel] ...\n";
 
 struct SheetRequest {

@@ -47,6 +47,8 @@ constexpr StepName kSteps[] = {{"--page", true},
                                // The colour-profile page's file dialogs.
                                {"--file", true},
                                {"--dump", true},
+                               // A pointer resting at a point: the page's, or a control's after "@".
+                               {"--hover", true},
                                {"--dclick", true}};
 // The step that answers the popup menu which the step before it opens.
 constexpr std::string_view kMenuStep = "--menu";
@@ -223,6 +225,48 @@ void DumpListRows(HWND list, std::ostream& out) {
   }
 }
 
+// A layered picture's last list, bottom layer first: " layers=N" and for
+// each layer "[row R: ID (X,Y)]", the row left out for a layer of no table.
+void DumpLayers(HWND control, std::ostream& out) {
+  const auto count = reinterpret_cast<uintptr_t>(GetPropW(control, Qvpf::kBitmapLayerCountProperty));
+  if (count == 0) return;
+  out << " layers=" << count - 1;
+  for (uintptr_t i = 0; i + 1 < count; ++i) {
+    const std::u16string name = Qvpf::kBitmapLayerProperty + Qvpf::Utf8ToWide(std::to_string(i));
+    const Qvpf::BitmapLayer layer =
+        Qvpf::UnpackBitmapLayer(reinterpret_cast<uintptr_t>(GetPropW(control, name.c_str())));
+    out << " [";
+    if (layer.row >= 0) out << "row " << layer.row << ": ";
+    out << layer.id << " (" << layer.x << "," << layer.y << ")]";
+  }
+}
+
+// The tip the page's tool tip shows with the pointer at `point` of the
+// page's client area, one output line for each line of the tip.
+void HoverAt(HWND page, POINT point, std::ostream& out) {
+  out << "hover " << point.x << "," << point.y;
+  const std::optional<std::u16string> tip = ui::TooltipTextAt(page, point);
+  if (!tip) {
+    out << ": no tip\n";
+    return;
+  }
+  out << ":\n";
+  const std::string text = Qvpf::WideToUtf8(*tip);
+  size_t start = 0;
+  for (size_t end; (end = text.find_first_of("\r\n", start)) != std::string::npos; start = end + 1)
+    if (end > start) out << "  " << text.substr(start, end - start) << "\n";
+  if (start < text.size()) out << "  " << text.substr(start) << "\n";
+}
+
+// "X,Y" in pixels.
+std::optional<POINT> PointOf(const std::string& text) {
+  const size_t comma = text.find(',');
+  if (comma == std::string::npos) return std::nullopt;
+  const std::optional<int> x = Number(text.substr(0, comma)), y = Number(text.substr(comma + 1));
+  if (!x || !y) return std::nullopt;
+  return POINT{*x, *y};
+}
+
 // One line of what a control shows: its text, whether it is enabled and
 // shown, for a button whether it is checked and for a picture the id it
 // drew and what its pixels show.
@@ -238,6 +282,7 @@ void DumpControl(HWND control, const std::string& name, std::ostream& out) {
   if (HANDLE picture = GetPropW(control, Qvpf::kBitmapPictureProperty))
     out << " picture=" << reinterpret_cast<uintptr_t>(picture);
   if (WindowClassName(control) == u"Static") out << " shows=" << DescribePicture(control);
+  DumpLayers(control, out);
   if (WindowClassName(control) == u"SysListView32") DumpListRows(control, out);
   out << "\n";
 }
@@ -388,6 +433,21 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
     if (HWND button = Find(window, name, (kOptionItemKind + value).c_str())) return ui::Click(button);
     return SelectTreeValue(CurrentSheetPage(window), Qvpf::Utf8ToWide(name), item) ||
            ((why = "nothing on the page offers that item"), false);
+  }
+  if (step.name == "--hover") {
+    const size_t at = step.value.find('@');
+    const std::optional<POINT> point = PointOf(at == std::string::npos ? step.value : step.value.substr(at + 1));
+    if (!point) return (why = "not X,Y or CONTROL@X,Y"), false;
+    HWND page = CurrentSheetPage(window) ? CurrentSheetPage(window) : window;
+    POINT onPage = *point;
+    if (at != std::string::npos) {
+      HWND control = Find(window, step.value.substr(0, at));
+      if (!control) return (why = "no such control is shown"), false;
+      ClientToScreen(control, &onPage);
+      ScreenToClient(page, &onPage);
+    }
+    HoverAt(page, onPage, out_);
+    return true;
   }
   if (step.name == "--dclick") {
     const size_t at = step.value.find('@');

@@ -179,10 +179,7 @@ TEST_F(Favorites, AnOlderStoreIsBroughtUpToDateByTheFirstSheet) {
 class PostScriptFavorites : public Favorites {
  protected:
   PostScriptFavorites() {
-    const std::filesystem::path driver = root_.c_drive("Windows/System32/spool/drivers/x64/3");
-    std::filesystem::copy_file(QV_SOURCE_DIR "/tests/fixtures/favorites/qvcm5500_ps.dxdi", driver / "qvcm5500_ps.dxdi");
-    std::ofstream(driver / "qvcm5500.dxd", std::ios::app) << "\n*INCLUDE: qvcm5500_ps.dxdi\n";
-    std::filesystem::remove(driver / "QV Color MFP 5500.dxdc");
+    IncludeInDescription(QV_SOURCE_DIR "/tests/fixtures/favorites/qvcm5500_ps.dxdi", "qvcm5500_ps.dxdi");
   }
   std::string SaveDialogPS(const std::string& name, std::vector<std::string> then) {
     std::vector<std::string> steps = {

@@ -26,13 +26,6 @@ bool Holds(const std::string& text, const std::string& part) { return text.find(
 
 class PageLayout : public qvtest::SheetFixture {
  protected:
-  // Settings kept in the printer's settings before the sheet opens.
-  void Keep(const std::vector<std::string>& settings) {
-    std::vector<std::string> arguments = {"options"};
-    for (const std::string& setting : settings) arguments.insert(arguments.end(), {"-o", setting});
-    const qvtest::ProgramRun run = Run(arguments);
-    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
-  }
   // The installed model as one of another page-description language: its
   // description says so, and the cache made from the one before goes.
   void InstallLanguage(const std::string& pdl) {

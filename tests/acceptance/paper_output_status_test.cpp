@@ -27,12 +27,6 @@ constexpr char kPreviousHeading[] = "\"Previous Settings\"\n";
 
 class PaperOutputStatus : public qvtest::SheetFixture {
  protected:
-  void Keep(const std::vector<std::string>& settings) const {
-    std::vector<std::string> arguments = {"options"};
-    for (const std::string& setting : settings) arguments.insert(arguments.end(), {"-o", setting});
-    const ProgramRun run = Run(arguments);
-    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
-  }
   std::string Store() const {
     const ProgramRun run = Run({"favorites"});
     EXPECT_EQ(run.exit_code, 0) << run.err;

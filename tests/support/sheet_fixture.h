@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,21 @@ class SheetFixture : public testing::Test {
     return run.out;
   }
   std::string Path(const std::string& name) const { return root_.path() + "/" + name; }
+  // Settings kept in the printer's settings before a sheet opens.
+  void Keep(const std::vector<std::string>& settings) const {
+    std::vector<std::string> arguments = {"options"};
+    for (const std::string& setting : settings) arguments.insert(arguments.end(), {"-o", setting});
+    const ProgramRun run = Run(arguments);
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  }
+  // The installed description ends with the fixture's features, which
+  // replace the sample's own; the cache made from the one before goes.
+  void IncludeInDescription(const std::string& fixture, const std::string& name) const {
+    const std::filesystem::path driver = root_.c_drive("Windows/System32/spool/drivers/x64/3");
+    std::filesystem::copy_file(fixture, driver / name);
+    std::ofstream(driver / "qvcm5500.dxd", std::ios::app) << "\n*INCLUDE: " << name << "\n";
+    std::filesystem::remove(driver / "QV Color MFP 5500.dxdc");
+  }
 
   const TempMachineRoot root_;
 };

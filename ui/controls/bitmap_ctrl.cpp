@@ -87,6 +87,7 @@ LRESULT CBitmapCtrl::OnPaint() {
   LRESULT result = 1;
   if (IsImageMixed()) {
     result = BuildLayers() ? 1 : 0;
+    PublishLayers();
     PaintLayers();
   } else {
     const DWORD id = SelectBitmap();
@@ -101,6 +102,22 @@ LRESULT CBitmapCtrl::OnPaint() {
   }
   RefreshState();
   return result;
+}
+
+void CBitmapCtrl::MoveLastLayer(int dx, int dy) {
+  if (m_layers.empty()) return;
+  m_layers.back().x += dx;
+  m_layers.back().y += dy;
+}
+
+void CBitmapCtrl::PublishLayers() {
+  HWND item = GetHwnd();
+  if (item == nullptr) return;
+  SetPropW(item, kBitmapLayerCountProperty, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(m_layers.size() + 1)));
+  for (size_t i = 0; i < m_layers.size(); ++i) {
+    const std::u16string name = kBitmapLayerProperty + Utf8ToWide(std::to_string(i));
+    SetPropW(item, name.c_str(), reinterpret_cast<HANDLE>(static_cast<uintptr_t>(PackBitmapLayer(m_layers[i]))));
+  }
 }
 
 void CBitmapCtrl::GetRectInParent(RECT& rect) {

@@ -7,6 +7,7 @@
 // opens the dialog of the feature's "*Action:".
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ namespace Qvpf {
 
 // The window property of a single picture that holds the id it last drew.
 inline constexpr char16_t kBitmapPictureProperty[] = u"QvPictureId";
+// The layered picture's last list: one more than the count (so that an
+// empty list still shows), and one property for each
+// layer, its name the prefix and the index, its value PackBitmapLayer's.
+inline constexpr char16_t kBitmapLayerCountProperty[] = u"QvLayerCount";
+inline constexpr char16_t kBitmapLayerProperty[] = u"QvLayer";
 
 // One bitmap of the next paint: its id and its place, in pixels of the
 // bitmap's own size, from the picture's top-left corner.
@@ -27,8 +33,22 @@ struct BitmapLayer {
   DWORD id = 0;
   int x = 0;
   int y = 0;
-  int visible = 1;
+  int visible = 1;  // the flag or group the layer's table gives
+  int row = -1;     // the table row it came from; -1 for none
 };
+
+// A layer in one number for the window property: the id in bits 0-15, x
+// and y in 16-31 and 32-47 (signed), the flag in 48-51, row + 1 in 52-63.
+inline uint64_t PackBitmapLayer(const BitmapLayer& layer) {
+  return (layer.id & 0xFFFFu) | (uint64_t{static_cast<uint16_t>(layer.x)} << 16) |
+         (uint64_t{static_cast<uint16_t>(layer.y)} << 32) | (uint64_t(layer.visible & 0xF) << 48) |
+         (uint64_t((layer.row + 1) & 0xFFF) << 52);
+}
+inline BitmapLayer UnpackBitmapLayer(uint64_t packed) {
+  return BitmapLayer{static_cast<DWORD>(packed & 0xFFFF), static_cast<int16_t>((packed >> 16) & 0xFFFF),
+                     static_cast<int16_t>((packed >> 32) & 0xFFFF), static_cast<int>((packed >> 48) & 0xF),
+                     static_cast<int>((packed >> 52) & 0xFFF) - 1};
+}
 
 // One bitmap prepared for transparent drawing: the image with its magenta
 // pixels made white, and the inverse mask, black exactly there.
@@ -98,6 +118,11 @@ class CBitmapCtrl : public CCtrlBase, public CSubclassedControl {
 
  protected:
   void AppendLayer(DWORD id, int x, int y) { m_layers.push_back(BitmapLayer{id, x, y, 1}); }
+  void AppendLayerRecord(const BitmapLayer& layer) { m_layers.push_back(layer); }
+  // Moves the list's last layer; nothing without one.
+  void MoveLastLayer(int dx, int dy);
+  // Keeps the list on the window for whoever inspects it.
+  void PublishLayers();
   // The "*Bitmap:" words of the current option, or of the feature without
   // options; false when they cannot be read.
   virtual bool ReadBitmapAttribute(std::vector<std::string>& words);

@@ -3,6 +3,8 @@
 #include "ui/controls/advanced_tray_selection_dialog.h"
 #include "ui/controls/input_bin_combo.h"
 #include "ui/controls/paper_size_controls.h"
+#include "ui/dialogs/finishing_bitmap.h"
+#include "ui/dialogs/mix_bitmap_mrq.h"
 #include "ui/dialogs/mixed_size_dialog.h"
 #include "ui/dialogs/separators_dialog.h"
 #include "ui/host/ctr_creator.h"
@@ -35,6 +37,8 @@ constexpr PaperSourceControl kPaperSourceControls[] = {
     {"CStaticText_MixPageInfo", &CStaticText_MixPageInfo::Make},
     {"CBitmapCtrl_MixBitmap", &CBitmapCtrl_MixBitmap::Make},
     {"CBitmapCtrl_MixBitmap_Second", &CBitmapCtrl_MixBitmap_Second::Make},
+    {"CBitmapCtrl_MixBitmap_MRQ", &CBitmapCtrl_MixBitmap_MRQ::Make},
+    {"CFinishingBitmap", &CFinishingBitmap::Make},
 };
 
 }  // namespace

@@ -146,6 +146,11 @@ bool HoverMouse(HWND control);
 // The text a tooltip shows for the tool window, asking the owner when the
 // text is a callback; empty when the window has no tool.
 std::u16string TooltipText(HWND tool_window);
+// The text a tooltip shows with the pointer resting at `point` of the
+// owner's client area: a rectangle tool of the owner whose rectangle holds
+// the point, else the tool of the owner's child window there; nullopt when
+// no tool lies there.
+std::optional<std::u16string> TooltipTextAt(HWND owner, POINT point);
 
 // Scripted answers, taken in order as the questions come.
 // The button a message box answers with (IDOK, IDYES, ...), and whether its

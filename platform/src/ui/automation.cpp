@@ -398,6 +398,20 @@ std::u16string TooltipText(HWND tool_window) {
   return u"";
 }
 
+std::optional<std::u16string> TooltipTextAt(HWND owner, POINT point) {
+  for (HWND window : AllWindows()) {
+    auto w = PeekWindow(window);
+    if (!w || w->window_class->name != u"tooltips_class32") continue;
+    if (auto text = ToolTextAt(window, owner, point)) return text;
+  }
+  // A whole-window tool of the child there.
+  HWND child = ChildWindowFromPoint(owner, point);
+  if (!child || child == owner) return std::nullopt;
+  const std::u16string text = TooltipText(child);
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
 void AnswerNextMessageBox(int answer, bool tick_check_box) {
   Script& s = State();
   std::lock_guard guard(s.lock);

@@ -27,6 +27,9 @@ LRESULT CALLBACK DateTimePickerProc(HWND, UINT, WPARAM, LPARAM);
 // The text the tooltip shows for a tool window (asking its owner for a
 // callback text); nullopt when the tooltip has no such tool.
 std::optional<std::u16string> ToolTextOf(HWND tooltip, HWND tool_window);
+// The text of the owner's rectangle tool that holds the point (client
+// coordinates); nullopt when none does.
+std::optional<std::u16string> ToolTextAt(HWND tooltip, HWND owner, POINT point);
 
 // The combo box whose list ("ComboLBox") the window is; null for any other.
 HWND DroppedListOwner(HWND list);

@@ -71,6 +71,15 @@ std::optional<std::u16string> ToolTextOf(HWND tooltip, HWND tool_window) {
   return std::nullopt;
 }
 
+std::optional<std::u16string> ToolTextAt(HWND tooltip, HWND owner, POINT point) {
+  auto* state = StateOf<TooltipState>(tooltip);
+  if (!state || !state->active) return std::nullopt;
+  for (const Tool& tool : state->tools)
+    if (!(tool.flags & TTF_IDISHWND) && tool.owner == owner && PtInRect(&tool.rect, point))
+      return TextOf(tooltip, tool);
+  return std::nullopt;
+}
+
 LRESULT CALLBACK TooltipProc(HWND tooltip, UINT message, WPARAM wparam, LPARAM lparam) {
   if (auto font = HandleFontMessage(tooltip, message, wparam, lparam)) return *font;
   auto& state = EnsureState<TooltipState>(tooltip);
