@@ -92,7 +92,10 @@ bool KeepsNoValue(const std::string& feature) {
       // The special-pages page's list and buttons.
       "SPSummaryList", "SPEdit", "SPDelete", "SPDeleteAll", "SPMoveUp", "SPMoveDown", "SPUndo", "OpenAddCovers",
       // The special-pages dialogs' paper menu buttons and their defaults.
-      "SPSelectPaper", "SPBackSelectPaper", "SPDefaults"};
+      "SPSelectPaper", "SPBackSelectPaper", "SPDefaults",
+      // The special-pages page's other dialog buttons, the dialogs' paper menus and their OK.
+      "OpenAddInserts", "OpenAddExceptions", "OpenSPAdvancedPaperSelection", "InsertSelectPaper",
+      "ExceptionSelectPaper", "SPAddPagesOK"};
   return kNone.count(feature) > 0;
 }
 
