@@ -1,7 +1,8 @@
 // The Add Exceptions dialog over the sample printer while it edits several
 // exceptions at once: what they share is shown, what they do not shows its
 // default with its no-change flag "On", the paper list starts with its
-// "NoChange" entry, and the constraint manager's lists block an Undo.
+// "NoChange" entry, its Defaults button turns every flag back "On", and the
+// constraint manager's lists block an Undo.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,10 +10,12 @@
 #include <vector>
 
 #include "ui/host/dsp_creator.h"
+#include "ui/host/msg_info.h"
 #include "ui/host/sample_sheet.h"
 #include "ui/host/system_ui_info.h"
 #include "ui/specialpages/dlg_add_exceptions.h"
 #include "ui/specialpages/sp_constraint_mgr.h"
+#include "ui/specialpages/sp_default_command.h"
 #include "ui/specialpages/sp_list_view_display_info.h"
 #include "ui/specialpages/sp_nochange.h"
 #include "ui/specialpages/tab_special_page.h"
@@ -79,6 +82,19 @@ TEST_F(AddPagesDialogs, EditingThreeExceptionsOfTwoSizesShowsTheSizeAsUnchanged)
   sizes.Select(nullptr, position);
   EXPECT_EQ(Current("SPPaperSizeNoChange"), "Off");
   EXPECT_EQ(Current("SPPaperSize"), other);
+}
+
+TEST_F(AddPagesDialogs, TheDefaultsButtonTurnsEveryNoChangeFlagBackOn) {
+  EditThreeExceptions();
+  for (const char* flag :
+       {"SPPaperSizeNoChange", "SPPaperColorNoChange", "SPPaperTypeNoChange", "ExceptionDuplexNoChange"})
+    Set(flag, "Off");
+  CButton_DefaultSPPaper defaults(&info_, &data(), nullptr, "BTN_D037_Defaults", "DLG_D037_AddExceptions");
+  CMsgInfo click(nullptr, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), 0);
+  EXPECT_EQ(defaults.OnCommand(&click), 1);
+  for (const char* flag :
+       {"SPPaperSizeNoChange", "SPPaperColorNoChange", "SPPaperTypeNoChange", "ExceptionDuplexNoChange"})
+    EXPECT_EQ(Current(flag), "On") << flag;
 }
 
 TEST_F(AddPagesDialogs, TheConstraintManagerPutsTheDialogMarksBackAndBlocksNothingItDidNotCollect) {
