@@ -1,10 +1,13 @@
 #include "ui/specialpages/sp_nochange.h"
 
+#include <charconv>
 #include <string_view>
+#include <vector>
 
 #include "framework/base/text_convert.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/msg_info.h"
+#include "ui/host/tool_tip.h"
 #include "ui/specialpages/sp_cover_paper.h"
 #include "ui/specialpages/sp_list_view_display_info.h"
 
@@ -13,6 +16,8 @@ namespace Qvpf {
 namespace {
 
 constexpr char kNoChangeOption[] = "NoChange";
+// The picture of the "NoChange" entry of a list whose options have pictures.
+constexpr DWORD kNoChangePicture = 54227;
 constexpr char kCustomSizeOption[] = "SpecifySize";
 
 bool IsFirstSidePaper(const std::string& feature) {
@@ -139,6 +144,40 @@ LRESULT CComboBox_NoChange::OnSelChange(CMsgInfo* message) {
     CopySPCoverPaper(data, IsFirstSidePaper(keyword), true);
   if (message != nullptr) message->PostRefreshOnce();
   return result;
+}
+
+std::unique_ptr<CCtrlBase> CSelectOptionBitmap_NoChange::Make(const CCtrlArgs& args) {
+  return std::make_unique<CSelectOptionBitmap_NoChange>(args.info, args.dataMgr, args.dialog, args.name);
+}
+
+bool CSelectOptionBitmap_NoChange::Init(CToolTip* toolTip) {
+  if (HasDspInfo()) return true;
+  if (!FindSpecialPagesData(GetSpecialPagesRegistry(), 0).IsMultiEdit()) return CSelectOptionBitmap::Init(toolTip);
+  SetDspInfo(std::make_unique<CDspInfo_NoChange>(GetDataMgr(), nullptr));
+  if (toolTip != nullptr && GetHwnd() != nullptr) toolTip->AddTool(GetHwnd());
+  if (IsAvailable()) return true;
+  RefreshState();
+  return false;
+}
+
+DWORD CSelectOptionBitmap_NoChange::SelectBitmap() {
+  const CDspInfo* info = GetDspInfo();
+  if (info == nullptr || info->GetOptionCount() == 0) return 0;
+  const int selected = info->GetSelectedIndex();
+  std::vector<std::string> words;
+  if (info->GetOptionKeyword(selected) == kNoChangeOption) {
+    const bool pictured = selected + 1 < info->GetOptionCount() &&
+                          GetDataMgr()->GetOptionAttributeList(GetKeyword(), info->GetOptionKeyword(selected + 1),
+                                                               "*Bitmap:", words) == S_OK;
+    return pictured ? kNoChangePicture : 0;
+  }
+  if (GetDataMgr()->GetOptionAttributeList(GetKeyword(), info->GetOptionKeyword(selected), "*Bitmap:", words) != S_OK ||
+      words.size() < 2)
+    return 0;
+  DWORD id = 0;
+  const std::string& number = words[1];
+  if (std::from_chars(number.data(), number.data() + number.size(), id).ec != std::errc()) return 0;
+  return id;
 }
 
 }  // namespace Qvpf

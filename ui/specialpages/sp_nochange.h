@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "ui/controls/bitmap_ctrl.h"
 #include "ui/controls/combo_box.h"
 #include "ui/host/disp_info.h"
 
@@ -59,6 +60,19 @@ class CComboBox_NoChange : public CComboBox {
 
   bool Init(CToolTip* toolTip) override;
   LRESULT OnSelChange(CMsgInfo* message) override;
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+};
+
+// The picture of a paper dialog's choice; while several elements are edited
+// its options start with the "NoChange" entry too, which shows the shared
+// no-change picture when the options have pictures at all.
+class CSelectOptionBitmap_NoChange : public CSelectOptionBitmap {
+ public:
+  using CSelectOptionBitmap::CSelectOptionBitmap;
+
+  bool Init(CToolTip* toolTip) override;
+  DWORD SelectBitmap() override;
 
   static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
 };

@@ -42,6 +42,7 @@ void RegisterSpecialPagesPages() {
   CCtrCreator::RegisterControlClass("CButton_AddSPPages", &CButton_AddSPPages::Make);
   CCtrCreator::RegisterControlClass("CComboBox_InsertOptions", &CComboBox_InsertOptions::Make);
   CCtrCreator::RegisterControlClass("CComboBox_NoChange", &CComboBox_NoChange::Make);
+  CCtrCreator::RegisterControlClass("CSelectOptionBitmap_NoChange", &CSelectOptionBitmap_NoChange::Make);
   RegisterSpecialPagesMenus();
   RegisterSpecialPageDialogs();
 }

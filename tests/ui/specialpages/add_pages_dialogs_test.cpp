@@ -1,7 +1,7 @@
 // The Add Exceptions dialog over the sample printer while it edits several
 // exceptions at once: what they share is shown, what they do not shows its
 // default with its no-change flag "On", the paper list starts with its
-// "NoChange" entry, its Defaults button turns every flag back "On", and the
+// "NoChange" entry with its own picture, its Defaults button turns every flag back "On", and the
 // constraint manager's lists block an Undo.
 #include <gtest/gtest.h>
 
@@ -95,6 +95,28 @@ TEST_F(AddPagesDialogs, TheDefaultsButtonTurnsEveryNoChangeFlagBackOn) {
   for (const char* flag :
        {"SPPaperSizeNoChange", "SPPaperColorNoChange", "SPPaperTypeNoChange", "ExceptionDuplexNoChange"})
     EXPECT_EQ(Current(flag), "On") << flag;
+}
+
+TEST_F(AddPagesDialogs, TheOptionPictureShowsTheNoChangePictureForItsNoChangeEntry) {
+  // The colour mode's options have pictures; the exceptions' sides have none.
+  EditThreeExceptions();
+  CSelectOptionBitmap_NoChange colours(&info_, &data(), nullptr, "BMP_T005_OutputColor");
+  ASSERT_TRUE(colours.Init(nullptr));
+  CDspInfo* info = colours.GetDspInfo();
+  info->Update("OutputColor");
+  info->ReadValue();
+  ASSERT_GT(info->GetOptionCount(), 1);
+  info->SetSelectedIndex(0);
+  EXPECT_EQ(info->GetOptionKeyword(0), "NoChange");
+  EXPECT_EQ(colours.SelectBitmap(), 54227u);
+  info->SetSelectedIndex(1);
+  EXPECT_EQ(colours.SelectBitmap(), 51000u) << "the first colour mode's own picture";
+
+  CSelectOptionBitmap_NoChange sides(&info_, &data(), nullptr, "CMB_D037_ExceptionDuplex");
+  ASSERT_TRUE(sides.Init(nullptr));
+  sides.GetDspInfo()->Update("ExceptionDuplex");
+  sides.GetDspInfo()->SetSelectedIndex(0);
+  EXPECT_EQ(sides.SelectBitmap(), 0u);
 }
 
 TEST_F(AddPagesDialogs, TheConstraintManagerPutsTheDialogMarksBackAndBlocksNothingItDidNotCollect) {
