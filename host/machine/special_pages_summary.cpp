@@ -15,6 +15,16 @@ struct RecordKind {
 // By kind byte 1 to 4.
 constexpr RecordKind kKinds[] = {{"cover", 14}, {"cover", 14}, {"insert", 17}, {"exception", 16}};
 
+size_t WordAt(const std::vector<BYTE>& bytes, size_t at) { return bytes[at] | (bytes[at + 1] << 8); }
+
+// Where an insert or an exception goes: " after page 3", " pages 4-6".
+std::string PagesOf(const std::vector<BYTE>& bytes, size_t at, BYTE kind) {
+  if (kind == 3) return " after page " + std::to_string(WordAt(bytes, at + 11));
+  if (kind == 4)
+    return " pages " + std::to_string(WordAt(bytes, at + 8)) + "-" + std::to_string(WordAt(bytes, at + 10));
+  return {};
+}
+
 }  // namespace
 
 std::string DescribeSpecialPagesSummary(const std::vector<BYTE>& bytes) {
@@ -29,7 +39,8 @@ std::string DescribeSpecialPagesSummary(const std::vector<BYTE>& bytes) {
     const RecordKind& known = kKinds[kind - 1];
     if (at + known.size > bytes.size()) return text + separator + "cut at " + std::to_string(at);
     const size_t length = bytes[at + 1];
-    text += separator + std::string(known.name) + " " + std::to_string(kind) + " (" + std::to_string(length) + ")";
+    text += separator + std::string(known.name) + " " + std::to_string(kind) + " (" + std::to_string(length) + ")" +
+            PagesOf(bytes, at, kind);
     separator = ", ";
     if (length < known.size) return text + ", length below " + std::to_string(known.size) + " at " + std::to_string(at);
     at += length;

@@ -154,6 +154,8 @@ constexpr ControlClass kControlClasses[] = {
     {"CButton_SP_Move", &CButton_SP::MakeMove},
     {"CButton_SP_Undo", &CButton_SP::MakeFor<CButton_SP::Action::kUndo>},
     {"CButton_SP_AddCovers", &CButton_SP_AddCovers::Make},
+    {"CButton_SP_AddInserts", &CButton_SP_AddInserts::Make},
+    {"CButton_SP_AddExceptions", &CButton_SP_AddExceptions::Make},
     // The margins editor.
     {"CListBox_MarginsEntry", &CListBox_MarginsEntry::Make},
     {"CComboBox_MarginsPaperSize", &CComboBox_MarginsPaperSize::Make},

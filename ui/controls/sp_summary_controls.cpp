@@ -323,22 +323,18 @@ LRESULT CButton_SP::OnCommand(CMsgInfo* message) {
   return 1;
 }
 
-// ------------------------------------------------------- CButton_SP_AddCovers
+// ------------------------------------------------------- CButton_SP_AddDialog
 
-std::unique_ptr<CCtrlBase> CButton_SP_AddCovers::Make(const CCtrlArgs& args) {
-  return std::make_unique<CButton_SP_AddCovers>(args.info, args.dataMgr, args.dialog, args.name, args.windowName);
-}
-
-LRESULT CButton_SP_AddCovers::RunUICommand(const std::string& dialog) {
-  if (dialog != "DLG_D035_AddCovers") return 0;
+LRESULT CButton_SP_AddDialog::RunUICommand(const std::string& dialog) {
+  if (dialog != m_added.name) return 0;
   CSP_ListViewDisplayInfo& model = SharedSpecialPages();
   const int remembered = model.GetLastChange();
-  model.SetDialogMode(kSPAddCovers);
+  model.SetDialogMode(m_added.mode);
   const LRESULT result = CButton::RunUICommand(dialog);
   if (result != IDOK)
     model.SetLastChange(remembered);
-  else if (model.IsChanged())
-    model.SetLastChange(kSPCoversAdded);
+  else if (!m_added.onlyWhenChanged || model.IsChanged())
+    model.SetLastChange(m_added.change);
   model.SetDialogMode(kSPNoDialog);
   return result;
 }

@@ -9,10 +9,9 @@
 
 #include "ui/controls/button.h"
 #include "ui/controls/list_view.h"
+#include "ui/specialpages/sp_list_view_display_info.h"
 
 namespace Qvpf {
-
-class CSP_ListViewDisplayInfo;
 
 // The data set that the special-pages page and its dialogs share.
 CSP_ListViewDisplayInfo& SharedSpecialPages();
@@ -89,15 +88,46 @@ class CButton_SP : public CButton {
   UINT m_picture = 0;
 };
 
-// Opens the Add Covers dialog over the shared data set; the list's last
-// change becomes the added covers only when OK changed the list.
-class CButton_SP_AddCovers : public CButton {
+// Opens one add dialog over the shared data set in its dialog mode; after
+// OK the list's last change becomes what the dialog adds (covers only when
+// OK changed the list), else it stays what it was.
+struct SPAddDialog {
+  const char* name;
+  int mode;
+  int change;
+  bool onlyWhenChanged;
+};
+
+class CButton_SP_AddDialog : public CButton {
  public:
-  using CButton::CButton;
+  CButton_SP_AddDialog(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name, std::string windowName,
+                       const SPAddDialog& added)
+      : CButton(info, dataMgr, dialog, std::move(name), std::move(windowName)), m_added(added) {}
 
   LRESULT RunUICommand(const std::string& dialog) override;
 
-  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+ private:
+  const SPAddDialog& m_added;
 };
+
+inline constexpr SPAddDialog kSPAddCoversDialog = {"DLG_D035_AddCovers", kSPAddCovers, kSPCoversAdded, true};
+inline constexpr SPAddDialog kSPAddInsertsDialog = {"DLG_D036_AddInserts", kSPAddInserts, kSPInsertsAdded, false};
+inline constexpr SPAddDialog kSPAddExceptionsDialog = {"DLG_D037_AddExceptions", kSPAddExceptions, kSPExceptionsAdded,
+                                                       false};
+
+template <const SPAddDialog& Added>
+class CButton_SP_Add : public CButton_SP_AddDialog {
+ public:
+  CButton_SP_Add(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name, std::string windowName)
+      : CButton_SP_AddDialog(info, dataMgr, dialog, std::move(name), std::move(windowName), Added) {}
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args) {
+    return std::make_unique<CButton_SP_Add>(args.info, args.dataMgr, args.dialog, args.name, args.windowName);
+  }
+};
+
+using CButton_SP_AddCovers = CButton_SP_Add<kSPAddCoversDialog>;
+using CButton_SP_AddInserts = CButton_SP_Add<kSPAddInsertsDialog>;
+using CButton_SP_AddExceptions = CButton_SP_Add<kSPAddExceptionsDialog>;
 
 }  // namespace Qvpf

@@ -1,11 +1,14 @@
 // Settings a dialog keeps beyond the features its layout binds to its
 // controls: the separator pages' twenty page numbers behind one text box,
-// the watermark editor's font and colour. The defaults button and the
+// the watermark editor's font and colour, the special-page rule flags that
+// leaving the special-pages page sets. The defaults button and the
 // sheet's record of what it stored both count them.
 #pragma once
 
 #include <span>
 #include <string_view>
+
+#include "ui/specialpages/sp_rule_flags.h"
 
 namespace Qvpf {
 
@@ -26,6 +29,7 @@ inline constexpr DialogKeptSettings kDialogKeptSettings[] = {
     {"DLG_D008_SeparatorsCovers", kSeparatorLocationSettings},
     {"DLG_D026_EditWatermark", kWatermarkEditorSettings},
     {"TAB_T014_WatermarkForm", kWatermarkFormSettings},
+    {"TAB_T010_SpecialPages", kSPRuleFlags},
 };
 
 // The settings the dialog keeps beyond its controls' features; none for

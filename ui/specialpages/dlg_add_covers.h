@@ -7,33 +7,24 @@
 // settings back).
 #pragma once
 
-#include <string>
-
-#include "ui/host/dsp_base.h"
+#include "ui/specialpages/sp_dialog.h"
 
 namespace Qvpf {
 
 class CSPElement;
 
-class CDlgAddCovers : public CDspDlg {
+class CDlgAddCovers : public CSPDlg {
  public:
-  using CDspDlg::CDspDlg;
+  using CSPDlg::CSPDlg;
 
   LRESULT OnInitDialog(CMsgInfo& message) override;
   void OnOK() override;
   void OnCancel() override;
 
-  // The change with the solutions the rules give; a refused change writes
-  // nothing.
-  void ApplyChange(const std::string& feature, const std::string& option);
-  void ApplyNumberChange(const std::string& feature, int value);
-  // The dialog edits the selected covers rather than adding new ones.
-  bool IsEditMode() const;
   // The list starts with a front cover or ends with a back cover.
   bool HasCovers() const;
   // The list's end covers into the dialog's settings.
   void Load();
-  void SetCaptionText(UINT id);
 
  private:
   void LoadPaper(const CSPElement& cover, bool front);

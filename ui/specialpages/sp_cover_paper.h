@@ -38,5 +38,7 @@ inline constexpr CoverPaperPair kCoverPaperPairs[] = {
 // element's own size, colour or type.
 inline constexpr const char* kSPNoChangeFlags[] = {"SPPaperSizeNoChange", "SPPaperColorNoChange",
                                                    "SPPaperTypeNoChange"};
+// The exceptions' sides keep each edited exception's own value too.
+inline constexpr const char kSPDuplexNoChangeFlag[] = "ExceptionDuplexNoChange";
 
 }  // namespace Qvpf

@@ -1,6 +1,7 @@
 #include "ui/specialpages/sp_default_command.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "ui/host/ctr_creator.h"
 #include "ui/host/data_mgr.h"
@@ -9,6 +10,7 @@
 #include "ui/host/system_ui_info.h"
 #include "ui/specialpages/sp_cover_paper.h"
 #include "ui/specialpages/sp_list_view_display_info.h"
+#include "ui/specialpages/sp_nochange.h"
 
 namespace Qvpf {
 
@@ -58,10 +60,18 @@ LRESULT CButton_DefaultSPPaper::OnCommand(CMsgInfo* message) {
   const DWORD sheet = GetUIInfo() != nullptr ? GetUIInfo()->GetSheetKind() : kSheetDocument;
   CUICmd_Default_SP(&data, sheet, GetPageName()).Execute();
   if (IsMultiEdit()) {
-    for (const char* flag : kSPNoChangeFlags) {
+    std::vector<const char*> flags(std::begin(kSPNoChangeFlags), std::end(kSPNoChangeFlags));
+    if (GetName() == "BTN_D037_Defaults") flags.push_back(kSPDuplexNoChangeFlag);
+    for (const char* flag : flags) {
       std::string value;
       if (data.GetCurrentOptionA(flag, value) == S_OK && value == "Off") data.SetCurrentOptionA(flag, "On");
     }
+  } else if (GetName() == "BTN_D039_Defaults" || GetName() == "BTN_D039_Defaults2nd") {
+    std::string covers;
+    // Under one paper for both covers the side whose defaults were taken
+    // gives them to the other; each side keeps its inserter.
+    if (data.GetCurrentOptionA("CoverOptions", covers) == S_OK && covers == "Both")
+      CopySPCoverPaper(data, GetName() == "BTN_D039_Defaults", false);
   }
   message->PostRefreshOnce();
   return 1;

@@ -2,7 +2,6 @@
 // from "CoverOptions", inserts before and after pages from "InsertPages",
 // exception ranges merged, split and overlapped by their paper.
 #include <algorithm>
-#include <limits>
 
 #include "ui/host/data_mgr.h"
 #include "ui/specialpages/sp_cover_paper.h"
@@ -202,10 +201,10 @@ bool CSP_ListViewDisplayInfo::ReadPageRanges(CDataMgr& data, const char* feature
   if (FAILED(data.GetTextEntryAttributes(feature, "*MaxValue:", maximum)) || maximum.empty()) return false;
   const long long maxPage = std::atoll(maximum.front().c_str());
   if (maxPage < 0) return false;
-  ParsePageList(Current(data, feature), ranges);
+  ParsePageText(Current(data, feature), ranges);
   for (PageRange& range : ranges) {
-    if (range.first == std::numeric_limits<int>::min()) range.first = 1;
-    if (range.second == std::numeric_limits<int>::max()) range.second = maxPage;
+    if (range.first == kPageOpenStart) range.first = 1;
+    if (range.second == kPageOpenEnd) range.second = maxPage;
     // Pages are stored in 16 bits: none past the largest page, none reversed.
     if (range.first < 0 || range.first > range.second || range.second > maxPage || range.second > kLargestStoredPage)
       return false;
@@ -245,7 +244,7 @@ void CSP_ListViewDisplayInfo::AddInsertBefore(std::unique_ptr<CSPElement> insert
 
 bool CSP_ListViewDisplayInfo::InsertPagesChanged(CDataMgr& data, const CSPElement& insert) {
   std::vector<PageRange> ranges;
-  ParsePageList(Current(data, "InsertPages"), ranges);
+  ParsePageText(Current(data, "InsertPages"), ranges);
   return !(ranges.size() == 1 && ranges.front().first == insert.GetInsertPage());
 }
 

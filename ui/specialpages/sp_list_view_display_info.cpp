@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "ui/host/data_mgr.h"
+#include "ui/specialpages/sp_constraint_mgr.h"
 
 namespace Qvpf {
 
@@ -24,19 +25,34 @@ bool IsDimmed(CDataMgr& data, const char* feature) {
 
 }  // namespace
 
+// The registry's lock lives from the module's load to its unload; the
+// registry, made on first use, is destroyed before it, and deletes its data
+// sets under the lock.
+namespace {
+std::mutex g_specialPagesRegistryLock;
+}  // namespace
+
 class CSPRegistry {
  public:
-  std::mutex lock;
+  CSPRegistry() = default;
+  ~CSPRegistry() {
+    const std::lock_guard<std::mutex> held(g_specialPagesRegistryLock);
+    sets.clear();
+  }
+  CSPRegistry(const CSPRegistry&) = delete;
+  CSPRegistry& operator=(const CSPRegistry&) = delete;
+
   std::map<int, std::unique_ptr<CSP_ListViewDisplayInfo>> sets;
 };
 
 CSPRegistry& GetSpecialPagesRegistry() {
+  const std::lock_guard<std::mutex> held(g_specialPagesRegistryLock);
   static CSPRegistry registry;
   return registry;
 }
 
 CSP_ListViewDisplayInfo& FindSpecialPagesData(CSPRegistry& registry, int key) {
-  const std::lock_guard<std::mutex> held(registry.lock);
+  const std::lock_guard<std::mutex> held(g_specialPagesRegistryLock);
   std::unique_ptr<CSP_ListViewDisplayInfo>& set = registry.sets[key];
   if (!set) set = std::make_unique<CSP_ListViewDisplayInfo>();
   return *set;
@@ -200,7 +216,8 @@ bool CSP_ListViewDisplayInfo::IsUndoBlocked(CDataMgr& data) const {
   for (const auto& element : m_undo) {
     const int kind = element->GetKind();
     if ((IsCover(kind) && IsDimmed(data, "OpenAddCovers")) || (kind == kSPInsert && IsDimmed(data, "OpenAddInserts")) ||
-        (kind == kSPException && IsDimmed(data, "OpenAddExceptions")))
+        (kind == kSPException && IsDimmed(data, "OpenAddExceptions")) ||
+        CSPConstraintMgr::GetInstance().IsConstrained(data, *element))
       return true;
   }
   return false;

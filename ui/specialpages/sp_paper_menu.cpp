@@ -24,19 +24,6 @@ constexpr const char* kInserters[] = {"SPTray8Inserter", "SPTray8Inserter2nd"};
 constexpr std::string_view kFrontItems[] = {"MI_CoverPaperSize", "MI_CoverPaperColor", "MI_CoverPaperType"};
 constexpr std::string_view kBackItems[] = {"MI_BackCoverPaperSize", "MI_BackCoverPaperColor", "MI_BackCoverPaperType"};
 
-void CopyCoverPaper(CDataMgr& data, bool frontToBack) {
-  for (const auto& pair : kCoverPaperPairs) {
-    std::string value;
-    if (data.GetCurrentOptionA(frontToBack ? pair.front : pair.back, value) == S_OK)
-      data.SetCurrentOptionA(frontToBack ? pair.back : pair.front, value);
-  }
-}
-
-void SwitchInsertersOff(CDataMgr& data) {
-  for (const char* inserter : kInserters)
-    if (IsFeatureValue(data, inserter, "On")) data.SetCurrentOptionA(inserter, "Off");
-}
-
 bool IsEditable(const CCtrlBase& control) {
   return control.GetUIInfo() == nullptr || control.GetUIInfo()->IsEditable();
 }
@@ -53,38 +40,6 @@ std::unique_ptr<CCtrlBase> MakeSPMenuEntry(const CCtrlArgs& args) {
 }
 
 }  // namespace
-
-// ----------------------------------------------------------- CDspInfo_NoChange
-
-std::string CDspInfo_NoChange::NoChangeFlag() const {
-  std::string base = GetKeyword();
-  if (base.ends_with("2nd")) base.resize(base.size() - 3);
-  return base + kNoChange;
-}
-
-bool CDspInfo_NoChange::BuildOptionList(std::vector<DspOption>& options) {
-  if (!CDspInfo_Select::BuildOptionList(options)) return false;
-  DspOption keep{kNoChange, {}, kDspStateNormal};
-  GetDataMgr()->GetFeatureDisplayNameW(NoChangeFlag(), keep.displayName);
-  options.insert(options.begin(), std::move(keep));
-  return true;
-}
-
-bool CDspInfo_NoChange::ReadValue() {
-  if (!IsFeatureValue(*GetDataMgr(), NoChangeFlag(), "On")) return CDspInfo_Select::ReadValue();
-  const bool changed = GetSelectedIndex() != 0;
-  SetSelectedIndex(0);
-  return changed;
-}
-
-bool CDspInfo_NoChange::Select(CCstMessageCreator* creator, int position) {
-  const int index = IndexFromVisiblePosition(position);
-  const bool keep = GetOptionKeyword(index) == kNoChange;
-  GetDataMgr()->SetCurrentOptionA(NoChangeFlag(), keep ? "On" : "Off");
-  if (!keep) return CDspInfo_Select::Select(creator, position);
-  SetSelectedIndex(index);
-  return true;
-}
 
 // ---------------------------------------------------------- CMenuItems_SPPaper
 
@@ -112,11 +67,11 @@ bool CMenuItems_SPPaper::OnCommand(UINT id) {
   if (!OwnsId(id)) return false;
   CMenuItems::OnCommand(id);
   CDataMgr& data = *GetDataMgr();
-  SwitchInsertersOff(data);
+  SwitchSPInsertersOff(data);
   GetDspInfo()->ReadValue();
   if (!IsFeatureValue(data, "CoverOptions", "Both")) return true;
-  if (std::ranges::find(kBackItems, GetName()) != std::end(kBackItems)) CopyCoverPaper(data, false);
-  if (std::ranges::find(kFrontItems, GetName()) != std::end(kFrontItems)) CopyCoverPaper(data, true);
+  if (std::ranges::find(kBackItems, GetName()) != std::end(kBackItems)) CopySPCoverPaper(data, false, true);
+  if (std::ranges::find(kFrontItems, GetName()) != std::end(kFrontItems)) CopySPCoverPaper(data, true, true);
   return true;
 }
 

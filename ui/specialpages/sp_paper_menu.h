@@ -13,6 +13,7 @@
 #include "ui/host/menu_action.h"
 #include "ui/host/menu_items.h"
 #include "ui/host/menu_items_paper_in_device.h"
+#include "ui/specialpages/sp_nochange.h"
 
 namespace Qvpf {
 
@@ -21,20 +22,6 @@ struct CCtrlArgs;
 class CMenu_SPSelectPaper : public CMenu {
  public:
   using CMenu::CMenu;
-};
-
-// A paper setting's options with "NoChange" first: chosen, the setting's
-// no-change flag is on and each edited element keeps its own value.
-class CDspInfo_NoChange : public CDspInfo_Select {
- public:
-  using CDspInfo_Select::CDspInfo_Select;
-
-  bool ReadValue() override;
-  bool Select(CCstMessageCreator* creator, int position) override;
-  bool BuildOptionList(std::vector<DspOption>& options) override;
-
-  // "SPPaperSize" and "SPPaperSize2nd" share "SPPaperSizeNoChange".
-  std::string NoChangeFlag() const;
 };
 
 class CMenuItems_SPPaper : public CMenuItems {

@@ -33,6 +33,7 @@
 #include "framework/devmode/stores/private_devmode_part.h"
 #include "support/model_managers.h"
 #include "support/sample_printer.h"
+#include "ui/specialpages/sp_rule_flags.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ class SampleStores : public testing::Test {
 };
 
 TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
-  const std::set<std::string> expected[Qvpf::kStoreCount] = {
+  std::set<std::string> expected[Qvpf::kStoreCount] = {
       {"OutputColor", "JobType", "SecurePrintPasscode", "StapleInMenu", "PunchHoleInMenu", "RGBColorCorrection",
        "Brightness", "ColorGamma", "BindingMarginWidth", "CreepAdjustment", "TonerSave", "CustomPageWidth",
        "CustomPageLength", "SelectedFormName", "SelectedFormType", "OutputPaperSize", "MediaType", "DocPropFileName",
@@ -179,8 +180,8 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "CoverPrintingOptions", "BackCoverPrintingOptions", "ExceptionDuplex", "SPCustomPageWidth", "SPCustomPageLength",
        "SPCustomPageWidth2nd", "SPCustomPageLength2nd", "InsertQuantity", "NumberInSequence", "InsertPages",
        "ExceptionPages", "SPPaperSizeNoChange", "SPPaperColorNoChange", "SPPaperTypeNoChange",
-       "ExceptionDuplexNoChange", "IsOpenAddExceptionsDialog", "IsOpenAddCoversDialog", "Parentheses_Left",
-       "Parentheses_Right"},
+       "ExceptionDuplexNoChange", "IsOpenAddExceptionsDialog", "IsOpenAddCoversDialog", "IsOpenAddInsertsDialog",
+       "Parentheses_Left", "Parentheses_Right"},
       // The trays' papers the read-back from the printer fills.
       {"HardDisk", "SelectAccountingID", "DuplexOption", "Finisher", "HolePunchingSettings", "TrayComposition",
        "InstalledMemory", "RamDisk", "PaperSize_Tray1", "PaperSize_Tray7", "PaperDirection_Tray1", "PaperType_Tray1",
@@ -194,6 +195,8 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
       {"PrinterAddress", "AutoConfiguration", "BiDirectionalCommunication", "NetworkAddress", "CommunityName",
        "ADCResult"},
   };
+  // The special pages' rule flags are kept with the document's own settings.
+  expected[5].insert(std::begin(Qvpf::kSPRuleFlags), std::end(Qvpf::kSPRuleFlags));
   const auto set = MakeSet();
   for (DWORD i = 0; i < Qvpf::kStoreCount; ++i) EXPECT_EQ(KeywordsOf(*set->GetStore(i)), expected[i]) << i;
   EXPECT_TRUE(set->GetBindError().empty());

@@ -94,7 +94,10 @@ bool KeepsNoValue(const std::string& feature) {
       // The special-pages dialogs' paper menu buttons and their defaults.
       "SPSelectPaper", "SPBackSelectPaper", "SPDefaults",
       // The Basic page's finishing picture.
-      "FinishingPreview"};
+      "FinishingPreview",
+      // The special-pages page's other dialog buttons, the dialogs' paper menus and their OK.
+      "OpenAddInserts", "OpenAddExceptions", "OpenSPAdvancedPaperSelection", "InsertSelectPaper",
+      "ExceptionSelectPaper", "SPAddPagesOK"};
   return kNone.count(feature) > 0;
 }
 
