@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/favorites/ui_cmd_favorite.h"
@@ -60,6 +61,7 @@ class CFavoriteDataCache {
     return index < m_entries.size() ? m_entries[index].get() : nullptr;
   }
   CUICmd_Favorite& GetStore() { return m_store; }
+  void SwapEntries(size_t first, size_t second) { std::swap(m_entries[first], m_entries[second]); }
 
  private:
   FavoriteCacheEntry* Current() const;

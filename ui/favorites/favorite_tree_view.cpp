@@ -1,0 +1,127 @@
+#include "ui/favorites/favorite_tree_view.h"
+
+#include <win/commctrl.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "framework/base/text_cleanup.h"
+#include "framework/base/text_convert.h"
+#include "ui/favorites/edit_setting_controls.h"
+#include "ui/favorites/favorite_data_cache.h"
+#include "ui/host/data_mgr.h"
+
+namespace Qvpf {
+
+namespace {
+
+// How deep dialogs opened from dialogs are followed.
+constexpr int kFavoriteTreeDepth = 3;
+
+bool ContainsKeyword(const std::vector<std::string>& list, const std::string& keyword) {
+  return std::find(list.begin(), list.end(), keyword) != list.end();
+}
+
+}  // namespace
+
+std::u16string CFavNodeCreator::PageTitle(const std::string& page) {
+  std::u16string module;
+  UINT id = 0;
+  std::u16string title;
+  if (m_dataMgr.GetResource(page, "rcNameID", module, id)) m_dataMgr.LoadResourceString(module, id, title);
+  return title.empty() ? Utf8ToWide(page) : StripAccessKeys(title);
+}
+
+std::u16string CFavNodeCreator::SettingText(const std::string& keyword, const std::u16string& value) {
+  std::u16string label;
+  if (!m_dataMgr.GetFeatureDisplayNameW(keyword, label)) label = Utf8ToWide(keyword);
+  std::u16string shown;
+  if (m_cache.GetStore().IsSecretFeature(keyword))
+    shown.assign(value.size(), u'*');
+  else if (!m_dataMgr.GetOptionDisplayNameW(keyword, WideToUtf8(value), shown) || shown.empty())
+    shown = value;
+  return StripAccessKeys(label) + u" : " + StripAccessKeys(shown);
+}
+
+void CFavNodeCreator::AddSettings(const std::string& name, FavoriteTreeNode& page, std::vector<std::string>& shown,
+                                  int depth) {
+  LayoutNames entries;
+  try {
+    if (!m_dataMgr.EnumAllLayout(name, entries, false)) return;
+  } catch (const std::invalid_argument&) {
+    return;
+  }
+  const FeatureList& saved = m_cache.GetStore().GetFeatureList();
+  for (const std::string& entry : entries) {
+    std::string keyword;
+    if (!m_dataMgr.GetFeature(entry, keyword) || keyword.empty()) continue;
+    std::vector<std::string> action;
+    if (m_dataMgr.GetFeatureAttributeList(keyword, "*Action:", action) == S_OK && action.size() >= 2 &&
+        action.front() == "OpenDialog" && action[1] != name && depth < kFavoriteTreeDepth)
+      AddSettings(action[1], page, shown, depth + 1);
+    if (!ContainsKeyword(saved, keyword) || ContainsKeyword(shown, keyword)) continue;
+    std::u16string value;
+    bool isDefault = true;
+    if (!m_cache.GetValue(keyword, value, isDefault)) continue;
+    shown.push_back(keyword);
+    FavoriteTreeNode node{SettingText(keyword, value), !isDefault, {}};
+    if (node.marked) node.text = u"*" + node.text;
+    page.marked = page.marked || node.marked;
+    page.children.push_back(std::move(node));
+  }
+}
+
+std::vector<FavoriteTreeNode> CFavNodeCreator::CreatePages() {
+  std::vector<FavoriteTreeNode> pages;
+  LayoutNames tabs;
+  if (!m_dataMgr.EnumTabs("DOCPROP", tabs)) return pages;
+  std::vector<std::string> shown;
+  for (const std::string& tab : tabs) {
+    FavoriteTreeNode page{PageTitle(tab), false, {}};
+    AddSettings(tab, page, shown, 0);
+    if (page.children.empty()) continue;
+    if (page.marked) page.text = u"*" + page.text;
+    pages.push_back(std::move(page));
+  }
+  return pages;
+}
+
+CTreeView_Favorite::CTreeView_Favorite(const CCtrlArgs& args, CFavoriteDataCache& cache)
+    : CCtrlBase(args.info, args.dataMgr, args.dialog, args.name, args.textId), m_cache(cache) {}
+
+std::unique_ptr<CCtrlBase> CTreeView_Favorite::Make(const CCtrlArgs& args) {
+  CFavoriteDataCache* cache = FavoriteCacheOf(args);
+  return cache ? std::make_unique<CTreeView_Favorite>(args, *cache) : nullptr;
+}
+
+bool CTreeView_Favorite::Init(CToolTip* /*toolTip*/) { return GetHwnd() != nullptr; }
+
+void CTreeView_Favorite::InsertNodes(const std::vector<FavoriteTreeNode>& nodes, HTREEITEM parent) {
+  for (const FavoriteTreeNode& node : nodes) {
+    std::u16string text = node.text;
+    TVINSERTSTRUCTW insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = TVI_LAST;
+    insert.itemex.mask = TVIF_TEXT;
+    insert.itemex.pszText = text.data();
+    insert.itemex.cchTextMax = static_cast<int>(text.size());
+    auto item =
+        reinterpret_cast<HTREEITEM>(SendMessageW(GetHwnd(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    InsertNodes(node.children, item);
+    if (node.marked && !node.children.empty())
+      SendMessageW(GetHwnd(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+  }
+}
+
+LRESULT CTreeView_Favorite::Refresh(CMsgInfo* /*message*/) {
+  const FavoriteCacheEntry* current = m_cache.GetEntry(static_cast<size_t>(std::max(m_cache.GetCurrentIndex(), 0)));
+  if (m_bBuilt && current == m_pShown) return 0;
+  m_bBuilt = true;
+  m_pShown = current;
+  SendMessageW(GetHwnd(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  if (current == nullptr) return 0;
+  InsertNodes(CFavNodeCreator(*GetDataMgr(), m_cache).CreatePages(), TVI_ROOT);
+  return 0;
+}
+
+}  // namespace Qvpf
