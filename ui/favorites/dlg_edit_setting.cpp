@@ -40,6 +40,19 @@ std::vector<bool> StoredEntries(CFavoriteDataCache& cache, const FavoriteNames& 
   return isStored;
 }
 
+// A new stored entry, written as the save dialog writes one: its comment,
+// then its settings in the order of the saved features.
+bool AddImportedFavorite(CUICmd_Favorite& store, FavoriteCacheEntry& entry) {
+  if (!store.AddFavorite(entry.name) || !store.SetFavoriteComment(entry.name, entry.comment)) return false;
+  for (const std::string& keyword : store.GetFeatureList()) {
+    const auto value = entry.settings.find(keyword);
+    if (value != entry.settings.end() && !store.SetFavoriteValue(entry.name, keyword, value->second)) return false;
+  }
+  entry.storedName = entry.name;
+  entry.settings.clear();
+  return true;
+}
+
 }  // namespace
 
 CDlgEditSetting::CDlgEditSetting(CSystemUIInfo* info, CDataMgr* dataMgr, bool editable, std::string name)
@@ -102,13 +115,7 @@ bool CommitFavoriteCache(CFavoriteDataCache& cache) {
   }
   for (size_t i = 0; i < cache.GetEntryCount(); ++i) {
     FavoriteCacheEntry& entry = *cache.GetEntry(i);
-    if (!isStored[i]) {
-      if (!store.AddFavorite(entry.name)) return false;
-      for (const auto& [keyword, value] : entry.settings)
-        if (!store.SetFavoriteValue(entry.name, keyword, value)) return false;
-      entry.storedName = entry.name;
-      entry.settings.clear();
-    }
+    if (!store.IsDefaultFavorite(entry.name) && !isStored[i] && !AddImportedFavorite(store, entry)) return false;
     if (!store.IsDefaultFavorite(entry.name) && !store.SetFavoriteComment(entry.name, entry.comment)) return false;
   }
   std::vector<std::u16string> order;

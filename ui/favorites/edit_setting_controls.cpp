@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "framework/base/number_text.h"
 #include "framework/constraints/cst_message_kinds.h"
 #include "framework/constraints/final_solutions_info.h"
 #include "framework/jobcontrol/device_code_page.h"
@@ -118,31 +119,38 @@ bool CEditBox_FavoriteText::Init(CToolTip* toolTip) {
   if (HasDspInfo()) return true;
   m_pHandler = std::make_unique<CCstHandler_EditSetting>(GetDataMgr()->GetCstHandler(), GetDataMgr(), m_cache);
   if (!CCtrlBase::Init(toolTip)) return false;
-  if (const int limit = GetDspInfo()->GetMaxLength(); limit > 0 && GetHwnd())
-    SendMessageW(GetHwnd(), EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+  GetDataMgr()->GetFeature(GetName(), m_keyword);
+  m_minLength = TextLimit("*MinLength:");
+  m_maxLength = TextLimit("*MaxLength:");
+  if (m_maxLength > 0 && GetHwnd()) SendMessageW(GetHwnd(), EM_LIMITTEXT, static_cast<WPARAM>(m_maxLength), 0);
   return true;
 }
 
 LRESULT CEditBox_FavoriteText::Refresh(CMsgInfo* /*message*/) {
   FavoriteCacheEntry* entry = CurrentEntryOf(m_cache);
-  const bool dimmed = m_pHandler && m_pHandler->GetFeatureConstraintLevel(GetKeyword()) == kCstDimout;
+  const bool dimmed = m_pHandler && m_pHandler->GetFeatureConstraintLevel(m_keyword) == kCstDimout;
   SetState(dimmed ? kDspStateDisabled : kDspStateNormal, nullptr);
   const std::u16string text = entry ? EntryText() : std::u16string();
   if (GetHwnd() && WindowText(GetHwnd()) != text) SetWindowTextW(GetHwnd(), text.c_str());
   return 0;
 }
 
+int CEditBox_FavoriteText::TextLimit(const char* attribute) {
+  std::vector<std::string> values;
+  if (GetDataMgr()->GetTextEntryAttributes(m_keyword, attribute, values) != S_OK || values.empty()) return 0;
+  return static_cast<int>(ParseNumber(values.front()));
+}
+
 bool CEditBox_FavoriteText::FitsLimits(const std::u16string& text, bool blankCheck) {
-  const CDspInfo* info = GetDspInfo();
   const int length = static_cast<int>(text.size());
-  if (info == nullptr || length < info->GetMinLength() || length > info->GetMaxLength()) return false;
+  if (length < m_minLength || length > m_maxLength) return false;
   const std::optional<std::string> bytes = ToDeviceCodePage(GetDataMgr()->GetDeviceModelMgr(), text);
-  if (!bytes || static_cast<int>(bytes->size()) > info->GetMaxLength()) return false;
+  if (!bytes || static_cast<int>(bytes->size()) > m_maxLength) return false;
   return !(blankCheck && !text.empty() && IsBlankText(text));
 }
 
 void CEditBox_FavoriteText::ShowLengthMessage() {
-  CCstMessage_24(GetDataMgr(), FavoriteStringModule(*GetDataMgr()), GetDlgHwnd(), GetKeyword()).Show();
+  CCstMessage_24(GetDataMgr(), FavoriteStringModule(*GetDataMgr()), GetDlgHwnd(), m_keyword).Show();
 }
 
 bool CEditBox_FavoriteText::Take(CMsgInfo* message) {

@@ -65,6 +65,8 @@ class CEditBox_FavoriteText : public CCtrlBase {
   virtual std::u16string& EntryText() = 0;
   // True when the text may become the entry's; false after its message.
   virtual bool Accept(const std::u16string& text) = 0;
+  // The length in characters (and device code-page bytes) the feature
+  // allows, and for a name not only blanks.
   bool FitsLimits(const std::u16string& text, bool blankCheck);
   void ShowLengthMessage();
   CFavoriteDataCache& Cache() { return m_cache; }
@@ -72,8 +74,12 @@ class CEditBox_FavoriteText : public CCtrlBase {
  private:
   // False when the text was refused.
   bool Take(CMsgInfo* message);
+  int TextLimit(const char* attribute);
 
   CFavoriteDataCache& m_cache;
+  std::string m_keyword;
+  int m_minLength = 0;
+  int m_maxLength = 0;
   std::unique_ptr<CCstHandler_EditSetting> m_pHandler;
   bool m_bReporting = false;
 };

@@ -20,7 +20,9 @@ void RegisterFavoriteClasses() {
   CCtrCreator::RegisterControlClass("CEditBox_CommentSave", &CEditBox_CommentSave::Make);
   // The button that opens the save dialog by its "*Action:".
   CCtrCreator::RegisterControlClass("CButton_OpenSaveSetting", &CButton::Make);
-  // The edit dialog and its controls over the dialog's working copy.
+  // The edit dialog, its button, and its controls over the dialog's
+  // working copy.
+  CCtrCreator::RegisterControlClass("CButton_OpenEditSetting", &CButton::Make);
   CDspCreator::RegisterDialog("DLG_D048_EditSetting", &CDspCreator::Make<CDspBasic, CDlgEditSetting>);
   CCtrCreator::RegisterControlClass("CListBox_FavoriteList", &CListBox_FavoriteList::Make);
   CCtrCreator::RegisterControlClass("CEditBox_SettingName", &CEditBox_SettingName::Make);

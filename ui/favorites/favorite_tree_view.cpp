@@ -28,7 +28,11 @@ std::u16string CFavNodeCreator::PageTitle(const std::string& page) {
   std::u16string module;
   UINT id = 0;
   std::u16string title;
-  if (m_dataMgr.GetResource(page, "rcNameID", module, id)) m_dataMgr.LoadResourceString(module, id, title);
+  try {
+    if (m_dataMgr.GetResource(page, "Name", module, id)) m_dataMgr.LoadResourceString(module, id, title);
+  } catch (const std::invalid_argument&) {
+    title.clear();
+  }
   return title.empty() ? Utf8ToWide(page) : StripAccessKeys(title);
 }
 
@@ -47,7 +51,7 @@ void CFavNodeCreator::AddSettings(const std::string& name, FavoriteTreeNode& pag
                                   int depth) {
   LayoutNames entries;
   try {
-    if (!m_dataMgr.EnumAllLayout(name, entries, false)) return;
+    if (!m_dataMgr.EnumLayout(name, entries, true)) return;
   } catch (const std::invalid_argument&) {
     return;
   }
@@ -79,6 +83,10 @@ std::vector<FavoriteTreeNode> CFavNodeCreator::CreatePages() {
   for (const std::string& tab : tabs) {
     FavoriteTreeNode page{PageTitle(tab), false, {}};
     AddSettings(tab, page, shown, 0);
+    // The dialogs the sheet lists below the page.
+    LayoutNames dialogs;
+    if (m_dataMgr.EnumAllLayout(tab, dialogs, false))
+      for (const std::string& dialog : dialogs) AddSettings(dialog, page, shown, 1);
     if (page.children.empty()) continue;
     if (page.marked) page.text = u"*" + page.text;
     pages.push_back(std::move(page));
