@@ -8,7 +8,6 @@
 #include <win/fileapi.h>
 #include <win/winspool.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include "favorite_test_support.h"
 #include "framework/base/printer_info_query.h"
 #include "framework/base/text_convert.h"
+#include "support/ini_peer.h"
 #include "ui/favorites/favorite_data_cache.h"
 
 namespace {
@@ -54,26 +54,13 @@ class FavoriteFile : public qvtest::FavoriteFixture {
     bytes << std::ifstream(posix_, std::ios::binary).rdbuf();
     return bytes.str();
   }
-  // What configparser reads: "section|key=value" lines in file order.
+  // What configparser reads of the file, the test failing when it refuses it.
   std::string ParsedByPython() {
-    const std::string script =
-        "import configparser,sys\n"
-        "p=configparser.ConfigParser(interpolation=None)\n"
-        "p.optionxform=str\n"
-        "p.read(sys.argv[1],encoding='utf-16')\n"
-        "for s in p.sections():\n"
-        "  for k,v in p.items(s): print(s+'|'+k+'='+v)\n";
-    const std::string command = "python3 -c \"$QV_INI_SCRIPT\" '" + posix_ + "' 2>&1";
-    setenv("QV_INI_SCRIPT", script.c_str(), 1);
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char chunk[512];
-      for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
-      pclose(pipe);
-    }
-    return out;
+    std::string error;
+    const std::optional<std::string> parsed = qvtest::ReadIniWithPeer(posix_, "utf-16", &error);
+    EXPECT_TRUE(parsed) << error;
+    return parsed.value_or("");
   }
-  static bool HasPython() { return std::system("python3 -c 'import configparser' >/dev/null 2>&1") == 0; }
 
   const std::filesystem::path folder_ = machine_.root().path() + "/exports";
   const std::string posix_ = (folder_ / "Office.vqj").string();
@@ -84,7 +71,7 @@ class FavoriteFile : public qvtest::FavoriteFixture {
 // and two settings: configparser reads the header in order, one section
 // per setting in keyword order, and no secret.
 TEST_F(FavoriteFile, TheWrittenFileIsUnicodeInTheLayoutOtherReadersExpect) {
-  if (!HasPython()) GTEST_SKIP() << "python3 with configparser is not installed: the file's reader is missing";
+  if (!qvtest::HasIniPeer()) GTEST_SKIP() << "python3 with configparser is not installed: the file's reader is missing";
   ASSERT_TRUE(Write(Entry(u"Büro 東京", u"A4 two-sided\r\nfor 東京",
                           {{"Orientation", u"Landscape"}, {"Duplex", u"Vertical"}, {"SecurePrintPasscode", u"1234"}})));
   EXPECT_EQ(Bytes().substr(0, 2), "\xFF\xFE");
