@@ -92,7 +92,11 @@ bool KeepsNoValue(const std::string& feature) {
       // The special-pages page's list and buttons.
       "SPSummaryList", "SPEdit", "SPDelete", "SPDeleteAll", "SPMoveUp", "SPMoveDown", "SPUndo", "OpenAddCovers",
       // The special-pages dialogs' paper menu buttons and their defaults.
-      "SPSelectPaper", "SPBackSelectPaper", "SPDefaults"};
+      "SPSelectPaper", "SPBackSelectPaper", "SPDefaults",
+      // The saved-settings edit dialog's button, tree, buttons and file texts.
+      "EditSetting", "FavoriteTreeView", "FavoriteUp", "FavoriteDown", "FavoriteDelete", "OpenFavoriteFileRead",
+      "OpenFavoriteFileSave", "FavoriteFileType", "FavoriteFileFilter", "FavoriteFileReadTitle",
+      "FavoriteFileSaveTitle"};
   return kNone.count(feature) > 0;
 }
 
