@@ -108,9 +108,15 @@ bool CommitFavoriteCache(CFavoriteDataCache& cache) {
     if (!store.RenameFavorite(entry.storedName, parked)) return false;
     moved.emplace_back(i, std::move(parked));
   }
+  // The entry the user interface has chosen keeps being chosen by its new
+  // name.
+  std::u16string chosen;
+  CDataMgr& dataMgr = *cache.GetDataMgr();
+  if (dataMgr.GetCurrentOptionW("FavoriteCurrentSelName", chosen) != S_OK) chosen.clear();
   for (const auto& [index, parked] : moved) {
     FavoriteCacheEntry& entry = *cache.GetEntry(index);
     if (!store.RenameFavorite(parked, entry.name)) return false;
+    if (!chosen.empty() && chosen == entry.storedName) dataMgr.SetCurrentOptionW("FavoriteCurrentSelName", entry.name);
     entry.storedName = entry.name;
   }
   for (size_t i = 0; i < cache.GetEntryCount(); ++i) {

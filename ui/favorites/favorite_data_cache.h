@@ -61,6 +61,7 @@ class CFavoriteDataCache {
     return index < m_entries.size() ? m_entries[index].get() : nullptr;
   }
   CUICmd_Favorite& GetStore() { return m_store; }
+  CDataMgr* GetDataMgr() const { return m_pDataMgr; }
   void SwapEntries(size_t first, size_t second) { std::swap(m_entries[first], m_entries[second]); }
 
  private:

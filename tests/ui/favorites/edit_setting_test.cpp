@@ -79,6 +79,7 @@ TEST_F(EditSetting, TheCommitWritesImportsRenamesAndTheListsOrder) {
   SaveUserEntry(store, u"Alpha", u"first");
   SaveUserEntry(store, u"Bravo", u"second");
   ASSERT_TRUE(store.SetFavoriteValue(u"Bravo", "MediaType", u"Thick"));
+  ASSERT_EQ(data().SetCurrentOptionW("FavoriteCurrentSelName", u"Bravo"), S_OK);
   CFavoriteDataCache cache(&data());
   cache.Load();
   cache.GetEntry(3)->name = u"Charlie";
@@ -97,6 +98,10 @@ TEST_F(EditSetting, TheCommitWritesImportsRenamesAndTheListsOrder) {
   EXPECT_EQ(EntryValues(u"Delta")[u"MediaType"], u"Thick");
   EXPECT_EQ(EntryValues(u"Delta")[u"Comment"], u"from a file");
   EXPECT_EQ(EntryKeys().size(), 5u);
+  // The chosen entry is chosen by its new name.
+  std::u16string chosen;
+  ASSERT_EQ(data().GetCurrentOptionW("FavoriteCurrentSelName", chosen), S_OK);
+  EXPECT_EQ(chosen, u"Charlie");
 }
 
 }  // namespace
