@@ -13,6 +13,7 @@
 #include "ui/favorites/dlg_favorite_save_setting.h"
 #include "ui/favorites/favorite_data_cache.h"
 #include "ui/favorites/favorite_ui_info.h"
+#include "ui/favorites/select_favorite_name.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
 #include "ui/host/msg_info.h"
@@ -107,6 +108,24 @@ LRESULT CListBox_FavoriteList::OnCommand(CMsgInfo* message) {
   const auto selected = static_cast<int>(SendMessageW(GetHwnd(), LB_GETCURSEL, 0, 0));
   if (selected >= 0) m_cache.SetCurrentIndex(selected);
   message->PostRefreshOnce();
+  return 1;
+}
+
+LRESULT CListBox_FavoriteList::OnDrawItem(DRAWITEMSTRUCT* item) {
+  if (item == nullptr || item->itemID == static_cast<UINT>(-1)) return 1;
+  const FavoriteCacheEntry* entry = m_cache.GetEntry(item->itemID);
+  if (entry == nullptr) return 1;
+  const bool selected = (item->itemState & ODS_SELECTED) != 0;
+  FillRect(item->hDC, &item->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  SetTextColor(item->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  DrawFavoriteIcon(*GetDataMgr(), m_cache.GetStore(), entry->name, item->hDC, item->rcItem.left - 2,
+                   item->rcItem.top - 2);
+  const int mode = SetBkMode(item->hDC, TRANSPARENT);
+  RECT place = item->rcItem;
+  place.left = GetSystemMetrics(SM_CXSMICON) + 1;
+  DrawTextW(item->hDC, entry->name.c_str(), static_cast<int>(entry->name.size()), &place,
+            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  SetBkMode(item->hDC, mode);
   return 1;
 }
 

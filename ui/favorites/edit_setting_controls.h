@@ -32,7 +32,8 @@ class CCstHandler_EditSetting : public CCstHandler_Override {
   CFavoriteDataCache& m_cache;
 };
 
-// The cache's entries by their current names, the current one selected.
+// The cache's entries by their current names, the current one selected,
+// each behind its icon.
 class CListBox_FavoriteList : public CCtrlBase {
  public:
   CListBox_FavoriteList(const CCtrlArgs& args, CFavoriteDataCache& cache);
@@ -40,6 +41,7 @@ class CListBox_FavoriteList : public CCtrlBase {
   void RefreshFromSetting(CMsgInfo* message) override { Refresh(message); }
   LRESULT Refresh(CMsgInfo* message) override;
   LRESULT OnCommand(CMsgInfo* message) override;
+  LRESULT OnDrawItem(DRAWITEMSTRUCT* item) override;
 
   static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
 

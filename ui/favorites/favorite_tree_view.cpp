@@ -3,15 +3,28 @@
 #include <win/commctrl.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
+#include "framework/base/number_text.h"
 #include "framework/base/text_cleanup.h"
 #include "framework/base/text_convert.h"
 #include "ui/favorites/edit_setting_controls.h"
 #include "ui/favorites/favorite_data_cache.h"
 #include "ui/host/data_mgr.h"
+#include "ui/minigdi/mini_gdi.h"
 
 namespace Qvpf {
+
+// Lengths by the unit they are stored in: tenths of a millimetre (scale
+// 100 to thousandths) or hundredths (scale 10), and the decimals shown.
+struct FavoriteLengthGroup {
+  std::vector<std::string_view> keywords;
+  uint32_t scale;
+  int millimetreDecimals;
+  int inchDecimals;
+};
 
 namespace {
 
@@ -20,6 +33,35 @@ constexpr int kFavoriteTreeDepth = 3;
 
 bool ContainsKeyword(const std::vector<std::string>& list, const std::string& keyword) {
   return std::find(list.begin(), list.end(), keyword) != list.end();
+}
+
+const std::vector<FavoriteLengthGroup>& FavoriteLengthGroups() {
+  static const std::vector<FavoriteLengthGroup> groups = {
+      {{"LeftRightShift", "UpDownShift", "Margins_Left", "Margins_Right", "Margins_Top", "Margins_Bottom", "TrimWidth",
+        "TabMarginShiftValue"},
+       100,
+       1,
+       2},
+      {{"MarginShiftSide1", "MarginShiftSide2", "wmHorizontal", "wmVertical", "CenterMarginWidth", "CreepMarginSize"},
+       100,
+       0,
+       1},
+      {{"NormalPaperCreepSize", "ThickPaperCreepSize", "CreepSize"}, 10, 2, 3}};
+  return groups;
+}
+
+// "MarginsEntry<n>_<what>": one of the six margins entries.
+bool IsMarginsEntryKeyword(const std::string& keyword) {
+  return keyword.size() > 14 && keyword.starts_with("MarginsEntry") && keyword[12] >= '1' && keyword[12] <= '6' &&
+         keyword[13] == '_';
+}
+
+const FavoriteLengthGroup* LengthGroupOf(const std::string& keyword) {
+  const bool entrySide = IsMarginsEntryKeyword(keyword) && !keyword.ends_with("_PaperSize");
+  for (const FavoriteLengthGroup& group : FavoriteLengthGroups())
+    if (entrySide || std::find(group.keywords.begin(), group.keywords.end(), keyword) != group.keywords.end())
+      return &group;
+  return nullptr;
 }
 
 }  // namespace
@@ -36,14 +78,53 @@ std::u16string CFavNodeCreator::PageTitle(const std::string& page) {
   return title.empty() ? Utf8ToWide(page) : StripAccessKeys(title);
 }
 
+std::u16string CFavNodeCreator::LengthText(const std::string& keyword, const FavoriteLengthGroup& group,
+                                           const std::u16string& value) {
+  const long number = std::strtol(WideToUtf8(value).c_str(), nullptr, 10);
+  UnitLength length;
+  length.millimetres = static_cast<uint32_t>(std::labs(number)) * group.scale;
+  length.inches = static_cast<uint32_t>(uint64_t{length.millimetres} * 1000000 / 254000);
+  std::string units;
+  if (keyword == "TabMarginShiftValue" || m_dataMgr.GetCurrentOptionA("Units", units) != S_OK) units = "Millimeter";
+  const bool inches = units == "Inches";
+  if (!inches && units != "Millimeter") return {};
+  char text[64] = {};
+  if (!FormatUnitValue(length, text, inches ? group.inchDecimals : group.millimetreDecimals, inches ? 2 : 1)) return {};
+  return (number < 0 ? u"-" : u"") + Utf8ToWide(text);
+}
+
+std::u16string CFavNodeCreator::ValueText(const std::string& keyword, const std::u16string& value) {
+  if (m_cache.GetStore().IsSecretFeature(keyword)) return std::u16string(value.size(), u'*');
+  const unsigned number = ParseNumber(WideToUtf8(value));
+  // Hours in bits 8-15, minutes in bits 0-7.
+  if (keyword == "DelayedPrintTime")
+    return Utf8ToWide(std::to_string((number >> 8) & 0xFF) + ":" + std::to_string(number & 0xFF));
+  if (keyword == "ScaleHorizontal" || keyword == "ScaleVertical") {
+    char text[32] = {};
+    std::snprintf(text, sizeof text, "%u.%02u", number / 100, number % 100);
+    return Utf8ToWide(text);
+  }
+  if (const FavoriteLengthGroup* group = LengthGroupOf(keyword)) return LengthText(keyword, *group, value);
+  std::u16string shown;
+  if (!m_dataMgr.GetOptionDisplayNameW(keyword, WideToUtf8(value), shown) || shown.empty()) shown = value;
+  return shown;
+}
+
+bool CFavNodeCreator::IsShownSetting(const std::string& keyword) {
+  if (!IsMarginsEntryKeyword(keyword)) return true;
+  // Margins entries count only while the entry specifies margins.
+  std::u16string value;
+  bool isDefault = true;
+  if (!m_cache.GetValue("SpecifyMargins", value, isDefault) || value == u"Off") return false;
+  if (!keyword.ends_with("_PaperSize")) return true;
+  if (m_cache.GetValue("SpecifyMarginsPaperSize", value, isDefault) && value == u"Off") return false;
+  return m_cache.GetValue(keyword, value, isDefault) && value != u"NotDefined";
+}
+
 std::u16string CFavNodeCreator::SettingText(const std::string& keyword, const std::u16string& value) {
   std::u16string label;
   if (!m_dataMgr.GetFeatureDisplayNameW(keyword, label)) label = Utf8ToWide(keyword);
-  std::u16string shown;
-  if (m_cache.GetStore().IsSecretFeature(keyword))
-    shown.assign(value.size(), u'*');
-  else if (!m_dataMgr.GetOptionDisplayNameW(keyword, WideToUtf8(value), shown) || shown.empty())
-    shown = value;
+  const std::u16string shown = ValueText(keyword, value);
   return StripAccessKeys(label) + u" : " + StripAccessKeys(shown);
 }
 
@@ -63,7 +144,7 @@ void CFavNodeCreator::AddSettings(const std::string& name, FavoriteTreeNode& pag
     if (m_dataMgr.GetFeatureAttributeList(keyword, "*Action:", action) == S_OK && action.size() >= 2 &&
         action.front() == "OpenDialog" && action[1] != name && depth < kFavoriteTreeDepth)
       AddSettings(action[1], page, shown, depth + 1);
-    if (!ContainsKeyword(saved, keyword) || ContainsKeyword(shown, keyword)) continue;
+    if (!ContainsKeyword(saved, keyword) || ContainsKeyword(shown, keyword) || !IsShownSetting(keyword)) continue;
     std::u16string value;
     bool isDefault = true;
     if (!m_cache.GetValue(keyword, value, isDefault)) continue;

@@ -17,6 +17,7 @@ namespace Qvpf {
 
 class CFavoriteDataCache;
 struct FavoriteCacheEntry;
+struct FavoriteLengthGroup;
 
 struct FavoriteTreeNode {
   std::u16string text;
@@ -30,10 +31,16 @@ class CFavNodeCreator {
  public:
   CFavNodeCreator(CDataMgr& dataMgr, CFavoriteDataCache& cache) : m_dataMgr(dataMgr), m_cache(cache) {}
   std::vector<FavoriteTreeNode> CreatePages();
-  // "label : value" of one saved setting; a secret shows as "*"s.
+  // "label : value" of one saved setting: an option's name, a secret as
+  // "*"s, a time as hours:minutes, a length in the current unit.
   std::u16string SettingText(const std::string& keyword, const std::u16string& value);
 
  private:
+  std::u16string ValueText(const std::string& keyword, const std::u16string& value);
+  std::u16string LengthText(const std::string& keyword, const FavoriteLengthGroup& group, const std::u16string& value);
+  // Margins entries only while the entry specifies margins and names the
+  // entry's paper.
+  bool IsShownSetting(const std::string& keyword);
   std::u16string PageTitle(const std::string& page);
   // The page's settings and those of the dialogs its entries open.
   void AddSettings(const std::string& name, FavoriteTreeNode& page, std::vector<std::string>& shown, int depth);

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "favorite_test_support.h"
+#include "framework/base/text_cleanup.h"
+#include "framework/base/text_convert.h"
 #include "framework/constraints/final_solutions_info.h"
 #include "ui/favorites/dlg_edit_setting.h"
 #include "ui/favorites/edit_setting_controls.h"
 #include "ui/favorites/favorite_data_cache.h"
 #include "ui/favorites/favorite_file_buttons.h"
+#include "ui/favorites/favorite_tree_view.h"
 
 namespace {
 
@@ -53,6 +56,27 @@ TEST_F(EditSetting, ControlsAreDimmedByTheEntryShownAndItsPlace) {
   // "SelectFavoriteName" has three options: a third user entry stops imports.
   cache.AddEntry(Imported(u"Third"));
   EXPECT_TRUE(Dimmed(rules, "OpenFavoriteFileRead"));
+}
+
+// The tree's texts in the forms the property pages show.
+TEST_F(EditSetting, TreeTextsShowTimesLengthsInTheUnitAndNoSecret) {
+  CFavoriteDataCache cache(&data());
+  cache.Load();
+  Qvpf::CFavNodeCreator creator(data(), cache);
+  ASSERT_EQ(data().SetCurrentOptionA("Units", "Inches"), S_OK);
+  std::u16string label;
+  ASSERT_TRUE(data().GetFeatureDisplayNameW("DelayedPrintTime", label));
+  EXPECT_EQ(creator.SettingText("DelayedPrintTime", u"3590"), label + u" : 14:6");
+  const std::u16string shift = creator.SettingText("TabMarginShiftValue", u"25");
+  EXPECT_TRUE(shift.ends_with(u" : 2.5")) << Qvpf::WideToUtf8(shift);
+  const std::u16string width = creator.SettingText("CenterMarginWidth", u"254");
+  EXPECT_TRUE(width.ends_with(u" : 1.0")) << Qvpf::WideToUtf8(width);
+  const std::u16string secret = creator.SettingText("SecurePrintPasscode", u"1234");
+  EXPECT_TRUE(secret.ends_with(u" : ****")) << Qvpf::WideToUtf8(secret);
+  // An option shows its display name.
+  std::u16string landscape;
+  ASSERT_TRUE(data().GetOptionDisplayNameW("Orientation", "Landscape", landscape));
+  EXPECT_TRUE(creator.SettingText("Orientation", u"Landscape").ends_with(u" : " + Qvpf::StripAccessKeys(landscape)));
 }
 
 TEST(FavoriteFileName, OuterSpacesAndUnsafeCharactersGo) {
