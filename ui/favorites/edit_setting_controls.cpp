@@ -118,11 +118,13 @@ LRESULT CListBox_FavoriteList::OnDrawItem(DRAWITEMSTRUCT* item) {
   const bool selected = (item->itemState & ODS_SELECTED) != 0;
   FillRect(item->hDC, &item->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   SetTextColor(item->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-  DrawFavoriteIcon(*GetDataMgr(), m_cache.GetStore(), entry->name, item->hDC, item->rcItem.left - 2,
-                   item->rcItem.top - 2);
+  // The icon fits the row, so that no name lies under it.
+  const int side = item->rcItem.bottom - item->rcItem.top;
+  DrawFavoriteIcon(*GetDataMgr(), m_cache.GetStore(), entry->name, item->hDC, item->rcItem.left, item->rcItem.top,
+                   {side, side});
   const int mode = SetBkMode(item->hDC, TRANSPARENT);
   RECT place = item->rcItem;
-  place.left = GetSystemMetrics(SM_CXSMICON) + 1;
+  place.left += side + 2;
   DrawTextW(item->hDC, entry->name.c_str(), static_cast<int>(entry->name.size()), &place,
             DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   SetBkMode(item->hDC, mode);

@@ -71,7 +71,8 @@ void SetSolutions(CDataMgr& dataMgr, const CFinalSolutionsInfo& solutions) {
 
 }  // namespace
 
-void DrawFavoriteIcon(CDataMgr& dataMgr, CUICmd_Favorite& store, const std::u16string& name, HDC dc, int x, int y) {
+void DrawFavoriteIcon(CDataMgr& dataMgr, CUICmd_Favorite& store, const std::u16string& name, HDC dc, int x, int y,
+                      SIZE size) {
   UINT id = kUserEntryIcon;
   std::string option;
   std::vector<std::string> words;
@@ -84,7 +85,7 @@ void DrawFavoriteIcon(CDataMgr& dataMgr, CUICmd_Favorite& store, const std::u16s
   // A shared icon: it stays loaded for the module's life.
   HICON icon = module != nullptr ? LoadIconW(module, MAKEINTRESOURCEW(id)) : nullptr;
   if (icon == nullptr) return;
-  DrawIconEx(dc, x, y, icon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0, nullptr, DI_NORMAL);
+  DrawIconEx(dc, x, y, icon, size.cx, size.cy, 0, nullptr, DI_NORMAL);
 }
 
 std::u16string CutToAnsiLength(const std::u16string& text, size_t maxBytes) {
@@ -295,7 +296,8 @@ std::u16string CComboBox_SelectFavoriteName::BuildEditText(const std::u16string&
 void CComboBox_SelectFavoriteName::DrawItemImage(DRAWITEMSTRUCT* item) {
   const CDspInfo* info = GetDspInfo();
   const std::u16string& name = info->GetOptionDisplayName(OptionOfPosition(static_cast<int>(item->itemID)));
-  DrawFavoriteIcon(*GetDataMgr(), *m_pStore, name, item->hDC, item->rcItem.left - 1, item->rcItem.top - 1);
+  DrawFavoriteIcon(*GetDataMgr(), *m_pStore, name, item->hDC, item->rcItem.left - 1, item->rcItem.top - 1,
+                   {GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)});
 }
 
 void CComboBox_SelectFavoriteName::DrawItemText(DRAWITEMSTRUCT* item) {
