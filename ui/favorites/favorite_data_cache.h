@@ -66,6 +66,7 @@ class CFavoriteDataCache {
 
  private:
   FavoriteCacheEntry* Current() const;
+  static const std::u16string& StoreNameOf(const FavoriteCacheEntry& entry);
 
   CDataMgr* m_pDataMgr;
   std::vector<std::unique_ptr<FavoriteCacheEntry>> m_entries;

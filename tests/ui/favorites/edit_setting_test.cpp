@@ -79,6 +79,25 @@ TEST_F(EditSetting, TreeTextsShowTimesLengthsInTheUnitAndNoSecret) {
   EXPECT_TRUE(creator.SettingText("Orientation", u"Landscape").ends_with(u" : " + Qvpf::StripAccessKeys(landscape)));
 }
 
+// A renamed entry keeps showing (and exporting) its values before OK.
+TEST_F(EditSetting, ARenamedEntryKeepsItsValuesUntilTheCommit) {
+  CUICmd_Favorite store(&data());
+  SaveUserEntry(store, u"Alpha", u"");
+  ASSERT_TRUE(store.SetFavoriteValue(u"Alpha", "MediaType", u"Thick"));
+  CFavoriteDataCache cache(&data());
+  cache.Load();
+  cache.SetCurrentIndex(2);
+  cache.GetEntry(2)->name = u"Renamed";
+  std::map<std::string, std::u16string> settings;
+  ASSERT_TRUE(cache.GetCurrentSettings(settings));
+  EXPECT_EQ(settings["MediaType"], u"Thick");
+  std::u16string value;
+  bool isDefault = true;
+  ASSERT_TRUE(cache.GetValue("MediaType", value, isDefault));
+  EXPECT_EQ(value, u"Thick");
+  EXPECT_FALSE(isDefault);
+}
+
 TEST(FavoriteFileName, OuterSpacesAndUnsafeCharactersGo) {
   const struct {
     std::u16string name;
