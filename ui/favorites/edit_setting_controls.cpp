@@ -287,6 +287,12 @@ LRESULT CButton_FavoriteMove::OnCommand(CMsgInfo* message) {
   return 1;
 }
 
+void CButton_FavoriteMove::RefreshState() {
+  if (GetHwnd() != nullptr && GetState(nullptr) == kDspStateDisabled && GetFocus() == GetHwnd())
+    SendMessageW(GetDlgHwnd(), WM_NEXTDLGCTL, 0, FALSE);
+  CButton_FavoriteEdit::RefreshState();
+}
+
 std::unique_ptr<CCtrlBase> CButton_FavoriteDelete::Make(const CCtrlArgs& args) {
   CFavoriteDataCache* cache = FavoriteCacheOf(args);
   return cache ? std::make_unique<CButton_FavoriteDelete>(args, *cache) : nullptr;

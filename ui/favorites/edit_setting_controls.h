@@ -127,6 +127,8 @@ class CButton_FavoriteMove : public CButton_FavoriteEdit {
   CButton_FavoriteMove(const CCtrlArgs& args, CFavoriteDataCache& cache, int step)
       : CButton_FavoriteEdit(args, cache), m_step(step) {}
   LRESULT OnCommand(CMsgInfo* message) override;
+  // A button being dimmed with the focus hands it to the next control.
+  void RefreshState() override;
 
   static std::unique_ptr<CCtrlBase> MakeUp(const CCtrlArgs& args);
   static std::unique_ptr<CCtrlBase> MakeDown(const CCtrlArgs& args);
