@@ -267,6 +267,29 @@ std::optional<POINT> PointOf(const std::string& text) {
   return POINT{*x, *y};
 }
 
+// A tree view's items depth first, each "[text]" with "+" for an expanded
+// one, "{" and "}" around an item's children.
+void DumpTreeItems(HWND tree, HTREEITEM item, std::ostream& out) {
+  for (; item; item = reinterpret_cast<HTREEITEM>(
+                   SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+    WCHAR text[256] = {};
+    TVITEMW record{};
+    record.mask = TVIF_TEXT | TVIF_STATE;
+    record.hItem = item;
+    record.stateMask = TVIS_EXPANDED;
+    record.pszText = text;
+    record.cchTextMax = 256;
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&record));
+    out << " [" << Qvpf::WideToUtf8(text) << "]" << ((record.state & TVIS_EXPANDED) ? "+" : "");
+    const auto child =
+        reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+    if (!child) continue;
+    out << " {";
+    DumpTreeItems(tree, child, out);
+    out << " }";
+  }
+}
+
 // One line of what a control shows: its text, whether it is enabled and
 // shown, for a button whether it is checked and for a picture the id it
 // drew and what its pixels show.
@@ -284,6 +307,8 @@ void DumpControl(HWND control, const std::string& name, std::ostream& out) {
   if (WindowClassName(control) == u"Static") out << " shows=" << DescribePicture(control);
   DumpLayers(control, out);
   if (WindowClassName(control) == u"SysListView32") DumpListRows(control, out);
+  if (WindowClassName(control) == WC_TREEVIEWW)
+    DumpTreeItems(control, reinterpret_cast<HTREEITEM>(SendMessageW(control, TVM_GETNEXTITEM, TVGN_ROOT, 0)), out);
   out << "\n";
 }
 

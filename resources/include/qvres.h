@@ -75,4 +75,9 @@
 /* The paper/output page's summary buttons show the summary picture. */
 #define BS_ICON 0x00000040L
 
+/* The saved-settings editor's tree. */
+#define TVS_HASBUTTONS 0x0001
+#define TVS_HASLINES 0x0002
+#define TVS_LINESATROOT 0x0004
+
 #endif

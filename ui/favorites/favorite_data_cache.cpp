@@ -48,20 +48,28 @@ FavoriteCacheEntry* CFavoriteDataCache::Current() const {
   return m_entries[static_cast<size_t>(m_currentIndex)].get();
 }
 
+// An entry loaded from the store keeps its values under the name it was
+// loaded with until the dialog's commit renames it; an imported one (which
+// carries the settings of its file) under its name.
+const std::u16string& CFavoriteDataCache::StoreNameOf(const FavoriteCacheEntry& entry) {
+  return entry.settings.empty() ? entry.storedName : entry.name;
+}
+
 bool CFavoriteDataCache::GetCurrentSettings(std::map<std::string, std::u16string>& settings) {
   settings.clear();
   const FavoriteCacheEntry* entry = Current();
   if (entry == nullptr) return false;
-  if (!m_store.FavoriteExists(entry->name)) {
+  const std::u16string& stored = StoreNameOf(*entry);
+  if (!m_store.FavoriteExists(stored)) {
     settings = entry->settings;
     return true;
   }
   FeatureList keywords;
-  m_store.GetFavoriteFeatures(entry->name, keywords);
+  m_store.GetFavoriteFeatures(stored, keywords);
   for (const std::string& keyword : keywords) {
     std::u16string value;
     bool isDefault = true;
-    if (!m_store.GetFavoriteValue(entry->name, keyword, value, isDefault)) {
+    if (!m_store.GetFavoriteValue(stored, keyword, value, isDefault)) {
       settings.clear();
       return false;
     }
@@ -101,14 +109,14 @@ bool CFavoriteDataCache::IsExternalFeature(const std::string& keyword) {
 bool CFavoriteDataCache::GetValue(const std::string& keyword, std::u16string& value, bool& isDefault) {
   const FavoriteCacheEntry* entry = Current();
   if (entry == nullptr) return false;
-  if (m_store.GetFavoriteValue(entry->name, keyword, value, isDefault)) return true;
+  if (m_store.GetFavoriteValue(StoreNameOf(*entry), keyword, value, isDefault)) return true;
   if (IsExternalFeature(keyword)) {
     if (m_pDataMgr->GetCurrentOptionW(keyword, value) != S_OK) value.clear();
     isDefault = value == m_store.GetDefaultValue(keyword);
     return true;
   }
   const auto own = entry->settings.find(keyword);
-  if (!m_store.FavoriteExists(entry->name) && own != entry->settings.end()) {
+  if (!m_store.FavoriteExists(StoreNameOf(*entry)) && own != entry->settings.end()) {
     value = own->second;
     isDefault = false;
     return true;

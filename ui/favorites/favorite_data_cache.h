@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/favorites/ui_cmd_favorite.h"
@@ -60,9 +61,12 @@ class CFavoriteDataCache {
     return index < m_entries.size() ? m_entries[index].get() : nullptr;
   }
   CUICmd_Favorite& GetStore() { return m_store; }
+  CDataMgr* GetDataMgr() const { return m_pDataMgr; }
+  void SwapEntries(size_t first, size_t second) { std::swap(m_entries[first], m_entries[second]); }
 
  private:
   FavoriteCacheEntry* Current() const;
+  static const std::u16string& StoreNameOf(const FavoriteCacheEntry& entry);
 
   CDataMgr* m_pDataMgr;
   std::vector<std::unique_ptr<FavoriteCacheEntry>> m_entries;

@@ -71,6 +71,23 @@ void SetSolutions(CDataMgr& dataMgr, const CFinalSolutionsInfo& solutions) {
 
 }  // namespace
 
+void DrawFavoriteIcon(CDataMgr& dataMgr, CUICmd_Favorite& store, const std::u16string& name, HDC dc, int x, int y,
+                      SIZE size) {
+  UINT id = kUserEntryIcon;
+  std::string option;
+  std::vector<std::string> words;
+  if (store.IsDefaultFavorite(name) && store.FindDefaultOption(name, option) &&
+      dataMgr.GetOptionAttributeList(kDefaultList, option, "*Bitmap:", words) == S_OK && words.size() >= 2)
+    id = static_cast<UINT>(std::strtoul(words[1].c_str(), nullptr, 10));
+  std::u16string layout;
+  if (dataMgr.GetDefaultResourceDllName("Layout", layout) != S_OK) return;
+  HMODULE module = dataMgr.FindResource(layout, kIconModuleProbe, RT_GROUP_ICON);
+  // A shared icon: it stays loaded for the module's life.
+  HICON icon = module != nullptr ? LoadIconW(module, MAKEINTRESOURCEW(id)) : nullptr;
+  if (icon == nullptr) return;
+  DrawIconEx(dc, x, y, icon, size.cx, size.cy, 0, nullptr, DI_NORMAL);
+}
+
 std::u16string CutToAnsiLength(const std::u16string& text, size_t maxBytes) {
   const UINT codePage = GetACP();
   std::string bytes = WideToMultiByte(text, codePage);
@@ -279,20 +296,8 @@ std::u16string CComboBox_SelectFavoriteName::BuildEditText(const std::u16string&
 void CComboBox_SelectFavoriteName::DrawItemImage(DRAWITEMSTRUCT* item) {
   const CDspInfo* info = GetDspInfo();
   const std::u16string& name = info->GetOptionDisplayName(OptionOfPosition(static_cast<int>(item->itemID)));
-  UINT id = kUserEntryIcon;
-  std::string option;
-  std::vector<std::string> words;
-  if (m_pStore->IsDefaultFavorite(name) && m_pStore->FindDefaultOption(name, option) &&
-      GetDataMgr()->GetOptionAttributeList(kDefaultList, option, "*Bitmap:", words) == S_OK && words.size() >= 2)
-    id = static_cast<UINT>(std::strtoul(words[1].c_str(), nullptr, 10));
-  std::u16string layout;
-  if (GetDataMgr()->GetDefaultResourceDllName("Layout", layout) != S_OK) return;
-  HMODULE module = GetDataMgr()->FindResource(layout, kIconModuleProbe, RT_GROUP_ICON);
-  // A shared icon: it stays loaded for the module's life.
-  HICON icon = module != nullptr ? LoadIconW(module, MAKEINTRESOURCEW(id)) : nullptr;
-  if (icon == nullptr) return;
-  DrawIconEx(item->hDC, item->rcItem.left - 1, item->rcItem.top - 1, icon, GetSystemMetrics(SM_CXICON),
-             GetSystemMetrics(SM_CYICON), 0, nullptr, DI_NORMAL);
+  DrawFavoriteIcon(*GetDataMgr(), *m_pStore, name, item->hDC, item->rcItem.left - 1, item->rcItem.top - 1,
+                   {GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)});
 }
 
 void CComboBox_SelectFavoriteName::DrawItemText(DRAWITEMSTRUCT* item) {

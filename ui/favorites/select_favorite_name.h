@@ -77,6 +77,12 @@ class CComboBox_SelectFavoriteName : public CComboBox {
   std::unique_ptr<CUICmd_Favorite> m_pStore;
 };
 
+// The entry's icon with its top left corner at (x, y), of that size: 20642
+// for a user's entry, the second value of its option's "*Bitmap:" for a
+// predefined one.
+void DrawFavoriteIcon(CDataMgr& dataMgr, CUICmd_Favorite& store, const std::u16string& name, HDC dc, int x, int y,
+                      SIZE size);
+
 // The text cut to `maxBytes` bytes of the system's ANSI code page, never
 // inside a double-byte character; the text as it was when it cannot be
 // converted.

@@ -83,6 +83,8 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
   virtual bool SetFavoriteComment(const std::u16string& name, const std::u16string& comment);
   virtual bool GetFavoriteComment(const std::u16string& name, std::u16string& comment);
   virtual bool FindDefaultOption(const std::u16string& name, std::string& option);
+  // Passcodes, passwords and features marked "*Security:" "Encrypt".
+  bool IsSecretFeature(const std::string& keyword);
   // The process-wide list of the features an entry can hold.
   virtual const FeatureList& GetFeatureList();
   virtual bool GetFavoriteFeatures(const std::u16string& name, FeatureList& keywords);
@@ -115,8 +117,6 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
   bool IsPreviousEntry(const std::u16string& name);
   // A user entry or the Previous entry: the two whose settings the key holds.
   bool HoldsOwnValues(const std::u16string& name);
-  // Passcodes and passwords.
-  bool IsSecretFeature(const std::string& keyword);
   bool ResetToDefaultEntries(const std::vector<std::u16string>& keys, FavoriteNames& names);
   bool WriteOrder(const std::u16string& name, DWORD order);
   bool ReadOrder(const std::u16string& name, DWORD& order);

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include <win/winerror.h>
 
@@ -76,6 +77,27 @@ bool Replace(const std::string& path, const std::string& bytes, const struct sta
   return failed;
 }
 
+// A disk that fills up after a number of writes, for the tests of writers
+// that must survive a write failing half-way: QV_PROFILE_WRITES_LEFT=N lets
+// the process's next N profile writes through and fails the ones after.
+// The count starts anew whenever the knob's text changes.
+bool ProfileWriteAllowed() {
+  static std::string armed;
+  static long left = 0;
+  const char* knob = std::getenv("QV_PROFILE_WRITES_LEFT");
+  if (knob == nullptr) {
+    armed.clear();
+    return true;
+  }
+  if (armed != knob) {
+    armed = knob;
+    left = std::strtol(knob, nullptr, 10);
+  }
+  if (left <= 0) return false;
+  --left;
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadProfileBytes(const std::u16string& windows_path) {
@@ -105,6 +127,7 @@ bool ChangeProfileBytes(const std::u16string& windows_path, const ProfileChange&
   std::optional<std::string> bytes;
   if (exists && !(bytes = ReadAll(path))) return FailProfileFromErrno(path);
   const auto changed = change(bytes);
+  if (changed && !ProfileWriteAllowed()) return Fail(ERROR_DISK_FULL, false);
   return !changed || Replace(path, *changed, exists ? &existing : nullptr);
 }
 

@@ -181,7 +181,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "SPCustomPageWidth2nd", "SPCustomPageLength2nd", "InsertQuantity", "NumberInSequence", "InsertPages",
        "ExceptionPages", "SPPaperSizeNoChange", "SPPaperColorNoChange", "SPPaperTypeNoChange",
        "ExceptionDuplexNoChange", "IsOpenAddExceptionsDialog", "IsOpenAddCoversDialog", "IsOpenAddInsertsDialog",
-       "Parentheses_Left", "Parentheses_Right"},
+       "Parentheses_Left", "Parentheses_Right",
+       // The saved-settings edit dialog's list, name and comment.
+       "FavoriteList", "FavoriteNameEdit", "FavoriteCommentEdit"},
       // The trays' papers the read-back from the printer fills.
       {"HardDisk", "SelectAccountingID", "DuplexOption", "Finisher", "HolePunchingSettings", "TrayComposition",
        "InstalledMemory", "RamDisk", "PaperSize_Tray1", "PaperSize_Tray7", "PaperDirection_Tray1", "PaperType_Tray1",

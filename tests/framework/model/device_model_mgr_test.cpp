@@ -97,7 +97,11 @@ bool KeepsNoValue(const std::string& feature) {
       "FinishingPreview",
       // The special-pages page's other dialog buttons, the dialogs' paper menus and their OK.
       "OpenAddInserts", "OpenAddExceptions", "OpenSPAdvancedPaperSelection", "InsertSelectPaper",
-      "ExceptionSelectPaper", "SPAddPagesOK"};
+      "ExceptionSelectPaper", "SPAddPagesOK",
+      // The saved-settings edit dialog's button, tree, buttons and file texts.
+      "EditSetting", "FavoriteTreeView", "FavoriteUp", "FavoriteDown", "FavoriteDelete", "OpenFavoriteFileRead",
+      "OpenFavoriteFileSave", "FavoriteFileType", "FavoriteFileFilter", "FavoriteFileReadTitle",
+      "FavoriteFileSaveTitle"};
   return kNone.count(feature) > 0;
 }
 
