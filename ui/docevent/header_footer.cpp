@@ -260,6 +260,22 @@ bool PlaceItem(IDeviceModelMgr& manager, HeaderFooterInfo& block, size_t item) {
   return true;
 }
 
+// A place of the table: column 1 to 3, row 1 (top) or 3 (bottom). Any
+// other code (0 would tile the line over the page) is not drawn.
+bool IsHfPlace(SHORT code) {
+  const int column = (code >> 8) & 0xFF;
+  const int row = code & 0xFF;
+  return column >= 1 && column <= 3 && (row == 1 || row == 3);
+}
+
+// Each item at its setting's place when it is on, else unprinted.
+void PlaceItemsOn(IDeviceModelMgr& manager, HeaderFooterInfo& block) {
+  for (size_t item = 0; item < kHfItemCount; ++item) {
+    block.positions[item] = kHfNotPrinted;
+    if (IsOn(manager, kHfItems[item].toPrint)) PlaceItem(manager, block, item);
+  }
+}
+
 // The block of the spooler's record of the job; every item that is on
 // comes at its place.
 void FillFromJob(HeaderFooterContext& context, HDC hdc, const JOB_INFO_1W& job, HeaderFooterInfo& block) {
@@ -316,7 +332,7 @@ std::vector<std::pair<WORD, std::u16string>> HfLines(const HeaderFooterInfo& blo
   std::copy(std::begin(block.positions), std::end(block.positions), positions.begin());
   std::vector<std::pair<WORD, std::u16string>> lines;
   for (size_t i = 0; i < kHfItemCount; ++i) {
-    if (positions[i] == kHfNotPrinted) continue;
+    if (!IsHfPlace(positions[i])) continue;
     std::u16string line = ItemText(block, i, pageFormat);
     for (size_t j = i + 1; j < kHfItemCount; ++j) {
       if (positions[j] != positions[i]) continue;
@@ -515,8 +531,10 @@ int BuildHeaderFooterRenderInfo(HeaderFooterContext& context) {
 int CollectHfItems(HeaderFooterContext& context, HDC hdc, HeaderFooterInfo& out) {
   if (!context.manager) return 0;
   if (context.info.printed) {
+    // The render data's block leaves the places to the renderer.
     PageNumberFromRenderer(hdc, context.info.pageNumber);
     out = context.info;
+    PlaceItemsOn(*context.manager, out);
     return 1;
   }
   LONG jobId = 0;

@@ -52,7 +52,8 @@ int BuildHeaderFooterRenderInfo(HeaderFooterContext& context);
 int StampHeaderFooter(HeaderFooterContext& context, HDC hdc, PageMarkReply& reply, bool endOfDocument);
 
 // The block made without the renderer's answer: the render-data block when
-// it was built, else one from the spooler's record of the job. 1 when
+// it was built (its items at their settings' places), else one from the
+// spooler's record of the job. 1 when
 // `out` holds a block, 0 when none could be made.
 int CollectHfItems(HeaderFooterContext& context, HDC hdc, HeaderFooterInfo& out);
 

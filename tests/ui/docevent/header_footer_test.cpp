@@ -168,6 +168,32 @@ TEST_F(HeaderFooter, WithoutTheRenderersBlockTheJobRecordServes) {
   EXPECT_EQ(record_.texts[1], u"Quarterly report : Page 5");
 }
 
+// The render data's block leaves the places to the renderer; without its
+// answer the settings place the items, and nothing is tiled over the page.
+TEST_F(HeaderFooter, TheRenderDataBlockTakesTheSettingsPlaces) {
+  Set({{"HFUserNameToPrint", "On"},
+       {"HFUserNamePosition", "RightBottom"},
+       {"HFTimeToPrint", "On"},
+       {"HFTimePosition", "RightBottom"}});
+  ASSERT_EQ(Qvpf::BuildHeaderFooterRenderInfo(context_), 1);
+  Put(context_.info.time, u"10:00");
+  script_[kEscapeHeaderFooterDrawing] = {{1, {}}, {1, {}}};
+  EXPECT_EQ(Stamp(), 1);
+  EXPECT_EQ(record_.texts, (std::vector<std::u16string>{u"USER : 10:00"}));
+}
+
+// A renderer block whose texts fill their fields without an end and whose
+// places are no places draws only the lines it can place.
+TEST_F(HeaderFooter, ACraftedRendererBlockDrawsOnlyItsPlacedLines) {
+  HeaderFooterInfo block;
+  std::memset(&block, 0x41, sizeof block);
+  block.positions[2] = kBottom;
+  script_[kEscapePageHeaderFooter] = {{1, qvtest::BytesOf(block)}};
+  script_[kEscapeHeaderFooterDrawing] = {{1, {}}, {1, {}}};
+  EXPECT_EQ(Stamp(), 1);
+  EXPECT_EQ(record_.texts, (std::vector<std::u16string>{std::u16string(261, u'\u4141')}));
+}
+
 TEST_F(HeaderFooter, TheRenderDataTextsFollowTheItemsThatAreOn) {
   SYSTEMTIME utc{2024, 4, 3, 3, 9, 5, 0, 0};
   qvtest::SetClock(utc);
