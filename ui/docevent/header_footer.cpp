@@ -14,6 +14,7 @@
 #include "framework/base/text_convert.h"
 #include "framework/constraints/option_rules.h"
 #include "framework/description/resource_handler.h"
+#include "framework/model/feature_names.h"
 #include "ui/docevent/doc_event_mrq.h"
 #include "ui/docevent/watermark_unidrv.h"
 
@@ -37,19 +38,7 @@ constexpr LONG kDrawingEnd = 0;
 
 constexpr char16_t kItemSeparator[] = u" : ";
 
-// The settings of each item, in the order of the block's place words.
-struct HfItemSettings {
-  const char* toPrint;
-  const char* position;
-};
-constexpr std::array<HfItemSettings, kHfItemCount> kHfItems = {{
-    {"HFUserNameToPrint", "HFUserNamePosition"},
-    {"HFUserIDToPrint", "HFUserIDPosition"},
-    {"HFDocNameToPrint", "HFDocNamePosition"},
-    {"HFPageNumberToPrint", "HFPageNumberPosition"},
-    {"HFDateToPrint", "HFDatePosition"},
-    {"HFTimeToPrint", "HFTimePosition"},
-}};
+constexpr const feature::HeaderFooterItemNames (&kHfItems)[kHfItemCount] = feature::kHeaderFooterItemSettings;
 enum HfItem : size_t { kHfUserName, kHfUserId, kHfDocName, kHfPageNumber, kHfDate, kHfTime };
 
 constexpr struct {
@@ -272,7 +261,7 @@ bool IsHfPlace(SHORT code) {
 void PlaceItemsOn(IDeviceModelMgr& manager, HeaderFooterInfo& block) {
   for (size_t item = 0; item < kHfItemCount; ++item) {
     block.positions[item] = kHfNotPrinted;
-    if (IsOn(manager, kHfItems[item].toPrint)) PlaceItem(manager, block, item);
+    if (IsOn(manager, kHfItems[item].print)) PlaceItem(manager, block, item);
   }
 }
 
@@ -282,7 +271,7 @@ void FillFromJob(HeaderFooterContext& context, HDC hdc, const JOB_INFO_1W& job, 
   IDeviceModelMgr& manager = *context.manager;
   block = HeaderFooterInfo{};
   std::fill(std::begin(block.positions), std::end(block.positions), kHfNotPrinted);
-  const auto on = [&](size_t item) { return IsOn(manager, kHfItems[item].toPrint); };
+  const auto on = [&](size_t item) { return IsOn(manager, kHfItems[item].print); };
   if (on(kHfUserName)) {
     SetCutField(block.userName, job.pUserName ? job.pUserName : u"", kUserNameCut);
     if (PlaceItem(manager, block, kHfUserName)) block.printed = 1;
@@ -502,7 +491,7 @@ int BuildHeaderFooterRenderInfo(HeaderFooterContext& context) {
   if (!context.manager) return -1;
   IDeviceModelMgr& manager = *context.manager;
   HeaderFooterInfo& block = context.info;
-  const auto on = [&](size_t item) { return IsOn(manager, kHfItems[item].toPrint); };
+  const auto on = [&](size_t item) { return IsOn(manager, kHfItems[item].print); };
   int answer = 1;
   std::u16string text;
   if (on(kHfUserName))
