@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,33 +43,20 @@ class HeaderFooter : public testing::Test {
   void SetUp() override {
     qvtest::SetUserName(u"USER");
     qvtest::SetComputerName(u"DESK");
-    previous_ = qvplat::gdi::InstalledDcDispatcher();
-    qvplat::gdi::InstallDcDispatcher(
-        std::make_shared<qvtest::ScriptedRendererDispatcher>(kHfPrinter, record_, script_));
-    devmode_.dmSize = sizeof devmode_;
-    devmode_.dmPrintQuality = 600;
-    dc_ = CreateDCW(u"WINSPOOL", kHfPrinter, nullptr, &devmode_);
+    page_ = std::make_unique<qvtest::OpenPageDc>(
+        kHfPrinter, std::make_shared<qvtest::ScriptedRendererDispatcher>(kHfPrinter, record_, script_));
+    dc_ = page_->get();
     ASSERT_NE(dc_, nullptr);
-    DOCINFOW doc{sizeof doc, u"marks", nullptr, nullptr, 0};
-    StartDocW(dc_, &doc);
-    StartPage(dc_);
     record_.escapes.clear();
     context_.manager = &model_.manager();
     context_.description = model_.description();
-    context_.devmode = &devmode_;
+    context_.devmode = &page_->devmode();
     context_.printer = model_.printer();
     Set({{"HFFontSize", "10"}});
     const float areas[8] = {0, 0, 4800, 6600, 0, 0, 4800, 6600};
     std::memcpy(reply_.watermarkAreas, areas, sizeof areas);
   }
-  void TearDown() override {
-    if (dc_) {
-      EndPage(dc_);
-      EndDoc(dc_);
-      DeleteDC(dc_);
-    }
-    qvplat::gdi::InstallDcDispatcher(previous_);
-  }
+  void TearDown() override { page_.reset(); }
 
   void Set(const std::vector<std::pair<std::string, std::string>>& options) {
     for (const auto& [feature, option] : options)
@@ -90,8 +78,7 @@ class HeaderFooter : public testing::Test {
   qvtest::SampleModelManager model_;
   qvtest::PrinterDcRecord record_;
   qvtest::EscapeScript script_;
-  std::shared_ptr<qvplat::gdi::DcDispatcher> previous_;
-  DEVMODEW devmode_{};
+  std::unique_ptr<qvtest::OpenPageDc> page_;
   HDC dc_ = nullptr;
   Qvpf::HeaderFooterContext context_;
   Qvpf::PageMarkReply reply_{};

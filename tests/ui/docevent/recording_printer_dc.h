@@ -166,6 +166,42 @@ class ScriptedRendererDispatcher : public qvplat::gdi::DcDispatcher {
   EscapeScript& script_;
 };
 
+// A DC of the printer at 600 dpi through the dispatcher, installed while it
+// lives, with a document started and a page open; the page and document end
+// and the dispatcher that was installed comes back when it goes.
+class OpenPageDc {
+ public:
+  OpenPageDc(const std::u16string& printer, std::shared_ptr<qvplat::gdi::DcDispatcher> dispatcher)
+      : previous_(qvplat::gdi::InstalledDcDispatcher()) {
+    qvplat::gdi::InstallDcDispatcher(std::move(dispatcher));
+    devmode_.dmSize = sizeof devmode_;
+    devmode_.dmPrintQuality = 600;
+    dc_ = CreateDCW(u"WINSPOOL", printer.c_str(), nullptr, &devmode_);
+    if (!dc_) return;
+    DOCINFOW doc{sizeof doc, u"marks", nullptr, nullptr, 0};
+    StartDocW(dc_, &doc);
+    StartPage(dc_);
+  }
+  ~OpenPageDc() {
+    if (dc_) {
+      EndPage(dc_);
+      EndDoc(dc_);
+      DeleteDC(dc_);
+    }
+    qvplat::gdi::InstallDcDispatcher(previous_);
+  }
+  OpenPageDc(const OpenPageDc&) = delete;
+  OpenPageDc& operator=(const OpenPageDc&) = delete;
+
+  HDC get() const { return dc_; }
+  DEVMODEW& devmode() { return devmode_; }
+
+ private:
+  std::shared_ptr<qvplat::gdi::DcDispatcher> previous_;
+  DEVMODEW devmode_{};
+  HDC dc_ = nullptr;
+};
+
 // Installs a recorder for the printer while it lives, and puts the
 // dispatcher that was installed back afterwards.
 class RecordedPrinterDcs {
