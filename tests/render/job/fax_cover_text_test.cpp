@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fax_recipients_block.h"
+#include "support/fax_recipients_block.h"
 #include "render/job/fax_cover_text.h"
 
 namespace Qvpf {
