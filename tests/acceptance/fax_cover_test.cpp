@@ -40,8 +40,6 @@ class FaxCover : public testing::Test {
   void SetUp() override {
     ASSERT_EQ(Run({"install"}).exit_code, 0);
     qvtest::SetMachineRoot(root_.path());
-    // The folder every machine has, where the fax module keeps its data.
-    std::filesystem::create_directories(root_.c_drive("Users/Public/Documents"));
     std::ofstream(Path("doc.txt")) << "page one\fpage two\n";
   }
   void TearDown() override { unsetenv("QV_FAX_STUB_PAPER"); }
