@@ -125,7 +125,7 @@ TEST_F(SampleModel, FeaturesComeInDescriptionOrder) {
   ASSERT_GE(keywords.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(keywords.begin(), keywords.begin() + 4),
             (std::vector<std::string>{"RESDLL", "PaperSize", "CustomPageWidth", "CustomPageLength"}));
-  EXPECT_EQ(keywords.back(), "SeparatorLocation20");
+  EXPECT_EQ(keywords.back(), "FaxCoverFormName");
 
   std::vector<DDNodeRef> nodes;
   ASSERT_EQ(model_.EnumFeatureNodes(nodes), S_OK);
