@@ -12,6 +12,7 @@
 #include "framework/base/printer_data.h"
 #include "support/model_managers.h"
 #include "ui/docevent/font_substitute.h"
+#include "ui/docevent/font_substitute_escape.h"
 #include "ui/host/data_mgr.h"
 
 namespace {
@@ -219,6 +220,24 @@ TEST_F(FontSubstitute, TheDefaultTableIsTheLastDeviceFontOfEachInstalledFace) {
   std::vector<BYTE> expected = Utf16Bytes(std::u16string(u"DejaVu Sans\0SWISS.VFM\0", 22));
   expected.insert(expected.end(), {0, 0});
   EXPECT_EQ(Stored(), expected) << "saved at once";
+}
+
+// The data escape reads the printer's table in the ANSI code page: the
+// defaults only for a printer without one, a stored choice as it is; what
+// it writes back is stored by each device font's stored name.
+TEST_F(FontSubstitute, TheEscapeReadsTheStoredChoicesAndFallsBackToTheDefaults) {
+  Qvpf::CDataEscapeFontTable& access = Qvpf::EscapeFontTableAccess();
+  Qvpf::EscapeFontTable table{{"stale", "x"}};
+  access.Read(model_.manager(), model_.printer(), table);
+  EXPECT_EQ(table, (Qvpf::EscapeFontTable{{"DejaVu Sans", "Swiss"}}));
+
+  access.Write(model_.manager(), model_.printer(), {{"DejaVu Sans", "Courier"}, {"Arial", "Gothic"}});
+  std::vector<BYTE> expected = Utf16Bytes(std::u16string(u"Arial\0GOTHIC.VFM\0DejaVu Sans\0COURIER.VFM\0", 41));
+  expected.insert(expected.end(), {0, 0});
+  ASSERT_EQ(Stored(), expected);
+  access.Read(model_.manager(), model_.printer(), table);
+  EXPECT_EQ(table, (Qvpf::EscapeFontTable{{"Arial", "Gothic"}, {"DejaVu Sans", "Courier"}}));
+  EXPECT_EQ(Stored(), expected) << "reading never writes the defaults over a stored table";
 }
 
 }  // namespace
