@@ -88,7 +88,7 @@ StoredTable ReadStoredTable() {
   return table;
 }
 
-class FontSubstitution : public testing::Test {
+class FontSubstituteEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
     const ProgramRun install = qvtest::RunQvhost(root_.path(), {"install"});
@@ -119,9 +119,9 @@ class FontSubstitution : public testing::Test {
   qvtest::TempMachineRoot root_;
 };
 
-TEST_F(FontSubstitution, ACommittedPairReachesThePrinterDataAndThePrintedJob) {
-  ASSERT_THAT(qvtest::EscapeResults(Escape(
-                  {kCreate, kOpen, MergePairs({"Arial", "Helvetica", "Nimbus Sans", "Helvetica"}), kCommit})),
+TEST_F(FontSubstituteEndToEnd, ACommittedPairReachesThePrinterDataAndThePrintedJob) {
+  ASSERT_THAT(qvtest::EscapeResults(
+                  Escape({kCreate, kOpen, MergePairs({"Arial", "Helvetica", "Nimbus Sans", "Helvetica"}), kCommit})),
               ElementsAre(1, 1, 1, 1));
   const StoredTable stored = ReadStoredTable();
   ASSERT_FALSE(stored.bytes.empty()) << "no \"FontSubTable\"";
@@ -143,7 +143,7 @@ TEST_F(FontSubstitution, ACommittedPairReachesThePrinterDataAndThePrintedJob) {
 
 // A face paired with another resident font prints in that one: the job
 // follows the committed table, not the device data's own defaults.
-TEST_F(FontSubstitution, TheCommittedTableDecidesTheResidentFont) {
+TEST_F(FontSubstituteEndToEnd, TheCommittedTableDecidesTheResidentFont) {
   ASSERT_THAT(qvtest::EscapeResults(Escape({kCreate, kOpen, MergePairs({"Nimbus Sans", "Times Roman"}), kCommit})),
               ElementsAre(1, 1, 1, 1));
   EXPECT_EQ(ReadStoredTable().pairs.at(u"Nimbus Sans"), u"Times Rm") << "stored by its resident name";
@@ -154,7 +154,7 @@ TEST_F(FontSubstitution, TheCommittedTableDecidesTheResidentFont) {
 
 // Pairs that run past the block's size are refused and a commit after them
 // writes the table as it was read.
-TEST_F(FontSubstitution, PairsRunningPastTheSizeAreRefusedAndNothingIsLost) {
+TEST_F(FontSubstituteEndToEnd, PairsRunningPastTheSizeAreRefusedAndNothingIsLost) {
   ASSERT_THAT(qvtest::EscapeResults(Escape({kCreate, kOpen, MergePairs({"Arial", "Courier"}), kCommit})),
               ElementsAre(1, 1, 1, 1));
   const FontPairs before = ReadStoredTable().pairs;
