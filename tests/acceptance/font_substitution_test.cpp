@@ -22,6 +22,7 @@
 #include "host/machine/sample_printer.h"
 #include "support/data_escape_args.h"
 #include "support/machine_root.h"
+#include "support/pclxl_interpreter.h"
 #include "support/qvhost_run.h"
 
 namespace {
@@ -139,6 +140,14 @@ TEST_F(FontSubstituteEndToEnd, ACommittedPairReachesThePrinterDataAndThePrintedJ
   const std::string job = PrintArial("helvetica.pxl");
   EXPECT_THAT(job, HasSubstr("SetFont FontName=ubyte_array(\"Helvetica       \")"));
   EXPECT_THAT(job, Not(HasSubstr("BeginFontHeader"))) << "no font downloaded";
+  // The interpreter draws the line in its own Helvetica.
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  const qvtest::InterpreterRun rendered = qvtest::RenderJob(Path("helvetica.pxl"), Path("gpcl6"));
+  ASSERT_TRUE(rendered.Succeeded()) << rendered.messages;
+  ASSERT_EQ(rendered.pages.size(), 1u);
+  const qvtest::RgbPicture page = qvtest::ReadPng(rendered.pages[0]);
+  ASSERT_GT(page.width, 0u);
+  EXPECT_TRUE(qvtest::HasInk(page, 0, 0, page.width, page.height / 4)) << "the text line near the top";
 }
 
 // A face paired with another resident font prints in that one: the job
