@@ -101,7 +101,9 @@ bool KeepsNoValue(const std::string& feature) {
       // The saved-settings edit dialog's button, tree, buttons and file texts.
       "EditSetting", "FavoriteTreeView", "FavoriteUp", "FavoriteDown", "FavoriteDelete", "OpenFavoriteFileRead",
       "OpenFavoriteFileSave", "FavoriteFileType", "FavoriteFileFilter", "FavoriteFileReadTitle",
-      "FavoriteFileSaveTitle"};
+      "FavoriteFileSaveTitle",
+      // The font substitution table's no-substitution label.
+      "DontSubstiture"};
   return kNone.count(feature) > 0;
 }
 
