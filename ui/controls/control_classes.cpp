@@ -89,7 +89,6 @@ constexpr ControlClass kControlClasses[] = {
     {"CEditBox_SecurePrintPasscode", &MakeEditBox<CEditBox_SecurePrintPasscode>},
     {"CEditBox_BillingIDPassword", &MakeEditBox<CEditBox_BillingIDPassword>},
     {"CEditBox_JobOwnerNamePassword", &MakeEditBox<CEditBox_JobOwnerNamePassword>},
-    {"CEditBox_WatermarkSummary", &MakeEditBox<CEditBox_Summary>},
     {"CEditBoxMBCS_DocName", &CEditBoxMBCS_DocName::Make},
     {"CEditBoxMBCS_UserID", &CEditBoxMBCS_UserID::Make},
     {"CEditBox_BillingID", &CEditBox_BillingID::Make},
