@@ -17,6 +17,10 @@
 
 namespace {
 
+// Message 81's body.
+constexpr char kPredefinedRefused[] =
+    "message: You do not have the rights needed to change the paper forms of this printer.\n";
+
 // The steps that open the editor for a new watermark from the layout page.
 const std::vector<std::string> kOpenNewEditor = {"--page", "Layout", "--click", "BTN_T006_Watermark",
                                                  "--menu", "New..."};
@@ -28,16 +32,33 @@ std::vector<std::string> With(std::vector<std::string> steps, const std::vector<
 
 class WatermarkEditor : public qvtest::SheetFixture {
  protected:
-  // The user's stored watermark of that name: its DWORD value, or -1.
-  long StoredNumber(const std::u16string& name, const std::u16string& value) const {
+  // The user's watermark key of that name.
+  static std::u16string WatermarkKey(const std::u16string& name) {
     std::u16string printerName = u"QV Color MFP 5500";
     HANDLE printer = nullptr;
-    if (!OpenPrinterW(printerName.data(), &printer, nullptr)) return -1;
+    if (!OpenPrinterW(printerName.data(), &printer, nullptr)) return {};
     std::u16string key = Qvpf::GetUserRegistryRoot(printer) + u"\\WaterMark\\";
     ClosePrinter(printer);
     static const char16_t digits[] = u"0123456789abcdef";
     for (char16_t unit : name)
       for (int shift = 12; shift >= 0; shift -= 4) key += digits[(unit >> shift) & 15];
+    return key;
+  }
+  // As many user watermarks as the list takes, as an earlier sheet left them.
+  static void FillUserList() {
+    const std::u16string names[] = {u"U1", u"U2", u"U3", u"U4", u"U5"};
+    for (DWORD order = 0; order < std::size(names); ++order) {
+      HKEY created = nullptr;
+      ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, WatermarkKey(names[order]).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                nullptr, &created, nullptr),
+                ERROR_SUCCESS);
+      RegSetValueExW(created, u"Order", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&order), sizeof order);
+      RegCloseKey(created);
+    }
+  }
+  // The user's stored watermark of that name: its DWORD value, or -1.
+  long StoredNumber(const std::u16string& name, const std::u16string& value) const {
+    const std::u16string key = WatermarkKey(name);
     HKEY opened = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return -1;
     DWORD number = 0;
@@ -85,6 +106,30 @@ TEST_F(WatermarkEditor, ANewWatermarkIsTypedStyledDraggedAndSaved) {
       if (p[0] > 180 && p[1] < 90 && p[2] < 90) ++red;
     }
   EXPECT_GT(red, 20);
+}
+
+// A predefined watermark cannot be saved under its own name: OK shows
+// message 81 and the editor stays open, so the Cancel after it is the
+// editor's and the sheet is still there to be accepted.
+TEST_F(WatermarkEditor, AChangedPredefinedWatermarkIsNotSavedUnderItsName) {
+  const std::string out = Sheet({"--page", "Layout", "--click", "BTN_T006_Watermark", "--menu", "Confidential",
+                                 "--click", "BTN_T006_Watermark", "--menu", "Edit...", "--type",
+                                 "EDT_D026_wmText=SECRET", "--ok", "--cancel", "--ok"});
+  EXPECT_NE(out.find(kPredefinedRefused), std::string::npos) << out;
+  EXPECT_EQ(out.find("stored wmText=SECRET"), std::string::npos) << out;
+  EXPECT_NE(out.find("stored wmName=Confidential\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("result: ok\n"), std::string::npos) << out;
+  EXPECT_EQ(StoredNumber(u"Confidential", u"wmColor"), -1) << "no user watermark of that name";
+}
+
+// With the user list full, New shows message 29 and opens no editor: the
+// OK after it closes the sheet.
+TEST_F(WatermarkEditor, NewWithTheUserListFullOpensNothing) {
+  FillUserList();
+  const std::string out = Sheet({"--page", "Layout", "--click", "BTN_T006_Watermark", "--menu", "New...", "--ok"});
+  EXPECT_NE(out.find("message: The value 5 cannot be used for \"Watermark\".\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("stored wm"), std::string::npos) << out;
+  EXPECT_NE(out.find("result: ok\n"), std::string::npos) << out;
 }
 
 }  // namespace

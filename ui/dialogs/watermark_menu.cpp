@@ -25,6 +25,23 @@ CWaterMarkList& WatermarkListForMenu(CDataMgr& dataMgr) {
   return CWaterMarkList::GetInstance(*dataMgr.GetDeviceModelMgr());
 }
 
+// The settings a watermark definition holds.
+constexpr const char* kDefinitionSettings[] = {
+    "wmType",  "wmText",     "wmBitmap",     "wmTimeFormat", "wmLogfont",           "wmColor", "wmAngle", "wmDensity",
+    "wmScale", "wmPosition", "wmHorizontal", "wmVertical",   "wmRepeatOnWholePage", "wmBorder"};
+
+// Those a DEVMODE does not carry: they live only while the sheet is open.
+std::vector<const char*> UnstoredDefinitionSettings(CDataMgr& dataMgr) {
+  std::vector<const char*> unstored;
+  for (const char* feature : kDefinitionSettings) {
+    std::vector<std::string> kind;
+    if (dataMgr.GetTextEntryAttributes(feature, "*OEMDataType:", kind) == S_OK && !kind.empty() &&
+        kind.front() == "TEMPORARY")
+      unstored.push_back(feature);
+  }
+  return unstored;
+}
+
 std::u16string CurrentWatermarkName(CDataMgr& dataMgr) {
   std::u16string name;
   if (dataMgr.GetCurrentOptionW(kMenuWatermarkName, name) != S_OK) name.clear();
@@ -70,6 +87,9 @@ void CheckSelectedWatermark(CDataMgr& dataMgr, HWND owner) {
     }
     return;
   }
+  // A sheet opened again has lost what the DEVMODE does not carry; that is
+  // no change of the user's watermark and must not be saved over it.
+  list.User().ApplySettings(manager, name, UnstoredDefinitionSettings(dataMgr));
   if (!list.IsCurrentModified(manager)) return;
   const bool keep = CCstMessage_31(&dataMgr, module, owner).Show() == IDOK;
   list.SaveOrApplyCurrent(manager, !keep);
