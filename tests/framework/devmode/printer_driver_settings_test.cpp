@@ -102,8 +102,12 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "BookletFinishing", "Divide", "SheetsPerSubsets", "CenterMarginWidth", "BindEdge", "DrawOutlines", "BookletTrim",
        "TrimWidth", "TrimWidthLongEdgeSize", "PosterMode", "PosterCropMarks", "ImageRotation", "TabMarginShift",
        "TabMarginShiftValue", "Creep", "CreepPaperType", "CreepSize", "CreepMarginSize",
-       // Where the stamp goes on an N-up sheet, and the page-number footer.
-       "wmText", "StampOnTop", "StampFirstPageOnly", "FooterPageNumber",
+       // Where the stamp goes on an N-up sheet.
+       "wmText", "StampOnTop", "StampFirstPageOnly",
+       // Headers and footers.
+       "HFUserNameToPrint", "HFUserIDToPrint", "HFDocNameToPrint", "HFPageNumberToPrint", "HFDateToPrint",
+       "HFTimeToPrint", "HFUserNamePosition", "HFUserIDPosition", "HFDocNamePosition", "HFPageNumberPosition",
+       "HFDatePosition", "HFTimePosition", "HFFont", "HFFontSize", "HFFontBold", "HFFontItalic", "HFFontColor",
        // The watermark's look and place.
        "wmType", "wmTimeFormat", "wmBitmap", "wmAngle", "wmDensity", "wmPosition", "wmHorizontal", "wmVertical",
        "wmBorder", "wmRepeatOnWholePage", "wmName",
@@ -156,7 +160,7 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "AdjustByObject", "AllObjectsBrightness", "TextBrightness", "GraphicsBrightness", "ImageBrightness",
        "AllObjectsContrast", "TextContrast", "GraphicsContrast", "ImageContrast", "AllObjectsSaturation",
        "TextSaturation", "GraphicsSaturation", "ImageSaturation", "WatermarkOptions", "wmColor", "wmScale",
-       "HFFontSize", "FontSetupNotAppFontSize", "HCFTray", "PaperColor", "wmLogfont",
+       "FontSetupNotAppFontSize", "HCFTray", "PaperColor", "wmLogfont",
        // The graphics page's density, image settings and print position.
        "TargetColor", "ElementSettingsMode", "LightnessAll", "ContrastAll", "SaturationAll", "LightnessImage",
        "ContrastImage", "SaturationImage", "LightnessText", "ContrastText", "SaturationText", "LightnessGraph",
@@ -164,6 +168,8 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        // Saved settings.
        "FavoriteDefaultList", "FavoriteNameSelect", "FavoriteCommentSave", "FavoriteCurrentSelName",
        "SelectFavoriteName", "IsFavoriteChanged", "IsEnableChangeHF", "SettingNameSelect", "Favorites",
+       // The header and footer dialog's list of items.
+       "HFPrintedItems",
        // The custom paper forms dialog and the margins editor's entry list.
        "pfsst_DisplayUserSize", "DecimalComma", "CustomFormName", "CustomFormWidth", "CustomFormLength",
        "ShareCustomForm", "AddCustomForm", "CustomFormListView", "CustomFormSizeInfo", "SaveCustomForm",
@@ -225,11 +231,11 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   // Laid out by the text of "*DMOrder:": 01 first, 20 (a text of 33
   // characters), then 21 (a 32-bit value), 22, 23 to 26, the picture
   // reduction (27 and 28), the profile choice and its two paths (29 to 31),
-  // the colour module (32), the page layout's settings (33 to 45), the
-  // booklet, trimming, poster, tab-margin and creep settings (46 to 64), the
-  // profiles' switch (65), the booklet and form settings of the job (72
-  // to 89), and the stamp's placement and the page-number footer (90 to 93)
-  // last.
+  // the colour module (32), the page layout's settings (33 to 45, the
+  // headers and footers' 330 to 349 among them), the booklet, trimming,
+  // poster, tab-margin and creep settings (46 to 64), the profiles' switch
+  // (65), the booklet and form settings of the job (72 to 89), and the
+  // stamp's placement (90 to 92) last.
   EXPECT_EQ(byName["OutputColor"].offset, 0);
   EXPECT_EQ(byName["PrinterPreference"].offset + 1u, byName["SecurePrintUserID"].offset);
   EXPECT_EQ(byName["SecurePrintUserID"].offset + byName["SecurePrintUserID"].GetSize(),
@@ -245,14 +251,17 @@ TEST_F(SampleStores, LayoutsAreContiguousAndFitThePrivatePart) {
   EXPECT_EQ(byName["MonitorICCSetting"].offset + 258u, byName["InputImageICCSetting"].offset);
   EXPECT_EQ(byName["InputImageICCSetting"].offset + 258u, byName["ColorModule"].offset);
   EXPECT_EQ(byName["ColorModule"].offset + 1u, byName["MultipleUp"].offset);
-  EXPECT_EQ(byName["MultipleUp"].offset + 1u, byName["ImageOrder"].offset);
+  EXPECT_EQ(byName["MultipleUp"].offset + 1u, byName["HFUserNamePosition"].offset);
+  EXPECT_EQ(byName["HFFontColor"].offset + 1u, byName["ImageOrder"].offset);
+  EXPECT_EQ(byName["ImageOrder"].offset + 1u, byName["HFUserNameToPrint"].offset);
+  EXPECT_EQ(byName["HFFontSize"].offset + 4u, byName["PageBorder"].offset);
   EXPECT_EQ(byName["Zoom"].offset + 1u, byName["ZoomPercent"].offset);
   EXPECT_EQ(byName["ZoomPercent"].offset + 2u, byName["ReverseOrder"].offset);
   EXPECT_EQ(byName["InsertBeforeSheet2"].offset + 2u, byName["BookletFinishing"].offset);
   EXPECT_EQ(byName["ImageRotation"].offset + 1u, byName["TabMarginShift"].offset);
   EXPECT_EQ(byName["ProFileSettings"].offset + 1u, byName["BookletEvenSubsetSheets"].offset);
   EXPECT_EQ(byName["CenterMargin"].offset + 1u, byName["wmText"].offset);
-  EXPECT_EQ(byName["FooterPageNumber"].offset + 1u, byName["Sealwise"].offset);
+  EXPECT_EQ(byName["StampFirstPageOnly"].offset + 1u, byName["Sealwise"].offset);
   EXPECT_EQ(byName["Sealwise"].offset + 3u, byName["DocumentMonitorCopies"].offset);
   EXPECT_EQ(byName["DocumentMonitorCopies"].offset + 1u, set->GetStore(0)->GetRequiredSize());
   const struct {
