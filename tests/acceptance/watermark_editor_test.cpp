@@ -132,4 +132,41 @@ TEST_F(WatermarkEditor, NewWithTheUserListFullOpensNothing) {
   EXPECT_NE(out.find("result: ok\n"), std::string::npos) << out;
 }
 
+// On the Watermark/Form page a predefined watermark cannot be deleted; a
+// user watermark can.
+TEST_F(WatermarkEditor, DeleteIsGreyForAPredefinedWatermarkOnly) {
+  FillUserList();
+  const std::string png = Path("t014.png");
+  const std::string out = Sheet({"--page", "Watermark/Form", "--select", "LST_T014_Watermark=Confidential", "--dump",
+                                 "BTN_T014_DeleteWatermark", "--png", png, "--select", "LST_T014_Watermark=U2",
+                                 "--dump", "BTN_T014_DeleteWatermark", "--ok"});
+  const size_t grey = out.find("dump BTN_T014_DeleteWatermark: text=\"Delete\" enabled=0 shown=1");
+  ASSERT_NE(grey, std::string::npos) << out;
+  EXPECT_NE(out.find("dump BTN_T014_DeleteWatermark: text=\"Delete\" enabled=1 shown=1", grey), std::string::npos)
+      << out;
+  EXPECT_GT(qvtest::ReadPng(png).width, 0u);
+  EXPECT_NE(out.find("stored wmName=U2\n"), std::string::npos) << out;
+}
+
+// A watermark chosen while emphasis printing is on asks which is kept: yes
+// turns emphasis off, no clears the watermark.
+TEST_F(WatermarkEditor, AWatermarkAndEmphasisPrintingAreNotKeptTogether) {
+  const struct {
+    const char* answer;
+    const char* stored;
+    const char* not_stored;
+  } cases[] = {
+      {"yes", "stored UniversalEmphasisPrint=None\n", "stored wmName=\n"},
+      {"no", "stored UniversalEmphasisPrint=On\n", "stored wmName=Confidential\n"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Run({"options", "-o", "UniversalEmphasisPrint=On", "-o", "wmName="}).exit_code, 0);
+    const std::string out = Sheet(
+        {"--page", "Watermark/Form", "--answer", c.answer, "--select", "LST_T014_Watermark=Confidential", "--ok"});
+    EXPECT_NE(out.find("message: The setting \"Watermark: Confidential\" conflicts"), std::string::npos) << out;
+    EXPECT_EQ(out.find(c.not_stored), std::string::npos) << c.answer << "\n" << out;
+    if (std::string(c.answer) == "yes") EXPECT_NE(out.find(c.stored), std::string::npos) << out;
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "ui/dialogs/watermark_preview.h"
 #include "ui/host/ctr_creator.h"
 #include "ui/host/dsp_creator.h"
+#include "ui/host/watermark_page_controls.h"
 
 namespace Qvpf {
 namespace {
@@ -41,6 +42,7 @@ void RegisterWatermarkClasses() {
   CDspCreator::RegisterDialog("DLG_D026_EditWatermark", &CDlgEditWatermark::Make);
   for (const WatermarkControlClass& entry : kWatermarkControls)
     CCtrCreator::RegisterControlClass(entry.name, entry.maker);
+  RegisterWatermarkPageControls();
 }
 
 }  // namespace Qvpf

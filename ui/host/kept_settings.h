@@ -16,7 +16,7 @@ inline constexpr const char* kSeparatorLocationSettings[] = {
     "SeparatorLocation16", "SeparatorLocation17", "SeparatorLocation18", "SeparatorLocation19", "SeparatorLocation20",
 };
 inline constexpr const char* kWatermarkEditorSettings[] = {"wmLogfont", "wmColor"};
-inline constexpr const char* kWatermarkFormSettings[] = {"wmName"};
+inline constexpr const char* kWatermarkFormSettings[] = {"wmName", "UniversalEmphasisPrint"};
 
 struct DialogKeptSettings {
   std::string_view dialog;
