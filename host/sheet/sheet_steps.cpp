@@ -401,6 +401,8 @@ bool SheetSteps::TypeInto(HWND control, const std::string& text) {
   if (!IsWindowVisible(control) || !IsWindowEnabled(control)) return false;
   if (WindowClassName(control) != u"Edit") {
     SendMessageW(control, EM_SETSEL, 0, -1);
+    // A combo box selects its field's text by its own message.
+    if (WindowClassName(control) == u"ComboBox") SendMessageW(control, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
     return ui::Type(control, Qvpf::Utf8ToWide(text));
   }
   SetFocus(control);

@@ -165,8 +165,54 @@ TEST_F(WatermarkEditor, AWatermarkAndEmphasisPrintingAreNotKeptTogether) {
         {"--page", "Watermark/Form", "--answer", c.answer, "--select", "LST_T014_Watermark=Confidential", "--ok"});
     EXPECT_NE(out.find("message: The setting \"Watermark: Confidential\" conflicts"), std::string::npos) << out;
     EXPECT_EQ(out.find(c.not_stored), std::string::npos) << c.answer << "\n" << out;
-    if (std::string(c.answer) == "yes") EXPECT_NE(out.find(c.stored), std::string::npos) << out;
+    if (std::string(c.answer) == "yes") {
+      EXPECT_NE(out.find(c.stored), std::string::npos) << out;
+    }
   }
+}
+
+// The header/footer dialog: a double click on an item switches it on;
+// the header size takes whole points only (message 01, the old size
+// kept), while the font set-up size is snapped down to a half point.
+TEST_F(WatermarkEditor, HeaderFooterItemsAndFontSizesAreSetInTheirDialogs) {
+  const std::string out = Sheet({"--page",
+                                 "Watermark/Form",
+                                 "--click",
+                                 "BTN_T014_HeaderFooter",
+                                 "--dclick",
+                                 "LST_D056_HFPrintedItems@User Name",
+                                 "--type",
+                                 "CMB_D056_HFFontSize=12.5",
+                                 "--key",
+                                 "CMB_D056_HFFontSize=Enter",
+                                 "--dump",
+                                 "CMB_D056_HFFontSize",
+                                 "--ok",
+                                 "--click",
+                                 "BTN_T014_FontSetup",
+                                 "--type",
+                                 "CMB_D054_FontSetupNotAppFontSize=20",
+                                 "--ok",
+                                 "--click",
+                                 "BTN_T014_FontSetup",
+                                 "--dump",
+                                 "CMB_D054_FontSetupNotAppFontSize",
+                                 "--type",
+                                 "CMB_D054_FontSetupNotAppFontSize=10.7",
+                                 "--ok",
+                                 "--click",
+                                 "BTN_T014_FontSetup",
+                                 "--dump",
+                                 "CMB_D054_FontSetupNotAppFontSize",
+                                 "--cancel",
+                                 "--ok"});
+  EXPECT_NE(out.find("stored HFUserNameToPrint=On\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("message: Enter a value from 6 to 72 for \"Header Font Size\".\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("dump CMB_D056_HFFontSize: text=\"10\""), std::string::npos) << out;
+  EXPECT_EQ(out.find("stored HFFontSize="), std::string::npos) << out;
+  const size_t first = out.find("dump CMB_D054_FontSetupNotAppFontSize: text=\"20.0\"");
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_NE(out.find("dump CMB_D054_FontSetupNotAppFontSize: text=\"10.5\"", first), std::string::npos) << out;
 }
 
 }  // namespace

@@ -17,6 +17,10 @@ inline constexpr const char* kSeparatorLocationSettings[] = {
 };
 inline constexpr const char* kWatermarkEditorSettings[] = {"wmLogfont", "wmColor"};
 inline constexpr const char* kWatermarkFormSettings[] = {"wmName", "UniversalEmphasisPrint"};
+inline constexpr const char* kHeaderFooterSettings[] = {"HFUserNameToPrint",    "HFUserIDToPrint",  "HFDocNameToPrint",
+                                                        "HFPageNumberToPrint",  "HFDateToPrint",    "HFTimeToPrint",
+                                                        "HFUserNamePosition",   "HFUserIDPosition", "HFDocNamePosition",
+                                                        "HFPageNumberPosition", "HFDatePosition",   "HFTimePosition"};
 
 struct DialogKeptSettings {
   std::string_view dialog;
@@ -26,6 +30,7 @@ inline constexpr DialogKeptSettings kDialogKeptSettings[] = {
     {"DLG_D008_SeparatorsCovers", kSeparatorLocationSettings},
     {"DLG_D026_EditWatermark", kWatermarkEditorSettings},
     {"TAB_T014_WatermarkForm", kWatermarkFormSettings},
+    {"DLG_D056_HeaderFooter", kHeaderFooterSettings},
 };
 
 // The settings the dialog keeps beyond its controls' features; none for
