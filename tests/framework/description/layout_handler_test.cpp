@@ -38,9 +38,10 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
   LayoutNames all;
   ASSERT_TRUE(layout_.EnumDescendants("Root", all, true));
   // The pages and dialogs, with the custom paper forms, the margins, the
-  // paper menu's four paper dialogs, the special pages and the
-  // Watermark/Form page.
-  EXPECT_EQ(all.size(), 35u);
+  // paper menu's four paper dialogs, the special pages, the
+  // Watermark/Form page, the watermark editor and the header/footer and
+  // font set-up dialogs.
+  EXPECT_EQ(all.size(), 38u);
   EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
   EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
 }

@@ -111,6 +111,8 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        // The watermark's look and place.
        "wmType", "wmTimeFormat", "wmBitmap", "wmAngle", "wmDensity", "wmPosition", "wmHorizontal", "wmVertical",
        "wmBorder", "wmRepeatOnWholePage", "wmName",
+       // Emphasis printing, kept apart from a watermark.
+       "UniversalEmphasisPrint",
 
        // Secure marking and the document monitor.
        "Sealwise", "SealwiseJobFile", "DocumentMonitor", "DocumentMonitorCopies",
@@ -186,7 +188,10 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "SPCustomPageWidth2nd", "SPCustomPageLength2nd", "InsertQuantity", "NumberInSequence", "InsertPages",
        "ExceptionPages", "SPPaperSizeNoChange", "SPPaperColorNoChange", "SPPaperTypeNoChange",
        "ExceptionDuplexNoChange", "IsOpenAddExceptionsDialog", "IsOpenAddCoversDialog", "Parentheses_Left",
-       "Parentheses_Right"},
+       "Parentheses_Right",
+       // The watermark editor's state and its preview's paper.
+       "IsNewWatermark", "IsOpenWatermarkDialog", "wmOldName", "wmPreviewPaperSize", "wmPreviewOrientation",
+       "wmPreviewInColor"},
       // The trays' papers the read-back from the printer fills.
       {"HardDisk", "SelectAccountingID", "DuplexOption", "Finisher", "HolePunchingSettings", "TrayComposition",
        "InstalledMemory", "RamDisk", "PaperSize_Tray1", "PaperSize_Tray7", "PaperDirection_Tray1", "PaperType_Tray1",

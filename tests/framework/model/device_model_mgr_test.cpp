@@ -92,7 +92,11 @@ bool KeepsNoValue(const std::string& feature) {
       // The special-pages page's list and buttons.
       "SPSummaryList", "SPEdit", "SPDelete", "SPDeleteAll", "SPMoveUp", "SPMoveDown", "SPUndo", "OpenAddCovers",
       // The special-pages dialogs' paper menu buttons and their defaults.
-      "SPSelectPaper", "SPBackSelectPaper", "SPDefaults"};
+      "SPSelectPaper", "SPBackSelectPaper", "SPDefaults",
+      // The watermark editor's buttons, menu and preview, and the header/footer and font set-up buttons.
+      "SelectWatermark", "NewWatermark", "EditWatermark", "DeleteWatermark", "OpenStampFont", "OpenStampColor",
+      "OpenSelectBitmap", "WatermarkPreview", "DefaultWatermark", "DefaultWatermarkForm", "OpenHeaderFooter",
+      "OpenFontSetup"};
   return kNone.count(feature) > 0;
 }
 
