@@ -1,5 +1,6 @@
 // qvhost: the program that plays the operating system around the driver.
-//   qvhost --root <machine-root> <command> [<arguments>...]
+//   qvhost --root <machine-root> [--user NAME] [--clock YYYY-MM-DDTHH:MM] [--locale LCID] <command>
+//          [<arguments>...]
 #include <malloc.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "host/devices/devices_command.h"
 #include "host/machine/describe.h"
 #include "host/machine/favorites_command.h"
+#include "host/machine/machine_facts.h"
 #include "host/machine/machine_paths.h"
 #include "host/machine/options.h"
 #include "host/machine/printer_list.h"
@@ -191,7 +193,10 @@ constexpr Command kCommands[] = {
 };
 
 int Usage() {
-  std::fprintf(stderr, "usage: qvhost --root <machine-root> <command> [<arguments>...]\ncommands:\n");
+  std::fprintf(stderr,
+               "usage: qvhost --root <machine-root> [--user NAME] [--clock YYYY-MM-DDTHH:MM] [--locale LCID] "
+               "<command> [<arguments>...]\n  (the user, the UTC clock and the locale id fixed for the run)\n"
+               "commands:\n");
   for (const Command& command : kCommands)
     std::fprintf(stderr, "  %-10s %s\n", std::string(command.name).c_str(), command.help);
   return 2;
@@ -207,14 +212,21 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   if (argc < 4 || std::string_view(argv[1]) != "--root") return Usage();
+  int at = 3;
+  for (; at + 1 < argc; at += 2) {
+    const qvhost::FactOption fact = qvhost::FixMachineFact(argv[at], argv[at + 1]);
+    if (fact == qvhost::FactOption::kBadValue) return Usage();
+    if (fact == qvhost::FactOption::kNotAFact) break;
+  }
+  if (at >= argc) return Usage();
   for (const Command& command : kCommands) {
-    if (command.name != argv[3]) continue;
-    if (argc > 4 && !command.takes_arguments) return Usage();
+    if (command.name != argv[at]) continue;
+    if (argc > at + 1 && !command.takes_arguments) return Usage();
     if (!qvhost::UseMachineRoot(argv[2], command.makes_root)) {
       std::fprintf(stderr, "qvhost: cannot use %s as the machine root\n", argv[2]);
       return 1;
     }
-    return command.run(Arguments(argv + 4, argv + argc));
+    return command.run(Arguments(argv + at + 1, argv + argc));
   }
   return Usage();
 }

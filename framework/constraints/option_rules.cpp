@@ -76,9 +76,6 @@ constexpr std::array<TypeSize, 10> kTypeSizes = {{{"BOOL", 1},
                                                   {"DOUBLE", 8},
                                                   {"STR", 2}}};
 
-constexpr std::array<const char*, 6> kHeaderFooterItems = {"HFUserNameToPrint",   "HFUserIDToPrint", "HFDocNameToPrint",
-                                                           "HFPageNumberToPrint", "HFDateToPrint",   "HFTimeToPrint"};
-
 struct SignaturePair {
   const char* paper;
   const char* output;
@@ -353,8 +350,9 @@ bool HasWatermarkName(IDeviceModelMgr& manager) {
 }
 
 bool IsAnyHeaderFooterItemOn(IDeviceModelMgr& manager) {
-  return std::any_of(kHeaderFooterItems.begin(), kHeaderFooterItems.end(),
-                     [&](const char* item) { return CurrentOptionOf(manager, item) == "On"; });
+  return std::any_of(
+      std::begin(feature::kHeaderFooterItemSettings), std::end(feature::kHeaderFooterItemSettings),
+      [&](const feature::HeaderFooterItemNames& item) { return CurrentOptionOf(manager, item.print) == "On"; });
 }
 
 bool IsOptionSelected(IDataMgr& data, const std::string& feature, const std::string& option) {

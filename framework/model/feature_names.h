@@ -50,4 +50,17 @@ inline constexpr char kTrayComposition[] = "TrayComposition";
 inline constexpr char kWatermarkName[] = "wmName";
 inline constexpr char kSameAsPaperSize[] = "SameAsPaperSize";
 
+// The header and footer items in the order of their place words (user
+// name, user id, document name, page number, date, time): the setting that
+// prints each and the one that places it.
+struct HeaderFooterItemNames {
+  const char* print;
+  const char* position;
+};
+inline constexpr HeaderFooterItemNames kHeaderFooterItemSettings[] = {
+    {"HFUserNameToPrint", "HFUserNamePosition"}, {"HFUserIDToPrint", "HFUserIDPosition"},
+    {"HFDocNameToPrint", "HFDocNamePosition"},   {"HFPageNumberToPrint", "HFPageNumberPosition"},
+    {"HFDateToPrint", "HFDatePosition"},         {"HFTimeToPrint", "HFTimePosition"},
+};
+
 }  // namespace Qvpf::feature

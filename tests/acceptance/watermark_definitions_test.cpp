@@ -127,12 +127,7 @@ TEST_F(WatermarkDefinitions, ASelectedPredefinedNamePrintsItsWatermarkOnEveryPag
   ASSERT_EQ(printed.exit_code, 0) << printed.err;
   const ProgramRun decoded = Run({"decode", Path("c.pxl")});
   ASSERT_EQ(decoded.exit_code, 0) << decoded.err;
-  std::vector<std::string> pages;
-  std::istringstream lines(decoded.out);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find(" BeginPage") != std::string::npos) pages.emplace_back();
-    if (!pages.empty()) pages.back() += line + "\n";
-  }
+  const std::vector<std::string> pages = qvtest::SplitDecodedPages(decoded.out);
   ASSERT_EQ(pages.size(), 93u);
   size_t marked = 0;
   for (const std::string& page : pages) marked += page.find("SetCharAngle CharAngle=uint16(45)") != std::string::npos;

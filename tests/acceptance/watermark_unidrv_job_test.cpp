@@ -49,14 +49,7 @@ class WatermarkUnidrvJob : public testing::Test {
   std::vector<std::string> Pages(const std::string& job) const {
     const ProgramRun decoded = Run({"decode", Path(job)});
     EXPECT_EQ(decoded.exit_code, 0) << decoded.err;
-    std::istringstream lines(decoded.out);
-    std::vector<std::string> pages;
-    std::string line;
-    while (std::getline(lines, line)) {
-      if (line.find(" BeginPage") != std::string::npos) pages.emplace_back();
-      if (!pages.empty()) pages.back() += line + "\n";
-    }
-    return pages;
+    return qvtest::SplitDecodedPages(decoded.out);
   }
 
   qvtest::RgbPicture FirstPage(const std::string& job, int dpi) const {

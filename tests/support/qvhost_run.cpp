@@ -38,4 +38,14 @@ ProgramRun RunQvhost(const std::string& root, const std::vector<std::string>& ar
   return run;
 }
 
+std::vector<std::string> SplitDecodedPages(const std::string& decoded) {
+  std::istringstream lines(decoded);
+  std::vector<std::string> pages;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(" BeginPage") != std::string::npos) pages.emplace_back();
+    if (!pages.empty()) pages.back() += line + "\n";
+  }
+  return pages;
+}
+
 }  // namespace qvtest

@@ -15,4 +15,7 @@ struct ProgramRun {
 
 ProgramRun RunQvhost(const std::string& root, const std::vector<std::string>& arguments);
 
+// The lines `qvhost decode` prints, one text a page from its BeginPage on.
+std::vector<std::string> SplitDecodedPages(const std::string& decoded);
+
 }  // namespace qvtest

@@ -110,9 +110,10 @@ int CDocEventPCLMRQ::CollectRenderData() {
   AddJobInfoRecord(builder);
   AddDeviceOptionsRecord(builder);
   AddFaxCoverSheetRecord(builder);
-  // No header/footer fill yet: the block goes as the renderer gave it.
-  const HeaderFooterInfo& info = EnsureHeaderFooter().info;
-  builder.Add(kRecordHeaderFooter, sizeof info, &info);
+  HeaderFooterContext& context = EnsureHeaderFooter();
+  RefreshHeaderFooter(context);
+  BuildHeaderFooterRenderInfo(context);
+  builder.Add(kRecordHeaderFooter, sizeof context.info, &context.info);
   const int marking = ApplySecureMarking(*this, m_SecureMarkingExtra, builder);
   builder.Add(kRecordRendererState, static_cast<DWORD>(m_RendererState.size()), m_RendererState.data());
   if (!m_RendererHeaderFooter.empty())
@@ -149,12 +150,8 @@ int CDocEventPCLMRQ::StampPageMarks(bool endOfDocument) {
   if (reply.headerFooter) {
     HeaderFooterContext& context = EnsureHeaderFooter();
     if (endOfDocument && !page.IsOpen() && !page.Open()) return result;
-    context.manager = &m_DeviceModelMgr;
-    context.description = Description();
-    context.devmode = JobDevmode();
-    context.printer = m_hPrinter;
-    // No header/footer drawing yet.
-    result = kDocEventSuccess;
+    RefreshHeaderFooter(context);
+    result = StampHeaderFooter(context, m_hDC, reply, endOfDocument);
   }
   return result;
 }
@@ -168,6 +165,13 @@ int CDocEventPCLMRQ::DrawPageWatermark(const PageMarkReply& reply) {
   bracket = 0;
   const bool closed = SendPrivateEscape(kEscapeWatermarkDrawing, &bracket, sizeof bracket, &answer, sizeof answer) > 0;
   return drawn && closed ? kDocEventSuccess : kDocEventFailure;
+}
+
+void CDocEventPCLMRQ::RefreshHeaderFooter(HeaderFooterContext& context) {
+  context.manager = &m_DeviceModelMgr;
+  context.description = Description();
+  context.devmode = JobDevmode();
+  context.printer = m_hPrinter;
 }
 
 HeaderFooterContext& CDocEventPCLMRQ::EnsureHeaderFooter() {

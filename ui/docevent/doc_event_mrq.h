@@ -10,6 +10,7 @@
 
 #include "framework/jobcontrol/render_data_block.h"
 #include "ui/docevent/doc_event.h"
+#include "ui/docevent/header_footer.h"
 
 namespace Qvpf {
 
@@ -21,16 +22,6 @@ inline constexpr ULONG kEscapeRendererState = 0x5028;         // the 12-byte ren
 inline constexpr ULONG kEscapeSecureMarkExtra = 0x502E;       // size, then the secure-marking extra data
 inline constexpr ULONG kEscapeRendererHeaderFooter = 0x5034;  // size, then the renderer's block
 inline constexpr ULONG kEscapeMarkPage = 0x5044;              // 1 after StartPage, 0 after EndPage
-
-// What the header and footer drawing of a job needs.
-struct HeaderFooterContext {
-  IDeviceModelMgr* manager = nullptr;
-  CDeviceDescription_PlugIn* description = nullptr;
-  DEVMODEW* devmode = nullptr;
-  HeaderFooterInfo info{};
-  HANDLE printer = nullptr;
-  std::u16string documentName;
-};
 
 class CDocEventPCLMRQ : public CDocEvent {
  public:
@@ -60,6 +51,9 @@ class CDocEventPCLMRQ : public CDocEvent {
 
  private:
   HeaderFooterContext& EnsureHeaderFooter();
+  // The context's references to this job's manager, description, DEVMODE
+  // and printer.
+  void RefreshHeaderFooter(HeaderFooterContext& context);
   // The data of one of the renderer's two-step blocks; false, `data` left
   // alone, when the renderer has none.
   bool QueryRendererBlock(ULONG escape, std::vector<BYTE>& data) const;

@@ -11,6 +11,7 @@
 #include "framework/base/text_convert.h"
 #include "framework/constraints/final_solutions_info.h"
 #include "framework/devmode/stores/favorite_registry.h"
+#include "framework/model/feature_names.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/page_predicates.h"
 
@@ -29,20 +30,6 @@ FeatureList& FavoriteFeatureList() {
   static FeatureList list;
   return list;
 }
-
-struct HeaderFooterPair {
-  const char* print;
-  const char* position;
-};
-
-constexpr std::array<HeaderFooterPair, 6> kHeaderFooterPairs = {{
-    {"HFUserNameToPrint", "HFUserNamePosition"},
-    {"HFUserIDToPrint", "HFUserIDPosition"},
-    {"HFDocNameToPrint", "HFDocNamePosition"},
-    {"HFPageNumberToPrint", "HFPageNumberPosition"},
-    {"HFDateToPrint", "HFDatePosition"},
-    {"HFTimeToPrint", "HFTimePosition"},
-}};
 
 constexpr std::array<const char*, 5> kHeaderFooterFonts = {"HFFont", "HFFontSize", "HFFontBold", "HFFontItalic",
                                                            "HFFontColor"};
@@ -405,7 +392,7 @@ void CUICmd_Favorite::ReconcileHeaderFooter(IFavoriteInterfaceForCstMsg& saved, 
     changedFlag = true;
     solutions.SetSolution(feature, WideToUtf8(current));
   };
-  for (const HeaderFooterPair& pair : kHeaderFooterPairs) {
+  for (const feature::HeaderFooterItemNames& pair : feature::kHeaderFooterItemSettings) {
     std::u16string savedPrint;
     if (!saved.GetSavedValue(pair.print, savedPrint)) continue;
     const std::u16string currentPosition = CurrentValueOf(dataMgr, pair.position);

@@ -71,6 +71,7 @@ BOOL IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar);
 #define LOCALE_ILANGUAGE 0x00000001
 #define LOCALE_ICOUNTRY 0x00000005
 #define LOCALE_IMEASURE 0x0000000D
+#define LOCALE_IDATE 0x00000021
 #define LOCALE_SDECIMAL 0x0000000E
 #define LOCALE_STHOUSAND 0x0000000F
 #define LOCALE_IDEFAULTANSICODEPAGE 0x00001004
@@ -84,8 +85,8 @@ BOOL IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar);
 // de-DE, fr-FR, it-IT, es-ES, nl-NL, ja-JP, ko-KR, zh-CN, zh-TW). Answers the
 // characters written with the NUL, or with a size of 0 the number needed.
 // LOCALE_RETURN_NUMBER with a numeric field (ILANGUAGE, ICOUNTRY, IMEASURE,
-// IDEFAULTANSICODEPAGE, IPAPERSIZE: 1 letter, 9 A4) writes the value as a DWORD into the buffer and
-// answers 2. 0 on failure: ERROR_INVALID_PARAMETER (unknown locale, null
+// IDEFAULTANSICODEPAGE, IPAPERSIZE: 1 letter, 9 A4, IDATE: 0 month/day/year, 1 day/month/year, 2 year/month/day) writes
+// the value as a DWORD into the buffer and answers 2. 0 on failure: ERROR_INVALID_PARAMETER (unknown locale, null
 // buffer with a size), ERROR_INVALID_FLAGS (unknown field, a number asked of
 // a text field) or ERROR_INSUFFICIENT_BUFFER.
 int GetLocaleInfoW(LCID Locale, DWORD LCType, LPWSTR lpLCData, int cchData);

@@ -47,6 +47,16 @@ bool LetterRegion(const LocaleFacts& f) {
   return region == u"US" || region == u"CA";
 }
 
+// The order of a short date's parts: 0 month, day, year; 1 day, month,
+// year; 2 year, month, day (as the table's short-date pictures write them).
+DWORD DateOrder(const LocaleFacts& f) {
+  const std::u16string region(f.region);
+  if (region == u"US") return 0;
+  for (const char16_t* yearFirst : {u"CA", u"JP", u"KR", u"CN", u"TW"})
+    if (region == yearFirst) return 2;
+  return 1;
+}
+
 std::u16string Name(const LocaleFacts& f) { return std::u16string(f.language) + u"-" + f.region; }
 
 std::u16string Hex4(DWORD value) {
@@ -76,6 +86,7 @@ constexpr NumberField kNumberFields[] = {
     {LOCALE_IDEFAULTANSICODEPAGE, [](const LocaleFacts& f) { return f.ansi_page; }, DecimalText},
     // Letter paper in the United States and Canada, A4 everywhere else in the table.
     {LOCALE_IPAPERSIZE, [](const LocaleFacts& f) { return LetterRegion(f) ? 1u : 9u; }, DecimalText},
+    {LOCALE_IDATE, DateOrder, DecimalText},
 };
 
 struct TextField {

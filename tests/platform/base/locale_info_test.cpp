@@ -100,3 +100,20 @@ TEST_F(LocaleInfo, PreferredUiLanguageIsAListOfOne) {
 }
 
 }  // namespace
+
+// The order of a short date's parts agrees with the locale's short date:
+// 3 April 2024 shows the year first (2), the day first (1) or the month
+// first (0).
+TEST_F(LocaleInfo, TheDateOrderIsThatOfTheShortDate) {
+  const SYSTEMTIME day{2024, 4, 3, 3, 0, 0, 0, 0};
+  for (LCID lcid : {0x0409, 0x0809, 0x1009, 0x0407, 0x040C, 0x0410, 0x0C0A, 0x0413, 0x0411, 0x0412, 0x0804, 0x0404,
+                    0x0416, 0x0408, 0x0419, 0x0422}) {
+    SCOPED_TRACE(lcid);
+    WCHAR buffer[32] = {};
+    ASSERT_GT(GetDateFormatW(lcid, DATE_SHORTDATE, &day, nullptr, buffer, 32), 0);
+    const std::u16string date(buffer);
+    const size_t year = date.find(u"2024"), day3 = date.find(u'3'), month4 = date.find(u'4');
+    const DWORD order = year == 0 ? 2 : day3 < month4 ? 1 : 0;
+    EXPECT_EQ(LocaleNumber(lcid, LOCALE_IDATE), order) << std::string(date.begin(), date.end());
+  }
+}

@@ -32,55 +32,10 @@ using Qvpf::kEscapeKPDm;
 using Qvpf::kEscapeMarkPage;
 using Qvpf::kEscapePageMarks;
 
-struct Reply {
-  int answer;
-  std::vector<BYTE> output;
-};
-using Script = std::map<ULONG, std::deque<Reply>>;
-
-template <typename T>
-std::vector<BYTE> BytesOf(const T& value) {
-  const auto* bytes = reinterpret_cast<const BYTE*>(&value);
-  return std::vector<BYTE>(bytes, bytes + sizeof value);
-}
-
-// Answers each escape with the next reply scripted for its code, writing the
-// reply's output as far as the caller's buffer holds it; an escape with no
-// reply left is unanswered (0).
-class ScriptedRendererLink : public qvtest::RecordingPrinterLink {
- public:
-  ScriptedRendererLink(qvtest::PrinterDcRecord& record, Script& script)
-      : RecordingPrinterLink(record), script_(script) {}
-  int Escape(int code, int inSize, const void* in, int outSize, void* out) override {
-    RecordingPrinterLink::Escape(code, inSize, in, outSize, out);
-    std::deque<Reply>& replies = script_[static_cast<ULONG>(code)];
-    if (replies.empty()) return 0;
-    const Reply reply = replies.front();
-    replies.pop_front();
-    if (out && !reply.output.empty())
-      std::memcpy(out, reply.output.data(), std::min<size_t>(reply.output.size(), outSize));
-    return reply.answer;
-  }
-
- private:
-  Script& script_;
-};
-
-class ScriptedRendererDispatcher : public qvplat::gdi::DcDispatcher {
- public:
-  ScriptedRendererDispatcher(std::u16string printer, qvtest::PrinterDcRecord& record, Script& script)
-      : printer_(std::move(printer)), record_(record), script_(script) {}
-  std::unique_ptr<qvplat::gdi::DeviceLink> Open(const std::u16string&, const std::u16string& device, const DEVMODEW*,
-                                                bool) override {
-    if (device != printer_) return nullptr;
-    return std::make_unique<ScriptedRendererLink>(record_, script_);
-  }
-
- private:
-  std::u16string printer_;
-  qvtest::PrinterDcRecord& record_;
-  Script& script_;
-};
+using Reply = qvtest::ScriptedReply;
+using Script = qvtest::EscapeScript;
+using qvtest::BytesOf;
+using qvtest::ScriptedRendererDispatcher;
 
 // A DEVMODE of `extra` driver-extra bytes; with a core part of 16 bytes and
 // this driver's part behind it when `withPrivatePart`.
@@ -255,6 +210,8 @@ TEST_P(DocEventMarksTest, BracketsTheMarksAsTheRendererAnswers) {
   ASSERT_GT(StartPage(dc_), 0);
   script_[kEscapePageMarks] = c.pageMarks;
   script_[kEscapeMarkPage] = c.markPage;
+  // The page's header/footer block holds nothing to print.
+  script_[Qvpf::kEscapePageHeaderFooter] = {{1, BytesOf(Qvpf::HeaderFooterInfo{})}};
   const size_t calls = record_.calls.size(), escapes = record_.escapes.size();
   EXPECT_GT(EndPage(dc_), 0);
   if (c.endOfDocument) {

@@ -1,8 +1,12 @@
 // Printer DCs whose driver end records what the document events send: the
-// documents, pages and escapes, each escape's input bytes kept. A DC opens
+// documents, pages, escapes (each escape's input bytes kept) and texts; a
+// scripted one also answers the escapes as a renderer would. A DC opens
 // for the one printer name the recorder is made for.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,8 +31,9 @@ struct PrinterDcRecord {
   std::vector<std::string> calls;  // "StartDoc", "StartPage", "Escape", ...
   std::vector<Escape> escapes;
   std::vector<std::u16string> documentNames, datatypes;
-  std::map<int, int> answers;  // an escape's answer; 1 when not listed
-  int jobId = 77;              // the job StartDoc answers
+  std::vector<std::u16string> texts;  // of each TextOut, in order
+  std::map<int, int> answers;         // an escape's answer; 1 when not listed
+  int jobId = 77;                     // the job StartDoc answers
 };
 
 class RecordingPrinterLink : public qvplat::gdi::DeviceLink {
@@ -67,8 +72,9 @@ class RecordingPrinterLink : public qvplat::gdi::DeviceLink {
   bool Blt(const qvplat::gdi::DeviceBlt&, const qvplat::gdi::DeviceClip&, const qvplat::gdi::DeviceState&) override {
     return false;
   }
-  bool TextOut(const qvplat::gdi::DeviceText&, const qvplat::gdi::DeviceClip&,
+  bool TextOut(const qvplat::gdi::DeviceText& text, const qvplat::gdi::DeviceClip&,
                const qvplat::gdi::DeviceState&) override {
+    record_.texts.push_back(text.text);
     return false;
   }
   bool GradientFill(const std::vector<TRIVERTEX>&, const std::vector<ULONG>&, ULONG,
@@ -109,6 +115,91 @@ class RecordingPrinterDispatcher : public qvplat::gdi::DcDispatcher {
  private:
   std::u16string printer_;
   PrinterDcRecord& record_;
+};
+
+struct ScriptedReply {
+  int answer;
+  std::vector<BYTE> output;
+};
+using EscapeScript = std::map<ULONG, std::deque<ScriptedReply>>;
+
+template <typename T>
+std::vector<BYTE> BytesOf(const T& value) {
+  const auto* bytes = reinterpret_cast<const BYTE*>(&value);
+  return std::vector<BYTE>(bytes, bytes + sizeof value);
+}
+
+// Answers each escape with the next reply scripted for its code, writing the
+// reply's output as far as the caller's buffer holds it; an escape with no
+// reply left is unanswered (0).
+class ScriptedRendererLink : public RecordingPrinterLink {
+ public:
+  ScriptedRendererLink(PrinterDcRecord& record, EscapeScript& script) : RecordingPrinterLink(record), script_(script) {}
+  int Escape(int code, int inSize, const void* in, int outSize, void* out) override {
+    RecordingPrinterLink::Escape(code, inSize, in, outSize, out);
+    std::deque<ScriptedReply>& replies = script_[static_cast<ULONG>(code)];
+    if (replies.empty()) return 0;
+    const ScriptedReply reply = replies.front();
+    replies.pop_front();
+    if (out && !reply.output.empty())
+      std::memcpy(out, reply.output.data(), std::min<size_t>(reply.output.size(), outSize));
+    return reply.answer;
+  }
+
+ private:
+  EscapeScript& script_;
+};
+
+class ScriptedRendererDispatcher : public qvplat::gdi::DcDispatcher {
+ public:
+  ScriptedRendererDispatcher(std::u16string printer, PrinterDcRecord& record, EscapeScript& script)
+      : printer_(std::move(printer)), record_(record), script_(script) {}
+  std::unique_ptr<qvplat::gdi::DeviceLink> Open(const std::u16string&, const std::u16string& device, const DEVMODEW*,
+                                                bool) override {
+    if (device != printer_) return nullptr;
+    return std::make_unique<ScriptedRendererLink>(record_, script_);
+  }
+
+ private:
+  std::u16string printer_;
+  PrinterDcRecord& record_;
+  EscapeScript& script_;
+};
+
+// A DC of the printer at 600 dpi through the dispatcher, installed while it
+// lives, with a document started and a page open; the page and document end
+// and the dispatcher that was installed comes back when it goes.
+class OpenPageDc {
+ public:
+  OpenPageDc(const std::u16string& printer, std::shared_ptr<qvplat::gdi::DcDispatcher> dispatcher)
+      : previous_(qvplat::gdi::InstalledDcDispatcher()) {
+    qvplat::gdi::InstallDcDispatcher(std::move(dispatcher));
+    devmode_.dmSize = sizeof devmode_;
+    devmode_.dmPrintQuality = 600;
+    dc_ = CreateDCW(u"WINSPOOL", printer.c_str(), nullptr, &devmode_);
+    if (!dc_) return;
+    DOCINFOW doc{sizeof doc, u"marks", nullptr, nullptr, 0};
+    StartDocW(dc_, &doc);
+    StartPage(dc_);
+  }
+  ~OpenPageDc() {
+    if (dc_) {
+      EndPage(dc_);
+      EndDoc(dc_);
+      DeleteDC(dc_);
+    }
+    qvplat::gdi::InstallDcDispatcher(previous_);
+  }
+  OpenPageDc(const OpenPageDc&) = delete;
+  OpenPageDc& operator=(const OpenPageDc&) = delete;
+
+  HDC get() const { return dc_; }
+  DEVMODEW& devmode() { return devmode_; }
+
+ private:
+  std::shared_ptr<qvplat::gdi::DcDispatcher> previous_;
+  DEVMODEW devmode_{};
+  HDC dc_ = nullptr;
 };
 
 // Installs a recorder for the printer while it lives, and puts the

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,26 +62,13 @@ class WatermarkUnidrv : public testing::Test {
  protected:
   void SetUp() override {
     DrawingLink::points.clear();
-    previous_ = qvplat::gdi::InstalledDcDispatcher();
-    qvplat::gdi::InstallDcDispatcher(std::make_shared<DrawingDispatcher>(record_));
-    devmode_.dmSize = sizeof devmode_;
-    devmode_.dmPrintQuality = 600;
-    dc_ = CreateDCW(u"WINSPOOL", kPrinter, nullptr, &devmode_);
+    page_ = std::make_unique<qvtest::OpenPageDc>(kPrinter, std::make_shared<DrawingDispatcher>(record_));
+    dc_ = page_->get();
     ASSERT_NE(dc_, nullptr);
-    DOCINFOW doc{sizeof doc, u"marks", nullptr, nullptr, 0};
-    StartDocW(dc_, &doc);
-    StartPage(dc_);
     record_.calls.clear();
     record_.escapes.clear();
   }
-  void TearDown() override {
-    if (dc_) {
-      EndPage(dc_);
-      EndDoc(dc_);
-      DeleteDC(dc_);
-    }
-    qvplat::gdi::InstallDcDispatcher(previous_);
-  }
+  void TearDown() override { page_.reset(); }
 
   // Reply rectangles: the first for direct marks, the second for tiles.
   static Qvpf::PageMarkReply Reply(float width, float height) {
@@ -106,8 +94,7 @@ class WatermarkUnidrv : public testing::Test {
   }
 
   qvtest::PrinterDcRecord record_;
-  std::shared_ptr<qvplat::gdi::DcDispatcher> previous_;
-  DEVMODEW devmode_{};
+  std::unique_ptr<qvtest::OpenPageDc> page_;
   HDC dc_ = nullptr;
   qvtest::TempMachineRoot root_;
 };
@@ -262,7 +249,7 @@ class CraftedSettings {
 
 TEST_F(WatermarkUnidrv, SettingsNoWatermarkHasDrawNothing) {
   CraftedSettings settings;
-  const Qvpf::PageMarkContext context{settings.manager(), &devmode_, dc_};
+  const Qvpf::PageMarkContext context{settings.manager(), &page_->devmode(), dc_};
   EXPECT_TRUE(Qvpf::EmitWatermark(context, Reply(4000, 6000)));
   EXPECT_EQ(Count("TextOut 450"), 1u) << "the angle turns the font";
   const struct {
@@ -284,7 +271,7 @@ TEST_F(WatermarkUnidrv, SettingsNoWatermarkHasDrawNothing) {
     else
       crafted.values.erase(c.feature);
     record_.calls.clear();
-    EXPECT_EQ(Qvpf::EmitWatermark({crafted.manager(), &devmode_, dc_}, Reply(4000, 6000)), c.result);
+    EXPECT_EQ(Qvpf::EmitWatermark({crafted.manager(), &page_->devmode(), dc_}, Reply(4000, 6000)), c.result);
     EXPECT_EQ(Count("TextOut"), 0u);
   }
 }

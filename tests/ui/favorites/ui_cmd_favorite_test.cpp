@@ -254,11 +254,13 @@ TEST_F(FavoriteStore, KeptHeaderAndFooterGiveWayToTheCurrentOnes) {
       EXPECT_TRUE(solutions.GetSolutions().empty());
       continue;
     }
-    // The sample has no date position: the switch is named, no option set.
+    // The date prints where it prints now (the sample's right top).
     EXPECT_EQ(changed, (std::vector<std::string>{"HFDateToPrint", "HFFontSize"}));
-    ASSERT_EQ(solutions.GetSolutions().size(), 1u);
-    EXPECT_EQ(solutions.GetSolutions()[0].feature, "HFFontSize");
-    EXPECT_EQ(solutions.GetSolutions()[0].option, "10");
+    ASSERT_EQ(solutions.GetSolutions().size(), 2u);
+    EXPECT_EQ(solutions.GetSolutions()[0].feature, "HFDatePosition");
+    EXPECT_EQ(solutions.GetSolutions()[0].option, "RightTop");
+    EXPECT_EQ(solutions.GetSolutions()[1].feature, "HFFontSize");
+    EXPECT_EQ(solutions.GetSolutions()[1].option, "10");
   }
 }
 
