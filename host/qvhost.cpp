@@ -138,7 +138,7 @@ constexpr Command kCommands[] = {
      "[--printer <name>] [--core] [--dpi 96|144] [--page NAME|N] [--click CONTROL] [--select CONTROL=ITEM] "
      "[--check CONTROL] [--uncheck CONTROL] [--drop CONTROL] [--type CONTROL=TEXT] [--spin CONTROL=up|down] "
      "[--key CONTROL=F1|Alt+X] [--press-outside BUTTON] [--rclick CONTROL [--menu ITEM]] [--click CONTROL [--file PATH "
-     "...]] [--dump CONTROL] [--answer BUTTON] "
+     "...] [--font FACE,SIZE[,bold]] [--color rrggbb]] [--drag CONTROL=x1,y1:x2,y2] [--dump CONTROL] [--answer BUTTON] "
      "[--png FILE] [--ok] [--cancel] ...: the printing-preferences sheet "
      "(with --core the core driver's own page) opened headless on a screen of that resolution and driven by the "
      "steps in order",

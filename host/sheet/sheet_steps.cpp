@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 
 #include <win/commctrl.h>
@@ -49,13 +50,20 @@ constexpr StepName kSteps[] = {{"--page", true},
                                {"--dump", true},
                                // A pointer resting at a point: the page's, or a control's after "@".
                                {"--hover", true},
-                               {"--dclick", true}};
+                               {"--dclick", true},
+                               // Answers for the font and colour dialogs a
+                               // step before them opens.
+                               {"--font", true},
+                               {"--color", true},
+                               {"--drag", true}};
 // The step that answers the popup menu which the step before it opens.
 constexpr std::string_view kMenuStep = "--menu";
 // Each answers, in order, a file dialog that the step before them opens;
 // an empty path cancels it. The --answer steps right after them answer the
 // message boxes the chosen file brings.
 constexpr std::string_view kFileStep = "--file";
+constexpr std::string_view kFontStep = "--font";
+constexpr std::string_view kColorStep = "--color";
 
 std::optional<int> Number(const std::string& text) {
   int value = 0;
@@ -76,6 +84,50 @@ std::optional<int> ButtonOf(const std::string& name) {
   for (const Answer& answer : kAnswers)
     if (answer.name == name) return answer.button;
   return Number(name);
+}
+
+// "Face,size,bold" (the size in points, one decimal at most; "bold" may
+// be left out): the font dialog's answer.
+bool AnswerFontDialog(const std::string& text) {
+  const size_t first = text.find(',');
+  if (first == std::string::npos || first == 0) return false;
+  const size_t second = text.find(',', first + 1);
+  const std::string size = text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  const std::string style = second == std::string::npos ? std::string() : text.substr(second + 1);
+  char* end = nullptr;
+  const double points = std::strtod(size.c_str(), &end);
+  if (size.empty() || end != size.c_str() + size.size() || points <= 0 || (!style.empty() && style != "bold"))
+    return false;
+  ui::AnswerNextFontDialog(Qvpf::Utf8ToWide(text.substr(0, first)), static_cast<int>(points * 10 + 0.5),
+                           style == "bold");
+  return true;
+}
+
+// "rrggbb": the colour dialog's answer, as the COLORREF 0x00BBGGRR.
+bool AnswerColorDialog(const std::string& text) {
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  if (text.size() != 6 || error != std::errc() || end != text.data() + text.size()) return false;
+  ui::AnswerNextColorDialog(static_cast<long>(RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF)));
+  return true;
+}
+
+// "x1,y1:x2,y2" in the control's client pixels.
+bool ReadDragPoints(const std::string& text, POINT& from, POINT& to) {
+  int values[4] = {};
+  const char* at = text.data();
+  const char* end = text.data() + text.size();
+  for (int i = 0; i < 4; ++i) {
+    const auto [next, error] = std::from_chars(at, end, values[i]);
+    if (error != std::errc()) return false;
+    const char separator = i == 1 ? ':' : ',';
+    if (i < 3 && (next == end || *next != separator)) return false;
+    at = i < 3 ? next + 1 : next;
+  }
+  if (at != end) return false;
+  from = POINT{values[0], values[1]};
+  to = POINT{values[2], values[3]};
+  return true;
 }
 
 // "NAME=VALUE" split at the first "="; false without a name.
@@ -358,6 +410,15 @@ void SheetSteps::RunOn(HWND window) {
     // The menu the step opens takes the answer of the --menu after it.
     const SheetStep* menu = next_ < steps_.size() && steps_[next_].name == kMenuStep ? &steps_[next_++] : nullptr;
     if (menu) ui::AnswerNextMenuItem(Qvpf::Utf8ToWide(menu->value));
+    // The font and colour dialogs the step opens take the answers after it.
+    for (; next_ < steps_.size() && (steps_[next_].name == kFontStep || steps_[next_].name == kColorStep); ++next_) {
+      const SheetStep& answer = steps_[next_];
+      if (answer.name == kFontStep ? AnswerFontDialog(answer.value) : AnswerColorDialog(answer.value)) continue;
+      err_ << "qvhost: sheet: " << answer.name << " " << answer.value << ": not "
+           << (answer.name == kFontStep ? "Face,size[,bold]" : "rrggbb") << "\n";
+      failed_ = true;
+      return;
+    }
     const size_t files = next_;
     for (; next_ < steps_.size() && steps_[next_].name == kFileStep; ++next_)
       ui::AnswerNextFileDialog(Qvpf::Utf8ToWide(steps_[next_].value));
@@ -422,6 +483,8 @@ bool SheetSteps::TypeInto(HWND control, const std::string& text) {
   if (!IsWindowVisible(control) || !IsWindowEnabled(control)) return false;
   if (WindowClassName(control) != u"Edit") {
     SendMessageW(control, EM_SETSEL, 0, -1);
+    // A combo box selects its field's text by its own message.
+    if (WindowClassName(control) == u"ComboBox") SendMessageW(control, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
     return ui::Type(control, Qvpf::Utf8ToWide(text));
   }
   SetFocus(control);
@@ -439,6 +502,7 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
   if (step.name == "--page") return ShowPage(window, step.value, why);
   if (step.name == kMenuStep) return (why = "no step before it opens a menu"), false;
   if (step.name == kFileStep) return (why = "no step before it opens a file dialog"), false;
+  if (step.name == kFontStep || step.name == kColorStep) return (why = "no step before it opens that dialog"), false;
   if (step.name == "--answer") {
     const std::optional<int> button = ButtonOf(step.value);
     if (!button) return (why = "no such button"), false;
@@ -492,6 +556,14 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
     if (!control) return (why = "no such control is shown"), false;
     return DoubleClickItem(control, at == std::string::npos ? "" : step.value.substr(at + 1)) ||
            ((why = "the control shows no such item"), false);
+  }
+  if (step.name == "--drag") {
+    POINT from{};
+    POINT to{};
+    if (!pair || !ReadDragPoints(value, from, to)) return (why = "not CONTROL=x1,y1:x2,y2"), false;
+    HWND control = Find(window, name);
+    if (!control) return (why = "no such control is shown"), false;
+    return ui::Drag(control, from, to) || ((why = "the control does not take the mouse"), false);
   }
   if ((step.name == "--type" || step.name == "--spin" || step.name == "--key") && !pair)
     return (why = "not CONTROL=VALUE"), false;

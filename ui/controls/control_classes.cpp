@@ -1,4 +1,6 @@
 #include "ui/controls/control_classes.h"
+#include "ui/controls/font_size_controls.h"
+#include "ui/controls/hf_controls.h"
 
 #include "ui/controls/basic_page_controls.h"
 #include "ui/controls/bitmap_ctrl.h"
@@ -89,8 +91,10 @@ constexpr ControlClass kControlClasses[] = {
     {"CEditBox_SecurePrintPasscode", &MakeEditBox<CEditBox_SecurePrintPasscode>},
     {"CEditBox_BillingIDPassword", &MakeEditBox<CEditBox_BillingIDPassword>},
     {"CEditBox_JobOwnerNamePassword", &MakeEditBox<CEditBox_JobOwnerNamePassword>},
-    {"CEditBox_WatermarkSummary", &MakeEditBox<CEditBox_Summary>},
     {"CEditBoxMBCS_DocName", &CEditBoxMBCS_DocName::Make},
+    {"CEditComboBox_FontSize", &CEditComboBox_FontSize::Make},
+    {"CEditComboBox_HFFontSize", &CEditComboBox_HFFontSize::Make},
+    {"CListBox_HFPrintedItems", &CListBox_HFPrintedItems::Make},
     {"CEditBoxMBCS_UserID", &CEditBoxMBCS_UserID::Make},
     {"CEditBox_BillingID", &CEditBox_BillingID::Make},
     {"CEditBox_BillingID_Popup", &CEditBox_BillingID_Popup::Make},

@@ -92,9 +92,11 @@ class SummaryTexts {
   CDataMgr& m_data;
 };
 
+}  // namespace
+
 // The menu of the select button beside the summary; none while the button
 // is disabled.
-std::string MenuOfButton(const CCtrlBase& box, const std::string& button, const char* menu) {
+std::string MenuOfSummaryButton(const CCtrlBase& box, const std::string& button, const char* menu) {
   std::u16string module;
   UINT id = 0;
   bool bound = false;
@@ -106,8 +108,6 @@ std::string MenuOfButton(const CCtrlBase& box, const std::string& button, const 
   if (bound && !IsWindowEnabled(GetDlgItem(box.GetDlgHwnd(), static_cast<int>(id)))) return {};
   return menu;
 }
-
-}  // namespace
 
 // ------------------------------------------------------- CEditBox_PaperSummary
 
@@ -130,7 +130,7 @@ LRESULT CEditBox_PaperSummary::Refresh(CMsgInfo* /*message*/) {
 
 std::string CEditBox_PaperSummary::GetMenuName() const {
   if (GetName() != "EDT_T003_PaperSummary") return {};
-  return MenuOfButton(*this, "BTN_T003_SelectPaper", "MN_SelectPaper");
+  return MenuOfSummaryButton(*this, "BTN_T003_SelectPaper", "MN_SelectPaper");
 }
 
 std::u16string CEditBox_PaperSummary::ComposeText() {
@@ -251,7 +251,7 @@ LRESULT CEditBox_FinishingSummary::Refresh(CMsgInfo* /*message*/) {
 }
 
 std::string CEditBox_FinishingSummary::GetMenuName() const {
-  return MenuOfButton(*this, "BTN_T003_SelectFinishing", "MN_SelectFinishing");
+  return MenuOfSummaryButton(*this, "BTN_T003_SelectFinishing", "MN_SelectFinishing");
 }
 
 std::u16string CEditBox_FinishingSummary::ComposeText() {

@@ -18,6 +18,10 @@ class CDspInfo;
 // fold, the fold's own keyword for any other.
 std::string FoldTitleFeature(const std::string& fold);
 
+// `menu`, the menu of the select button beside a summary box; none while
+// the button is disabled.
+std::string MenuOfSummaryButton(const CCtrlBase& box, const std::string& button, const char* menu);
+
 class CEditBox_PaperSummary : public CEditBox_Summary {
  public:
   CEditBox_PaperSummary(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::string name);

@@ -463,6 +463,17 @@ HRESULT CWaterMarkUserDef::Save(IDeviceModelMgr& manager, const std::u16string& 
   return S_OK;
 }
 
+HRESULT CWaterMarkUserDef::ApplySettings(IDeviceModelMgr& manager, const std::u16string& name,
+                                         std::span<const char* const> features) {
+  if (!Contains(name)) return E_FAIL;
+  CCurrentUserRegAccess key(SubKey(name));
+  for (const Setting& setting : kSettings)
+    if (std::any_of(features.begin(), features.end(),
+                    [&](const char* feature) { return std::string_view(feature) == setting.feature; }))
+      WriteCurrent(manager, setting, ReadStored(key, setting));
+  return S_OK;
+}
+
 HRESULT CWaterMarkUserDef::Apply(IDeviceModelMgr& manager, const std::u16string& name) {
   if (!Contains(name)) return E_FAIL;
   std::string oldType;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,8 @@ class CWaterMarkUserDef {
   // A stored value that is missing or of the wrong size leaves its setting
   // as it is.
   HRESULT Apply(IDeviceModelMgr& manager, const std::u16string& name);
+  // Only the settings of `features`, the name and the rest left as they are.
+  HRESULT ApplySettings(IDeviceModelMgr& manager, const std::u16string& name, std::span<const char* const> features);
   DWORD Count();
   // The options of the feature "Watermark" minus one; compared unsigned, so
   // a description without the feature sets no limit.

@@ -19,17 +19,20 @@ inline constexpr const char* kSeparatorLocationSettings[] = {
     "SeparatorLocation16", "SeparatorLocation17", "SeparatorLocation18", "SeparatorLocation19", "SeparatorLocation20",
 };
 inline constexpr const char* kWatermarkEditorSettings[] = {"wmLogfont", "wmColor"};
-inline constexpr const char* kWatermarkFormSettings[] = {"wmName"};
+inline constexpr const char* kWatermarkFormSettings[] = {"wmName", "UniversalEmphasisPrint"};
+inline constexpr const char* kHeaderFooterSettings[] = {"HFUserNameToPrint",    "HFUserIDToPrint",  "HFDocNameToPrint",
+                                                        "HFPageNumberToPrint",  "HFDateToPrint",    "HFTimeToPrint",
+                                                        "HFUserNamePosition",   "HFUserIDPosition", "HFDocNamePosition",
+                                                        "HFPageNumberPosition", "HFDatePosition",   "HFTimePosition"};
 
 struct DialogKeptSettings {
   std::string_view dialog;
   std::span<const char* const> settings;
 };
 inline constexpr DialogKeptSettings kDialogKeptSettings[] = {
-    {"DLG_D008_SeparatorsCovers", kSeparatorLocationSettings},
-    {"DLG_D026_EditWatermark", kWatermarkEditorSettings},
-    {"TAB_T014_WatermarkForm", kWatermarkFormSettings},
-    {"TAB_T010_SpecialPages", kSPRuleFlags},
+    {"DLG_D008_SeparatorsCovers", kSeparatorLocationSettings}, {"DLG_D026_EditWatermark", kWatermarkEditorSettings},
+    {"TAB_T014_WatermarkForm", kWatermarkFormSettings},        {"TAB_T010_SpecialPages", kSPRuleFlags},
+    {"DLG_D056_HeaderFooter", kHeaderFooterSettings},
 };
 
 // The settings the dialog keeps beyond its controls' features; none for

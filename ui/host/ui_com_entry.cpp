@@ -16,6 +16,7 @@
 #include "ui/dialogs/layout_dialog_classes.h"
 #include "ui/dialogs/paper_source_classes.h"
 #include "ui/dialogs/pro_file_settings.h"
+#include "ui/dialogs/watermark_classes.h"
 #include "ui/docevent/font_substitute_escape.h"
 #include "ui/docevent/watermark_escape.h"
 #include "ui/favorites/favorite_classes.h"
@@ -66,6 +67,7 @@ __attribute__((constructor)) void AttachProcess() {
   // Saved settings.
   RegisterFavoriteClasses();
   RegisterLayoutDialogClasses();
+  RegisterWatermarkClasses();
   // The paper menu's dialogs.
   RegisterPaperSourceClasses();
   // Accounting, held jobs and the print-time user details.

@@ -71,3 +71,57 @@ struct OFNOTIFYW {
 BOOL GetOpenFileNameW(LPOPENFILENAMEW dialog);
 BOOL GetSaveFileNameW(LPOPENFILENAMEW dialog);
 DWORD CommDlgExtendedError();
+
+// The font and colour dialogs. As the file dialogs, they take the
+// automation's next answer (testing.h) or are cancelled, and that is logged.
+struct CHOOSEFONTW {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HDC hDC;
+  LOGFONTW* lpLogFont;
+  INT iPointSize;  // tenths of a point
+  DWORD Flags;
+  COLORREF rgbColors;
+  LPARAM lCustData;
+  LPOFNHOOKPROC lpfnHook;
+  LPCWSTR lpTemplateName;
+  HINSTANCE hInstance;
+  LPWSTR lpszStyle;
+  WORD nFontType;
+  WORD ___MISSING_ALIGNMENT__;
+  INT nSizeMin;
+  INT nSizeMax;
+};
+static_assert(sizeof(CHOOSEFONTW) == 104 && offsetof(CHOOSEFONTW, nSizeMin) == 92);
+using LPCHOOSEFONTW = CHOOSEFONTW*;
+
+#define CF_SCREENFONTS 0x00000001
+#define CF_PRINTERFONTS 0x00000002
+#define CF_INITTOLOGFONTSTRUCT 0x00000040
+#define CF_EFFECTS 0x00000100
+#define CF_LIMITSIZE 0x00002000
+#define CF_TTONLY 0x00040000
+
+struct CHOOSECOLORW {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HWND hInstance;
+  COLORREF rgbResult;
+  COLORREF* lpCustColors;  // 16 colours
+  DWORD Flags;
+  LPARAM lCustData;
+  LPOFNHOOKPROC lpfnHook;
+  LPCWSTR lpTemplateName;
+};
+static_assert(sizeof(CHOOSECOLORW) == 72 && offsetof(CHOOSECOLORW, Flags) == 40);
+using LPCHOOSECOLORW = CHOOSECOLORW*;
+
+#define CC_RGBINIT 0x00000001
+#define CC_FULLOPEN 0x00000002
+
+// TRUE with the chosen font in *lpLogFont (its height in the device units
+// of hDC, or of the screen), iPointSize and rgbColors; FALSE when cancelled
+// or when a size outside nSizeMin..nSizeMax is chosen under CF_LIMITSIZE.
+BOOL ChooseFontW(LPCHOOSEFONTW font);
+// TRUE with the chosen colour in rgbResult; FALSE when cancelled.
+BOOL ChooseColorW(LPCHOOSECOLORW color);

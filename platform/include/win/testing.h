@@ -130,6 +130,11 @@ bool SelectItem(HWND control, int index);
 bool SelectItemByText(HWND control, const std::u16string& text);
 // Expands or collapses the tree-view item with the text, as its button does.
 bool ExpandTreeItem(HWND tree, const std::u16string& text, bool expand);
+// The left button pressed at `from` and held while the mouse moves to `to`
+// (client coordinates of the control), then released: the cursor follows,
+// and the moves and the release go to the window that holds the capture,
+// else to the control. False when the control is not shown and enabled.
+bool Drag(HWND control, POINT from, POINT to);
 // A click on an up-down control's upper or lower arrow.
 bool ClickUpDown(HWND control, bool up);
 // A scroll bar's or trackbar's arrow keys, page keys and ends (SB_LINEDOWN, ...).
@@ -170,6 +175,11 @@ void AnswerNextMenu(UINT command);
 void AnswerNextMenuItem(const std::u16string& text);
 // The file a file dialog answers with; an empty path cancels it.
 void AnswerNextFileDialog(const std::u16string& path);
+// The font a font dialog answers with: its face, its size in tenths of a
+// point and whether it is bold; an empty face cancels it.
+void AnswerNextFontDialog(const std::u16string& face, int tenths, bool bold);
+// The colour a colour dialog answers with; a negative value cancels it.
+void AnswerNextColorDialog(long color);
 
 struct MessageBoxRecord {
   HWND owner;

@@ -266,6 +266,29 @@ bool DoubleClick(HWND control) {
   return true;
 }
 
+bool Drag(HWND control, POINT from, POINT to) {
+  if (!Reachable(control)) return false;
+  // The mouse as a window sees it: in its client coordinates, the cursor
+  // at the same place on the screen.
+  const auto send = [control](UINT message, WPARAM keys, POINT at) {
+    HWND target = GetCapture() ? GetCapture() : control;
+    POINT screen = at;
+    ClientToScreen(control, &screen);
+    SetCursorPos(screen.x, screen.y);
+    POINT local = screen;
+    ScreenToClient(target, &local);
+    SendMessageW(target, message, keys, MAKELPARAM(static_cast<WORD>(local.x), static_cast<WORD>(local.y)));
+  };
+  send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+  constexpr int kSteps = 4;
+  for (int step = 1; step <= kSteps && IsWindow(control); ++step)
+    send(WM_MOUSEMOVE, MK_LBUTTON,
+         POINT{from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps});
+  if (IsWindow(control)) send(WM_LBUTTONUP, 0, to);
+  PumpMessages();
+  return true;
+}
+
 bool SetCheck(HWND control, UINT state) {
   // A push button has no check to set: a click on it would do something else.
   if (!IsCheckable(control)) return false;
@@ -440,6 +463,18 @@ void AnswerNextFileDialog(const std::u16string& path) {
   Script& s = State();
   std::lock_guard guard(s.lock);
   s.answers[AnswerKind::kFileDialog].push_back(ScriptedAnswer{path.empty() ? 0 : 1, path});
+}
+
+void AnswerNextFontDialog(const std::u16string& face, int tenths, bool bold) {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  s.answers[AnswerKind::kFontDialog].push_back(ScriptedAnswer{tenths, face, bold});
+}
+
+void AnswerNextColorDialog(long color) {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  s.answers[AnswerKind::kColorDialog].push_back(ScriptedAnswer{static_cast<int>(color), color < 0 ? u"" : u"1"});
 }
 
 std::vector<MessageBoxRecord> MessageBoxLog() {

@@ -19,7 +19,7 @@ bool AnswerIdleWindow(HWND window, int round);
 // GetMessageW ran dry: false when no script is waiting.
 bool AnswerIdleThread(int round);
 
-enum class AnswerKind { kMessageBox, kMenu, kFileDialog };
+enum class AnswerKind { kMessageBox, kMenu, kFileDialog, kFontDialog, kColorDialog };
 struct ScriptedAnswer {
   int value = 0;
   std::u16string text;

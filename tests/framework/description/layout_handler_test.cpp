@@ -39,9 +39,10 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
   ASSERT_TRUE(layout_.EnumDescendants("Root", all, true));
   // The pages and dialogs, with the custom paper forms, the margins, the
   // paper menu's four paper dialogs, the special pages, the
-  // Watermark/Form page, the saved-settings editor and the sample print's
-  // dialog.
-  EXPECT_EQ(all.size(), 37u);
+  // Watermark/Form page, the saved-settings editor, the sample print's
+  // dialog, the watermark editor and the header/footer and font set-up
+  // dialogs.
+  EXPECT_EQ(all.size(), 40u);
   EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
   EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
 }

@@ -112,6 +112,8 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        // The watermark's look and place.
        "wmType", "wmTimeFormat", "wmBitmap", "wmAngle", "wmDensity", "wmPosition", "wmHorizontal", "wmVertical",
        "wmBorder", "wmRepeatOnWholePage", "wmName",
+       // Emphasis printing, kept apart from a watermark.
+       "UniversalEmphasisPrint",
 
        // Secure marking and the document monitor.
        "Sealwise", "SealwiseJobFile", "DocumentMonitor", "DocumentMonitorCopies",
@@ -191,7 +193,10 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "ExceptionDuplexNoChange", "IsOpenAddExceptionsDialog", "IsOpenAddCoversDialog", "IsOpenAddInsertsDialog",
        "Parentheses_Left", "Parentheses_Right",
        // The saved-settings edit dialog's list, name and comment.
-       "FavoriteList", "FavoriteNameEdit", "FavoriteCommentEdit"},
+       "FavoriteList", "FavoriteNameEdit", "FavoriteCommentEdit",
+       // The watermark editor's state and its preview's paper.
+       "IsNewWatermark", "IsOpenWatermarkDialog", "wmOldName", "wmPreviewPaperSize", "wmPreviewOrientation",
+       "wmPreviewInColor"},
       // The trays' papers the read-back from the printer fills.
       {"HardDisk", "SelectAccountingID", "DuplexOption", "Finisher", "HolePunchingSettings", "TrayComposition",
        "InstalledMemory", "RamDisk", "PaperSize_Tray1", "PaperSize_Tray7", "PaperDirection_Tray1", "PaperType_Tray1",

@@ -103,7 +103,11 @@ bool KeepsNoValue(const std::string& feature) {
       "OpenFavoriteFileSave", "FavoriteFileType", "FavoriteFileFilter", "FavoriteFileReadTitle",
       "FavoriteFileSaveTitle",
       // The font substitution table's no-substitution label.
-      "DontSubstiture"};
+      "DontSubstiture",
+      // The watermark editor's buttons, menu and preview, and the header/footer and font set-up buttons.
+      "SelectWatermark", "NewWatermark", "EditWatermark", "DeleteWatermark", "OpenStampFont", "OpenStampColor",
+      "OpenSelectBitmap", "WatermarkPreview", "DefaultWatermark", "DefaultWatermarkForm", "OpenHeaderFooter",
+      "OpenFontSetup"};
   return kNone.count(feature) > 0;
 }
 

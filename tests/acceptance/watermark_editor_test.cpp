@@ -1,0 +1,218 @@
+// The watermark editor as a person uses it through `qvhost sheet`: a new
+// watermark typed, given a font and a colour, dragged on the preview and
+// saved lands in the user's watermark list and in the settings; the rules
+// of OK and of the full list refuse with their messages.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <win/windows.h>
+#include <win/winreg.h>
+#include <win/winspool.h>
+
+#include "framework/description/user_registry_root.h"
+#include "support/pclxl_interpreter.h"
+#include "support/sheet_fixture.h"
+
+namespace {
+
+// Message 81's body.
+constexpr char kPredefinedRefused[] =
+    "message: You do not have the rights needed to change the paper forms of this printer.\n";
+
+// The steps that open the editor for a new watermark from the layout page.
+const std::vector<std::string> kOpenNewEditor = {"--page", "Layout", "--click", "BTN_T006_Watermark",
+                                                 "--menu", "New..."};
+
+std::vector<std::string> With(std::vector<std::string> steps, const std::vector<std::string>& more) {
+  steps.insert(steps.end(), more.begin(), more.end());
+  return steps;
+}
+
+class WatermarkEditor : public qvtest::SheetFixture {
+ protected:
+  // The user's watermark key of that name.
+  static std::u16string WatermarkKey(const std::u16string& name) {
+    std::u16string printerName = u"QV Color MFP 5500";
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(printerName.data(), &printer, nullptr)) return {};
+    std::u16string key = Qvpf::GetUserRegistryRoot(printer) + u"\\WaterMark\\";
+    ClosePrinter(printer);
+    static const char16_t digits[] = u"0123456789abcdef";
+    for (char16_t unit : name)
+      for (int shift = 12; shift >= 0; shift -= 4) key += digits[(unit >> shift) & 15];
+    return key;
+  }
+  // As many user watermarks as the list takes, as an earlier sheet left them.
+  static void FillUserList() {
+    const std::u16string names[] = {u"U1", u"U2", u"U3", u"U4", u"U5"};
+    for (DWORD order = 0; order < std::size(names); ++order) {
+      HKEY created = nullptr;
+      ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, WatermarkKey(names[order]).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                nullptr, &created, nullptr),
+                ERROR_SUCCESS);
+      RegSetValueExW(created, u"Order", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&order), sizeof order);
+      RegCloseKey(created);
+    }
+  }
+  // The user's stored watermark of that name: its DWORD value, or -1.
+  long StoredNumber(const std::u16string& name, const std::u16string& value) const {
+    const std::u16string key = WatermarkKey(name);
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return -1;
+    DWORD number = 0;
+    DWORD size = sizeof number;
+    DWORD type = 0;
+    const LSTATUS read =
+        RegQueryValueExW(opened, value.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&number), &size);
+    RegCloseKey(opened);
+    return read == ERROR_SUCCESS && type == REG_DWORD ? static_cast<long>(number) : -1;
+  }
+};
+
+TEST_F(WatermarkEditor, ANewWatermarkIsTypedStyledDraggedAndSaved) {
+  const std::string png = Path("d026.png");
+  const std::string out =
+      Sheet(With(kOpenNewEditor, {"--type", "EDT_D026_wmName=Proof", "--type", "EDT_D026_wmText=DRAFT", "--click",
+                                  "BTN_D026_wmOpenStampFont", "--font", "DejaVu Sans,48,bold", "--click",
+                                  "BTN_D026_wmOpenStampColor", "--color", "ff0000", "--drag",
+                                  "BMP_D026_wmPreviewBitmap=100,100:140,120", "--png", png, "--ok", "--ok"}));
+  EXPECT_NE(out.find("stored wmName=Proof\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("stored wmText=DRAFT\n"), std::string::npos) << out;
+  // Dragged to the right of and above the sheet's centre: both offsets
+  // positive, in whole millimetres.
+  const size_t horizontal = out.find("stored wmHorizontal=");
+  const size_t vertical = out.find("stored wmVertical=");
+  ASSERT_NE(horizontal, std::string::npos) << out;
+  ASSERT_NE(vertical, std::string::npos) << out;
+  const int x = std::stoi(out.substr(horizontal + 20));
+  const int y = std::stoi(out.substr(vertical + 18));
+  EXPECT_GT(x, 0);
+  EXPECT_GT(y, 0);
+  EXPECT_EQ(x % 10, 0);
+  EXPECT_EQ(y % 10, 0);
+  // The user's list holds the watermark with its colour and offsets.
+  EXPECT_EQ(StoredNumber(u"Proof", u"wmColor"), 0x0000FF);
+  EXPECT_EQ(StoredNumber(u"Proof", u"wmHorizontal"), x);
+  EXPECT_EQ(StoredNumber(u"Proof", u"wmVertical"), y);
+  // Red text on the preview's white sheet.
+  const qvtest::RgbPicture picture = qvtest::ReadPng(png);
+  ASSERT_GT(picture.width, 0u);
+  int red = 0;
+  for (uint32_t py = 0; py < picture.height; ++py)
+    for (uint32_t px = 0; px < picture.width; ++px) {
+      const uint8_t* p = picture.Pixel(px, py);
+      if (p[0] > 180 && p[1] < 90 && p[2] < 90) ++red;
+    }
+  EXPECT_GT(red, 20);
+}
+
+// A predefined watermark cannot be saved under its own name: OK shows
+// message 81 and the editor stays open, so the Cancel after it is the
+// editor's and the sheet is still there to be accepted.
+TEST_F(WatermarkEditor, AChangedPredefinedWatermarkIsNotSavedUnderItsName) {
+  const std::string out = Sheet({"--page", "Layout", "--click", "BTN_T006_Watermark", "--menu", "Confidential",
+                                 "--click", "BTN_T006_Watermark", "--menu", "Edit...", "--type",
+                                 "EDT_D026_wmText=SECRET", "--ok", "--cancel", "--ok"});
+  EXPECT_NE(out.find(kPredefinedRefused), std::string::npos) << out;
+  EXPECT_EQ(out.find("stored wmText=SECRET"), std::string::npos) << out;
+  EXPECT_NE(out.find("stored wmName=Confidential\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("result: ok\n"), std::string::npos) << out;
+  EXPECT_EQ(StoredNumber(u"Confidential", u"wmColor"), -1) << "no user watermark of that name";
+}
+
+// With the user list full, New shows message 29 and opens no editor: the
+// OK after it closes the sheet.
+TEST_F(WatermarkEditor, NewWithTheUserListFullOpensNothing) {
+  FillUserList();
+  const std::string out = Sheet({"--page", "Layout", "--click", "BTN_T006_Watermark", "--menu", "New...", "--ok"});
+  EXPECT_NE(out.find("message: The value 5 cannot be used for \"Watermark\".\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("stored wm"), std::string::npos) << out;
+  EXPECT_NE(out.find("result: ok\n"), std::string::npos) << out;
+}
+
+// On the Watermark/Form page a predefined watermark cannot be deleted; a
+// user watermark can.
+TEST_F(WatermarkEditor, DeleteIsGreyForAPredefinedWatermarkOnly) {
+  FillUserList();
+  const std::string png = Path("t014.png");
+  const std::string out = Sheet({"--page", "Watermark/Form", "--select", "LST_T014_Watermark=Confidential", "--dump",
+                                 "BTN_T014_DeleteWatermark", "--png", png, "--select", "LST_T014_Watermark=U2",
+                                 "--dump", "BTN_T014_DeleteWatermark", "--ok"});
+  const size_t grey = out.find("dump BTN_T014_DeleteWatermark: text=\"Delete\" enabled=0 shown=1");
+  ASSERT_NE(grey, std::string::npos) << out;
+  EXPECT_NE(out.find("dump BTN_T014_DeleteWatermark: text=\"Delete\" enabled=1 shown=1", grey), std::string::npos)
+      << out;
+  EXPECT_GT(qvtest::ReadPng(png).width, 0u);
+  EXPECT_NE(out.find("stored wmName=U2\n"), std::string::npos) << out;
+}
+
+// A watermark chosen while emphasis printing is on asks which is kept: yes
+// turns emphasis off, no clears the watermark.
+TEST_F(WatermarkEditor, AWatermarkAndEmphasisPrintingAreNotKeptTogether) {
+  const struct {
+    const char* answer;
+    const char* stored;
+    const char* not_stored;
+  } cases[] = {
+      {"yes", "stored UniversalEmphasisPrint=None\n", "stored wmName=\n"},
+      {"no", "stored UniversalEmphasisPrint=On\n", "stored wmName=Confidential\n"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Run({"options", "-o", "UniversalEmphasisPrint=On", "-o", "wmName="}).exit_code, 0);
+    const std::string out = Sheet(
+        {"--page", "Watermark/Form", "--answer", c.answer, "--select", "LST_T014_Watermark=Confidential", "--ok"});
+    EXPECT_NE(out.find("message: The setting \"Watermark: Confidential\" conflicts"), std::string::npos) << out;
+    EXPECT_EQ(out.find(c.not_stored), std::string::npos) << c.answer << "\n" << out;
+    if (std::string(c.answer) == "yes") {
+      EXPECT_NE(out.find(c.stored), std::string::npos) << out;
+    }
+  }
+}
+
+// The header/footer dialog: a double click on an item switches it on;
+// the header size takes whole points only (message 01, the old size
+// kept), while the font set-up size is snapped down to a half point.
+TEST_F(WatermarkEditor, HeaderFooterItemsAndFontSizesAreSetInTheirDialogs) {
+  const std::string out = Sheet({"--page",
+                                 "Watermark/Form",
+                                 "--click",
+                                 "BTN_T014_HeaderFooter",
+                                 "--dclick",
+                                 "LST_D056_HFPrintedItems@User Name",
+                                 "--type",
+                                 "CMB_D056_HFFontSize=12.5",
+                                 "--key",
+                                 "CMB_D056_HFFontSize=Enter",
+                                 "--dump",
+                                 "CMB_D056_HFFontSize",
+                                 "--ok",
+                                 "--click",
+                                 "BTN_T014_FontSetup",
+                                 "--type",
+                                 "CMB_D054_FontSetupNotAppFontSize=20",
+                                 "--ok",
+                                 "--click",
+                                 "BTN_T014_FontSetup",
+                                 "--dump",
+                                 "CMB_D054_FontSetupNotAppFontSize",
+                                 "--type",
+                                 "CMB_D054_FontSetupNotAppFontSize=10.7",
+                                 "--ok",
+                                 "--click",
+                                 "BTN_T014_FontSetup",
+                                 "--dump",
+                                 "CMB_D054_FontSetupNotAppFontSize",
+                                 "--cancel",
+                                 "--ok"});
+  EXPECT_NE(out.find("stored HFUserNameToPrint=On\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("message: Enter a value from 6 to 72 for \"Header Font Size\".\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("dump CMB_D056_HFFontSize: text=\"10\""), std::string::npos) << out;
+  EXPECT_EQ(out.find("stored HFFontSize="), std::string::npos) << out;
+  const size_t first = out.find("dump CMB_D054_FontSetupNotAppFontSize: text=\"20.0\"");
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_NE(out.find("dump CMB_D054_FontSetupNotAppFontSize: text=\"10.5\"", first), std::string::npos) << out;
+}
+
+}  // namespace
