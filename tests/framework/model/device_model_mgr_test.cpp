@@ -92,7 +92,9 @@ bool KeepsNoValue(const std::string& feature) {
       // The special-pages page's list and buttons.
       "SPSummaryList", "SPEdit", "SPDelete", "SPDeleteAll", "SPMoveUp", "SPMoveDown", "SPUndo", "OpenAddCovers",
       // The special-pages dialogs' paper menu buttons and their defaults.
-      "SPSelectPaper", "SPBackSelectPaper", "SPDefaults"};
+      "SPSelectPaper", "SPBackSelectPaper", "SPDefaults",
+      // The Advanced page's defaults button and the fax page's phone book.
+      "Defaults", "FaxExeTool"};
   return kNone.count(feature) > 0;
 }
 
