@@ -81,11 +81,12 @@ DWORD InstallHostStandIn(const std::string& built, const char16_t* name) {
   return CopyFileW(HostPathToWindows(built).c_str(), target.c_str(), FALSE) ? ERROR_SUCCESS : GetLastError();
 }
 
-// The device-configuration module ("*DriverADCDLL:") and the device-status
-// program ("*BidiEXE:").
+// The device-configuration module ("*DriverADCDLL:"), the device-status
+// program ("*BidiEXE:") and the fax module ("*DFaxDLL:").
 DWORD InstallHostStandIns() {
   if (DWORD rc = InstallHostStandIn(QV_DEVICECFG_MODULE, u"qvzadc.dll"); rc != ERROR_SUCCESS) return rc;
-  return InstallHostStandIn(QV_STATUS_TOOL, u"qvstatus.exe");
+  if (DWORD rc = InstallHostStandIn(QV_STATUS_TOOL, u"qvstatus.exe"); rc != ERROR_SUCCESS) return rc;
+  return InstallHostStandIn(QV_FAX_MODULE, u"qvfax.dll");
 }
 
 }  // namespace
