@@ -223,6 +223,26 @@ void DumpListRows(HWND list, std::ostream& out) {
   }
 }
 
+// A tree's items in order, each as [depth:text], "+" after one whose
+// branch is folded; the branch of a folded item is listed too.
+void DumpTreeItems(HWND tree, HTREEITEM item, int depth, std::ostream& out) {
+  for (; item; item = reinterpret_cast<HTREEITEM>(
+                   SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+    WCHAR text[256] = {};
+    TVITEMW read{};
+    read.mask = TVIF_TEXT | TVIF_STATE;
+    read.hItem = item;
+    read.pszText = text;
+    read.cchTextMax = 256;
+    read.stateMask = TVIS_EXPANDED;
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read));
+    const auto child =
+        reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+    out << " [" << depth << ":" << Qvpf::WideToUtf8(text) << "]" << (child && !(read.state & TVIS_EXPANDED) ? "+" : "");
+    DumpTreeItems(tree, child, depth + 1, out);
+  }
+}
+
 // One line of what a control shows: its text, whether it is enabled and
 // shown, for a button whether it is checked and for a picture the id it
 // drew and what its pixels show.
@@ -239,6 +259,8 @@ void DumpControl(HWND control, const std::string& name, std::ostream& out) {
     out << " picture=" << reinterpret_cast<uintptr_t>(picture);
   if (WindowClassName(control) == u"Static") out << " shows=" << DescribePicture(control);
   if (WindowClassName(control) == u"SysListView32") DumpListRows(control, out);
+  if (WindowClassName(control) == u"SysTreeView32")
+    DumpTreeItems(control, reinterpret_cast<HTREEITEM>(SendMessageW(control, TVM_GETNEXTITEM, TVGN_ROOT, 0)), 0, out);
   out << "\n";
 }
 

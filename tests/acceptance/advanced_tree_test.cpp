@@ -1,0 +1,111 @@
+// The Advanced pages as a person meets them through `qvhost sheet`: the
+// document tree under its "Document Options" heading with the button row
+// below it, a value typed into the tree and stored, the offset-stacking
+// dialog whose cancel takes the choice back, the web-page dialog that takes
+// only a web address, the printer tree with its DEVMODE-emulation switch,
+// and the fax page's phone book opened in the fax module.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/sheet_fixture.h"
+
+namespace {
+
+// The tree window of the common property sheet's tree page.
+constexpr char kTreeWindow[] = "1200";
+
+class AdvancedTree : public qvtest::SheetFixture {
+ protected:
+  std::string Advanced(std::vector<std::string> steps) const {
+    steps.insert(steps.begin(), {"--page", "Advanced"});
+    return Sheet(steps);
+  }
+};
+
+TEST_F(AdvancedTree, ShowsTheDocumentOptionsWithoutHiddenFeaturesAndTheButtonRow) {
+  const std::string out = Advanced(
+      {"--png", Path("adv.png"), "--dump", kTreeWindow, "--dump", "Defaults", "--dump", "Help", "--dump", "About..."});
+  EXPECT_NE(out.find("lint: clean"), std::string::npos) << out;
+  EXPECT_NE(out.find("[0:Advanced Document Settings] [1:Document Options] [2:Copies: 1 copies]"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("[2:Offset Stacking: Off]"), std::string::npos) << out;
+  // The settings no page places are listed below "More Settings".
+  EXPECT_NE(out.find("[2:More Settings] [3:"), std::string::npos) << out;
+  for (const char* hidden : {"RESDLL", "qvstr.dll", "Page Region", "PageRegion"})
+    EXPECT_EQ(out.find(hidden), std::string::npos) << hidden << "\n" << out;
+  for (const char* button :
+       {"dump Defaults: text=\"&Defaults\" enabled=1 shown=1", "dump Help: text=\"&Help\" enabled=1 shown=1",
+        "dump About...: text=\"About...\" enabled=1"})
+    EXPECT_NE(out.find(button), std::string::npos) << button << "\n" << out;
+}
+
+TEST_F(AdvancedTree, StoresANumberTypedIntoTheTree) {
+  const std::string out = Advanced({"--select", "Copies=5", "--ok"});
+  EXPECT_NE(out.find("stored Copies=5\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("result: ok"), std::string::npos) << out;
+}
+
+TEST_F(AdvancedTree, CancellingTheOffsetDialogTakesTheChoiceBack) {
+  const std::string out = Advanced({"--select", "Offset Stacking=Per Number of Pages", "--png", Path("d043.png"),
+                                    "--dump", "EDT_D043_PageOffset", "--cancel", "--dump", kTreeWindow, "--ok"});
+  // The dialog of the option showed, with its page count box.
+  EXPECT_NE(out.find("dump EDT_D043_PageOffset: text=\"\" enabled=1 shown=1"), std::string::npos) << out;
+  EXPECT_NE(out.find("[2:Offset Stacking: Off]"), std::string::npos) << out;
+  EXPECT_EQ(out.find("stored OffsetStacking"), std::string::npos) << out;
+  EXPECT_NE(out.find("result: ok"), std::string::npos) << out;
+
+  const std::string kept = Advanced(
+      {"--select", "Offset Stacking=Per Number of Copies", "--type", "EDT_D044_CollateOffset=3", "--ok", "--ok"});
+  EXPECT_NE(kept.find("stored OffsetStacking=OffsetPerCollate\n"), std::string::npos) << kept;
+}
+
+TEST_F(AdvancedTree, TheWebPageDialogTakesOnlyAWebAddress) {
+  const std::string kFile = "EDT_D075_SpecifyURL=file:///C:/Windows/notepad.exe";
+  const std::string refused = Advanced({"--select", "Launch Web Browser=Specify URL", "--type", kFile, "--ok"});
+  EXPECT_NE(refused.find("message: Type a web page address that starts with http:// or https://."), std::string::npos)
+      << refused;
+  EXPECT_EQ(refused.find("stored SpecifyURL"), std::string::npos) << refused;
+
+  // Enter presses OK with the dialog still driven: it stays open, the box
+  // back to the stored (empty) address and OK unusable without one; its
+  // cancel, with no address kept, turns the web page off.
+  const std::string open =
+      Advanced({"--select", "Launch Web Browser=Specify URL", "--type", kFile, "--key", "EDT_D075_SpecifyURL=Enter",
+                "--dump", "EDT_D075_SpecifyURL", "--dump", "BTN_D075_OK", "--cancel", "--dump", kTreeWindow, "--ok"});
+  EXPECT_NE(open.find("message: Type a web page address"), std::string::npos) << open;
+  EXPECT_NE(open.find("dump EDT_D075_SpecifyURL: text=\"\" enabled=1 shown=1"), std::string::npos) << open;
+  EXPECT_NE(open.find("dump BTN_D075_OK: text=\"OK\" enabled=0"), std::string::npos) << open;
+  EXPECT_NE(open.find("[2:Launch Web Browser: Off]"), std::string::npos) << open;
+  EXPECT_EQ(open.find("stored SpecifyURL"), std::string::npos) << open;
+  EXPECT_EQ(open.find("stored LaunchWebBrowser"), std::string::npos) << open;
+
+  const std::string accepted = Advanced({"--select", "Launch Web Browser=Specify URL", "--type",
+                                         "EDT_D075_SpecifyURL=https://printer.example/", "--ok", "--ok"});
+  EXPECT_NE(accepted.find("stored LaunchWebBrowser=SpecifyURL\n"), std::string::npos) << accepted;
+  EXPECT_NE(accepted.find("stored SpecifyURL=https://printer.example/\n"), std::string::npos) << accepted;
+}
+
+TEST_F(AdvancedTree, ThePrinterTreeShowsTheEmulationSwitch) {
+  const std::string out =
+      Sheet({"--device", "--page", "Advanced Configuration", "--png", Path("advcfg.png"), "--dump", kTreeWindow});
+  EXPECT_NE(out.find("lint: clean"), std::string::npos) << out;
+  // The sample's .cfg has a DEVMODE-emulation section; the caption names
+  // the printer.
+  EXPECT_NE(out.find("[0:QV Color MFP 5500 Advanced Configuration] [1:DEVMODE Emulation: On]"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("[1:Wait Timeout: 15 seconds]"), std::string::npos) << out;
+}
+
+TEST_F(AdvancedTree, ThePhoneBookButtonOpensTheFaxModulesPhoneBook) {
+  const std::string out = Sheet({"--page", "Fax", "--click", "BTN_T012_FaxExeTool"});
+  const size_t help = out.find("fax module: SetHelpFax C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500.chm\n");
+  const size_t book =
+      out.find("fax module: uiPhonebook owner C:\\Users\\Public\\Documents\\QV Printer Driver\\Fax Data\n");
+  ASSERT_NE(help, std::string::npos) << out;
+  ASSERT_NE(book, std::string::npos) << out;
+  EXPECT_LT(help, book);
+}
+
+}  // namespace
