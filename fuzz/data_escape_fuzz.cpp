@@ -1,7 +1,8 @@
 // Escape blocks of an outside client handed to one opened data-escape
 // context of a printer whose default DEVMODE holds this driver's part. The
 // input is copied to exactly its size, so a read or write past the block is
-// caught. The plug-in's watermark definitions serve the watermark lists.
+// caught. The plug-in's watermark definitions serve the watermark lists
+// and its font substitution the font table, read from the printer at opening.
 // Commits are left out: they only write the context's own copy back.
 #include <algorithm>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "host/coredriver/core_helper_uni.h"
 #include "host/machine/sample_printer.h"
 #include "sample_printer_machine.h"
+#include "ui/docevent/font_substitute_escape.h"
 #include "ui/docevent/watermark_escape.h"
 
 namespace {
@@ -50,6 +52,7 @@ struct Machine {
     if (!table) std::abort();
     helper = qvhost::CoreHelperUni::Create(*table);
     Qvpf::SetDataEscapeWatermarks(&Qvpf::EscapeWatermarkDefinitions());
+    Qvpf::SetDataEscapeFontTable(&Qvpf::EscapeFontTableAccess());
     std::vector<BYTE> create(sizeof(Qvpf::DataEscapeBlock), 0);
     const WORD command = Qvpf::kDataEscapeCreate;
     std::memcpy(create.data() + offsetof(Qvpf::DataEscapeBlock, wCommand), &command, sizeof command);

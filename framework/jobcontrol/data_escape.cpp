@@ -101,20 +101,20 @@ const CDataEscapeContext::CommandRow CDataEscapeContext::kCommands[] = {
     {kDataEscapeControl, kDataEscapeCommit, &CDataEscapeContext::Commit},
     {kDataEscapeSizeQuery, 1, &CDataEscapeContext::SizeOfSettingsBlock},
     {kDataEscapeSizeQuery, 2, &CDataEscapeContext::SizeOfDevmode},
-    {kDataEscapeSizeQuery, 3, &CDataEscapeContext::Unserved},
+    {kDataEscapeSizeQuery, 3, &CDataEscapeContext::SizeOfFontTable},
     {kDataEscapeSizeQuery, 4, &CDataEscapeContext::SizeOfSecureMarking},
     {kDataEscapeSizeQuery, 5, &CDataEscapeContext::SizeOfWatermarkNames},
     {kDataEscapeSizeQuery, 9, &CDataEscapeContext::SizeOfMarginsPaperList},
     {kDataEscapeGet, 1, &CDataEscapeContext::GetSettingsBlock},
     {kDataEscapeGet, 2, &CDataEscapeContext::GetDevmodeCopy},
-    {kDataEscapeGet, 3, &CDataEscapeContext::Unserved},
+    {kDataEscapeGet, 3, &CDataEscapeContext::GetFontTable},
     {kDataEscapeGet, 4, &CDataEscapeContext::GetSecureMarking},
     {kDataEscapeGet, 5, &CDataEscapeContext::GetWatermarkNames},
     {kDataEscapeGet, 9, &CDataEscapeContext::GetMarginsPaperList},
     {kDataEscapeGet, 11, &CDataEscapeContext::GetMarginsValue},
     {kDataEscapeSet, 1, &CDataEscapeContext::SetSettingsBlock},
     {kDataEscapeSet, 2, &CDataEscapeContext::SetDevmodeCopy},
-    {kDataEscapeSet, 3, &CDataEscapeContext::Unserved},
+    {kDataEscapeSet, 3, &CDataEscapeContext::MergeFontPairs},
     {kDataEscapeSet, 4, &CDataEscapeContext::SetSecureMarking},
     {kDataEscapeSet, 6, &CDataEscapeContext::ChangeWatermark},
     {kDataEscapeSet, 10, &CDataEscapeContext::ChangeMarginsEntry},
@@ -231,8 +231,6 @@ HRESULT CDataEscapeContext::BindCopy() {
 
 LONG CDataEscapeContext::CreateAgain(Request&) { return kDataEscapeFailure; }
 
-LONG CDataEscapeContext::Unserved(Request&) { return kDataEscapeFailure; }
-
 LONG CDataEscapeContext::OpenSettings(Request&) {
   if (!m_Devmode.empty() || !ReadPrinterDevmode()) return kDataEscapeFailure;
   CDeviceDescription_PlugIn* description = FindPrinterDescription(m_hPrinter);
@@ -252,6 +250,7 @@ LONG CDataEscapeContext::OpenSettings(Request&) {
   const bool ready = description && SUCCEEDED(BindCopy());
   if (ready) m_pManager->LoadSettings(m_hPrinter, DefaultsKind(), false, false);
 
+  ReadFontTable();
   if (ready) ReadWatermarks();
   m_MarginsEntries.Read(*m_pManager);
   CSlwInfo secureMarking(m_pManager.get());
@@ -331,6 +330,7 @@ LONG CDataEscapeContext::WriteBack(HANDLE printer) {
   if (!SetPrinterW(printer, level, reinterpret_cast<LPBYTE>(&info), 0)) return kDataEscapeFailure;
   for (const DWORD kind : {SettingsKind::kDevmode, SettingsKind::kJobPopup, DefaultsKind()})
     m_pManager->StoreSettings(printer, kind);
+  WriteFontTable(printer);
   WriteWatermarks();
   if (!m_SecureMarking.empty()) {
     CSlwInfo secureMarking(m_pManager.get());

@@ -118,6 +118,22 @@ class IDataEscapeWatermarks {
 };
 void SetDataEscapeWatermarks(IDataEscapeWatermarks* watermarks);
 
+// The printer's font substitution table as the escape keeps it: TrueType
+// face name -> device font name, both narrow in the ANSI code page.
+using EscapeFontTable = std::map<std::string, std::string>;
+
+// The font substitution of the user-interface plug-in, which installs it;
+// without it the table is empty and nothing is written.
+class IDataEscapeFontTable {
+ public:
+  virtual ~IDataEscapeFontTable() = default;
+  // The printer's table into `table`.
+  virtual void Read(CDeviceModelMgr& manager, HANDLE printer, EscapeFontTable& table) = 0;
+  // The printer's table becomes `table`.
+  virtual void Write(CDeviceModelMgr& manager, HANDLE printer, const EscapeFontTable& table) = 0;
+};
+void SetDataEscapeFontTable(IDataEscapeFontTable* fonts);
+
 // The state of one device context's escapes.
 class CDataEscapeContext {
  public:
@@ -167,7 +183,6 @@ class CDataEscapeContext {
   LONG SetDevmodeCopy(Request& request);
   LONG GetSecureMarking(Request& request);
   LONG SetSecureMarking(Request& request);
-  LONG Unserved(Request& request);
   // The address (at most 512 bytes) and the community name after it.
   LONG ReadDeviceConfiguration(Request& request);
   // Commands of the settings block and the margins (data_escape_settings.cpp).
@@ -188,6 +203,12 @@ class CDataEscapeContext {
   LONG DeleteWatermark(const std::string& name);
   void ReadWatermarks();
   void WriteWatermarks();
+  // The font substitution table (data_escape_fonts.cpp).
+  LONG SizeOfFontTable(Request& request);
+  LONG GetFontTable(Request& request);
+  LONG MergeFontPairs(Request& request);
+  void ReadFontTable();
+  void WriteFontTable(HANDLE printer);
 
   void TakeCoreHelper(IUnknown* coreHelper);
   bool ReadPrinterDevmode();
@@ -216,6 +237,7 @@ class CDataEscapeContext {
   MarginsValue m_Margins{};
   EscapeWatermarks m_PredefinedWatermarks;
   EscapeWatermarks m_UserWatermarks;
+  EscapeFontTable m_FontTable;
 };
 
 // Makes the context of escape 4608 with category 0 and command 1000 (its

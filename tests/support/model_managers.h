@@ -100,6 +100,8 @@ class TextModelManager {
   Qvpf::CDeviceModelMgr& manager() { return manager_; }
   Qvpf::CDeviceDescription_PlugIn* description() { return description_.get(); }
   HANDLE printer() const { return machine_.printer(); }
+  // The machine the description's folder ("C:\\desc") lies on.
+  const TempMachineRoot& root() const { return machine_.root(); }
   // The manager's current values as the stores keep them.
   StoredValues& values() { return values_; }
 

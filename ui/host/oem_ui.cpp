@@ -33,6 +33,7 @@
 #include "framework/model/driver_customize_info.h"
 #include "ui/docevent/doc_event.h"
 #include "ui/docevent/doc_event_entry.h"
+#include "ui/docevent/font_substitute.h"
 #include "ui/host/device_capabilities.h"
 #include "ui/host/prop_sheet.h"
 
@@ -276,6 +277,9 @@ void IOemUI::InitializePrinter(HANDLE printer) {
   std::u16string modules;
   if (m_pDescription && LookupDefaultResourceDll(m_pDescription, "String", modules))
     SetPrinterDataString(printer, u"", u"ResourseStringdll", modules.substr(modules.find_last_of(u',') + 1));
+  CDataMgr fonts;
+  fonts.SetDeviceModelMgr(&m_DeviceModelMgr);
+  CreateFontSubstitute(&fonts, printer)->ApplyDefaultTable();
 }
 
 HRESULT IOemUI::DriverEvent(DWORD, DWORD, LPBYTE, LPARAM) { return E_NOTIMPL; }

@@ -16,6 +16,7 @@
 #include "ui/dialogs/layout_dialog_classes.h"
 #include "ui/dialogs/paper_source_classes.h"
 #include "ui/dialogs/pro_file_settings.h"
+#include "ui/docevent/font_substitute_escape.h"
 #include "ui/docevent/watermark_escape.h"
 #include "ui/favorites/favorite_classes.h"
 #include "ui/host/device_capabilities.h"
@@ -57,6 +58,7 @@ __attribute__((constructor)) void AttachProcess() {
   SetDataEscapeDevCapsRefresher(&RefreshAfterDataEscape);
   SetDataEscapeDeviceReadBack(&ReadDeviceConfigurationForEscape);
   SetDataEscapeWatermarks(&EscapeWatermarkDefinitions());
+  SetDataEscapeFontTable(&EscapeFontTableAccess());
   RegisterBuiltControlClasses();
   // The colour-profile page.
   RegisterProFileSettingsClasses();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -226,11 +227,12 @@ TEST_F(DataEscape, CommandsAnswerBeforeTheSettingsAreOpened) {
       {2, 11, 0, std::vector<BYTE>(4), kDataEscapeTooSmall},
       {3, 11, 0, std::vector<BYTE>(7), kDataEscapeTooSmall},
       {3, 4, 0, {}, kDataEscapeFailure},  // an empty secure-marking block
-      // Served by parts of the system this build leaves out: the font
-      // substitution table, the device read-back.
-      {1, 3, 0, {}, kDataEscapeFailure},
-      {2, 3, 0, std::vector<BYTE>(8), kDataEscapeFailure},
-      {3, 3, 0, Bytes(std::string("Arial\0Courier\0\0", 15)), kDataEscapeFailure},
+      // The font substitution table is the context's own from the start.
+      {1, 3, 0, {}, kDataEscapeDone},
+      {2, 3, 0, std::vector<BYTE>(8), kDataEscapeDone},
+      {3, 3, 0, Bytes(std::string("Arial\0Courier\0\0", 15)), kDataEscapeDone},
+      // Served by a part of the system this build leaves out: the device
+      // read-back.
       {3, 12, 0, std::vector<BYTE>(1024), kDataEscapeFailure},
       // The watermark lists are empty until the settings are opened.
       {1, 5, 0, {}, kDataEscapeDone},
@@ -531,6 +533,41 @@ TEST_F(DataEscape, WatermarkNamesWithoutThePlugInsDefinitions) {
       {4, {}, kDataEscapeFailure},
   };
   for (const auto& c : cases) EXPECT_EQ(ResultOf(kDataEscapeSet, 6, c.flags, c.data), c.result) << c.flags;
+}
+
+// Each text with its NUL, then `closing` more NULs.
+std::vector<BYTE> NulJoined(std::initializer_list<std::string> texts, size_t closing = 1) {
+  std::string joined;
+  for (const std::string& text : texts) joined.append(text).push_back('\0');
+  joined.append(closing, '\0');
+  return Bytes(joined);
+}
+
+// Pairs of face and device font names merge into the context's table, a
+// later pair replacing a face's device font; a block whose pairs do not end
+// inside its data area is refused whole.
+TEST_F(DataEscape, FontSubstitutionPairsMergeAndPairsPastTheSizeChangeNothing) {
+  ASSERT_TRUE(Create());
+  EXPECT_EQ(SizeOf(3), 1) << "an empty table";
+  EXPECT_EQ(ResultOf(kDataEscapeSet, 3, 0, NulJoined({"Times", "Roman", "Arial", "Courier"})), kDataEscapeDone);
+  EXPECT_EQ(ResultOf(kDataEscapeSet, 3, 0, NulJoined({"Arial", "Helvetica"}, 0)), kDataEscapeDone)
+      << "the data area's end closes the pairs";
+  const std::vector<BYTE> table = NulJoined({"Arial", "Helvetica", "Times", "Roman"});
+  const struct {
+    const char* what;
+    std::vector<BYTE> data;
+  } refused[] = {
+      {"a face without its device font", NulJoined({"Symbol"}, 0)},
+      {"a device font without its end", Bytes(std::string("Symbol\0Dingbats", 15))},
+      {"a face without its end", Bytes(std::string("Arial\0Courier\0Sym", 17))},
+  };
+  for (const auto& r : refused) EXPECT_EQ(ResultOf(kDataEscapeSet, 3, 0, r.data), kDataEscapeFailure) << r.what;
+  // A stated size that cuts a pair short is refused though the block holds
+  // the rest.
+  EXPECT_EQ(Result(Run(Block(kDataEscapeSet, 3, 0, NulJoined({"Symbol", "Dingbats"}), 10))), kDataEscapeFailure);
+  ASSERT_EQ(SizeOf(3), static_cast<LONG>(table.size())) << "nothing of a refused block was taken";
+  EXPECT_EQ(ResultOf(kDataEscapeGet, 3, 0, std::vector<BYTE>(table.size() - 1)), kDataEscapeTooSmall);
+  EXPECT_EQ(Data(Run(Block(kDataEscapeGet, 3, 0, std::vector<BYTE>(table.size(), 0xAA)))), table);
 }
 
 }  // namespace
