@@ -6,9 +6,13 @@
 // and the fax page's phone book opened in the fax module.
 #include <gtest/gtest.h>
 
+#include <win/winspool.h>
+
 #include <string>
 #include <vector>
 
+#include "framework/base/printer_data.h"
+#include "host/machine/sample_printer.h"
 #include "support/sheet_fixture.h"
 
 namespace {
@@ -21,6 +25,20 @@ class AdvancedTree : public qvtest::SheetFixture {
   std::string Advanced(std::vector<std::string> steps) const {
     steps.insert(steps.begin(), {"--page", "Advanced"});
     return Sheet(steps);
+  }
+  std::string Configuration(std::vector<std::string> steps) const {
+    steps.insert(steps.begin(), {"--device", "--page", "Advanced Configuration"});
+    return Sheet(steps);
+  }
+  // The substitution table the render plug-in reads; "(none)" without one.
+  static std::u16string StoredFontTable() {
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(qvhost::kSamplePrinterName), &printer, nullptr)) return u"(no printer)";
+    std::vector<BYTE> bytes;
+    const bool stored = Qvpf::GetPrinterDataBinary(printer, u"", u"FontSubTable", bytes);
+    ClosePrinter(printer);
+    if (!stored) return u"(none)";
+    return std::u16string(reinterpret_cast<const char16_t*>(bytes.data()), bytes.size() / 2);
   }
 };
 
@@ -87,15 +105,29 @@ TEST_F(AdvancedTree, TheWebPageDialogTakesOnlyAWebAddress) {
   EXPECT_NE(accepted.find("stored SpecifyURL=https://printer.example/\n"), std::string::npos) << accepted;
 }
 
-TEST_F(AdvancedTree, ThePrinterTreeShowsTheEmulationSwitch) {
-  const std::string out =
-      Sheet({"--device", "--page", "Advanced Configuration", "--png", Path("advcfg.png"), "--dump", kTreeWindow});
+TEST_F(AdvancedTree, ThePrinterTreeShowsTheEmulationSwitchAndTheFoldedFontTable) {
+  const std::string out = Configuration({"--png", Path("advcfg.png"), "--dump", kTreeWindow});
   EXPECT_NE(out.find("lint: clean"), std::string::npos) << out;
   // The sample's .cfg has a DEVMODE-emulation section; the caption names
   // the printer.
   EXPECT_NE(out.find("[0:QV Color MFP 5500 Advanced Configuration] [1:DEVMODE Emulation: On]"), std::string::npos)
       << out;
   EXPECT_NE(out.find("[1:Wait Timeout: 15 seconds]"), std::string::npos) << out;
+  // Folded, one item per installed TrueType face.
+  EXPECT_NE(out.find("[1:TrueType Font Substitution Table]+ [2:"), std::string::npos) << out;
+  EXPECT_NE(out.find("[2:DejaVu Sans Mono: Download as Soft Font]"), std::string::npos) << out;
+}
+
+TEST_F(AdvancedTree, AFontSubstitutionIsStoredOnlyWhenApplied) {
+  const std::u16string before = StoredFontTable();
+  const std::string cancelled = Configuration({"--select", "DejaVu Sans Mono=QV Sans", "--cancel"});
+  EXPECT_NE(cancelled.find("result: cancel"), std::string::npos) << cancelled;
+  EXPECT_EQ(StoredFontTable(), before);
+
+  Configuration({"--select", "DejaVu Sans Mono=QV Sans", "--ok"});
+  EXPECT_NE(StoredFontTable().find(std::u16string(u"DejaVu Sans Mono\0QVSANS.VFM\0", 29)), std::u16string::npos);
+  const std::string shown = Configuration({"--dump", kTreeWindow});
+  EXPECT_NE(shown.find("[2:DejaVu Sans Mono: QV Sans]"), std::string::npos) << shown;
 }
 
 TEST_F(AdvancedTree, ThePhoneBookButtonOpensTheFaxModulesPhoneBook) {

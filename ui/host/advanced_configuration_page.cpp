@@ -1,6 +1,9 @@
 #include "ui/host/advanced_configuration_page.h"
 
+#include <algorithm>
+
 #include "framework/base/driver_info.h"
+#include "framework/base/full_access_printer.h"
 #include "framework/model/dme_config.h"
 #include "ui/controls/decimal_text.h"
 #include "ui/host/data_mgr.h"
@@ -31,19 +34,94 @@ void CDspAdvancedConfiguration::ReadDevmodeEmulationSwitch() {
                                   table != nullptr && table->present == 1 ? "True" : "False");
 }
 
+CDspAdvancedConfiguration::~CDspAdvancedConfiguration() { m_pFontSubstitute.reset(); }
+
 void CDspAdvancedConfiguration::Initialize() {
   m_unitTexts.clear();
+  m_deviceFonts.clear();
+  m_trueTypeFonts.clear();
   ReadDevmodeEmulationSwitch();
   for (const ConfigurationUnit& unit : kConfigurationUnits) {
     std::u16string text;
     GetDataMgr()->GetModelResourceString(unit.modelString, text);
     m_unitTexts[unit.feature] = text;
   }
+  const HANDLE printer = GetUIInfo() != nullptr ? GetUIInfo()->GetPrinter() : GetDataMgr()->GetPrinter();
+  m_fullAccessPrinter = OpenFullAccessPrinter(printer);
+  m_pFontSubstitute = CreateFontSubstitute(GetDataMgr(), m_fullAccessPrinter ? m_fullAccessPrinter.get() : printer);
+  if (m_pFontSubstitute != nullptr) m_pFontSubstitute->LoadTable();
   CDspTreeTab::Initialize();
   // The caption is a format of the description's texts; the printer's name
   // is its only argument, filled in without printf.
-  const std::u16string printer = GetUIInfo() != nullptr ? GetUIInfo()->GetPrinterName() : std::u16string();
-  SetTopItemName(FillPlaceholders(LoadEntryName(GetTreeRootName()), {printer}, kTopCaptionLimit));
+  const std::u16string printerName = GetUIInfo() != nullptr ? GetUIInfo()->GetPrinterName() : std::u16string();
+  SetTopItemName(FillPlaceholders(LoadEntryName(GetTreeRootName()), {printerName}, kTopCaptionLimit));
+}
+
+bool CDspAdvancedConfiguration::AddTreeItem(const std::string& name, bool anyType) {
+  const bool added = CDspTreeTab::AddTreeItem(name, anyType);
+  if (name == "ND_T008_TrueTypeFontTable" && !GetItems().empty()) {
+    GetItems().back().Flags |= OPTIF_COLLAPSE;
+    AddFontItems();
+  }
+  return added;
+}
+
+void CDspAdvancedConfiguration::AddFontItems() {
+  if (m_pFontSubstitute == nullptr) return;
+  if (m_trueTypeFonts.empty()) m_pFontSubstitute->GetTrueTypeFonts(m_trueTypeFonts);
+  const BYTE level = static_cast<BYTE>(GetDataMgr()->GetLayoutLevel("ND_T008_TrueTypeFontTable") - 1);
+  for (std::u16string& font : m_trueTypeFonts) {
+    OPTITEM item{};
+    item.cbSize = sizeof item;
+    item.Level = level;
+    item.Flags = OPTIF_CALLBACK;
+    item.UserItemID = kFontItemId;
+    item.pOptType = CreateFontOptType();
+    item.pName = font.data();
+    item.Sel = SubstituteIndex(font);
+    AddItem(item);
+  }
+}
+
+POPTTYPE CDspAdvancedConfiguration::CreateFontOptType() {
+  if (m_deviceFonts.empty()) m_pFontSubstitute->GetDeviceFonts(m_deviceFonts);
+  POPTTYPE optType = NewOptType(TVOT_COMBOBOX, static_cast<WORD>(m_deviceFonts.size()));
+  for (size_t i = 0; i < optType->Count; ++i) optType->pOptParam[i].pData = m_deviceFonts[i].data();
+  return optType;
+}
+
+LONG CDspAdvancedConfiguration::SubstituteIndex(const std::u16string& trueTypeFont) {
+  std::u16string substitute;
+  if (FAILED(m_pFontSubstitute->GetSubstitute(trueTypeFont, substitute)) || substitute.empty()) return 0;
+  FontNames fonts;
+  m_pFontSubstitute->GetDeviceFonts(fonts);
+  const auto found = std::find(fonts.begin(), fonts.end(), substitute);
+  return found == fonts.end() ? 0 : static_cast<LONG>(found - fonts.begin());
+}
+
+LONG CDspAdvancedConfiguration::OnApplyNow(CPSUICBPARAM& param) {
+  if (m_pFontSubstitute != nullptr) {
+    for (const OPTITEM& item : GetItems()) {
+      if (!IsFontItem(item) || !(item.Flags & OPTIF_CHANGEONCE)) continue;
+      if (item.Sel >= 0 && static_cast<size_t>(item.Sel) < m_deviceFonts.size())
+        m_pFontSubstitute->SetSubstitute(item.pName, m_deviceFonts[static_cast<size_t>(item.Sel)]);
+    }
+    m_pFontSubstitute->SaveTable();
+  }
+  return CDspTreeTab::OnApplyNow(param);
+}
+
+bool CDspAdvancedConfiguration::ResetToDefaults() {
+  if (m_pFontSubstitute != nullptr) {
+    m_pFontSubstitute->ApplyDefaultTable();
+    m_pFontSubstitute->LoadTable();
+    for (OPTITEM& item : GetItems()) {
+      if (!IsFontItem(item)) continue;
+      item.Sel = SubstituteIndex(item.pName);
+      item.Flags |= OPTIF_CHANGED;
+    }
+  }
+  return CDspTreeTab::ResetToDefaults();
 }
 
 POPTTYPE CDspAdvancedConfiguration::CreateUpDownOptType(const std::string& keyword) {
@@ -54,6 +132,8 @@ POPTTYPE CDspAdvancedConfiguration::CreateUpDownOptType(const std::string& keywo
 }
 
 LONG CDspAdvancedConfiguration::OnSelChanged(CPSUICBPARAM& param) {
+  // A font's choice is stored on apply.
+  if (param.pCurItem != nullptr && IsFontItem(*param.pCurItem)) return CPSUICB_ACTION_NONE;
   const TreeItemInfo* info = param.pCurItem ? InfoOf(*param.pCurItem) : nullptr;
   if (info != nullptr && info->keyword == "UsedPSMemory")
     GetDataMgr()->SetCurrentOptionA("UsedPSMemory", std::to_string(param.pCurItem->Sel));

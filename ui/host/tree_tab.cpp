@@ -357,7 +357,14 @@ POPTTYPE CDspTreeTab::CreateOptType(const std::string& keyword) {
 
 namespace {
 
-POPTTYPE NewOptType(BYTE type, WORD count) {
+int DecimalAttribute(CDataMgr& dataMgr, const std::string& feature, const char* attribute) {
+  const std::vector<std::string> words = AttributeWords(dataMgr, feature, attribute);
+  return words.empty() ? 0 : std::atoi(words.front().c_str());
+}
+
+}  // namespace
+
+POPTTYPE CDspTreeTab::NewOptType(BYTE type, WORD count) {
   auto* optType = new OPTTYPE{};
   optType->cbSize = sizeof *optType;
   optType->Type = type;
@@ -366,13 +373,6 @@ POPTTYPE NewOptType(BYTE type, WORD count) {
   for (WORD i = 0; i < count; ++i) optType->pOptParam[i].cbSize = sizeof(OPTPARAM);
   return optType;
 }
-
-int DecimalAttribute(CDataMgr& dataMgr, const std::string& feature, const char* attribute) {
-  const std::vector<std::string> words = AttributeWords(dataMgr, feature, attribute);
-  return words.empty() ? 0 : std::atoi(words.front().c_str());
-}
-
-}  // namespace
 
 POPTTYPE CDspTreeTab::CreateComboOptType(const std::string& keyword) {
   std::vector<std::string> options;

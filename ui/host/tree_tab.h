@@ -147,6 +147,8 @@ class CDspTreeTab : public CDspBase {
   virtual void SubclassPage(HWND window) = 0;
   void SetPageSubClass(std::unique_ptr<CTreeTabSubClass> subClass) { m_pPageSubClass = std::move(subClass); }
   void AddItem(const OPTITEM& item) { m_items.push_back(item); }
+  // A value control of `count` parameters; the item that holds it deletes it.
+  static POPTTYPE NewOptType(BYTE type, WORD count);
   TreeItemInfo* BuildTreeItem(const std::string& name);
   // The resource string of the entry's "Name" resource.
   std::u16string LoadEntryName(const std::string& name);

@@ -94,7 +94,9 @@ bool KeepsNoValue(const std::string& feature) {
       // The special-pages dialogs' paper menu buttons and their defaults.
       "SPSelectPaper", "SPBackSelectPaper", "SPDefaults",
       // The Advanced page's defaults button and the fax page's phone book.
-      "Defaults", "FaxExeTool"};
+      "Defaults", "FaxExeTool",
+      // The font substitution table's "no device font".
+      "DontSubstiture"};
   return kNone.count(feature) > 0;
 }
 
