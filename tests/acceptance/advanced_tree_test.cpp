@@ -65,18 +65,11 @@ TEST_F(AdvancedTree, StoresANumberTypedIntoTheTree) {
   EXPECT_NE(out.find("result: ok"), std::string::npos) << out;
 }
 
-TEST_F(AdvancedTree, CancellingTheOffsetDialogTakesTheChoiceBack) {
-  const std::string out = Advanced({"--select", "Offset Stacking=Per Number of Pages", "--png", Path("d043.png"),
-                                    "--dump", "EDT_D043_PageOffset", "--cancel", "--dump", kTreeWindow, "--ok"});
-  // The dialog of the option showed, with its page count box.
-  EXPECT_NE(out.find("dump EDT_D043_PageOffset: text=\"\" enabled=1 shown=1"), std::string::npos) << out;
-  EXPECT_NE(out.find("[2:Offset Stacking: Off]"), std::string::npos) << out;
-  EXPECT_EQ(out.find("stored OffsetStacking"), std::string::npos) << out;
-  EXPECT_NE(out.find("result: ok"), std::string::npos) << out;
-
-  const std::string kept = Advanced(
-      {"--select", "Offset Stacking=Per Number of Copies", "--type", "EDT_D044_CollateOffset=3", "--ok", "--ok"});
-  EXPECT_NE(kept.find("stored OffsetStacking=OffsetPerCollate\n"), std::string::npos) << kept;
+// The sample's offset stacking is a text setting the renderer keeps, so its
+// item has no value control; its place in the tree shows it.
+TEST_F(AdvancedTree, TheOffsetStackingItemHasItsPlace) {
+  const std::string out = Advanced({"--dump", kTreeWindow});
+  EXPECT_NE(out.find("[2:Copies: 1 copies] [2:Offset Stacking] [2:Launch Web Browser: Off]"), std::string::npos) << out;
 }
 
 TEST_F(AdvancedTree, TheWebPageDialogTakesOnlyAWebAddress) {

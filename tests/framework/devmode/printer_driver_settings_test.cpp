@@ -117,9 +117,7 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "SeparatorLocation05", "SeparatorLocation06", "SeparatorLocation07", "SeparatorLocation08",
        "SeparatorLocation09", "SeparatorLocation10", "SeparatorLocation11", "SeparatorLocation12",
        "SeparatorLocation13", "SeparatorLocation14", "SeparatorLocation15", "SeparatorLocation16",
-       "SeparatorLocation17", "SeparatorLocation18", "SeparatorLocation19", "SeparatorLocation20",
-       // Offset stacking and the web page opened after printing.
-       "OffsetStacking", "LaunchWebBrowser", "SpecifyURL"},
+       "SeparatorLocation17", "SeparatorLocation18", "SeparatorLocation19", "SeparatorLocation20"},
       {"MaxBookletNumber",       "AccountingSystem",           "AccountMode",
        "JobOwnerName_Admin",     "JobOwnerNamePassword_Admin", "AccountIDSelection",
        "AccountPopup_User",      "AccountPopup_Admin",         "CapsPapersChanged",
@@ -140,7 +138,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "MarginsEntry4_Left", "MarginsEntry4_Right", "MarginsEntry4_Top", "MarginsEntry4_Bottom",
        "MarginsEntry5_PaperSize", "MarginsEntry5_Left", "MarginsEntry5_Right", "MarginsEntry5_Top",
        "MarginsEntry5_Bottom", "MarginsEntry6_PaperSize", "MarginsEntry6_Left", "MarginsEntry6_Right",
-       "MarginsEntry6_Top", "MarginsEntry6_Bottom", "Margins_Left", "Margins_Right", "Margins_Top", "Margins_Bottom"},
+       "MarginsEntry6_Top", "MarginsEntry6_Bottom", "Margins_Left", "Margins_Right", "Margins_Top", "Margins_Bottom",
+       // The web page opened after printing.
+       "LaunchWebBrowser", "SpecifyURL"},
       {"ShowSettingsSummary", "SettingName", "PDLKind", "pfsst_ImagerType", "pfsst_DeviceType", "JobID",
        "MinDigitPasscode", "FileNameOneTime", "JobOwnerName_Popup", "JobOwnerName_LoginName",
        "JobOwnerNamePassword_Popup", "AccountID_Popup", "AccountSpecify", "IsDefultCancelBtnDown", "IsHelpHotKeyDown",
@@ -182,7 +182,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "SPCustomPageWidth2nd", "SPCustomPageLength2nd", "InsertQuantity", "NumberInSequence", "InsertPages",
        "ExceptionPages", "SPPaperSizeNoChange", "SPPaperColorNoChange", "SPPaperTypeNoChange",
        "ExceptionDuplexNoChange", "IsOpenAddExceptionsDialog", "IsOpenAddCoversDialog", "Parentheses_Left",
-       "Parentheses_Right"},
+       "Parentheses_Right",
+       // The offset dialog's copies, the printer tree's switch and timeout, the fax page's mark.
+       "CollateOffset", "DevmodeEmulationDisplaySwitch", "WaitTimeOut", "IsOpenFaxTab"},
       // The trays' papers the read-back from the printer fills.
       {"HardDisk", "SelectAccountingID", "DuplexOption", "Finisher", "HolePunchingSettings", "TrayComposition",
        "InstalledMemory", "RamDisk", "PaperSize_Tray1", "PaperSize_Tray7", "PaperDirection_Tray1", "PaperType_Tray1",
