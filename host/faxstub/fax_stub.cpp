@@ -47,8 +47,9 @@ char16_t g_sender_three[] = u"12 Harbour Road";
 char16_t g_sender_four[] = u"0355509999";
 char16_t g_sender_five[] = u"0355509998";
 
-// The job text the module writes for the driver: the destinations.
-constexpr char kJobText[] = "FAX:0355501234,0355505678";
+// The job text the module writes for the driver, which puts it among the
+// job's PJL lines: the destinations.
+constexpr char kJobText[] = "@PJL COMMENT FAX TO=0355501234,0355505678";
 
 std::string Narrow(const char16_t* wide) {
   std::string text;

@@ -13,8 +13,9 @@ bool UseMachineRoot(const std::string& posix_root, bool create) {
   std::error_code ec;
   const std::filesystem::path root = std::filesystem::absolute(posix_root, ec);
   if (ec) return false;
+  // A new machine has its Windows folder and, as every machine has, the
+  // public documents folder where drivers keep their shared data.
   if (create) std::filesystem::create_directories(root / "c" / "Windows" / "Temp", ec);
-  // Every machine has the shared documents folder the shell names.
   if (create && !ec) std::filesystem::create_directories(root / "c" / "Users" / "Public" / "Documents", ec);
   if (ec || !std::filesystem::is_directory(root, ec)) return false;
   return setenv("QV_MACHINE_ROOT", root.c_str(), 1) == 0;

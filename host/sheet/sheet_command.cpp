@@ -243,6 +243,15 @@ UINT LayoutItem(SheetSettings& layout, const std::string& name, const char* kind
   }
 }
 
+// The feature a layout entry is bound to; false for none or no such entry.
+bool ControlFeature(SheetSettings& layout, const std::string& control, std::string& feature) {
+  try {
+    return layout.layout().GetFeature(control, feature);
+  } catch (const std::invalid_argument&) {
+    return false;
+  }
+}
+
 // The radio button of a group's option keyword: the group's layout child
 // of the option's place; 0 when the name is no such group.
 UINT OptionButtonItem(SheetSettings& layout, const std::string& group, const std::string& option) {
@@ -258,6 +267,16 @@ UINT OptionButtonItem(SheetSettings& layout, const std::string& group, const std
   const auto at = std::find(options.begin(), options.end(), option);
   if (at == options.end() || static_cast<size_t>(at - options.begin()) >= children.size()) return 0;
   return LayoutItem(layout, *std::next(children.begin(), at - options.begin()), "Resource");
+}
+
+// What a list control shows for an option keyword of its feature; empty
+// when the name is no control of a feature with that option.
+std::u16string ControlOptionText(SheetSettings& layout, const std::string& control, const std::string& option) {
+  std::string feature;
+  if (!ControlFeature(layout, control, feature)) return {};
+  const std::vector<std::string> options = layout.Options(feature);
+  if (std::find(options.begin(), options.end(), option) == options.end()) return {};
+  return layout.OptionName(feature, option);
 }
 
 // The plug-in's printing-preferences (or printer-properties) sheet as the
@@ -292,7 +311,10 @@ int RunPluginSheet(const SheetRequest& request, std::ostream& out, std::ostream&
         const auto at = std::find(tabs.begin(), tabs.end(), name);
         return at == tabs.end() ? -1 : static_cast<int>(at - tabs.begin());
       },
-      out, err);
+      out, err,
+      [&](const std::string& control, const std::string& option) {
+        return ControlOptionText(layout, control, option);
+      });
   ui::AnswerNextDialog([&](HWND window) { steps.RunOn(window); });
   DWORD result = CPSUI_CANCEL;
   const LONG shown = request.device ? core->DevicePropertySheets(nullptr, 0, result)

@@ -276,8 +276,20 @@ bool IsSheetStep(const std::string& name, bool& takes_value) {
 }
 
 SheetSteps::SheetSteps(std::vector<SheetStep> steps, std::function<UINT(const std::string&, const char*)> item,
-                       std::function<int(const std::string&)> page, std::ostream& out, std::ostream& err)
-    : steps_(std::move(steps)), item_(std::move(item)), page_(std::move(page)), out_(out), err_(err) {}
+                       std::function<int(const std::string&)> page, std::ostream& out, std::ostream& err,
+                       std::function<std::u16string(const std::string&, const std::string&)> option_text)
+    : steps_(std::move(steps)),
+      item_(std::move(item)),
+      page_(std::move(page)),
+      option_text_(std::move(option_text)),
+      out_(out),
+      err_(err) {}
+
+bool SheetSteps::SelectListItem(HWND control, const std::string& name, const std::string& value) {
+  if (ui::SelectItemByText(control, Qvpf::Utf8ToWide(value))) return true;
+  const std::u16string shown = option_text_ ? option_text_(name, value) : std::u16string();
+  return !shown.empty() && ui::SelectItemByText(control, shown);
+}
 
 void SheetSteps::ArmForDialog() {
   if (armed_) return;
@@ -405,7 +417,7 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
   if (step.name == "--select") {
     if (!pair) return (why = "not ID=ITEM"), false;
     const std::u16string item = Qvpf::Utf8ToWide(value);
-    if (HWND control = Find(window, name); control && ui::SelectItemByText(control, item)) return true;
+    if (HWND control = Find(window, name); control && SelectListItem(control, name, value)) return true;
     // A radio group chooses by the option's keyword.
     if (HWND button = Find(window, name, (kOptionItemKind + value).c_str())) return ui::Click(button);
     return SelectTreeValue(CurrentSheetPage(window), Qvpf::Utf8ToWide(name), item) ||

@@ -32,8 +32,11 @@ class SheetSteps {
   // `item` answers the dialog item of a layout name and kind ("Resource",
   // "SubResource", or kOptionItemKind and an option keyword), 0 for none; `page` the tab index of a page's layout
   // name, -1 for none. Both may be empty.
+  // `option_text` answers the text a control shows for one of its
+  // feature's option keywords, empty for none; it may be empty too.
   SheetSteps(std::vector<SheetStep> steps, std::function<UINT(const std::string&, const char*)> item,
-             std::function<int(const std::string&)> page, std::ostream& out, std::ostream& err);
+             std::function<int(const std::string&)> page, std::ostream& out, std::ostream& err,
+             std::function<std::u16string(const std::string&, const std::string&)> option_text = {});
 
   // Runs the steps that are left on the window (a sheet or a dialog).
   void RunOn(HWND window);
@@ -47,6 +50,8 @@ class SheetSteps {
   bool ShowPage(HWND window, const std::string& name, std::string& why);
   bool TypeInto(HWND control, const std::string& text);
   HWND Find(HWND window, const std::string& name, const char* kind = "Resource");
+  // The list item of that text, else of the option keyword's text.
+  bool SelectListItem(HWND control, const std::string& name, const std::string& value);
   void ArmForDialog();
   // Whether a popup menu opened after the log held `menus_before` and had
   // an item chosen.
@@ -56,6 +61,7 @@ class SheetSteps {
   size_t next_ = 0;
   std::function<UINT(const std::string&, const char*)> item_;
   std::function<int(const std::string&)> page_;
+  std::function<std::u16string(const std::string&, const std::string&)> option_text_;
   std::ostream& out_;
   std::ostream& err_;
   bool failed_ = false;

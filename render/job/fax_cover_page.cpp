@@ -7,8 +7,8 @@
 
 #include "render/context/device_data_reader.h"
 #include "render/context/device_data_store.h"
-#include "render/context/render_context.h"
 #include "render/context/plugin_module.h"
+#include "render/context/render_context.h"
 #include "render/context/resource_module.h"
 #include "render/job/job_lifecycle.h"
 #include "render/job/job_stream.h"
@@ -324,7 +324,9 @@ int EmitFaxCoverPage(RenderContext* context, const FaxRecipientRecord& recipient
   int result = ReadCoverPaper(*context, mediaSize) ? 0 : -1;
   if (result == 0) {
     context->job.JobState |= kSheetOpen;
-    result = BeginPageWithOverlay(context, 1, 0, mediaSize, nullptr);
+    // The A4 cover paper is a named size: no custom extent goes with it.
+    const float noCustomSize[2] = {0, 0};
+    result = BeginPageWithOverlay(context, 1, 0, mediaSize, noCustomSize);
   }
   if (result == 0) result = EmitSideMarker(context);
   if (result == 0) {

@@ -37,13 +37,15 @@ class JobOwnerForms : public qvtest::SheetFixture {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
     return count;
   }
-  // The secure-print dialog opened from the Basic page with the steps in it.
-  std::string SecurePrint(const std::vector<std::string>& steps) const {
+  // The job type's dialog opened from the Basic page with the steps in it;
+  // the job type chosen by its option keyword, as a combo box also takes it.
+  std::string JobTypeDialog(const std::string& jobType, const std::vector<std::string>& steps) const {
     std::vector<std::string> all = {
-        "--page", "Basic", "--select", "CMB_T013_JobType=Secure Print", "--click", "BTN_T013_JobTypeSetup"};
+        "--page", "Basic", "--select", "CMB_T013_JobType=" + jobType, "--click", "BTN_T013_JobTypeSetup"};
     all.insert(all.end(), steps.begin(), steps.end());
     return Sheet(all);
   }
+  std::string SecurePrint(const std::vector<std::string>& steps) const { return JobTypeDialog("SecurePrint", steps); }
   void WriteFile(const std::string& windows, const std::string& bytes) const {
     const std::string path = root_.c_drive(windows.substr(3));
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -232,6 +234,28 @@ TEST_F(JobOwnerForms, TheSecureMarkingSettingsButtonOpensTheModulesDialog) {
   EXPECT_NE(marking().find("*Off"), std::string::npos) << marking();
   Sheet({"--page", "Watermark/Form", "--click", "BTN_T014_OpenSealwiseSettings", "--ok"});
   EXPECT_NE(marking().find("*On"), std::string::npos) << marking();
+}
+
+// The setup button opens the chosen job type's own dialog: a sample print
+// asks for the user id and document name it is held under, and stores what
+// is typed.
+TEST_F(JobOwnerForms, TheSamplePrintDialogStoresTheUserItIsHeldUnder) {
+  // A sample print is one copy to check before the rest.
+  ASSERT_EQ(Run({"options", "-o", "Copies=2"}).exit_code, 0);
+  const std::string kept = JobTypeDialog("SamplePrint", {"--type", "EDT_D003_SecurePrintUserID=bob", "--type",
+                                                         "EDT_D003_RetrieveDocName=report", "--ok", "--ok"});
+  EXPECT_NE(kept.find("stored JobType=SamplePrint\n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("stored SecurePrintUserID=bob\n"), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("message:"), std::string::npos) << kept;
+
+  // Without a user the job type's rule refuses the sample print and keeps
+  // what was stored.
+  const std::string empty = JobTypeDialog("SamplePrint", {"--type", "EDT_D003_SecurePrintUserID=", "--ok", "--ok"});
+  EXPECT_NE(empty.find("message: The setting \"Job Type: Sample Print\" cannot be used together with the following "
+                       "settings:     Secure Print User ID: (no user ID entered)"),
+            std::string::npos)
+      << empty;
+  EXPECT_EQ(empty.find("stored "), std::string::npos) << empty;
 }
 
 }  // namespace

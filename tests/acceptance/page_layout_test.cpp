@@ -13,14 +13,11 @@
 #include "host/pictures/layout_pictures.h"
 #include "support/pclxl_interpreter.h"
 #include "support/sheet_fixture.h"
+#include "support/text_count.h"
 
 namespace {
 
-size_t CountOf(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
+using qvtest::CountOf;
 
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

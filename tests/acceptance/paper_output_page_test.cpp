@@ -97,7 +97,9 @@ TEST_F(PaperOutputPage, ASamplePrintKeepsAtLeastTwoCopies) {
   EXPECT_EQ(one.find("stored JobType="), std::string::npos) << one;
   EXPECT_NE(LineOf(one, "dump CMB_T013_JobType: ").find("text=\"Normal Print\""), std::string::npos) << one;
   // In a sample print the copies stop at two: message 07, nothing stored.
-  Options({"Copies=2", "JobType=SamplePrint"});
+  // The job's user is set, so that the sheet does not open the sample-print
+  // dialog to ask for one.
+  Options({"Copies=2", "JobType=SamplePrint", "SecurePrintUserID=bob"});
   const std::string spun =
       Sheet({"--page", "Basic", "--spin", "SPN_T013_Copies=down", "--dump", "SPN_T013_Copies", "--ok"});
   EXPECT_NE(spun.find("message: The setting \"Copies: 1\" cannot be used together with the following settings:"),

@@ -35,7 +35,7 @@ TEST_F(Options, ListsEveryFeatureWithItsOptionsAndTheCurrentOneMarked) {
   const auto run = RunQvhost(root(), {"options"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(LineOf(run.out, "JobType"),
-            "JobType/Job Type: *NormalPrint SecurePrint SamplePrint SaveToMailBox DelayedPrint Form");
+            "JobType/Job Type: *NormalPrint SecurePrint SamplePrint SaveToMailBox DelayedPrint Form Fax");
   EXPECT_THAT(LineOf(run.out, "WarningDisplaying"), HasSubstr(": *Show NotShow"));
 }
 

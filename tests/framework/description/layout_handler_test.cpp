@@ -39,10 +39,10 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
   LayoutNames all;
   ASSERT_TRUE(layout_.EnumDescendants("Root", all, true));
   // The pages and dialogs, with the custom paper forms, the margins, the
-  // paper menu's four paper dialogs, the special pages and the
-  // Watermark/Form page, the Advanced pages with the offset and web-page
-  // dialogs and the fax page.
-  EXPECT_EQ(all.size(), 42u);
+  // paper menu's four paper dialogs, the special pages, the Watermark/Form
+  // page, the sample print's dialog, the Advanced pages with the offset and
+  // web-page dialogs and the fax page.
+  EXPECT_EQ(all.size(), 43u);
   EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
   EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
 }

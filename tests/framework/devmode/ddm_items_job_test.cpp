@@ -71,7 +71,7 @@ TEST(DdmJobItems, JobAccountingTimeAndDevice) {
       {"few colours under PCL", {}, 5153, {}, S_OK, 0},
   };
   for (const ItemCase& item : cases) RunItemCase(ddm, item);
-  EXPECT_EQ(ValueList(ddm.manager(), 334), (std::vector<LONG>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(ValueList(ddm.manager(), 334), (std::vector<LONG>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(ValueList(ddm.manager(), 5203), (std::vector<LONG>{0, 1}));
 }
 

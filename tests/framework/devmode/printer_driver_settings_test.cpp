@@ -117,7 +117,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "SeparatorLocation05", "SeparatorLocation06", "SeparatorLocation07", "SeparatorLocation08",
        "SeparatorLocation09", "SeparatorLocation10", "SeparatorLocation11", "SeparatorLocation12",
        "SeparatorLocation13", "SeparatorLocation14", "SeparatorLocation15", "SeparatorLocation16",
-       "SeparatorLocation17", "SeparatorLocation18", "SeparatorLocation19", "SeparatorLocation20"},
+       "SeparatorLocation17", "SeparatorLocation18", "SeparatorLocation19", "SeparatorLocation20",
+       // A direct fax's cover page, per-recipient sends and data file.
+       "FaxCoverPage", "FaxCoverKind", "FaxSendPerRecipient", "FaxDataFile", "FaxCoverFormName"},
       {"MaxBookletNumber",       "AccountingSystem",           "AccountMode",
        "JobOwnerName_Admin",     "JobOwnerNamePassword_Admin", "AccountIDSelection",
        "AccountPopup_User",      "AccountPopup_Admin",         "CapsPapersChanged",
@@ -193,7 +195,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "PaperSize_Tray2", "PaperDirection_Tray2", "PaperType_Tray2", "PaperColor_Tray2", "PaperSize_Tray3",
        "PaperDirection_Tray3", "PaperType_Tray3", "PaperColor_Tray3", "PaperSize_Tray5", "PaperDirection_Tray5",
        "PaperType_Tray5", "PaperColor_Tray5", "PaperSize_Tray6", "PaperDirection_Tray6", "PaperType_Tray6",
-       "PaperColor_Tray6", "SeparatorsCoversTray"},
+       "PaperColor_Tray6", "SeparatorsCoversTray",
+       // The fax unit.
+       "FaxModule"},
       // How the printer is reached and the outcome of the last read-back.
       {"PrinterAddress", "AutoConfiguration", "BiDirectionalCommunication", "NetworkAddress", "CommunityName",
        "ADCResult"},

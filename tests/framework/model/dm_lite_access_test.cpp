@@ -425,7 +425,7 @@ TEST_F(DMLiteAccessTest, OptionKeywordsOfEachKindOfFeature) {
     size_t count;
     const char* first;
   } cases[] = {
-      {"JobType", S_OK, 6, "NormalPrint"},        // private part
+      {"JobType", S_OK, 7, "NormalPrint"},        // private part
       {"AccountingSystem", S_OK, 4, "Standard"},  // printer data
       {"Collate", S_OK, 2, "On"},                 // public, from the description
       {"Duplex", S_OK, 3, "None"},                // the public model's

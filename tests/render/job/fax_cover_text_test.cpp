@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "fax_recipients_block.h"
 #include "render/job/fax_cover_text.h"
+#include "support/fax_recipients_block.h"
 
 namespace Qvpf {
 namespace {
