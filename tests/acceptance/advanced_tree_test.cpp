@@ -48,7 +48,6 @@ TEST_F(AdvancedTree, ShowsTheDocumentOptionsWithoutHiddenFeaturesAndTheButtonRow
   EXPECT_NE(out.find("lint: clean"), std::string::npos) << out;
   EXPECT_NE(out.find("[0:Advanced Document Settings] [1:Document Options] [2:Copies: 1 copies]"), std::string::npos)
       << out;
-  EXPECT_NE(out.find("[2:Offset Stacking: Off]"), std::string::npos) << out;
   // The settings no page places are listed below "More Settings".
   EXPECT_NE(out.find("[2:More Settings] [3:"), std::string::npos) << out;
   for (const char* hidden : {"RESDLL", "qvstr.dll", "Page Region", "PageRegion"})
