@@ -107,19 +107,19 @@ TEST_F(AdvancedTree, ThePrinterTreeShowsTheEmulationSwitchAndTheFoldedFontTable)
   EXPECT_NE(out.find("[1:Wait Timeout: 15 seconds]"), std::string::npos) << out;
   // Folded, one item per installed TrueType face.
   EXPECT_NE(out.find("[1:TrueType Font Substitution Table]+ [2:"), std::string::npos) << out;
-  EXPECT_NE(out.find("[2:DejaVu Sans Mono: Download as Soft Font]"), std::string::npos) << out;
+  EXPECT_NE(out.find("[2:DejaVu Sans Mono: Don't Substitute]"), std::string::npos) << out;
 }
 
 TEST_F(AdvancedTree, AFontSubstitutionIsStoredOnlyWhenApplied) {
   const std::u16string before = StoredFontTable();
-  const std::string cancelled = Configuration({"--select", "DejaVu Sans Mono=QV Sans", "--cancel"});
+  const std::string cancelled = Configuration({"--select", "DejaVu Sans Mono=Courier Bold", "--cancel"});
   EXPECT_NE(cancelled.find("result: cancel"), std::string::npos) << cancelled;
   EXPECT_EQ(StoredFontTable(), before);
 
-  Configuration({"--select", "DejaVu Sans Mono=QV Sans", "--ok"});
-  EXPECT_NE(StoredFontTable().find(std::u16string(u"DejaVu Sans Mono\0QVSANS.VFM\0", 29)), std::u16string::npos);
+  Configuration({"--select", "DejaVu Sans Mono=Courier Bold", "--ok"});
+  EXPECT_NE(StoredFontTable().find(std::u16string(u"DejaVu Sans Mono\0Courier Bd\0", 28)), std::u16string::npos);
   const std::string shown = Configuration({"--dump", kTreeWindow});
-  EXPECT_NE(shown.find("[2:DejaVu Sans Mono: QV Sans]"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("[2:DejaVu Sans Mono: Courier Bold]"), std::string::npos) << shown;
 }
 
 TEST_F(AdvancedTree, ThePhoneBookButtonOpensTheFaxModulesPhoneBook) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/data_escape_args.h"
 #include "support/machine_root.h"
 #include "support/pclxl_interpreter.h"
 #include "support/qvhost_run.h"
@@ -24,25 +25,10 @@ namespace {
 using qvtest::ProgramRun;
 using ::testing::ElementsAre;
 
-std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : bytes) hex += {digits[c >> 4], digits[c & 15]};
-  return hex;
-}
+using Answer = qvtest::EscapeAnswer;
 
-std::string LittleEndian(uint32_t value, int bytes) {
-  std::string out;
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-  return out;
-}
-
-// One escape argument: the block header (result, category, command, flags,
-// data size) and the data area.
 std::string Block(int category, int command, uint32_t flags = 0, const std::string& data = {}) {
-  const std::string header = LittleEndian(0, 4) + LittleEndian(category, 2) + LittleEndian(command, 2) +
-                             LittleEndian(flags, 4) + LittleEndian(static_cast<uint32_t>(data.size()), 4);
-  return "4608:" + Hex(header + data);
+  return qvtest::EscapeBlock(category, command, flags, data);
 }
 
 std::string Name(const std::string& name) { return name + std::string(1, '\0'); }
@@ -54,40 +40,9 @@ const std::string kListSize = Block(1, 5);
 std::string SaveWatermark(const std::string& name) { return Block(3, 6, 2, Name(name)); }
 std::string ListNames(size_t room) { return Block(2, 5, 0, std::string(room, '\x55')); }
 
-// A block as the driver left it.
-struct Answer {
-  int32_t result = 0;
-  uint32_t size = 0;
-  std::string data;
-};
+std::vector<Answer> Answers(const std::string& out) { return qvtest::EscapeAnswers(out); }
 
-std::vector<Answer> Answers(const std::string& out) {
-  std::vector<Answer> answers;
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const size_t at = line.find("block: ");
-    if (at == std::string::npos) continue;
-    const std::string hex = line.substr(at + 7);
-    std::string bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-      bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    Answer answer;
-    answer.result = static_cast<int32_t>(static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[1]) << 8 |
-                                         static_cast<uint8_t>(bytes[2]) << 16 |
-                                         static_cast<uint32_t>(static_cast<uint8_t>(bytes[3])) << 24);
-    for (int i = 0; i < 4; ++i) answer.size |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[12 + i])) << (8 * i);
-    answer.data = bytes.substr(16);
-    answers.push_back(answer);
-  }
-  return answers;
-}
-
-std::vector<int32_t> Results(const std::vector<Answer>& answers) {
-  std::vector<int32_t> results;
-  for (const Answer& answer : answers) results.push_back(answer.result);
-  return results;
-}
+std::vector<int32_t> Results(const std::vector<Answer>& answers) { return qvtest::EscapeResults(answers); }
 
 class WatermarkDefinitions : public testing::Test {
  protected:

@@ -1,7 +1,6 @@
 #include "ui/docevent/font_substitute.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <win/wingdiapi.h>
 #include <win/winspool.h>

@@ -95,7 +95,7 @@ bool KeepsNoValue(const std::string& feature) {
       "SPSelectPaper", "SPBackSelectPaper", "SPDefaults",
       // The Advanced page's defaults button and the fax page's phone book.
       "Defaults", "FaxExeTool",
-      // The font substitution table's "no device font".
+      // The font substitution table's no-substitution label.
       "DontSubstiture"};
   return kNone.count(feature) > 0;
 }

@@ -324,7 +324,8 @@ TEST_F(SampleModel, DeviceFonts) {
   LPCSTR* fonts = nullptr;
   DWORD count = 0;
   ASSERT_EQ(model_.EnumDeviceFonts(&fonts, &count), S_OK);
-  EXPECT_EQ(Strings(fonts, count), std::vector<std::string>{"QVSans"});
+  EXPECT_EQ(Strings(fonts, count), (std::vector<std::string>{"QVSans", "Courier", "CourierBold", "Helvetica",
+                                                             "HelveticaBold", "TimesRoman", "TimesBold"}));
   EXPECT_EQ(model_.EnumDeviceFonts(nullptr, &count), E_INVALIDARG);
 
   const Answer name = FontAttribute(model_, "QVSans", "DisplayName");

@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "framework/base/printer_data.h"
+#include "framework/description/cdxd_singleton.h"
+#include "support/core_helpers.h"
 #include "support/model_managers.h"
+#include "support/sample_printer.h"
 #include "ui/docevent/font_substitute.h"
+#include "ui/docevent/font_substitute_escape.h"
 #include "ui/host/data_mgr.h"
 
 namespace {
@@ -219,6 +223,65 @@ TEST_F(FontSubstitute, TheDefaultTableIsTheLastDeviceFontOfEachInstalledFace) {
   std::vector<BYTE> expected = Utf16Bytes(std::u16string(u"DejaVu Sans\0SWISS.VFM\0", 22));
   expected.insert(expected.end(), {0, 0});
   EXPECT_EQ(Stored(), expected) << "saved at once";
+}
+
+// The data escape reads the printer's table in the ANSI code page: the
+// defaults only for a printer without one, a stored choice as it is; what
+// it writes back is stored by each device font's stored name.
+TEST_F(FontSubstitute, TheEscapeReadsTheStoredChoicesAndFallsBackToTheDefaults) {
+  Qvpf::CDataEscapeFontTable& access = Qvpf::EscapeFontTableAccess();
+  Qvpf::EscapeFontTable table{{"stale", "x"}};
+  access.Read(model_.manager(), model_.printer(), table);
+  EXPECT_EQ(table, (Qvpf::EscapeFontTable{{"DejaVu Sans", "Swiss"}}));
+
+  access.Write(model_.manager(), model_.printer(), {{"DejaVu Sans", "Courier"}, {"Arial", "Gothic"}});
+  std::vector<BYTE> expected = Utf16Bytes(std::u16string(u"Arial\0GOTHIC.VFM\0DejaVu Sans\0COURIER.VFM\0", 41));
+  expected.insert(expected.end(), {0, 0});
+  ASSERT_EQ(Stored(), expected);
+  access.Read(model_.manager(), model_.printer(), table);
+  EXPECT_EQ(table, (Qvpf::EscapeFontTable{{"Arial", "Gothic"}, {"DejaVu Sans", "Courier"}}));
+  EXPECT_EQ(Stored(), expected) << "reading never writes the defaults over a stored table";
+}
+
+// Under the PostScript core the core driver keeps each substitution (the
+// sample's core table pairs Arial with Helvetica): it is read and changed
+// there, and the label or no name takes it away.
+TEST(FontSubstitutePostScript, TheCoreDriverKeepsEachSubstitution) {
+  qvtest::SamplePrinterMachine machine;
+  const std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description(
+      Qvpf::CDXDSingleton::GetInstance()->LoadDescription(machine.printer()));
+  ASSERT_NE(description, nullptr);
+  const qvtest::PsHelper ps = qvtest::MakePsHelper();
+  DEVMODEW devmode{};
+  devmode.dmSize = sizeof devmode;
+  qvtest::PrivatePart part;
+  Qvpf::CDeviceModelMgr manager;
+  manager.SetPrinter(machine.printer());
+  manager.SetPublicDevmode(&devmode);
+  manager.SetPrivateDevmode(part.data());
+  manager.SetCoreHelperPS(ps.get());
+  manager.SetDescription(description.get());
+  ASSERT_EQ(manager.Initialize(true, 0, 0), S_OK);
+  Qvpf::CDataMgr data;
+  data.SetDeviceModelMgr(&manager);
+
+  const auto substitute = Qvpf::CreateFontSubstitute(&data, machine.printer());
+  ASSERT_NE(dynamic_cast<Qvpf::CFontSubstitutePS*>(substitute.get()), nullptr);
+  FontNames fonts;
+  ASSERT_EQ(substitute->GetDeviceFonts(fonts), S_OK);
+  EXPECT_EQ(fonts.front(), u"Don't Substitute");
+  std::u16string device = u"left over";
+  ASSERT_EQ(substitute->GetSubstitute(u"Arial", device), S_OK);
+  EXPECT_EQ(device, u"Helvetica");
+  const struct {
+    const char16_t* text;
+    const char16_t* read;
+  } cases[] = {{u"Courier", u"Courier"}, {u"Don't Substitute", u""}, {u"Times-Roman", u"Times-Roman"}, {u"", u""}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(substitute->SetSubstitute(u"Arial", c.text), S_OK);
+    ASSERT_EQ(substitute->GetSubstitute(u"Arial", device), S_OK);
+    EXPECT_EQ(device, c.read) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+  }
 }
 
 }  // namespace
