@@ -137,6 +137,7 @@ int CDFaxHandlerProxy::StartDocFaxEx(LONG_PTR context, std::string& text, CFaxIn
 void CDFaxHandlerProxy::ShowPhonebook(HWND parent) {
   if (!m_module.IsLoaded() || !SetHelpFax()) return;
   std::u16string folder = GetFaxDataFolder();
+  if (folder.empty()) return;  // the phone book has nowhere to keep its data
   if (const auto entry = m_module.Entry<UiPhonebookProc>("uiPhonebook")) entry(parent, folder.data());
 }
 

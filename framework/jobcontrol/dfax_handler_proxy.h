@@ -72,7 +72,7 @@ class CDFaxHandlerProxy {
   int StartDocFax(LONG_PTR context, std::string& text, bool& cancelled);
   // The same with the cover-sheet data, copied into `holder`.
   int StartDocFaxEx(LONG_PTR context, std::string& text, CFaxInfoHolder& holder, bool& cancelled);
-  // The phonebook dialog over `parent`.
+  // The phonebook dialog over `parent`; none without the fax data folder.
   void ShowPhonebook(HWND parent);
   // The fax data folder, made when missing and named in the user's
   // registry; empty on failure.

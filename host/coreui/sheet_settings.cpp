@@ -100,7 +100,12 @@ std::vector<SheetControl> SheetSettings::Controls(const std::string& sheet) {
   std::vector<SheetControl> controls;
   Qvpf::LayoutNames tabs;
   if (!layout_.EnumTabs(sheet, tabs)) return controls;
-  for (const std::string& tab : tabs) AddControls(tab, tab, controls);
+  for (const std::string& tab : tabs) {
+    // A tree page has no template of its own: its items are the common
+    // property sheet's, not dialog controls.
+    if (Item(tab, "Resource") == 0) continue;
+    AddControls(tab, tab, controls);
+  }
   return controls;
 }
 

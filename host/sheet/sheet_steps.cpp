@@ -319,26 +319,23 @@ std::optional<POINT> PointOf(const std::string& text) {
   return POINT{*x, *y};
 }
 
-// A tree view's items depth first, each "[text]" with "+" for an expanded
-// one, "{" and "}" around an item's children.
-void DumpTreeItems(HWND tree, HTREEITEM item, std::ostream& out) {
+// A tree's items in order, each as [depth:text], "+" after one whose
+// branch is folded; the branch of a folded item is listed too.
+void DumpTreeItems(HWND tree, HTREEITEM item, int depth, std::ostream& out) {
   for (; item; item = reinterpret_cast<HTREEITEM>(
                    SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
     WCHAR text[256] = {};
-    TVITEMW record{};
-    record.mask = TVIF_TEXT | TVIF_STATE;
-    record.hItem = item;
-    record.stateMask = TVIS_EXPANDED;
-    record.pszText = text;
-    record.cchTextMax = 256;
-    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&record));
-    out << " [" << Qvpf::WideToUtf8(text) << "]" << ((record.state & TVIS_EXPANDED) ? "+" : "");
+    TVITEMW read{};
+    read.mask = TVIF_TEXT | TVIF_STATE;
+    read.hItem = item;
+    read.pszText = text;
+    read.cchTextMax = 256;
+    read.stateMask = TVIS_EXPANDED;
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read));
     const auto child =
         reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
-    if (!child) continue;
-    out << " {";
-    DumpTreeItems(tree, child, out);
-    out << " }";
+    out << " [" << depth << ":" << Qvpf::WideToUtf8(text) << "]" << (child && !(read.state & TVIS_EXPANDED) ? "+" : "");
+    DumpTreeItems(tree, child, depth + 1, out);
   }
 }
 
@@ -360,7 +357,7 @@ void DumpControl(HWND control, const std::string& name, std::ostream& out) {
   DumpLayers(control, out);
   if (WindowClassName(control) == u"SysListView32") DumpListRows(control, out);
   if (WindowClassName(control) == WC_TREEVIEWW)
-    DumpTreeItems(control, reinterpret_cast<HTREEITEM>(SendMessageW(control, TVM_GETNEXTITEM, TVGN_ROOT, 0)), out);
+    DumpTreeItems(control, reinterpret_cast<HTREEITEM>(SendMessageW(control, TVM_GETNEXTITEM, TVGN_ROOT, 0)), 0, out);
   out << "\n";
 }
 

@@ -118,7 +118,7 @@ TEST_F(FavoriteFiles, AnExportedEntryIsReadByConfigparserInItsLayout) {
   const std::string out = ExportOffice();
   EXPECT_EQ(out.find("message: "), std::string::npos) << out;
   // The tree shows the entry's own settings marked, their pages expanded.
-  EXPECT_NE(out.find("[*Basic]+ { [*Paper Size : A4 (210 x 297 mm)]"), std::string::npos) << out;
+  EXPECT_NE(out.find("[0:*Basic] [1:*Paper Size : A4 (210 x 297 mm)]"), std::string::npos) << out;
   EXPECT_NE(out.find("[*2-Sided Printing : 1-Sided]"), std::string::npos) << out;
   EXPECT_NE(out.find("[Orientation : Portrait]"), std::string::npos) << out;
   EXPECT_NE(out.find(" [Finishing] {"), std::string::npos) << out;

@@ -166,7 +166,7 @@ TEST_F(SheetControls, EveryPageIsDrawnWithItsRealControls) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   std::vector<std::string> pages;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) pages.push_back(entry.path().filename());
-  EXPECT_EQ(pages.size(), 7u);
+  EXPECT_EQ(pages.size(), 9u);
   // One clean report a page, and no finding.
   for (const std::string& page : pages)
     EXPECT_NE(run.out.find("lint: " + page + ": clean\n"), std::string::npos) << run.out;

@@ -194,7 +194,7 @@ TEST_F(CoreUiTest, TheDocumentSheetShowsTheLayoutsTabsAndOnlyOkStoresItsSettings
   EXPECT_GT(core->DocumentPropertySheets(nullptr, qvhost::kSheetUserDefault, devmode, result), 0);
   EXPECT_EQ(result, static_cast<DWORD>(CPSUI_CANCEL));
   EXPECT_THAT(titles, ElementsAre(u"Basic", u"Paper/Output", u"Finishing", u"Graphics", u"Layout", u"Special Pages",
-                                  u"Watermark/Form"));
+                                  u"Watermark/Form", u"Advanced", u"Fax"));
   EXPECT_EQ(devmode, before) << "cancel leaves the DEVMODE";
   EXPECT_NE(Stored(kind, devmode, "PrinterPreference"), "True") << "cancel stores nothing";
 
@@ -216,7 +216,7 @@ TEST_F(CoreUiTest, TheDeviceSheetShowsThePrinterPropertiesTabs) {
   DWORD result = CPSUI_OK;
   EXPECT_GT(core->DevicePropertySheets(nullptr, 0, result), 0);
   EXPECT_EQ(result, static_cast<DWORD>(CPSUI_CANCEL));
-  EXPECT_THAT(titles, ElementsAre(u"Configuration", u"Administration"));
+  EXPECT_THAT(titles, ElementsAre(u"Configuration", u"Administration", u"Advanced Configuration"));
 }
 
 // Every item the layout names for a control of a page is in that page's

@@ -55,11 +55,11 @@ TEST_F(SheetsCommand, EachPageOfEitherSheetIsPicturedUnderItsTitleAndOkStoresThe
   } cases[] = {
       {{},
        {"1-Basic.png", "2-Paper-Output.png", "3-Finishing.png", "4-Graphics.png", "5-Layout.png", "6-Special-Pages.png",
-        "7-Watermark-Form.png"},
+        "7-Watermark-Form.png", "8-Advanced.png", "9-Fax.png"},
        nullptr},
       // A setting changed away from the printer's default through its check box.
       {{"--device", "-o", "AutoConfiguration=On"},
-       {"1-Configuration.png", "2-Administration.png"},
+       {"1-Configuration.png", "2-Administration.png", "3-Advanced-Configuration.png"},
        "stored AutoConfiguration=On\n"},
   };
   // Listing the settings first makes the user's stores of the printer, which
@@ -111,7 +111,7 @@ TEST(SheetsAfterInstall, TheInstalledPrinterOpensItsPrintingPreferences) {
   const auto run = RunQvhost(root.path(), {"sheets", "--output", folder});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_THAT(run.out, ::testing::EndsWith("result: ok\n"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 7);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 9);
 }
 
 TEST_F(SheetsCommand, AChangeAPersonCouldNotMakeFailsTheRunAndCancelsTheSheet) {

@@ -33,11 +33,15 @@
 #include "ui/controls/static_text.h"
 #include "ui/controls/time_ctrl.h"
 #include "ui/controls/tree_view.h"
+#include "ui/controls/url_controls.h"
 #include "ui/dialogs/custom_form_buttons.h"
 #include "ui/dialogs/custom_form_dialog.h"
 #include "ui/dialogs/paper_output_classes.h"
 #include "ui/favorites/select_favorite_name.h"
+#include "ui/host/advanced_configuration_page.h"
+#include "ui/host/advanced_page.h"
 #include "ui/host/ctr_creator.h"
+#include "ui/host/tab_fax.h"
 #include "ui/host/tab_paper_output.h"
 #include "ui/specialpages/tab_special_page.h"
 
@@ -71,7 +75,7 @@ constexpr ControlClass kControlClasses[] = {
     {"CButton_DOT", &CButton_DOT::Make},
     {"CButtonSummary", &CButtonSummary::Make},
     {"CButton_SelectPaper", &CButtonSummary::Make},
-    {"CButton_FaxExeTool", &CButton_DOT::Make},
+    {"CButton_FaxExeTool", &CButton_FaxExeTool::Make},
     {"CStaticText", &CStaticText::MakeAs<CStaticText>},
     {"CStaticTextWithGroup", &CStaticText::MakeAs<CStaticTextWithGroup>},
     {"CStaticTextTitle", &CStaticText::MakeAs<CStaticTextTitle>},
@@ -126,7 +130,6 @@ constexpr ControlClass kControlClasses[] = {
     {"CComboBox_TonerSave", &CComboBox_TonerSave::Make},
     {"CButton_DefaultGraphics", &CButton_DefaultGraphics::Make},
     {"CButton_DefaultLayoutWatermark", &CButton_DefaultGraphics::Make},
-    {"CButton_Advanced", &CButton_DefaultGraphics::Make},
     {"CSpinEditBox_Density", &CSpinEditBox_Density::Make},
     {"CComboBox_RGBColorCorrection", &CComboBox_RGBColorCorrection::Make},
     // Installed options read back from the printer.
@@ -196,6 +199,9 @@ constexpr ControlClass kControlClasses[] = {
     {"CEditBox_EmailAddress", &CEditBox_EmailAddress::Make},
     {"CButton_EmailAddressOk", &CButton_EmailAddressOk::Make},
     {"CEditBox_MailBoxNumber", &CEditBox_MailBoxNumber::Make},
+    // The web-page dialog.
+    {"CEditBox_URL", &CEditBox_URL::Make},
+    {"CButton_URLOk", &CButton_URLOk::Make},
 };
 
 }  // namespace
@@ -208,6 +214,9 @@ void RegisterBuiltControlClasses() {
   RegisterPaperOutputClasses();
   RegisterPaperOutputPages();
   RegisterSpecialPagesPages();
+  RegisterAdvancedPages();
+  RegisterAdvancedConfigurationPage();
+  RegisterFaxPage();
 }
 
 }  // namespace Qvpf

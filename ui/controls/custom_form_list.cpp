@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "framework/model/forms/form.h"
+#include "ui/controls/list_view_messages.h"
 #include "ui/dialogs/custom_form_fields.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/msg_info.h"
@@ -17,7 +18,6 @@ constexpr int kSharedFormIcon = 20503;
 constexpr int kIconSize = 13;
 constexpr UINT kNameColumnTitle = 20487;
 constexpr UINT kSizeColumnTitle = 20488;
-constexpr DWORD kGridAndFullRow = 0x21;
 // Parts of ten of the list's width: the icon, the name and the size.
 constexpr int kColumnTenths[] = {1, 5, 4};
 
@@ -29,15 +29,11 @@ std::u16string SizePart(const std::u16string& text) {
   return text.substr(open + 1, text.size() - open - 2);
 }
 
-LRESULT Send(HWND window, UINT message, WPARAM wParam, const void* lParam) {
-  return SendMessageW(window, message, wParam, reinterpret_cast<LPARAM>(lParam));
-}
-
 void SetItemState(HWND list, int row, UINT state, UINT mask) {
   LVITEMW item{};
   item.state = state;
   item.stateMask = mask;
-  Send(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), &item);
+  SendWithRecord(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), &item);
 }
 
 bool ReadMaximum(CDataMgr& dataMgr, const char* feature, double& maximum) {
@@ -66,7 +62,7 @@ std::unique_ptr<CCtrlBase> CListView_FormList::Make(const CCtrlArgs& args) {
 void CListView_FormList::RefreshFromSetting(CMsgInfo* message) {
   if (HWND list = GetHwnd()) {
     SetWindowLongPtrW(list, GWL_STYLE, GetWindowLongPtrW(list, GWL_STYLE) | LVS_REPORT);
-    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, kGridAndFullRow, kGridAndFullRow);
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, kListGridAndFullRow, kListGridAndFullRow);
     SetUpColumns();
     SizeColumns();
   }
@@ -84,7 +80,7 @@ void CListView_FormList::SetUpColumns() {
     record.fmt = LVCFMT_LEFT;
     record.pszText = titles[column].data();
     record.iSubItem = column;
-    Send(GetHwnd(), LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), &record);
+    SendWithRecord(GetHwnd(), LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), &record);
   }
 }
 
@@ -140,14 +136,14 @@ void CListView_FormList::Fill() {
       item.pszText = empty.data();
       // Local forms ask for an image the list does not hold: no icon.
       item.iImage = form.formType == kFormTypeCommon ? 0 : 1;
-      Send(list, LVM_INSERTITEMW, 0, &item);
+      SendWithRecord(list, LVM_INSERTITEMW, 0, &item);
       const std::u16string texts[] = {form.formName, SizePart(form.displayName)};
       for (int column = 1; column <= 2; ++column) {
         std::u16string text = texts[column - 1];
         LVITEMW cell{};
         cell.iSubItem = column;
         cell.pszText = text.data();
-        Send(list, LVM_SETITEMTEXTW, row, &cell);
+        SendWithRecord(list, LVM_SETITEMTEXTW, row, &cell);
       }
     }
     SizeColumns();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 
 #include <win/windows.h>
 
@@ -580,6 +581,18 @@ bool CEditBox_Summary::OpenMenu(const std::string& menu) {
   if (menu.empty()) return false;
   ShowMenuBelow(GetUIInfo(), GetDataMgr(), GetDlgHwnd(), menu, GetHwnd());
   return true;
+}
+
+void EnableWhileTyped(const CEditBox& box, const std::string& buttonName) {
+  std::u16string module;
+  UINT id = 0;
+  try {
+    if (!box.GetDataMgr()->GetResource(buttonName, "Resource", module, id)) return;
+  } catch (const std::invalid_argument&) {
+    return;
+  }
+  if (HWND button = GetDlgItem(box.GetDlgHwnd(), static_cast<int>(id)))
+    EnableWindow(button, box.GetText().empty() ? FALSE : TRUE);
 }
 
 }  // namespace Qvpf

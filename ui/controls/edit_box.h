@@ -251,4 +251,8 @@ std::unique_ptr<CCtrlBase> MakeEditBox(const CCtrlArgs& args) {
   return std::make_unique<Box>(args.info, args.dataMgr, args.dialog, args.name);
 }
 
+// Enables the dialog's button of the layout name while the box holds a
+// text, and disables it while the box is empty.
+void EnableWhileTyped(const CEditBox& box, const std::string& buttonName);
+
 }  // namespace Qvpf

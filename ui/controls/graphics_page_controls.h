@@ -87,6 +87,5 @@ class CButton_DefaultGraphics : public CButton {
 };
 
 using CButton_DefaultLayoutWatermark = CButton_DefaultGraphics;
-using CButton_Advanced = CButton_DefaultGraphics;
 
 }  // namespace Qvpf

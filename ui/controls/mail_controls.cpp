@@ -1,7 +1,5 @@
 #include "ui/controls/mail_controls.h"
 
-#include <stdexcept>
-
 #include "ui/controls/decimal_text.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
@@ -14,14 +12,7 @@ std::unique_ptr<CCtrlBase> CEditBox_EmailAddress::Make(const CCtrlArgs& args) {
 
 LRESULT CEditBox_EmailAddress::OnChange(CMsgInfo* message) {
   const LRESULT result = CEditBoxSBCS::OnChange(message);
-  std::u16string module;
-  UINT id = 0;
-  try {
-    if (!GetDataMgr()->GetResource("BTN_D027_OK", "Resource", module, id)) return result;
-  } catch (const std::invalid_argument&) {
-    return result;
-  }
-  if (HWND ok = GetDlgItem(GetDlgHwnd(), static_cast<int>(id))) EnableWindow(ok, GetText().empty() ? FALSE : TRUE);
+  EnableWhileTyped(*this, "BTN_D027_OK");
   return result;
 }
 

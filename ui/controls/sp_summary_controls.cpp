@@ -8,6 +8,7 @@
 
 #include "framework/base/text_convert.h"
 #include "framework/constraints/cst_message_kinds.h"
+#include "ui/controls/list_view_messages.h"
 #include "ui/controls/memory_bitmap.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr UINT kFirstColumnTitle = 54432;
 constexpr int kColumnWidth = 90;
-constexpr DWORD kGridAndFullRow = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT;
 
 // The questions before deleting: caption and text.
 constexpr UINT kDeleteQuestion[] = {4057, 4058};
@@ -34,22 +34,18 @@ constexpr COLORREF kPictureGround = RGB(255, 0, 255);
 // The keys that move the list's selection.
 constexpr WORD kSelectionKeys[] = {VK_SPACE, VK_PRIOR, VK_NEXT, VK_END, VK_HOME, VK_UP, VK_DOWN};
 
-LRESULT Send(HWND window, UINT message, WPARAM wParam, const void* record) {
-  return SendMessageW(window, message, wParam, reinterpret_cast<LPARAM>(record));
-}
-
 void SetCell(HWND list, int row, int column, const std::u16string& text) {
   LVITEMW cell{};
   cell.iSubItem = column;
   cell.pszText = const_cast<LPWSTR>(text.c_str());
-  Send(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), &cell);
+  SendWithRecord(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), &cell);
 }
 
 void SetRowSelected(HWND list, int row, bool selected) {
   LVITEMW item{};
   item.stateMask = LVIS_SELECTED;
   item.state = selected ? LVIS_SELECTED : 0;
-  Send(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), &item);
+  SendWithRecord(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), &item);
 }
 
 std::u16string StringModule(CDataMgr& data) {
@@ -76,7 +72,7 @@ void CListView_SP_Summary::BuildColumns() {
   HWND list = GetHwnd();
   if (!list || SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0) > 0) return;
   SetWindowLongPtrW(list, GWL_STYLE, GetWindowLongPtrW(list, GWL_STYLE) | LVS_REPORT);
-  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, kGridAndFullRow, kGridAndFullRow);
+  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, kListGridAndFullRow, kListGridAndFullRow);
   for (int column = 0; column < 3; ++column) {
     std::u16string title;
     GetDataMgr()->GetModelResourceString(kFirstColumnTitle + column, title);
@@ -86,7 +82,7 @@ void CListView_SP_Summary::BuildColumns() {
     record.cx = kColumnWidth;
     record.pszText = title.data();
     record.iSubItem = column;
-    Send(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), &record);
+    SendWithRecord(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), &record);
   }
   SendMessageW(list, LVM_SETCOLUMNWIDTH, 2, LVSCW_AUTOSIZE_USEHEADER);
 }
@@ -102,7 +98,7 @@ void CListView_SP_Summary::Rebuild() {
     item.mask = LVIF_TEXT;
     item.iItem = row;
     item.pszText = const_cast<LPWSTR>(position.c_str());
-    Send(list, LVM_INSERTITEMW, 0, &item);
+    SendWithRecord(list, LVM_INSERTITEMW, 0, &item);
     SetCell(list, row, 1, element->GetKindText(data));
     SetCell(list, row, 2, element->GetDescriptionText(data));
     SetRowSelected(list, row, element->IsSelected());
@@ -134,7 +130,7 @@ void CListView_SP_Summary::UpdateTabStop() {
     LVITEMW item{};
     item.stateMask = 0xF;
     item.state = LVIS_FOCUSED;
-    Send(list, LVM_SETITEMSTATE, 0, &item);
+    SendWithRecord(list, LVM_SETITEMSTATE, 0, &item);
   }
   SetWindowLongPtrW(list, GWL_STYLE, style | WS_TABSTOP);
 }

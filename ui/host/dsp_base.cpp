@@ -368,6 +368,8 @@ PROPSHEETPAGEW CDspTab::MakePageRecord() {
 LONG CDspTab::Create() {
   CSystemUIInfo* info = GetUIInfo();
   if (info == nullptr || info->GetParams() == nullptr || info->GetComPropSheetFunction() == nullptr) return 0;
+  // Without a template (a tree page no class claimed) there is nothing to show.
+  if (GetResourceId() == 0) return 0;
   PROPSHEETPAGEW page = MakePageRecord();
   if (!m_actCtx.IsValid()) m_actCtx = CActCtx(page.hInstance);
   if (m_actCtx.IsValid()) {

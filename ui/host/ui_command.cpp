@@ -159,11 +159,24 @@ void CUICmd_OpenDlg_CustomPaperSize::RepairAfterCancel() {
   applyAgain("OutputPaperSize");
 }
 
-void CUICmd_OpenDlg_EmailJobConfirmation::RepairAfterCancel() {
-  CDataMgr& dataMgr = *GetDataMgr();
-  if (!ReadWideText(dataMgr, "EMailAddress").empty()) return;
+namespace {
+
+// A switch whose text was left empty goes off, with what the constraints
+// bring along.
+void SwitchOffWithoutText(CDataMgr& dataMgr, const char* text, const char* feature) {
+  if (!ReadWideText(dataMgr, text).empty()) return;
   CFinalSolutionsInfo solutions;
-  if (dataMgr.CheckConstraintsWithRetry(0, 0, "MailNotify", "Off", solutions)) ApplySolutions(dataMgr, solutions);
+  if (dataMgr.CheckConstraintsWithRetry(0, 0, feature, "Off", solutions)) ApplySolutions(dataMgr, solutions);
+}
+
+}  // namespace
+
+void CUICmd_OpenDlg_EmailJobConfirmation::RepairAfterCancel() {
+  SwitchOffWithoutText(*GetDataMgr(), "EMailAddress", "MailNotify");
+}
+
+void CUICmd_OpenDlg_SpecifyURL::RepairAfterCancel() {
+  SwitchOffWithoutText(*GetDataMgr(), "SpecifyURL", "LaunchWebBrowser");
 }
 
 // ---- what a reset may touch

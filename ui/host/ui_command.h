@@ -117,6 +117,16 @@ class CUICmd_OpenDlg_EmailJobConfirmation : public CUICmd_OpenDlg {
   void RepairAfterCancel() override;
 };
 
+// The web-page dialog: cancelled without an address, opening a web page
+// is switched off with what the constraints bring along.
+class CUICmd_OpenDlg_SpecifyURL : public CUICmd_OpenDlg {
+ public:
+  using CUICmd_OpenDlg::CUICmd_OpenDlg;
+
+ protected:
+  void RepairAfterCancel() override;
+};
+
 // What every restore-defaults command shares: which features a reset may
 // touch and how one feature returns to its default.
 class CUICmd_DefaultBase : public CUICommand {

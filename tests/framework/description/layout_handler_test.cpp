@@ -25,12 +25,13 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
   LayoutNames tabs;
   ASSERT_TRUE(layout_.EnumTabs("DOCPROP", tabs));
   EXPECT_EQ(tabs, (LayoutNames{"TAB_T013_Basic", "TAB_T003_PaperOutput", "TAB_T004_Finishing", "TAB_T005_Graphics",
-                               "TAB_T006_LayoutWatermark", "TAB_T010_SpecialPages", "TAB_T014_WatermarkForm"}));
+                               "TAB_T006_LayoutWatermark", "TAB_T010_SpecialPages", "TAB_T014_WatermarkForm",
+                               "TAB_T007_Advanced", "TAB_T012_Fax"}));
   LayoutNames top;
   ASSERT_TRUE(layout_.EnumTopLevels("DEVPROP", top));
   EXPECT_EQ(top, (LayoutNames{"DLG_D029_About", "DLG_D030_EnterUserDetails", "DLG_D031_PrinterInformation",
                               "DLG_D032_InstallableOptions", "DLG_D038_DeviceInformation", "TAB_T001_Configuration",
-                              "TAB_T006_Administration"}));
+                              "TAB_T006_Administration", "TAB_T008_AdvancedConfiguration"}));
   LayoutNames below;
   ASSERT_TRUE(layout_.EnumDescendants("TAB_T005_Graphics", below, false));
   EXPECT_EQ(below, (LayoutNames{"DLG_D022_ColorAdjustment", "DLG_D023_Density", "DLG_D049_ImageSettings",
@@ -40,9 +41,10 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
   // The pages and dialogs, with the custom paper forms, the margins, the
   // paper menu's four paper dialogs, the special pages, the
   // Watermark/Form page, the saved-settings editor, the sample print's
-  // dialog, the watermark editor and the header/footer and font set-up
-  // dialogs.
-  EXPECT_EQ(all.size(), 40u);
+  // dialog, the watermark editor, the header/footer and font set-up
+  // dialogs, the Advanced pages with the offset and web-page dialogs and
+  // the fax page.
+  EXPECT_EQ(all.size(), 46u);
   EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
   EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
 }

@@ -147,7 +147,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "MarginsEntry4_Left", "MarginsEntry4_Right", "MarginsEntry4_Top", "MarginsEntry4_Bottom",
        "MarginsEntry5_PaperSize", "MarginsEntry5_Left", "MarginsEntry5_Right", "MarginsEntry5_Top",
        "MarginsEntry5_Bottom", "MarginsEntry6_PaperSize", "MarginsEntry6_Left", "MarginsEntry6_Right",
-       "MarginsEntry6_Top", "MarginsEntry6_Bottom", "Margins_Left", "Margins_Right", "Margins_Top", "Margins_Bottom"},
+       "MarginsEntry6_Top", "MarginsEntry6_Bottom", "Margins_Left", "Margins_Right", "Margins_Top", "Margins_Bottom",
+       // The web page opened after printing.
+       "LaunchWebBrowser", "SpecifyURL"},
       {"ShowSettingsSummary", "SettingName", "PDLKind", "pfsst_ImagerType", "pfsst_DeviceType", "JobID",
        "MinDigitPasscode", "FileNameOneTime", "JobOwnerName_Popup", "JobOwnerName_LoginName",
        "JobOwnerNamePassword_Popup", "AccountID_Popup", "AccountSpecify", "IsDefultCancelBtnDown", "IsHelpHotKeyDown",
@@ -196,7 +198,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "FavoriteList", "FavoriteNameEdit", "FavoriteCommentEdit",
        // The watermark editor's state and its preview's paper.
        "IsNewWatermark", "IsOpenWatermarkDialog", "wmOldName", "wmPreviewPaperSize", "wmPreviewOrientation",
-       "wmPreviewInColor"},
+       "wmPreviewInColor",
+       // The offset dialog's copies, the printer tree's switch and timeout, the fax page's mark.
+       "CollateOffset", "DevmodeEmulationDisplaySwitch", "WaitTimeOut", "IsOpenFaxTab"},
       // The trays' papers the read-back from the printer fills.
       {"HardDisk", "SelectAccountingID", "DuplexOption", "Finisher", "HolePunchingSettings", "TrayComposition",
        "InstalledMemory", "RamDisk", "PaperSize_Tray1", "PaperSize_Tray7", "PaperDirection_Tray1", "PaperType_Tray1",

@@ -102,6 +102,8 @@ bool KeepsNoValue(const std::string& feature) {
       "EditSetting", "FavoriteTreeView", "FavoriteUp", "FavoriteDown", "FavoriteDelete", "OpenFavoriteFileRead",
       "OpenFavoriteFileSave", "FavoriteFileType", "FavoriteFileFilter", "FavoriteFileReadTitle",
       "FavoriteFileSaveTitle",
+      // The Advanced page's defaults button and the fax page's phone book.
+      "Defaults", "FaxExeTool",
       // The font substitution table's no-substitution label.
       "DontSubstiture",
       // The watermark editor's buttons, menu and preview, and the header/footer and font set-up buttons.

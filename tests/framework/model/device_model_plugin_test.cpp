@@ -120,12 +120,12 @@ TEST_F(SampleModel, FeaturesComeInDescriptionOrder) {
   const std::vector<std::string> keywords = Strings(features, count);
   EXPECT_EQ(features[count], nullptr);
   // The main file's first feature, then those of the included paper file,
-  // then the main file's own again; the last one is that of the last file
-  // included at the main file's end.
+  // then the main file's own again; the last one is the main file's own,
+  // after its last included file.
   ASSERT_GE(keywords.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(keywords.begin(), keywords.begin() + 4),
             (std::vector<std::string>{"RESDLL", "PaperSize", "CustomPageWidth", "CustomPageLength"}));
-  EXPECT_EQ(keywords.back(), "FaxCoverFormName");
+  EXPECT_EQ(keywords.back(), "SpecifyURL");
 
   std::vector<DDNodeRef> nodes;
   ASSERT_EQ(model_.EnumFeatureNodes(nodes), S_OK);

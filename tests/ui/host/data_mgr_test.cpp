@@ -31,7 +31,7 @@ class DataMgrLayout : public testing::Test {
 TEST_F(DataMgrLayout, EnumeratesTheSheetsPagesAndTheEntriesBelowThem) {
   Qvpf::LayoutNames tabs;
   ASSERT_TRUE(data_.EnumTabs("DEVPROP", tabs));
-  EXPECT_THAT(tabs, ElementsAre("TAB_T001_Configuration", "TAB_T006_Administration"));
+  EXPECT_THAT(tabs, ElementsAre("TAB_T001_Configuration", "TAB_T006_Administration", "TAB_T008_AdvancedConfiguration"));
 
   Qvpf::LayoutNames children;
   ASSERT_TRUE(data_.EnumLayout("TAB_T013_Basic", children, true));

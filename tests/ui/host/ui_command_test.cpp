@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "framework/base/text_convert.h"
 #include "sample_sheet.h"
 #include "ui/host/dsp_base.h"
 #include "ui/host/dsp_creator.h"
@@ -107,6 +108,25 @@ TEST_F(UICommands, RestoringTheDocumentSheetLeavesThePrinterPropertiesAlone) {
   EXPECT_EQ(Qvpf::CUICmd_DefaultAll(&data(), Qvpf::kSheetDocument).Execute(), 1);
   EXPECT_EQ(Read(document), (std::map<std::string, std::string>{{"MediaType", "Plain"}, {"OutputColor", "Auto"}}));
   EXPECT_EQ(Current("Finisher"), "BFinisher");
+}
+
+// The web page: a cancel without an address switches the page off, and a
+// cancel that leaves an address changes nothing.
+TEST_F(UICommands, TheWebPageDialogIsOffWhenCancelledWithoutAnAddress) {
+  const struct {
+    const char* kept;
+    const char* after;
+  } cases[] = {{"", "Off"}, {"https://printer.example/", "SpecifyURL"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kept);
+    ASSERT_EQ(data().SetCurrentOptionW("SpecifyURL", Qvpf::Utf8ToWide(c.kept)), S_OK);
+    Set("LaunchWebBrowser", "SpecifyURL");
+    std::unique_ptr<Qvpf::CDspDlg> dialog = MakeDialog("DLG_D075_EnterURL");
+    ASSERT_NE(dialog, nullptr);
+    qvtest::ui::AnswerNextDialog([&](HWND window) { qvtest::ui::Click(GetDlgItem(window, IDCANCEL)); });
+    EXPECT_EQ(Qvpf::CUICmd_OpenDlg_SpecifyURL(dialog.get(), &data()).Execute(), IDCANCEL);
+    EXPECT_EQ(Current("LaunchWebBrowser"), c.after);
+  }
 }
 
 }  // namespace

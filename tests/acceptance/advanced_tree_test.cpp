@@ -1,0 +1,135 @@
+// The Advanced pages as a person meets them through `qvhost sheet`: the
+// document tree under its "Document Options" heading with the button row
+// below it, a value typed into the tree and stored, the offset-stacking
+// dialog whose cancel takes the choice back, the web-page dialog that takes
+// only a web address, the printer tree with its DEVMODE-emulation switch,
+// and the fax page's phone book opened in the fax module.
+#include <gtest/gtest.h>
+
+#include <win/winspool.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/base/printer_data.h"
+#include "host/machine/sample_printer.h"
+#include "support/sheet_fixture.h"
+
+namespace {
+
+// The tree window of the common property sheet's tree page.
+constexpr char kTreeWindow[] = "1200";
+
+class AdvancedTree : public qvtest::SheetFixture {
+ protected:
+  std::string Advanced(std::vector<std::string> steps) const {
+    steps.insert(steps.begin(), {"--page", "Advanced"});
+    return Sheet(steps);
+  }
+  std::string Configuration(std::vector<std::string> steps) const {
+    steps.insert(steps.begin(), {"--device", "--page", "Advanced Configuration"});
+    return Sheet(steps);
+  }
+  // The substitution table the render plug-in reads; "(none)" without one.
+  static std::u16string StoredFontTable() {
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(qvhost::kSamplePrinterName), &printer, nullptr)) return u"(no printer)";
+    std::vector<BYTE> bytes;
+    const bool stored = Qvpf::GetPrinterDataBinary(printer, u"", u"FontSubTable", bytes);
+    ClosePrinter(printer);
+    if (!stored) return u"(none)";
+    return std::u16string(reinterpret_cast<const char16_t*>(bytes.data()), bytes.size() / 2);
+  }
+};
+
+TEST_F(AdvancedTree, ShowsTheDocumentOptionsWithoutHiddenFeaturesAndTheButtonRow) {
+  const std::string out = Advanced(
+      {"--png", Path("adv.png"), "--dump", kTreeWindow, "--dump", "Defaults", "--dump", "Help", "--dump", "About..."});
+  EXPECT_NE(out.find("lint: clean"), std::string::npos) << out;
+  EXPECT_NE(out.find("[0:Advanced Document Settings] [1:Document Options] [2:Copies: 1 copies]"), std::string::npos)
+      << out;
+  // The settings no page places are listed below "More Settings".
+  EXPECT_NE(out.find("[2:More Settings] [3:"), std::string::npos) << out;
+  for (const char* hidden : {"RESDLL", "qvstr.dll", "Page Region", "PageRegion"})
+    EXPECT_EQ(out.find(hidden), std::string::npos) << hidden << "\n" << out;
+  for (const char* button :
+       {"dump Defaults: text=\"&Defaults\" enabled=1 shown=1", "dump Help: text=\"&Help\" enabled=1 shown=1",
+        "dump About...: text=\"About...\" enabled=1"})
+    EXPECT_NE(out.find(button), std::string::npos) << button << "\n" << out;
+}
+
+TEST_F(AdvancedTree, StoresANumberTypedIntoTheTree) {
+  const std::string out = Advanced({"--select", "Copies=5", "--ok"});
+  EXPECT_NE(out.find("stored Copies=5\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("result: ok"), std::string::npos) << out;
+}
+
+// The sample's offset stacking is a text setting the renderer keeps, so its
+// item has no value control; its place in the tree shows it.
+TEST_F(AdvancedTree, TheOffsetStackingItemHasItsPlace) {
+  const std::string out = Advanced({"--dump", kTreeWindow});
+  EXPECT_NE(out.find("[2:Copies: 1 copies] [2:Offset Stacking] [2:Launch Web Browser: Off]"), std::string::npos) << out;
+}
+
+TEST_F(AdvancedTree, TheWebPageDialogTakesOnlyAWebAddress) {
+  const std::string kFile = "EDT_D075_SpecifyURL=file:///C:/Windows/notepad.exe";
+  const std::string refused = Advanced({"--select", "Launch Web Browser=Specify URL", "--type", kFile, "--ok"});
+  EXPECT_NE(refused.find("message: Type a web page address that starts with http:// or https://."), std::string::npos)
+      << refused;
+  EXPECT_EQ(refused.find("stored SpecifyURL"), std::string::npos) << refused;
+
+  // Enter presses OK with the dialog still driven: it stays open, the box
+  // back to the stored (empty) address and OK unusable without one; its
+  // cancel, with no address kept, turns the web page off.
+  const std::string open =
+      Advanced({"--select", "Launch Web Browser=Specify URL", "--type", kFile, "--key", "EDT_D075_SpecifyURL=Enter",
+                "--dump", "EDT_D075_SpecifyURL", "--dump", "BTN_D075_OK", "--cancel", "--dump", kTreeWindow, "--ok"});
+  EXPECT_NE(open.find("message: Type a web page address"), std::string::npos) << open;
+  EXPECT_NE(open.find("dump EDT_D075_SpecifyURL: text=\"\" enabled=1 shown=1"), std::string::npos) << open;
+  EXPECT_NE(open.find("dump BTN_D075_OK: text=\"OK\" enabled=0"), std::string::npos) << open;
+  EXPECT_NE(open.find("[2:Launch Web Browser: Off]"), std::string::npos) << open;
+  EXPECT_EQ(open.find("stored SpecifyURL"), std::string::npos) << open;
+  EXPECT_EQ(open.find("stored LaunchWebBrowser"), std::string::npos) << open;
+
+  const std::string accepted = Advanced({"--select", "Launch Web Browser=Specify URL", "--type",
+                                         "EDT_D075_SpecifyURL=https://printer.example/", "--ok", "--ok"});
+  EXPECT_NE(accepted.find("stored LaunchWebBrowser=SpecifyURL\n"), std::string::npos) << accepted;
+  EXPECT_NE(accepted.find("stored SpecifyURL=https://printer.example/\n"), std::string::npos) << accepted;
+}
+
+TEST_F(AdvancedTree, ThePrinterTreeShowsTheEmulationSwitchAndTheFoldedFontTable) {
+  const std::string out = Configuration({"--png", Path("advcfg.png"), "--dump", kTreeWindow});
+  EXPECT_NE(out.find("lint: clean"), std::string::npos) << out;
+  // The sample's .cfg has a DEVMODE-emulation section; the caption names
+  // the printer.
+  EXPECT_NE(out.find("[0:QV Color MFP 5500 Advanced Configuration] [1:DEVMODE Emulation: On]"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("[1:Wait Timeout: 15 seconds]"), std::string::npos) << out;
+  // Folded, one item per installed TrueType face.
+  EXPECT_NE(out.find("[1:TrueType Font Substitution Table]+ [2:"), std::string::npos) << out;
+  EXPECT_NE(out.find("[2:DejaVu Sans Mono: Don't Substitute]"), std::string::npos) << out;
+}
+
+TEST_F(AdvancedTree, AFontSubstitutionIsStoredOnlyWhenApplied) {
+  const std::u16string before = StoredFontTable();
+  const std::string cancelled = Configuration({"--select", "DejaVu Sans Mono=Courier Bold", "--cancel"});
+  EXPECT_NE(cancelled.find("result: cancel"), std::string::npos) << cancelled;
+  EXPECT_EQ(StoredFontTable(), before);
+
+  Configuration({"--select", "DejaVu Sans Mono=Courier Bold", "--ok"});
+  EXPECT_NE(StoredFontTable().find(std::u16string(u"DejaVu Sans Mono\0Courier Bd\0", 28)), std::u16string::npos);
+  const std::string shown = Configuration({"--dump", kTreeWindow});
+  EXPECT_NE(shown.find("[2:DejaVu Sans Mono: Courier Bold]"), std::string::npos) << shown;
+}
+
+TEST_F(AdvancedTree, ThePhoneBookButtonOpensTheFaxModulesPhoneBook) {
+  const std::string out = Sheet({"--page", "Fax", "--click", "BTN_T012_FaxExeTool"});
+  const size_t help = out.find("fax module: SetHelpFax C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500.chm\n");
+  const size_t book =
+      out.find("fax module: uiPhonebook owner C:\\Users\\Public\\Documents\\QV Printer Driver\\Fax Data\n");
+  ASSERT_NE(help, std::string::npos) << out;
+  ASSERT_NE(book, std::string::npos) << out;
+  EXPECT_LT(help, book);
+}
+
+}  // namespace
