@@ -117,11 +117,12 @@ class FavoriteFiles : public qvtest::SheetFixture {
 TEST_F(FavoriteFiles, AnExportedEntryIsReadByConfigparserInItsLayout) {
   const std::string out = ExportOffice();
   EXPECT_EQ(out.find("message: "), std::string::npos) << out;
-  // The tree shows the entry's own settings marked, their pages expanded.
+  // The tree shows the entry's own settings marked, their pages expanded
+  // and the others folded.
   EXPECT_NE(out.find("[0:*Basic] [1:*Paper Size : A4 (210 x 297 mm)]"), std::string::npos) << out;
-  EXPECT_NE(out.find("[*2-Sided Printing : 1-Sided]"), std::string::npos) << out;
-  EXPECT_NE(out.find("[Orientation : Portrait]"), std::string::npos) << out;
-  EXPECT_NE(out.find(" [Finishing] {"), std::string::npos) << out;
+  EXPECT_NE(out.find("[1:*2-Sided Printing : 1-Sided]"), std::string::npos) << out;
+  EXPECT_NE(out.find("[1:Orientation : Portrait]"), std::string::npos) << out;
+  EXPECT_NE(out.find(" [0:Finishing]+ [1:"), std::string::npos) << out;
   EXPECT_GT(qvtest::ReadPng(Path("d048.png")).width, 0);
 
   if (!qvtest::HasIniPeer()) GTEST_SKIP() << "python3 with configparser is not installed: the file's reader is missing";

@@ -44,7 +44,7 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
   // dialog, the watermark editor, the header/footer and font set-up
   // dialogs, the Advanced pages with the offset and web-page dialogs and
   // the fax page.
-  EXPECT_EQ(all.size(), 46u);
+  EXPECT_EQ(all.size(), 47u);
   EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
   EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
 }
