@@ -1,16 +1,18 @@
 // The named watermarks of a freshly installed sample printer, reached by an
 // outside program holding the driver's mutex through the private data
-// escape 4608 (`qvhost escape`): a predefined name selected and committed
-// prints its whole watermark on every page, a user watermark saved and
-// committed is found by the next client after the predefined ones, a full
-// list refuses a new name, and names that do not end inside their block are
-// refused. The user's default DEVMODE the escape opens is the one `qvhost
-// options` stores.
+// escape 4608 (`qvhost escape`), or as a setting (`qvhost options -o
+// wmName=`, `qvhost print -o wmName=`): a predefined name selected and
+// committed, or set, prints its whole watermark on every page, a user
+// watermark saved and committed is found by the next client after the
+// predefined ones, a full list refuses a new name, and names that do not end
+// inside their block are refused. The user's default DEVMODE the escape
+// opens is the one `qvhost options` stores.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,6 +46,18 @@ std::vector<Answer> Answers(const std::string& out) { return qvtest::EscapeAnswe
 
 std::vector<int32_t> Results(const std::vector<Answer>& answers) { return qvtest::EscapeResults(answers); }
 
+// The glyphs of a text in a font downloaded for it alone are numbered in
+// the order of their first use: "CONFIDENTIAL" is 0, 1, 2, 3, 4, 5, 6, 2, ...
+std::string FirstUseNumbers(const std::string& text) {
+  std::string numbers, seen;
+  for (const char letter : text) {
+    size_t at = seen.find(letter);
+    if (at == std::string::npos) at = (seen += letter).size() - 1;
+    numbers += (numbers.empty() ? "" : ", ") + std::to_string(at);
+  }
+  return numbers;
+}
+
 class WatermarkDefinitions : public testing::Test {
  protected:
   void SetUp() override {
@@ -66,27 +80,32 @@ class WatermarkDefinitions : public testing::Test {
   }
 
   ProgramRun Run(const std::vector<std::string>& arguments) const { return qvtest::RunQvhost(root_.path(), arguments); }
+  void ExpectConfidentialOnEveryPage(const std::vector<std::string>& print) const;
   std::string Path(const std::string& name) const { return root_.path() + "/" + name; }
 
   qvtest::TempMachineRoot root_;
 };
 
-// "Confidential": red (255) at density 30, turned by 45 degrees, in bold.
-TEST_F(WatermarkDefinitions, ASelectedPredefinedNamePrintsItsWatermarkOnEveryPage) {
+// "Confidential": the text "CONFIDENTIAL" in red (255) at density 30,
+// turned by 45 degrees, in bold, printed on each of the 93 pages of
+// `seq 6000` by the print command with these arguments.
+void WatermarkDefinitions::ExpectConfidentialOnEveryPage(const std::vector<std::string>& print) const {
   std::ofstream doc93(Path("doc93.txt"));
   for (int i = 1; i <= 6000; ++i) doc93 << i << "\n";
   doc93.close();
-  EXPECT_THAT(Results(Escape({kCreate, kOpen, Block(3, 6, 1, Name("Confidential")), kCommit})),
-              ElementsAre(1, 1, 1, 1));
-  const ProgramRun printed = Run({"print", "--output", Path("c.pxl"), Path("doc93.txt")});
+  std::vector<std::string> arguments = print;
+  arguments.insert(arguments.end(), {"--output", Path("c.pxl"), Path("doc93.txt")});
+  const ProgramRun printed = Run(arguments);
   ASSERT_EQ(printed.exit_code, 0) << printed.err;
   const ProgramRun decoded = Run({"decode", Path("c.pxl")});
   ASSERT_EQ(decoded.exit_code, 0) << decoded.err;
   const std::vector<std::string> pages = qvtest::SplitDecodedPages(decoded.out);
   ASSERT_EQ(pages.size(), 93u);
+  const std::regex turnedText("SetCharAngle CharAngle=uint16\\(45\\)\n[0-9a-f]{8} Text TextData=uint16_array\\(" +
+                              FirstUseNumbers("CONFIDENTIAL") + "\\)");
   size_t marked = 0;
-  for (const std::string& page : pages) marked += page.find("SetCharAngle CharAngle=uint16(45)") != std::string::npos;
-  EXPECT_EQ(marked, 93u) << "the mark turned by 45 degrees on every page";
+  for (const std::string& page : pages) marked += std::regex_search(page, turnedText);
+  EXPECT_EQ(marked, 93u) << "the mark's text turned by 45 degrees on every page";
   QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
   const qvtest::InterpreterRun rendered = qvtest::RenderJob(Path("c.pxl"), Path("c.pages"), 50);
   ASSERT_TRUE(rendered.Succeeded()) << rendered.messages;
@@ -102,6 +121,24 @@ TEST_F(WatermarkDefinitions, ASelectedPredefinedNamePrintsItsWatermarkOnEveryPag
       }
     EXPECT_GT(reddish, 100u) << "the light red mark on page " << index + 1;
   }
+}
+
+TEST_F(WatermarkDefinitions, ASelectedPredefinedNamePrintsItsWatermarkOnEveryPage) {
+  EXPECT_THAT(Results(Escape({kCreate, kOpen, Block(3, 6, 1, Name("Confidential")), kCommit})),
+              ElementsAre(1, 1, 1, 1));
+  ExpectConfidentialOnEveryPage({"print"});
+}
+
+// The name alone, as `options` stores it and as `print -o` gives it to one
+// job, brings the whole definition.
+TEST_F(WatermarkDefinitions, APredefinedNameChosenAsASettingPrintsItsWatermarkOnEveryPage) {
+  const ProgramRun stored = Run({"options", "-o", "wmName=Confidential"});
+  ASSERT_EQ(stored.exit_code, 0) << stored.err;
+  ExpectConfidentialOnEveryPage({"print"});
+}
+
+TEST_F(WatermarkDefinitions, APredefinedNameGivenToOneJobPrintsItsWatermarkOnEveryPage) {
+  ExpectConfidentialOnEveryPage({"print", "-o", "wmName=Confidential"});
 }
 
 TEST_F(WatermarkDefinitions, ASavedUserWatermarkIsListedAfterThePredefinedOnes) {

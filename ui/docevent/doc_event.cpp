@@ -24,6 +24,7 @@
 #include "ui/docevent/job_prompts.h"
 #include "ui/docevent/print_time_data_mgr.h"
 #include "ui/docevent/render_send_data.h"
+#include "ui/docevent/watermark_list.h"
 
 namespace Qvpf {
 
@@ -131,7 +132,7 @@ int CDocEvent::SendDespoolQuery(int selector, void* out, size_t outSize) const {
   return SendPrivateEscape(kEscapeKPDm, &query, sizeof query, out, outSize);
 }
 
-int CDocEvent::OnCreateDCPre(ULONG inSize, PVOID in, ULONG, PVOID) {
+int CDocEvent::OnCreateDCPre(ULONG inSize, PVOID in, ULONG outSize, PVOID out) {
   if (!in || inSize < sizeof(DOCEVENT_CREATEDCPRE)) return kDocEventSuccess;
   const DEVMODEW* devmode = static_cast<DOCEVENT_CREATEDCPRE*>(in)->pdm;
   if (!devmode || devmode->dmDriverExtra == 0 || devmode->dmSize < sizeof(DEVMODEW)) return kDocEventSuccess;
@@ -142,10 +143,29 @@ int CDocEvent::OnCreateDCPre(ULONG inSize, PVOID in, ULONG, PVOID) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return kDocEventFailure;
   }
+  AnswerNamedWatermark(devmode, outSize, out);
   // The application's copy has no private part the renderer vouched for:
   // the pointer stays empty until the renderer's copy arrives.
   StoreJobDevMode(devmode, true);
   return kDocEventSuccess;
+}
+
+// A watermark chosen by its name alone, outside the sheet whose list writes
+// the whole definition, reaches the renderer with that definition: the DC is
+// made from a copy of the DEVMODE that carries it. The renderer decides from
+// its own DEVMODE whether a page gets a mark.
+void CDocEvent::AnswerNamedWatermark(const DEVMODEW* devmode, ULONG outSize, PVOID out) {
+  if (!out || outSize < sizeof(DEVMODEW*)) return;
+  StoreJobDevMode(devmode, false);
+  PrepareDeviceModel();
+  if (m_pPrivatePart && HasWatermarkName(m_DeviceModelMgr)) {
+    ApplyNamedWatermark(m_DeviceModelMgr);
+    m_NamedWatermarkDevmode = m_JobDevmode;
+    *static_cast<DEVMODEW**>(out) = reinterpret_cast<DEVMODEW*>(m_NamedWatermarkDevmode.data());
+  }
+  m_JobDevmode.clear();
+  m_pPrivatePart = nullptr;
+  PrepareDeviceModel();
 }
 
 DWORD CDocEvent::LargestUnsizedDevmode() {

@@ -95,6 +95,7 @@ class CDocEvent {
   virtual int RunJobPrompts();
 
   int PrepareDeviceModel();
+  void AnswerNamedWatermark(const DEVMODEW* devmode, ULONG outSize, PVOID out);
   // Copies the DEVMODE's public part and driver extra, whose sizes the
   // caller checked against its buffer; with keepPrivate the plug-in's own
   // part of the current copy survives when both have the same driver-extra
@@ -146,6 +147,7 @@ class CDocEvent {
 
   PrivateDevmodePart* m_pPrivatePart = nullptr;  // inside m_JobDevmode
   std::vector<BYTE> m_JobDevmode;                // public part and driver extra
+  std::vector<BYTE> m_NamedWatermarkDevmode;     // the DC's DEVMODE answered before it is made
   HANDLE m_hPrinter;
   HDC m_hDC = nullptr;
   CDeviceDescription_PlugIn* m_pDescription = nullptr;  // the description cache's, never freed here
