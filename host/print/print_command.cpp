@@ -30,7 +30,8 @@ namespace {
 
 constexpr char kPrintUsage[] =
     "usage: qvhost --root <machine-root> print [--printer <name>] [--output <file>] "
-    "[--answer passcode=CODE|account=CODE|owner=NAME|ok|cancel ...] [-o FEATURE=OPTION ...] [--samples NAME[,NAME...]] "
+    "[--answer passcode=CODE|account=CODE|owner=NAME|ownerpassword=CODE|ok|cancel ...] [-o FEATURE=OPTION ...] "
+    "[--samples NAME[,NAME...]] "
     "[--no-captions] [--engine-png <dir>] [--face <text face>] [<document>...]\n";
 
 struct PrintRequest {

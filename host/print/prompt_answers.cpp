@@ -27,6 +27,8 @@ const std::vector<PromptEntry>& PromptEntries() {
       {"account", {5305}},
       // The job owner of the same dialog.
       {"owner", {5301}},
+      // The job owner's password of the same dialog.
+      {"ownerpassword", {5303}},
   };
   return kEntries;
 }
@@ -51,7 +53,8 @@ bool PromptAnswers::Add(const std::string& answer, std::string& error) {
     answers_.push_back(Answer{entry.controls, Qvpf::Utf8ToWide(answer.substr(equals + 1))});
     return true;
   }
-  error = "no prompt takes the answer " + name + " (passcode=VALUE, account=VALUE, owner=VALUE, ok or cancel)";
+  error = "no prompt takes the answer " + name +
+          " (passcode=VALUE, account=VALUE, owner=VALUE, ownerpassword=VALUE, ok or cancel)";
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include <win/winspool.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -164,6 +165,35 @@ TEST_F(JobOwnerForms, TheOwnerTypedAtPrintTimeIsTheJobsOwner) {
   EXPECT_NE(pjl.find("@DAID=1234"), std::string::npos) << pjl;
 }
 
+// The owner's password typed at print time goes with that job alone: the
+// job sends it to the device, no other file of the machine keeps it in the
+// clear, and the next job, where none is typed, sends none.
+TEST_F(JobOwnerForms, ThePrintTimePasswordGoesWithItsJobAlone) {
+  ASSERT_EQ(Run({"options", "-o", "AccountPopup_User=On"}).exit_code, 0);
+  const std::string password = "Wq7ZsecretPw";
+  const std::string first = Path("first.job");
+  const ProgramRun print = Run({"print", "--answer", "owner=carol", "--answer", "ownerpassword=" + password, "--answer",
+                                "account=1234", "--output", first});
+  ASSERT_EQ(print.exit_code, 0) << print.err;
+  EXPECT_EQ((print.out + print.err).find(password), std::string::npos);
+  EXPECT_EQ(Decoded(first).find("@JOEP=\""), std::string::npos) << "the first job sends its password";
+  std::string wide;
+  for (const char c : password) wide += std::string{c, '\0'};
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_.path())) {
+    // The spooled jobs are what goes to the device.
+    if (!entry.is_regular_file() || entry.path().extension() == ".SPL" || entry.path() == first) continue;
+    const std::string bytes = ReadAll(entry.path().string());
+    EXPECT_EQ(bytes.find(password), std::string::npos) << entry.path();
+    EXPECT_EQ(bytes.find(wide), std::string::npos) << entry.path();
+  }
+
+  const std::string second = Path("second.job");
+  ASSERT_EQ(Run({"print", "--answer", "owner=dave", "--answer", "account=1234", "--output", second}).exit_code, 0);
+  const std::string next = Decoded(second);
+  EXPECT_NE(next.find("@JOAU=dave"), std::string::npos) << next;
+  EXPECT_NE(next.find("@JOEP=\""), std::string::npos) << next;
+}
+
 // A printed job kept in a file is a form: registering it sends its page
 // data between a form job's own header and trailer, and OK on the
 // completed message keeps its name as the overlay.
@@ -208,6 +238,28 @@ TEST_F(JobOwnerForms, AFileThatIsNoFormJobIsRefusedAndSendsNothing) {
   EXPECT_NE(out.find("could not be sent"), std::string::npos) << out;
   EXPECT_EQ(out.find("stored FormOverlayName"), std::string::npos) << out;
   EXPECT_TRUE(JobIds().empty()) << Run({"jobs"}).out;
+}
+
+// A form job whose page or document the spooler does not end is no job
+// the printer gets: it is aborted, the user is told, and the overlay stays
+// as it was.
+TEST_F(JobOwnerForms, AFormJobTheSpoolerDoesNotEndIsAbortedAndSaidSo) {
+  WriteFile(kLetterhead, PrintedElsewhere());
+  Keep({"FormOverlayName=older"});
+  for (const char* call : {"EndPagePrinter", "EndDocPrinter"}) {
+    setenv("QV_SPOOLER_FAIL", call, 1);
+    const std::string out = Sheet({"--page", "Watermark/Form", "--click", "BTN_T014_RegisterForm", "--file",
+                                   kLetterhead, "--answer", "ok", "--ok"});
+    unsetenv("QV_SPOOLER_FAIL");
+    EXPECT_NE(out.find("could not be sent"), std::string::npos) << call << "\n" << out;
+    EXPECT_EQ(out.find("stored FormOverlayName"), std::string::npos) << call << "\n" << out;
+    EXPECT_TRUE(JobIds().empty()) << call << "\n" << Run({"jobs"}).out;
+  }
+  std::istringstream lines(Run({"options"}).out);
+  std::string overlay;
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("FormOverlayName/")) overlay = line;
+  EXPECT_NE(overlay.find("older"), std::string::npos) << overlay;
 }
 
 // The secure-marking settings button on the Watermark/Form page shows only

@@ -145,8 +145,7 @@ LRESULT CDlgEnterUserDetails::OnInitDialog(CMsgInfo& message) {
                                                        : "DisplayPreviousAccountSettings_User") == "False")
     ResetDialogEntriesToDefaults(data, GetName());
   // Whatever the last job left, a password is typed again for each job.
-  data.SetCurrentOptionW("JobOwnerNamePassword_Popup", u"");
-  data.SetCurrentOptionW("BillingIDPassword_Popup", u"");
+  for (const char* password : kPopupPasswordFeatures) data.SetCurrentOptionW(password, u"");
   bool readSelection = false;
   const std::string selection = ReadOption(data, "AccountIDSelection", readSelection);
   if (readSelection && selection == "UserID_AccountID") data.SetCurrentOptionA("AccountSpecify", "JobOwner");

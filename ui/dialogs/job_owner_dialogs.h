@@ -14,6 +14,10 @@ namespace Qvpf {
 
 class CDataMgr;
 
+// The user-details entries typed again for each job: never shown from the
+// last one, and forgotten once their job is over.
+inline constexpr const char* kPopupPasswordFeatures[] = {"JobOwnerNamePassword_Popup", "BillingIDPassword_Popup"};
+
 // Every entry of the dialog whose feature has exactly one "DefaultOption"
 // gets that option.
 void ResetDialogEntriesToDefaults(CDataMgr& dataMgr, const std::string& dialog);

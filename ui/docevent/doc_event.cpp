@@ -20,6 +20,7 @@
 #include "framework/model/paper_info.h"
 #include "framework/model/process_environment.h"
 #include "framework/model/slw_info.h"
+#include "ui/dialogs/job_owner_dialogs.h"
 #include "ui/docevent/job_info_print.h"
 #include "ui/docevent/job_prompts.h"
 #include "ui/docevent/print_time_data_mgr.h"
@@ -261,9 +262,23 @@ int CDocEvent::OnEscape(ULONG inSize, PVOID in, ULONG, PVOID) {
              ? kDocEventSuccess
              : kDocEventUnsupported;
 }
-int CDocEvent::OnAbortDoc(ULONG, PVOID, ULONG, PVOID) { return kDocEventUnsupported; }
+int CDocEvent::OnAbortDoc(ULONG, PVOID, ULONG, PVOID) {
+  ForgetPopupPasswords();
+  return kDocEventUnsupported;
+}
+
 int CDocEvent::OnEndDoc(ULONG, PVOID, ULONG, PVOID) { return kDocEventUnsupported; }
-int CDocEvent::OnEndDocPost(ULONG, PVOID, ULONG, PVOID) { return kDocEventUnsupported; }
+
+int CDocEvent::OnEndDocPost(ULONG, PVOID, ULONG, PVOID) {
+  ForgetPopupPasswords();
+  return kDocEventUnsupported;
+}
+
+// The next document of this DC asks for its own passwords: the ones typed
+// for this job stay with this job alone.
+void CDocEvent::ForgetPopupPasswords() {
+  for (const char* password : kPopupPasswordFeatures) m_DeviceModelMgr.SetCurrentOptionW(password, u"");
+}
 int CDocEvent::OnDeleteDC(ULONG, PVOID, ULONG, PVOID) { return kDocEventUnsupported; }
 
 void CDocEvent::RefreshAfterReset() {

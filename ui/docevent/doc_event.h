@@ -142,6 +142,8 @@ class CDocEvent {
  protected:
   // A reset during the document asked for the job DEVMODE once more.
   void RefreshAfterReset();
+  // The user-details passwords of the job that ended.
+  void ForgetPopupPasswords();
   // The private part of the job DEVMODE copy under the core kind, or none.
   void FindPrivatePart(DWORD coreKind);
 

@@ -2,10 +2,12 @@
 // handle of this process carries at most one open job.
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <win/testing.h>
@@ -31,6 +33,23 @@ using qvplat::PrinterRecord;
 namespace {
 
 constexpr char16_t kRawDatatype[] = u"RAW";
+
+// A spooler that refuses to end a page or a document, for the tests of
+// callers that must abort such a job rather than report it as sent:
+// QV_SPOOLER_FAIL names the calls (EndPagePrinter, EndDocPrinter, comma
+// separated) that fail with ERROR_DISK_FULL; the job stays open.
+bool SpoolerCallRefused(std::string_view call) {
+  const char* knob = std::getenv("QV_SPOOLER_FAIL");
+  if (knob == nullptr) return false;
+  std::string_view names(knob);
+  while (!names.empty()) {
+    const std::size_t comma = names.find(',');
+    if (names.substr(0, comma) == call) return true;
+    if (comma == std::string_view::npos) break;
+    names.remove_prefix(comma + 1);
+  }
+  return false;
+}
 
 DWORD LoadHandlePrinter(HANDLE hPrinter, qvplat::PrinterHandle& handle, PrinterRecord& printer) {
   qvplat::RegKey key;
@@ -191,6 +210,7 @@ BOOL StartPagePrinter(HANDLE hPrinter) {
 }
 
 BOOL EndPagePrinter(HANDLE hPrinter) {
+  if (SpoolerCallRefused("EndPagePrinter")) return FailWith(ERROR_DISK_FULL);
   return WithOpenJob(hPrinter, [](qvplat::SpoolJob&) { return DWORD{ERROR_SUCCESS}; });
 }
 
@@ -202,6 +222,7 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) 
 }
 
 BOOL EndDocPrinter(HANDLE hPrinter) {
+  if (SpoolerCallRefused("EndDocPrinter")) return FailWith(ERROR_DISK_FULL);
   return WithJobOf(hPrinter, qvplat::TakeJobOfHandle, [](std::unique_ptr<qvplat::SpoolJob>& job) {
     const DWORD rc = job->End();
     job.reset();

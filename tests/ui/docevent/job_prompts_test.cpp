@@ -184,6 +184,25 @@ TEST_F(JobPrompts, TheUserDetailsConfirmedPrintAndCancelledFailTheJobAsCancelled
   EXPECT_TRUE(qvtest::ui::MessageBoxLog().empty());
 }
 
+// The passwords typed for a job go with it: once its document ends or is
+// aborted, the next document of the same DC starts without them, while the
+// owner's name stays to be shown again.
+TEST_F(JobPrompts, TheUserDetailsPasswordsAreForgottenWhenTheJobIsOver) {
+  const struct {
+    const char* ending;
+    int (Qvpf::CDocEvent::*handler)(ULONG, PVOID, ULONG, PVOID);
+  } endings[] = {{"end", &Qvpf::CDocEvent::OnEndDocPost}, {"abort", &Qvpf::CDocEvent::OnAbortDoc}};
+  for (const auto& end : endings) {
+    Set("JobOwnerName_Popup", "alice");
+    Set("JobOwnerNamePassword_Popup", "Wq7Zpw");
+    Set("BillingIDPassword_Popup", "B7pw");
+    (event_.*end.handler)(0, nullptr, 0, nullptr);
+    EXPECT_EQ(Current("JobOwnerNamePassword_Popup"), "") << end.ending;
+    EXPECT_EQ(Current("BillingIDPassword_Popup"), "") << end.ending;
+    EXPECT_EQ(Current("JobOwnerName_Popup"), "alice") << end.ending;
+  }
+}
+
 TEST_F(JobPrompts, TheCredentialToolAsksWhenAccountingUsesItAndItsCancelFailsTheJobAsCancelled) {
   Set("AccountingSystem", "UseTool");
   SetJobType("NormalPrint");
