@@ -112,6 +112,18 @@ TEST_F(WatermarkEditor, ANewWatermarkIsTypedStyledDraggedAndSaved) {
   EXPECT_GT(CountPixels(picture, [](const uint8_t* p) { return p[0] > 180 && p[1] < 90 && p[2] < 90; }), 20);
 }
 
+// A time-stamp watermark prints the time, not a text: the typed text gives
+// way to the default one when it is saved.
+TEST_F(WatermarkEditor, ATimeStampWatermarkIsSavedWithTheDefaultText) {
+  const std::string out =
+      Sheet(With(kOpenNewEditor, {"--type", "EDT_D026_wmName=Stamp", "--type", "EDT_D026_wmText=XYZ", "--select",
+                                  "CMB_D026_wmType=TimeStamp", "--ok", "--ok"}));
+  EXPECT_NE(out.find("stored wmType=TimeStamp\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("stored wmText=Watermark\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("stored wmText=XYZ"), std::string::npos) << out;
+  EXPECT_NE(StoredNumber(u"Stamp", u"wmColor"), -1) << "saved in the user's list";
+}
+
 // A predefined watermark cannot be saved under its own name: OK shows
 // message 81 and the editor stays open, so the Cancel after it is the
 // editor's and the sheet is still there to be accepted.
