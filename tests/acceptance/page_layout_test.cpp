@@ -46,6 +46,23 @@ class PageLayout : public qvtest::SheetFixture {
   }
 };
 
+// With two pages a sheet the horizontal orders read as left to right and
+// right to left, and a choice made under those names stores the option;
+// with any other count the description's names come back.
+TEST_F(PageLayout, TwoUpNamesTheHorizontalOrdersByTheirDirection) {
+  ASSERT_EQ(Run({"options", "-o", "ImageOrder=Converse_Horz"}).exit_code, 0);
+  const std::string out =
+      Sheet({"--page", "Layout", "--dump", "CMB_T006_ImageOrder", "--select", "CMB_T006_MultipleUp=2Up", "--dump",
+             "CMB_T006_ImageOrder", "--select", "CMB_T006_ImageOrder=Left to Right", "--select",
+             "CMB_T006_MultipleUp=4Up", "--dump", "CMB_T006_ImageOrder", "--ok"});
+  const size_t before = out.find("dump CMB_T006_ImageOrder: text=\"Converse_Horz\"");
+  ASSERT_NE(before, std::string::npos) << out;
+  const size_t twoUp = out.find("dump CMB_T006_ImageOrder: text=\"Right to Left\"", before);
+  ASSERT_NE(twoUp, std::string::npos) << out;
+  EXPECT_NE(out.find("dump CMB_T006_ImageOrder: text=\"Regular_Horz\"", twoUp), std::string::npos) << out;
+  EXPECT_TRUE(Holds(out, "stored ImageOrder=Regular_Horz\n")) << out;
+}
+
 // Picture 40320: colour Auto, portrait, four pages in the regular order
 // without outlines. Its page numbers are four blocks of the number colour,
 // one a cell, numbered 1 to 4 across and then down: the digits' pixel counts

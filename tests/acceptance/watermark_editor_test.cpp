@@ -4,6 +4,7 @@
 // of OK and of the full list refuse with their messages.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,15 @@ const std::vector<std::string> kOpenNewEditor = {"--page", "Layout", "--click", 
 std::vector<std::string> With(std::vector<std::string> steps, const std::vector<std::string>& more) {
   steps.insert(steps.end(), more.begin(), more.end());
   return steps;
+}
+
+// The picture's pixels that `matches` takes.
+template <class Matches>
+int CountPixels(const qvtest::RgbPicture& picture, Matches matches) {
+  int count = 0;
+  for (uint32_t y = 0; y < picture.height; ++y)
+    for (uint32_t x = 0; x < picture.width; ++x) count += matches(picture.Pixel(x, y)) ? 1 : 0;
+  return count;
 }
 
 class WatermarkEditor : public qvtest::SheetFixture {
@@ -99,13 +109,19 @@ TEST_F(WatermarkEditor, ANewWatermarkIsTypedStyledDraggedAndSaved) {
   // Red text on the preview's white sheet.
   const qvtest::RgbPicture picture = qvtest::ReadPng(png);
   ASSERT_GT(picture.width, 0u);
-  int red = 0;
-  for (uint32_t py = 0; py < picture.height; ++py)
-    for (uint32_t px = 0; px < picture.width; ++px) {
-      const uint8_t* p = picture.Pixel(px, py);
-      if (p[0] > 180 && p[1] < 90 && p[2] < 90) ++red;
-    }
-  EXPECT_GT(red, 20);
+  EXPECT_GT(CountPixels(picture, [](const uint8_t* p) { return p[0] > 180 && p[1] < 90 && p[2] < 90; }), 20);
+}
+
+// A time-stamp watermark prints the time, not a text: the typed text gives
+// way to the default one when it is saved.
+TEST_F(WatermarkEditor, ATimeStampWatermarkIsSavedWithTheDefaultText) {
+  const std::string out =
+      Sheet(With(kOpenNewEditor, {"--type", "EDT_D026_wmName=Stamp", "--type", "EDT_D026_wmText=XYZ", "--select",
+                                  "CMB_D026_wmType=TimeStamp", "--ok", "--ok"}));
+  EXPECT_NE(out.find("stored wmType=TimeStamp\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("stored wmText=Watermark\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("stored wmText=XYZ"), std::string::npos) << out;
+  EXPECT_NE(StoredNumber(u"Stamp", u"wmColor"), -1) << "saved in the user's list";
 }
 
 // A predefined watermark cannot be saved under its own name: OK shows
@@ -213,6 +229,36 @@ TEST_F(WatermarkEditor, HeaderFooterItemsAndFontSizesAreSetInTheirDialogs) {
   const size_t first = out.find("dump CMB_D054_FontSetupNotAppFontSize: text=\"20.0\"");
   ASSERT_NE(first, std::string::npos) << out;
   EXPECT_NE(out.find("dump CMB_D054_FontSetupNotAppFontSize: text=\"10.5\"", first), std::string::npos) << out;
+}
+
+// The header's font, style and colour are chosen in the header/footer
+// dialog: an empty font shows the default face, the chosen face, bold and
+// colour are stored, and the colour box draws its colour's swatch.
+TEST_F(WatermarkEditor, HeaderFontStyleAndColourAreChosenInTheHeaderFooterDialog) {
+  ASSERT_EQ(Run({"options", "-o", "HFFont="}).exit_code, 0);
+  const std::string png = Path("d056.png");
+  const std::string out =
+      Sheet({"--page", "Watermark/Form", "--click", "BTN_T014_HeaderFooter", "--dump", "CMB_D056_HFFont", "--select",
+             "CMB_D056_HFFont=DejaVu Serif", "--click", "CHK_D056_HFFontBold", "--select", "CMB_D056_HFFontColor=Blue",
+             "--png", png, "--ok", "--ok"});
+  EXPECT_NE(out.find("dump CMB_D056_HFFont: text=\"DejaVu Sans\""), std::string::npos) << out;
+  EXPECT_NE(out.find("stored HFFont=DejaVu Serif\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("stored HFFontBold=On\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("stored HFFontColor=Blue\n"), std::string::npos) << out;
+  // The blue of the colour box's swatch, 51, 102, 204.
+  const qvtest::RgbPicture picture = qvtest::ReadPng(png);
+  ASSERT_GT(picture.width, 0u);
+  EXPECT_GT(CountPixels(picture, [](const uint8_t* p) { return p[0] == 51 && p[1] == 102 && p[2] == 204; }), 20);
+  // A header printed afterwards is drawn in that face, bold, in that blue.
+  ASSERT_EQ(Run({"options", "-o", "HFUserNameToPrint=On", "-o", "HFUserNamePosition=LeftTop"}).exit_code, 0);
+  std::ofstream(Path("one.txt")) << "x\n";
+  ASSERT_EQ(Run({"--user", "USER", "print", "--output", Path("hf.pxl"), Path("one.txt")}).exit_code, 0);
+  const qvtest::ProgramRun decoded = Run({"decode", Path("hf.pxl")});
+  ASSERT_EQ(decoded.exit_code, 0) << decoded.err;
+  const size_t brush = decoded.out.find("SetBrushSource RGBColor=ubyte_array(51, 102, 204)");
+  ASSERT_NE(brush, std::string::npos) << decoded.out;
+  EXPECT_NE(decoded.out.find("SetFont FontName=ubyte_array(\"DejaVu Serif Bold", brush), std::string::npos)
+      << decoded.out;
 }
 
 }  // namespace

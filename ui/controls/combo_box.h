@@ -22,6 +22,17 @@ class CComboBox : public CCtrlBase {
   ~CComboBox() override;
 
   bool Init(CToolTip* toolTip) override;
+  // The Init of a box with a display info of its own kind, made by `make`
+  // only when the box has none yet.
+  template <class MakeInfo>
+  bool InitWith(MakeInfo make, CToolTip* toolTip) {
+    if (HasDspInfo()) return true;
+    SetDspInfo(make());
+    SetToolTip(toolTip);
+    if (IsAvailable()) return true;
+    RefreshState();
+    return false;
+  }
   void RefreshFromSetting(CMsgInfo* message) override;
   // The box and its open list.
   bool IsControlWindow(HWND window) const override;

@@ -1,6 +1,7 @@
 #include "ui/controls/control_classes.h"
 #include "ui/controls/font_size_controls.h"
 #include "ui/controls/hf_controls.h"
+#include "ui/controls/image_order_controls.h"
 
 #include "ui/controls/basic_page_controls.h"
 #include "ui/controls/bitmap_ctrl.h"
@@ -60,13 +61,13 @@ constexpr ControlClass kControlClasses[] = {
     {"CComboBox", &CComboBox::Make},
     {"CComboBox_OutputMethod", &CComboBox::Make},
     {"CComboBox_OutputColor", &CComboBox::Make},
-    {"CComboBox_ImageOrder", &CComboBox::Make},
+    {"CComboBox_ImageOrder", &CComboBox_ImageOrder::Make},
     {"CComboBox_AccountingSystem", &CComboBox::Make},
     {"CComboBox_SpecifyJobOwnerName", &CComboBox::Make},
     {"CComboBox_InsertOptions", &CComboBox::Make},
     {"CComboBox_NoChange", &CComboBox::Make},
     {"CIconicComboBox", &CIconicComboBox::Make},
-    {"CIconicComboBox_ImageOrder", &CIconicComboBox::Make},
+    {"CIconicComboBox_ImageOrder", &CIconicComboBox_ImageOrder::Make},
     {"CEditComboBox", &CEditComboBox::Make},
     {"CListBox", &CListBox::Make},
     {"CListView", &CListView::Make},
@@ -99,6 +100,9 @@ constexpr ControlClass kControlClasses[] = {
     {"CEditComboBox_FontSize", &CEditComboBox_FontSize::Make},
     {"CEditComboBox_HFFontSize", &CEditComboBox_HFFontSize::Make},
     {"CListBox_HFPrintedItems", &CListBox_HFPrintedItems::Make},
+    {"CComboBox_HFFont", &CComboBox_HFFont::Make},
+    {"CCheckBox_HFFontBoldItalic", &CCheckBox_HFFontBoldItalic::Make},
+    {"CComboBox_HFFontColor", &CComboBox_HFFontColor::Make},
     {"CEditBoxMBCS_UserID", &CEditBoxMBCS_UserID::Make},
     {"CEditBox_BillingID", &CEditBox_BillingID::Make},
     {"CEditBox_BillingID_Popup", &CEditBox_BillingID_Popup::Make},

@@ -3,6 +3,8 @@
 #include <win/wingdiapi.h>
 
 #include "framework/constraints/cst_message.h"
+#include "ui/docevent/font_substitute.h"
+#include "ui/docevent/header_footer.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
 #include "ui/host/msg_info.h"
@@ -20,6 +22,11 @@ constexpr HFPositionText kHFPositionTexts[] = {{"LeftTop", 20521},    {"Top", 20
                                                {"LeftBottom", 20524}, {"Bottom", 20525}, {"RightBottom", 20526}};
 
 std::string ItemSetting(const std::string& item, const char* part) { return "HF" + item + part; }
+
+// The model strings of the header's default face and of the face the
+// bold and italic boxes show their captions in.
+constexpr UINT kHFDefaultFontText = 20540;
+constexpr UINT kHFCaptionFontText = 20555;
 
 }  // namespace
 
@@ -75,6 +82,120 @@ void CListBox_HFPrintedItems::DrawItemText(DRAWITEMSTRUCT* item) {
     DrawTextW(item->hDC, texts[column].c_str(), static_cast<int>(texts[column].size()), &cell,
               DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
   }
+}
+
+// ------------------------------------------------------------ the header's font
+
+bool CDspInfo_HFFont::BuildOptionList(std::vector<DspOption>& options) {
+  options.clear();
+  const std::unique_ptr<CFontSubstitute> fonts = CreateFontSubstitute(GetDataMgr(), GetDataMgr()->GetPrinter());
+  if (!fonts) return true;
+  FontNames names;
+  fonts->GetDeviceFonts(names);
+  // The first device entry is the label of leaving a font alone.
+  if (!names.empty()) names.erase(names.begin());
+  FontNames trueType;
+  fonts->GetTrueTypeFonts(trueType);
+  names.insert(names.begin(), trueType.begin(), trueType.end());
+  for (std::u16string& name : names) options.push_back(DspOption{{}, std::move(name), kDspStateNormal});
+  CurrentFont();
+  return true;
+}
+
+std::u16string CDspInfo_HFFont::CurrentFont() {
+  std::u16string font;
+  if (GetDataMgr()->GetCurrentOptionW(GetKeyword(), font) == S_OK && !font.empty()) return font;
+  if (GetDataMgr()->GetModelResourceString(kHFDefaultFontText, font))
+    GetDataMgr()->SetCurrentOptionW(GetKeyword(), font);
+  return font;
+}
+
+bool CDspInfo_HFFont::ReadValue() {
+  const std::u16string font = CurrentFont();
+  int index = 0;
+  for (int option = 0; option < GetOptionCount(); ++option)
+    if (GetOptionDisplayName(option) == font) {
+      index = option;
+      break;
+    }
+  if (index == GetSelectedIndex()) return false;
+  SetSelectedIndex(index);
+  return true;
+}
+
+bool CDspInfo_HFFont::Select(CCstMessageCreator* /*creator*/, int position) {
+  const int index = IndexFromVisiblePosition(position);
+  if (index == GetSelectedIndex() || index >= GetOptionCount()) return false;
+  SetSelectedIndex(index);
+  return GetDataMgr()->SetCurrentOptionW(GetKeyword(), GetOptionDisplayName(index)) == S_OK;
+}
+
+std::unique_ptr<CCtrlBase> CComboBox_HFFont::Make(const CCtrlArgs& args) {
+  return std::make_unique<CComboBox_HFFont>(args.info, args.dataMgr, args.dialog, args.name);
+}
+
+bool CComboBox_HFFont::Init(CToolTip* toolTip) {
+  return InitWith([this] { return std::make_unique<CDspInfo_HFFont>(GetDataMgr(), nullptr); }, toolTip);
+}
+
+std::u16string CComboBox_HFFont::GetToolTipText() {
+  std::u16string font;
+  const CDspInfo* info = GetDspInfo();
+  if (info == nullptr || GetDataMgr()->GetCurrentOptionW(info->GetKeyword(), font) != S_OK) font.clear();
+  return font;
+}
+
+// ------------------------------------------------- the bold and italic boxes
+
+std::unique_ptr<CCtrlBase> CCheckBox_HFFontBoldItalic::Make(const CCtrlArgs& args) {
+  return std::make_unique<CCheckBox_HFFontBoldItalic>(args.info, args.dataMgr, args.dialog, args.name);
+}
+
+CCheckBox_HFFontBoldItalic::~CCheckBox_HFFontBoldItalic() {
+  if (m_hCaptionFont != nullptr) DeleteObject(m_hCaptionFont);
+}
+
+void CCheckBox_HFFontBoldItalic::RefreshFromSetting(CMsgInfo* message) {
+  if (m_hCaptionFont == nullptr) {
+    std::string keyword;
+    if (!GetDataMgr()->GetFeature(GetName(), keyword)) keyword.clear();
+    std::u16string face;
+    if (!GetDataMgr()->GetModelResourceString(kHFCaptionFontText, face)) face.clear();
+    HDC dc = GetDC(GetDlgHwnd());
+    const int height = -MulDiv(GetDeviceCaps(dc, LOGPIXELSY), 10, 72);
+    ReleaseDC(GetDlgHwnd(), dc);
+    m_hCaptionFont = CreateFontW(height, 0, 0, 0, FW_BOLD, keyword == "HFFontItalic" ? TRUE : FALSE, FALSE, FALSE,
+                                 ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                 DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+    if (m_hCaptionFont != nullptr && GetHwnd() != nullptr)
+      SendMessageW(GetHwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(m_hCaptionFont), FALSE);
+  }
+  Refresh(message);
+}
+
+// ------------------------------------------------------- the header's colour
+
+std::unique_ptr<CCtrlBase> CComboBox_HFFontColor::Make(const CCtrlArgs& args) {
+  return std::make_unique<CComboBox_HFFontColor>(args.info, args.dataMgr, args.dialog, args.name);
+}
+
+void CComboBox_HFFontColor::DrawItemImage(DRAWITEMSTRUCT* item) {
+  const CDspInfo* info = GetDspInfo();
+  const COLORREF color = HfColorOfOption(info->GetOptionKeyword(OptionOfPosition(static_cast<int>(item->itemID))));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(item->hDC, &metrics);
+  const int side = metrics.tmHeight;
+  const int left = item->rcItem.left;
+  const int top = (item->rcItem.bottom - item->rcItem.top - side) / 2 + item->rcItem.top;
+  HBRUSH brush = CreateSolidBrush(color);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  HGDIOBJ oldBrush = SelectObject(item->hDC, brush);
+  HGDIOBJ oldPen = SelectObject(item->hDC, pen);
+  Rectangle(item->hDC, left, top, left + side, top + side);
+  SelectObject(item->hDC, oldPen);
+  SelectObject(item->hDC, oldBrush);
+  DeleteObject(pen);
+  DeleteObject(brush);
 }
 
 }  // namespace Qvpf

@@ -109,12 +109,7 @@ std::unique_ptr<CCtrlBase> CComboBox_PaperSize::Make(const CCtrlArgs& args) {
 }
 
 bool CComboBox_PaperSize::Init(CToolTip* toolTip) {
-  if (HasDspInfo()) return true;
-  SetDspInfo(std::make_unique<CDspInfo_PaperSize>(GetDataMgr(), nullptr));
-  SetToolTip(toolTip);
-  if (IsAvailable()) return true;
-  RefreshState();
-  return false;
+  return InitWith([this] { return std::make_unique<CDspInfo_PaperSize>(GetDataMgr(), nullptr); }, toolTip);
 }
 
 LRESULT CComboBox_PaperSize::OnSelChange(CMsgInfo* message) {

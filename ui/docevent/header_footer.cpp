@@ -395,8 +395,9 @@ bool HfPositionFromName(IDeviceModelMgr& manager, const std::string& keyword, SH
   return false;
 }
 
-COLORREF HfFontColor(IDeviceModelMgr& manager) {
-  const std::string option = CurrentOptionOf(manager, "HFFontColor");
+COLORREF HfFontColor(IDeviceModelMgr& manager) { return HfColorOfOption(CurrentOptionOf(manager, "HFFontColor")); }
+
+COLORREF HfColorOfOption(const std::string& option) {
   for (const auto& row : kHfColors)
     if (option == row.option) return row.color;
   return RGB(0, 0, 0);

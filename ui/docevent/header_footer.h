@@ -72,6 +72,8 @@ void HfFont(IDeviceModelMgr& manager, CDeviceDescription_PlugIn* description, LO
 
 // The items' colour; black for an option outside the table.
 COLORREF HfFontColor(IDeviceModelMgr& manager);
+// The colour of an "HFFontColor" option; black for one outside the table.
+COLORREF HfColorOfOption(const std::string& option);
 
 // A positional formatter: "%" with an optional argument number 1 to 9 and
 // a type, "d" an integer and "s" a text printed, "D" and "S" consumed
