@@ -112,6 +112,13 @@ FavoriteTreeNode FavoriteMarkedRow(std::u16string text, bool marked) {
   return {marked ? u"*" + text : std::move(text), marked, {}};
 }
 
+// Pages, dialogs, sheets, menus, trees and their nodes show their setting
+// again where it was shown before; other controls only once.
+bool IsAlwaysKeptLayoutType(int type) {
+  constexpr std::array kAlwaysKept = {1, 2, 3, 4, 24, 27, 28};
+  return std::find(kAlwaysKept.begin(), kAlwaysKept.end(), type) != kAlwaysKept.end();
+}
+
 const FavoriteLengthGroup* LengthGroupOf(const std::string& keyword) {
   const bool entrySide = IsMarginsEntryKeyword(keyword) && !keyword.ends_with("_PaperSize");
   for (const FavoriteLengthGroup& group : FavoriteLengthGroups())
@@ -300,9 +307,11 @@ void CFavNodeCreator::AddSettings(const std::string& name, FavoriteTreeNode& pag
     if (!m_dataMgr.GetFeature(entry, keyword) || keyword.empty()) continue;
     std::vector<std::string> action;
     if (m_dataMgr.GetFeatureAttributeList(keyword, "*Action:", action) == S_OK && action.size() >= 2 &&
-        action.front() == "OpenDialog" && action[1] != name && depth < kFavoriteTreeDepth)
+        (action.front() == "OpenDialog" || action.front() == "OpenMenu") && action[1] != name &&
+        depth < kFavoriteTreeDepth)
       AddSettings(action[1], page, shown, depth + 1);
-    if (!ContainsKeyword(saved, keyword) || ContainsKeyword(shown, keyword) || !IsShownSetting(keyword)) continue;
+    const bool repeated = ContainsKeyword(shown, keyword) && !IsAlwaysKeptLayoutType(m_dataMgr.GetLayoutTypeID(entry));
+    if (!ContainsKeyword(saved, keyword) || repeated || !IsShownSetting(keyword)) continue;
     std::u16string value;
     bool isDefault = true;
     if (!m_cache.GetValue(keyword, value, isDefault)) continue;

@@ -1,6 +1,6 @@
 // The edit-settings dialog's read-only tree of what the current entry
 // sets: one node per page of the document sheet, below it the page's
-// controls and those of the dialogs the page opens, each "label : value"
+// controls and those of the dialogs and menus the page opens, each "label : value"
 // as the entry holds it. A setting the entry itself holds is marked with
 // "*", and so is every node above it, expanded. The tree is built again
 // when another entry becomes current, not when the current one is renamed.
