@@ -204,6 +204,41 @@ TEST_F(FavoriteFiles, BadFilesAreRefusedAndOnlyKnownKeywordsAreImported) {
             "  Order = \"2\"\n  Comment = \"made by hand\"\n  MediaType = \"Thick\"\n  Duplex = \"None\"\n");
 }
 
+// The header and footer face chosen in the Watermark/Form page's dialog is
+// shown, marked, under that page; an entry without one shows the model's.
+TEST_F(FavoriteFiles, TheTreeShowsTheHeaderAndFooterFace) {
+  Save(root_.path(), "Plain", "");
+  Save(root_.path(), "Report", "",
+       {"--page", "Watermark/Form", "--click", "BTN_T014_HeaderFooter", "--select", "CMB_D056_HFFont=DejaVu Serif",
+        "--ok", "--page", "Paper/Output"});
+  const std::string report = SheetOn(root_.path(), Editor({"--select", "LST_D048_FavoriteList=Report", "--dump",
+                                                           "TV_D048_FavoriteTreeView", "--cancel", "--cancel"}));
+  EXPECT_NE(report.find("[0:*Watermark/Form] [1:"), std::string::npos) << report;
+  EXPECT_NE(report.find("[1:*Header Font : DejaVu Serif]"), std::string::npos) << report;
+  const std::string plain = SheetOn(root_.path(), Editor({"--select", "LST_D048_FavoriteList=Plain", "--dump",
+                                                          "TV_D048_FavoriteTreeView", "--cancel", "--cancel"}));
+  EXPECT_NE(plain.find("[1:Header Font : DejaVu Sans]"), std::string::npos) << plain;
+}
+
+// An entry's inserted sheets are rows under the Special Pages page; an
+// entry saved before them has none.
+TEST_F(FavoriteFiles, TheTreeShowsTheEntrysSpecialPages) {
+  Save(root_.path(), "Plain", "");
+  Save(root_.path(), "Inserts", "",
+       {"--page", "Special Pages", "--click", "BTN_T010_AddInserts", "--type", "EDT_D036_InsertPages=3, 8", "--ok",
+        "--page", "Paper/Output"});
+  const std::string inserts =
+      SheetOn(root_.path(),
+              Editor({"--select", "LST_D048_FavoriteList=Inserts", "--dump", "TV_D048_FavoriteTreeView", "--select",
+                      "LST_D048_FavoriteList=Plain", "--dump", "TV_D048_FavoriteTreeView", "--cancel", "--cancel"}));
+  const size_t plain = inserts.find("dump TV_D048_FavoriteTreeView", inserts.find("dump TV_D048_FavoriteTreeView") + 1);
+  ASSERT_NE(plain, std::string::npos) << inserts;
+  const std::string first = inserts.substr(0, plain);
+  EXPECT_NE(first.find("[0:*Special Pages] [1:*3 : Insert : "), std::string::npos) << first;
+  EXPECT_NE(first.find("[1:*8 : Insert : "), std::string::npos) << first;
+  EXPECT_EQ(inserts.find("Special Pages]", plain), std::string::npos) << inserts.substr(plain);
+}
+
 // With Alpha and Bravo, Bravo becomes Charlie and Alpha becomes Bravo.
 TEST_F(FavoriteFiles, ChainedRenamesKeepEveryEntrysValuesAndOrder) {
   Save(root_.path(), "Alpha", "first");

@@ -1,12 +1,16 @@
 #include "ui/favorites/favorite_tree_view.h"
 
 #include <win/commctrl.h>
+#include <win/wingdi.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
+#include "framework/base/encodings.h"
 #include "framework/base/number_text.h"
 #include "framework/base/text_cleanup.h"
 #include "framework/base/text_convert.h"
@@ -14,6 +18,7 @@
 #include "ui/favorites/favorite_data_cache.h"
 #include "ui/host/data_mgr.h"
 #include "ui/minigdi/mini_gdi.h"
+#include "ui/specialpages/sp_list_view_display_info.h"
 
 namespace Qvpf {
 
@@ -54,6 +59,64 @@ const std::vector<FavoriteLengthGroup>& FavoriteLengthGroups() {
 bool IsMarginsEntryKeyword(const std::string& keyword) {
   return keyword.size() > 14 && keyword.starts_with("MarginsEntry") && keyword[12] >= '1' && keyword[12] <= '6' &&
          keyword[13] == '_';
+}
+
+// The model's texts of a font's rows: its face, size and style, and the
+// four styles by weight and slant.
+constexpr UINT kFavoriteFontFace = 20629;
+constexpr UINT kFavoriteFontSize = 20630;
+constexpr UINT kFavoriteFontStyle = 20631;
+constexpr UINT kFavoriteFontRegular = 20632;
+constexpr UINT kFavoriteFontBoldWeight = 700;
+// The face a header and footer print in when none was chosen.
+constexpr UINT kFavoriteHeaderFooterFace = 20540;
+
+// The page and the dialog that show the special pages, the setting that
+// holds them, and the editor's own special-pages data set.
+constexpr std::string_view kFavoriteSpecialPagesLayouts[] = {"TAB_T010_SpecialPages", "DLG_D045_SpecialPages"};
+constexpr char kFavoriteSpecialPagesSetting[] = "SpecialPagesSummary";
+constexpr int kFavoriteSpecialPagesDataKey = 1;
+
+constexpr std::string_view kFavoritePaperSizeKeywords[] = {
+    "PaperSize", "OutputPaperSize", "BookletOutputPaperSize", "wmPreviewPaperSize", "SPPaperSize", "SPPaperSize2nd"};
+
+// A font held as the hexadecimal text of its bytes; one that does not
+// decode to a whole font reads as an empty one.
+LOGFONTW FavoriteLogFont(const std::u16string& hex) {
+  LOGFONTW font{};
+  DWORD size = sizeof font;
+  if (HexDecodeBytes(WideToUtf8(hex), reinterpret_cast<BYTE*>(&font), size) != S_OK || size != sizeof font)
+    font = LOGFONTW{};
+  return font;
+}
+
+std::u16string FavoriteFaceName(const LOGFONTW& font) {
+  const WCHAR* end = std::find(std::begin(font.lfFaceName), std::end(font.lfFaceName), u'\0');
+  return {std::begin(font.lfFaceName), end};
+}
+
+// 0 regular, 1 italic, 2 bold, 3 bold italic; none for other weights.
+std::optional<UINT> FavoriteFontStyleOffset(const LOGFONTW& font) {
+  const UINT slant = font.lfItalic != 0 ? 1 : 0;
+  if (font.lfWeight == 0 || font.lfWeight == 400) return slant;
+  if (font.lfWeight == static_cast<LONG>(kFavoriteFontBoldWeight)) return 2 + slant;
+  return std::nullopt;
+}
+
+bool FavoriteFontStyleDiffers(const LOGFONTW& a, const LOGFONTW& b) {
+  return a.lfWeight != b.lfWeight || a.lfItalic != b.lfItalic || a.lfUnderline != b.lfUnderline ||
+         a.lfStrikeOut != b.lfStrikeOut || a.lfCharSet != b.lfCharSet;
+}
+
+FavoriteTreeNode FavoriteMarkedRow(std::u16string text, bool marked) {
+  return {marked ? u"*" + text : std::move(text), marked, {}};
+}
+
+// Pages, dialogs, sheets, menus, trees and their nodes show their setting
+// again where it was shown before; other controls only once.
+bool IsAlwaysKeptLayoutType(int type) {
+  constexpr std::array kAlwaysKept = {1, 2, 3, 4, 24, 27, 28};
+  return std::find(kAlwaysKept.begin(), kAlwaysKept.end(), type) != kAlwaysKept.end();
 }
 
 const FavoriteLengthGroup* LengthGroupOf(const std::string& keyword) {
@@ -105,8 +168,18 @@ std::u16string CFavNodeCreator::ValueText(const std::string& keyword, const std:
     return Utf8ToWide(text);
   }
   if (const FavoriteLengthGroup* group = LengthGroupOf(keyword)) return LengthText(keyword, *group, value);
+  // Only a choice among options has names for its values; text is shown
+  // as it was typed.
+  std::vector<std::string> inputType;
+  if (keyword != "OutputPaperSize" && (m_dataMgr.GetFeatureAttributeList(keyword, "*InputType:", inputType) != S_OK ||
+                                       inputType.empty() || inputType.front() != "PickOne"))
+    return value;
   std::u16string shown;
   if (!m_dataMgr.GetOptionDisplayNameW(keyword, WideToUtf8(value), shown) || shown.empty()) shown = value;
+  // A size the feature does not know is left blank rather than "unknown".
+  if (shown == u"unknown" && std::find(std::begin(kFavoritePaperSizeKeywords), std::end(kFavoritePaperSizeKeywords),
+                                       keyword) != std::end(kFavoritePaperSizeKeywords))
+    shown.clear();
   return shown;
 }
 
@@ -121,15 +194,107 @@ bool CFavNodeCreator::IsShownSetting(const std::string& keyword) {
   return m_cache.GetValue(keyword, value, isDefault) && value != u"NotDefined";
 }
 
-std::u16string CFavNodeCreator::SettingText(const std::string& keyword, const std::u16string& value) {
+std::u16string CFavNodeCreator::DisplayName(const std::string& keyword) {
   std::u16string label;
   if (!m_dataMgr.GetFeatureDisplayNameW(keyword, label)) label = Utf8ToWide(keyword);
-  const std::u16string shown = ValueText(keyword, value);
-  return StripAccessKeys(label) + u" : " + StripAccessKeys(shown);
+  return StripAccessKeys(label);
+}
+
+std::u16string CFavNodeCreator::SettingText(const std::string& keyword, const std::u16string& value) {
+  return DisplayName(keyword) + u" : " + StripAccessKeys(ValueText(keyword, value));
+}
+
+std::u16string CFavNodeCreator::ModelString(UINT id) {
+  std::u16string text;
+  if (!m_dataMgr.GetModelResourceString(id, text)) text.clear();
+  return text;
+}
+
+FavoriteTreeNode CFavNodeCreator::ColorNode(const std::string& keyword, const std::u16string& value, bool isDefault) {
+  const unsigned colour = ParseNumber(WideToUtf8(value));
+  const unsigned fallback = ParseNumber(WideToUtf8(m_cache.GetStore().GetDefaultValue(keyword)));
+  FavoriteTreeNode node{DisplayName(keyword), false, {}};
+  constexpr std::array<std::u16string_view, 3> kComponents = {u"R", u"G", u"B"};
+  for (size_t i = 0; i < kComponents.size(); ++i) {
+    const unsigned shift = static_cast<unsigned>(8 * i);
+    const unsigned byte = (colour >> shift) & 0xFF;
+    const bool marked = !isDefault && byte != ((fallback >> shift) & 0xFF);
+    node.children.push_back(
+        FavoriteMarkedRow(std::u16string(kComponents[i]) + u" : " + Utf8ToWide(std::to_string(byte)), marked));
+  }
+  return node;
+}
+
+FavoriteTreeNode CFavNodeCreator::FontNode(const std::string& keyword, const std::u16string& value) {
+  const LOGFONTW font = FavoriteLogFont(value);
+  const LOGFONTW fallback = FavoriteLogFont(m_cache.GetStore().GetDefaultValue(keyword));
+  const std::optional<UINT> style = FavoriteFontStyleOffset(font);
+  FavoriteTreeNode node{DisplayName(keyword), false, {}};
+  node.children.push_back(FavoriteMarkedRow(ModelString(kFavoriteFontFace) + u" : " + FavoriteFaceName(font),
+                                            FavoriteFaceName(font) != FavoriteFaceName(fallback)));
+  node.children.push_back(FavoriteMarkedRow(
+      ModelString(kFavoriteFontStyle) + u" : " + (style ? ModelString(kFavoriteFontRegular + *style) : u""),
+      FavoriteFontStyleDiffers(font, fallback)));
+  node.children.push_back(
+      FavoriteMarkedRow(ModelString(kFavoriteFontSize) + u" : " + Utf8ToWide(std::to_string(font.lfHeight)),
+                        font.lfHeight != fallback.lfHeight));
+  return node;
+}
+
+// No face is the model's face, shown by name; a face is marked only when
+// it is another than that one.
+FavoriteTreeNode CFavNodeCreator::HeaderFooterFontNode(const std::string& keyword, const std::u16string& value,
+                                                       bool isDefault) {
+  const std::u16string modelFace = ModelString(kFavoriteHeaderFooterFace);
+  const std::u16string& face = value.empty() ? modelFace : value;
+  return {DisplayName(keyword) + u" : " + face, !isDefault && !value.empty() && value != modelFace, {}};
+}
+
+FavoriteTreeNode CFavNodeCreator::SettingNode(const std::string& keyword, const std::u16string& value, bool isDefault) {
+  FavoriteTreeNode node;
+  if (keyword == "wmColor")
+    node = ColorNode(keyword, value, isDefault);
+  else if (keyword == "wmLogfont")
+    node = FontNode(keyword, value);
+  else if (keyword == "HFFont")
+    node = HeaderFooterFontNode(keyword, value, isDefault);
+  else
+    node = {SettingText(keyword, value), !isDefault, {}};
+  // A component's mark rises to the setting.
+  for (const FavoriteTreeNode& child : node.children) node.marked = node.marked || child.marked;
+  if (node.marked) node.text = u"*" + node.text;
+  return node;
+}
+
+void CFavNodeCreator::AddSpecialPageRows(FavoriteTreeNode& page) {
+  std::u16string value;
+  bool isDefault = true;
+  std::vector<BYTE> bytes(kSpecialPagesBlobSize, 0);
+  DWORD size = static_cast<DWORD>(bytes.size());
+  if (!m_cache.GetValue(kFavoriteSpecialPagesSetting, value, isDefault) ||
+      HexDecodeBytes(WideToUtf8(value), bytes.data(), size) != S_OK)
+    size = 0;
+  CSP_ListViewDisplayInfo& data = FindSpecialPagesData(GetSpecialPagesRegistry(), kFavoriteSpecialPagesDataKey);
+  // Emptied first, so that the bytes of the entry shown before are no reason
+  // to keep its rows.
+  data.Reset();
+  if (size != 0) data.LoadFromBlob(m_dataMgr, bytes.data(), size);
+  for (const std::unique_ptr<CSPElement>& element : data.Elements()) {
+    const std::u16string row = element->GetPositionText(m_dataMgr) + u" : " + element->GetKindText(m_dataMgr) + u" : " +
+                               element->GetDescriptionText(m_dataMgr);
+    page.children.push_back(FavoriteMarkedRow(row, true));
+    page.marked = true;
+  }
 }
 
 void CFavNodeCreator::AddSettings(const std::string& name, FavoriteTreeNode& page, std::vector<std::string>& shown,
                                   int depth) {
+  if (std::find(std::begin(kFavoriteSpecialPagesLayouts), std::end(kFavoriteSpecialPagesLayouts), name) !=
+          std::end(kFavoriteSpecialPagesLayouts) &&
+      !ContainsKeyword(shown, kFavoriteSpecialPagesSetting)) {
+    shown.push_back(kFavoriteSpecialPagesSetting);
+    AddSpecialPageRows(page);
+  }
   LayoutNames entries;
   try {
     if (!m_dataMgr.EnumLayout(name, entries, true)) return;
@@ -142,15 +307,16 @@ void CFavNodeCreator::AddSettings(const std::string& name, FavoriteTreeNode& pag
     if (!m_dataMgr.GetFeature(entry, keyword) || keyword.empty()) continue;
     std::vector<std::string> action;
     if (m_dataMgr.GetFeatureAttributeList(keyword, "*Action:", action) == S_OK && action.size() >= 2 &&
-        action.front() == "OpenDialog" && action[1] != name && depth < kFavoriteTreeDepth)
+        (action.front() == "OpenDialog" || action.front() == "OpenMenu") && action[1] != name &&
+        depth < kFavoriteTreeDepth)
       AddSettings(action[1], page, shown, depth + 1);
-    if (!ContainsKeyword(saved, keyword) || ContainsKeyword(shown, keyword) || !IsShownSetting(keyword)) continue;
+    const bool repeated = ContainsKeyword(shown, keyword) && !IsAlwaysKeptLayoutType(m_dataMgr.GetLayoutTypeID(entry));
+    if (!ContainsKeyword(saved, keyword) || repeated || !IsShownSetting(keyword)) continue;
     std::u16string value;
     bool isDefault = true;
     if (!m_cache.GetValue(keyword, value, isDefault)) continue;
     shown.push_back(keyword);
-    FavoriteTreeNode node{SettingText(keyword, value), !isDefault, {}};
-    if (node.marked) node.text = u"*" + node.text;
+    FavoriteTreeNode node = SettingNode(keyword, value, isDefault);
     page.marked = page.marked || node.marked;
     page.children.push_back(std::move(node));
   }

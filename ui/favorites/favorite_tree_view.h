@@ -1,6 +1,6 @@
 // The edit-settings dialog's read-only tree of what the current entry
 // sets: one node per page of the document sheet, below it the page's
-// controls and those of the dialogs the page opens, each "label : value"
+// controls and those of the dialogs and menus the page opens, each "label : value"
 // as the entry holds it. A setting the entry itself holds is marked with
 // "*", and so is every node above it, expanded. The tree is built again
 // when another entry becomes current, not when the current one is renamed.
@@ -34,14 +34,26 @@ class CFavNodeCreator {
   // "label : value" of one saved setting: an option's name, a secret as
   // "*"s, a time as hours:minutes, a length in the current unit.
   std::u16string SettingText(const std::string& keyword, const std::u16string& value);
+  // The node of one setting as the entry holds it: a colour with its R, G
+  // and B rows, a font with its face, style and size rows, each marked
+  // where it differs from the default; the header and footer face by name
+  // even when none was chosen; any other setting as SettingText.
+  FavoriteTreeNode SettingNode(const std::string& keyword, const std::u16string& value, bool isDefault);
 
  private:
+  std::u16string DisplayName(const std::string& keyword);
+  FavoriteTreeNode ColorNode(const std::string& keyword, const std::u16string& value, bool isDefault);
+  FavoriteTreeNode FontNode(const std::string& keyword, const std::u16string& value);
+  FavoriteTreeNode HeaderFooterFontNode(const std::string& keyword, const std::u16string& value, bool isDefault);
+  std::u16string ModelString(UINT id);
   std::u16string ValueText(const std::string& keyword, const std::u16string& value);
   std::u16string LengthText(const std::string& keyword, const FavoriteLengthGroup& group, const std::u16string& value);
   // Margins entries only while the entry specifies margins and names the
   // entry's paper.
   bool IsShownSetting(const std::string& keyword);
   std::u16string PageTitle(const std::string& page);
+  // One row per cover, insert and exception range the entry holds.
+  void AddSpecialPageRows(FavoriteTreeNode& page);
   // The page's settings and those of the dialogs its entries open.
   void AddSettings(const std::string& name, FavoriteTreeNode& page, std::vector<std::string>& shown, int depth);
 

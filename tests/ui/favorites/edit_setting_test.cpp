@@ -2,8 +2,12 @@
 // its controls are dimmed, the export's proposed file name, and the commit
 // of the working copy.
 #include <gtest/gtest.h>
+#include <win/wingdi.h>
+
+#include <algorithm>
 
 #include "favorite_test_support.h"
+#include "framework/base/encodings.h"
 #include "framework/base/text_cleanup.h"
 #include "framework/base/text_convert.h"
 #include "framework/constraints/final_solutions_info.h"
@@ -27,6 +31,11 @@ class EditSetting : public qvtest::FavoriteFixture {
     entry->comment = u"from a file";
     entry->settings = {{"MediaType", u"Thick"}, {"Duplex", u"None"}};
     return entry;
+  }
+  std::u16string DisplayName(const char* keyword) {
+    std::u16string label;
+    EXPECT_TRUE(data().GetFeatureDisplayNameW(keyword, label)) << keyword;
+    return label;
   }
   static bool Dimmed(Qvpf::CCstHandler_EditSetting& rules, const char* keyword) {
     return rules.GetFeatureConstraintLevel(keyword) == Qvpf::kCstDimout;
@@ -80,6 +89,48 @@ TEST_F(EditSetting, TreeTextsShowTimesLengthsInTheUnitAndNoSecret) {
 }
 
 // A renamed entry keeps showing (and exporting) its values before OK.
+// A colour's rows and a font's rows, marked where the entry's value differs
+// from the default.
+TEST_F(EditSetting, TreeShowsColourAndFontRows) {
+  CFavoriteDataCache cache(&data());
+  cache.Load();
+  Qvpf::CFavNodeCreator creator(data(), cache);
+  const auto texts = [](const Qvpf::FavoriteTreeNode& node) {
+    std::vector<std::string> rows = {Qvpf::WideToUtf8(node.text)};
+    for (const Qvpf::FavoriteTreeNode& child : node.children) rows.push_back(Qvpf::WideToUtf8(child.text));
+    return rows;
+  };
+  const std::string colour = Qvpf::WideToUtf8(Qvpf::StripAccessKeys(DisplayName("wmColor")));
+  // Red 255, green 0 as the default's, blue 51.
+  EXPECT_EQ(texts(creator.SettingNode("wmColor", u"3342591", false)),
+            (std::vector<std::string>{"*" + colour, "*R : 255", "G : 0", "*B : 51"}));
+  EXPECT_EQ(texts(creator.SettingNode("wmColor", u"0", true)),
+            (std::vector<std::string>{colour, "R : 0", "G : 0", "B : 0"}));
+
+  // The default font, made bold and italic in another face; the size stays.
+  const std::u16string fallback = cache.GetStore().GetDefaultValue("wmLogfont");
+  LOGFONTW font{};
+  DWORD size = sizeof font;
+  ASSERT_EQ(Qvpf::HexDecodeBytes(Qvpf::WideToUtf8(fallback), reinterpret_cast<BYTE*>(&font), size), S_OK);
+  const std::string height = std::to_string(font.lfHeight);
+  const std::string name = Qvpf::WideToUtf8(Qvpf::StripAccessKeys(DisplayName("wmLogfont")));
+  const std::vector<std::string> rows = texts(creator.SettingNode("wmLogfont", fallback, true));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], name);
+  EXPECT_EQ(rows[2], "Style : Regular");
+  EXPECT_EQ(rows[3], "Size : " + height);
+  font.lfWeight = 700;
+  font.lfItalic = 1;
+  std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), u'\0');
+  std::copy_n(u"Serif", 5, font.lfFaceName);
+  const std::string hex = Qvpf::HexEncodeBytes(reinterpret_cast<const BYTE*>(&font), sizeof font);
+  EXPECT_EQ(texts(creator.SettingNode("wmLogfont", Qvpf::Utf8ToWide(hex), false)),
+            (std::vector<std::string>{"*" + name, "*Font : Serif", "*Style : Bold Italic", "Size : " + height}));
+  // A damaged font reads as an empty one, with no face, style or size.
+  EXPECT_EQ(texts(creator.SettingNode("wmLogfont", u"zz", false)),
+            (std::vector<std::string>{"*" + name, "*Font : ", "*Style : Regular", "*Size : 0"}));
+}
+
 TEST_F(EditSetting, ARenamedEntryKeepsItsValuesUntilTheCommit) {
   CUICmd_Favorite store(&data());
   SaveUserEntry(store, u"Alpha", u"");
