@@ -92,12 +92,11 @@ TEST_F(SampleSheets, EachSheetShowsTheTabsOfItsLayoutSheetAgainAfterADestroy) {
   const struct {
     DWORD kind;
     std::vector<std::string> tabs;
-  } cases[] = {{Qvpf::kSheetDocument,
-                {"TAB_T013_Basic", "TAB_T003_PaperOutput", "TAB_T004_Finishing", "TAB_T005_Graphics",
-                 "TAB_T006_LayoutWatermark", "TAB_T010_SpecialPages", "TAB_T014_WatermarkForm", "TAB_T007_Advanced",
-                 "TAB_T012_Fax"}},
-               {Qvpf::kSheetDevice,
-                {"TAB_T001_Configuration", "TAB_T006_Administration", "TAB_T008_AdvancedConfiguration"}}};
+  } cases[] = {
+      {Qvpf::kSheetDocument,
+       {"TAB_T013_Basic", "TAB_T003_PaperOutput", "TAB_T004_Finishing", "TAB_T005_Graphics", "TAB_T006_LayoutWatermark",
+        "TAB_T010_SpecialPages", "TAB_T014_WatermarkForm", "TAB_T007_Advanced", "TAB_T012_Fax"}},
+      {Qvpf::kSheetDevice, {"TAB_T001_Configuration", "TAB_T006_Administration", "TAB_T008_AdvancedConfiguration"}}};
   for (const auto& c : cases) {
     Qvpf::CPropSheet sheet(&dataMgr_, c.kind);
     for (int round = 0; round < 2; ++round) {
