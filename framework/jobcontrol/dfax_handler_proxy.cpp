@@ -24,13 +24,6 @@ constexpr DWORD kFlagPhonebookExpansion = 2;
 constexpr DWORD kFlagCoverSheet = 4;
 constexpr DWORD kFlagLetter = 8;
 
-using SetHelpFaxProc = int (*)(WCHAR* help_file);
-using UiPhonebookProc = int (*)(HWND parent, WCHAR* folder);
-using StartDocFaxProc = int (*)(int reserved, LONG_PTR context, BYTE* buffer, DWORD flags);
-using StartDocFaxExProc = int (*)(int reserved, LONG_PTR context, BYTE* buffer, DWORD flags, HANDLE printer,
-                                  FaxInfoRecord* record);
-using FreeFaxMemoryProc = void (*)(FaxInfoRecord* record);
-
 // Units of the list in texts[0] with the NUL that closes it, and of one
 // text with its NUL.
 size_t ListUnits(const WCHAR* list) {

@@ -36,6 +36,14 @@ struct FaxInfoRecord {
 };
 static_assert(sizeof(FaxInfoRecord) == 72 && offsetof(FaxInfoRecord, texts) == 8);
 
+// The module's entries, as a module must define them.
+using SetHelpFaxProc = int (*)(WCHAR* help_file);
+using UiPhonebookProc = int (*)(HWND parent, WCHAR* folder);
+using StartDocFaxProc = int (*)(int reserved, LONG_PTR context, BYTE* buffer, DWORD flags);
+using StartDocFaxExProc = int (*)(int reserved, LONG_PTR context, BYTE* buffer, DWORD flags, HANDLE printer,
+                                  FaxInfoRecord* record);
+using FreeFaxMemoryProc = void (*)(FaxInfoRecord* record);
+
 // A copy of a FaxInfoRecord in one block: the record, then its texts, its
 // pointers pointing into the block.
 class CFaxInfoHolder {

@@ -8,25 +8,20 @@
 //   QV_FAX_STUB_PAPER=A4|Letter the cover sheet's paper, else the paper the
 //                               driver's flags name;
 //   QV_FAX_STUB_COVER=off       the user asks for no cover sheet.
-#include <cstdint>
+#include <win/windows.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
+
+#include "framework/jobcontrol/dfax_handler_proxy.h"
 
 namespace {
 
-using DWORD = std::uint32_t;
-using BYTE = unsigned char;
-
-// The fax job's description as the driver declares it (72 bytes).
-struct FaxInfoRecord {
-  DWORD value;
-  BYTE flags[2];
-  std::uint16_t count;
-  char16_t* texts[8];
-};
-static_assert(sizeof(FaxInfoRecord) == 72);
+// The driver calls the entries through its own types, which these must be.
+using Qvpf::FaxInfoRecord;
 
 constexpr DWORD kFlagLetter = 8;
 constexpr BYTE kPaperA4 = 0;
@@ -123,22 +118,22 @@ void FillCoverSheet(FaxInfoRecord& record, DWORD flags) {
 
 extern "C" {
 
-int SetHelpFax(char16_t* help_file) {
+int SetHelpFax(WCHAR* help_file) {
   Record("SetHelpFax " + Narrow(help_file));
   return help_file && *help_file ? 1 : 0;
 }
 
-int uiPhonebook(void* parent, char16_t* folder) {
+int uiPhonebook(HWND parent, WCHAR* folder) {
   Record(std::string("uiPhonebook ") + (parent ? "owner" : "no owner") + " " + Narrow(folder));
   return 1;
 }
 
-int StartDocFax(int reserved, std::intptr_t, BYTE* buffer, DWORD flags) {
+int StartDocFax(int reserved, LONG_PTR, BYTE* buffer, DWORD flags) {
   Record("StartDocFax " + std::to_string(reserved) + " " + Hex(flags) + " " + BufferFolder(buffer));
   return Answer(buffer);
 }
 
-int StartDocFaxEx(int reserved, std::intptr_t, BYTE* buffer, DWORD flags, void* printer, FaxInfoRecord* record) {
+int StartDocFaxEx(int reserved, LONG_PTR, BYTE* buffer, DWORD flags, HANDLE printer, FaxInfoRecord* record) {
   Record("StartDocFaxEx " + std::to_string(reserved) + " " + Hex(flags) + " " + BufferFolder(buffer) +
          (printer ? " printer" : " no printer"));
   if (record) FillCoverSheet(*record, flags);
@@ -147,3 +142,9 @@ int StartDocFaxEx(int reserved, std::intptr_t, BYTE* buffer, DWORD flags, void* 
 
 void FreeAllocatedMemory_Fax(FaxInfoRecord*) { Record("FreeAllocatedMemory_Fax"); }
 }
+
+static_assert(std::is_same_v<decltype(&SetHelpFax), Qvpf::SetHelpFaxProc>);
+static_assert(std::is_same_v<decltype(&uiPhonebook), Qvpf::UiPhonebookProc>);
+static_assert(std::is_same_v<decltype(&StartDocFax), Qvpf::StartDocFaxProc>);
+static_assert(std::is_same_v<decltype(&StartDocFaxEx), Qvpf::StartDocFaxExProc>);
+static_assert(std::is_same_v<decltype(&FreeAllocatedMemory_Fax), Qvpf::FreeFaxMemoryProc>);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/constraints/cst_message.h"
 #include "ui/host/dsp_creator.h"
 #include "ui/host/msg_info.h"
 #include "ui/host/sample_sheet.h"
@@ -79,7 +80,8 @@ TEST_F(AddPagesDialogs, EditingThreeExceptionsOfTwoSizesShowsTheSizeAsUnchanged)
   int position = 0;
   for (int i = 0, visible = 0; i < sizes.GetOptionCount(); ++i, ++visible)
     if (sizes.GetOptionKeyword(i) == other) position = visible;
-  sizes.Select(nullptr, position);
+  CCstMessageCreator creator(&data(), u"qvstr.dll", nullptr);
+  sizes.Select(&creator, position);
   EXPECT_EQ(Current("SPPaperSizeNoChange"), "Off");
   EXPECT_EQ(Current("SPPaperSize"), other);
 }
