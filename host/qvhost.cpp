@@ -135,7 +135,7 @@ constexpr Command kCommands[] = {
      "marked, or changes kept in the printer's settings",
      false, true, Options},
     {"sheet",
-     "[--printer <name>] [--core] [--dpi 96|144] [--page NAME|N] [--click CONTROL] [--select CONTROL=ITEM] "
+     "[--printer <name>] [--core] [--dpi 96|144] [--page NAME|N] [--click CONTROL] [--select CONTROL=[+]ITEM] "
      "[--check CONTROL] [--uncheck CONTROL] [--drop CONTROL] [--type CONTROL=TEXT] [--spin CONTROL=up|down] "
      "[--key CONTROL=F1|Alt+X] [--press-outside BUTTON] [--rclick CONTROL [--menu ITEM]] [--click CONTROL [--file PATH "
      "...] [--font FACE,SIZE[,bold]] [--color rrggbb]] [--drag CONTROL=x1,y1:x2,y2] [--dump CONTROL] [--answer BUTTON] "

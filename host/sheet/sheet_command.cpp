@@ -32,7 +32,7 @@ namespace ui = qvtest::ui;
 
 constexpr char kSheetUsage[] =
     "usage: qvhost --root <machine-root> sheet [--printer <name>] [--core] [--device] [--dpi 96|144] [--page NAME|N] "
-    "[--click CONTROL] [--select CONTROL=ITEM] [--check CONTROL] [--uncheck CONTROL] [--drop CONTROL] "
+    "[--click CONTROL] [--select CONTROL=[+]ITEM] [--check CONTROL] [--uncheck CONTROL] [--drop CONTROL] "
     "[--type CONTROL=TEXT] [--spin CONTROL=up|down] [--key CONTROL=F1|Alt+X] [--press-outside BUTTON] "
     "[--rclick CONTROL [--menu ITEM]] [--dclick LIST[@ITEM]] [--click CONTROL [--file PATH ...] [--font "
     "FACE,SIZE[,bold]] [--color rrggbb]] "

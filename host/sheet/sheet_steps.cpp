@@ -384,6 +384,9 @@ SheetSteps::SheetSteps(std::vector<SheetStep> steps, std::function<UINT(const st
 
 bool SheetSteps::SelectListItem(HWND control, const std::string& name, const std::string& value) {
   if (ui::SelectItemByText(control, Qvpf::Utf8ToWide(value))) return true;
+  // "+ITEM" picks the item with Ctrl held, keeping a list's other rows.
+  if (value.size() > 1 && value[0] == '+' && ui::SelectItemByText(control, Qvpf::Utf8ToWide(value.substr(1)), true))
+    return true;
   const std::u16string shown = option_text_ ? option_text_(name, value) : std::u16string();
   return !shown.empty() && ui::SelectItemByText(control, shown);
 }

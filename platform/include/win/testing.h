@@ -126,8 +126,10 @@ bool PressAltKey(HWND control, WCHAR key);
 bool PressOutside(HWND button);
 // Picks an item as a person does: list boxes, combo boxes (through the
 // drop-down), list views, tree views (depth-first order) and tab controls.
-bool SelectItem(HWND control, int index);
-bool SelectItemByText(HWND control, const std::u16string& text);
+// With `more`, the item is picked with Ctrl held: a list view that keeps
+// several rows selected adds it to its selection or takes it out.
+bool SelectItem(HWND control, int index, bool more = false);
+bool SelectItemByText(HWND control, const std::u16string& text, bool more = false);
 // Expands or collapses the tree-view item with the text, as its button does.
 bool ExpandTreeItem(HWND tree, const std::u16string& text, bool expand);
 // The left button pressed at `from` and held while the mouse moves to `to`

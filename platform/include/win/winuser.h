@@ -434,6 +434,8 @@ static_assert(sizeof(NONCLIENTMETRICSW) == 504);
 
 #define MK_LBUTTON 0x0001
 #define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
 
 #define VK_BACK 0x08
 #define VK_TAB 0x09

@@ -341,19 +341,20 @@ bool PressOutside(HWND button) {
   return true;
 }
 
-bool SelectItem(HWND control, int index) {
+bool SelectItem(HWND control, int index, bool more) {
   if (!Reachable(control)) return false;
   auto w = PeekWindow(control);
-  const bool done = w->state && w->state->UserSelect(control, index);
+  const bool done =
+      w->state && (more ? w->state->UserSelectMore(control, index) : w->state->UserSelect(control, index));
   PumpMessages();
   return done;
 }
 
-bool SelectItemByText(HWND control, const std::u16string& text) {
+bool SelectItemByText(HWND control, const std::u16string& text, bool more) {
   auto w = PeekWindow(control);
   if (!w || !w->state) return false;
   const int index = w->state->FindItem(control, text);
-  return index >= 0 && SelectItem(control, index);
+  return index >= 0 && SelectItem(control, index, more);
 }
 
 bool ExpandTreeItem(HWND tree, const std::u16string& text, bool expand) {

@@ -32,7 +32,10 @@ struct Row {
 
 class ListViewState : public ControlState {
  public:
-  bool UserSelect(HWND list, int index) override;
+  bool UserSelect(HWND list, int index) override { return Click(list, index, MK_LBUTTON); }
+  bool UserSelectMore(HWND list, int index) override { return Click(list, index, MK_LBUTTON | MK_CONTROL); }
+  // A click on the item with the keys held (MK_CONTROL, MK_SHIFT).
+  bool Click(HWND list, int index, WPARAM keys);
   int FindItem(HWND, const std::u16string& text) override {
     for (size_t i = 0; i < rows.size(); ++i)
       if (rows[i].texts[0] == text) return static_cast<int>(i);
@@ -45,6 +48,7 @@ class ListViewState : public ControlState {
   HIMAGELIST images[3] = {};  // LVSIL_NORMAL, LVSIL_SMALL, LVSIL_STATE
   HWND tooltip = nullptr;
   int top = 0;
+  int mark = -1;  // where a Shift+click's range starts
 };
 
 constexpr int kCheckBoxWidth = 17;
@@ -83,14 +87,27 @@ void SetState(HWND list, ListViewState& state, int index, UINT bits, UINT mask) 
   ChangeState(list, state, index, bits, mask);
 }
 
-bool ListViewState::UserSelect(HWND list, int index) {
+// A plain click selects the item alone; without LVS_SINGLESEL, Ctrl
+// toggles the item and keeps the others, Shift selects the rows from the
+// selection mark to the item. The item takes the focus either way.
+bool ListViewState::Click(HWND list, int index, WPARAM keys) {
   if (!Has(*this, index)) return false;
   SetFocus(list);
-  for (int i = 0; i < static_cast<int>(rows.size()); ++i)
-    if (i != index) ChangeState(list, *this, i, 0, LVIS_SELECTED | LVIS_FOCUSED);
-  ChangeState(list, *this, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  const bool several = !(StyleOf(list) & LVS_SINGLESEL);
+  const bool toggle = several && (keys & MK_CONTROL);
+  const bool range = several && (keys & MK_SHIFT) && Has(*this, mark);
+  const int from = range ? std::min(mark, index) : index, to = range ? std::max(mark, index) : index;
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    if (i == index) continue;
+    const UINT selected = i >= from && i <= to ? LVIS_SELECTED : 0;
+    ChangeState(list, *this, i, selected, toggle ? LVIS_FOCUSED : LVIS_SELECTED | LVIS_FOCUSED);
+  }
+  const UINT selected = toggle ? (rows[index].state & LVIS_SELECTED) ^ LVIS_SELECTED : LVIS_SELECTED;
+  ChangeState(list, *this, index, selected | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  if (!range) mark = index;
   NMITEMACTIVATE click{};
   click.iItem = index;
+  click.uKeyFlags = (keys & MK_CONTROL ? LVKF_CONTROL : 0) | (keys & MK_SHIFT ? LVKF_SHIFT : 0);
   NotifyParent(list, &click.hdr, NM_CLICK);
   return true;
 }
@@ -409,6 +426,9 @@ LRESULT CALLBACK ListViewProc(HWND list, UINT message, WPARAM wparam, LPARAM lpa
       return TRUE;
     }
     case LVM_GETNEXTITEM: return NextItem(state, index, LOWORD(lparam));
+    case LVM_GETSELECTEDCOUNT:
+      return std::count_if(state.rows.begin(), state.rows.end(),
+                           [](const Row& row) { return (row.state & LVIS_SELECTED) != 0; });
     case LVM_FINDITEMW: return Find(state, index, reinterpret_cast<const LVFINDINFOW*>(lparam));
     case LVM_ENSUREVISIBLE:
       if (!Has(state, index)) return FALSE;
@@ -456,7 +476,7 @@ LRESULT CALLBACK ListViewProc(HWND list, UINT message, WPARAM wparam, LPARAM lpa
     }
     case WM_LBUTTONDOWN: {
       const int row = state.top + GET_Y_LPARAM(lparam) / RowHeight(list) - (ShowsHeader(list, state) ? 1 : 0);
-      if (Has(state, row)) state.UserSelect(list, row);
+      if (Has(state, row)) state.Click(list, row, wparam);
       return 0;
     }
     case WM_LBUTTONDBLCLK: {

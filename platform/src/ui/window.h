@@ -33,6 +33,10 @@ class ControlState {
   // What a person's choice of item `index` does (a click on it, or picking it
   // from a drop-down list): false when the control has no such item.
   virtual bool UserSelect(HWND, int) { return false; }
+  // The same choice with Ctrl held: a control that keeps several items
+  // selected adds the item to its selection (or takes it out); any other
+  // picks it alone.
+  virtual bool UserSelectMore(HWND control, int index) { return UserSelect(control, index); }
   // The index of the first item with this text; -1 for none.
   virtual int FindItem(HWND, const std::u16string&) { return -1; }
   // What a click on the expand button of the item with the text does.

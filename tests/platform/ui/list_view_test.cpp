@@ -1,7 +1,8 @@
 // The report list view as the pages' lists use it: columns sized to their
 // texts, a small icon before each row, grid lines between the cells, hit
 // tests by point, and a tooltip of its own that asks the parent for the
-// text with the list as the tool.
+// text with the list as the tool; Ctrl and Shift clicks select several rows
+// unless the list takes one.
 #include <gtest/gtest.h>
 
 #include <win/commctrl.h>
@@ -13,8 +14,12 @@ namespace {
 namespace ui = qvtest::ui;
 
 std::vector<HWND> asked;  // the tools TTN_GETDISPINFOW asked about
+int clicks = 0;           // NM_CLICK
+int changes = 0;          // LVN_ITEMCHANGED
 
 LRESULT CALLBACK ListParentProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lparam)->code == NM_CLICK) ++clicks;
+  if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lparam)->code == LVN_ITEMCHANGED) ++changes;
   if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lparam)->code == TTN_GETDISPINFOW) {
     auto* info = reinterpret_cast<NMTTDISPINFOW*>(lparam);
     asked.push_back(reinterpret_cast<HWND>(info->hdr.idFrom));
@@ -30,6 +35,7 @@ class ListViewTest : public qvtest::UiTest {
   void SetUp() override {
     UiTest::SetUp();
     asked.clear();
+    clicks = changes = 0;
     static const ATOM atom = [] {
       WNDCLASSEXW c{};
       c.cbSize = sizeof(c);
@@ -167,6 +173,60 @@ TEST_F(ListViewTest, ItsOwnTooltipAsksTheParentWithTheListAsTheTool) {
   EXPECT_EQ(asked.front(), list_);
   DestroyWindow(list_);
   EXPECT_FALSE(IsWindow(tooltip));
+}
+
+// A click on a row with keys held, at the row's place in the list.
+void ClickRow(HWND list, int row, WPARAM keys) {
+  LVHITTESTINFO hit{};
+  for (hit.pt = {20, 0}; hit.pt.y < 200; ++hit.pt.y)
+    if (SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == row) break;
+  SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(hit.pt.x, hit.pt.y));
+}
+
+// The selected rows as LVM_GETNEXTITEM walks them, and the focused one.
+std::string Selection(HWND list) {
+  std::string rows;
+  for (auto at = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED); at >= 0;
+       at = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(at), LVNI_SELECTED))
+    rows += std::to_string(at);
+  const auto focused = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED);
+  EXPECT_EQ(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0), static_cast<LRESULT>(rows.size()));
+  return rows + " @" + std::to_string(focused);
+}
+
+TEST_F(ListViewTest, CtrlAndShiftClicksSelectSeveralRowsUnlessTheListTakesOne) {
+  for (int i = 3; i < 6; ++i) AddRow(i, u"Form", u"210 x 297");
+  const struct {
+    int row;
+    WPARAM keys;
+    const char* several;  // the selection afterwards, then " @" the focused row
+    const char* one;      // the same under LVS_SINGLESEL
+  } clicks_in_order[] = {
+      {1, 0, "1 @1", "1 @1"},
+      {3, MK_CONTROL, "13 @3", "3 @3"},
+      {1, MK_CONTROL, "3 @1", "1 @1"},
+      {5, MK_SHIFT, "12345 @5", "5 @5"},
+      {4, MK_CONTROL, "1235 @4", "4 @4"},
+      {0, 0, "0 @0", "0 @0"},
+  };
+  for (const bool single : {false, true}) {
+    const LONG_PTR style = GetWindowLongPtrW(list_, GWL_STYLE);
+    SetWindowLongPtrW(list_, GWL_STYLE, single ? style | LVS_SINGLESEL : style & ~LVS_SINGLESEL);
+    ClickRow(list_, 0, 0);
+    clicks = 0;
+    for (const auto& c : clicks_in_order) {
+      changes = 0;
+      ClickRow(list_, c.row, c.keys);
+      EXPECT_EQ(Selection(list_), single ? c.one : c.several) << "row " << c.row << " keys " << c.keys;
+      EXPECT_GT(changes, 0) << "the parent hears of each change";
+    }
+    EXPECT_EQ(clicks, 6);
+  }
+  // The automation's Ctrl+click is the same click.
+  SetWindowLongPtrW(list_, GWL_STYLE, GetWindowLongPtrW(list_, GWL_STYLE) & ~LVS_SINGLESEL);
+  ASSERT_TRUE(ui::SelectItem(list_, 2));
+  ASSERT_TRUE(ui::SelectItem(list_, 4, true));
+  EXPECT_EQ(Selection(list_), "24 @4");
 }
 
 }  // namespace
