@@ -4,7 +4,9 @@
 // of ranges gives one insert after each page; a reversed range is refused
 // with its message and the box keeps its last valid text; more than 250
 // inserts are refused with the dialog left open; exception ranges of other
-// paper split the ranges they overlap. Leaving the page with a cover on thin
+// paper split the ranges they overlap; several exceptions selected together
+// are edited at once, each keeping its own paper while its list shows "No
+// change". Leaving the page with a cover on thin
 // paper raises the rule flag whose constraint then refuses stapling, and
 // leaving it again unchanged gives the same flags.
 #include <gtest/gtest.h>
@@ -126,6 +128,55 @@ TEST_F(SpecialPagesRules, AnExceptionOnOtherPaperSplitsTheRangeItFallsIn) {
   EXPECT_EQ(SummaryLine(),
             "SpecialPagesSummary: 8283 bytes, records: exception 4 (16) pages 1-3, exception 4 (16) pages 4-6, "
             "exception 4 (16) pages 7-10, end at 52");
+}
+
+// Letter 1-3, A4 4-6 and Letter 7-10, all three selected with Ctrl and
+// edited together: the size list keeps each one's size and the others show
+// the shared paper until Defaults turns every list to "(No change)", so OK
+// leaves each exception its own paper.
+TEST_F(SpecialPagesRules, EditingExceptionsOfTwoSizesKeepsEachOnesPaperAndDefaultsKeepsThemAll) {
+  std::vector<std::string> steps = {"--page", "Special Pages"};
+  for (const auto& [pages, paper] : {std::pair<const char*, const char*>{"1-10", "Letter"}, {"4-6", "A4"}})
+    steps.insert(steps.end(),
+                 {"--click", "BTN_T010_AddExceptions", "--type", std::string("EDT_D037_ExceptionPages=") + pages,
+                  "--click", "BTN_D037_ExceptionSelectPaper", "--menu", paper, "--ok"});
+  const std::string list = std::string(kRulesPagesList) + "=";
+  const std::vector<std::string> papers = {
+      "--click", "BTN_D037_AdvancedPaperSelection", "--dump", "CMB_D039_SPPaperSize",
+      "--dump",  "CMB_D039_SPPaperColor",           "--dump", "CMB_D039_SPPaperType",
+      "--cancel"};
+  steps.insert(steps.end(), {"--select", list + "1-3", "--select", list + "+4-6", "--select", list + "+7-10", "--dump",
+                             kRulesPagesList, "--click", "BTN_T010_SpecialPagesEdit", "--dump",
+                             "EDT_D037_ExceptionPages", "--dump", "CMB_D037_ExceptionDuplex"});
+  steps.insert(steps.end(), papers.begin(), papers.end());
+  steps.insert(steps.end(), {"--click", "BTN_D037_Defaults", "--dump", "CMB_D037_ExceptionDuplex"});
+  steps.insert(steps.end(), papers.begin(), papers.end());
+  steps.insert(steps.end(), {"--ok", "--dump", kRulesPagesList, "--ok"});
+  const std::string out = Sheet(steps);
+  const char rows[] =
+      "rows=3 [1-3 | Exception | Letter, White, Plain]* [4-6 | Exception | A4, White, Plain]* "
+      "[7-10 | Exception | Letter, White, Plain]*";
+  EXPECT_NE(LineOf(out, "dump LST_T010").find(rows), std::string::npos) << "three rows selected\n" << out;
+  EXPECT_NE(out.find("dump EDT_D037_ExceptionPages: text=\"1-3, 4-6, 7-10\""), std::string::npos) << out;
+  // The texts the lists show, in the order dumped.
+  std::vector<std::string> shown;
+  for (size_t at = out.find("dump CMB_D03"); at != std::string::npos; at = out.find("dump CMB_D03", at + 1)) {
+    const size_t text = out.find("text=\"", at) + 6;
+    shown.push_back(out.substr(at + 5, out.find(':', at) - at - 5) + "=" +
+                    out.substr(text, out.find('"', text) - text));
+  }
+  const std::vector<std::string> expected = {
+      "CMB_D037_ExceptionDuplex=No Change", "CMB_D039_SPPaperSize=(No change)",     "CMB_D039_SPPaperColor=White",
+      "CMB_D039_SPPaperType=Plain",         "CMB_D037_ExceptionDuplex=(No change)", "CMB_D039_SPPaperSize=(No change)",
+      "CMB_D039_SPPaperColor=(No change)",  "CMB_D039_SPPaperType=(No change)"};
+  EXPECT_EQ(shown, expected) << out;
+  const std::string last = out.substr(out.rfind("dump LST_T010"));
+  EXPECT_NE(LineOf(last, "dump LST_T010").find(rows), std::string::npos) << "each keeps its own paper\n" << out;
+  EXPECT_EQ(SummaryLine(),
+            "SpecialPagesSummary: 8283 bytes, records: exception 4 (16) pages 1-3, exception 4 (16) pages 4-6, "
+            "exception 4 (16) pages 7-10, end at 52");
+  const std::string again = Sheet({"--page", "Special Pages", "--dump", kRulesPagesList, "--cancel"});
+  EXPECT_NE(LineOf(again, "dump LST_T010").find("[4-6 | Exception | A4, White, Plain]"), std::string::npos) << again;
 }
 
 TEST_F(SpecialPagesRules, LeavingThePageWithAThinCoverRaisesItsFlagAndItsConstraintRefusesStaples) {

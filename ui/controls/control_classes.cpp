@@ -64,8 +64,6 @@ constexpr ControlClass kControlClasses[] = {
     {"CComboBox_ImageOrder", &CComboBox_ImageOrder::Make},
     {"CComboBox_AccountingSystem", &CComboBox::Make},
     {"CComboBox_SpecifyJobOwnerName", &CComboBox::Make},
-    {"CComboBox_InsertOptions", &CComboBox::Make},
-    {"CComboBox_NoChange", &CComboBox::Make},
     {"CIconicComboBox", &CIconicComboBox::Make},
     {"CIconicComboBox_ImageOrder", &CIconicComboBox_ImageOrder::Make},
     {"CEditComboBox", &CEditComboBox::Make},

@@ -12,7 +12,10 @@
 #include "ui/controls/memory_bitmap.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
+#include "ui/host/dsp_base.h"
+#include "ui/host/dsp_creator.h"
 #include "ui/host/msg_info.h"
+#include "ui/host/ui_command.h"
 #include "ui/specialpages/sp_list_view_display_info.h"
 
 namespace Qvpf {
@@ -174,6 +177,13 @@ LRESULT CListView_SP_Summary::OnListKeyDown(CMsgInfo* message) {
   return 1;
 }
 
+LRESULT CListView_SP_Summary::OnListDoubleClick(CMsgInfo* message) {
+  if (const char* name = SpecialPageEditDialog())
+    RunSpecialPageDialog(GetUIInfo(), GetDataMgr(), GetDlgHwnd(), {name, kSPEditSelection, kSPEdited, false});
+  if (message != nullptr) message->PostRefreshOnce();
+  return 1;
+}
+
 LRESULT CListView_SP_Summary::OnGetToolTipText(CMsgInfo* message) {
   LVHITTESTINFO hit{};
   GetCursorPos(&hit.pt);
@@ -311,8 +321,19 @@ bool CButton_SP::Act() {
   return false;
 }
 
+void CButton_SP::RunEdit() {
+  if (const char* name = SpecialPageEditDialog())
+    RunSpecialPageDialog(GetUIInfo(), GetDataMgr(), GetDlgHwnd(), {name, kSPEditSelection, kSPEdited, true});
+  SetFocus(GetHwnd());
+}
+
 LRESULT CButton_SP::OnCommand(CMsgInfo* message) {
   if (!message || !message->IsButtonClick()) return 0;
+  if (m_action == Action::kEdit) {
+    RunEdit();
+    message->PostRefreshOnce();
+    return 1;
+  }
   if (Act()) SharedSpecialPages().Store(*GetDataMgr());
   message->PostRefreshOnce();
   if (m_action == Action::kDelete || m_action == Action::kDeleteAll) SetFocus(GetHwnd());
@@ -321,18 +342,42 @@ LRESULT CButton_SP::OnCommand(CMsgInfo* message) {
 
 // ------------------------------------------------------- CButton_SP_AddDialog
 
-LRESULT CButton_SP_AddDialog::RunUICommand(const std::string& dialog) {
-  if (dialog != m_added.name) return 0;
+LRESULT OpenSpecialPageDialog(CSystemUIInfo* info, CDataMgr* dataMgr, HWND owner, const std::string& name) {
+  if (name.empty()) return 0;
+  const bool editable = info == nullptr || info->IsEditable();
+  const std::unique_ptr<CDspBasic> made = CDspCreator().CreateDialog(info, dataMgr, editable, name);
+  auto* dialog = dynamic_cast<CDspDlg*>(made.get());
+  if (dialog == nullptr) return 0;
+  dialog->SetParentWindow(owner);
+  return static_cast<LRESULT>(CUICmd_OpenDlg(dialog, dataMgr).Execute());
+}
+
+LRESULT RunSpecialPageDialog(CSystemUIInfo* info, CDataMgr* dataMgr, HWND owner, const SPAddDialog& dialog) {
   CSP_ListViewDisplayInfo& model = SharedSpecialPages();
   const int remembered = model.GetLastChange();
-  model.SetDialogMode(m_added.mode);
-  const LRESULT result = CButton::RunUICommand(dialog);
+  model.SetDialogMode(dialog.mode);
+  const LRESULT result = OpenSpecialPageDialog(info, dataMgr, owner, dialog.name);
   if (result != IDOK)
     model.SetLastChange(remembered);
-  else if (!m_added.onlyWhenChanged || model.IsChanged())
-    model.SetLastChange(m_added.change);
+  else if (!dialog.onlyWhenChanged || model.IsChanged())
+    model.SetLastChange(dialog.change);
   model.SetDialogMode(kSPNoDialog);
   return result;
+}
+
+const char* SpecialPageEditDialog() {
+  switch (SharedSpecialPages().GetSelectedKind()) {
+    case kSPFrontCover:
+    case kSPBackCover: return kSPAddCoversDialog.name;
+    case kSPInsert: return kSPAddInsertsDialog.name;
+    case kSPException: return kSPAddExceptionsDialog.name;
+  }
+  return nullptr;
+}
+
+LRESULT CButton_SP_AddDialog::RunUICommand(const std::string& dialog) {
+  if (dialog != m_added.name) return 0;
+  return RunSpecialPageDialog(GetUIInfo(), GetDataMgr(), GetDlgHwnd(), m_added);
 }
 
 }  // namespace Qvpf

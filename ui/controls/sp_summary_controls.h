@@ -29,6 +29,8 @@ class CListView_SP_Summary : public CListView {
   LRESULT OnListClick(CMsgInfo* message) override;
   // A selection key: the next refresh reads the selection from the list.
   LRESULT OnListKeyDown(CMsgInfo* message) override;
+  // Opens the selected elements' dialog for editing.
+  LRESULT OnListDoubleClick(CMsgInfo* message) override;
   // The row under the cursor, its three columns on one line; nothing off
   // the rows.
   LRESULT OnGetToolTipText(CMsgInfo* message) override;
@@ -76,6 +78,8 @@ class CButton_SP : public CButton {
   bool CanAct() const;
   // Runs the operation; true when the list changed.
   bool Act();
+  // Edit: the selected elements' dialog in edit mode.
+  void RunEdit();
   bool IsMove() const { return m_action == Action::kMoveUp || m_action == Action::kMoveDown; }
   // The arrow's module and number from "*Bitmap:", the grey one while the
   // button cannot move; false without the attribute.
@@ -88,15 +92,23 @@ class CButton_SP : public CButton {
   UINT m_picture = 0;
 };
 
-// Opens one add dialog over the shared data set in its dialog mode; after
-// OK the list's last change becomes what the dialog adds (covers only when
-// OK changed the list), else it stays what it was.
+// Opens one add or edit dialog over the shared data set in its dialog mode;
+// after OK the list's last change becomes what the dialog does (for covers
+// and edits only when OK changed the list), else it stays what it was.
 struct SPAddDialog {
   const char* name;
   int mode;
   int change;
   bool onlyWhenChanged;
 };
+
+// Runs the dialog named `name` over the settings, which its Cancel puts
+// back; IDOK when it was confirmed, 0 for a name that makes no dialog.
+LRESULT OpenSpecialPageDialog(CSystemUIInfo* info, CDataMgr* dataMgr, HWND owner, const std::string& name);
+LRESULT RunSpecialPageDialog(CSystemUIInfo* info, CDataMgr* dataMgr, HWND owner, const SPAddDialog& dialog);
+// The dialog that edits the selected elements: the covers', the inserts' or
+// the exceptions'; none for a mixed selection or none at all.
+const char* SpecialPageEditDialog();
 
 class CButton_SP_AddDialog : public CButton {
  public:

@@ -19,6 +19,7 @@ constexpr char kNoChangeOption[] = "NoChange";
 // The picture of the "NoChange" entry of a list whose options have pictures.
 constexpr DWORD kNoChangePicture = 54227;
 constexpr char kCustomSizeOption[] = "SpecifySize";
+constexpr UINT kNoChangeText = 54210;
 
 bool IsFirstSidePaper(const std::string& feature) {
   return feature == "SPPaperSize" || feature == "SPPaperColor" || feature == "SPPaperType";
@@ -78,7 +79,7 @@ std::string CDspInfo_NoChange::NoChangeFlag() const {
 bool CDspInfo_NoChange::BuildOptionList(std::vector<DspOption>& options) {
   if (!CDspInfo_SPPaper::BuildOptionList(options)) return false;
   DspOption keep{kNoChangeOption, {}, kDspStateNormal};
-  GetDataMgr()->GetFeatureDisplayNameW(NoChangeFlag(), keep.displayName);
+  GetDataMgr()->GetModelResourceString(kNoChangeText, keep.displayName);
   options.insert(options.begin(), std::move(keep));
   return true;
 }

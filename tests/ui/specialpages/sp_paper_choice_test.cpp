@@ -113,7 +113,7 @@ TEST_F(SpecialPaperChoice, SeveralInsertsEditedAtOnceMayKeepTheirOwnPaper) {
   ASSERT_NE(sizes, nullptr);
   const std::vector<std::string> texts = Texts(*sizes);
   ASSERT_GE(texts.size(), 4u);
-  EXPECT_EQ(texts[0], "Paper Size: No Change");
+  EXPECT_EQ(texts[0], "(No change)");
   EXPECT_EQ(texts[1], "---");
   EXPECT_EQ(texts[2].substr(0, 2), "A4");
   EXPECT_TRUE(sizes->OnCommand(kFirstId + 2));
