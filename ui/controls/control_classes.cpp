@@ -165,6 +165,7 @@ constexpr ControlClass kControlClasses[] = {
     {"CButton_SP_AddCovers", &CButton_SP_AddCovers::Make},
     {"CButton_SP_AddInserts", &CButton_SP_AddInserts::Make},
     {"CButton_SP_AddExceptions", &CButton_SP_AddExceptions::Make},
+    {"CButton_SP_OpenDialog", &CButton_SP_OpenDialog::Make},
     // The margins editor.
     {"CListBox_MarginsEntry", &CListBox_MarginsEntry::Make},
     {"CComboBox_MarginsPaperSize", &CComboBox_MarginsPaperSize::Make},

@@ -380,4 +380,13 @@ LRESULT CButton_SP_AddDialog::RunUICommand(const std::string& dialog) {
   return RunSpecialPageDialog(GetUIInfo(), GetDataMgr(), GetDlgHwnd(), m_added);
 }
 
+LRESULT CButton_SP_OpenDialog::RunUICommand(const std::string& dialog) {
+  const LRESULT result = CButton::RunUICommand(dialog);
+  // A cancelled dialog's settings are back by now, its list's edits not.
+  CSP_ListViewDisplayInfo& model = SharedSpecialPages();
+  model.LoadFromSettings(*GetDataMgr());
+  model.SetChanged(true);
+  return result;
+}
+
 }  // namespace Qvpf

@@ -138,6 +138,19 @@ class CButton_SP_Add : public CButton_SP_AddDialog {
   }
 };
 
+// Opens the special pages dialog over the page; whatever the dialog ends
+// with, the page's list then shows what the settings hold.
+class CButton_SP_OpenDialog : public CButton {
+ public:
+  using CButton::CButton;
+
+  LRESULT RunUICommand(const std::string& dialog) override;
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args) {
+    return std::make_unique<CButton_SP_OpenDialog>(args.info, args.dataMgr, args.dialog, args.name, args.windowName);
+  }
+};
+
 using CButton_SP_AddCovers = CButton_SP_Add<kSPAddCoversDialog>;
 using CButton_SP_AddInserts = CButton_SP_Add<kSPAddInsertsDialog>;
 using CButton_SP_AddExceptions = CButton_SP_Add<kSPAddExceptionsDialog>;

@@ -3,6 +3,7 @@
 #include "framework/constraints/cst_message.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/dsp_creator.h"
+#include "ui/host/msg_info.h"
 #include "ui/specialpages/sp_list_view_display_info.h"
 #include "ui/specialpages/sp_rule_checker.h"
 
@@ -10,16 +11,20 @@ namespace Qvpf {
 
 namespace {
 
-constexpr SPCustomSizeSettings kJobCustomSize = {"CustomPageWidth", "CustomPageLength", nullptr, nullptr};
+constexpr SPCustomSizeSettings kJobCustomSize = {"CustomPageWidth", "CustomPageLength", nullptr, nullptr, "PaperSize"};
 constexpr SPCustomSizeSettings kFrontCustomSize = {"SPCustomPageWidth", "SPCustomPageLength", "SPCustomPageWidth2nd",
-                                                   "SPCustomPageLength2nd"};
+                                                   "SPCustomPageLength2nd", nullptr};
 constexpr SPCustomSizeSettings kBackCustomSize = {"SPCustomPageWidth2nd", "SPCustomPageLength2nd", "SPCustomPageWidth",
-                                                  "SPCustomPageLength"};
+                                                  "SPCustomPageLength", nullptr};
 
 }  // namespace
 
 LRESULT CDlgSepcialPage::OnInitDialog(CMsgInfo& message) {
-  FindSpecialPagesData(GetSpecialPagesRegistry(), 0).LoadFromSettings(*GetDataMgr());
+  CSP_ListViewDisplayInfo& pages = FindSpecialPagesData(GetSpecialPagesRegistry(), 0);
+  pages.LoadFromSettings(*GetDataMgr());
+  // The dialog's list is new: it fills its rows even when the settings
+  // held what the data set held already.
+  pages.SetChanged(true);
   return CDspDlg::OnInitDialog(message);
 }
 
@@ -40,6 +45,9 @@ void CDlgCustomSizeBase::CheckCustomSize() {
     std::swap(width, length);
     data.SetCurrentOptionInt(m_settings.width, width);
     data.SetCurrentOptionInt(m_settings.length, length);
+    // The boxes take the swapped size, which the box losing the focus as
+    // the dialog closes then keeps.
+    SendMessageW(GetHwnd(), kMsgRefreshControls, 0, 0);
   }
   std::string covers;
   if (m_settings.mirrorWidth == nullptr || data.GetCurrentOptionA("CoverOptions", covers) != S_OK || covers != "Both")
@@ -48,31 +56,24 @@ void CDlgCustomSizeBase::CheckCustomSize() {
   data.SetCurrentOptionInt(m_settings.mirrorLength, length);
 }
 
+// The boxes are checked and their values taken first: checked after the
+// swap, they would write the size as typed back over it.
+void CDlgCustomSizeBase::OnOK() {
+  if (!Validate()) return;
+  CheckCustomSize();
+  if (m_settings.paperSize != nullptr) GetDataMgr()->SetCurrentOptionA(m_settings.paperSize, "SpecifySize");
+  EndDialog(GetHwnd(), IDOK);
+}
+
 CDlgSpecifyPaperSize::CDlgSpecifyPaperSize(CSystemUIInfo* info, CDataMgr* dataMgr, bool editable, std::string name)
     : CDlgCustomSizeBase(info, dataMgr, editable, std::move(name), kJobCustomSize) {}
-
-void CDlgSpecifyPaperSize::OnOK() {
-  CheckCustomSize();
-  GetDataMgr()->SetCurrentOptionA("PaperSize", "SpecifySize");
-  CDspDlg::OnOK();
-}
 
 CDlgSPSpecifyPaperSize::CDlgSPSpecifyPaperSize(CSystemUIInfo* info, CDataMgr* dataMgr, bool editable, std::string name)
     : CDlgCustomSizeBase(info, dataMgr, editable, std::move(name), kFrontCustomSize) {}
 
-void CDlgSPSpecifyPaperSize::OnOK() {
-  CheckCustomSize();
-  CDspDlg::OnOK();
-}
-
 CDlgSPSpecifyPaperSize2nd::CDlgSPSpecifyPaperSize2nd(CSystemUIInfo* info, CDataMgr* dataMgr, bool editable,
                                                      std::string name)
     : CDlgCustomSizeBase(info, dataMgr, editable, std::move(name), kBackCustomSize) {}
-
-void CDlgSPSpecifyPaperSize2nd::OnOK() {
-  CheckCustomSize();
-  CDspDlg::OnOK();
-}
 
 void RegisterSpecialPageDialogs() {
   CDspCreator::RegisterDialog("DLG_D045_SpecialPages", &CDspCreator::Make<CDspBasic, CDlgSepcialPage>);

@@ -18,13 +18,15 @@ class CDlgSepcialPage : public CDspDlg {
   void OnOK() override;
 };
 
-// The width and length settings a custom-size dialog checks, and those it
-// mirrors them into under "CoverOptions" "Both" (none for the job's paper).
+// The width and length settings a custom-size dialog checks, those it
+// mirrors them into under "CoverOptions" "Both" (none for the job's paper),
+// and the paper size it turns to the custom size (only the job's).
 struct SPCustomSizeSettings {
   const char* width;
   const char* length;
   const char* mirrorWidth;
   const char* mirrorLength;
+  const char* paperSize;
 };
 
 class CDlgCustomSizeBase : public CDspDlg {
@@ -32,6 +34,8 @@ class CDlgCustomSizeBase : public CDspDlg {
   CDlgCustomSizeBase(CSystemUIInfo* info, CDataMgr* dataMgr, bool editable, std::string name,
                      const SPCustomSizeSettings& settings)
       : CDspDlg(info, dataMgr, editable, std::move(name)), m_settings(settings) {}
+
+  void OnOK() override;
 
  protected:
   // Warns and swaps a width larger than the length, then mirrors.
@@ -44,19 +48,16 @@ class CDlgCustomSizeBase : public CDspDlg {
 class CDlgSpecifyPaperSize : public CDlgCustomSizeBase {
  public:
   CDlgSpecifyPaperSize(CSystemUIInfo* info, CDataMgr* dataMgr, bool editable, std::string name);
-  void OnOK() override;
 };
 
 class CDlgSPSpecifyPaperSize : public CDlgCustomSizeBase {
  public:
   CDlgSPSpecifyPaperSize(CSystemUIInfo* info, CDataMgr* dataMgr, bool editable, std::string name);
-  void OnOK() override;
 };
 
 class CDlgSPSpecifyPaperSize2nd : public CDlgCustomSizeBase {
  public:
   CDlgSPSpecifyPaperSize2nd(CSystemUIInfo* info, CDataMgr* dataMgr, bool editable, std::string name);
-  void OnOK() override;
 };
 
 void RegisterSpecialPageDialogs();

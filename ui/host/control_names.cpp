@@ -132,6 +132,7 @@ constexpr CtrlNameEntry kControlNames[] = {
     Entry("BTN_T010_AddCovers", "CButton_SP_AddCovers"),
     Entry("BTN_T010_AddInserts", "CButton_SP_AddInserts"),
     Entry("BTN_T010_AddExceptions", "CButton_SP_AddExceptions"),
+    Entry("BTN_T010_OpenSpecialPagesDialog", "CButton_SP_OpenDialog"),
     Entry("BMP_T010_AddCovers", "CActionBitmap_Covers"),
     Entry("BMP_T010_AddInserts", "CActionBitmap_Inserts"),
     Entry("BMP_T010_AddExceptions", "CActionBitmap_Exceptions"),
