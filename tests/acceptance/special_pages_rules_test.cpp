@@ -6,9 +6,9 @@
 // inserts are refused with the dialog left open; exception ranges of other
 // paper split the ranges they overlap; several exceptions selected together
 // are edited at once, each keeping its own paper while its list shows "No
-// change". Leaving the page with a cover on thin
-// paper raises the rule flag whose constraint then refuses stapling, and
-// leaving it again unchanged gives the same flags.
+// change", and a double-clicked one is edited alone. Leaving the page with
+// a cover on thin paper raises the rule flag whose constraint then refuses
+// stapling, and leaving it again unchanged gives the same flags.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -177,6 +177,17 @@ TEST_F(SpecialPagesRules, EditingExceptionsOfTwoSizesKeepsEachOnesPaperAndDefaul
             "exception 4 (16) pages 7-10, end at 52");
   const std::string again = Sheet({"--page", "Special Pages", "--dump", kRulesPagesList, "--cancel"});
   EXPECT_NE(LineOf(again, "dump LST_T010").find("[4-6 | Exception | A4, White, Plain]"), std::string::npos) << again;
+}
+
+// A double-click on the one exception edits it: its pages are replaced.
+TEST_F(SpecialPagesRules, ADoubleClickedExceptionIsEditedInPlace) {
+  const std::string out = Sheet(
+      {"--page", "Special Pages", "--click", "BTN_T010_AddExceptions", "--type", "EDT_D037_ExceptionPages=1-10", "--ok",
+       "--select", std::string(kRulesPagesList) + "=1-10", "--dclick", kRulesPagesList, "--dump",
+       "EDT_D037_ExceptionPages", "--type", "EDT_D037_ExceptionPages=2-3", "--ok", "--dump", kRulesPagesList, "--ok"});
+  EXPECT_NE(out.find("dump EDT_D037_ExceptionPages: text=\"1-10\""), std::string::npos) << out;
+  EXPECT_NE(LineOf(out, "dump LST_T010").find("rows=1 [2-3 | Exception |"), std::string::npos) << out;
+  EXPECT_EQ(SummaryLine(), "SpecialPagesSummary: 8283 bytes, records: exception 4 (16) pages 2-3, end at 20");
 }
 
 TEST_F(SpecialPagesRules, LeavingThePageWithAThinCoverRaisesItsFlagAndItsConstraintRefusesStaples) {
