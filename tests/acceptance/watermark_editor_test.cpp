@@ -13,6 +13,7 @@
 #include <win/winspool.h>
 
 #include "framework/description/user_registry_root.h"
+#include "support/bmp_files.h"
 #include "support/pclxl_interpreter.h"
 #include "support/sheet_fixture.h"
 
@@ -79,6 +80,17 @@ class WatermarkEditor : public qvtest::SheetFixture {
     RegCloseKey(opened);
     return read == ERROR_SUCCESS && type == REG_DWORD ? static_cast<long>(number) : -1;
   }
+  // The user's stored watermark of that name: its text value, or empty.
+  std::u16string StoredText(const std::u16string& name, const std::u16string& value) const {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, WatermarkKey(name).c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return {};
+    char16_t text[MAX_PATH] = {};
+    DWORD size = sizeof text - sizeof text[0];
+    DWORD type = 0;
+    const LSTATUS read = RegQueryValueExW(opened, value.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+    RegCloseKey(opened);
+    return read == ERROR_SUCCESS && type == REG_SZ ? std::u16string(text) : std::u16string();
+  }
 };
 
 TEST_F(WatermarkEditor, ANewWatermarkIsTypedStyledDraggedAndSaved) {
@@ -110,6 +122,54 @@ TEST_F(WatermarkEditor, ANewWatermarkIsTypedStyledDraggedAndSaved) {
   const qvtest::RgbPicture picture = qvtest::ReadPng(png);
   ASSERT_GT(picture.width, 0u);
   EXPECT_GT(CountPixels(picture, [](const uint8_t* p) { return p[0] > 180 && p[1] < 90 && p[2] < 90; }), 20);
+}
+
+// A bitmap chosen through the editor's file dialog is previewed, saved in
+// the user's list with its path, and printed: the picture's blue lands in
+// the middle of the page.
+TEST_F(WatermarkEditor, ABitmapChosenInTheEditorIsPreviewedSavedAndPrinted) {
+  qvtest::WriteBmp(root_.c_drive("blue.bmp"), qvtest::SolidBmp24(40, 30, 255, 0, 0));
+  const std::string png = Path("bitmap.png");
+  const std::string out = Sheet(
+      With(kOpenNewEditor, {"--type", "EDT_D026_wmName=Logo", "--select", "CMB_D026_wmType=Bitmap", "--click",
+                            "BTN_D026_wmOpenSelectBitmap", "--file", "C:\\blue.bmp", "--png", png, "--ok", "--ok"}));
+  EXPECT_EQ(out.find("message: "), std::string::npos) << out;
+  EXPECT_NE(out.find("stored wmBitmap=C:\\blue.bmp\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("stored wmName=Logo\n"), std::string::npos) << out;
+  EXPECT_EQ(StoredText(u"Logo", u"wmType"), u"Bitmap");
+  EXPECT_EQ(StoredText(u"Logo", u"wmBitmap"), u"C:\\blue.bmp");
+  const qvtest::RgbPicture picture = qvtest::ReadPng(png);
+  ASSERT_GT(picture.width, 0u);
+  EXPECT_GT(CountPixels(picture, [](const uint8_t* p) { return p[2] > 200 && p[0] < 60 && p[1] < 60; }), 10);
+
+  std::ofstream(Path("one.txt")) << "x\n";
+  ASSERT_EQ(Run({"print", "--output", Path("logo.pxl"), Path("one.txt")}).exit_code, 0);
+  const qvtest::ProgramRun decoded = Run({"decode", Path("logo.pxl")});
+  ASSERT_EQ(decoded.exit_code, 0) << decoded.err;
+  EXPECT_NE(decoded.out.find("BeginImage ColorMapping=ubyte(0) ColorDepth=ubyte(2) SourceWidth=uint16(40) "
+                             "SourceHeight=uint16(30)"),
+            std::string::npos)
+      << decoded.out;
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  const qvtest::InterpreterRun rendered = qvtest::RenderJob(Path("logo.pxl"), Path("logo.pages"), 50);
+  ASSERT_TRUE(rendered.Succeeded()) << rendered.messages;
+  ASSERT_FALSE(rendered.pages.empty());
+  const qvtest::RgbPicture page = qvtest::ReadPng(rendered.pages.front());
+  ASSERT_GT(page.width, 0u);
+  const uint8_t* middle = page.Pixel(page.width / 2, page.height / 2);
+  EXPECT_LT(middle[0], 60);
+  EXPECT_LT(middle[1], 60);
+  EXPECT_GT(middle[2], 200);
+}
+
+// A watermark the list cannot store (here one without a name) is not
+// reported as saved: OK shows why and the editor stays open, so the Cancel
+// after it is the editor's and the sheet's OK stores no watermark.
+TEST_F(WatermarkEditor, AWatermarkThatCannotBeSavedKeepsTheEditorOpen) {
+  const std::string out = Sheet(With(kOpenNewEditor, {"--type", "EDT_D026_wmName=", "--ok", "--cancel", "--ok"}));
+  EXPECT_NE(out.find("message: The settings could not be saved.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("result: ok\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("stored wm"), std::string::npos) << out;
 }
 
 // A time-stamp watermark prints the time, not a text: the typed text gives
