@@ -172,6 +172,35 @@ TEST_F(WatermarkEditor, AWatermarkThatCannotBeSavedKeepsTheEditorOpen) {
   EXPECT_EQ(out.find("stored wm"), std::string::npos) << out;
 }
 
+// The editor's preview marks a watermark moved from its anchor: a magenta
+// circle on the watermark and one on the anchor of the printable area,
+// joined by a line. Nothing is marked while the watermark sits on its
+// anchor.
+TEST_F(WatermarkEditor, APlacedWatermarkIsMarkedFromItsAnchorInThePreview) {
+  const struct {
+    std::vector<std::string> steps;
+    bool marked;
+  } cases[] = {
+      {{"--check", "RBN_D026_wmLeftTop", "--drag", "BMP_D026_wmPreviewBitmap=100,100:120,120"}, true},
+      {{"--check", "RBN_D026_wmLeftTop"}, false},
+      {{}, false},
+  };
+  for (const auto& c : cases) {
+    const std::string png = Path("marks.png");
+    std::vector<std::string> steps = With(kOpenNewEditor, {"--type", "EDT_D026_wmText=DRAFT", "--click",
+                                                           "BTN_D026_wmOpenStampColor", "--color", "00a000"});
+    steps = With(steps, c.steps);
+    Sheet(With(steps, {"--png", png, "--cancel", "--cancel"}));
+    const qvtest::RgbPicture picture = qvtest::ReadPng(png);
+    ASSERT_GT(picture.width, 0u);
+    const int magenta = CountPixels(picture, [](const uint8_t* p) { return p[0] > 200 && p[1] < 100 && p[2] > 200; });
+    if (c.marked)
+      EXPECT_GT(magenta, 20) << c.steps.size();
+    else
+      EXPECT_EQ(magenta, 0) << c.steps.size();
+  }
+}
+
 // A time-stamp watermark prints the time, not a text: the typed text gives
 // way to the default one when it is saved.
 TEST_F(WatermarkEditor, ATimeStampWatermarkIsSavedWithTheDefaultText) {
