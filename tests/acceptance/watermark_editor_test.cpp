@@ -201,6 +201,34 @@ TEST_F(WatermarkEditor, APlacedWatermarkIsMarkedFromItsAnchorInThePreview) {
   }
 }
 
+// The Watermark/Form page's edge-erase sheet opens on its page and stores
+// the width typed there; a width beyond the limits is refused and the
+// stored one kept.
+TEST_F(WatermarkEditor, TheEdgeErasePageStoresItsWidth) {
+  const struct {
+    const char* typed;
+    const char* message;
+    const char* kept;
+  } cases[] = {
+      {"12", nullptr, "EdgeEraseWidth/Edge Erase Width: *12\n"},
+      {"99", "message: Enter a value from 0 to 50 for \"Edge Erase Width\".\n",
+       "EdgeEraseWidth/Edge Erase Width: *12\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string out =
+        Sheet({"--page", "Watermark/Form", "--click", "BTN_T014_EdgeErase", "--dump", "SPN_C004_EdgeEraseWidth",
+               "--type", std::string("SPN_C004_EdgeEraseWidth=") + c.typed, "--ok", "--ok"});
+    EXPECT_NE(out.find("dump SPN_C004_EdgeEraseWidth: text=\""), std::string::npos) << out;
+    if (c.message) {
+      EXPECT_NE(out.find(c.message), std::string::npos) << out;
+      EXPECT_EQ(out.find("stored EdgeEraseWidth="), std::string::npos) << out;
+    } else {
+      EXPECT_NE(out.find(std::string("stored EdgeEraseWidth=") + c.typed + "\n"), std::string::npos) << out;
+    }
+    EXPECT_NE(Run({"options"}).out.find(c.kept), std::string::npos) << c.typed;
+  }
+}
+
 // A time-stamp watermark prints the time, not a text: the typed text gives
 // way to the default one when it is saved.
 TEST_F(WatermarkEditor, ATimeStampWatermarkIsSavedWithTheDefaultText) {
