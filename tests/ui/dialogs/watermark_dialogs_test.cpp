@@ -1,10 +1,12 @@
-// The watermark preview's sheet on a control of a given size: a control
-// with no room for a sheet sets up nothing, so no paint or drag step
-// divides by the sheet's size and the offsets stay as they were.
+// The watermark dialogs on the sample's settings: the preview's sheet on a
+// control of a given size (one with no room for a sheet sets up nothing,
+// so no paint or drag step divides by the sheet's size), and the layer the
+// editor's OK gives a bitmap watermark under each language.
 #include <gtest/gtest.h>
 
 #include <win/windows.h>
 
+#include "ui/dialogs/watermark_editor.h"
 #include "ui/dialogs/watermark_menu.h"
 #include "ui/dialogs/watermark_preview.h"
 #include "ui/host/sample_sheet.h"
@@ -19,9 +21,9 @@ class SizedWatermarkPreview : public Qvpf::CBitmapCtrl_WatermarkPreview {
   HWND window = nullptr;
 };
 
-class WatermarkPreviewSetUp : public qvtest::SampleSheet {};
+class WatermarkDialogs : public qvtest::SampleSheet {};
 
-TEST_F(WatermarkPreviewSetUp, AControlWithoutRoomForASheetSetsUpNothing) {
+TEST_F(WatermarkDialogs, AControlWithoutRoomForASheetSetsUpNothing) {
   Qvpf::ResetWatermarkPreviewDefaults(data());
   const struct {
     int width;
@@ -51,6 +53,34 @@ TEST_F(WatermarkPreviewSetUp, AControlWithoutRoomForASheetSetsUpNothing) {
       EXPECT_EQ(horizontal, 70) << c.width << "x" << c.height;
     }
     DestroyWindow(preview.window);
+  }
+}
+
+// The editor's OK under each language: the PostScript core cannot draw a
+// bitmap see-through, so a transparent bitmap watermark is saved to be
+// drawn behind the page; a text, or another language, keeps its layer.
+TEST_F(WatermarkDialogs, ATransparentBitmapUnderPostScriptIsSavedBehindThePage) {
+  const struct {
+    const char* pdl;
+    const char* type;
+    const char* layer;
+  } cases[] = {
+      {"PS", "Bitmap", "Background"},
+      {"PS", "Text", "Transparency"},
+      {"PCL", "Bitmap", "Transparency"},
+  };
+  for (const auto& c : cases) {
+    Set("PDLKind", c.pdl);
+    Set("IsNewWatermark", "True");
+    Set("WatermarkOptions", "Transparency");
+    Qvpf::CDlgEditWatermark dialog(nullptr, &data(), true, "DLG_D026_EditWatermark");
+    const std::string name = std::string(c.pdl) + c.type;
+    ASSERT_EQ(data().SetCurrentOptionW("wmName", std::u16string(name.begin(), name.end())), S_OK);
+    Set("wmType", c.type);
+    ASSERT_EQ(data().SetCurrentOptionW("wmBitmap", u"C:\\logo.bmp"), S_OK);
+    dialog.OnOK();
+    EXPECT_EQ(Current("IsOpenWatermarkDialog"), "False") << c.pdl << " " << c.type << ": saved";
+    EXPECT_EQ(Current("WatermarkOptions"), c.layer) << c.pdl << " " << c.type;
   }
 }
 
