@@ -4,6 +4,7 @@
 // of OK and of the full list refuse with their messages.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -160,6 +161,36 @@ TEST_F(WatermarkEditor, ABitmapChosenInTheEditorIsPreviewedSavedAndPrinted) {
   EXPECT_LT(middle[0], 60);
   EXPECT_LT(middle[1], 60);
   EXPECT_GT(middle[2], 200);
+}
+
+// A bitmap watermark needs a file its loader reads: without one OK says so
+// and the editor stays open; a crafted file is refused when chosen and is
+// not taken.
+TEST_F(WatermarkEditor, ABitmapWatermarkWithoutAReadableFileIsNotSaved) {
+  std::vector<BYTE> crafted = qvtest::SolidBmp24(4, 4, 0, 0, 0);
+  const DWORD colours = 1u << 30;
+  std::memcpy(crafted.data() + 14 + 32, &colours, sizeof colours);
+  qvtest::WriteBmp(root_.c_drive("bad.bmp"), crafted);
+  const struct {
+    std::vector<std::string> steps;
+    size_t messages;
+  } cases[] = {
+      {{}, 1},
+      {{"--click", "BTN_D026_wmOpenSelectBitmap", "--file", "C:\\bad.bmp"}, 2},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> steps =
+        With(kOpenNewEditor, {"--type", "EDT_D026_wmName=Logo", "--select", "CMB_D026_wmType=Bitmap"});
+    const std::string out = Sheet(With(With(steps, c.steps), {"--ok", "--cancel", "--ok"}));
+    size_t shown = 0;
+    for (size_t at = out.find("message: Choose the bitmap file of the bitmap watermark.\n"); at != std::string::npos;
+         at = out.find("message: Choose the bitmap file", at + 1))
+      ++shown;
+    EXPECT_EQ(shown, c.messages) << out;
+    EXPECT_NE(out.find("result: ok\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("stored wm"), std::string::npos) << out;
+    EXPECT_EQ(StoredText(u"Logo", u"wmType"), u"") << "nothing saved";
+  }
 }
 
 // A watermark the list cannot store (here one without a name) is not
