@@ -38,9 +38,12 @@ class PageLayout : public qvtest::SheetFixture {
     for (const auto& entry : std::filesystem::directory_iterator(folder))
       if (entry.path().extension() == ".dxdc") std::filesystem::remove(entry.path());
   }
+  // A booklet job: the layout page offers no booklet button, the job's
+  // "BookletLayout" makes the layout a booklet.
+  void KeepBooklet() const { Keep({"BookletLayout=On", "PageLayout=Booklet"}); }
   std::string Booklet(std::vector<std::string> steps) {
-    steps.insert(steps.begin(), {"--page", "Layout", "--click", "RBN_T006_PageLayoutBooklet", "--click",
-                                 "BTN_T006_OpenBookletFinishing"});
+    KeepBooklet();
+    steps.insert(steps.begin(), {"--page", "Layout", "--click", "BTN_T006_OpenBookletFinishing"});
     steps.insert(steps.end(), {"--ok", "--ok"});
     return Sheet(steps);
   }
@@ -120,6 +123,28 @@ TEST_F(PageLayout, FourUpShowsFourNumberedCells) {
   EXPECT_LT(blocks[1].y, blocks[2].y);
 }
 
+// The page-layout group offers no booklet: a booklet job shows its first
+// button, and while "BookletLayout" is "On" any button leaves the layout a
+// booklet; without it the pressed button's layout is stored.
+TEST_F(PageLayout, ThePageLayoutButtonsOfferNoBookletAndABookletStaysOne) {
+  const struct {
+    const char* booklet;
+    const char* layout;
+    bool posterStored;
+  } cases[] = {{"On", "Booklet", false}, {"Off", "None", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.booklet);
+    Keep({std::string("BookletLayout=") + c.booklet, std::string("PageLayout=") + c.layout});
+    const std::string out = Sheet(
+        {"--page", "Layout", "--dump", "RBN_T006_PageLayoutNone", "--click", "RBN_T006_PageLayoutPoster", "--ok"});
+    EXPECT_TRUE(Holds(out, "dump RBN_T006_PageLayoutNone: text=\"None\" enabled=1 shown=1 checked=1")) << out;
+    EXPECT_EQ(Holds(out, "stored PageLayout=Poster\n"), c.posterStored) << out;
+    EXPECT_FALSE(Holds(out, "stored PageLayout=None\n")) << out;
+  }
+  const std::string out = Sheet({"--page", "Layout", "--dump", "RBN_T006_PageLayoutBooklet", "--ok"}, 1);
+  EXPECT_FALSE(Holds(out, "dump RBN_T006_PageLayoutBooklet")) << out;
+}
+
 // The booklet dialog's preview: without a booklet layout it shows the
 // folded (or stapled) sheet while the dialog is open; with one, the
 // booklet's own picture. The units apply only to a booklet, and their text
@@ -131,14 +156,13 @@ TEST_F(PageLayout, TheBookletDialogShowsItsFinishingAndDimsWhatCannotApply) {
     const char* finishing;
     const char* picture;
     int unitsEnabled;
-  } cases[] = {{"RBN_T006_PageLayoutNone", "Fold", "40284", 0},
-               {"RBN_T006_PageLayoutNone", "FoldAndStaple", "40285", 0},
-               {"RBN_T006_PageLayoutBooklet", "Fold", "40060", 1}};
+  } cases[] = {{"Off", "Fold", "40284", 0}, {"Off", "FoldAndStaple", "40285", 0}, {"On", "Fold", "40060", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.layout) + " " + c.finishing);
-    Keep({std::string("BookletFinishing=") + c.finishing});
-    const std::string out = Sheet({"--page", "Layout", "--click", c.layout, "--click", "BTN_T006_OpenBookletFinishing",
-                                   "--dump", "BMP_D016_BookletFinishingBitmap", "--dump", "RBN_D016_Inches", "--dump",
+    Keep({std::string("BookletFinishing=") + c.finishing, std::string("BookletLayout=") + c.layout,
+          std::string("PageLayout=") + (std::string(c.layout) == "On" ? "Booklet" : "None")});
+    const std::string out = Sheet({"--page", "Layout", "--click", "BTN_T006_OpenBookletFinishing", "--dump",
+                                   "BMP_D016_BookletFinishingBitmap", "--dump", "RBN_D016_Inches", "--dump",
                                    "TXT_D016_CenterMarginsUnit", "--cancel", "--cancel"});
     EXPECT_TRUE(Holds(out, std::string(" picture=") + c.picture + " ")) << out;
     EXPECT_TRUE(Holds(out, "dump RBN_D016_Inches: text=\"inch\" enabled=" + std::to_string(c.unitsEnabled))) << out;
@@ -184,10 +208,9 @@ TEST_F(PageLayout, TypingMoreSheetsThanTheLimitAsksToSwitchFinishingOff) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     Keep({"BookletFinishing=FoldAndStaple", "Divide=CustomSubsets", "SheetsPerSubsets=10"});
+    KeepBooklet();
     const std::string out = Sheet({"--page",
                                    "Layout",
-                                   "--click",
-                                   "RBN_T006_PageLayoutBooklet",
                                    "--click",
                                    "BTN_T006_Folding",
                                    "--click",
@@ -228,9 +251,9 @@ TEST_F(PageLayout, TypingMoreSheetsThanTheLimitAsksToSwitchFinishingOff) {
 // when more sheets are typed than the finisher staples.
 TEST_F(PageLayout, TheFinishingDialogsSheetsBoxSwitchesFinishingOff) {
   Keep({"BookletFinishing=FoldAndStaple", "Divide=CustomSubsets", "SheetsPerSubsets=10"});
-  const std::string out =
-      Sheet({"--page", "Layout", "--click", "RBN_T006_PageLayoutBooklet", "--click", "BTN_T006_BookletFinishing",
-             "--type", "EDT_D025_SheetsPerSubsets=20", "--click", "RBN_D025_Millimeter", "--ok", "--ok"});
+  KeepBooklet();
+  const std::string out = Sheet({"--page", "Layout", "--click", "BTN_T006_BookletFinishing", "--type",
+                                 "EDT_D025_SheetsPerSubsets=20", "--click", "RBN_D025_Millimeter", "--ok", "--ok"});
   EXPECT_EQ(CountOf(out, "message: "), 0u) << out;
   EXPECT_TRUE(Holds(out, "stored BookletFinishing=Off\n")) << out;
   EXPECT_TRUE(Holds(out, "stored SheetsPerSubsets=20\n")) << out;

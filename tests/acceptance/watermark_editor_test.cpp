@@ -4,6 +4,7 @@
 // of OK and of the full list refuse with their messages.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <win/winspool.h>
 
 #include "framework/description/user_registry_root.h"
+#include "support/bmp_files.h"
 #include "support/pclxl_interpreter.h"
 #include "support/sheet_fixture.h"
 
@@ -79,6 +81,17 @@ class WatermarkEditor : public qvtest::SheetFixture {
     RegCloseKey(opened);
     return read == ERROR_SUCCESS && type == REG_DWORD ? static_cast<long>(number) : -1;
   }
+  // The user's stored watermark of that name: its text value, or empty.
+  std::u16string StoredText(const std::u16string& name, const std::u16string& value) const {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, WatermarkKey(name).c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return {};
+    char16_t text[MAX_PATH] = {};
+    DWORD size = sizeof text - sizeof text[0];
+    DWORD type = 0;
+    const LSTATUS read = RegQueryValueExW(opened, value.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+    RegCloseKey(opened);
+    return read == ERROR_SUCCESS && type == REG_SZ ? std::u16string(text) : std::u16string();
+  }
 };
 
 TEST_F(WatermarkEditor, ANewWatermarkIsTypedStyledDraggedAndSaved) {
@@ -110,6 +123,141 @@ TEST_F(WatermarkEditor, ANewWatermarkIsTypedStyledDraggedAndSaved) {
   const qvtest::RgbPicture picture = qvtest::ReadPng(png);
   ASSERT_GT(picture.width, 0u);
   EXPECT_GT(CountPixels(picture, [](const uint8_t* p) { return p[0] > 180 && p[1] < 90 && p[2] < 90; }), 20);
+}
+
+// A bitmap chosen through the editor's file dialog is previewed, saved in
+// the user's list with its path, and printed: the picture's blue lands in
+// the middle of the page.
+TEST_F(WatermarkEditor, ABitmapChosenInTheEditorIsPreviewedSavedAndPrinted) {
+  qvtest::WriteBmp(root_.c_drive("blue.bmp"), qvtest::SolidBmp24(40, 30, 255, 0, 0));
+  const std::string png = Path("bitmap.png");
+  const std::string out = Sheet(
+      With(kOpenNewEditor, {"--type", "EDT_D026_wmName=Logo", "--select", "CMB_D026_wmType=Bitmap", "--click",
+                            "BTN_D026_wmOpenSelectBitmap", "--file", "C:\\blue.bmp", "--png", png, "--ok", "--ok"}));
+  EXPECT_EQ(out.find("message: "), std::string::npos) << out;
+  EXPECT_NE(out.find("stored wmBitmap=C:\\blue.bmp\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("stored wmName=Logo\n"), std::string::npos) << out;
+  EXPECT_EQ(StoredText(u"Logo", u"wmType"), u"Bitmap");
+  EXPECT_EQ(StoredText(u"Logo", u"wmBitmap"), u"C:\\blue.bmp");
+  const qvtest::RgbPicture picture = qvtest::ReadPng(png);
+  ASSERT_GT(picture.width, 0u);
+  EXPECT_GT(CountPixels(picture, [](const uint8_t* p) { return p[2] > 200 && p[0] < 60 && p[1] < 60; }), 10);
+
+  std::ofstream(Path("one.txt")) << "x\n";
+  ASSERT_EQ(Run({"print", "--output", Path("logo.pxl"), Path("one.txt")}).exit_code, 0);
+  const qvtest::ProgramRun decoded = Run({"decode", Path("logo.pxl")});
+  ASSERT_EQ(decoded.exit_code, 0) << decoded.err;
+  EXPECT_NE(decoded.out.find("BeginImage ColorMapping=ubyte(0) ColorDepth=ubyte(2) SourceWidth=uint16(40) "
+                             "SourceHeight=uint16(30)"),
+            std::string::npos)
+      << decoded.out;
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  const qvtest::InterpreterRun rendered = qvtest::RenderJob(Path("logo.pxl"), Path("logo.pages"), 50);
+  ASSERT_TRUE(rendered.Succeeded()) << rendered.messages;
+  ASSERT_FALSE(rendered.pages.empty());
+  const qvtest::RgbPicture page = qvtest::ReadPng(rendered.pages.front());
+  ASSERT_GT(page.width, 0u);
+  const uint8_t* middle = page.Pixel(page.width / 2, page.height / 2);
+  EXPECT_LT(middle[0], 60);
+  EXPECT_LT(middle[1], 60);
+  EXPECT_GT(middle[2], 200);
+}
+
+// A bitmap watermark needs a file its loader reads: without one OK says so
+// and the editor stays open; a crafted file is refused when chosen and is
+// not taken.
+TEST_F(WatermarkEditor, ABitmapWatermarkWithoutAReadableFileIsNotSaved) {
+  std::vector<BYTE> crafted = qvtest::SolidBmp24(4, 4, 0, 0, 0);
+  const DWORD colours = 1u << 30;
+  std::memcpy(crafted.data() + 14 + 32, &colours, sizeof colours);
+  qvtest::WriteBmp(root_.c_drive("bad.bmp"), crafted);
+  const struct {
+    std::vector<std::string> steps;
+    size_t messages;
+  } cases[] = {
+      {{}, 1},
+      {{"--click", "BTN_D026_wmOpenSelectBitmap", "--file", "C:\\bad.bmp"}, 2},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> steps =
+        With(kOpenNewEditor, {"--type", "EDT_D026_wmName=Logo", "--select", "CMB_D026_wmType=Bitmap"});
+    const std::string out = Sheet(With(With(steps, c.steps), {"--ok", "--cancel", "--ok"}));
+    size_t shown = 0;
+    for (size_t at = out.find("message: Choose the bitmap file of the bitmap watermark.\n"); at != std::string::npos;
+         at = out.find("message: Choose the bitmap file", at + 1))
+      ++shown;
+    EXPECT_EQ(shown, c.messages) << out;
+    EXPECT_NE(out.find("result: ok\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("stored wm"), std::string::npos) << out;
+    EXPECT_EQ(StoredText(u"Logo", u"wmType"), u"") << "nothing saved";
+  }
+}
+
+// A watermark the list cannot store (here one without a name) is not
+// reported as saved: OK shows why and the editor stays open, so the Cancel
+// after it is the editor's and the sheet's OK stores no watermark.
+TEST_F(WatermarkEditor, AWatermarkThatCannotBeSavedKeepsTheEditorOpen) {
+  const std::string out = Sheet(With(kOpenNewEditor, {"--type", "EDT_D026_wmName=", "--ok", "--cancel", "--ok"}));
+  EXPECT_NE(out.find("message: The settings could not be saved.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("result: ok\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("stored wm"), std::string::npos) << out;
+}
+
+// The editor's preview marks a watermark moved from its anchor: a magenta
+// circle on the watermark and one on the anchor of the printable area,
+// joined by a line. Nothing is marked while the watermark sits on its
+// anchor.
+TEST_F(WatermarkEditor, APlacedWatermarkIsMarkedFromItsAnchorInThePreview) {
+  const struct {
+    std::vector<std::string> steps;
+    bool marked;
+  } cases[] = {
+      {{"--check", "RBN_D026_wmLeftTop", "--drag", "BMP_D026_wmPreviewBitmap=100,100:120,120"}, true},
+      {{"--check", "RBN_D026_wmLeftTop"}, false},
+      {{}, false},
+  };
+  for (const auto& c : cases) {
+    const std::string png = Path("marks.png");
+    std::vector<std::string> steps = With(kOpenNewEditor, {"--type", "EDT_D026_wmText=DRAFT", "--click",
+                                                           "BTN_D026_wmOpenStampColor", "--color", "00a000"});
+    steps = With(steps, c.steps);
+    Sheet(With(steps, {"--png", png, "--cancel", "--cancel"}));
+    const qvtest::RgbPicture picture = qvtest::ReadPng(png);
+    ASSERT_GT(picture.width, 0u);
+    const int magenta = CountPixels(picture, [](const uint8_t* p) { return p[0] > 200 && p[1] < 100 && p[2] > 200; });
+    if (c.marked)
+      EXPECT_GT(magenta, 20) << c.steps.size();
+    else
+      EXPECT_EQ(magenta, 0) << c.steps.size();
+  }
+}
+
+// The Watermark/Form page's edge-erase sheet opens on its page and stores
+// the width typed there; a width beyond the limits is refused and the
+// stored one kept.
+TEST_F(WatermarkEditor, TheEdgeErasePageStoresItsWidth) {
+  const struct {
+    const char* typed;
+    const char* message;
+    const char* kept;
+  } cases[] = {
+      {"12", nullptr, "EdgeEraseWidth/Edge Erase Width: *12\n"},
+      {"99", "message: Enter a value from 0 to 50 for \"Edge Erase Width\".\n",
+       "EdgeEraseWidth/Edge Erase Width: *12\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string out =
+        Sheet({"--page", "Watermark/Form", "--click", "BTN_T014_EdgeErase", "--dump", "SPN_C004_EdgeEraseWidth",
+               "--type", std::string("SPN_C004_EdgeEraseWidth=") + c.typed, "--ok", "--ok"});
+    EXPECT_NE(out.find("dump SPN_C004_EdgeEraseWidth: text=\""), std::string::npos) << out;
+    if (c.message) {
+      EXPECT_NE(out.find(c.message), std::string::npos) << out;
+      EXPECT_EQ(out.find("stored EdgeEraseWidth="), std::string::npos) << out;
+    } else {
+      EXPECT_NE(out.find(std::string("stored EdgeEraseWidth=") + c.typed + "\n"), std::string::npos) << out;
+    }
+    EXPECT_NE(Run({"options"}).out.find(c.kept), std::string::npos) << c.typed;
+  }
 }
 
 // A time-stamp watermark prints the time, not a text: the typed text gives

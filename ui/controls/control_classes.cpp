@@ -131,7 +131,7 @@ constexpr ControlClass kControlClasses[] = {
     {"CCheckBox_TonerSave", &CCheckBox_TonerSave::Make},
     {"CComboBox_TonerSave", &CComboBox_TonerSave::Make},
     {"CButton_DefaultGraphics", &CButton_DefaultGraphics::Make},
-    {"CButton_DefaultLayoutWatermark", &CButton_DefaultGraphics::Make},
+    {"CButton_DefaultLayoutWatermark", &CButton_DefaultLayoutWatermark::Make},
     {"CSpinEditBox_Density", &CSpinEditBox_Density::Make},
     {"CComboBox_RGBColorCorrection", &CComboBox_RGBColorCorrection::Make},
     // Installed options read back from the printer.

@@ -139,4 +139,9 @@ std::unique_ptr<CCtrlBase> CButton_DefaultGraphics::Make(const CCtrlArgs& args) 
   return std::make_unique<CButton_DefaultGraphics>(args.info, args.dataMgr, args.dialog, args.name, args.windowName);
 }
 
+std::unique_ptr<CCtrlBase> CButton_DefaultLayoutWatermark::Make(const CCtrlArgs& args) {
+  return std::make_unique<CButton_DefaultLayoutWatermark>(args.info, args.dataMgr, args.dialog, args.name,
+                                                          args.windowName);
+}
+
 }  // namespace Qvpf

@@ -86,6 +86,12 @@ class CButton_DefaultGraphics : public CButton {
   static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
 };
 
-using CButton_DefaultLayoutWatermark = CButton_DefaultGraphics;
+// The layout page's defaults, restored as the graphics page's are.
+class CButton_DefaultLayoutWatermark : public CButton_DefaultGraphics {
+ public:
+  using CButton_DefaultGraphics::CButton_DefaultGraphics;
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+};
 
 }  // namespace Qvpf

@@ -9,6 +9,7 @@
 #include "ui/controls/unit_wrapped_controls.h"
 #include "ui/dialogs/booklet_creation_dialog.h"
 #include "ui/dialogs/folding_dialog.h"
+#include "ui/dialogs/layout_watermark_page.h"
 #include "ui/dialogs/trimmer_dialog.h"
 #include "ui/host/ctr_creator.h"
 #include "ui/host/dsp_creator.h"
@@ -67,10 +68,8 @@ constexpr LayoutControlClass kLayoutControls[] = {
     {"CRadioButtons_CreepSettingUnits", &CRadioButtons::MakeAs<CRadioButtons_CreepSettingUnits>},
     {"CComboBox_CreepPaperType", &CComboBox_CreepPaperType::Make},
     {"CSpinEditBox_CreepMarginSize", &CSpinEditBox_CreepMarginSize::Make},
-    // The layout page's own classes come with the page; until then their
-    // families show and store the settings.
-    {"CRadioButtons_PageLayout", &CRadioButtons::MakeAs<CRadioButtons>},
-    {"CButton_OpenBookletFinishing", &CButton::Make},
+    {"CRadioButtons_PageLayout", &CRadioButtons::MakeAs<CRadioButtons_PageLayout>},
+    {"CButton_OpenBookletFinishing", &CButton_OpenBookletFinishing::Make},
 };
 
 }  // namespace

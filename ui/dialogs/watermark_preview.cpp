@@ -25,6 +25,11 @@ constexpr int kPreviewTabShadow = 3;
 constexpr int kPreviewHorizontalItem = 41038;
 constexpr int kPreviewVerticalItem = 41040;
 constexpr int kPreviewOffsetTextUnits = 9;
+constexpr double kPreviewFallbackScale = 0.1;
+constexpr COLORREF kPreviewMarkColour = 0xFF00FF;
+constexpr int kPreviewMarkRadius = 15;
+
+int PreviewScaled(LONG value, double scale) { return static_cast<int>(value * scale + 0.5); }
 
 // Micrometres to page pixels at `dpi`.
 LONG PreviewPagePixels(LONG micrometres, int dpi) {
@@ -173,10 +178,15 @@ bool CBitmapCtrl_WatermarkPreview::SetUpPage() {
   return true;
 }
 
-bool CBitmapCtrl_WatermarkPreview::DrawPage(CMemoryBitmap& page) {
+bool CBitmapCtrl_WatermarkPreview::DrawPage(CMemoryBitmap& page, double& scale) {
   const WatermarkPreviewGeometry& g = m_geometry;
-  if (!page.Create(nullptr, g.page.cx, g.page.cy)) return false;
-  const RECT whole{0, 0, g.page.cx, g.page.cy};
+  scale = 1.0;
+  // A sheet too large for the display is drawn at a tenth of its resolution.
+  if (!page.Create(nullptr, g.page.cx, g.page.cy)) {
+    scale = kPreviewFallbackScale;
+    if (!page.Create(nullptr, PreviewScaled(g.page.cx, scale), PreviewScaled(g.page.cy, scale))) return false;
+  }
+  const RECT whole{0, 0, PreviewScaled(g.page.cx, scale), PreviewScaled(g.page.cy, scale)};
   FillRect(page.GetDC(), &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   m_watermarkSize = SIZE{};
   std::u16string name;
@@ -184,18 +194,64 @@ bool CBitmapCtrl_WatermarkPreview::DrawPage(CMemoryBitmap& page) {
   CWatermarkInfo info(*GetDataMgr()->GetDeviceModelMgr());
   WatermarkLayout layout{};
   if (!info.GetWatermarkLayout(layout)) return true;
-  CPaintDC dc(page.GetDC(), GetDataMgr()->GetDeviceModelMgr());
-  CGraphics graphics(dc);
-  CWatermarkPainter painter(graphics, page.GetDC(), g.page.cx, g.page.cy, g.printable, g.margins);
-  painter.watermark = layout;
-  painter.colorOutput = IsFeatureValue(*GetDataMgr(), "wmPreviewInColor", "On");
-  if (layout.type == kWatermarkBitmap)
-    painter.DrawBitmap();
-  else
-    painter.DrawText();
-  RECT size{};
-  if (painter.GetWatermarkSize(&size)) m_watermarkSize = SIZE{size.right, size.bottom};
+  RECT placed{};
+  bool isPlaced = false;
+  {
+    CPaintDC dc(page.GetDC(), GetDataMgr()->GetDeviceModelMgr());
+    CGraphics graphics(dc);
+    // The painter works in page pixels; the device's resolution shrinks
+    // them onto the smaller bitmap.
+    graphics.resolutionX = PreviewScaled(graphics.resolutionX, scale);
+    graphics.resolutionY = PreviewScaled(graphics.resolutionY, scale);
+    CWatermarkPainter painter(graphics, page.GetDC(), g.page.cx, g.page.cy, g.printable, g.margins);
+    painter.watermark = layout;
+    painter.colorOutput = IsFeatureValue(*GetDataMgr(), "wmPreviewInColor", "On");
+    if (layout.type == kWatermarkBitmap)
+      painter.DrawBitmap();
+    else
+      painter.DrawText();
+    RECT size{};
+    if (painter.GetWatermarkSize(&size)) m_watermarkSize = SIZE{size.right, size.bottom};
+    isPlaced = IsEditor() && painter.GetWatermarkBounds(&placed);
+  }
+  if (isPlaced) DrawPlacementMarks(page.GetDC(), placed, scale);
   return true;
+}
+
+void CBitmapCtrl_WatermarkPreview::DrawPlacementMarks(HDC page, const RECT& placed, double scale) const {
+  const WatermarkPreviewGeometry& g = m_geometry;
+  const auto at = [scale](LONG v) { return PreviewScaled(v, scale); };
+  HPEN pen = CreatePen(PS_DASH, 1, kPreviewMarkColour);
+  HGDIOBJ oldPen = SelectObject(page, pen);
+  HGDIOBJ oldBrush = SelectObject(page, GetStockObject(NULL_BRUSH));
+  Rectangle(page, at(placed.left), at(placed.top), at(placed.right), at(placed.bottom));
+  const std::string anchor = ReadOptionText(*GetDataMgr(), "wmPosition");
+  if (anchor != "Center") {
+    // The watermark's corner or edge middle nearest the anchor, and the
+    // anchor itself on the area inside the margins.
+    const auto pick = [&anchor](const char* low, const char* high, LONG atLow, LONG atHigh, LONG middle) {
+      return IsPreviewAnchorSide(anchor, low) ? atLow : IsPreviewAnchorSide(anchor, high) ? atHigh : middle;
+    };
+    const RECT& m = g.margins;
+    const RECT& p = g.printable;
+    const POINT ends[] = {
+        {pick("Left", "Right", placed.left + 1, placed.right - 1, (placed.left + placed.right) / 2),
+         pick("Top", "Bottom", placed.top + 1, placed.bottom - 1, (placed.top + placed.bottom) / 2)},
+        {pick("Left", "Right", p.left + m.left + 1, g.page.cx - p.left - m.right - 1, g.page.cx / 2 + m.left - m.right),
+         pick("Top", "Bottom", p.top + m.top + 1, g.page.cy - p.top - m.bottom - 1, g.page.cy / 2 + m.top - m.bottom)},
+    };
+    const int radius = static_cast<int>(scale * kPreviewMarkRadius + 0.5);
+    HBRUSH brush = CreateSolidBrush(kPreviewMarkColour);
+    SelectObject(page, brush);
+    for (const POINT& end : ends)
+      Ellipse(page, at(end.x) - radius, at(end.y) - radius, at(end.x) + radius, at(end.y) + radius);
+    MoveToEx(page, at(ends[0].x), at(ends[0].y), nullptr);
+    LineTo(page, at(ends[1].x), at(ends[1].y));
+    SelectObject(page, GetStockObject(NULL_BRUSH));
+    DeleteObject(brush);
+  }
+  SelectObject(page, oldBrush);
+  DeleteObject(SelectObject(page, oldPen));
 }
 
 void CBitmapCtrl_WatermarkPreview::ComposeSheet(HDC target, const RECT& client) {
@@ -207,12 +263,14 @@ void CBitmapCtrl_WatermarkPreview::ComposeSheet(HDC target, const RECT& client) 
   FillRect(target, &behind, GetSysColorBrush(IsEditor() ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW));
   FillRect(target, &sheet, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   CMemoryBitmap page;
-  if (DrawPage(page)) {
+  double scale = 1.0;
+  if (DrawPage(page, scale)) {
+    const RECT source{PreviewScaled(g.printable.left, scale), PreviewScaled(g.printable.top, scale),
+                      PreviewScaled(g.printable.right, scale), PreviewScaled(g.printable.bottom, scale)};
     SetStretchBltMode(target, HALFTONE);
     StretchBlt(target, sheet.left + g.printableInset.x, sheet.top + g.printableInset.y,
                g.image.right - 2 * g.printableInset.x, g.image.bottom - 2 * g.printableInset.y, page.GetDC(),
-               g.printable.left, g.printable.top, g.printable.right - g.printable.left,
-               g.printable.bottom - g.printable.top, SRCCOPY);
+               source.left, source.top, source.right - source.left, source.bottom - source.top, SRCCOPY);
   }
   if (!IsEditor()) return;
   HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_3DDKSHADOW));

@@ -54,8 +54,11 @@ class CBitmapCtrl_WatermarkPreview : public CBitmapCtrl {
   bool IsEditor() const;
   bool ReadPrintableArea(const std::string& paper, LONG width, LONG height, RECT& area) const;
   RECT ComputeMargins(const std::string& paper, const RECT& printableMicrometres) const;
-  // The watermark drawn on a white sheet of page pixels.
-  bool DrawPage(CMemoryBitmap& page);
+  // The watermark drawn on a white sheet of page pixels, or of a tenth of
+  // them (`scale`) when the full sheet cannot be made.
+  bool DrawPage(CMemoryBitmap& page, double& scale);
+  // In the editor: the placed watermark's dashed frame and its anchor marks.
+  void DrawPlacementMarks(HDC page, const RECT& placed, double scale) const;
   void ComposeSheet(HDC target, const RECT& client);
   // Shows the offsets of a drag step in the two offset boxes.
   void ShowOffsets(double millimetresX, double millimetresY);

@@ -18,7 +18,7 @@ inline constexpr const char* kSeparatorLocationSettings[] = {
     "SeparatorLocation11", "SeparatorLocation12", "SeparatorLocation13", "SeparatorLocation14", "SeparatorLocation15",
     "SeparatorLocation16", "SeparatorLocation17", "SeparatorLocation18", "SeparatorLocation19", "SeparatorLocation20",
 };
-inline constexpr const char* kWatermarkEditorSettings[] = {"wmLogfont", "wmColor"};
+inline constexpr const char* kWatermarkEditorSettings[] = {"wmLogfont", "wmColor", "wmBitmap"};
 inline constexpr const char* kWatermarkFormSettings[] = {"wmName", "UniversalEmphasisPrint"};
 inline constexpr const char* kHeaderFooterSettings[] = {"HFUserNameToPrint",    "HFUserIDToPrint",  "HFDocNameToPrint",
                                                         "HFPageNumberToPrint",  "HFDateToPrint",    "HFTimeToPrint",

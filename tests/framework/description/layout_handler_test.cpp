@@ -42,9 +42,9 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
   // paper menu's four paper dialogs, the special pages, the
   // Watermark/Form page, the saved-settings editor, the sample print's
   // dialog, the watermark editor, the header/footer and font set-up
-  // dialogs, the Advanced pages with the offset and web-page dialogs and
-  // the fax page.
-  EXPECT_EQ(all.size(), 47u);
+  // dialogs, the edge-erase sheet and its page, the Advanced pages with
+  // the offset and web-page dialogs and the fax page.
+  EXPECT_EQ(all.size(), 49u);
   EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
   EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
 }

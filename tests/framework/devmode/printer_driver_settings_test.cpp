@@ -126,7 +126,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "SeparatorLocation13", "SeparatorLocation14", "SeparatorLocation15", "SeparatorLocation16",
        "SeparatorLocation17", "SeparatorLocation18", "SeparatorLocation19", "SeparatorLocation20",
        // A direct fax's cover page, per-recipient sends and data file.
-       "FaxCoverPage", "FaxCoverKind", "FaxSendPerRecipient", "FaxDataFile", "FaxCoverFormName"},
+       "FaxCoverPage", "FaxCoverKind", "FaxSendPerRecipient", "FaxDataFile", "FaxCoverFormName",
+       // The Watermark/Form page's edge erase.
+       "EdgeEraseWidth"},
       {"MaxBookletNumber",       "AccountingSystem",           "AccountMode",
        "JobOwnerName_Admin",     "JobOwnerNamePassword_Admin", "AccountIDSelection",
        "AccountPopup_User",      "AccountPopup_Admin",         "CapsPapersChanged",
@@ -200,7 +202,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "IsNewWatermark", "IsOpenWatermarkDialog", "wmOldName", "wmPreviewPaperSize", "wmPreviewOrientation",
        "wmPreviewInColor",
        // The offset dialog's copies, the printer tree's switch and timeout, the fax page's mark.
-       "CollateOffset", "DevmodeEmulationDisplaySwitch", "WaitTimeOut", "IsOpenFaxTab"},
+       "CollateOffset", "DevmodeEmulationDisplaySwitch", "WaitTimeOut", "IsOpenFaxTab",
+       // The edge-erase page's mark.
+       "IsOpenEdgeErasePropPage"},
       // The trays' papers the read-back from the printer fills.
       {"HardDisk", "SelectAccountingID", "DuplexOption", "Finisher", "HolePunchingSettings", "TrayComposition",
        "InstalledMemory", "RamDisk", "PaperSize_Tray1", "PaperSize_Tray7", "PaperDirection_Tray1", "PaperType_Tray1",

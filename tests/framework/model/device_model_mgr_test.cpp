@@ -111,7 +111,9 @@ bool KeepsNoValue(const std::string& feature) {
       "OpenSelectBitmap", "WatermarkPreview", "DefaultWatermark", "DefaultWatermarkForm", "OpenHeaderFooter",
       "OpenFontSetup",
       // The special pages' custom-size buttons and dialog button.
-      "OpenSPSpecifyPaperSize", "OpenSPSpecifyPaperSize2nd", "OpenSpecialPagesDialog"};
+      "OpenSPSpecifyPaperSize", "OpenSPSpecifyPaperSize2nd", "OpenSpecialPagesDialog",
+      // The Watermark/Form page's edge-erase button.
+      "OpenEdgeErase"};
   return kNone.count(feature) > 0;
 }
 
