@@ -126,7 +126,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "SeparatorLocation13", "SeparatorLocation14", "SeparatorLocation15", "SeparatorLocation16",
        "SeparatorLocation17", "SeparatorLocation18", "SeparatorLocation19", "SeparatorLocation20",
        // A direct fax's cover page, per-recipient sends and data file.
-       "FaxCoverPage", "FaxCoverKind", "FaxSendPerRecipient", "FaxDataFile", "FaxCoverFormName"},
+       "FaxCoverPage", "FaxCoverKind", "FaxSendPerRecipient", "FaxDataFile", "FaxCoverFormName",
+       // Offset stacking with the pages or copies between offsets.
+       "OffsetStacking", "PageOffset", "CollateOffset"},
       {"MaxBookletNumber",       "AccountingSystem",           "AccountMode",
        "JobOwnerName_Admin",     "JobOwnerNamePassword_Admin", "AccountIDSelection",
        "AccountPopup_User",      "AccountPopup_Admin",         "CapsPapersChanged",
@@ -156,18 +158,17 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "IsDeltaPosActive", "HotKeyTable", "BillingID_Popup", "BillingIDPassword_Popup", "BannerSheet", "MailboxNumber",
        "MailboxPassword", "DelayedPrintTime", "RetrieveDocType", "RetrieveDocName", "FaxResolution", "FaxPrintReport",
        "FaxSendMarker", "PJLCollate", "DeviceCollate", "1Staple", "2Staple", "PaperType", "ImageAdjustmentMode",
-       "GraphicsMode", "ImageType", "Screen", "GuaranteePrint", "HalftonePrint", "OffsetStacking", "PageOffset",
-       "PrintAsGray", "pfsst_FeedDirection", "pfsst_TonerSave", "pfsst_UseComboBoxExtension", "pfsst_FeatureSet",
-       "pfsst_JOTA_SpecialPages", "SPPaperSize", "SPPaperType", "SPTray8Inserter", "InsertOptions", "GetTrayInfomation",
-       "FoldingType", "FoldStapleCount", "FontSubstitutionMode", "EnableMixSizePrint", "BindingPosition",
-       "SeparatorOptions", "MixPageOrientation", "FitToNewPage", "RGBColorTemperature", "RGBGammaCorrection",
-       "NegativeImage", "GradationCorrection", "LowDensity_Cyan", "MiddleDensity_Cyan", "HighDensity_Cyan",
-       "LowDensity_Magenta", "MiddleDensity_Magenta", "HighDensity_Magenta", "LowDensity_Yellow",
-       "MiddleDensity_Yellow", "HighDensity_Yellow", "LowDensity_Black", "MiddleDensity_Black", "HighDensity_Black",
-       "AdjustByObject", "AllObjectsBrightness", "TextBrightness", "GraphicsBrightness", "ImageBrightness",
-       "AllObjectsContrast", "TextContrast", "GraphicsContrast", "ImageContrast", "AllObjectsSaturation",
-       "TextSaturation", "GraphicsSaturation", "ImageSaturation", "WatermarkOptions", "wmColor", "wmScale",
-       "FontSetupNotAppFontSize", "HCFTray", "PaperColor", "wmLogfont",
+       "GraphicsMode", "ImageType", "Screen", "GuaranteePrint", "HalftonePrint", "PrintAsGray", "pfsst_FeedDirection",
+       "pfsst_TonerSave", "pfsst_UseComboBoxExtension", "pfsst_FeatureSet", "pfsst_JOTA_SpecialPages", "SPPaperSize",
+       "SPPaperType", "SPTray8Inserter", "InsertOptions", "GetTrayInfomation", "FoldingType", "FoldStapleCount",
+       "FontSubstitutionMode", "EnableMixSizePrint", "BindingPosition", "SeparatorOptions", "MixPageOrientation",
+       "FitToNewPage", "RGBColorTemperature", "RGBGammaCorrection", "NegativeImage", "GradationCorrection",
+       "LowDensity_Cyan", "MiddleDensity_Cyan", "HighDensity_Cyan", "LowDensity_Magenta", "MiddleDensity_Magenta",
+       "HighDensity_Magenta", "LowDensity_Yellow", "MiddleDensity_Yellow", "HighDensity_Yellow", "LowDensity_Black",
+       "MiddleDensity_Black", "HighDensity_Black", "AdjustByObject", "AllObjectsBrightness", "TextBrightness",
+       "GraphicsBrightness", "ImageBrightness", "AllObjectsContrast", "TextContrast", "GraphicsContrast",
+       "ImageContrast", "AllObjectsSaturation", "TextSaturation", "GraphicsSaturation", "ImageSaturation",
+       "WatermarkOptions", "wmColor", "wmScale", "FontSetupNotAppFontSize", "HCFTray", "PaperColor", "wmLogfont",
        // The graphics page's density, image settings and print position.
        "TargetColor", "ElementSettingsMode", "LightnessAll", "ContrastAll", "SaturationAll", "LightnessImage",
        "ContrastImage", "SaturationImage", "LightnessText", "ContrastText", "SaturationText", "LightnessGraph",
@@ -199,8 +200,8 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        // The watermark editor's state and its preview's paper.
        "IsNewWatermark", "IsOpenWatermarkDialog", "wmOldName", "wmPreviewPaperSize", "wmPreviewOrientation",
        "wmPreviewInColor",
-       // The offset dialog's copies, the printer tree's switch and timeout, the fax page's mark.
-       "CollateOffset", "DevmodeEmulationDisplaySwitch", "WaitTimeOut", "IsOpenFaxTab"},
+       // The printer tree's switch and timeout, the fax page's mark.
+       "DevmodeEmulationDisplaySwitch", "WaitTimeOut", "IsOpenFaxTab"},
       // The trays' papers the read-back from the printer fills.
       {"HardDisk", "SelectAccountingID", "DuplexOption", "Finisher", "HolePunchingSettings", "TrayComposition",
        "InstalledMemory", "RamDisk", "PaperSize_Tray1", "PaperSize_Tray7", "PaperDirection_Tray1", "PaperType_Tray1",
