@@ -234,13 +234,13 @@ std::u16string TreeViewPage::ItemText(const OPTITEM& item) const {
 // -1 for none. Each icon is added to the tree's pictures once.
 int TreeViewPage::ImageOf(const OPTITEM& item) {
   const OPTTYPE* type = item.pOptType;
-  std::pair<bool, ULONG_PTR> key{false, static_cast<ULONG_PTR>(item.Sel)};
-  if (type) {
-    const OPTPARAM* param = Param(item, HasChoices(type->Type) ? item.Sel : 0);
-    if (!param) return -1;
-    key = {(param->Flags & OPTPF_ICONID_AS_HICON) != 0, param->IconID};
-  }
-  return ImageOfKey(key);
+  if (!type) return ImageOfKey({false, static_cast<ULONG_PTR>(item.Sel)});
+  const OPTPARAM* param = Param(item, HasChoices(type->Type) ? item.Sel : 0);
+  return param ? ImageOfParam(*param) : -1;
+}
+
+int TreeViewPage::ImageOfParam(const OPTPARAM& param) {
+  return ImageOfKey({(param.Flags & OPTPF_ICONID_AS_HICON) != 0, param.IconID});
 }
 
 int TreeViewPage::ImageOfKey(const std::pair<bool, ULONG_PTR>& key) {
@@ -275,7 +275,11 @@ struct ValueControl {
 constexpr LONG kValueAreaHeight = 48;
 constexpr ValueControl kValueControls[] = {
     {kNameId, u"Static", SS_LEFT | SS_NOPREFIX, {0, 4, 0, 14}, true},
-    {kChoiceId, u"ComboBox", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, {0, 16, 160, 96}, false},
+    {kChoiceId,
+     u"ComboBox",
+     WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+     {0, 16, 160, 96},
+     false},
     {kNumberId, u"Edit", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_NUMBER, {0, 16, 50, 28}, false},
     {kSpinId,
      UPDOWN_CLASSW,
@@ -507,6 +511,31 @@ void TreeViewPage::OnTreeSelection(LPARAM item_param) {
   ShowValue();
 }
 
+// A line of the choice list: the option's icon and name, greyed when the
+// option cannot be taken or the list is not usable.
+void TreeViewPage::DrawChoice(const DRAWITEMSTRUCT& draw) {
+  const OPTITEM* item = Item(focus_);
+  const bool line = draw.itemID < choices_.size();
+  const OPTPARAM* param = item && line ? Param(*item, choices_[draw.itemID]) : nullptr;
+  const bool selected = (draw.itemState & ODS_SELECTED) != 0;
+  RECT area = draw.rcItem;
+  FillTreeIconBox(draw.hDC, area, GetSysColor(COLOR_WINDOW));
+  if (!param) return;
+  // As in the tree, the highlight is the name's, not the icon's.
+  FillTreeIconBox(draw.hDC, {area.left + kTreeIconSize + 4, area.top, area.right, area.bottom},
+                  GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  const int image = ImageOfParam(*param);
+  if (image >= 0)
+    ImageList_Draw(images_, image, draw.hDC, area.left + 2, area.top + (area.bottom - area.top - kTreeIconSize) / 2,
+                   ILD_NORMAL);
+  area.left += kTreeIconSize + 6;
+  const bool greyed = (param->Flags & OPTPF_DISABLED) || (draw.itemState & ODS_DISABLED);
+  SetBkMode(draw.hDC, TRANSPARENT);
+  SetTextColor(draw.hDC, GetSysColor(greyed ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  const std::u16string text = TextOf(param->pData, ui_.hInstCaller);
+  DrawTextW(draw.hDC, text.c_str(), static_cast<int>(text.size()), &area, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
+
 void TreeViewPage::OnChoice() {
   OPTITEM* item = Item(focus_);
   const LRESULT line = SendDlgItemMessageW(page_, kChoiceId, CB_GETCURSEL, 0, 0);
@@ -584,6 +613,14 @@ INT_PTR TreeViewPage::Answer(HWND page, UINT message, WPARAM wparam, LPARAM lpar
   };
   switch (message) {
     case WM_INITDIALOG: Attach(page); return FALSE;
+    case WM_MEASUREITEM:
+      if (wparam != kChoiceId) return FALSE;
+      reinterpret_cast<MEASUREITEMSTRUCT*>(lparam)->itemHeight = kTreeIconSize + 2;
+      return TRUE;
+    case WM_DRAWITEM:
+      if (wparam != kChoiceId) return FALSE;
+      DrawChoice(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+      return TRUE;
     case WM_COMMAND:
       if (quiet_) return FALSE;
       switch (LOWORD(wparam)) {

@@ -38,6 +38,7 @@ class TreeViewPage {
   const OPTPARAM* Param(const OPTITEM& item, int index) const;
   std::u16string ItemText(const OPTITEM& item) const;
   int ImageOf(const OPTITEM& item);
+  int ImageOfParam(const OPTPARAM& param);
   int ImageOfKey(const std::pair<bool, ULONG_PTR>& key);
   bool Editable() const { return (ui_.Flags & CPSUIF_UPDATE_PERMISSION) != 0; }
 
@@ -54,6 +55,7 @@ class TreeViewPage {
   void Act(LONG action);
   void Changed(OPTITEM& item, LONG old_sel);
   void OnTreeSelection(LPARAM item_param);
+  void DrawChoice(const DRAWITEMSTRUCT& draw);
   void OnChoice();
   void OnNumber();
   void OnPushButton();

@@ -349,14 +349,14 @@ TEST_F(CommonPropertySheetTest, WithoutPermissionOnlyButtonsStayUsable) {
   EXPECT_EQ(result, static_cast<DWORD>(CPSUI_CANCEL));
 }
 
-// How many pixels of the tree's picture pass the test.
+// How many pixels of the window's picture pass the test.
 template <typename Test>
-int TreePixels(HWND tree, Test test) {
-  HBITMAP picture = qvtest::ui::CaptureWindow(tree);
+int WindowPixels(HWND window, Test test) {
+  HBITMAP picture = qvtest::ui::CaptureWindow(window);
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, picture);
   RECT frame{};
-  GetWindowRect(tree, &frame);
+  GetWindowRect(window, &frame);
   int count = 0;
   for (LONG y = 0; y < frame.bottom - frame.top; ++y)
     for (LONG x = 0; x < frame.right - frame.left; ++x) count += test(GetPixel(dc, x, y)) ? 1 : 0;
@@ -381,13 +381,24 @@ TEST_F(CommonPropertySheetTest, AnItemShowsTheIconOfItsOptionAndAConstrainedOneI
     auto mark = [](COLORREF c) { return c == RGB(204, 0, 0); };
     auto folder = [](COLORREF c) { return c == RGB(232, 190, 72); };
     auto warning = [](COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) > 150 && GetBValue(c) < 80; };
-    EXPECT_GT(TreePixels(tree, mark), 20);
-    EXPECT_GT(TreePixels(tree, folder), 20);
-    const int warning_before = TreePixels(tree, warning) - TreePixels(tree, folder);
+    EXPECT_GT(WindowPixels(tree, mark), 20);
+    EXPECT_GT(WindowPixels(tree, folder), 20);
+    const int warning_before = WindowPixels(tree, warning) - WindowPixels(tree, folder);
     ASSERT_TRUE(qvtest::ui::SelectItemByText(tree, u"Paper Size: A4"));
     ASSERT_TRUE(qvtest::ui::SelectItemByText(PageControl(sheet, u"ComboBox"), u"Letter"));
-    EXPECT_EQ(TreePixels(tree, mark), 0);
-    EXPECT_GT(TreePixels(tree, warning) - TreePixels(tree, folder), warning_before + 10);
+    EXPECT_EQ(WindowPixels(tree, mark), 0);
+    EXPECT_GT(WindowPixels(tree, warning) - WindowPixels(tree, folder), warning_before + 10);
+    // The opened list shows every option's icon, the greyed A5 in grey.
+    HWND list = PageControl(sheet, u"ComboBox");
+    SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    ASSERT_TRUE(GetComboBoxInfo(list, &parts));
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+    EXPECT_GT(WindowPixels(parts.hwndList, mark), 20);
+    EXPECT_GT(WindowPixels(parts.hwndList, warning), 10);
+    EXPECT_GT(WindowPixels(parts.hwndList, [&](COLORREF c) { return c == grey; }), 5);
+    SendMessageW(list, CB_SHOWDROPDOWN, FALSE, 0);
     EXPECT_TRUE(qvtest::ui::Click(GetDlgItem(sheet, IDCANCEL)));
   });
   DWORD result = 99;
