@@ -2,9 +2,9 @@
 // document tree under its "Document Options" heading with the button row
 // below it, a value typed into the tree and stored, the offset-stacking
 // dialogs whose cancel takes the choice back and whose number reaches the
-// job, the web-page dialog that takes only a web address, the printer tree
-// with its DEVMODE-emulation switch, and the fax page's phone book opened in
-// the fax module.
+// job, the mark of an option the constraints refuse, the web-page dialog
+// that takes only a web address, the printer tree with its DEVMODE-emulation
+// switch, and the fax page's phone book opened in the fax module.
 #include <gtest/gtest.h>
 
 #include <win/winspool.h>
@@ -16,6 +16,7 @@
 
 #include "framework/base/printer_data.h"
 #include "host/machine/sample_printer.h"
+#include "support/pclxl_interpreter.h"
 #include "support/sheet_fixture.h"
 
 namespace {
@@ -124,6 +125,33 @@ TEST_F(AdvancedTree, AnOffsetDialogsNumberIsStoredAndReachesTheJob) {
   // A job of its own takes an offset without the sheet.
   const std::string job = PrintedJob({"OffsetStacking=OffsetPerSet"});
   EXPECT_NE(job.find("@PJL SET JOBOFFSET=SET\n"), std::string::npos) << job;
+}
+
+// An option the constraints refuse carries the "not allowed" mark in the
+// opened list of its item.
+TEST_F(AdvancedTree, AnOptionTheConstraintsRefuseShowsItsMark) {
+  auto marks = [&](const std::string& name) {
+    Advanced({"--select", "Offset Stacking=Off", "--drop", "1202", "--png", Path(name), "--cancel"});
+    const qvtest::RgbPicture picture = qvtest::ReadPng(Path(name));
+    EXPECT_GT(picture.width, 0u) << name;
+    int count = 0;
+    for (uint32_t y = 0; y < picture.height; ++y)
+      for (uint32_t x = 0; x < picture.width; ++x) {
+        const uint8_t* rgb = picture.Pixel(x, y);
+        count += rgb[0] == 204 && rgb[1] == 0 && rgb[2] == 0 ? 1 : 0;
+      }
+    return count;
+  };
+  EXPECT_EQ(marks("free.png"), 0);
+  IncludeInDescription(QV_SOURCE_DIR "/tests/fixtures/ui/qvcm5500_offset_mark.dxdi", "qvcm5500_offset_mark.dxdi");
+  EXPECT_GT(marks("refused.png"), 50);
+  // Choosing it is refused with the constraint's message; nothing is stored.
+  const std::string out = Advanced({"--select", "Offset Stacking=Offset per Set", "--dump", kTreeWindow, "--ok"});
+  EXPECT_NE(out.find("message: The setting \"Offset Stacking: Offset per Set\" cannot be used together"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("[2:Offset Stacking: Off]"), std::string::npos) << out;
+  EXPECT_EQ(out.find("stored OffsetStacking"), std::string::npos) << out;
 }
 
 TEST_F(AdvancedTree, TheWebPageDialogTakesOnlyAWebAddress) {
