@@ -128,23 +128,33 @@ TEST_F(AdvancedTree, AnOffsetDialogsNumberIsStoredAndReachesTheJob) {
 }
 
 // An option the constraints refuse carries the "not allowed" mark in the
-// opened list of its item.
-TEST_F(AdvancedTree, AnOptionTheConstraintsRefuseShowsItsMark) {
+// opened list of its item, one they let through with a question the
+// warning mark.
+TEST_F(AdvancedTree, AnOptionTheConstraintsRefuseOrQuestionShowsItsMark) {
+  struct Marks {
+    int refused = 0;
+    int questioned = 0;
+  };
   auto marks = [&](const std::string& name) {
     Advanced({"--select", "Offset Stacking=Off", "--drop", "1202", "--png", Path(name), "--cancel"});
     const qvtest::RgbPicture picture = qvtest::ReadPng(Path(name));
     EXPECT_GT(picture.width, 0u) << name;
-    int count = 0;
+    Marks found;
     for (uint32_t y = 0; y < picture.height; ++y)
       for (uint32_t x = 0; x < picture.width; ++x) {
         const uint8_t* rgb = picture.Pixel(x, y);
-        count += rgb[0] == 204 && rgb[1] == 0 && rgb[2] == 0 ? 1 : 0;
+        found.refused += rgb[0] == 204 && rgb[1] == 0 && rgb[2] == 0 ? 1 : 0;
+        found.questioned += rgb[0] > 230 && rgb[1] > 170 && rgb[1] < 230 && rgb[2] < 40 ? 1 : 0;
       }
-    return count;
+    return found;
   };
-  EXPECT_EQ(marks("free.png"), 0);
+  const Marks free = marks("free.png");
+  EXPECT_EQ(free.refused, 0);
+  EXPECT_EQ(free.questioned, 0);
   IncludeInDescription(QV_SOURCE_DIR "/tests/fixtures/ui/qvcm5500_offset_mark.dxdi", "qvcm5500_offset_mark.dxdi");
-  EXPECT_GT(marks("refused.png"), 50);
+  const Marks constrained = marks("constrained.png");
+  EXPECT_GT(constrained.refused, 50);
+  EXPECT_GT(constrained.questioned, 30);
   // Choosing it is refused with the constraint's message; nothing is stored.
   const std::string out = Advanced({"--select", "Offset Stacking=Offset per Set", "--dump", kTreeWindow, "--ok"});
   EXPECT_NE(out.find("message: The setting \"Offset Stacking: Offset per Set\" cannot be used together"),
