@@ -86,11 +86,11 @@ TEST_F(AdvancedTree, TheOffsetStackingItemHasItsPlace) {
       << out;
 }
 
-// The per-pages offset asks for its number; cancelling that takes the
-// choice back, so nothing is stored.
+// The per-pages offset, chosen by its keyword, asks for its number;
+// cancelling that takes the choice back, so nothing is stored.
 TEST_F(AdvancedTree, CancellingThePagesPerOffsetDialogTakesTheChoiceBack) {
-  const std::string out = Advanced({"--select", "Offset Stacking=Offset per Specified Pages", "--png", Path("d043.png"),
-                                    "--dump", "EDT_D043_PageOffset", "--cancel", "--dump", kTreeWindow, "--ok"});
+  const std::string out = Advanced({"--select", "Offset Stacking=OffsetPerPage", "--png", Path("d043.png"), "--dump",
+                                    "EDT_D043_PageOffset", "--cancel", "--dump", kTreeWindow, "--ok"});
   EXPECT_NE(out.find("dump EDT_D043_PageOffset: text=\"\" enabled=1 shown=1"), std::string::npos) << out;
   EXPECT_NE(out.find("[2:Offset Stacking: Off]"), std::string::npos) << out;
   EXPECT_NE(out.find("result: ok"), std::string::npos) << out;
