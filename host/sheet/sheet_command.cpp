@@ -273,13 +273,20 @@ UINT OptionButtonItem(SheetSettings& layout, const std::string& group, const std
 }
 
 // What a list control shows for an option keyword of its feature; empty
-// when the name is no control of a feature with that option.
+// when the name is no control of a feature with that option. A tree item
+// is named by its text, not a control: there a keyword that only one
+// feature offers names that feature's option.
 std::u16string ControlOptionText(SheetSettings& layout, const std::string& control, const std::string& option) {
+  auto offers = [&](const std::string& feature) {
+    const std::vector<std::string> options = layout.Options(feature);
+    return std::find(options.begin(), options.end(), option) != options.end();
+  };
   std::string feature;
-  if (!ControlFeature(layout, control, feature)) return {};
-  const std::vector<std::string> options = layout.Options(feature);
-  if (std::find(options.begin(), options.end(), option) == options.end()) return {};
-  return layout.OptionName(feature, option);
+  if (ControlFeature(layout, control, feature)) return offers(feature) ? layout.OptionName(feature, option) : u"";
+  std::vector<std::string> offering;
+  for (const std::string& candidate : layout.Features())
+    if (offers(candidate)) offering.push_back(candidate);
+  return offering.size() == 1 ? layout.OptionName(offering.front(), option) : u"";
 }
 
 // The plug-in's printing-preferences (or printer-properties) sheet as the

@@ -532,7 +532,9 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
     if (HWND control = Find(window, name); control && SelectListItem(control, name, value)) return true;
     // A radio group chooses by the option's keyword.
     if (HWND button = Find(window, name, (kOptionItemKind + value).c_str())) return ui::Click(button);
+    const std::u16string shown = option_text_ ? option_text_(name, value) : std::u16string();
     return SelectTreeValue(CurrentSheetPage(window), Qvpf::Utf8ToWide(name), item) ||
+           (!shown.empty() && SelectTreeValue(CurrentSheetPage(window), Qvpf::Utf8ToWide(name), shown)) ||
            ((why = "nothing on the page offers that item"), false);
   }
   if (step.name == "--hover") {

@@ -1,18 +1,22 @@
 // The Advanced pages as a person meets them through `qvhost sheet`: the
 // document tree under its "Document Options" heading with the button row
 // below it, a value typed into the tree and stored, the offset-stacking
-// dialog whose cancel takes the choice back, the web-page dialog that takes
-// only a web address, the printer tree with its DEVMODE-emulation switch,
-// and the fax page's phone book opened in the fax module.
+// dialogs whose cancel takes the choice back and whose number reaches the
+// job, the mark of an option the constraints refuse, the web-page dialog
+// that takes only a web address, the printer tree with its DEVMODE-emulation
+// switch, and the fax page's phone book opened in the fax module.
 #include <gtest/gtest.h>
 
 #include <win/winspool.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "framework/base/printer_data.h"
 #include "host/machine/sample_printer.h"
+#include "support/pclxl_interpreter.h"
 #include "support/sheet_fixture.h"
 
 namespace {
@@ -29,6 +33,18 @@ class AdvancedTree : public qvtest::SheetFixture {
   std::string Configuration(std::vector<std::string> steps) const {
     steps.insert(steps.begin(), {"--device", "--page", "Advanced Configuration"});
     return Sheet(steps);
+  }
+  // A text document printed with the settings; the job's decoding.
+  std::string PrintedJob(const std::vector<std::string>& settings = {}) const {
+    std::ofstream(Path("doc.txt")) << "offset\n";
+    std::vector<std::string> print = {"print", "--output", Path("j.pxl")};
+    for (const std::string& setting : settings) print.insert(print.end(), {"-o", setting});
+    print.push_back(Path("doc.txt"));
+    const qvtest::ProgramRun printed = Run(print);
+    EXPECT_EQ(printed.exit_code, 0) << printed.err;
+    const qvtest::ProgramRun decoded = Run({"decode", Path("j.pxl")});
+    EXPECT_EQ(decoded.exit_code, 0) << decoded.err;
+    return decoded.out;
   }
   // The substitution table the render plug-in reads; "(none)" without one.
   static std::u16string StoredFontTable() {
@@ -64,11 +80,88 @@ TEST_F(AdvancedTree, StoresANumberTypedIntoTheTree) {
   EXPECT_NE(out.find("result: ok"), std::string::npos) << out;
 }
 
-// The sample's offset stacking is a text setting the renderer keeps, so its
-// item has no value control; its place in the tree shows it.
 TEST_F(AdvancedTree, TheOffsetStackingItemHasItsPlace) {
   const std::string out = Advanced({"--dump", kTreeWindow});
-  EXPECT_NE(out.find("[2:Copies: 1 copies] [2:Offset Stacking] [2:Launch Web Browser: Off]"), std::string::npos) << out;
+  EXPECT_NE(out.find("[2:Copies: 1 copies] [2:Offset Stacking: Off] [2:Launch Web Browser: Off]"), std::string::npos)
+      << out;
+}
+
+// The per-pages offset, chosen by its keyword, asks for its number;
+// cancelling that takes the choice back, so nothing is stored.
+TEST_F(AdvancedTree, CancellingThePagesPerOffsetDialogTakesTheChoiceBack) {
+  const std::string out = Advanced({"--select", "Offset Stacking=OffsetPerPage", "--png", Path("d043.png"), "--dump",
+                                    "EDT_D043_PageOffset", "--cancel", "--dump", kTreeWindow, "--ok"});
+  EXPECT_NE(out.find("dump EDT_D043_PageOffset: text=\"\" enabled=1 shown=1"), std::string::npos) << out;
+  EXPECT_NE(out.find("[2:Offset Stacking: Off]"), std::string::npos) << out;
+  EXPECT_NE(out.find("result: ok"), std::string::npos) << out;
+  EXPECT_EQ(out.find("stored OffsetStacking"), std::string::npos) << out;
+  EXPECT_EQ(out.find("stored PageOffset"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::exists(Path("d043.png")));
+}
+
+// What each offset dialog takes is stored with the choice and reaches the
+// printed job's header.
+TEST_F(AdvancedTree, AnOffsetDialogsNumberIsStoredAndReachesTheJob) {
+  const struct {
+    const char* option;
+    const char* box;
+    const char* feature;
+    const char* offset;
+  } cases[] = {
+      {"Offset per Specified Pages", "EDT_D043_PageOffset", "PageOffset", "PAGES"},
+      {"Offset per Specified Copies", "EDT_D044_CollateOffset", "CollateOffset", "COPIES"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    Keep({"OffsetStacking=None"});
+    const std::string out = Advanced({"--select", std::string("Offset Stacking=") + c.option, "--type",
+                                      std::string(c.box) + "=4", "--ok", "--dump", kTreeWindow, "--ok"});
+    EXPECT_NE(out.find(std::string("[2:Offset Stacking: ") + c.option + "]"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string("stored ") + c.feature + "=4\n"), std::string::npos) << out;
+    const std::string job = PrintedJob();
+    EXPECT_NE(job.find(std::string("@PJL SET JOBOFFSET=") + c.offset + "\n"), std::string::npos) << job;
+    EXPECT_NE(job.find("@PJL SET JOBATTR=\"@OCSN=4\"\n"), std::string::npos) << job;
+  }
+  // A job of its own takes an offset without the sheet.
+  const std::string job = PrintedJob({"OffsetStacking=OffsetPerSet"});
+  EXPECT_NE(job.find("@PJL SET JOBOFFSET=SET\n"), std::string::npos) << job;
+}
+
+// An option the constraints refuse carries the "not allowed" mark in the
+// opened list of its item, one they let through with a question the
+// warning mark.
+TEST_F(AdvancedTree, AnOptionTheConstraintsRefuseOrQuestionShowsItsMark) {
+  struct Marks {
+    int refused = 0;
+    int questioned = 0;
+  };
+  auto marks = [&](const std::string& name) {
+    Advanced({"--select", "Offset Stacking=Off", "--drop", "1202", "--png", Path(name), "--cancel"});
+    const qvtest::RgbPicture picture = qvtest::ReadPng(Path(name));
+    EXPECT_GT(picture.width, 0u) << name;
+    Marks found;
+    for (uint32_t y = 0; y < picture.height; ++y)
+      for (uint32_t x = 0; x < picture.width; ++x) {
+        const uint8_t* rgb = picture.Pixel(x, y);
+        found.refused += rgb[0] == 204 && rgb[1] == 0 && rgb[2] == 0 ? 1 : 0;
+        found.questioned += rgb[0] > 230 && rgb[1] > 170 && rgb[1] < 230 && rgb[2] < 40 ? 1 : 0;
+      }
+    return found;
+  };
+  const Marks free = marks("free.png");
+  EXPECT_EQ(free.refused, 0);
+  EXPECT_EQ(free.questioned, 0);
+  IncludeInDescription(QV_SOURCE_DIR "/tests/fixtures/ui/qvcm5500_offset_mark.dxdi", "qvcm5500_offset_mark.dxdi");
+  const Marks constrained = marks("constrained.png");
+  EXPECT_GT(constrained.refused, 50);
+  EXPECT_GT(constrained.questioned, 30);
+  // Choosing it is refused with the constraint's message; nothing is stored.
+  const std::string out = Advanced({"--select", "Offset Stacking=Offset per Set", "--dump", kTreeWindow, "--ok"});
+  EXPECT_NE(out.find("message: The setting \"Offset Stacking: Offset per Set\" cannot be used together"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("[2:Offset Stacking: Off]"), std::string::npos) << out;
+  EXPECT_EQ(out.find("stored OffsetStacking"), std::string::npos) << out;
 }
 
 TEST_F(AdvancedTree, TheWebPageDialogTakesOnlyAWebAddress) {

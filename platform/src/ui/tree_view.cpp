@@ -259,8 +259,17 @@ void PaintTreeView(HWND tree) {
       FillSolid(dc, RECT{cx - 2, cy, cx + 3, cy + 1}, GetSysColor(COLOR_WINDOWTEXT));
       if (!(node.state & TVIS_EXPANDED)) FillSolid(dc, RECT{cx, cy - 2, cx + 1, cy + 3}, GetSysColor(COLOR_WINDOWTEXT));
     }
+    // With an image list every label leaves room for a picture before it;
+    // an item without one leaves the room empty.
+    int cx = 0, cy = 0;
+    if (state.images && ImageList_GetIconSize(state.images, &cx, &cy)) {
+      const int image = *it == state.caret ? node.selected_image : node.image;
+      if (image >= 0 && image < ImageList_GetImageCount(state.images))
+        ImageList_Draw(state.images, image, dc, x + 2, y + (height - cy) / 2, ILD_NORMAL);
+      cx += 2;
+    }
     const SIZE extent = MeasureControlText(tree, node.text);
-    const RECT label{x + 2, y, x + 2 + extent.cx + 4, y + height};
+    const RECT label{x + 2 + cx, y, x + 2 + cx + extent.cx + 4, y + height};
     const bool selected = show_selection && *it == state.caret;
     if (selected) FillSolid(dc, label, GetSysColor(COLOR_HIGHLIGHT));
     DrawControlText(dc, tree, node.text, RECT{label.left + 2, label.top, label.right, label.bottom},

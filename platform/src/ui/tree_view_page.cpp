@@ -85,6 +85,72 @@ LONG CheckItem(const OPTITEM& item) {
   return 1;
 }
 
+// The sheet's own icons that the pages here use, drawn in place of the
+// pictures of its resources; another number shows as a plain square.
+constexpr int kTreeIconSize = 16;
+constexpr ULONG_PTR kTreeIconNotAllowed = 64002;
+
+void FillTreeIconBox(HDC dc, const RECT& box, COLORREF colour) {
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &box, brush);
+  DeleteObject(brush);
+}
+
+void DrawTreeIconNotAllowed(HDC dc) {
+  HBRUSH brush = CreateSolidBrush(RGB(204, 0, 0));
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(204, 0, 0));
+  HGDIOBJ old_brush = SelectObject(dc, brush);
+  HGDIOBJ old_pen = SelectObject(dc, pen);
+  Ellipse(dc, 1, 1, 15, 15);
+  SelectObject(dc, old_pen);
+  SelectObject(dc, old_brush);
+  DeleteObject(pen);
+  DeleteObject(brush);
+  FillTreeIconBox(dc, {4, 7, 12, 9}, RGB(255, 255, 255));
+}
+void DrawTreeIconFolder(HDC dc) {
+  FillTreeIconBox(dc, {1, 3, 7, 5}, RGB(196, 150, 40));
+  FillTreeIconBox(dc, {1, 5, 15, 14}, RGB(232, 190, 72));
+}
+void DrawTreeIconPage(HDC dc) {
+  FillTreeIconBox(dc, {3, 1, 13, 15}, RGB(96, 96, 96));
+  FillTreeIconBox(dc, {4, 2, 12, 14}, RGB(255, 255, 255));
+  for (const LONG y : {5, 8, 11}) FillTreeIconBox(dc, {5, y, 11, y + 1}, RGB(96, 96, 96));
+}
+void DrawTreeIconOption(HDC dc) { FillTreeIconBox(dc, {5, 5, 11, 11}, RGB(40, 90, 200)); }
+void DrawTreeIconPlain(HDC dc) {
+  FillTreeIconBox(dc, {3, 3, 13, 13}, RGB(128, 128, 128));
+  FillTreeIconBox(dc, {4, 4, 12, 12}, RGB(224, 224, 224));
+}
+
+struct TreePageIcon {
+  ULONG_PTR id;
+  void (*draw)(HDC);
+};
+constexpr TreePageIcon kTreePageIcons[] = {
+    {kTreeIconNotAllowed, DrawTreeIconNotAllowed},
+    {64062, DrawTreeIconPage},
+    {64066, DrawTreeIconPage},
+    {64072, DrawTreeIconOption},
+    {64077, DrawTreeIconFolder},
+};
+
+// A picture of a standard icon for an image list.
+HBITMAP TreePageIconBitmap(ULONG_PTR id) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, kTreeIconSize, kTreeIconSize);
+  ReleaseDC(nullptr, screen);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  FillTreeIconBox(dc, {0, 0, kTreeIconSize, kTreeIconSize}, GetSysColor(COLOR_WINDOW));
+  const auto* known = std::find_if(std::begin(kTreePageIcons), std::end(kTreePageIcons),
+                                   [&](const TreePageIcon& icon) { return icon.id == id; });
+  (known == std::end(kTreePageIcons) ? DrawTreeIconPlain : known->draw)(dc);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return bitmap;
+}
+
 }  // namespace
 
 LONG TreeViewPage::Check(const COMPROPSHEETUI& ui) {
@@ -106,6 +172,10 @@ TreeViewPage::TreeViewPage(const COMPROPSHEETUI& ui, ResultSink sink)
       sink_(std::move(sink)) {
   ui_.pDlgPage = nullptr;  // the caller's may go; its texts are kept above
   if (top_name_.empty()) top_name_ = TextOf(ui.pCallerName, ui.hInstCaller);
+}
+
+TreeViewPage::~TreeViewPage() {
+  if (images_) ImageList_Destroy(images_);
 }
 
 namespace {
@@ -160,6 +230,36 @@ std::u16string TreeViewPage::ItemText(const OPTITEM& item) const {
   return text;
 }
 
+// The icon an item shows: a heading's own, or that of the option it holds;
+// -1 for none. Each icon is added to the tree's pictures once.
+int TreeViewPage::ImageOf(const OPTITEM& item) {
+  const OPTTYPE* type = item.pOptType;
+  if (!type) return ImageOfKey({false, static_cast<ULONG_PTR>(item.Sel)});
+  const OPTPARAM* param = Param(item, HasChoices(type->Type) ? item.Sel : 0);
+  return param ? ImageOfParam(*param) : -1;
+}
+
+int TreeViewPage::ImageOfParam(const OPTPARAM& param) {
+  return ImageOfKey({(param.Flags & OPTPF_ICONID_AS_HICON) != 0, param.IconID});
+}
+
+int TreeViewPage::ImageOfKey(const std::pair<bool, ULONG_PTR>& key) {
+  if (key.second == 0 || !images_) return -1;
+  const auto known = std::find(image_keys_.begin(), image_keys_.end(), key);
+  if (known != image_keys_.end()) return static_cast<int>(known - image_keys_.begin());
+  int added = -1;
+  if (key.first) {
+    added = ImageList_AddIcon(images_, reinterpret_cast<HICON>(key.second));
+  } else {
+    HBITMAP bitmap = TreePageIconBitmap(key.second);
+    added = ImageList_Add(images_, bitmap, nullptr);
+    DeleteObject(bitmap);
+  }
+  if (added < 0) return -1;
+  image_keys_.push_back(key);
+  return added;
+}
+
 namespace {
 
 // The controls that show the focused item's value, placed in dialog units
@@ -175,7 +275,11 @@ struct ValueControl {
 constexpr LONG kValueAreaHeight = 48;
 constexpr ValueControl kValueControls[] = {
     {kNameId, u"Static", SS_LEFT | SS_NOPREFIX, {0, 4, 0, 14}, true},
-    {kChoiceId, u"ComboBox", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, {0, 16, 160, 96}, false},
+    {kChoiceId,
+     u"ComboBox",
+     WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+     {0, 16, 160, 96},
+     false},
     {kNumberId, u"Edit", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_NUMBER, {0, 16, 50, 28}, false},
     {kSpinId,
      UPDOWN_CLASSW,
@@ -206,6 +310,8 @@ void TreeViewPage::Attach(HWND page) {
       WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
       kTreeId, RECT{7, 7, kPageWidth - 7, kPageHeight - 7});
   for (const ValueControl& control : kValueControls) AddControl(control.class_name, control.style, control.id, {});
+  images_ = ImageList_Create(kTreeIconSize, kTreeIconSize, ILC_COLOR24, 8, 8);
+  SendMessageW(tree_, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images_));
   Layout();
   Rebuild();
 }
@@ -240,16 +346,17 @@ void TreeViewPage::Layout() {
 void TreeViewPage::Rebuild() {
   quiet_ = true;
   SendMessageW(tree_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
-  auto insert = [&](HTREEITEM parent, const std::u16string& text, LPARAM param) {
+  auto insert = [&](HTREEITEM parent, const std::u16string& text, LPARAM param, int image) {
     TVINSERTSTRUCTW insert{};
     insert.hParent = parent;
     insert.hInsertAfter = TVI_LAST;
-    insert.itemex.mask = TVIF_TEXT | TVIF_PARAM;
+    insert.itemex.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
     insert.itemex.pszText = const_cast<LPWSTR>(text.c_str());
     insert.itemex.lParam = param;
+    insert.itemex.iImage = insert.itemex.iSelectedImage = image;
     return reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
   };
-  const HTREEITEM top = insert(TVI_ROOT, top_name_, 0);
+  const HTREEITEM top = insert(TVI_ROOT, top_name_, 0, ImageOfKey({false, ui_.IconID}));
   struct Open {
     int level;
     HTREEITEM handle;
@@ -268,7 +375,7 @@ void TreeViewPage::Rebuild() {
       continue;
     }
     while (open.back().level >= item->Level) open.pop_back();
-    const HTREEITEM handle = insert(open.back().handle, ItemText(*item), i + 1);
+    const HTREEITEM handle = insert(open.back().handle, ItemText(*item), i + 1, ImageOf(*item));
     if (i == focus_) focused = handle;
     open.push_back({item->Level, handle, (item->Flags & OPTIF_COLLAPSE) != 0});
   }
@@ -404,6 +511,31 @@ void TreeViewPage::OnTreeSelection(LPARAM item_param) {
   ShowValue();
 }
 
+// A line of the choice list: the option's icon and name, greyed when the
+// option cannot be taken or the list is not usable.
+void TreeViewPage::DrawChoice(const DRAWITEMSTRUCT& draw) {
+  const OPTITEM* item = Item(focus_);
+  const bool line = draw.itemID < choices_.size();
+  const OPTPARAM* param = item && line ? Param(*item, choices_[draw.itemID]) : nullptr;
+  const bool selected = (draw.itemState & ODS_SELECTED) != 0;
+  RECT area = draw.rcItem;
+  FillTreeIconBox(draw.hDC, area, GetSysColor(COLOR_WINDOW));
+  if (!param) return;
+  // As in the tree, the highlight is the name's, not the icon's.
+  FillTreeIconBox(draw.hDC, {area.left + kTreeIconSize + 4, area.top, area.right, area.bottom},
+                  GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  const int image = ImageOfParam(*param);
+  if (image >= 0)
+    ImageList_Draw(images_, image, draw.hDC, area.left + 2, area.top + (area.bottom - area.top - kTreeIconSize) / 2,
+                   ILD_NORMAL);
+  area.left += kTreeIconSize + 6;
+  const bool greyed = (param->Flags & OPTPF_DISABLED) || (draw.itemState & ODS_DISABLED);
+  SetBkMode(draw.hDC, TRANSPARENT);
+  SetTextColor(draw.hDC, GetSysColor(greyed ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  const std::u16string text = TextOf(param->pData, ui_.hInstCaller);
+  DrawTextW(draw.hDC, text.c_str(), static_cast<int>(text.size()), &area, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
+
 void TreeViewPage::OnChoice() {
   OPTITEM* item = Item(focus_);
   const LRESULT line = SendDlgItemMessageW(page_, kChoiceId, CB_GETCURSEL, 0, 0);
@@ -481,6 +613,14 @@ INT_PTR TreeViewPage::Answer(HWND page, UINT message, WPARAM wparam, LPARAM lpar
   };
   switch (message) {
     case WM_INITDIALOG: Attach(page); return FALSE;
+    case WM_MEASUREITEM:
+      if (wparam != kChoiceId) return FALSE;
+      reinterpret_cast<MEASUREITEMSTRUCT*>(lparam)->itemHeight = kTreeIconSize + 2;
+      return TRUE;
+    case WM_DRAWITEM:
+      if (wparam != kChoiceId) return FALSE;
+      DrawChoice(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+      return TRUE;
     case WM_COMMAND:
       if (quiet_) return FALSE;
       switch (LOWORD(wparam)) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <win/compstui.h>
@@ -25,6 +26,7 @@ class TreeViewPage {
   TreeViewPage(const COMPROPSHEETUI& ui, ResultSink sink);
   TreeViewPage(const TreeViewPage&) = delete;
   TreeViewPage& operator=(const TreeViewPage&) = delete;
+  ~TreeViewPage();
 
   // A property-sheet page of the tree; null with the last error.
   HPROPSHEETPAGE CreatePage();
@@ -35,6 +37,9 @@ class TreeViewPage {
   OPTITEM* Item(int index) const;
   const OPTPARAM* Param(const OPTITEM& item, int index) const;
   std::u16string ItemText(const OPTITEM& item) const;
+  int ImageOf(const OPTITEM& item);
+  int ImageOfParam(const OPTPARAM& param);
+  int ImageOfKey(const std::pair<bool, ULONG_PTR>& key);
   bool Editable() const { return (ui_.Flags & CPSUIF_UPDATE_PERMISSION) != 0; }
 
   void Attach(HWND page);
@@ -50,6 +55,7 @@ class TreeViewPage {
   void Act(LONG action);
   void Changed(OPTITEM& item, LONG old_sel);
   void OnTreeSelection(LPARAM item_param);
+  void DrawChoice(const DRAWITEMSTRUCT& draw);
   void OnChoice();
   void OnNumber();
   void OnPushButton();
@@ -67,6 +73,10 @@ class TreeViewPage {
   int focus_ = -1;            // the item whose value controls show; -1 for none
   std::vector<int> choices_;  // the option of each line of the choice list
   bool quiet_ = false;        // the page is filling its own controls
+  // The tree's pictures, one per icon shown: a standard icon's number, or
+  // a caller's icon handle (flagged), in the order they were added.
+  HIMAGELIST images_ = nullptr;
+  std::vector<std::pair<bool, ULONG_PTR>> image_keys_;
 };
 
 }  // namespace qvplat::ui

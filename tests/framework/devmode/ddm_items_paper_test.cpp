@@ -148,7 +148,6 @@ TEST(DdmPaperItems, FoldAndOffsetItemsFollowTheirOptionTables) {
       {"collate offset is no set offset", {}, 331, {}, S_OK, 0},
       {"set offset", {}, 331, 2, S_OK, 0, {{"OffsetStacking", "OffsetPerSet"}}},
       {"offset outside its codes changes nothing", {}, 331, 7, S_OK, 0, {{"OffsetStacking", "OffsetPerSet"}}},
-      {"option outside the table", {{"OffsetStacking", "Sideways"}}, 331, {}, E_FAIL},
   };
   for (const ItemCase& item : cases) RunItemCase(ddm, item);
   EXPECT_EQ(ValueList(ddm.manager(), 448), (std::vector<LONG>{0, 4, 5, 3, 2}));
@@ -360,6 +359,26 @@ TEST(DdmPaperItems, TrayPaperTypesAndFixedTrayModule) {
   };
   for (const ItemCase& item : cases) RunItemCase(ddm, item);
   EXPECT_EQ(ValueList(ddm.manager(), 4357), (std::vector<LONG>{1}));
+}
+
+// A description may offer an offset the DEVMODE item has no code for.
+constexpr char kOffsetText[] = R"(*DXDSpecVersion: 1.0
+*ModelName: "Offset"
+*ModelID: 0x07C5
+*Feature: OffsetStacking
+{
+    *InputType: Text
+    *OEMDataType: TEMPORARY
+    *DataType: STR(17)
+    *DefaultOption: "None"
+}
+)";
+
+TEST(DdmPaperItems, AnOffsetOutsideTheItemsTableIsNoValue) {
+  DdmManager ddm(kOffsetText);
+  ddm.Build();
+  RunItemCase(ddm, {"option outside the table", {{"OffsetStacking", "Sideways"}}, 331, {}, E_FAIL});
+  RunItemCase(ddm, {"none", {{"OffsetStacking", "None"}}, 331, {}, S_OK, 0});
 }
 
 }  // namespace

@@ -128,7 +128,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        // A direct fax's cover page, per-recipient sends and data file.
        "FaxCoverPage", "FaxCoverKind", "FaxSendPerRecipient", "FaxDataFile", "FaxCoverFormName",
        // The Watermark/Form page's edge erase.
-       "EdgeEraseWidth"},
+       "EdgeEraseWidth",
+       // Offset stacking with the pages or copies between offsets.
+       "OffsetStacking", "PageOffset", "CollateOffset"},
       {"MaxBookletNumber",       "AccountingSystem",           "AccountMode",
        "JobOwnerName_Admin",     "JobOwnerNamePassword_Admin", "AccountIDSelection",
        "AccountPopup_User",      "AccountPopup_Admin",         "CapsPapersChanged",
@@ -158,7 +160,7 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "IsDeltaPosActive", "HotKeyTable", "BillingID_Popup", "BillingIDPassword_Popup", "BannerSheet", "MailboxNumber",
        "MailboxPassword", "DelayedPrintTime", "RetrieveDocType", "RetrieveDocName", "FaxResolution", "FaxPrintReport",
        "FaxSendMarker", "PJLCollate", "DeviceCollate", "1Staple", "2Staple", "PaperType", "ImageAdjustmentMode",
-       "GraphicsMode", "ImageType", "Screen", "GuaranteePrint", "HalftonePrint", "OffsetStacking", "PageOffset",
+       "GraphicsMode", "ImageType", "Screen", "GuaranteePrint", "HalftonePrint",  // the offsets are kept in the DEVMODE
        "PrintAsGray", "pfsst_FeedDirection", "pfsst_TonerSave", "pfsst_UseComboBoxExtension", "pfsst_FeatureSet",
        "pfsst_JOTA_SpecialPages", "SPPaperSize", "SPPaperType", "SPTray8Inserter", "InsertOptions", "GetTrayInfomation",
        "FoldingType", "FoldStapleCount", "FontSubstitutionMode", "EnableMixSizePrint", "BindingPosition",
@@ -201,8 +203,8 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        // The watermark editor's state and its preview's paper.
        "IsNewWatermark", "IsOpenWatermarkDialog", "wmOldName", "wmPreviewPaperSize", "wmPreviewOrientation",
        "wmPreviewInColor",
-       // The offset dialog's copies, the printer tree's switch and timeout, the fax page's mark.
-       "CollateOffset", "DevmodeEmulationDisplaySwitch", "WaitTimeOut", "IsOpenFaxTab",
+       // The printer tree's switch and timeout, the fax page's mark.
+       "DevmodeEmulationDisplaySwitch", "WaitTimeOut", "IsOpenFaxTab",
        // The edge-erase page's mark.
        "IsOpenEdgeErasePropPage"},
       // The trays' papers the read-back from the printer fills.

@@ -182,7 +182,7 @@ TEST_F(PjlUserTexts, ACharacterThatCouldStartACommandDropsTheLineOfEveryItemThat
                                                                                           {"RetrieveDocType", "Auto"},
                                                                                           {"RetrieveDocName", ""},
                                                                                           {"MailboxNumber", ""},
-                                                                                          {"OffsetStacking", ""},
+                                                                                          {"OffsetStacking", "None"},
                                                                                           {"PageOffset", ""}})
       Set(feature, option);
   }

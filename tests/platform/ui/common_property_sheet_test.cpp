@@ -349,6 +349,62 @@ TEST_F(CommonPropertySheetTest, WithoutPermissionOnlyButtonsStayUsable) {
   EXPECT_EQ(result, static_cast<DWORD>(CPSUI_CANCEL));
 }
 
+// How many pixels of the window's picture pass the test.
+template <typename Test>
+int WindowPixels(HWND window, Test test) {
+  HBITMAP picture = qvtest::ui::CaptureWindow(window);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, picture);
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  int count = 0;
+  for (LONG y = 0; y < frame.bottom - frame.top; ++y)
+    for (LONG x = 0; x < frame.right - frame.left; ++x) count += test(GetPixel(dc, x, y)) ? 1 : 0;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(picture);
+  return count;
+}
+
+// Each item shows the icon of the option it holds: the sheet's "not
+// allowed" mark for a constrained option, a caller's own icon handle, and
+// a heading's icon.
+TEST_F(CommonPropertySheetTest, AnItemShowsTheIconOfItsOptionAndAConstrainedOneItsMark) {
+  Options& options = plugin_.options;
+  options.items[0].Sel = 64077;            // a heading's folder
+  options.paper_params[1].IconID = 64002;  // A4, chosen, is not allowed
+  options.paper_params[0].Flags = OPTPF_ICONID_AS_HICON;
+  options.paper_params[0].IconID = reinterpret_cast<ULONG_PTR>(LoadIconW(nullptr, IDI_WARNING));
+  qvtest::ui::AnswerNextDialog([](HWND sheet) {
+    ASSERT_TRUE(qvtest::ui::SelectItem(qvtest::ui::FindByClass(sheet, WC_TABCONTROLW), 2));
+    HWND tree = qvtest::ui::FindByClass(sheet, WC_TREEVIEWW);
+    auto mark = [](COLORREF c) { return c == RGB(204, 0, 0); };
+    auto folder = [](COLORREF c) { return c == RGB(232, 190, 72); };
+    auto warning = [](COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) > 150 && GetBValue(c) < 80; };
+    EXPECT_GT(WindowPixels(tree, mark), 20);
+    EXPECT_GT(WindowPixels(tree, folder), 20);
+    const int warning_before = WindowPixels(tree, warning) - WindowPixels(tree, folder);
+    ASSERT_TRUE(qvtest::ui::SelectItemByText(tree, u"Paper Size: A4"));
+    ASSERT_TRUE(qvtest::ui::SelectItemByText(PageControl(sheet, u"ComboBox"), u"Letter"));
+    EXPECT_EQ(WindowPixels(tree, mark), 0);
+    EXPECT_GT(WindowPixels(tree, warning) - WindowPixels(tree, folder), warning_before + 10);
+    // The opened list shows every option's icon, the greyed A5 in grey.
+    HWND list = PageControl(sheet, u"ComboBox");
+    SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    ASSERT_TRUE(GetComboBoxInfo(list, &parts));
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+    EXPECT_GT(WindowPixels(parts.hwndList, mark), 20);
+    EXPECT_GT(WindowPixels(parts.hwndList, warning), 10);
+    EXPECT_GT(WindowPixels(parts.hwndList, [&](COLORREF c) { return c == grey; }), 5);
+    SendMessageW(list, CB_SHOWDROPDOWN, FALSE, 0);
+    EXPECT_TRUE(qvtest::ui::Click(GetDlgItem(sheet, IDCANCEL)));
+  });
+  DWORD result = 99;
+  EXPECT_GT(CommonPropertySheetUIW(nullptr, CoreFunction, 5, &result), 0);
+}
+
 // A caller may move the tree when its page shows; the value controls
 // follow under it, within the place the caller gave the tree.
 TEST_F(CommonPropertySheetTest, TheValueControlsFollowATreeTheCallerMoved) {

@@ -241,11 +241,11 @@ TEST_F(SettingsBridge, TrailerEndsTheJob) {
 
 TEST_F(SettingsBridge, OutputMethodRulesLeaveAPostScriptJobAlone) {
   ASSERT_EQ(manager().SetCurrentOptionA("PDLKind", "PS"), S_OK);
-  ASSERT_EQ(manager().SetCurrentOptionA("OffsetStacking", "On"), S_OK);
+  ASSERT_EQ(manager().SetCurrentOptionA("OffsetStacking", "OffsetPerJob"), S_OK);
   EXPECT_EQ(ApplyOutputMethodRules(&manager(), &job_info()), 0);
   std::string stacking;
   EXPECT_EQ(manager().GetCurrentOptionA("OffsetStacking", stacking), S_OK);
-  EXPECT_EQ(stacking, "On");
+  EXPECT_EQ(stacking, "OffsetPerJob");
   EXPECT_EQ(ApplyOutputMethodRules(nullptr, &job_info()), 0);
 }
 
