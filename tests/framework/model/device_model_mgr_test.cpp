@@ -109,7 +109,9 @@ bool KeepsNoValue(const std::string& feature) {
       // The watermark editor's buttons, menu and preview, and the header/footer and font set-up buttons.
       "SelectWatermark", "NewWatermark", "EditWatermark", "DeleteWatermark", "OpenStampFont", "OpenStampColor",
       "OpenSelectBitmap", "WatermarkPreview", "DefaultWatermark", "DefaultWatermarkForm", "OpenHeaderFooter",
-      "OpenFontSetup"};
+      "OpenFontSetup",
+      // The Configuration page's accounting button and the form dialogs' browse buttons.
+      "AccountingSettings", "FormBrowse"};
   return kNone.count(feature) > 0;
 }
 
