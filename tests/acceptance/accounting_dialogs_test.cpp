@@ -102,6 +102,35 @@ TEST_F(AccountingDialogs, TheBillingPasswordNeedsTheDevicesMinimum) {
   }
 }
 
+// Without the accounting tool its system is not offered, and one stored
+// from before becomes no accounting once the dialog opens.
+TEST_F(AccountingDialogs, TheAccountingToolIsOfferedOnlyWhereItRuns) {
+  const ProgramRun offered = Run({"sheet", "--device", "--page", "Configuration", "--click", "BTN_T001_Accounting",
+                                  "--select", "CMB_D001_AccountingSystem=UseTool", "--cancel", "--cancel"});
+  EXPECT_NE(offered.err.find("CMB_D001_AccountingSystem=UseTool: nothing on the page offers that item"),
+            std::string::npos)
+      << offered.err;
+
+  Keep({"AccountingSystem=UseTool"});
+  const std::string out =
+      Accounting({"--dump", "CMB_D001_AccountingSystem", "--type", "EDT_D001_JobOwnerName=alice", "--ok", "--ok"});
+  EXPECT_NE(out.find("dump CMB_D001_AccountingSystem: text=\"None\""), std::string::npos) << out;
+  EXPECT_NE(out.find("stored AccountingSystem=None\n"), std::string::npos) << out;
+}
+
+// Defaults empties the account entries; the owner's name is then asked
+// for again.
+TEST_F(AccountingDialogs, DefaultsEmptiesTheAccountEntries) {
+  ASSERT_NE(Accounting({"--type", "EDT_D001_JobOwnerName=alice", "--type", "EDT_D001_AccountID=77", "--ok", "--ok"})
+                .find("stored AccountID_User=77\n"),
+            std::string::npos);
+  const std::string out = Accounting({"--click", "BTN_D001_Defaults", "--dump", "EDT_D001_JobOwnerName", "--dump",
+                                      "EDT_D001_AccountID", "--ok", "--cancel", "--cancel"});
+  EXPECT_NE(out.find("dump EDT_D001_JobOwnerName: text=\"\""), std::string::npos) << out;
+  EXPECT_NE(out.find("dump EDT_D001_AccountID: text=\"\""), std::string::npos) << out;
+  EXPECT_NE(out.find("message: Enter a name.\n"), std::string::npos) << out;
+}
+
 // The user details typed for a job are offered again for the next one;
 // changing on the Configuration page whether they are forgets them, and
 // applying the page without that change keeps them.
