@@ -146,6 +146,11 @@ LONG CoreUi::DevicePropertySheets(HWND owner, DWORD flags, DWORD& result) {
   call.param.dwFlags = flags;
   call.document = false;
   sheet_title_ = printer_name_ + u" Properties";
+  // The printer's properties are opened as the shell opens them for an
+  // administrator, who may change the printer's own settings; a user
+  // without that right gets them to read.
+  Qvpf::UniquePrinter administered = Qvpf::OpenUniquePrinter(printer_name_.c_str(), PRINTER_ALL_ACCESS);
+  if (administered) call.param.hPrinter = administered.get();
   return RunSheet(call, owner, result);
 }
 
@@ -154,7 +159,7 @@ LONG CoreUi::RunSheet(SheetCall& call, HWND owner, DWORD& result) {
   call.core = this;
   call.param.cbSize = sizeof call.param;
   call.param.poemuiobj = &ui_object_;
-  call.param.hPrinter = printer_.get();
+  if (!call.param.hPrinter) call.param.hPrinter = printer_.get();
   call.param.pPrinterName = printer_name_.data();
   result = CPSUI_CANCEL;
   return CommonPropertySheetUIW(owner, CoreSheetFunction, reinterpret_cast<LPARAM>(&call), &result);

@@ -310,4 +310,42 @@ TEST_F(JobOwnerForms, TheSamplePrintDialogStoresTheUserItIsHeldUnder) {
   EXPECT_EQ(empty.find("stored "), std::string::npos) << empty;
 }
 
+// The form a form-creation job writes is picked from the form files: a
+// file whose name the device cannot take is refused and the file dialog
+// comes again; the accepted one names the form by all before its last dot.
+TEST_F(JobOwnerForms, TheBackgroundFormIsPickedFromTheFormFiles) {
+  WriteFile("C:\\QV Forms\\Brief\xE2\x98\x83.prn", "x");
+  WriteFile("C:\\QV Forms\\letter.head.prn", "x");
+  const std::string picked =
+      JobTypeDialog("Form", {"--click", "BTN_D047_Browse", "--file", "C:\\QV Forms\\Brief\xE2\x98\x83.prn", "--file",
+                             "C:\\QV Forms\\letter.head.prn", "--dump", "EDT_D047_FormName", "--ok", "--ok"});
+  EXPECT_EQ(Count(picked, "file dialog: Select a Form File in C:\\QV Forms\n"), 2u) << picked;
+  EXPECT_EQ(Count(picked, "message: Folder names must be"), 1u) << picked;
+  EXPECT_NE(picked.find("dump EDT_D047_FormName: text=\"letter.head\""), std::string::npos) << picked;
+  for (const char* stored :
+       {"stored FormName=letter.head\n", "stored FormFolder=C:\\QV Forms\\\n", "stored JobType=Form\n"})
+    EXPECT_NE(picked.find(stored), std::string::npos) << stored << "\n" << picked;
+
+  // Cancelled after a refusal, the form stays as it was.
+  Keep({"JobType=NormalPrint"});
+  const std::string cancelled =
+      JobTypeDialog("Form", {"--click", "BTN_D047_Browse", "--file", "C:\\QV Forms\\Brief\xE2\x98\x83.prn", "--file",
+                             "", "--cancel", "--ok"});
+  EXPECT_EQ(Count(cancelled, "message: Folder names must be"), 1u) << cancelled;
+  EXPECT_EQ(cancelled.find("stored Form"), std::string::npos) << cancelled;
+  EXPECT_NE(cancelled.find("stored JobType=Form\n"), std::string::npos) << cancelled;
+}
+
+// The overlay later jobs print with is picked the same way from the
+// Advanced page's overlay switch.
+TEST_F(JobOwnerForms, TheFormOverlayIsPickedFromTheFormFiles) {
+  WriteFile(kLetterhead, "x");
+  const std::string out = Sheet({"--page", "Advanced", "--select", "Overlay Form=On", "--click", "BTN_D053_Browse",
+                                 "--file", kLetterhead, "--ok", "--ok"});
+  EXPECT_EQ(out.find("message: "), std::string::npos) << out;
+  for (const char* stored : {"stored FormOverlayName=letterhead\n",
+                             "stored FormFolder=C:\\Users\\Public\\Documents\\\n", "stored Overlay=On\n"})
+    EXPECT_NE(out.find(stored), std::string::npos) << stored << "\n" << out;
+}
+
 }  // namespace

@@ -87,6 +87,7 @@ TEST(SamplePrinter, PrinterListShowsDriverAndDependentFiles) {
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500.dxds\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500.chm\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500_fax.dxdi\n"
+            "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500_accounting.dxdi\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvstr.dll\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvpict.dll\n"
             "  dependent file: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500.ddd\n"

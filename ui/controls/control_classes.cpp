@@ -62,7 +62,8 @@ constexpr ControlClass kControlClasses[] = {
     {"CComboBox_OutputMethod", &CComboBox::Make},
     {"CComboBox_OutputColor", &CComboBox::Make},
     {"CComboBox_ImageOrder", &CComboBox_ImageOrder::Make},
-    {"CComboBox_AccountingSystem", &CComboBox::Make},
+    {"CComboBox_AccountingSystem", &CComboBox_AccountingSystem::Make},
+    {"CButton_DefaultAccounting", &CButton_DefaultAccounting::Make},
     {"CComboBox_SpecifyJobOwnerName", &CComboBox::Make},
     {"CIconicComboBox", &CIconicComboBox::Make},
     {"CIconicComboBox_ImageOrder", &CIconicComboBox_ImageOrder::Make},
@@ -196,6 +197,8 @@ constexpr ControlClass kControlClasses[] = {
     {"CButton_BrowseForm", &CButton_BrowseForm::Make},
     {"CEditBox_FormName", &MakeEditBox<CEditBox_FormName>},
     {"CEditBox_FormOverlayName", &MakeEditBox<CEditBox_FormOverlayName>},
+    // The folder is a path, typed in the system's code page like any other.
+    {"CEditBox_FormFolder", &CEditBoxMBCS::Make},
     {"CButton_OpenRegisterForm", &CButton_OpenRegisterForm::Make},
     {"CButton_OpenSealwiseSettings", &CButton_OpenSealwiseSettings::Make},
     // The e-mail confirmation and mailbox dialogs.

@@ -1,15 +1,19 @@
 #include "ui/controls/job_owner_controls.h"
 
 #include <stdexcept>
+#include <vector>
 
+#include "framework/constraints/cst_infos.h"
 #include "framework/constraints/cst_message_kinds.h"
 #include "framework/constraints/final_solutions_info.h"
 #include "framework/jobcontrol/device_code_page.h"
+#include "framework/model/com_class_available.h"
 #include "framework/model/display_text.h"
 #include "ui/controls/decimal_text.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
 #include "ui/host/job_type_check.h"
+#include "ui/host/system_ui_info.h"
 
 namespace Qvpf {
 namespace {
@@ -274,6 +278,77 @@ std::string CCstHandler_EnterUserDetailsOk::GetRequiredEntry() { return Required
 
 std::unique_ptr<CCtrlBase> CButton_EnterUserDetailsOk::Make(const CCtrlArgs& args) {
   return std::make_unique<CButton_EnterUserDetailsOk>(args.info, args.dataMgr, args.dialog, args.name, args.windowName);
+}
+
+// -------------------------------------------------- accounting system
+
+bool CCstHandler_AccountingSystem::CollectConstrainedOptionsFor(DWORD_PTR context1, DWORD_PTR context2,
+                                                                const std::string& feature, CCstOptionsInfo& options) {
+  if (!CCstHandler_Override::CollectConstrainedOptionsFor(context1, context2, feature, options)) return false;
+  if (!m_bToolAvailable) options.Add("UseTool", kCstHide, "");
+  return true;
+}
+
+std::unique_ptr<CCtrlBase> CComboBox_AccountingSystem::Make(const CCtrlArgs& args) {
+  return std::make_unique<CComboBox_AccountingSystem>(args.info, args.dataMgr, args.dialog, args.name);
+}
+
+bool CComboBox_AccountingSystem::Init(CToolTip* toolTip) {
+  if (HasDspInfo()) return true;
+  CDataMgr& data = *GetDataMgr();
+  // Only this driver edition runs the accounting tool, and only where the
+  // tool is installed.
+  const bool toolAvailable = OptionOf(data, "pfsst_FeatureSet") == "QV" && IsComClassAvailable();
+  if (!toolAvailable && OptionOf(data, "AccountingSystem") == "UseTool")
+    data.SetCurrentOptionA("AccountingSystem", "None");
+  return InitWith(
+      [&] {
+        m_pCstHandler = std::make_unique<CCstHandler_AccountingSystem>(data.GetCstHandler(), toolAvailable);
+        std::string keyword;
+        if (!data.GetFeature(GetName(), keyword)) keyword.clear();
+        return CreateDspInfo(&data, keyword, m_pCstHandler.get());
+      },
+      toolTip);
+}
+
+// -------------------------------------------------- accounting defaults
+
+namespace {
+
+// In the order they are reset: the switches take their default, the
+// entries are emptied.
+constexpr const char* kOwnAccountSwitches[] = {"AccountPopup_User", "DisplayPreviousAccountSettings_User",
+                                               "HideJobOwnerName_User", "HideAccountID_User",
+                                               "SpecifyJobOwnerName_User"};
+constexpr const char* kOwnAccountEntries[] = {"JobOwnerName_User", "JobOwnerNamePassword_User", "AccountID_User",
+                                              "BillingID_User", "BillingIDPassword_User"};
+
+}  // namespace
+
+std::unique_ptr<CCtrlBase> CButton_DefaultAccounting::Make(const CCtrlArgs& args) {
+  return std::make_unique<CButton_DefaultAccounting>(args.info, args.dataMgr, args.dialog, args.name, args.windowName);
+}
+
+bool CButton_DefaultAccounting::ResetsOwnAccountOnly() {
+  const bool mayChange = GetUIInfo() != nullptr && GetUIInfo()->IsEditable();
+  return !mayChange && OptionOf(*GetDataMgr(), "AccountMode") == "User";
+}
+
+DWORD CButton_DefaultAccounting::GetExternalDataState(DWORD state) {
+  // A user's own account stays the user's to reset.
+  return ResetsOwnAccountOnly() ? state : CButton::GetExternalDataState(state);
+}
+
+LRESULT CButton_DefaultAccounting::ApplyDefaults() {
+  if (!ResetsOwnAccountOnly()) return CButton::ApplyDefaults();
+  CDataMgr& data = *GetDataMgr();
+  for (const char* feature : kOwnAccountSwitches) {
+    std::vector<std::string> defaults;
+    if (data.GetTextEntryAttributes(feature, "DefaultOption", defaults) != S_OK || defaults.empty()) continue;
+    if (OptionOf(data, feature) != defaults.front()) data.SetCurrentOptionA(feature, defaults.front());
+  }
+  for (const char* feature : kOwnAccountEntries) data.SetCurrentOptionW(feature, u"");
+  return 1;
 }
 
 }  // namespace Qvpf

@@ -10,6 +10,7 @@
 
 #include "framework/constraints/cst_handler_override.h"
 #include "ui/controls/button.h"
+#include "ui/controls/combo_box.h"
 #include "ui/controls/cst_wrapped_control.h"
 #include "ui/controls/edit_box.h"
 
@@ -154,6 +155,51 @@ class CButton_EnterUserDetailsOk : public CCstWrappedControl<CButton, CCstHandle
   using CCstWrappedControl::CCstWrappedControl;
 
   static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+};
+
+// The accounting systems a job may use: "UseTool" is offered only where the
+// accounting tool can run.
+class CCstHandler_AccountingSystem : public CCstHandler_Override {
+ public:
+  CCstHandler_AccountingSystem(ICstHandler* inner, bool toolAvailable)
+      : CCstHandler_Override(inner), m_bToolAvailable(toolAvailable) {}
+
+  bool CollectConstrainedOptionsFor(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature,
+                                    CCstOptionsInfo& options) override;
+
+ private:
+  bool m_bToolAvailable;
+};
+
+// Decides once, as it starts, whether the accounting tool is there; a
+// stored "UseTool" without it becomes "None".
+class CComboBox_AccountingSystem : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+  // The display information goes before the handler it points to.
+  ~CComboBox_AccountingSystem() override { SetDspInfo(nullptr); }
+
+  bool Init(CToolTip* toolTip) override;
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+
+ private:
+  std::unique_ptr<CCstHandler_AccountingSystem> m_pCstHandler;
+};
+
+// The accounting dialog's defaults: a user who may not change the
+// printer's settings resets only the entries of the user's own account.
+class CButton_DefaultAccounting : public CButton {
+ public:
+  using CButton::CButton;
+
+  DWORD GetExternalDataState(DWORD state) override;
+  LRESULT ApplyDefaults() override;
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+
+ private:
+  bool ResetsOwnAccountOnly();
 };
 
 }  // namespace Qvpf

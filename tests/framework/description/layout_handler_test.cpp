@@ -29,9 +29,10 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
                                "TAB_T007_Advanced", "TAB_T012_Fax"}));
   LayoutNames top;
   ASSERT_TRUE(layout_.EnumTopLevels("DEVPROP", top));
-  EXPECT_EQ(top, (LayoutNames{"DLG_D029_About", "DLG_D030_EnterUserDetails", "DLG_D031_PrinterInformation",
-                              "DLG_D032_InstallableOptions", "DLG_D038_DeviceInformation", "TAB_T001_Configuration",
-                              "TAB_T006_Administration", "TAB_T008_AdvancedConfiguration"}));
+  EXPECT_EQ(top,
+            (LayoutNames{"DLG_D001_Accounting", "DLG_D029_About", "DLG_D030_EnterUserDetails",
+                         "DLG_D031_PrinterInformation", "DLG_D032_InstallableOptions", "DLG_D038_DeviceInformation",
+                         "TAB_T001_Configuration", "TAB_T006_Administration", "TAB_T008_AdvancedConfiguration"}));
   LayoutNames below;
   ASSERT_TRUE(layout_.EnumDescendants("TAB_T005_Graphics", below, false));
   EXPECT_EQ(below, (LayoutNames{"DLG_D022_ColorAdjustment", "DLG_D023_Density", "DLG_D049_ImageSettings",
@@ -43,8 +44,9 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
   // Watermark/Form page, the saved-settings editor, the sample print's
   // dialog, the watermark editor, the header/footer and font set-up
   // dialogs, the edge-erase sheet and its page, the Advanced pages with
-  // the offset and web-page dialogs and the fax page.
-  EXPECT_EQ(all.size(), 49u);
+  // the offset and web-page dialogs and the fax page; the accounting,
+  // mailbox, e-mail and the two form dialogs.
+  EXPECT_EQ(all.size(), 54u);
   EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
   EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
 }

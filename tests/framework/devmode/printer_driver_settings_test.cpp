@@ -131,16 +131,18 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "EdgeEraseWidth",
        // Offset stacking with the pages or copies between offsets.
        "OffsetStacking", "PageOffset", "CollateOffset"},
-      {"MaxBookletNumber",       "AccountingSystem",           "AccountMode",
-       "JobOwnerName_Admin",     "JobOwnerNamePassword_Admin", "AccountIDSelection",
-       "AccountPopup_User",      "AccountPopup_Admin",         "CapsPapersChanged",
-       "CapsInputBinsChanged",   "CapsExtentChanged",          "CapsOtherChanged",
-       "NormalPaperCreepSize",   "ThickPaperCreepSize",        "DisplayPreviousAccountSettings_User",
-       "HideJobOwnerName_User",  "HideAccountID_User",         "DisplayPreviousAccountSettings_Admin",
-       "HideJobOwnerName_Admin", "HideAccountID_Admin"},
+      {"MaxBookletNumber", "AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin",
+       "AccountIDSelection", "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged",
+       "CapsExtentChanged", "CapsOtherChanged", "NormalPaperCreepSize", "ThickPaperCreepSize",
+       "DisplayPreviousAccountSettings_User", "HideJobOwnerName_User", "HideAccountID_User",
+       "DisplayPreviousAccountSettings_Admin", "HideJobOwnerName_Admin", "HideAccountID_Admin",
+       // Each user's own account entries.
+       "JobOwnerName_User", "JobOwnerNamePassword_User", "AccountID_User", "BillingID_User", "BillingIDPassword_User"},
       {"UserName"},
       {"DepartmentCode"},
-      {"ConfirmBeforePrinting"},
+      {"ConfirmBeforePrinting",
+       // The user details offered again for the next job.
+       "JobOwnerName_Popup", "AccountID_Popup", "BillingID_Popup"},
       {"Units", "FormFolder", "FormOverlayName", "WarningDisplaying", "BannerText", "SpecialPagesSummary",
        "RememberSheetPosition",
        // The margins editor.
@@ -153,14 +155,16 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "MarginsEntry5_Bottom", "MarginsEntry6_PaperSize", "MarginsEntry6_Left", "MarginsEntry6_Right",
        "MarginsEntry6_Top", "MarginsEntry6_Bottom", "Margins_Left", "Margins_Right", "Margins_Top", "Margins_Bottom",
        // The web page opened after printing.
-       "LaunchWebBrowser", "SpecifyURL"},
+       "LaunchWebBrowser", "SpecifyURL",
+       // The e-mail the device sends when a job ends.
+       "MailNotify", "EMailAddress"},
       {"ShowSettingsSummary", "SettingName", "PDLKind", "pfsst_ImagerType", "pfsst_DeviceType", "JobID",
-       "MinDigitPasscode", "FileNameOneTime", "JobOwnerName_Popup", "JobOwnerName_LoginName",
-       "JobOwnerNamePassword_Popup", "AccountID_Popup", "AccountSpecify", "IsDefultCancelBtnDown", "IsHelpHotKeyDown",
-       "IsDeltaPosActive", "HotKeyTable", "BillingID_Popup", "BillingIDPassword_Popup", "BannerSheet", "MailboxNumber",
-       "MailboxPassword", "DelayedPrintTime", "RetrieveDocType", "RetrieveDocName", "FaxResolution", "FaxPrintReport",
-       "FaxSendMarker", "PJLCollate", "DeviceCollate", "1Staple", "2Staple", "PaperType", "ImageAdjustmentMode",
-       "GraphicsMode", "ImageType", "Screen", "GuaranteePrint", "HalftonePrint",  // the offsets are kept in the DEVMODE
+       "MinDigitPasscode", "FileNameOneTime", "JobOwnerName_LoginName", "JobOwnerNamePassword_Popup", "AccountSpecify",
+       "IsDefultCancelBtnDown", "IsHelpHotKeyDown", "IsDeltaPosActive", "HotKeyTable", "BillingIDPassword_Popup",
+       "BannerSheet", "MailboxNumber", "MailboxPassword", "DelayedPrintTime", "RetrieveDocType", "RetrieveDocName",
+       "FaxResolution", "FaxPrintReport", "FaxSendMarker", "PJLCollate", "DeviceCollate", "1Staple", "2Staple",
+       "PaperType", "ImageAdjustmentMode", "GraphicsMode", "ImageType", "Screen", "GuaranteePrint",
+       "HalftonePrint",  // the offsets are kept in the DEVMODE
        "PrintAsGray", "pfsst_FeedDirection", "pfsst_TonerSave", "pfsst_UseComboBoxExtension", "pfsst_FeatureSet",
        "pfsst_JOTA_SpecialPages", "SPPaperSize", "SPPaperType", "SPTray8Inserter", "InsertOptions", "GetTrayInfomation",
        "FoldingType", "FoldStapleCount", "FontSubstitutionMode", "EnableMixSizePrint", "BindingPosition",

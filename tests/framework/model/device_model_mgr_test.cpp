@@ -113,7 +113,9 @@ bool KeepsNoValue(const std::string& feature) {
       // The special pages' custom-size buttons and dialog button.
       "OpenSPSpecifyPaperSize", "OpenSPSpecifyPaperSize2nd", "OpenSpecialPagesDialog",
       // The Watermark/Form page's edge-erase button.
-      "OpenEdgeErase"};
+      "OpenEdgeErase",
+      // The Configuration page's accounting button and the form dialogs' browse buttons.
+      "AccountingSettings", "FormBrowse"};
   return kNone.count(feature) > 0;
 }
 

@@ -92,4 +92,29 @@ TEST_F(UserDetails, TheDialogsEntriesReturnToTheirDefaults) {
   EXPECT_EQ(Current("AccountID_Popup"), "");
 }
 
+// A user who may not change the printer's settings resets with the
+// accounting dialog's Defaults only the user's own account: the switches
+// take their defaults, the entries are emptied, the administrator's stay.
+TEST_F(UserDetails, DefaultsWithoutTheRightResetOnlyTheUsersOwnAccount) {
+  Open("DLG_D001_Accounting");
+  info_.ClearEditable();
+  Set("AccountMode", "User");
+  Set("AccountPopup_User", "On");
+  Set("DisplayPreviousAccountSettings_User", "False");
+  Set("JobOwnerName_User", "carol");
+  Set("BillingIDPassword_User", "7391");
+  Set("JobOwnerName_Admin", "admin");
+  const auto made = Make("BTN_D001_Defaults");
+  auto* defaults = dynamic_cast<Qvpf::CButton_DefaultAccounting*>(made.get());
+  ASSERT_NE(defaults, nullptr);
+  // Usable for such a user, whatever the printer's settings allow.
+  EXPECT_EQ(defaults->GetExternalDataState(0), 0u);
+  defaults->ApplyDefaults();
+  EXPECT_EQ(Current("AccountPopup_User"), "Off");
+  EXPECT_EQ(Current("DisplayPreviousAccountSettings_User"), "True");
+  EXPECT_EQ(Current("JobOwnerName_User"), "");
+  EXPECT_EQ(Current("BillingIDPassword_User"), "");
+  EXPECT_EQ(Current("JobOwnerName_Admin"), "admin");
+}
+
 }  // namespace

@@ -20,10 +20,10 @@ TEST_F(JobTypeChecks, AMissingValueShowsItsMessageThenOpensItsDialog) {
     const char* jobType;
     const char* mailbox;
     bool passes;
-    bool opensDialog;  // the sample holds the secure-print and sample-print dialogs, no mailbox one
+    bool opensDialog;
   } cases[] = {
-      {"NormalPrint", "0", true, false}, {"DelayedPrint", "0", true, false},   {"SecurePrint", "0", false, true},
-      {"SamplePrint", "0", false, true}, {"SaveToMailBox", "0", false, false}, {"SaveToMailBox", "7", true, false},
+      {"NormalPrint", "0", true, false}, {"DelayedPrint", "0", true, false},  {"SecurePrint", "0", false, true},
+      {"SamplePrint", "0", false, true}, {"SaveToMailBox", "0", false, true}, {"SaveToMailBox", "7", true, false},
   };
   for (const auto& c : cases) {
     qvtest::ui::ResetUi();
