@@ -1,3 +1,5 @@
+// Writing a direct fax's cover page in the device's own cover format, in
+// front of each send.
 #include "render/job/fax_cover_page.h"
 
 #include <algorithm>

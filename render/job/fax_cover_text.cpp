@@ -1,3 +1,5 @@
+// Laying out the cover sheet's texts from the layout tables, split into
+// lines by their ANSI bytes.
 #include "render/job/fax_cover_text.h"
 
 #include <algorithm>
