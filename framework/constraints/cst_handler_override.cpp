@@ -9,6 +9,7 @@
 #include "framework/constraints/option_rules.h"
 #include "framework/description/data_mgr.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/feature_names.h"
 
 namespace Qvpf {
 
@@ -166,7 +167,7 @@ struct OutputBinState {
 // Finisher A: its side tray takes only the paper sizes the macro lists.
 std::string AFinisherBin(IDeviceModelMgr& manager, ICstHandler& handler) {
   if (Is(manager, "SideOutputTray", "False")) return "FinisherTray";
-  const std::string language = CurrentOptionOf(manager, "PDLKind");
+  const std::string language = CurrentOptionOf(manager, feature::kPdlKind);
   std::string paper;
   if (language == "PCL") paper = Is(manager, "FitToNewPage", "On") ? "OutputPaperSize" : "PaperSize";
   if (language == "MRQ") paper = Is(manager, "OutputPaperSize", "SameAsPaperSize") ? "PaperSize" : "OutputPaperSize";

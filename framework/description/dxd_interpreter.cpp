@@ -10,6 +10,7 @@
 #include "framework/description/current_option_source.h"
 #include "framework/description/dxd_layout_access.h"
 #include "framework/description/layout_info.h"
+#include "framework/description/statement_keywords.h"
 
 namespace Qvpf {
 namespace {
@@ -48,7 +49,7 @@ bool CDXDInterpreter::GetResource(const CLayoutInfo& entry, const std::string& k
   const std::string key = reference.substr(kResourcePrefixLength, dot - kResourcePrefixLength);
   DDNodeRef feature{}, option{};
   DWORD number = 0;
-  if (!m_access.FindConstruct(nullptr, "*Feature:", "RESDLL", &feature) ||
+  if (!m_access.FindConstruct(nullptr, kFeatureStatement, "RESDLL", &feature) ||
       !m_access.FindConstruct(&feature, "*Option:", key.c_str(), &option) ||
       !ParseUnsignedDecimal(reference.c_str() + dot + 1, number))
     return false;
@@ -77,12 +78,12 @@ bool CDXDInterpreter::LookUp(const DDNodeRef& block, const char* keyword, std::s
 }
 
 bool CDXDInterpreter::GetFeature(const CLayoutInfo& entry, std::string& feature) {
-  return LookUp(entry.GetNode(), "*Feature:", feature);
+  return LookUp(entry.GetNode(), kFeatureStatement, feature);
 }
 
 void CDXDInterpreter::CollectFeatures(const DDNodeRef& block, std::vector<std::string>& features) {
   const size_t before = features.size();
-  m_access.GetValueVector(&block, "*Feature:", features, false);
+  m_access.GetValueVector(&block, kFeatureStatement, features, false);
   if (features.size() != before) return;
   for (const DDNodeRef& switchNode : m_access.Statements(&block, "*Switch:")) {
     for (const char* branchKeyword : {"*Case:", "*Default:"}) {

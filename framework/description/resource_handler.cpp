@@ -9,6 +9,7 @@
 #include "framework/base/text_convert.h"
 #include "framework/description/dxd_access.h"
 #include "framework/description/resource_access.h"
+#include "framework/description/statement_keywords.h"
 
 namespace Qvpf {
 
@@ -56,7 +57,7 @@ bool ResolveDefaultDll(CDXDAccess& access, const char* keyword, std::u16string& 
   DDNodeRef feature{};
   DDNodeRef choice{};
   if (!access.GetKeywordValue(nullptr, keyword, 0, option) ||
-      !access.FindConstruct(nullptr, "*Feature:", "RESDLL", &feature) ||
+      !access.FindConstruct(nullptr, kFeatureStatement, "RESDLL", &feature) ||
       !access.FindConstruct(&feature, "*Option:", option.c_str(), &choice) ||
       !access.GetKeywordValue(&choice, "*Name:", 0, name) || name.empty())
     return false;

@@ -13,6 +13,7 @@
 #include "framework/base/unaligned.h"
 #include "framework/model/device_model.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/feature_names.h"
 
 namespace Qvpf {
 
@@ -138,7 +139,7 @@ template <class Source>
 bool IsPostScript(Source& source) {
   DWORD type = 0, size = 0;
   const void* data = nullptr;
-  if (FAILED(source.GetFeatureAttribute("PDLKind", "DefaultOption", &type, &data, &size))) return false;
+  if (FAILED(source.GetFeatureAttribute(feature::kPdlKind, "DefaultOption", &type, &data, &size))) return false;
   return AttributeText(data, size) == "PS";
 }
 

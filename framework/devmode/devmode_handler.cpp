@@ -24,6 +24,7 @@
 #include "framework/devmode/modify_devmode.h"
 #include "framework/model/device_model_mgr.h"
 #include "framework/model/dm_lite_access.h"
+#include "framework/model/feature_names.h"
 
 namespace Qvpf {
 
@@ -378,7 +379,7 @@ HRESULT CDevmodeHandler::ApplyPreConfigDuplex(DEVMODEW* publicDevmode, IPrintCor
 
 void CDevmodeHandler::ApplyLocaleTrueTypeDefault(CDMLiteAccess& cache, bool firstUse) {
   std::string pdl;
-  if (FAILED(cache.GetValueText("PDLKind", pdl)) || pdl != "PCL") return;
+  if (FAILED(cache.GetValueText(feature::kPdlKind, pdl)) || pdl != "PCL") return;
   if (cache.HasDriverCustomization() && HasCustomizeFlag("TrueTypeFont", cache, firstUse)) return;
   const CPreConfigInfo preConfig(m_hPrinter, nullptr);
   std::string option;

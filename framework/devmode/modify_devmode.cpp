@@ -171,7 +171,7 @@ bool SyncPaperSource(CModifyDevmode& modify, const std::string& keyword) {
 bool SyncGraphicsMode(CModifyDevmode& modify) {
   std::string method;
   if (FAILED(modify.GetText("ICMMethod", method))) return false;
-  const bool generalMrq = Reads(modify, "PDLKind", "MRQ") && Reads(modify, "GraphicsMode", "General");
+  const bool generalMrq = Reads(modify, feature::kPdlKind, "MRQ") && Reads(modify, "GraphicsMode", "General");
   const char* icm = !generalMrq && Reads(modify, "ImageAdjustmentMode", "ICMAdjustment") ? "System" : "None";
   if (FAILED(modify.SetText("ICMMethod", icm))) return false;
   return UpdateFields(modify, DM_ICMMETHOD, true);

@@ -8,6 +8,7 @@
 #include "framework/base/printer_module.h"
 #include "framework/constraints/option_rules.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/feature_names.h"
 #include "framework/model/resource_text.h"
 
 namespace Qvpf {
@@ -83,7 +84,7 @@ int CDFaxHandlerProxy::SetHelpFax() {
 }
 
 DWORD CDFaxHandlerProxy::JobFlags() {
-  DWORD flags = IsOptionSelected(m_manager, "PDLKind", "PS") ? kFlagsPs : kFlagsPcl;
+  DWORD flags = IsOptionSelected(m_manager, feature::kPdlKind, "PS") ? kFlagsPs : kFlagsPcl;
   if (IsOptionSelected(m_manager, "PhonebookExpansion", "True")) flags |= kFlagPhonebookExpansion;
   return flags;
 }

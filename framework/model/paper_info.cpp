@@ -110,7 +110,7 @@ constexpr MarginShift kMarginShifts[] = {
 
 void ApplyMarginShift(IDeviceModelMgr* manager, const CPaperInfo& info, PrintableSize& size) {
   if (!IsOptionEqual(manager, "MarginShiftAutoFit", "On") || IsOptionEqual(manager, "MarginShiftPosition", "NoShift") ||
-      IsOptionEqual(manager, "PDLKind", "PS"))
+      IsOptionEqual(manager, feature::kPdlKind, "PS"))
     return;
   int side = 0;
   manager->GetCurrentOptionInt(feature::kMarginShiftSide1, side);
@@ -180,7 +180,7 @@ bool IsOptionEqual(IDeviceModelMgr* manager, const std::string& keyword, const s
 bool GetPrintableSize(IDeviceModelMgr* manager, const std::string& paperName, const CPaperInfo& info,
                       PrintableSize& size) {
   if (!manager) return false;
-  if (IsOptionEqual(manager, "PDLKind", "PS")) {
+  if (IsOptionEqual(manager, feature::kPdlKind, "PS")) {
     Edges edges;
     if (!ReadImageableArea(manager, paperName, edges)) return false;
     size = {Narrow(std::int64_t{edges.right} - edges.left), Narrow(std::int64_t{edges.bottom} - edges.top)};
@@ -199,7 +199,7 @@ bool GetSourcePrintableSize(IDeviceModelMgr* manager, const std::string& paperNa
   if (!info) return false;
   GetPrintableSize(manager, paperName, *info, size);
   if (IsOptionEqual(manager, "ImageableAreaSetting", "On") && IsOptionEqual(manager, "SpecifyMargins", "On") &&
-      IsOptionEqual(manager, "PDLKind", "MRQ") && IsOptionEqual(manager, "Margins", "Standard"))
+      IsOptionEqual(manager, feature::kPdlKind, "MRQ") && IsOptionEqual(manager, feature::kMargins, "Standard"))
     size = {Narrow(std::int64_t{info->width} - info->leftMargin - info->rightMargin),
             Narrow(std::int64_t{info->length} - info->topMargin - info->bottomMargin)};
   return true;

@@ -11,17 +11,12 @@ std::string WithError(std::string text) { return text + " (error " + std::to_str
 
 }  // namespace
 
-CorePrintJob::CorePrintJob(const std::u16string& printer, std::string& error) : printer_name_(printer) {
-  if (!OpenPrinterW(printer.c_str(), &printer_, nullptr)) {
-    printer_ = nullptr;
-    error = WithError("The printer \"" + Qvpf::WideToUtf8(printer) + "\" cannot be opened");
-  }
+CorePrintJob::CorePrintJob(const std::u16string& printer, std::string& error)
+    : printer_name_(printer), printer_(Qvpf::OpenUniquePrinter(printer.c_str())) {
+  if (!printer_) error = WithError("The printer \"" + Qvpf::WideToUtf8(printer) + "\" cannot be opened");
 }
 
-CorePrintJob::~CorePrintJob() {
-  Abort();
-  if (printer_) ClosePrinter(printer_);
-}
+CorePrintJob::~CorePrintJob() { Abort(); }
 
 DWORD CorePrintJob::Start(const std::u16string& document, std::string& error) {
   std::lock_guard<std::mutex> guard(lock_);
@@ -31,7 +26,7 @@ DWORD CorePrintJob::Start(const std::u16string& document, std::string& error) {
   }
   std::u16string name = document, datatype = u"RAW";
   DOC_INFO_1W info{name.data(), nullptr, datatype.data()};
-  job_ = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&info));
+  job_ = StartDocPrinterW(printer_.get(), 1, reinterpret_cast<LPBYTE>(&info));
   failed_ = false;
   if (!job_) error = WithError("The spooler refused a job on \"" + Qvpf::WideToUtf8(printer_name_) + "\"");
   return job_;
@@ -56,7 +51,7 @@ DWORD CorePrintJob::Write(const void* bytes, DWORD size) {
   std::lock_guard<std::mutex> guard(lock_);
   if (!job_ || (size && !bytes)) return 0;
   DWORD written = 0;
-  if (!WritePrinter(printer_, const_cast<void*>(bytes), size, &written) || written != size) failed_ = true;
+  if (!WritePrinter(printer_.get(), const_cast<void*>(bytes), size, &written) || written != size) failed_ = true;
   return written;
 }
 
@@ -67,12 +62,12 @@ void CorePrintJob::MarkFailed() {
 
 bool CorePrintJob::StartPage() {
   std::lock_guard<std::mutex> guard(lock_);
-  return job_ && StartPagePrinter(printer_);
+  return job_ && StartPagePrinter(printer_.get());
 }
 
 bool CorePrintJob::EndPage() {
   std::lock_guard<std::mutex> guard(lock_);
-  return job_ && EndPagePrinter(printer_);
+  return job_ && EndPagePrinter(printer_.get());
 }
 
 bool CorePrintJob::End(std::string& error) {
@@ -81,11 +76,11 @@ bool CorePrintJob::End(std::string& error) {
     error = "No document is being printed on this device context";
     return false;
   }
-  const bool kept = !failed_ && EndDocPrinter(printer_);
+  const bool kept = !failed_ && EndDocPrinter(printer_.get());
   if (!kept) {
     error = failed_ ? "A page or a write of the job failed; the job was dropped"
                     : WithError("The spooler could not end the job");
-    AbortPrinter(printer_);
+    AbortPrinter(printer_.get());
   }
   job_ = 0;
   return kept;
@@ -94,7 +89,7 @@ bool CorePrintJob::End(std::string& error) {
 void CorePrintJob::Abort() {
   std::lock_guard<std::mutex> guard(lock_);
   if (!job_) return;
-  AbortPrinter(printer_);
+  AbortPrinter(printer_.get());
   job_ = 0;
 }
 

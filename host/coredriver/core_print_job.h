@@ -10,6 +10,8 @@
 
 #include <win/windows.h>
 
+#include "framework/base/handles.h"
+
 namespace qvhost {
 
 class CorePrintJob {
@@ -22,7 +24,7 @@ class CorePrintJob {
   CorePrintJob& operator=(const CorePrintJob&) = delete;
 
   bool is_open() const { return printer_ != nullptr; }
-  HANDLE printer() const { return printer_; }
+  HANDLE printer() const { return printer_.get(); }
   const std::u16string& printer_name() const { return printer_name_; }
 
   // A RAW job of the document; its spooler id, 0 with `error` set on
@@ -48,7 +50,7 @@ class CorePrintJob {
  private:
   mutable std::mutex lock_;
   std::u16string printer_name_;
-  HANDLE printer_ = nullptr;
+  Qvpf::UniquePrinter printer_;
   DWORD job_ = 0;
   bool failed_ = false;
 };

@@ -1,3 +1,5 @@
+// Reading and fixing the user, clock and locale a run of the host is told
+// to take, before its command runs.
 #include "host/machine/machine_facts.h"
 
 #include <cstdio>

@@ -33,29 +33,46 @@ UINT GetUsableCodePage(UINT codePage) {
   return GetACP();
 }
 
-int WideToAnsiAlloc(LPCWSTR text, LPSTR* out, DWORD* length) {
-  if (!text || !out || !length) return 0;
+bool WideToAnsiText(std::u16string_view wide, std::string& ansi) {
+  ansi.clear();
+  if (wide.empty()) return true;
   const UINT codePage = GetUsableCodePage(0);
-  const int bytes = WideCharToMultiByte(codePage, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return 0;
-  LPSTR block = GlobalBlock<char>(static_cast<size_t>(bytes));
+  const int size = static_cast<int>(wide.size());
+  const int needed = WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  if (needed <= 0) return false;
+  ansi.resize(static_cast<size_t>(needed));
+  return WideCharToMultiByte(codePage, 0, wide.data(), size, ansi.data(), needed, nullptr, nullptr) == needed;
+}
+
+bool AnsiToWideText(std::string_view ansi, std::u16string& wide) {
+  wide.clear();
+  if (ansi.empty()) return true;
+  const UINT codePage = GetUsableCodePage(0);
+  const int size = static_cast<int>(ansi.size());
+  const int needed = MultiByteToWideChar(codePage, 0, ansi.data(), size, nullptr, 0);
+  if (needed <= 0) return false;
+  wide.resize(static_cast<size_t>(needed));
+  return MultiByteToWideChar(codePage, 0, ansi.data(), size, wide.data(), needed) == needed;
+}
+
+int WideToAnsiAlloc(LPCWSTR text, LPSTR* out, DWORD* length) {
+  std::string ansi;
+  if (!text || !out || !length || !WideToAnsiText(text, ansi)) return 0;
+  LPSTR block = GlobalBlock<char>(ansi.size() + 1);
   if (!block) return 0;
-  WideCharToMultiByte(codePage, 0, text, -1, block, bytes, nullptr, nullptr);
+  std::copy(ansi.begin(), ansi.end(), block);
   *out = block;
-  *length = static_cast<DWORD>(bytes - 1);
+  *length = static_cast<DWORD>(ansi.size());
   return 1;
 }
 
 int AnsiToWideAlloc(LPCSTR text, LPWSTR* out, DWORD* count) {
-  if (!text || !out || !count) return 0;
-  const UINT codePage = GetUsableCodePage(0);
-  const int units = MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
-  if (units <= 0) return 0;
-  LPWSTR block = GlobalBlock<WCHAR>(static_cast<size_t>(units));
+  std::u16string wide;
+  if (!text || !out || !count || !AnsiToWideText(text, wide)) return 0;
+  LPWSTR block = GlobalWideCopy(wide);
   if (!block) return 0;
-  MultiByteToWideChar(codePage, 0, text, -1, block, units);
   *out = block;
-  *count = static_cast<DWORD>(units);
+  *count = static_cast<DWORD>(wide.size() + 1);
   return 1;
 }
 

@@ -2,6 +2,10 @@
 // the whole file and turns its records into DeviceDataRecord values. The
 // files come from outside: every read is checked against the copy's size, and
 // a record that runs past it or breaks a limit is refused whole.
+//
+// Statuses: the kDeviceData codes of device_data_file.h (0 done, 1 bad,
+// 2 not found, 4 no memory), not the render core's 0 and -1; the field
+// readers answer the value, 0 or empty when it cannot be read.
 #pragma once
 
 #include <array>

@@ -142,6 +142,9 @@ struct RenderContext {
   // The face substitution table (FontSubstitutionTable), read at first use.
   std::vector<char16_t>* fontSubstitution;
   OutputState* outputState;
+  // The job's opener of the page a drawing goes on, set when the context is
+  // made: the drawing bodies reach the job's pages through it.
+  int (*pageOpener)(RenderContext* context);
   RenderJobState job;
   MarginSpec printableMargins;
   DWORD outputColorFixed;
@@ -196,6 +199,12 @@ ULONGLONG ReadDeviceSetting(RenderContext& context, DeviceSettingId id, WORD typ
 
 // The job's output state the PCL XL writers take; null for a null context.
 inline OutputState* OutputOf(const RenderContext* context) { return context ? context->outputState : nullptr; }
+
+// Opens the job's page before a drawing writes anything: 0, or -1 (the job
+// failed) when there is no page to draw on, no context or no opener.
+inline int OpenDrawingPage(RenderContext* context) {
+  return context && context->pageOpener ? context->pageOpener(context) : -1;
+}
 
 // The render context of a surface's device object, or null.
 RenderContext* ContextOfSurface(SURFOBJ* surface);

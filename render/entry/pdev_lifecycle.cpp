@@ -15,6 +15,7 @@
 #include "render/context/resource_module.h"
 #include "render/entry/device_font_table.h"
 #include "render/job/app_escapes.h"
+#include "render/job/job_lifecycle.h"
 #include "render/paper/page_geometry.h"
 #include "render/paper/paper_forms.h"
 #include "render/paper/paper_records.h"
@@ -199,6 +200,7 @@ RenderContext* CreateContext(HDEV engine, HANDLE printer, COemPDEVUni* pdev) {
   context->heap = heap;
   context->printer = printer;
   context->pdev = pdev;
+  context->pageOpener = &EnsurePageStarted;
   return context;
 }
 

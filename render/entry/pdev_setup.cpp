@@ -68,7 +68,8 @@ void ApplyHostRules(CDeviceModelMgr& manager, HANDLE printer) {
     manager.SetCurrentOptionA(feature::kMetafileSpool, "True");
     return;
   }
-  if (!IsOptionSelected(manager, "PDLKind", "MRQ") || !IsOptionSelected(manager, "Sealwise", "On")) return;
+  if (!IsOptionSelected(manager, feature::kPdlKind, "MRQ") || !IsOptionSelected(manager, feature::kSealwise, "On"))
+    return;
   if (CSlwHandler(printer, &manager).IsAvailable())
     manager.SetCurrentOptionA(feature::kMetafileSpool, "True");
   else

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "framework/base/secure_value.h"
+#include "framework/model/feature_names.h"
 #include "render/context/context_keywords.h"
 #include "render/context/device_value.h"
 #include "render/context/document_info.h"
@@ -82,7 +83,8 @@ bool ColorRefused(RenderContext& context) {
 }
 
 bool JobStringsRefused(RenderContext& context) {
-  return AppCurrentOption(context, "pfsst_FeatureSet") != "QV" || AppCurrentOption(context, "PDLKind") == "PS";
+  return AppCurrentOption(context, feature::kFeatureSet) != "QV" ||
+         AppCurrentOption(context, feature::kPdlKind) == "PS";
 }
 
 bool AppDeviceSwitch(RenderContext& context, DeviceSettingId id) {

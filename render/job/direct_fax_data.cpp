@@ -1,3 +1,5 @@
+// Reading a direct fax's recipients block from the data file its DEVMODE
+// names, checked as outside bytes, and deleting the file at the job's end.
 #include "render/job/direct_fax_data.h"
 
 #include <cstring>

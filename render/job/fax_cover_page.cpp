@@ -1,3 +1,5 @@
+// Writing a direct fax's cover page in the device's own cover format, in
+// front of each send.
 #include "render/job/fax_cover_page.h"
 
 #include <algorithm>
@@ -5,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "render/context/ansi_text.h"
 #include "render/context/device_data_reader.h"
 #include "render/context/device_data_store.h"
 #include "render/context/plugin_module.h"
@@ -62,7 +65,7 @@ class BigEndian {
 
 size_t ItemBytes(const CoverSheetTextItem& item) {
   std::string ansi;
-  WideToAnsiAlloc(item.text, ansi);
+  WideToAnsiText(item.text, ansi);
   return std::min(ansi.size(), kCoverItemMaxBytes);
 }
 
@@ -148,7 +151,7 @@ bool MeasureCoverItem(RenderContext& context, DeviceDataStore& store, const Cove
   const WORD resolutionX = CoverSetting(context, kCoverResolutionX);
   const WORD resolutionY = CoverSetting(context, kCoverResolutionY);
   std::string ansi;
-  if (!WideToAnsiAlloc(item.text, ansi)) return false;
+  if (!WideToAnsiText(item.text, ansi)) return false;
   ansi.resize(std::min(ansi.size(), kCoverItemMaxBytes));
   measure.font = font.Number();
   measure.text = ansi;
@@ -230,7 +233,7 @@ std::vector<BYTE> CoverNameRecord(std::u16string_view path) {
   name = name.substr(0, std::min(name.find_last_of(u'.'), name.size()));
   name = name.substr(0, std::min<size_t>(name.size(), kCoverNameMaxBytes));
   std::string ansi;
-  if (name.empty() || !WideToAnsiAlloc(name, ansi)) return {};
+  if (name.empty() || !WideToAnsiText(name, ansi)) return {};
   ansi.resize(std::min(ansi.size(), kCoverNameMaxBytes));
   std::vector<BYTE> record;
   BigEndian(record).Tag("Eg").Word(WORD(ansi.size())).Raw(ansi.data(), ansi.size());

@@ -1,8 +1,12 @@
+// Laying out the cover sheet's texts from the layout tables, split into
+// lines by their ANSI bytes.
 #include "render/job/fax_cover_text.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+
+#include "render/context/ansi_text.h"
 
 namespace Qvpf {
 
@@ -83,7 +87,7 @@ std::u16string_view CoverField(const WCHAR (&text)[N]) {
 
 bool CoverAnsiLength(std::u16string_view text, size_t& length) {
   std::string ansi;
-  if (!WideToAnsiAlloc(text, ansi)) return false;
+  if (!WideToAnsiText(text, ansi)) return false;
   length = ansi.size();
   return true;
 }
@@ -187,36 +191,16 @@ void AppendCoverItem(std::vector<CoverSheetTextItem>& items, const CoverSheetEnt
 
 }  // namespace
 
-bool WideToAnsiAlloc(std::u16string_view wide, std::string& ansi) {
-  ansi.clear();
-  if (wide.empty()) return true;
-  const auto* source = reinterpret_cast<LPCWSTR>(wide.data());
-  const int needed = WideCharToMultiByte(CP_ACP, 0, source, int(wide.size()), nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) return false;
-  ansi.resize(size_t(needed));
-  return WideCharToMultiByte(CP_ACP, 0, source, int(wide.size()), ansi.data(), needed, nullptr, nullptr) == needed;
-}
-
-bool AnsiToWideAlloc(std::string_view ansi, std::u16string& wide) {
-  wide.clear();
-  if (ansi.empty()) return true;
-  const int needed = MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), nullptr, 0);
-  if (needed <= 0) return false;
-  wide.resize(size_t(needed));
-  return MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), reinterpret_cast<LPWSTR>(wide.data()), needed) ==
-         needed;
-}
-
 bool SplitCoverSheetText(std::u16string_view text, WORD maxBytesPerLine, WORD maxLines,
                          std::vector<std::u16string>& lines) {
   lines.clear();
   std::string ansi;
-  if (!WideToAnsiAlloc(text, ansi)) return false;
+  if (!WideToAnsiText(text, ansi)) return false;
   const size_t limit = std::min<size_t>(maxBytesPerLine, kCoverLineBufferBytes);
   std::string line;
   auto store = [&]() {
     std::u16string wide;
-    const bool converted = AnsiToWideAlloc(line, wide);
+    const bool converted = AnsiToWideText(line, wide);
     if (converted) lines.push_back(std::move(wide));
     line.clear();
     return converted && lines.size() < maxLines;

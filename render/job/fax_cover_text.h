@@ -2,8 +2,7 @@
 // labels, date, the recipient's name, details and number, the sender's
 // name, address and numbers, a subject line and a comment, each placed by
 // fixed layout tables in tenths of a millimetre and tenths of a point. The
-// recipients block of the job's fax data and the code-page conversions of
-// the texts live here too.
+// recipients block of the job's fax data lives here too.
 //
 // Errors: bool; a text that cannot be converted adds nothing.
 #pragma once
@@ -107,9 +106,5 @@ bool GetFaxRecipient(const BYTE* block, size_t size, WORD index, FaxRecipientRec
 // The number of whole recipient records the block holds up to its count; 0
 // for a block shorter than its fixed part.
 WORD CountFaxRecipients(const BYTE* block, size_t size);
-// Conversions in the active ANSI code page; false when the text does not
-// convert.
-bool WideToAnsiAlloc(std::u16string_view wide, std::string& ansi);
-bool AnsiToWideAlloc(std::string_view ansi, std::u16string& wide);
 
 }  // namespace Qvpf

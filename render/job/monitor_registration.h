@@ -2,6 +2,9 @@
 // (framework/jobcontrol/jobscope_client.h): the job's attributes gathered
 // from the device settings, checked, and handed to the client with a job
 // identifier the client makes. Every failure leaves the copy unregistered.
+//
+// Statuses: the kMonitor codes below (1 registered), not the render core's
+// 0 and -1.
 #pragma once
 
 #include <string>

@@ -9,6 +9,9 @@
 // top) its offset; the second margins (right, bottom) are what the sheet
 // leaves right of and below area B. The custom-size record is found by the
 // code 262 and gives 0xFFFF as its own DMPAPER number.
+//
+// Statuses: the device data's kDeviceData codes where a record is read;
+// bool for the geometry built from a record.
 #pragma once
 
 #include <memory>

@@ -9,7 +9,6 @@
 #include <span>
 
 #include "render/context/render_context.h"
-#include "render/job/job_lifecycle.h"
 #include "render/pclxl/color_processing.h"
 #include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/graphics_state.h"
@@ -268,7 +267,7 @@ BOOL BitBltCore(SURFOBJ* destination, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* c
   }
   const SIZEL size{std::abs(sourceRect->right - sourceRect->left), std::abs(sourceRect->bottom - sourceRect->top)};
   if (context->HostState & kJobFailed) return FALSE;
-  if (EnsurePageStarted(context) != 0) return FALSE;
+  if (OpenDrawingPage(context) != 0) return FALSE;
   switch (ActionOf(rop4, mask, brush)) {
     case BlitAction::kSolidFill: return SolidFill(context, clip, *destinationRect, size, rop4 & 0xFFFF);
     case BlitAction::kBrushRectangle:

@@ -2,6 +2,10 @@
 // operation, fill the destination black or white, paint it with the brush,
 // send the source as a PCL XL image, or hand the call back to the engine,
 // which renders it onto the driver's surface.
+//
+// Answers: BOOL, as the engine takes it of a drawing hook: TRUE when drawn
+// (or handed back and drawn by the engine), FALSE on a failed write or a job
+// that already failed.
 #pragma once
 
 #include <win/winddi.h>

@@ -3,6 +3,9 @@
 // output state writes the queued pieces before anything else it is given,
 // so the bytes are those the job would hold had each piece been made at
 // once.
+//
+// Errors: bool; Capture answers the render core's 0, or -1 when memory
+// runs out.
 #pragma once
 
 #include <cstddef>

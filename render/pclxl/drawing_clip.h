@@ -3,6 +3,9 @@
 // the printer is kept with the context (the emitters below keep their own
 // record of the operators), so an unchanged clip is not written again; a
 // complex clip is compared through a flat copy of its path.
+//
+// Answers: BOOL for the clip writers, which the drawing hooks hand on to the
+// engine; bool for the pure checks.
 #pragma once
 
 #include <win/winddi.h>

@@ -8,7 +8,6 @@
 
 #include "framework/base/last_error.h"
 #include "render/context/render_context.h"
-#include "render/job/job_lifecycle.h"
 #include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/graphics_state.h"
 #include "render/pclxl/paint_source.h"
@@ -329,7 +328,7 @@ BOOL DrawPathCore(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* tran
   if (!IsValidRenderContext(context) || !path) return FailWith(ERROR_INVALID_PARAMETER, FALSE);
   if (context->HostState & kJobFailed) return FALSE;
   if (!AcceptedDrawing(path, lineAttributes, fillOptions, kind)) return FailWith(ERROR_INVALID_PARAMETER, FALSE);
-  if (EnsurePageStarted(context) != 0 || FlushPendingRaster(context, 1) != 0) return FALSE;
+  if (OpenDrawingPage(context) != 0 || FlushPendingRaster(context, 1) != 0) return FALSE;
   if (!SetupPathClip(context, path, clip, kind)) return FALSE;
   const PathClass pathClass = ClassifyPath(path, lineAttributes, transform, kind);
   // A rectangle stroked down to one point is a dot: round joins make it one.

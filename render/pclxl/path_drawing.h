@@ -1,6 +1,9 @@
 // The engine's path drawing in PCL XL: an ellipse, an axis rectangle or a
 // general path of lines and Beziers, with the pen's width, caps, joins,
 // miter and dashes, the paint sources of its brushes and the fill rule.
+//
+// Answers: BOOL, as the engine takes it of a drawing hook: TRUE when drawn,
+// FALSE on a failed write.
 #pragma once
 
 #include <win/winddi.h>

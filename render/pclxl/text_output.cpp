@@ -11,7 +11,6 @@
 
 #include "render/context/device_setting.h"
 #include "render/context/render_context.h"
-#include "render/job/job_lifecycle.h"
 #include "render/pclxl/device_fonts.h"
 #include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/font_download.h"
@@ -475,7 +474,7 @@ BOOL TextOutCore(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip,
     return FALSE;
   }
   if (context->HostState & kJobFailed) return FALSE;
-  if (EnsurePageStarted(context) != 0) return FALSE;
+  if (OpenDrawingPage(context) != 0) return FALSE;
   FlushPendingRaster(context, 0);
   if (!ApplyDrawingClip(context, clip, nullptr)) return FALSE;
   if (opaqueRect && opaqueBrush && !FillRectangles(context, opaqueBrush, brushOrigin, mix, opaqueRect, false))

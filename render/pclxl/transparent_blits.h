@@ -3,6 +3,10 @@
 // is left as it is where the source is transparent); a constant-alpha blend
 // prints the source through a dither pattern as dense as the alpha. When
 // the printer's route fails the engine draws the call.
+//
+// Answers: BOOL, as the engine takes it of a drawing hook: TRUE when drawn,
+// FALSE when nothing was drawn (the context's switch off, or neither route
+// drew it).
 #pragma once
 
 #include <win/winddi.h>

@@ -27,7 +27,7 @@ constexpr int kColumnWidth = 90;
 
 // The questions before deleting: caption and text.
 constexpr UINT kDeleteQuestion[] = {4057, 4058};
-constexpr UINT kDeleteAllQuestion[] = {54450, 54451};
+constexpr UINT kDeleteAllQuestion[] = {4059, 4060};
 
 // The move buttons' grey arrows, up and down.
 constexpr UINT kMoveUpDisabled = 54448;

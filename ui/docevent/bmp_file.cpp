@@ -1,3 +1,5 @@
+// Reading a BMP file into a packed DIB block, lightened and turned grey
+// on the way.
 #include "ui/docevent/bmp_file.h"
 
 #include <algorithm>

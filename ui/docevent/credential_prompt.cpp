@@ -1,3 +1,5 @@
+// Asking the outside credential tool for a job's credentials, with each
+// field's input rules, and taking its answer.
 #include "ui/docevent/credential_prompt.h"
 
 #include <string.h>

@@ -1,3 +1,5 @@
+// The document-event object's steps over one device context, from its
+// creation to its deletion.
 #include "ui/docevent/doc_event.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The plug-in's document-event entry: the events it asks for and its
+// objects, one per printer handle.
 #include "ui/docevent/doc_event_entry.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The document events under the Unidrv core: the renderer's state blocks
+// and the page marks.
 #include "ui/docevent/doc_event_mrq.h"
 
 #include <algorithm>

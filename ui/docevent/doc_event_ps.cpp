@@ -1,3 +1,5 @@
+// The document events under the PostScript core: the page's watermark
+// program at every page start.
 #include "ui/docevent/doc_event_ps.h"
 
 #include <cstdlib>

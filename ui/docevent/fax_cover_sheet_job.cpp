@@ -1,3 +1,5 @@
+// Making a fax job's cover sheet as one finished page of the printer's
+// page-description language.
 #include "ui/docevent/fax_cover_sheet_job.h"
 
 #include <algorithm>

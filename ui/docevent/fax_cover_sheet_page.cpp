@@ -1,3 +1,4 @@
+// Laying out and filling the texts of a fax cover sheet.
 #include "ui/docevent/fax_cover_sheet_page.h"
 
 #include <cstdint>

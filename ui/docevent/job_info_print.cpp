@@ -1,3 +1,5 @@
+// The job information's steps once the spooler has made the job, up to
+// its hand-over to the rendering side.
 #include "ui/docevent/job_info_print.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The job type a document prints with and the questions asked once per
+// document before it prints.
 #include "ui/docevent/job_prompts.h"
 
 #include <string.h>

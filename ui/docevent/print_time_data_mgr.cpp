@@ -1,3 +1,5 @@
+// The settings, layout and resources one print-time step reads through
+// its data manager.
 #include "ui/docevent/print_time_data_mgr.h"
 
 #include "framework/description/device_description_plugin.h"

@@ -1,3 +1,5 @@
+// Handing the render-data block to the renderer when the job's device
+// context does not lead to it.
 #include "ui/docevent/render_hand_over.h"
 
 #include <cstring>

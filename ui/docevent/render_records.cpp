@@ -1,3 +1,5 @@
+// The render-data block's records beside the document-event object's own,
+// and the PostScript watermark blocks.
 #include "ui/docevent/render_records.h"
 
 #include <algorithm>

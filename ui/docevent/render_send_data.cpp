@@ -1,3 +1,5 @@
+// Building the render-data block from its records, once until a record is
+// added.
 #include "ui/docevent/render_send_data.h"
 
 #include <cstdint>

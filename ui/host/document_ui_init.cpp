@@ -10,6 +10,7 @@
 #include <win/winnls.h>
 #include <win/winspool.h>
 
+#include "framework/base/full_access_printer.h"
 #include "framework/base/text_convert.h"
 #include "framework/constraints/cst_handler.h"
 #include "framework/constraints/cst_infos.h"
@@ -53,19 +54,7 @@ std::vector<BYTE> PrinterDefaultDevmode(HANDLE printer) {
 }
 
 // Whether the user could open the printer with every right.
-bool HasFullPrinterAccess(HANDLE printer) {
-  DWORD needed = 0;
-  GetPrinterW(printer, 1, nullptr, 0, &needed);
-  if (needed < sizeof(PRINTER_INFO_1W)) return false;
-  std::vector<BYTE> info(needed);
-  if (!GetPrinterW(printer, 1, info.data(), needed, &needed)) return false;
-  const LPWSTR name = reinterpret_cast<const PRINTER_INFO_1W*>(info.data())->pName;
-  PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  HANDLE full = nullptr;
-  if (name == nullptr || !OpenPrinterW(name, &full, &rights)) return false;
-  ClosePrinter(full);
-  return true;
-}
+bool HasFullPrinterAccess(HANDLE printer) { return OpenFullAccessPrinter(printer) != nullptr; }
 
 bool Contains(const std::vector<std::string>& list, const std::string& value) {
   return std::find(list.begin(), list.end(), value) != list.end();

@@ -1,3 +1,5 @@
+// The Mini-GDI's 24-bit bitmaps: made, loaded from BMP files, scaled,
+// turned grey and lightened by a density.
 #include <algorithm>
 #include <cstring>
 

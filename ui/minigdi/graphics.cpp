@@ -1,3 +1,5 @@
+// The drawing facade: its transform and the paths and images it hands to
+// the back end of its device context.
 #include <stdexcept>
 
 #include "ui/minigdi/mini_gdi.h"

@@ -1,3 +1,5 @@
+// The Mini-GDI's paths, recorded with GDI: text outlines, ellipses and
+// rectangles, read back as points.
 #include <algorithm>
 #include <iterator>
 

@@ -1,3 +1,5 @@
+// Lengths kept in millimetres and inches, converted and written in
+// thousandths of a millimetre, millimetres, inches or points.
 #include <cstdio>
 #include <stdexcept>
 #include <string>

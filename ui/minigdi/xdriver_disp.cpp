@@ -1,3 +1,5 @@
+// The screen back end: paths and bitmaps drawn with GDI on the context's
+// HDC.
 #include "ui/minigdi/xdriver.h"
 
 namespace Qvpf {

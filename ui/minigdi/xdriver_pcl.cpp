@@ -1,3 +1,5 @@
+// The PCL XL back end: paths written as PCL XL operators into the output
+// sink.
 #include <initializer_list>
 
 #include "ui/minigdi/xdriver.h"

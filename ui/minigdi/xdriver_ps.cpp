@@ -1,3 +1,5 @@
+// The PostScript back end: paths, brushes and bitmaps written as
+// PostScript text into the output sink.
 #include <algorithm>
 #include <initializer_list>
 

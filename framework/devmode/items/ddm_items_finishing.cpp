@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/constraints/option_rules.h"
+#include "framework/model/feature_names.h"
 
 namespace Qvpf {
 
@@ -280,7 +281,7 @@ HRESULT CDdmAdpt_PageComposeType::GetValue(DEVMODEW* devmode, DWORD devmodeSize,
 HRESULT CDdmAdpt_PageComposeType::SetValue(DEVMODEW* devmode, DWORD devmodeSize, DdmItemId, LONG value) {
   if (value == 1) {
     std::string kind;
-    if (!PlainRead("PDLKind", kind) || kind == "PS") return E_FAIL;
+    if (!PlainRead(feature::kPdlKind, kind) || kind == "PS") return E_FAIL;
     SetFeature(devmode, devmodeSize, "BookletLayout", "Off");
     return SetFeature(devmode, devmodeSize, "PageLayout", "Poster");
   }
@@ -291,7 +292,7 @@ HRESULT CDdmAdpt_PageComposeType::SetValue(DEVMODEW* devmode, DWORD devmodeSize,
 
 bool CDdmAdpt_PageComposeType::GetValueList(DdmItemId, DdmValueList& values) {
   AppendValues(values, {0, 2});
-  if (PlainIs("PDLKind", "MRQ")) values.push_back(1);
+  if (PlainIs(feature::kPdlKind, "MRQ")) values.push_back(1);
   return true;
 }
 
@@ -299,7 +300,7 @@ CDdmAdpt_NupType::CDdmAdpt_NupType(CDeviceModelMgr* manager) : CDdmAdapter(manag
 
 void CDdmAdpt_NupType::AddServedIds(DdmIdList& ids) {
   std::string kind;
-  if (!PlainRead("PDLKind", kind)) return;
+  if (!PlainRead(feature::kPdlKind, kind)) return;
   if (kind != "PS" || PlainIs("OSType", "WindowsVista")) ids.push_back(264);
 }
 

@@ -11,6 +11,7 @@
 #include "framework/base/secure_value.h"
 #include "framework/base/text_convert.h"
 #include "framework/devmode/stores/private_devmode_part.h"
+#include "framework/model/feature_names.h"
 
 namespace Qvpf {
 
@@ -320,7 +321,7 @@ CDdmAdpt_MemorySelect::CDdmAdpt_MemorySelect(CDeviceModelMgr* manager) : CDdmAda
 void CDdmAdpt_MemorySelect::AddServedIds(DdmIdList& ids) { ids.push_back(4355); }
 
 const char* CDdmAdpt_MemorySelect::Feature() {
-  return PlainIs("PDLKind", "PS") ? "InstalledMemoryForRV27150" : "InstalledMemory";
+  return PlainIs(feature::kPdlKind, "PS") ? "InstalledMemoryForRV27150" : "InstalledMemory";
 }
 
 HRESULT CDdmAdpt_MemorySelect::GetValue(DEVMODEW* devmode, DWORD devmodeSize, DdmItemId, LONG* value) {
@@ -344,7 +345,7 @@ void CDdmAdpt_FewColorPrint::AddServedIds(DdmIdList& ids) {
 
 HRESULT CDdmAdpt_FewColorPrint::GetValue(DEVMODEW*, DWORD, DdmItemId id, LONG* value) {
   if (id == kFewColorCapability) return Answer(value, 0x0204);
-  return Answer(value, PlainIs("PDLKind", "PCL") ? 0 : 1);
+  return Answer(value, PlainIs(feature::kPdlKind, "PCL") ? 0 : 1);
 }
 
 HRESULT CDdmAdpt_FewColorPrint::SetValue(DEVMODEW*, DWORD, DdmItemId, LONG) { return S_OK; }

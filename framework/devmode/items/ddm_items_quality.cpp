@@ -10,6 +10,7 @@
 #include "framework/base/number_text.h"
 #include "framework/base/text_convert.h"
 #include "framework/constraints/option_rules.h"
+#include "framework/model/feature_names.h"
 
 namespace Qvpf {
 
@@ -39,7 +40,7 @@ constexpr PdlPickedItem kGammaItem = {288, "ProGammaCorrection", "RGBGammaCorrec
 HRESULT PickedFeature(CDeviceModelMgr* manager, DEVMODEW* devmode, DWORD devmodeSize, const PdlPickedItem& item,
                       const char*& feature) {
   std::string kind;
-  if (FAILED(ReadDdmFeature(manager, devmode, devmodeSize, "PDLKind", kind))) return E_FAIL;
+  if (FAILED(ReadDdmFeature(manager, devmode, devmodeSize, feature::kPdlKind, kind))) return E_FAIL;
   feature = kind == "PS" ? item.psFeature : item.feature;
   return S_OK;
 }

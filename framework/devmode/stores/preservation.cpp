@@ -20,6 +20,7 @@
 #include "framework/description/cdxd_singleton.h"
 #include "framework/description/device_description_plugin.h"
 #include "framework/description/feature_data_cache_value.h"
+#include "framework/description/statement_keywords.h"
 #include "framework/devmode/stores/attribute_cache_singleton.h"
 #include "framework/devmode/stores/doc_prop_file.h"
 #include "framework/devmode/stores/feature_on_devmode.h"
@@ -29,8 +30,6 @@ namespace Qvpf {
 
 namespace {
 
-constexpr char kFeature[] = "*Feature:";
-constexpr char kOption[] = "*Option:";
 constexpr char kDefaultOptionKeyword[] = "*DefaultOption:";
 constexpr char kDmOrder[] = "*DMOrder:";
 constexpr char kOemDataType[] = "*OEMDataType:";
@@ -211,7 +210,7 @@ bool CPreservation::IsUsableStoredEntry(const FeatureValueEntry& entry, LPCSTR s
   if (!HasKnownType(entry) || EndOf(entry) > kMaxValueArea) return false;
   const LPCSTR name = m_pDescription->GetValueAt(entry.featureIndex);
   DDNodeRef feature{};
-  if (!name || FAILED(m_pDescription->FindConstruct(nullptr, &feature, kFeature, name)) ||
+  if (!name || FAILED(m_pDescription->FindConstruct(nullptr, &feature, kFeatureStatement, name)) ||
       feature.index != entry.featureIndex)
     return false;
   if (!Equals(GetFeatureAttribute(feature, kOemDataType), TextOf(storageClass))) return false;
@@ -250,7 +249,7 @@ bool CPreservation::CollectFeatureEntries(LPCSTR storageClass, LPCSTR firstQuali
 bool CPreservation::SelectOwnFeatures(LPCSTR storageClass, LPCSTR firstQualifier, LPCSTR secondQualifier,
                                       std::vector<DDNodeRef>& features) {
   if (!m_pDescription || !storageClass) return false;
-  m_pDescription->FindChildren(nullptr, kFeature, features);
+  m_pDescription->FindChildren(nullptr, kFeatureStatement, features);
   const bool keepsMapped = std::string_view(storageClass) == kTemporary;
   const LPCSTR coreMap = IsPostScriptCore() ? kPpdKeywordMap : kGpdKeywordMap;
   const auto notOwn = [&](const DDNodeRef& feature) {
@@ -302,7 +301,7 @@ void CPreservation::IsEncrypted(const DDNodeRef& feature, FeatureValueEntry& ent
 
 bool CPreservation::GetDefaultOption(const DDNodeRef& feature, FeatureValueEntry& entry) {
   int position = PositionInBlock(m_pDescription, feature, kDefaultOptionKeyword);
-  if (position < 0) position = PositionInBlock(m_pDescription, feature, kOption);
+  if (position < 0) position = PositionInBlock(m_pDescription, feature, kOptionStatement);
   // The position is kept in one byte.
   if (position < 0 || position > 0xFF) return false;
   entry.defaultOptionPosition = static_cast<BYTE>(position);
@@ -402,7 +401,8 @@ bool CPreservation::LoadFeatures(const std::vector<std::u16string>& keywords, co
   for (size_t i = 0; i < keywords.size(); ++i) {
     const std::u16string keyword = Utf8ToWide(DecodeSecureValue(WideToUtf8(keywords[i])));
     DDNodeRef feature{};
-    if (FAILED(m_pDescription->FindConstruct(nullptr, &feature, kFeature, WideToUtf8(keyword).c_str()))) continue;
+    if (FAILED(m_pDescription->FindConstruct(nullptr, &feature, kFeatureStatement, WideToUtf8(keyword).c_str())))
+      continue;
     FeatureValueEntry entry;
     // Both layouts are read into 12-byte records above.
     FillEntryFromStored(feature, reinterpret_cast<const BYTE*>(&records[i]), false, entry);

@@ -6,6 +6,7 @@
 #include "framework/description/dd_node_ref.h"
 #include "framework/description/device_description_plugin.h"
 #include "framework/description/feature_data_cache_value.h"
+#include "framework/description/statement_keywords.h"
 #include "framework/devmode/stores/feature_on_devmode.h"
 
 namespace Qvpf {
@@ -47,7 +48,7 @@ bool CPreservation_PrinterData_PS::ReadPackage() {
 bool CPreservation_PrinterData_PS::IsPostScriptDescription() {
   CDeviceDescription_PlugIn* description = GetDescription();
   DDNodeRef feature{};
-  if (!description || FAILED(description->FindConstruct(nullptr, &feature, "*Feature:", "PDLKind"))) return false;
+  if (!description || FAILED(description->FindConstruct(nullptr, &feature, kFeatureStatement, "PDLKind"))) return false;
   LPCSTR text = nullptr;
   DWORD length = 0;
   if (FAILED(description->GetKeywordValue(&feature, &text, &length, "*DefaultOption:", 0)) || !text) return false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/base/current_user_reg_access.h"
+#include "framework/base/handles.h"
 #include "framework/base/printer_data.h"
 #include "framework/base/printer_info_query.h"
 #include "framework/base/scoped_reg_key.h"
@@ -57,11 +58,9 @@ std::vector<std::u16string> InstalledPrinterIds() {
   const auto* printers = reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data());
   count = std::min<DWORD>(count, needed / sizeof(PRINTER_INFO_4W));
   for (DWORD i = 0; i < count; ++i) {
-    HANDLE handle = nullptr;
-    if (!printers[i].pPrinterName || !OpenPrinterW(printers[i].pPrinterName, &handle, nullptr)) continue;
+    const UniquePrinter printer = OpenUniquePrinter(printers[i].pPrinterName);
     std::u16string id;
-    if (GetPrinterDataString(handle, u"", u"PRNID", id)) ids.push_back(id);
-    ClosePrinter(handle);
+    if (printer && GetPrinterDataString(printer.get(), u"", u"PRNID", id)) ids.push_back(id);
   }
   return ids;
 }

@@ -89,7 +89,7 @@ CFeature_TrueTypeFont::CFeature_TrueTypeFont(CDeviceModelMgr* manager, CDeviceMo
     : CFeature_PlugIn(manager, models, keyword, node, false) {}
 
 HRESULT CFeature_TrueTypeFont::DoGetAttribute(LPCSTR name, DWORD* type, const void** value, DWORD* size) {
-  if (!IsDefaultOptionName(name) || !IsOptionEqual(m_pManager, "PDLKind", "PCL"))
+  if (!IsDefaultOptionName(name) || !IsOptionEqual(m_pManager, feature::kPdlKind, "PCL"))
     return CFeature_PlugIn::DoGetAttribute(name, type, value, size);
   // Both features take the administrator's choice of "TrueTypeFont".
   if (m_defaultOption.empty() && !GetPreConfiguredOption(m_pManager->GetPrinter(), "TrueTypeFont", m_defaultOption))

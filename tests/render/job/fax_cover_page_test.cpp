@@ -8,6 +8,7 @@
 
 #include <win/testing.h>
 
+#include "render/context/ansi_text.h"
 #include "render/context/render_context.h"
 #include "render/job/direct_fax_data.h"
 #include "render/job/fax_cover_page.h"
@@ -31,7 +32,7 @@ CoverSheetTextItem Item(const std::u16string& text, WORD size, SHORT font = 1) {
 // Every glyph 500 font units wide, in font 7.
 bool Measure(const CoverSheetTextItem& item, CoverItemMeasure& measured) {
   std::string ansi;
-  if (!WideToAnsiAlloc(item.text, ansi)) return false;
+  if (!WideToAnsiText(item.text, ansi)) return false;
   measured.font = WORD(7 | (item.font == 2 ? 8 : 0));
   measured.x = item.x * 600.0f / 254;
   measured.y = item.y * 600.0f / 254;
@@ -83,7 +84,7 @@ TEST(FaxCoverPage, AnItemThatCannotBeMeasuredFailsTheBlock) {
   std::vector<BYTE> block;
   const auto noWidth = [](const CoverSheetTextItem& item, CoverItemMeasure& measured) {
     std::string ansi;
-    WideToAnsiAlloc(item.text, ansi);
+    WideToAnsiText(item.text, ansi);
     return MeasureGlyphAdvances([](WORD code) { return code == 'x' ? LONG(-1) : LONG(500); }, ansi, 100, 600,
                                 measured.advances);
   };

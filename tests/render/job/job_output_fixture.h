@@ -10,6 +10,7 @@
 #include <win/windows.h>
 
 #include "render/context/render_context.h"
+#include "render/job/job_lifecycle.h"
 #include "render/pclxl/graphics_state.h"
 #include "render/pclxl/output_state.h"
 #include "support/sample_printer.h"
@@ -23,6 +24,8 @@ class JobOutput {
     job_id_ = StartDocPrinterW(machine_.printer(), 1, reinterpret_cast<LPBYTE>(&doc));
     EXPECT_NE(job_id_, 0u);
     context_.printer = machine_.printer();
+    // As the plug-in's own contexts are made.
+    context_.pageOpener = &Qvpf::EnsurePageStarted;
     context_.outputState = Qvpf::AllocOutputState(nullptr);
     EXPECT_EQ(Qvpf::OpenJobOutput(&context_), 0);
   }
