@@ -1,3 +1,6 @@
+// The Basic page's own controls, kept apart from the shared ones because each
+// checks something the page alone cares about: the poster, the job type, the
+// copies of a sample print.
 #include "ui/controls/basic_page_controls.h"
 
 #include <stdexcept>

@@ -1,3 +1,5 @@
+// Picture controls that show a feature's current option, or its options in
+// layers over what lies beneath them.
 #include "ui/controls/bitmap_ctrl.h"
 
 #include <algorithm>

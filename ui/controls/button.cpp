@@ -1,3 +1,5 @@
+// Push buttons and the actions their feature names: menus, dialogs, help and
+// the defaults of the page or the sheet.
 #include "ui/controls/button.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The subclass procedure that hands a button's or edit box's messages to its
+// control object before the procedure it replaced.
 #include "ui/controls/button_wnd_proc.h"
 
 #include "ui/host/msg_info.h"

@@ -1,3 +1,5 @@
+// Check boxes over two-option features, changed through the constraints and
+// shown again from the stored option.
 #include "ui/controls/check_box.h"
 
 #include <algorithm>

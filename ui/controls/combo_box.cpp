@@ -1,3 +1,4 @@
+// Drop-down lists over pick-one features, plain and owner-drawn.
 #include "ui/controls/combo_box.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The file dialogs behind the browse buttons, the shell's item dialog or the
+// classic one by version.
 #include "ui/controls/comm_file_dlg.h"
 
 #include <algorithm>

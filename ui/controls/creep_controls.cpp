@@ -1,3 +1,4 @@
+// The booklet creep controls: units, paper type and the creep margin.
 #include "ui/controls/creep_controls.h"
 
 #include "framework/constraints/final_solutions_info.h"

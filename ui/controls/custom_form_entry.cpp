@@ -1,3 +1,5 @@
+// The custom paper forms dialog's entry fields and the limits they are
+// checked against.
 #include "ui/controls/custom_form_entry.h"
 
 #include <algorithm>

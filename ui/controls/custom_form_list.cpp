@@ -1,3 +1,5 @@
+// The custom paper forms dialog's list of stored forms, size text and
+// preview.
 #include "ui/controls/custom_form_list.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Conversions between stored lengths or decimals and the text the user types
+// and reads, in the chosen unit and with the user's decimal separator.
 #include "ui/controls/decimal_text.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The density dialog's level picture and its spin boxes.
 #include "ui/controls/density_indicator.h"
 
 #include <stdexcept>

@@ -1,3 +1,5 @@
+// The device-information dialog's controls that read the installed options
+// back from the printer and show how the last read went.
 #include "ui/controls/device_information_controls.h"
 
 #include "ui/host/adc_infomation_control.h"

@@ -1,3 +1,5 @@
+// Single-line text items for texts, whole numbers and decimals, stored when
+// the user leaves them and never left holding a refused entry.
 #include "ui/controls/edit_box.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Combo boxes whose value may be picked or typed, with the check of what was
+// typed when the field is left.
 #include "ui/controls/edit_combo_box.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The font-size boxes of the font set-up and header/footer dialogs and their
+// checks of a typed size.
 #include "ui/controls/font_size_controls.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The browse button and name boxes of the background-form and form-overlay
+// dialogs.
 #include "ui/controls/form_file_controls.h"
 
 #include <cstdlib>

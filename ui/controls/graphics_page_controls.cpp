@@ -1,3 +1,4 @@
+// The graphics page's own controls: print position, zoom and toner save.
 #include "ui/controls/graphics_page_controls.h"
 
 #include <cstdio>

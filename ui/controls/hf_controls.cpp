@@ -1,3 +1,5 @@
+// The header/footer dialog's item list and the header's font, style and
+// colour.
 #include "ui/controls/hf_controls.h"
 
 #include <win/wingdiapi.h>

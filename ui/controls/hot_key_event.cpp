@@ -1,3 +1,5 @@
+// The keyboard filter of edit windows that turns help, Cancel, Defaults and
+// access keys into the flags the buttons and edit checks read.
 #include "ui/controls/hot_key_event.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The page-order choice, worded in the model's own terms for two pages a
+// sheet.
 #include "ui/controls/image_order_controls.h"
 
 #include <utility>

@@ -1,3 +1,5 @@
+// The image settings' sample picture, recoloured from its palette as the
+// settings change.
 #include "ui/controls/image_settings_preview.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The image-type preview picture, chosen from the settings through its
+// tables of codes.
 #include "ui/controls/image_type_preview.h"
 
 #include <cstdlib>

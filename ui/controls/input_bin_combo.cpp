@@ -1,3 +1,5 @@
+// The tray list with the paper each input bin holds, from the tray settings
+// the device reports.
 #include "ui/controls/input_bin_combo.h"
 
 #include <algorithm>

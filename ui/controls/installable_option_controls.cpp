@@ -1,3 +1,4 @@
+// The installable-options dialog's list, driver name and defaults button.
 #include "ui/controls/installable_option_controls.h"
 
 #include <vector>

@@ -1,3 +1,5 @@
+// List boxes over pick-one features, plain and owner-drawn with an icon
+// column.
 #include "ui/controls/list_box.h"
 
 #include <win/windows.h>

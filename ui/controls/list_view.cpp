@@ -1,3 +1,5 @@
+// The base of the pages' list views, which leaves filling and reading the
+// list to its subclasses.
 #include "ui/controls/list_view.h"
 
 #include "ui/host/disp_info.h"

@@ -1,3 +1,4 @@
+// The e-mail confirmation and save-to-mailbox dialogs' boxes and OK button.
 #include "ui/controls/mail_controls.h"
 
 #include "ui/controls/decimal_text.h"

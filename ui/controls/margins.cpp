@@ -1,3 +1,5 @@
+// The margins store: its seven entries read and written at once, so the
+// dialog works on one consistent copy.
 #include "ui/controls/margins.h"
 
 #include <memory>

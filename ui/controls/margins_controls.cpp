@@ -1,3 +1,4 @@
+// The margins dialog's entry list, paper choice and margin boxes.
 #include "ui/controls/margins_controls.h"
 
 #include <cstdlib>

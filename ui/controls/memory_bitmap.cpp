@@ -1,3 +1,5 @@
+// The memory DC and bitmap pair the controls draw their pictures in off
+// screen.
 #include "ui/controls/memory_bitmap.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The layout preview, whose picture follows a key built from the layout
+// settings rather than one setting's bitmap.
 #include "ui/controls/nup_booklet_bitmap.h"
 
 #include <algorithm>

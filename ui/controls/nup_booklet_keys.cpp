@@ -1,3 +1,5 @@
+// The tables of the layout preview's letter keys and picture ids, built from
+// the letters so that keys and ids cannot drift apart.
 #include "ui/controls/nup_booklet_keys.h"
 
 namespace Qvpf {

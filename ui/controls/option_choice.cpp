@@ -1,3 +1,5 @@
+// What the list controls share: passing a chosen option to the constraints
+// and drawing an owner-drawn option item.
 #include "ui/controls/option_choice.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The status and link controls of the Paper/Output, Basic and tray pages.
 #include "ui/controls/page_status_controls.h"
 
 #include <cstdint>

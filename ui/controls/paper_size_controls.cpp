@@ -1,3 +1,5 @@
+// The advanced paper selection's paper-size list, with the custom size's
+// dialog, and the line that tells what is printed on what.
 #include "ui/controls/paper_size_controls.h"
 
 #include <algorithm>

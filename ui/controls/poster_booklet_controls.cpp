@@ -1,3 +1,5 @@
+// The poster and booklet dialog's centre-margin hint and page-layout
+// buttons.
 #include "ui/controls/poster_booklet_controls.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Radio groups with one button for each option of a feature.
 #include "ui/controls/radio_buttons.h"
 
 #include <algorithm>

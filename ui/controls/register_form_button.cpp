@@ -1,3 +1,5 @@
+// The Watermark/Form page's buttons for registering a form overlay and for
+// the secure-marking settings.
 #include "ui/controls/register_form_button.h"
 
 #include <win/commdlg.h>

@@ -1,3 +1,5 @@
+// The booklet dialogs' sheets-per-subset box and its question when a number
+// is too large for fold-and-staple.
 #include "ui/controls/sheets_per_subsets_spin.h"
 
 #include <string>

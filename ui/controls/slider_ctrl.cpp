@@ -1,3 +1,4 @@
+// Track bars for a number between a feature's limits.
 #include "ui/controls/slider_ctrl.h"
 
 #include <algorithm>

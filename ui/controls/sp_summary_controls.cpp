@@ -1,3 +1,5 @@
+// The special-pages list and its buttons, which work on the stored list
+// rather than a copy of their own.
 #include "ui/controls/sp_summary_controls.h"
 
 #include <cstdlib>

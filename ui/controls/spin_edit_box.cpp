@@ -1,3 +1,5 @@
+// Value boxes with an up-down control that steps them within the feature's
+// range.
 #include "ui/controls/spin_edit_box.h"
 
 #include <algorithm>

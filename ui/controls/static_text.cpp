@@ -1,3 +1,5 @@
+// Captions, titles, descriptions and unit names that show what their
+// feature says.
 #include "ui/controls/static_text.h"
 
 #include <vector>

@@ -1,3 +1,5 @@
+// The time-of-day picker and the packing of hours and minutes into the
+// feature's value.
 #include "ui/controls/time_ctrl.h"
 
 #include <win/commctrl.h>

@@ -1,3 +1,5 @@
+// The tree of names built from the layout's nodes, leaving out the branches
+// the model has nothing for.
 #include "ui/controls/tree_view.h"
 
 #include "ui/host/data_mgr.h"

@@ -1,3 +1,5 @@
+// The unit groups, unit texts and tab-margin controls, each with the rule
+// that decides when it is available.
 #include "ui/controls/unit_wrapped_controls.h"
 
 #include "framework/constraints/final_solutions_info.h"

@@ -1,3 +1,5 @@
+// The web-page dialog's address box and OK button, and the fax page's phone
+// book button.
 #include "ui/controls/url_controls.h"
 
 #include <algorithm>
