@@ -1,3 +1,5 @@
+// The booklet dialogs and the controls that carry the booklet rules into
+// them.
 #include "ui/dialogs/booklet_creation_dialog.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The booklet rules shared by the booklet dialogs' controls: the finisher's
+// sheet limit, the test against it and the wrappers that apply it.
 #include "ui/dialogs/booklet_rules.h"
 
 #include <cstdlib>

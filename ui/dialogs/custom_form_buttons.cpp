@@ -1,3 +1,5 @@
+// The custom paper forms dialog's buttons and check boxes that save, delete
+// and share stored forms.
 #include "ui/dialogs/custom_form_buttons.h"
 
 #include <vector>

@@ -1,3 +1,5 @@
+// The custom paper forms dialog itself: its start, its stores and what it
+// leaves chosen on the printing preferences.
 #include "ui/dialogs/custom_form_dialog.h"
 
 #include <vector>

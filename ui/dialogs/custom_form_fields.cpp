@@ -1,3 +1,5 @@
+// The settings that the custom paper forms dialog and its controls share,
+// kept in one place so every control reads the same form.
 #include "ui/dialogs/custom_form_fields.h"
 
 #include <win/windows.h>

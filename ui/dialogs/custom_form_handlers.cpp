@@ -1,3 +1,5 @@
+// The constraint rules of the custom paper forms dialog's own controls,
+// which the description cannot express: store limits and forms rights.
 #include "ui/dialogs/custom_form_handlers.h"
 
 #include "framework/constraints/cst_infos.h"

@@ -1,3 +1,5 @@
+// The private escape's read-back of the installed options, through the same
+// read-back the user interface runs.
 #include "ui/dialogs/device_readback_escape.h"
 
 #include <memory>

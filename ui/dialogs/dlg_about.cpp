@@ -1,3 +1,4 @@
+// The About dialog and the version and copyright texts it shows.
 #include "ui/dialogs/dlg_about.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The two finished-output pictures beside the finishing summary.
 #include "ui/dialogs/finisher_summary_bitmap.h"
 
 #include <string_view>

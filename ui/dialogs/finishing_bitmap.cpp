@@ -1,3 +1,5 @@
+// The finishing illustration, stacked from small pictures of what the
+// settings do to the output, with its column of status icons.
 #include "ui/dialogs/finishing_bitmap.h"
 
 #include <initializer_list>

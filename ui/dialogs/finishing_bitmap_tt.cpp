@@ -1,3 +1,5 @@
+// The tool tips over the finishing illustration's icons, listing the
+// settings each icon stands for.
 #include "ui/dialogs/finishing_bitmap_tt.h"
 
 #include <algorithm>

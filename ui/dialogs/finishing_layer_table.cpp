@@ -1,3 +1,5 @@
+// The layer table of the finishing illustration: each row's bitmap, place
+// and group.
 #include "ui/dialogs/finishing_layer_table.h"
 
 #include <functional>

@@ -1,3 +1,5 @@
+// The folding dialogs and the transparency separators' dialog, which marks
+// itself open the same way.
 #include "ui/dialogs/folding_dialog.h"
 
 #include <algorithm>

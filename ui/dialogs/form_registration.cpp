@@ -1,3 +1,5 @@
+// Registering a form overlay: the form file's page data sent to the printer
+// as a job of its own, with its accounting prompt and job monitor.
 #include "ui/dialogs/form_registration.h"
 
 #include <string.h>

@@ -1,3 +1,5 @@
+// The registration of the page layout, booklet and trimming dialogs and
+// controls with the factories.
 #include "ui/dialogs/layout_dialog_classes.h"
 
 #include "ui/controls/button.h"

@@ -1,3 +1,5 @@
+// The layout page's own controls: the page-layout buttons and the booklet
+// dialog's opener.
 #include "ui/dialogs/layout_watermark_page.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The paper/output page's button that opens the saved settings, disabled
+// while there are none.
 #include "ui/dialogs/load_setting_button.h"
 
 #include <cstdint>

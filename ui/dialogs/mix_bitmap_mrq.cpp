@@ -1,3 +1,4 @@
+// The mixed-size preview of MRQ printers, layered from the settings.
 #include "ui/dialogs/mix_bitmap_mrq.h"
 
 #include <array>

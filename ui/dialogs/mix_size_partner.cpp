@@ -1,3 +1,4 @@
+// The partner size of each paper size in mixed-size printing.
 #include "ui/dialogs/mix_size_partner.h"
 
 #include <string_view>

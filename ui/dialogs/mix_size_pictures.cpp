@@ -1,3 +1,4 @@
+// The picture tables of the mixed-size previews.
 #include "ui/dialogs/mix_size_pictures.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The mixed-size printing dialog with its partner name, explanation and
+// preview.
 #include "ui/dialogs/mixed_size_dialog.h"
 
 #include <algorithm>

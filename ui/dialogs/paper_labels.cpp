@@ -1,3 +1,5 @@
+// The short texts that name a tray's paper, shared by the summary, the tray
+// menu and the input-bin list so all three say the same.
 #include "ui/dialogs/paper_labels.h"
 
 #include <algorithm>

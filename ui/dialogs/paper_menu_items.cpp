@@ -1,3 +1,5 @@
+// The option lists of the paper menu: sizes, forms and trays with their
+// paper.
 #include "ui/dialogs/paper_menu_items.h"
 
 #include <array>

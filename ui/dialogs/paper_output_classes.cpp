@@ -1,3 +1,5 @@
+// The registration of the paper/output page's controls and of the Basic
+// page with the factories.
 #include "ui/dialogs/paper_output_classes.h"
 
 #include "ui/dialogs/finisher_summary_bitmap.h"

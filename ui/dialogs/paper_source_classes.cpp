@@ -1,3 +1,5 @@
+// The registration of the paper menu's dialogs and their controls with the
+// factories.
 #include "ui/dialogs/paper_source_classes.h"
 
 #include "ui/controls/advanced_tray_selection_dialog.h"

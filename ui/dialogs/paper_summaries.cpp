@@ -1,3 +1,5 @@
+// The paper and finishing summaries of the paper/output page, and the menu
+// each summary box opens.
 #include "ui/dialogs/paper_summaries.h"
 
 #include <algorithm>

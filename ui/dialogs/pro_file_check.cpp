@@ -1,3 +1,5 @@
+// The colour-profile choices, the check of a chosen file and the message
+// for a refused one, shared by the profile page and its controls.
 #include "ui/dialogs/pro_file_check.h"
 
 #include "framework/constraints/cst_message_kinds.h"

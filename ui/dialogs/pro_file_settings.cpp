@@ -1,3 +1,5 @@
+// The colour-profile sub-page and the points at which it checks a profile
+// file.
 #include "ui/dialogs/pro_file_settings.h"
 
 #include <algorithm>

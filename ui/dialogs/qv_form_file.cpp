@@ -1,3 +1,5 @@
+// Reading a form-overlay file: its job header, page data and job end,
+// checked before any of it is sent.
 #include "ui/dialogs/qv_form_file.h"
 
 #include <string_view>

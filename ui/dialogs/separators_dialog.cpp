@@ -1,3 +1,5 @@
+// The separator and cover dialog and the box of page numbers typed as one
+// list.
 #include "ui/dialogs/separators_dialog.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Booklet trimming: the trimmer dialog and the trim-width controls the
+// folding and poster-and-booklet dialogs share.
 #include "ui/dialogs/trimmer_dialog.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The registration of the watermark pages, editor, controls and menu
+// entries with the factories.
 #include "ui/dialogs/watermark_classes.h"
 
 #include "ui/dialogs/watermark_editor.h"

@@ -1,3 +1,5 @@
+// The watermark editor over the "wm" settings, for new and changed user
+// watermarks.
 #include "ui/dialogs/watermark_editor.h"
 
 #include <algorithm>

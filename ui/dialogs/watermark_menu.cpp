@@ -1,3 +1,5 @@
+// Choosing the job's watermark by name: the summary box, its menu and the
+// actions of that menu.
 #include "ui/dialogs/watermark_menu.h"
 
 #include "framework/base/text_convert.h"

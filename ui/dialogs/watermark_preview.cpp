@@ -1,3 +1,5 @@
+// The preview of the current watermark on a sheet, drawn by the painter of
+// printed pages so both look the same, and dragged in the editor.
 #include "ui/dialogs/watermark_preview.h"
 
 #include <algorithm>
