@@ -1,3 +1,5 @@
+// The font substitution table: which device font stands in for each
+// TrueType font, kept where the job's core looks for it.
 #include "ui/docevent/font_substitute.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The private escape's read and write of the font substitution table, in
+// the ANSI code page its callers use.
 #include "ui/docevent/font_substitute_escape.h"
 
 #include "framework/base/text_convert.h"

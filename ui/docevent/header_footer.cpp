@@ -1,3 +1,5 @@
+// The headers and footers of a Unidrv job, their texts fixed once a job and
+// drawn on each page.
 #include "ui/docevent/header_footer.h"
 
 #include <algorithm>

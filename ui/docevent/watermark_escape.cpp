@@ -1,3 +1,5 @@
+// The private escape's read and write of the watermark definitions, named in
+// the ANSI code page its callers use.
 #include "ui/docevent/watermark_escape.h"
 
 #include <algorithm>

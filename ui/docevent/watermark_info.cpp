@@ -1,3 +1,5 @@
+// The current watermark as one record, moved between the "wm" settings and
+// the code that draws or edits it.
 #include "ui/docevent/watermark_info.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The named watermark definitions, predefined and the user's own, and
+// applying one to the settings.
 #include "ui/docevent/watermark_list.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The texts that put a page's watermark into a PostScript job at the core's
+// injection points.
 #include "ui/docevent/watermark_ps.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The watermark drawn with GDI on a Unidrv page before the page ends.
 #include "ui/docevent/watermark_unidrv.h"
 
 #include <algorithm>
