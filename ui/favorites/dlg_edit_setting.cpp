@@ -1,3 +1,5 @@
+// The edit-settings dialog over a working copy of the saved entries, written
+// back to the store only on OK.
 #include "ui/favorites/dlg_edit_setting.h"
 
 #include <algorithm>

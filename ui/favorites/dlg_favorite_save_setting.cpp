@@ -1,3 +1,4 @@
+// The dialog that saves the current document settings as a named entry.
 #include "ui/favorites/dlg_favorite_save_setting.h"
 
 #include "framework/constraints/cst_message_kinds.h"

@@ -1,3 +1,4 @@
+// The PostScript flavour's dialogs that save and load the saved settings.
 #include "ui/favorites/dlg_save_load_setting.h"
 
 #include "framework/base/settings_kind.h"

@@ -1,3 +1,5 @@
+// The edit-settings dialog's controls, all over the dialog's working copy of
+// the entries.
 #include "ui/favorites/edit_setting_controls.h"
 
 #include <win/windows.h>

@@ -1,3 +1,5 @@
+// The registration of the saved-settings dialogs and controls with the page
+// and control factories.
 #include "ui/favorites/favorite_classes.h"
 
 #include "ui/controls/button.h"

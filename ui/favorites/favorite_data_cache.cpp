@@ -1,3 +1,5 @@
+// The working copy of the saved entries that the edit-settings dialog
+// changes, so that Cancel leaves the store as it was.
 #include "ui/favorites/favorite_data_cache.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The Import and Export buttons that move a saved entry between the working
+// copy and an export file.
 #include "ui/favorites/favorite_file_buttons.h"
 
 #include <win/commdlg.h>

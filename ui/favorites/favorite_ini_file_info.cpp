@@ -1,3 +1,5 @@
+// The export file of one saved entry and the checks that it suits this
+// printer model before it is imported.
 #include "ui/favorites/favorite_ini_file_info.h"
 
 #include <win/fileapi.h>

@@ -1,3 +1,4 @@
+// The controls of the PostScript saved-settings dialogs.
 #include "ui/favorites/favorite_ps_controls.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The list of a printer's saved names as the saved-settings dialogs show it.
 #include "ui/favorites/favorite_reg_info.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The save dialog's name and comment boxes.
 #include "ui/favorites/favorite_save_controls.h"
 
 #include <win/windows.h>

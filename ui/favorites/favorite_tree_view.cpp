@@ -1,3 +1,5 @@
+// The edit-settings dialog's tree of what the current entry sets, page by
+// page.
 #include "ui/favorites/favorite_tree_view.h"
 
 #include <win/commctrl.h>

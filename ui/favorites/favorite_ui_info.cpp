@@ -1,3 +1,5 @@
+// The context the PostScript saved-settings dialogs lend their controls: the
+// saved names and the rules of a name.
 #include "ui/favorites/favorite_ui_info.h"
 
 #include <cstdlib>

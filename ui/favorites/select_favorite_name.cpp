@@ -1,3 +1,4 @@
+// The saved-settings selector of the Paper/Output and Basic pages.
 #include "ui/favorites/select_favorite_name.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The saved settings of a printer and user in the user's registry, and the
+// command that reads and writes them.
 #include "ui/favorites/ui_cmd_favorite.h"
 
 #include <algorithm>
