@@ -1,3 +1,5 @@
+// The one painter of watermarks, so that the preview and the printed page
+// place, size and lighten them alike.
 #include "ui/minigdi/watermark_painter.h"
 
 #include <algorithm>

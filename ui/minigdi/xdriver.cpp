@@ -1,3 +1,5 @@
+// The Mini-GDI back ends: GDI on the screen, PostScript text and PCL XL
+// operators for print.
 #include "ui/minigdi/xdriver.h"
 
 #include <cstring>
