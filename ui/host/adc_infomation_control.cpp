@@ -1,3 +1,5 @@
+// The one-shot reader of a device's installed options through the outside
+// device-configuration module.
 #include "ui/host/adc_infomation_control.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The Advanced Configuration page of the printer properties and its tree of
+// printer settings.
 #include "ui/host/advanced_configuration_page.h"
 
 #include <algorithm>

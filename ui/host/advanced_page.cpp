@@ -1,3 +1,5 @@
+// The Advanced page of the printing preferences and its tree of document
+// settings.
 #include "ui/host/advanced_page.h"
 
 #include <algorithm>

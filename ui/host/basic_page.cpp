@@ -1,3 +1,5 @@
+// The Basic page of the printing preferences, which holds the user there
+// while the job type's settings are incomplete.
 #include "ui/host/basic_page.h"
 
 #include "ui/host/ctrl_base.h"

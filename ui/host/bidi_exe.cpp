@@ -1,3 +1,5 @@
+// Starting the outside device-status program and the per-user values it
+// reads before it starts.
 #include "ui/host/bidi_exe.h"
 
 #include <win/shellapi.h>

@@ -1,3 +1,5 @@
+// The registry store of device-capability answers: short-term ones per user,
+// long-term ones in the printer's data.
 #include "ui/host/capabilities_cache.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The device capabilities that answer with lists: papers, bins,
+// resolutions and the paper limits.
 #include "ui/host/capability_lists.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The control factory that turns a layout entry's name into the control
+// object driving its dialog item.
 #include "ui/host/ctr_creator.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The base of every control object: its binding to a dialog item, a title
+// item and a feature.
 #include "ui/host/ctrl_base.h"
 
 #include <algorithm>

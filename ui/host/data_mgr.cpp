@@ -1,3 +1,5 @@
+// The user interface's single way to the settings, the layout, the rules
+// and the resources.
 #include "ui/host/data_mgr.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The answers to applications' DeviceCapabilities questions, read from the
+// device model's settings.
 #include "ui/host/device_capabilities.h"
 
 #include <algorithm>

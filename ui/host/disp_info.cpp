@@ -1,3 +1,5 @@
+// What a control shows of its setting: the names, the state and the value
+// with its limits.
 #include "ui/host/disp_info.h"
 
 #include <algorithm>

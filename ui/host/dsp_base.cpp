@@ -1,3 +1,5 @@
+// The base of the user interface's windows: property pages, sub-pages and
+// dialogs made from the layout.
 #include "ui/host/dsp_base.h"
 
 #include <algorithm>

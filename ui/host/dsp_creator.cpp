@@ -1,3 +1,5 @@
+// The window factory that makes a page or dialog object from its layout
+// name.
 #include "ui/host/dsp_creator.h"
 
 #include <map>

@@ -1,3 +1,5 @@
+// The check that a job type has every value it needs before a page may be
+// left.
 #include "ui/host/job_type_check.h"
 
 #include "framework/constraints/cst_message_kinds.h"

@@ -1,3 +1,5 @@
+// Popup menus made from the layout and the routing of the chosen command to
+// its entry.
 #include "ui/host/menu.h"
 
 #include <stdexcept>

@@ -1,3 +1,5 @@
+// Menu entries that run something when chosen: an action, a help topic or
+// the versions.
 #include "ui/host/menu_action.h"
 
 #include <vector>

@@ -1,3 +1,5 @@
+// The registration of this folder's menu entry classes with the control
+// factory.
 #include "ui/host/menu_classes.h"
 
 #include <string_view>

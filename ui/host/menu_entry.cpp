@@ -1,3 +1,4 @@
+// The base of popup menu entries and the command ids each one owns.
 #include "ui/host/menu_entry.h"
 
 #include <win/wingdiapi.h>

@@ -1,3 +1,5 @@
+// Menu entries that list the options of a setting and choose one through
+// the constraints.
 #include "ui/host/menu_items.h"
 
 #include "framework/constraints/cst_message.h"

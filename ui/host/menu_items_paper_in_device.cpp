@@ -1,3 +1,4 @@
+// The menu entry of the papers the device reports loaded in its trays.
 #include "ui/host/menu_items_paper_in_device.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The record of one window message as it passes from a page or dialog to
+// its controls.
 #include "ui/host/msg_info.h"
 
 #include <win/commctrl.h>

@@ -1,3 +1,5 @@
+// The UI plug-in's entry object: what the core printer driver calls, and
+// the private DEVMODE part it keeps.
 #include "ui/host/oem_ui.h"
 
 #include <atomic>

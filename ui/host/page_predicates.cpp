@@ -1,3 +1,5 @@
+// Small questions about the settings that many pages, dialogs and controls
+// ask, answered once here.
 #include "ui/host/page_predicates.h"
 
 #include <algorithm>

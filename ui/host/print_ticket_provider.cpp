@@ -1,3 +1,5 @@
+// The UI plug-in's print-ticket provider and its private print-schema
+// namespace.
 #include "ui/host/print_ticket_provider.h"
 
 #include <atomic>

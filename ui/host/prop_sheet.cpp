@@ -1,3 +1,5 @@
+// The plug-in's printing-preferences and printer-properties sheets, and
+// storing the settings when one is applied.
 #include "ui/host/prop_sheet.h"
 
 #include <iterator>

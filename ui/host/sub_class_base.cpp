@@ -1,3 +1,5 @@
+// The holder of a subclassed window and the shared procedure that reaches
+// it.
 #include "ui/host/sub_class_base.h"
 
 namespace Qvpf {

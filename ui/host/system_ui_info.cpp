@@ -1,3 +1,5 @@
+// What every page, dialog and control knows of its sheet: printer, rights
+// and how the sheet was opened.
 #include "ui/host/system_ui_info.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// The fax page, marked open while it shows for the fax job's prompts.
 #include "ui/host/tab_fax.h"
 
 #include "ui/host/data_mgr.h"

@@ -1,3 +1,4 @@
+// The Paper/Output page of the printing preferences.
 #include "ui/host/tab_paper_output.h"
 
 #include "ui/favorites/ui_cmd_favorite.h"

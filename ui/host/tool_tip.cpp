@@ -1,3 +1,5 @@
+// The tool tip of a page or dialog, whose texts are asked for as each tip
+// shows so they follow the settings.
 #include "ui/host/tool_tip.h"
 
 #include <win/commctrl.h>

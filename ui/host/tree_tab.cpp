@@ -1,3 +1,5 @@
+// The tree pages: property pages built as the sheet's own tree view from
+// the layout's "*Tree:".
 #include "ui/host/tree_tab.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The command objects behind the pages' buttons, menu entries and tree
+// items.
 #include "ui/host/ui_command.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The watermark part of the Watermark/Form page: the list, its buttons and
+// the page's defaults.
 #include "ui/host/watermark_page_controls.h"
 
 #include "framework/constraints/cst_message.h"
