@@ -1,3 +1,5 @@
+// The covers' choice in the Add Covers dialog and the back cover's paper it
+// sets when one paper serves both.
 #include "ui/specialpages/cover_options.h"
 
 #include "framework/constraints/cst_infos.h"

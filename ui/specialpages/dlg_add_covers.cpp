@@ -1,3 +1,5 @@
+// The Add Covers dialog, whose settings become the list's covers only on
+// OK.
 #include "ui/specialpages/dlg_add_covers.h"
 
 #include "ui/host/data_mgr.h"

@@ -1,3 +1,4 @@
+// The Add Exceptions dialog for page ranges on other paper and sides.
 #include "ui/specialpages/dlg_add_exceptions.h"
 
 #include "ui/host/data_mgr.h"

@@ -1,3 +1,4 @@
+// The Add Inserts dialog for sheets put in before pages.
 #include "ui/specialpages/dlg_add_inserts.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Reading and writing the page lists typed in the special-pages dialogs.
 #include "ui/specialpages/page_list.h"
 
 #include <algorithm>

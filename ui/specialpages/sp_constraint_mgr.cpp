@@ -1,3 +1,5 @@
+// The options of the special-page features that the rules hide or dim
+// while the special-page dialogs are open.
 #include "ui/specialpages/sp_constraint_mgr.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The custom-size ranges the special-page rules read from the description's
+// macros.
 #include "ui/specialpages/sp_custom_size.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The Defaults command of the special-page dialogs.
 #include "ui/specialpages/sp_default_command.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// What the Add Covers, Add Inserts and Add Exceptions dialogs share.
 #include "ui/specialpages/sp_dialog.h"
 
 #include "framework/constraints/cst_message_kinds.h"

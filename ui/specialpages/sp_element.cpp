@@ -1,3 +1,5 @@
+// One special page of a job and the texts of its row in the special-pages
+// list.
 #include "ui/specialpages/sp_element.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The special-pages data set that the page, its dialogs and the rule
+// checker edit, with its undo copy and stored summary.
 #include "ui/specialpages/sp_list_view_display_info.h"
 
 #include <algorithm>

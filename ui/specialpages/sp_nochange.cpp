@@ -1,3 +1,5 @@
+// The special-page dialogs' paper lists and their "no change" entry for
+// editing several elements at once.
 #include "ui/specialpages/sp_nochange.h"
 
 #include <charconv>

@@ -1,3 +1,5 @@
+// The page-list box, the OK buttons and the inserts' position choice of the
+// Add Inserts and Add Exceptions dialogs.
 #include "ui/specialpages/sp_page_controls.h"
 
 #include <cstdlib>

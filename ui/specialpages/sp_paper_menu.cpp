@@ -1,3 +1,4 @@
+// The paper menus of the special-page dialogs.
 #include "ui/specialpages/sp_paper_menu.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The special-page dialogs' paper summary boxes and their select-paper
+// buttons.
 #include "ui/specialpages/sp_paper_summary.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The checker that holds every special page against the description's
+// option lists and records each conflict.
 #include "ui/specialpages/sp_rule_checker.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The special-page rules as a table, so the checker applies them all one
+// way.
 #include "ui/specialpages/sp_rules.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The special-pages page, which reloads the shared data set and the rules'
+// hidden options each time it is shown.
 #include "ui/specialpages/tab_special_page.h"
 
 #include "ui/dialogs/special_page_dialogs.h"
