@@ -165,10 +165,7 @@ bool CUICmd_RegisterForm::FillJobInfo(CJobInfoBlock& jobInfo, const std::u16stri
 // ------------------------------------------------------------ the job
 
 CFormPrinter::~CFormPrinter() {
-  if (m_hPrinter == nullptr) return;
-  if (m_started) AbortPrinter(m_hPrinter);
-  ClosePrinter(m_hPrinter);
-  m_hPrinter = nullptr;
+  if (m_printer && m_started) AbortPrinter(m_printer.get());
 }
 
 int CFormPrinter::Submit(CUICmd_RegisterForm& command, CDeviceModelMgr& manager, CQvFormFile& form) {
@@ -177,10 +174,8 @@ int CFormPrinter::Submit(CUICmd_RegisterForm& command, CDeviceModelMgr& manager,
   if (!QueryPrinterInfo(query)) return -1;
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(query.buffer.get());
   std::u16string name = info->pPrinterName ? info->pPrinterName : u"";
-  if (!OpenPrinterW(name.data(), &m_hPrinter, nullptr) || m_hPrinter == nullptr) {
-    m_hPrinter = nullptr;
-    return -1;
-  }
+  m_printer = OpenUniquePrinter(name.c_str());
+  if (!m_printer) return -1;
   m_started = true;
   if (!command.PromptAccounting(command.GetDataMgr(), command.GetOwner())) return -1;
   std::u16string documentName = form.GetDocumentName();
@@ -190,8 +185,8 @@ int CFormPrinter::Submit(CUICmd_RegisterForm& command, CDeviceModelMgr& manager,
   // it as it is, whatever data type the printer would apply by default.
   std::u16string datatype = u"RAW";
   DOC_INFO_1W document{documentName.data(), nullptr, datatype.data()};
-  if (StartDocPrinterW(m_hPrinter, 1, reinterpret_cast<LPBYTE>(&document)) == 0) return -1;
-  if (StartPagePrinter(m_hPrinter) != TRUE) return -1;
+  if (StartDocPrinterW(m_printer.get(), 1, reinterpret_cast<LPBYTE>(&document)) == 0) return -1;
+  if (StartPagePrinter(m_printer.get()) != TRUE) return -1;
 
   std::unique_ptr<CJobscopeHandOver> monitor;
   if (IsJobscopeInUse(manager)) {
@@ -209,15 +204,15 @@ int CFormPrinter::Submit(CUICmd_RegisterForm& command, CDeviceModelMgr& manager,
 bool CFormPrinter::Complete() {
   // A page or document the spooler did not end is no job the printer will
   // print: it is aborted rather than reported as sent.
-  if (!EndPagePrinter(m_hPrinter) || !EndDocPrinter(m_hPrinter)) return false;
+  if (!EndPagePrinter(m_printer.get()) || !EndDocPrinter(m_printer.get())) return false;
   m_started = false;
-  if (ClosePrinter(m_hPrinter)) m_hPrinter = nullptr;
+  m_printer.reset();
   return true;
 }
 
 bool CFormPrinter::WriteAll(const void* bytes, DWORD length) {
   DWORD written = 0;
-  return length > 0 && WritePrinter(m_hPrinter, const_cast<void*>(bytes), length, &written) && written == length;
+  return length > 0 && WritePrinter(m_printer.get(), const_cast<void*>(bytes), length, &written) && written == length;
 }
 
 bool CFormPrinter::WriteJobHeader(CPjlMaker& maker) {

@@ -9,6 +9,7 @@
 
 #include <win/windows.h>
 
+#include "framework/base/handles.h"
 #include "framework/jobcontrol/job_info_block.h"
 #include "ui/docevent/credential_prompt.h"
 #include "ui/host/ui_command.h"
@@ -81,7 +82,7 @@ class CFormPrinter {
   // the job to be aborted.
   bool Complete();
 
-  HANDLE m_hPrinter = nullptr;
+  UniquePrinter m_printer;
   bool m_started = false;
 };
 
