@@ -98,7 +98,8 @@ class SummaryTexts {
 
 // The menu of the select button beside the summary; none while the button
 // is disabled.
-std::string MenuOfSummaryButton(const CCtrlBase& box, const std::string& button, const char* menu) {
+std::string MenuOfSummaryButton(const CCtrlBase& box, const std::string& button, const char* menu,
+                                MissingSummaryButton missing) {
   std::u16string module;
   UINT id = 0;
   bool bound = false;
@@ -107,8 +108,10 @@ std::string MenuOfSummaryButton(const CCtrlBase& box, const std::string& button,
   } catch (const std::invalid_argument&) {
     bound = false;
   }
-  if (bound && !IsWindowEnabled(GetDlgItem(box.GetDlgHwnd(), static_cast<int>(id)))) return {};
-  return menu;
+  if (!bound) return menu;
+  HWND item = GetDlgItem(box.GetDlgHwnd(), static_cast<int>(id));
+  if (item == nullptr) return missing == MissingSummaryButton::kOffersMenu ? menu : std::string();
+  return IsWindowEnabled(item) ? menu : std::string();
 }
 
 // ------------------------------------------------------- CEditBox_PaperSummary

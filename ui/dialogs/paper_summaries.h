@@ -18,9 +18,14 @@ class CDspInfo;
 // fold, the fold's own keyword for any other.
 std::string FoldTitleFeature(const std::string& fold);
 
+// What a summary box offers when its select button has a layout id but no
+// item on the box's dialog.
+enum class MissingSummaryButton { kOffersNone, kOffersMenu };
+
 // `menu`, the menu of the select button beside a summary box; none while
 // the button is disabled.
-std::string MenuOfSummaryButton(const CCtrlBase& box, const std::string& button, const char* menu);
+std::string MenuOfSummaryButton(const CCtrlBase& box, const std::string& button, const char* menu,
+                                MissingSummaryButton missing = MissingSummaryButton::kOffersNone);
 
 class CEditBox_PaperSummary : public CEditBox_Summary {
  public:

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <iterator>
-#include <stdexcept>
 #include <string_view>
 
 #include "framework/base/text_cleanup.h"
 #include "framework/constraints/cst_handler.h"
 #include "framework/constraints/final_solutions_info.h"
+#include "ui/dialogs/paper_summaries.h"
 #include "ui/host/ctr_creator.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/page_predicates.h"
@@ -103,19 +103,12 @@ std::u16string CEditBox_SPPaperSummary::BuildSPPaperSummary(bool second) {
   return text;
 }
 
+// A special page's box holds its menu back only for a button that is there
+// and disabled.
 std::string CEditBox_SPPaperSummary::GetMenuName() const {
-  for (const SummaryMenu& entry : kSummaryMenus) {
-    if (entry.box != GetName()) continue;
-    std::u16string module;
-    UINT id = 0;
-    try {
-      if (!GetDataMgr()->GetResource(entry.button, "Resource", module, id)) return entry.menu;
-    } catch (const std::invalid_argument&) {
-      return entry.menu;
-    }
-    HWND button = GetDlgItem(GetDlgHwnd(), static_cast<int>(id));
-    return button == nullptr || IsWindowEnabled(button) ? entry.menu : std::string();
-  }
+  for (const SummaryMenu& entry : kSummaryMenus)
+    if (entry.box == GetName())
+      return MenuOfSummaryButton(*this, entry.button, entry.menu, MissingSummaryButton::kOffersMenu);
   return {};
 }
 

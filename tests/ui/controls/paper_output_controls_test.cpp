@@ -86,6 +86,40 @@ TEST_F(PaperOutputControls, TheFinishingSummaryStartsWithTheFirstFinishingAndEnd
   EXPECT_TRUE(punched.ends_with("\r\n" + plain)) << punched;
 }
 
+// A summary box opens its select button's menu unless the button is
+// disabled; a button its dialog lacks closes the paper/output page's menu
+// but leaves a special page's open.
+TEST_F(PaperOutputControls, SummaryMenusCloseOnlyWhileTheirButtonIsDisabledOrMissing) {
+  const struct {
+    const char* window;
+    const char* box;
+    const char* button;
+    const char* menu;
+    const char* whenMissing;
+  } cases[] = {
+      {"TAB_T003_PaperOutput", "EDT_T003_PaperSummary", "BTN_T003_SelectPaper", "MN_SelectPaper", ""},
+      {"DLG_D035_AddCovers", "EDT_D035_BackCoverPaperSummary", "BTN_D035_BackCoverSelectPaper",
+       "MN_BackCoverSelectPaper", "MN_BackCoverSelectPaper"},
+  };
+  for (const auto& c : cases) {
+    Open(c.window);
+    const auto made = Make(c.box);
+    const auto* box = dynamic_cast<const Qvpf::CEditBox_Summary*>(made.get());
+    ASSERT_NE(box, nullptr) << c.box;
+    std::u16string module;
+    UINT id = 0;
+    ASSERT_TRUE(data().GetResource(c.button, "Resource", module, id)) << c.button;
+    HWND button = GetDlgItem(dialog_, static_cast<int>(id));
+    ASSERT_NE(button, nullptr) << c.button;
+    EXPECT_EQ(box->GetMenuName(), c.menu) << c.box;
+    EnableWindow(button, FALSE);
+    EXPECT_EQ(box->GetMenuName(), "") << c.box << " with its button disabled";
+    DestroyWindow(button);
+    EXPECT_EQ(box->GetMenuName(), c.whenMissing) << c.box << " without its button";
+    qvtest::routed = nullptr;
+  }
+}
+
 TEST_F(PaperOutputControls, BracketedPartsLeaveOnlyWhereBothBracketsStandInOrder) {
   Open("TAB_T003_PaperOutput");
   const struct {
