@@ -487,6 +487,9 @@ bool SheetSteps::TypeInto(HWND control, const std::string& text) {
     if (WindowClassName(control) == u"ComboBox") SendMessageW(control, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
     return ui::Type(control, Qvpf::Utf8ToWide(text));
   }
+  // Keys typed into a read-only box change nothing; only the box's own
+  // character handling knows that.
+  if ((GetWindowLongW(control, GWL_STYLE) & ES_READONLY) != 0) return ui::Type(control, Qvpf::Utf8ToWide(text));
   SetFocus(control);
   // What the focus change posted (a page refresh after the box left) runs
   // before the typing, as it would between a click and the first key.

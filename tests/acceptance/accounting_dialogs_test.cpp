@@ -41,6 +41,9 @@ class AccountingDialogs : public qvtest::SheetFixture {
     if (!included) std::ofstream(driver / "qvcm5500.dxd", std::ios::app) << "\n*INCLUDE: min_digits.dxdi\n";
     std::filesystem::remove(driver / "QV Color MFP 5500.dxdc");
   }
+  // The owner-name box takes a typed name instead of showing the login
+  // name.
+  void OwnerEnteredByName() const { Keep({"SpecifyJobOwnerName_User=EnterName"}); }
   std::string Decoded(const std::string& file) const {
     const ProgramRun decoded = Run({"decode", file});
     EXPECT_EQ(decoded.exit_code, 0) << decoded.err;
@@ -56,6 +59,7 @@ class AccountingDialogs : public qvtest::SheetFixture {
 // The owner's name is asked first: OK without it keeps the dialog open
 // with its message alone, before any other entry is checked.
 TEST_F(AccountingDialogs, TheAccountingDialogNeedsTheOwnersName) {
+  OwnerEnteredByName();
   DeviceMinimum("12");
   const std::string out =
       Accounting({"--type", "EDT_D001_BillingID=dept7", "--type", "EDT_D001_BillingIDPassword=1", "--ok"});
@@ -78,6 +82,7 @@ TEST_F(AccountingDialogs, TheBillingPasswordNeedsTheDevicesMinimum) {
       {"12", "bob", "739104628519", false},
       {"13", "carol", "Z", false},
   };
+  OwnerEnteredByName();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.minimum) + " " + c.password);
     DeviceMinimum(c.minimum);
@@ -102,6 +107,64 @@ TEST_F(AccountingDialogs, TheBillingPasswordNeedsTheDevicesMinimum) {
   }
 }
 
+// The owner is the Windows login name, shown in a box that takes no
+// typing, or a name the user enters; either choice forgets the job-owner
+// password of the account mode, and the printed job carries the owner the
+// dialog showed.
+TEST_F(AccountingDialogs, TheOwnerIsTheLoginNameOrTheNameEntered) {
+  struct Case {
+    const char* mode;
+    const char* before;
+    const char* choice;
+    const char* typed;
+    const char* owner;
+    const char* stored;
+    const char* password;
+  };
+  const Case cases[] = {
+      {"User", "EnterName", "LoginName", "mallory", "dana", "stored SpecifyJobOwnerName_User=LoginName\n",
+       "JobOwnerNamePassword_User"},
+      {"User", "LoginName", "EnterName", "erin", "erin", "stored JobOwnerName_User=erin\n",
+       "JobOwnerNamePassword_User"},
+      {"Administrator", "EnterName", "LoginName", "mallory", "dana", "stored SpecifyJobOwnerName_User=LoginName\n",
+       "JobOwnerNamePassword_Admin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + c.choice);
+    Keep({std::string("AccountMode=") + c.mode, std::string("SpecifyJobOwnerName_User=") + c.before,
+          std::string(c.password) + "=Secret9"});
+    const ProgramRun sheet =
+        Run({"--user", "dana", "sheet", "--device", "--page", "Configuration", "--click", "BTN_T001_Accounting",
+             "--select", std::string("CMB_D001_SpecifyJobOwnerName=") + c.choice, "--type",
+             std::string("EDT_D001_JobOwnerName=") + c.typed, "--dump", "EDT_D001_JobOwnerName", "--ok", "--ok"});
+    ASSERT_EQ(sheet.exit_code, 0) << sheet.err;
+    EXPECT_NE(sheet.out.find(std::string("dump EDT_D001_JobOwnerName: text=\"") + c.owner + "\" enabled=1"),
+              std::string::npos)
+        << sheet.out;
+    EXPECT_NE(sheet.out.find(c.stored), std::string::npos) << sheet.out;
+    EXPECT_NE(sheet.out.find(std::string("stored ") + c.password + "=(hidden)\n"), std::string::npos) << sheet.out;
+    EXPECT_EQ(sheet.out.find("Secret9"), std::string::npos) << sheet.out;
+
+    const std::string job = Path(std::string(c.mode) + c.choice + ".job");
+    const ProgramRun print = Run({"--user", "dana", "print", "--output", job});
+    ASSERT_EQ(print.exit_code, 0) << print.err;
+    const std::string decoded = Decoded(job);
+    EXPECT_NE(decoded.find(std::string("@JOAU=") + c.owner + "\""), std::string::npos) << decoded;
+    // The job's owner password is empty: the choice cleared it.
+    EXPECT_NE(decoded.find("@JOEP=\""), std::string::npos) << decoded;
+  }
+}
+
+// The login name is shown no longer than an owner's name may be.
+TEST_F(AccountingDialogs, ALongLoginNameIsShownCutToTheOwnersLimit) {
+  const ProgramRun sheet =
+      Run({"--user", "abcdefghijklmnopqrstuvwxyz0123456789", "sheet", "--device", "--page", "Configuration", "--click",
+           "BTN_T001_Accounting", "--dump", "EDT_D001_JobOwnerName", "--cancel", "--cancel"});
+  ASSERT_EQ(sheet.exit_code, 0) << sheet.err;
+  EXPECT_NE(sheet.out.find("dump EDT_D001_JobOwnerName: text=\"abcdefghijklmnopqrstuvwxyz012345\""), std::string::npos)
+      << sheet.out;
+}
+
 // Without the accounting tool its system is not offered, and one stored
 // from before becomes no accounting once the dialog opens.
 TEST_F(AccountingDialogs, TheAccountingToolIsOfferedOnlyWhereItRuns) {
@@ -118,14 +181,18 @@ TEST_F(AccountingDialogs, TheAccountingToolIsOfferedOnlyWhereItRuns) {
   EXPECT_NE(out.find("stored AccountingSystem=None\n"), std::string::npos) << out;
 }
 
-// Defaults empties the account entries; the owner's name is then asked
-// for again.
+// Defaults empties the account entries and makes the login name the
+// owner again; an owner entered by name is then asked for again.
 TEST_F(AccountingDialogs, DefaultsEmptiesTheAccountEntries) {
+  OwnerEnteredByName();
   ASSERT_NE(Accounting({"--type", "EDT_D001_JobOwnerName=alice", "--type", "EDT_D001_AccountID=77", "--ok", "--ok"})
                 .find("stored AccountID_User=77\n"),
             std::string::npos);
-  const std::string out = Accounting({"--click", "BTN_D001_Defaults", "--dump", "EDT_D001_JobOwnerName", "--dump",
-                                      "EDT_D001_AccountID", "--ok", "--cancel", "--cancel"});
+  const std::string out =
+      Accounting({"--click", "BTN_D001_Defaults", "--dump", "CMB_D001_SpecifyJobOwnerName", "--select",
+                  "CMB_D001_SpecifyJobOwnerName=EnterName", "--dump", "EDT_D001_JobOwnerName", "--dump",
+                  "EDT_D001_AccountID", "--ok", "--cancel", "--cancel"});
+  EXPECT_NE(out.find("dump CMB_D001_SpecifyJobOwnerName: text=\"Login Name\""), std::string::npos) << out;
   EXPECT_NE(out.find("dump EDT_D001_JobOwnerName: text=\"\""), std::string::npos) << out;
   EXPECT_NE(out.find("dump EDT_D001_AccountID: text=\"\""), std::string::npos) << out;
   EXPECT_NE(out.find("message: Enter a name.\n"), std::string::npos) << out;

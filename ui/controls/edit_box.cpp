@@ -448,6 +448,10 @@ std::unique_ptr<CCtrlBase> CEditBoxMBCS::Make(const CCtrlArgs& args) { return Ma
 
 void CEditBoxMBCS::RefreshFromSetting(CMsgInfo* message) {
   CEditBox::RefreshFromSetting(message);
+  RememberStoredText();
+}
+
+void CEditBoxMBCS::RememberStoredText() {
   std::u16string stored;
   if (GetDataMgr()->GetCurrentOptionW(GetKeyword(), stored) == S_OK) m_lastStored = std::move(stored);
 }

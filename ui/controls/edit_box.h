@@ -173,6 +173,8 @@ class CEditBoxMBCS : public CEditBox {
  protected:
   virtual bool SingleByteOnly() const { return false; }
   const std::u16string& LastStoredText() const { return m_lastStored; }
+  // A refused entry goes back to what the bound setting holds now.
+  void RememberStoredText();
   // Message 05 with the caption, or message 24 on a multifunction device.
   void ShowNameWarning();
 

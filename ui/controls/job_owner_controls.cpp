@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "framework/base/text_cleanup.h"
 #include "framework/constraints/cst_infos.h"
 #include "framework/constraints/cst_message_kinds.h"
 #include "framework/constraints/final_solutions_info.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr char16_t kMaskChar = u'*';
 constexpr char kPasscodeBox[] = "EDT_D002_SecurePrintPasscode";
 constexpr char kEnterUserDetailsOk[] = "BTN_D030_OK";
+constexpr char kLoginNameSetting[] = "JobOwnerName_LoginName";
+constexpr UINT kNoLoginNameString = 13076;
 
 // The dialog item that the layout gives the control name's attribute
 // ("Resource" for the control, "Title" for its caption); null when none.
@@ -77,6 +80,19 @@ std::string RequiredEntry(CDataMgr& data) {
   const std::string accountingId = OptionOf(data, "SelectAccountingID", read);
   if (!read || accountingId == "AccountID" || accountingId == "None") return {};
   return "JobOwnerName_Popup";
+}
+
+// The Windows user name as the box bound to the login name shows it: cut to
+// the setting's limit in bytes of the system code page, a double-byte
+// character kept whole; the model's placeholder when there is no name.
+std::u16string LoginNameWithin(CDataMgr& data, int maxBytes) {
+  std::u16string name;
+  if (!GetCurrentUserName(name)) {
+    if (!data.GetModelResourceString(kNoLoginNameString, name)) name.clear();
+    return name;
+  }
+  if (maxBytes > 0) TruncateToMultiByteLength(name, CP_ACP, static_cast<unsigned>(maxBytes));
+  return name;
 }
 
 bool IsAtLeastMinimum(CDataMgr& data, const std::u16string& text) {
@@ -178,6 +194,38 @@ void CEditBox_SecurePrintPasscode::ShowInputWarning() {
 
 bool CEditBox_JobOwnerName::IsValueInRange(const std::u16string& text) {
   return IsTextAcceptable(text) && !IsBlankText(text);
+}
+
+std::unique_ptr<CCtrlBase> CEditBox_JobOwnerName_Init::Make(const CCtrlArgs& args) {
+  return MakeEditBox<CEditBox_JobOwnerName_Init>(args);
+}
+
+bool CEditBox_JobOwnerName_Init::ShowsLoginName() const { return GetKeyword() == kLoginNameSetting; }
+
+void CEditBox_JobOwnerName_Init::UpdateDisplay(BYTE flags, bool valueChanged) {
+  CEditBox_JobOwnerName::UpdateDisplay(flags, valueChanged);
+  const CDspInfo* info = GetDspInfo();
+  m_loginName = LoginNameWithin(*GetDataMgr(), info != nullptr ? info->GetMaxLength() : 0);
+  RememberStoredText();
+}
+
+LRESULT CEditBox_JobOwnerName_Init::Refresh(CMsgInfo* message) {
+  const LRESULT result = CEditBox_JobOwnerName::Refresh(message);
+  const bool loginName = ShowsLoginName();
+  CDspInfo* info = GetDspInfo();
+  if (loginName && info != nullptr) {
+    // A box bound at its first Init has had no display update yet.
+    if (m_loginName.empty()) m_loginName = LoginNameWithin(*GetDataMgr(), info->GetMaxLength());
+    info->SetText(m_loginName);
+    SetText(m_loginName);
+  }
+  SendMessageW(GetHwnd(), EM_SETREADONLY, loginName ? TRUE : FALSE, 0);
+  return result;
+}
+
+bool CEditBox_JobOwnerName_Init::Validate() {
+  // The login name is the system's, not an entry to check.
+  return ShowsLoginName() || CEditBox_JobOwnerName::Validate();
 }
 
 std::unique_ptr<CCtrlBase> CEditBox_JobOwnerName_Popup::Make(const CCtrlArgs& args) {
@@ -309,6 +357,30 @@ bool CComboBox_AccountingSystem::Init(CToolTip* toolTip) {
         return CreateDspInfo(&data, keyword, m_pCstHandler.get());
       },
       toolTip);
+}
+
+// -------------------------------------------------- owner name source
+
+bool CCstHandler_SpecifyJobOwnerName_ComboBox::CheckChangeDefault(DWORD_PTR context1, DWORD_PTR context2,
+                                                                  const std::string& feature, const std::string& value,
+                                                                  CWhyCstInfo& why) {
+  if (!CCstHandler_Override::CheckChangeDefault(context1, context2, feature, value, why)) return false;
+  // Silently, so that the resolution below clears the password unasked.
+  why.SetLevel(kCstSilentChange);
+  return true;
+}
+
+bool CCstHandler_SpecifyJobOwnerName_ComboBox::ResolveChange(DWORD_PTR context1, DWORD_PTR context2,
+                                                             const std::string& feature, const std::string& value,
+                                                             CFinalSolutionsInfo& solutions) {
+  if (!CCstHandler_Override::ResolveChange(context1, context2, feature, value, solutions)) return false;
+  const bool admin = OptionOf(*m_pDataMgr, "AccountMode") == "Administrator";
+  solutions.SetSolution(admin ? "JobOwnerNamePassword_Admin" : "JobOwnerNamePassword_User", "");
+  return true;
+}
+
+std::unique_ptr<CCtrlBase> CComboBox_SpecifyJobOwnerName::Make(const CCtrlArgs& args) {
+  return std::make_unique<CComboBox_SpecifyJobOwnerName>(args.info, args.dataMgr, args.dialog, args.name);
 }
 
 // -------------------------------------------------- accounting defaults

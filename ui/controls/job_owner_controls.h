@@ -55,6 +55,25 @@ class CEditBox_JobOwnerName : public CEditBoxMBCS {
   bool IsValueInRange(const std::u16string& text) override;
 };
 
+// The accounting dialog's name box. Bound to the login name (the owner is
+// not entered by name), it shows the Windows user name and takes no typing;
+// bound to an entered name it is an ordinary name box.
+class CEditBox_JobOwnerName_Init : public CEditBox_JobOwnerName {
+ public:
+  using CEditBox_JobOwnerName::CEditBox_JobOwnerName;
+
+  void UpdateDisplay(BYTE flags, bool valueChanged) override;
+  LRESULT Refresh(CMsgInfo* message) override;
+  bool Validate() override;
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
+
+ private:
+  bool ShowsLoginName() const;
+
+  std::u16string m_loginName;
+};
+
 // The user-details dialog's name box: masked when the account mode's
 // "HideJobOwnerName" setting says so; typing decides whether OK may be
 // pressed.
@@ -185,6 +204,30 @@ class CComboBox_AccountingSystem : public CComboBox {
 
  private:
   std::unique_ptr<CCstHandler_AccountingSystem> m_pCstHandler;
+};
+
+// Whichever way the owner name is given from now on, the password that
+// went with the old way no longer belongs to it: a change of the choice
+// clears the current account mode's job-owner password.
+class CCstHandler_SpecifyJobOwnerName_ComboBox : public CCstHandler_Override {
+ public:
+  CCstHandler_SpecifyJobOwnerName_ComboBox(ICstHandler* inner, CDataMgr* dataMgr)
+      : CCstHandler_Override(inner), m_pDataMgr(dataMgr) {}
+
+  bool CheckChangeDefault(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature, const std::string& value,
+                          CWhyCstInfo& why) override;
+  bool ResolveChange(DWORD_PTR context1, DWORD_PTR context2, const std::string& feature, const std::string& value,
+                     CFinalSolutionsInfo& solutions) override;
+
+ private:
+  CDataMgr* m_pDataMgr;
+};
+
+class CComboBox_SpecifyJobOwnerName : public CCstWrappedControl<CComboBox, CCstHandler_SpecifyJobOwnerName_ComboBox> {
+ public:
+  using CCstWrappedControl::CCstWrappedControl;
+
+  static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
 };
 
 // The accounting dialog's defaults: a user who may not change the

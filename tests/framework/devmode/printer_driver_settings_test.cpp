@@ -137,7 +137,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "DisplayPreviousAccountSettings_User", "HideJobOwnerName_User", "HideAccountID_User",
        "DisplayPreviousAccountSettings_Admin", "HideJobOwnerName_Admin", "HideAccountID_Admin",
        // Each user's own account entries.
-       "JobOwnerName_User", "JobOwnerNamePassword_User", "AccountID_User", "BillingID_User", "BillingIDPassword_User"},
+       "JobOwnerName_User", "JobOwnerNamePassword_User", "AccountID_User", "BillingID_User", "BillingIDPassword_User",
+       // Whether the job owner is the login name or an entered name.
+       "SpecifyJobOwnerName_User"},
       {"UserName"},
       {"DepartmentCode"},
       {"ConfirmBeforePrinting",
