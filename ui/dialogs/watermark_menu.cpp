@@ -210,7 +210,7 @@ LRESULT CEditBox_WatermarkSummary::Refresh(CMsgInfo* /*message*/) {
 }
 
 std::string CEditBox_WatermarkSummary::GetMenuName() const {
-  return MenuOfSummaryButton(*this, "BTN_T006_Watermark", "MN_SelectWatermark");
+  return MenuOfSummaryButton(*this, "BTN_T006_Watermark", "MN_SelectWatermark", MissingSummaryButton::kOffersMenu);
 }
 
 // ------------------------------------------------------------------- pages

@@ -17,6 +17,7 @@
 #include "ui/controls/bitmap_ctrl.h"
 #include "ui/dialogs/load_setting_button.h"
 #include "ui/dialogs/paper_labels.h"
+#include "ui/dialogs/watermark_classes.h"
 #include "ui/favorites/ui_cmd_favorite.h"
 #include "ui/host/ctr_creator.h"
 #include "ui/host/menu.h"
@@ -100,7 +101,10 @@ TEST_F(PaperOutputControls, SummaryMenusCloseOnlyWhileTheirButtonIsDisabledOrMis
       {"TAB_T003_PaperOutput", "EDT_T003_PaperSummary", "BTN_T003_SelectPaper", "MN_SelectPaper", ""},
       {"DLG_D035_AddCovers", "EDT_D035_BackCoverPaperSummary", "BTN_D035_BackCoverSelectPaper",
        "MN_BackCoverSelectPaper", "MN_BackCoverSelectPaper"},
+      {"TAB_T006_LayoutWatermark", "EDT_T006_Watermark", "BTN_T006_Watermark", "MN_SelectWatermark",
+       "MN_SelectWatermark"},
   };
+  Qvpf::RegisterWatermarkClasses();
   for (const auto& c : cases) {
     Open(c.window);
     const auto made = Make(c.box);
