@@ -35,6 +35,15 @@ QV_UNITY="-DQV_UNITY_BUILD=${QV_UNITY_BUILD:-ON}"
 # says fewer (several work trees building side by side on one machine).
 qv_jobs() { echo "${QV_BUILD_JOBS:-$(nproc)}"; }
 
+# qv_step <name> <command...>: runs the command and then prints its processor
+# time (its own and that of the children it waited for) and its wall time, so
+# that a log shows what each step costs.
+qv_step() {
+  local TIMEFORMAT="step $1: %U s user, %S s system, %R s wall"
+  shift
+  time "$@"
+}
+
 # qv_build <build-dir> [cmake options...]
 qv_build() {
   local dir=$1; shift
