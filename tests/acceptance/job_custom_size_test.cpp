@@ -1,7 +1,8 @@
 // The job paper's own custom size, typed in the dialog the Basic page's
 // button opens in `qvhost sheet`: a width larger than the length is swapped
 // after a warning, the custom size becomes the job's paper, and the printed
-// job's page has that size.
+// job's page has that size, as it has for the size of the custom paper
+// forms dialog.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,6 +80,22 @@ TEST_F(JobCustomSize, ASizeWiderThanLongIsSwappedChosenAndPrinted) {
     ASSERT_EQ(decoded.exit_code, 0) << decoded.err;
     EXPECT_TRUE(Holds(decoded.out, c.page)) << name << "\n" << decoded.out.substr(0, 4000);
   }
+}
+
+// The custom paper forms dialog the size list opens is the other way to the
+// custom size: its size too reaches the printed page.
+TEST_F(JobCustomSize, TheSizeConfirmedInTheCustomFormsDialogIsPrinted) {
+  Keep({"PaperSize=A4"});
+  const std::string out =
+      Sheet({"--page", "Basic", "--select", "CMB_T013_PaperSize=Custom Size", "--click", "RBN_D052_Millimeter",
+             "--type", "SPN_D052_CustomFormWidth=150", "--type", "SPN_D052_CustomFormLength=200", "--ok", "--ok"});
+  EXPECT_TRUE(Holds(out, "stored PaperSize=SpecifySize\n")) << out;
+  const std::string job = Path("form.pxl");
+  const qvtest::ProgramRun print = Run({"print", "--samples", "text", "--output", job});
+  ASSERT_EQ(print.exit_code, 0) << print.out << print.err;
+  const qvtest::ProgramRun decoded = Run({"decode", job});
+  ASSERT_EQ(decoded.exit_code, 0) << decoded.err;
+  EXPECT_TRUE(Holds(decoded.out, "CustomMediaSize=real32_xy(150, 200)")) << decoded.out.substr(0, 4000);
 }
 
 // The page gpcl6 renders is as large as the swapped size: 180 x 250 mm.
