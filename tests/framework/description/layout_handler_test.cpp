@@ -54,15 +54,15 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
 TEST_F(SampleLayout, ControlsAnswerTheirTypeLevelFeatureAndResources) {
   LayoutNames ordered, grouped;
   ASSERT_TRUE(layout_.EnumLayout("TAB_T013_Basic", ordered, true));
-  EXPECT_EQ(ordered, (LayoutNames{"GRP_T013_Document", "CMB_T013_PaperSize", "SPN_T013_Copies", "CHK_T013_Collate",
-                                  "RBG_T013_Orientation", "CMB_T013_Duplex", "CMB_T013_JobType",
-                                  "BTN_T013_JobTypeSetup", "CHK_T013_ApplicationZoom", "EDT_T013_SpecifyZoomValue",
-                                  "CMB_T013_MultipleUp", "BMP_T013_FinishingBitmap"}));
+  EXPECT_EQ(ordered, (LayoutNames{"GRP_T013_Document", "CMB_T013_PaperSize", "BTN_T013_SpecifyPaperSize",
+                                  "SPN_T013_Copies", "CHK_T013_Collate", "RBG_T013_Orientation", "CMB_T013_Duplex",
+                                  "CMB_T013_JobType", "BTN_T013_JobTypeSetup", "CHK_T013_ApplicationZoom",
+                                  "EDT_T013_SpecifyZoomValue", "CMB_T013_MultipleUp", "BMP_T013_FinishingBitmap"}));
   ASSERT_TRUE(layout_.EnumLayout("TAB_T013_Basic", grouped, false));
   EXPECT_EQ(grouped, (LayoutNames{"RBG_T013_Orientation", "GRP_T013_Document", "CMB_T013_PaperSize", "CMB_T013_JobType",
                                   "CMB_T013_MultipleUp", "CMB_T013_Duplex", "EDT_T013_SpecifyZoomValue",
-                                  "BTN_T013_JobTypeSetup", "CHK_T013_Collate", "CHK_T013_ApplicationZoom",
-                                  "SPN_T013_Copies", "BMP_T013_FinishingBitmap"}));
+                                  "BTN_T013_SpecifyPaperSize", "BTN_T013_JobTypeSetup", "CHK_T013_Collate",
+                                  "CHK_T013_ApplicationZoom", "SPN_T013_Copies", "BMP_T013_FinishingBitmap"}));
 
   const struct {
     const char* name;
