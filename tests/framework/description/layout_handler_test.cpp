@@ -39,14 +39,14 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
                                 "DLG_D024_ColorSettings", "CTAB_C002_ProFileSettings"}));
   LayoutNames all;
   ASSERT_TRUE(layout_.EnumDescendants("Root", all, true));
-  // The pages and dialogs, with the custom paper forms, the margins, the
-  // paper menu's four paper dialogs, the special pages, the
-  // Watermark/Form page, the saved-settings editor, the sample print's
+  // The pages and dialogs, with the custom paper forms, the job's custom
+  // size, the margins, the paper menu's four paper dialogs, the special
+  // pages, the Watermark/Form page, the saved-settings editor, the sample print's
   // dialog, the watermark editor, the header/footer and font set-up
   // dialogs, the edge-erase sheet and its page, the Advanced pages with
   // the offset and web-page dialogs and the fax page; the accounting,
   // mailbox, e-mail and the two form dialogs.
-  EXPECT_EQ(all.size(), 54u);
+  EXPECT_EQ(all.size(), 55u);
   EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
   EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
 }
