@@ -2,6 +2,7 @@
 #include "host/coreui/core_ui.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <type_traits>
 #include <utility>
@@ -127,8 +128,13 @@ LONG CoreUi::DocumentPropertySheets(HWND owner, DWORD flags, std::vector<BYTE>& 
   // The core's pages and the plug-in's calls without a DEVMODE see the
   // options this DEVMODE keeps; what the sheet set goes back into it.
   core.TakeJobSettings(*helper_.get(), edited);
+  DEVMODEW published{};
+  std::memcpy(&published, edited.data(), sizeof published);
   const LONG shown = RunSheet(call, owner, result);
   if (result != CPSUI_OK) return shown;
+  // A custom size the plug-in wrote into the public part (DMPAPER_USER)
+  // would otherwise be overwritten by the core's older paper.
+  CoreDevmode::TakeChangedPublicFields(*helper_.get(), published, *reinterpret_cast<const DEVMODEW*>(edited.data()));
   core.KeepCoreOptions(*helper_.get(), edited);
   CoreDevmode::PublishCoreOptions(*helper_.get(), *reinterpret_cast<DEVMODEW*>(edited.data()));
   // The applied settings are merged into the default as the core keeps them.

@@ -39,14 +39,14 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
                                 "DLG_D024_ColorSettings", "CTAB_C002_ProFileSettings"}));
   LayoutNames all;
   ASSERT_TRUE(layout_.EnumDescendants("Root", all, true));
-  // The pages and dialogs, with the custom paper forms, the margins, the
-  // paper menu's four paper dialogs, the special pages, the
-  // Watermark/Form page, the saved-settings editor, the sample print's
+  // The pages and dialogs, with the custom paper forms, the job's custom
+  // size, the margins, the paper menu's four paper dialogs, the special
+  // pages, the Watermark/Form page, the saved-settings editor, the sample print's
   // dialog, the watermark editor, the header/footer and font set-up
   // dialogs, the edge-erase sheet and its page, the Advanced pages with
   // the offset and web-page dialogs and the fax page; the accounting,
   // mailbox, e-mail and the two form dialogs.
-  EXPECT_EQ(all.size(), 54u);
+  EXPECT_EQ(all.size(), 55u);
   EXPECT_THROW(layout_.EnumTabs("OTHER", tabs), std::invalid_argument);
   EXPECT_THROW(layout_.EnumTopLevels("OTHER", tabs), std::invalid_argument);
 }
@@ -54,15 +54,15 @@ TEST_F(SampleLayout, SheetsListTheirPagesAndDialogs) {
 TEST_F(SampleLayout, ControlsAnswerTheirTypeLevelFeatureAndResources) {
   LayoutNames ordered, grouped;
   ASSERT_TRUE(layout_.EnumLayout("TAB_T013_Basic", ordered, true));
-  EXPECT_EQ(ordered, (LayoutNames{"GRP_T013_Document", "CMB_T013_PaperSize", "SPN_T013_Copies", "CHK_T013_Collate",
-                                  "RBG_T013_Orientation", "CMB_T013_Duplex", "CMB_T013_JobType",
-                                  "BTN_T013_JobTypeSetup", "CHK_T013_ApplicationZoom", "EDT_T013_SpecifyZoomValue",
-                                  "CMB_T013_MultipleUp", "BMP_T013_FinishingBitmap"}));
+  EXPECT_EQ(ordered, (LayoutNames{"GRP_T013_Document", "CMB_T013_PaperSize", "BTN_T013_SpecifyPaperSize",
+                                  "SPN_T013_Copies", "CHK_T013_Collate", "RBG_T013_Orientation", "CMB_T013_Duplex",
+                                  "CMB_T013_JobType", "BTN_T013_JobTypeSetup", "CHK_T013_ApplicationZoom",
+                                  "EDT_T013_SpecifyZoomValue", "CMB_T013_MultipleUp", "BMP_T013_FinishingBitmap"}));
   ASSERT_TRUE(layout_.EnumLayout("TAB_T013_Basic", grouped, false));
   EXPECT_EQ(grouped, (LayoutNames{"RBG_T013_Orientation", "GRP_T013_Document", "CMB_T013_PaperSize", "CMB_T013_JobType",
                                   "CMB_T013_MultipleUp", "CMB_T013_Duplex", "EDT_T013_SpecifyZoomValue",
-                                  "BTN_T013_JobTypeSetup", "CHK_T013_Collate", "CHK_T013_ApplicationZoom",
-                                  "SPN_T013_Copies", "BMP_T013_FinishingBitmap"}));
+                                  "BTN_T013_SpecifyPaperSize", "BTN_T013_JobTypeSetup", "CHK_T013_Collate",
+                                  "CHK_T013_ApplicationZoom", "SPN_T013_Copies", "BMP_T013_FinishingBitmap"}));
 
   const struct {
     const char* name;

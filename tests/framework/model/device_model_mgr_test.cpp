@@ -115,7 +115,9 @@ bool KeepsNoValue(const std::string& feature) {
       // The Watermark/Form page's edge-erase button.
       "OpenEdgeErase",
       // The Configuration page's accounting button and the form dialogs' browse buttons.
-      "AccountingSettings", "FormBrowse"};
+      "AccountingSettings", "FormBrowse",
+      // The Basic page's custom-size button.
+      "OpenSpecifyPaperSize"};
   return kNone.count(feature) > 0;
 }
 

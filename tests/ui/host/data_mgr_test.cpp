@@ -35,10 +35,10 @@ TEST_F(DataMgrLayout, EnumeratesTheSheetsPagesAndTheEntriesBelowThem) {
 
   Qvpf::LayoutNames children;
   ASSERT_TRUE(data_.EnumLayout("TAB_T013_Basic", children, true));
-  EXPECT_THAT(children, ElementsAre("GRP_T013_Document", "CMB_T013_PaperSize", "SPN_T013_Copies", "CHK_T013_Collate",
-                                    "RBG_T013_Orientation", "CMB_T013_Duplex", "CMB_T013_JobType",
-                                    "BTN_T013_JobTypeSetup", "CHK_T013_ApplicationZoom", "EDT_T013_SpecifyZoomValue",
-                                    "CMB_T013_MultipleUp", "BMP_T013_FinishingBitmap"));
+  EXPECT_THAT(children, ElementsAre("GRP_T013_Document", "CMB_T013_PaperSize", "BTN_T013_SpecifyPaperSize",
+                                    "SPN_T013_Copies", "CHK_T013_Collate", "RBG_T013_Orientation", "CMB_T013_Duplex",
+                                    "CMB_T013_JobType", "BTN_T013_JobTypeSetup", "CHK_T013_ApplicationZoom",
+                                    "EDT_T013_SpecifyZoomValue", "CMB_T013_MultipleUp", "BMP_T013_FinishingBitmap"));
 
   Qvpf::LayoutNames all;
   ASSERT_TRUE(data_.EnumAllLayout("TAB_T013_Basic", all, true));
