@@ -4,6 +4,8 @@
 // at OK, and the application zoom keeps what is typed while it is on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,37 @@ class SheetKeptSettings : public qvtest::SheetFixture {
     return lines;
   }
 };
+
+// A new printer's first sheet, before any OK, shows the duplex that
+// `options` lists as current and that a job without changes prints, whichever
+// of them the printer's defaults make it.
+TEST_F(SheetKeptSettings, ANewPrintersFirstSheetShowsTheListedAndPrintedDuplex) {
+  // The sheet opens first, before anything else has read the printer's defaults.
+  const std::string shown = DuplexShown();
+  const ProgramRun options = Run({"options"});
+  ASSERT_EQ(options.exit_code, 0) << options.err;
+  const std::string row = "\nDuplex/2-Sided Printing: ";
+  const size_t at = options.out.find(row);
+  ASSERT_NE(at, std::string::npos) << options.out;
+  const size_t marked = options.out.find('*', at + row.size());
+  ASSERT_LT(marked, options.out.find('\n', at + 1)) << options.out;
+  const std::string listed = options.out.substr(marked + 1, options.out.find_first_of(" \n", marked) - marked - 1);
+
+  const struct {
+    const char* listed;
+    const char* shown;
+    const char* printed;
+  } duplexes[] = {
+      {"None", "1-Sided", "@PJL SET DUPLEX=OFF\n@PJL SET BINDING=LONGEDGE\n"},
+      {"DuplexLongEdge", "2-Sided, Long Edge", "@PJL SET DUPLEX=ON\n@PJL SET BINDING=LONGEDGE\n"},
+      {"DuplexShortEdge", "2-Sided, Short Edge", "@PJL SET DUPLEX=ON\n@PJL SET BINDING=SHORTEDGE\n"},
+  };
+  const auto* current = std::find_if(std::begin(duplexes), std::end(duplexes),
+                                     [&](const auto& duplex) { return listed == duplex.listed; });
+  ASSERT_NE(current, std::end(duplexes)) << listed;
+  EXPECT_EQ(shown, current->shown) << listed;
+  EXPECT_EQ(PrintedDuplex(), current->printed) << listed;
+}
 
 TEST_F(SheetKeptSettings, TheDuplexChosenOnTheSheetIsShownAgainAndPrinted) {
   // A new printer's sheet shows the one-sided printing it does.
