@@ -534,7 +534,11 @@ LONG RegistryStore::EnumSubKey(RegKeyId key, DWORD index, RegSubKey& sub_key) {
 LONG RegistryStore::EnumValue(RegKeyId key, DWORD index, std::u16string& name, RegValueData& value) {
   return Run(SqlTransaction::Kind::kRead, [&]() -> LONG {
     if (!KeyExists(key)) return ERROR_KEY_DELETED;
-    SqlStatement query(*db_, "SELECT name, type, data FROM reg_value WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2");
+    // Ordering the key's values by id sorts every row read; picking the id
+    // from the name index first sorts bare ids, and only one row's data is read.
+    SqlStatement query(*db_,
+                       "SELECT name, type, data FROM reg_value WHERE id ="
+                       " (SELECT id FROM reg_value WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2)");
     query.Bind(1, key).Bind(2, static_cast<std::int64_t>(index));
     if (!query.Step()) return ERROR_NO_MORE_ITEMS;
     name = query.Text(0);
