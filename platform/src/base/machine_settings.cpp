@@ -165,12 +165,22 @@ std::optional<FixedClock> FixedClockNow() {
   return Locked([](Settings& s) { return s.clock; });
 }
 
-std::u16string UserName() {
-  return Locked([](Settings& s) -> std::u16string {
-    if (s.user) return *s.user;
+namespace {
+
+// The account database is read once: every current-user registry access asks
+// for the name, and the process's user does not change while it runs.
+const std::u16string& AccountUserName() {
+  static const std::u16string name = [] {
     if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name) return AsciiToUtf16(pw->pw_name);
-    return u"User";
-  });
+    return std::u16string(u"User");
+  }();
+  return name;
+}
+
+}  // namespace
+
+std::u16string UserName() {
+  return Locked([](Settings& s) -> std::u16string { return s.user ? *s.user : AccountUserName(); });
 }
 
 std::u16string ComputerName() {

@@ -55,6 +55,12 @@ BYTE Expand(DWORD value, int bits) {
   return static_cast<BYTE>(out | (out >> (2 * bits)));
 }
 
+// Whole-byte red, green and blue masks need no shifting or scaling, which
+// spares the mask walk on every pixel of the common 32-bpp surface.
+bool ByteMasks(const Surface::Masks& masks) {
+  return masks.red == 0xFF0000 && masks.green == 0x00FF00 && masks.blue == 0x0000FF;
+}
+
 BYTE Channel(DWORD pixel, DWORD mask) { return Expand((pixel & mask) >> Shift(mask), Bits(mask)); }
 
 DWORD Pack(BYTE value, DWORD mask) {
@@ -162,13 +168,14 @@ void Surface::SetPixelAt(LONG x, LONG y, DWORD value) {
 
 COLORREF Surface::ColorOf(DWORD pixel) const {
   if (bpp_ <= 8) return pixel < palette_.size() ? palette_[pixel] : 0;
-  if (bpp_ == 24) return RGB(static_cast<BYTE>(pixel >> 16), static_cast<BYTE>(pixel >> 8), static_cast<BYTE>(pixel));
+  if (bpp_ == 24 || ByteMasks(masks_))
+    return RGB(static_cast<BYTE>(pixel >> 16), static_cast<BYTE>(pixel >> 8), static_cast<BYTE>(pixel));
   return RGB(Channel(pixel, masks_.red), Channel(pixel, masks_.green), Channel(pixel, masks_.blue));
 }
 
 DWORD Surface::PixelOf(COLORREF color) const {
   const BYTE r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
-  if (bpp_ == 24) return (static_cast<DWORD>(r) << 16) | (g << 8) | b;
+  if (bpp_ == 24 || (bpp_ > 8 && ByteMasks(masks_))) return (static_cast<DWORD>(r) << 16) | (g << 8) | b;
   if (bpp_ > 8) return Pack(r, masks_.red) | Pack(g, masks_.green) | Pack(b, masks_.blue);
   DWORD best = 0;
   long best_distance = std::numeric_limits<long>::max();

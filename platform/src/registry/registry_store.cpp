@@ -270,7 +270,9 @@ void RegistryStore::CreateSchema() {
       " folded BLOB NOT NULL,"
       " type INTEGER NOT NULL,"
       " data BLOB NOT NULL);"
-      "CREATE UNIQUE INDEX IF NOT EXISTS reg_value_by_key ON reg_value(key, folded);");
+      "CREATE UNIQUE INDEX IF NOT EXISTS reg_value_by_key ON reg_value(key, folded);"
+      // A key's values in the order they were made, which enumeration walks.
+      "CREATE INDEX IF NOT EXISTS reg_value_in_order ON reg_value(key);");
   if (stored_version < kSchemaVersion) {
     RefoldNames("SELECT id, name FROM reg_key ORDER BY id", "UPDATE OR IGNORE reg_key SET folded = ?2 WHERE id = ?1");
     RefoldNames("SELECT id, name FROM reg_value ORDER BY id",
@@ -534,7 +536,11 @@ LONG RegistryStore::EnumSubKey(RegKeyId key, DWORD index, RegSubKey& sub_key) {
 LONG RegistryStore::EnumValue(RegKeyId key, DWORD index, std::u16string& name, RegValueData& value) {
   return Run(SqlTransaction::Kind::kRead, [&]() -> LONG {
     if (!KeyExists(key)) return ERROR_KEY_DELETED;
-    SqlStatement query(*db_, "SELECT name, type, data FROM reg_value WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2");
+    // The id is picked from the order index alone, so the values skipped
+    // over are never read.
+    SqlStatement query(*db_,
+                       "SELECT name, type, data FROM reg_value WHERE id ="
+                       " (SELECT id FROM reg_value WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2)");
     query.Bind(1, key).Bind(2, static_cast<std::int64_t>(index));
     if (!query.Step()) return ERROR_NO_MORE_ITEMS;
     name = query.Text(0);
