@@ -1,3 +1,5 @@
+// The table that claims each built control class by its name, so a layout
+// that names one gets the class and not the factory's stand-in.
 #include "ui/controls/control_classes.h"
 #include "ui/controls/font_size_controls.h"
 #include "ui/controls/hf_controls.h"

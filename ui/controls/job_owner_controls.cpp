@@ -1,3 +1,5 @@
+// The job-owner, billing-ID, held-job and accounting boxes: their checks of
+// length, characters and minimum digits, and what each clears or enables.
 #include "ui/controls/job_owner_controls.h"
 
 #include <stdexcept>

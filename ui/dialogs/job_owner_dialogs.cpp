@@ -1,3 +1,5 @@
+// The accounting, secure and sample print, user-details dialogs and the
+// Configuration page: their OK rules and the settings each resets.
 #include "ui/dialogs/job_owner_dialogs.h"
 
 #include <stdexcept>

@@ -1,3 +1,5 @@
+// The special pages dialog and the custom-size dialogs of the job's paper
+// and of a special page's two sides, with their OK rules.
 #include "ui/dialogs/special_page_dialogs.h"
 
 #include "framework/constraints/cst_message.h"

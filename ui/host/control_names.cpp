@@ -1,3 +1,5 @@
+// The table of control names with the class each makes and the values its
+// family is built with.
 #include "ui/host/control_names.h"
 
 #include <string>
