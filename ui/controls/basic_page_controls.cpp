@@ -140,11 +140,9 @@ std::unique_ptr<CCtrlBase> CButton_JobType::Make(const CCtrlArgs& args) {
 
 LRESULT CButton_JobType::RunUICommand(const std::string& name) {
   CDataMgr* data = GetDataMgr();
-  const bool editable = GetUIInfo() == nullptr || GetUIInfo()->IsEditable();
-  const std::unique_ptr<CDspBasic> made = CDspCreator().CreateDialog(GetUIInfo(), data, editable, name);
-  auto* dialog = dynamic_cast<CDspDlg*>(made.get());
+  const std::unique_ptr<CDspDlg> made = CDspCreator().CreateOwnedDialog(GetUIInfo(), data, name, GetDlgHwnd());
+  CDspDlg* dialog = made.get();
   if (dialog == nullptr) return 0;
-  dialog->SetParentWindow(GetDlgHwnd());
   std::vector<std::string> action;
   if (data->GetTextEntryAttributes(GetKeyword(), "*Action:", action) != S_OK) return 0;
   const CPreConfigInfo preConfig(data->GetPrinter(), nullptr);

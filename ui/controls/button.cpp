@@ -82,11 +82,9 @@ void CButton::OpenMenu(const std::string& menu) {
 }
 
 LRESULT CButton::RunUICommand(const std::string& name) {
-  const bool editable = GetUIInfo() == nullptr || GetUIInfo()->IsEditable();
-  const std::unique_ptr<CDspBasic> made = CDspCreator().CreateDialog(GetUIInfo(), GetDataMgr(), editable, name);
-  auto* dialog = dynamic_cast<CDspDlg*>(made.get());
+  const std::unique_ptr<CDspDlg> made = CDspCreator().CreateOwnedDialog(GetUIInfo(), GetDataMgr(), name, GetDlgHwnd());
+  CDspDlg* dialog = made.get();
   if (dialog == nullptr) return 0;
-  dialog->SetParentWindow(GetDlgHwnd());
   std::vector<std::string> action;
   if (GetDataMgr()->GetTextEntryAttributes(GetKeyword(), "*Action:", action) != S_OK) return 0;
   // Either command puts every setting back when the dialog is cancelled.

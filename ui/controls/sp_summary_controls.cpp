@@ -346,12 +346,9 @@ LRESULT CButton_SP::OnCommand(CMsgInfo* message) {
 
 LRESULT OpenSpecialPageDialog(CSystemUIInfo* info, CDataMgr* dataMgr, HWND owner, const std::string& name) {
   if (name.empty()) return 0;
-  const bool editable = info == nullptr || info->IsEditable();
-  const std::unique_ptr<CDspBasic> made = CDspCreator().CreateDialog(info, dataMgr, editable, name);
-  auto* dialog = dynamic_cast<CDspDlg*>(made.get());
+  const std::unique_ptr<CDspDlg> dialog = CDspCreator().CreateOwnedDialog(info, dataMgr, name, owner);
   if (dialog == nullptr) return 0;
-  dialog->SetParentWindow(owner);
-  return static_cast<LRESULT>(CUICmd_OpenDlg(dialog, dataMgr).Execute());
+  return static_cast<LRESULT>(CUICmd_OpenDlg(dialog.get(), dataMgr).Execute());
 }
 
 LRESULT RunSpecialPageDialog(CSystemUIInfo* info, CDataMgr* dataMgr, HWND owner, const SPAddDialog& dialog) {

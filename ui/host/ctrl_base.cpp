@@ -323,11 +323,9 @@ LRESULT CCtrlBase::OnOptionSelected(int index) {
 }
 
 LRESULT CCtrlBase::OpenActionDialog(const std::string& name) {
-  const bool editable = m_pUIInfo == nullptr || m_pUIInfo->IsEditable();
-  const std::unique_ptr<CDspBasic> made = CDspCreator().CreateDialog(m_pUIInfo, m_pDataMgr, editable, name);
-  auto* dialog = dynamic_cast<CDspDlg*>(made.get());
+  const std::unique_ptr<CDspDlg> made = CDspCreator().CreateOwnedDialog(m_pUIInfo, m_pDataMgr, name, m_hDlg);
+  CDspDlg* dialog = made.get();
   if (dialog == nullptr) return 0;
-  dialog->SetParentWindow(m_hDlg);
   if (IsKeywordOneOf(name, {"DLG_D002_SecurePrint", "DLG_D003_SamplePrint", "DLG_D047_CreateBackgroundForm"}))
     return static_cast<LRESULT>(CUICmd_OpenDlg_JobType(dialog, m_pDataMgr, name).Execute());
   if (IsKeywordOneOf(name, {"DLG_D052_CustomForm", "DLG_D007_AdvancedPaperSelection"}))

@@ -9,6 +9,7 @@
 #include "framework/description/layout_handler.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/dsp_base.h"
+#include "ui/host/system_ui_info.h"
 
 namespace Qvpf {
 namespace {
@@ -71,6 +72,17 @@ std::unique_ptr<CDspBase> CDspCreator::CreateTab(CSystemUIInfo* info, CDataMgr* 
     if (LayoutTypeOf(dataMgr, name) != kTypeTab) return nullptr;
     return std::make_unique<CDspTab>(info, dataMgr, editable, name);
   });
+}
+
+std::unique_ptr<CDspDlg> CDspCreator::CreateOwnedDialog(CSystemUIInfo* info, CDataMgr* dataMgr, const std::string& name,
+                                                        HWND owner) const {
+  const bool editable = info == nullptr || info->IsEditable();
+  std::unique_ptr<CDspBasic> made = CreateDialog(info, dataMgr, editable, name);
+  auto* dialog = dynamic_cast<CDspDlg*>(made.get());
+  if (dialog == nullptr) return nullptr;
+  made.release();
+  dialog->SetParentWindow(owner);
+  return std::unique_ptr<CDspDlg>(dialog);
 }
 
 std::unique_ptr<CDspBasic> CDspCreator::CreateDialog(CSystemUIInfo* info, CDataMgr* dataMgr, bool editable,

@@ -5,6 +5,8 @@
 // layout type calls for, or nothing.
 #pragma once
 
+#include <win/windows.h>
+
 #include <memory>
 #include <string>
 
@@ -12,6 +14,7 @@ namespace Qvpf {
 
 class CDspBase;
 class CDspBasic;
+class CDspDlg;
 class CDspTab;
 class CSystemUIInfo;
 class CDataMgr;
@@ -41,6 +44,10 @@ class CDspCreator {
                                           const std::string& name) const;
   std::unique_ptr<CDspTab> CreateSubPage(CSystemUIInfo* info, CDataMgr* dataMgr, bool editable,
                                          const std::string& name) const;
+  // The dialog a control or page opens over `owner`: editable as the sheet
+  // it is opened from; null when the name makes no dialog.
+  std::unique_ptr<CDspDlg> CreateOwnedDialog(CSystemUIInfo* info, CDataMgr* dataMgr, const std::string& name,
+                                             HWND owner) const;
 
   // A class claims a layout name for the whole process; false (and the first
   // claim kept) when the name is already taken. Registration happens before

@@ -93,11 +93,10 @@ bool CheckJobTypeSettings(CDataMgr& dataMgr, CSystemUIInfo* info, HWND* owner) {
 
 void OpenJobTypeDialog(CDataMgr& dataMgr, CSystemUIInfo* info, HWND* owner, const std::string& dialog,
                        const std::string& focusControl) {
-  const bool editable = info == nullptr || info->IsEditable();
-  std::unique_ptr<CDspBasic> made = CDspCreator().CreateDialog(info, &dataMgr, editable, dialog);
-  auto* window = dynamic_cast<CDspDlg*>(made.get());
+  const std::unique_ptr<CDspDlg> made =
+      CDspCreator().CreateOwnedDialog(info, &dataMgr, dialog, owner == nullptr ? nullptr : *owner);
+  CDspDlg* window = made.get();
   if (window == nullptr) return;
-  window->SetParentWindow(owner == nullptr ? nullptr : *owner);
   window->SetFocusControlName(focusControl);
   const bool heldJobDialog = dialog == "DLG_D002_SecurePrint" || dialog == "DLG_D003_SamplePrint";
   if (heldJobDialog && HeldJobTypeIsFixed(dataMgr))

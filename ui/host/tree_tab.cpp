@@ -727,12 +727,9 @@ LONG CDspTreeTab::OnItemSetFocus(CPSUICBPARAM& param) {
 }
 
 INT_PTR CDspTreeTab::OpenDialog(const std::string& name, HWND owner) {
-  CSystemUIInfo* info = GetUIInfo();
-  const bool editable = info == nullptr || info->IsEditable();
-  const std::unique_ptr<CDspBasic> made = CDspCreator().CreateDialog(info, GetDataMgr(), editable, name);
-  auto* dialog = dynamic_cast<CDspDlg*>(made.get());
+  const std::unique_ptr<CDspDlg> made = CDspCreator().CreateOwnedDialog(GetUIInfo(), GetDataMgr(), name, owner);
+  CDspDlg* dialog = made.get();
   if (dialog == nullptr) return 0;
-  dialog->SetParentWindow(owner);
   if (name == "DLG_D027_EMailJobConfirmation")
     return static_cast<INT_PTR>(CUICmd_OpenDlg_EmailJobConfirmation(dialog, GetDataMgr()).Execute());
   if (name == "DLG_D075_EnterURL")
