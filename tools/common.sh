@@ -85,19 +85,22 @@ qv_configure_sanitize() {
 # acceptance tests, the longest program by far, run as that many processes,
 # each a share of its tests in their order (the sanitizer run, where the
 # program alone would keep one core busy long after the others are done).
+# The shares start after the other programs, so that the small ones fill
+# the cores to the end rather than one long program running alone.
 qv_run_test_programs() {
-  local dir logs jobs=() programs=0 failed=0 shards=${2:-1}
+  local dir logs jobs=() shares=() programs=0 failed=0 shards=${2:-1}
   dir=$(cd "$1" && pwd)
   logs=$(mktemp -d)
   for program in "$dir"/tests/test_*; do
     [ -f "$program" ] && [ -x "$program" ] || continue
     programs=$((programs + 1))
     if [ "$shards" -gt 1 ] && [ "$(basename "$program")" = test_acceptance ]; then
-      for ((shard = 0; shard < shards; ++shard)); do jobs+=("$program $shard $shards"); done
+      for ((shard = 0; shard < shards; ++shard)); do shares+=("$program $shard $shards"); done
     else
       jobs+=("$program 0 1")
     fi
   done
+  jobs+=("${shares[@]}")
   printf '%s\n' "${jobs[@]}" | xargs -P "$(nproc)" -L 1 sh -c \
     'name=$(basename "$0"); [ "$2" -gt 1 ] && name="$name shard $1 of $2"
      cd "$(dirname "$0")" && GTEST_SHARD_INDEX=$1 GTEST_TOTAL_SHARDS=$2 "$0" --gtest_brief=1 \
