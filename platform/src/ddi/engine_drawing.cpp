@@ -82,14 +82,20 @@ std::shared_ptr<gdi::Surface> ChangedPixels(const gdi::Surface& on_white, const 
       all = false;
       continue;
     }
-    on_white.ReadRow(y, 0, width, over_white.data());
-    on_black.ReadRow(y, 0, width, over_black.data());
     BYTE* bits = changed->Row(y);
-    for (LONG x = 0; x < width; ++x) {
-      const bool kept = over_white[x] == white && over_black[x] == black;
+    const auto mark = [&](LONG x, bool kept) {
       if (!kept) bits[x >> 3] |= static_cast<BYTE>(0x80 >> (x & 7));
       any |= !kept, all &= !kept;
+    };
+    if (whole_rows) {
+      const BYTE *w = on_white.Row(y), *b = on_black.Row(y);
+      for (LONG x = 0; x < width; ++x, w += 3, b += 3)
+        mark(x, (w[0] & w[1] & w[2]) == 0xFF && (b[0] | b[1] | b[2]) == 0);
+      continue;
     }
+    on_white.ReadRow(y, 0, width, over_white.data());
+    on_black.ReadRow(y, 0, width, over_black.data());
+    for (LONG x = 0; x < width; ++x) mark(x, over_white[x] == white && over_black[x] == black);
   }
   changed->Touch();
   return changed;

@@ -143,8 +143,12 @@ decltype(auto) WithDepth(int bpp, Fn&& fn) {
   }
 }
 
+// The two bodies every run loop calls once a pixel. The sanitizer build's
+// -O1 leaves them calls, a third of its drawing time, unless told to inline.
+#define QV_PIXEL_INLINE [[gnu::always_inline]] inline
+
 template <int kBpp>
-DWORD ReadPixel(const BYTE* row, LONG x) {
+QV_PIXEL_INLINE DWORD ReadPixel(const BYTE* row, LONG x) {
   if constexpr (kBpp == 1) return (row[x >> 3] >> (7 - (x & 7))) & 1;
   if constexpr (kBpp == 4) return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
   if constexpr (kBpp == 8) return row[x];
@@ -158,7 +162,7 @@ DWORD ReadPixel(const BYTE* row, LONG x) {
 }
 
 template <int kBpp>
-void WritePixel(BYTE* row, LONG x, DWORD value) {
+QV_PIXEL_INLINE void WritePixel(BYTE* row, LONG x, DWORD value) {
   if constexpr (kBpp == 1) {
     const BYTE bit = static_cast<BYTE>(0x80 >> (x & 7));
     row[x >> 3] = (value & 1) ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit);
@@ -173,6 +177,8 @@ void WritePixel(BYTE* row, LONG x, DWORD value) {
   }
   if constexpr (kBpp == 32) std::memcpy(row + 4 * x, &value, 4);
 }
+
+#undef QV_PIXEL_INLINE
 
 }  // namespace
 
@@ -237,6 +243,8 @@ DWORD Surface::PixelOf(COLORREF color) const {
   }
   return best;
 }
+
+bool Surface::ByteChannels() const { return bpp_ == 24 || (bpp_ == 32 && ByteMasks(masks_)); }
 
 void Surface::ColorsOf(const DWORD* pixels, LONG count, COLORREF* out) const {
   if (bpp_ == 24 || (bpp_ > 8 && ByteMasks(masks_))) {

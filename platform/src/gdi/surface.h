@@ -51,6 +51,10 @@ class Surface {
   bool MonochromeDevice() const { return monochrome_device_; }
   void MarkMonochromeDevice() { monochrome_device_ = bpp_ == 1; }
   const Masks& ColorMasks() const { return masks_; }
+  // Whether a pixel is its blue, green and red bytes in that order (24 bpp,
+  // and 32 bpp with 8-8-8 masks): a colour can then be read from the row's
+  // bytes as they stand.
+  bool ByteChannels() const;
   // A unique number, changed whenever the pixels are written through this object.
   ULONG Uniq() const { return uniq_; }
   void Touch();

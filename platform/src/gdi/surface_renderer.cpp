@@ -137,6 +137,18 @@ void FillRun(Surface& surface, LONG y, LONG x0, LONG x1, DWORD value) {
   for (size_t done = bytes; done < total; done *= 2) std::memcpy(start + done, start, std::min(done, total - done));
 }
 
+// Pixels x .. x + count - 1 of row `to` made those of row `from`, which
+// hold `values`: a copy of the row's bytes where pixels are whole bytes.
+void CopyRun(Surface& surface, LONG from, LONG to, LONG x, LONG count, const DWORD* values) {
+  const int bytes = surface.Bpp() / 8;
+  if (bytes == 0) {
+    surface.WriteRow(to, x, count, values);
+    return;
+  }
+  std::memcpy(surface.Row(to) + static_cast<ptrdiff_t>(x) * bytes,
+              surface.Row(from) + static_cast<ptrdiff_t>(x) * bytes, static_cast<size_t>(count) * bytes);
+}
+
 // Coverage of a shape: one byte a pixel over `box` (non-zero = covered).
 struct Coverage {
   RECT box{};
@@ -431,6 +443,26 @@ const Surface* Unaliased(const Surface* source, const Surface& target, std::shar
 
 BYTE Mix(int a, int b, int alpha) { return static_cast<BYTE>((a * alpha + b * (255 - alpha) + 127) / 255); }
 
+// One channel of a blend. A per-pixel alpha source is premultiplied:
+// dest = src * k + dest * (1 - alpha * k).
+BYTE BlendChannel(int source, int dest, int alpha, bool premultiplied, int constant) {
+  if (!premultiplied) return Mix(source, dest, alpha);
+  return static_cast<BYTE>(std::min(255, (source * constant + dest * (255 - alpha) + 127) / 255));
+}
+
+// Where both surfaces hold colours as bytes (ByteChannels), a run is worked
+// on in the rows' bytes, without a round trip through pixel values and
+// colours. A 32 bpp target gets the top byte a colour's pixel value has: 0.
+template <typename Fn>
+void EachBytePixel(const Surface& from, Surface& to, const MappedRun& run, Fn pixel) {
+  const int from_step = from.Bpp() / 8, to_step = to.Bpp() / 8;
+  const BYTE* source = from.Row(run.sy);
+  BYTE* dest = to.Row(run.y) + static_cast<ptrdiff_t>(run.x) * to_step;
+  for (LONG i = 0; i < run.count; ++i, dest += to_step) {
+    if (pixel(source + static_cast<ptrdiff_t>(run.sx[i]) * from_step, dest) && to_step == 4) dest[3] = 0;
+  }
+}
+
 }  // namespace
 
 bool SurfaceRenderer::FillPath(const DevicePath& path, const DeviceBrush& brush, const DeviceClip& clip,
@@ -498,7 +530,11 @@ bool SurfaceRenderer::Blt(const DeviceBlt& blt, const DeviceClip& clip, const De
   // The destination columns and rows the mask reaches.
   const LONG mask_left = blt.dest.left - blt.mask_origin.x, mask_top = blt.dest.top - blt.mask_origin.y;
   const int bytes = surface_->Bpp() / 8;
-  const bool copies = fore == 0xCC && !mask && bytes > 0 && source && source->Same();
+  // Copying the source (SRCCOPY) where the mask, if any, picks one operation
+  // and keeping the page (0xAA) where it picks the other moves whole runs of
+  // bytes when the formats agree.
+  const auto moves = [](BYTE rop) { return rop == 0xCC || rop == 0xAA; };
+  const bool copies = bytes > 0 && source && source->Same() && (mask ? moves(fore) && moves(back) : fore == 0xCC);
   std::vector<DWORD> s, d, m;
   ForEachRun(*surface_, clip, blt.dest, from, blt.source_rect, [&](MappedRun run) {
     if (mask) {
@@ -507,9 +543,20 @@ bool SurfaceRenderer::Blt(const DeviceBlt& blt, const DeviceClip& clip, const De
     }
     const LONG n = run.count;
     if (n == 0) return;
+    if (mask) {
+      m.resize(n);
+      mask->ReadRow(run.y - mask_top, run.x - mask_left, n, m.data());
+    }
+    const auto rop_at = [&](LONG i) { return mask && m[i] == 0 ? back : fore; };
     if (copies && run.contiguous) {
-      std::memcpy(surface_->Row(run.y) + static_cast<ptrdiff_t>(run.x) * bytes,
-                  from->Row(run.sy) + static_cast<ptrdiff_t>(run.sx[0]) * bytes, static_cast<size_t>(n) * bytes);
+      BYTE* to = surface_->Row(run.y) + static_cast<ptrdiff_t>(run.x) * bytes;
+      const BYTE* source_row = from->Row(run.sy) + static_cast<ptrdiff_t>(run.sx[0]) * bytes;
+      for (LONG i = 0; i < n;) {
+        const LONG start = i;
+        while (i < n && rop_at(i) == 0xCC) ++i;
+        std::memcpy(to + start * bytes, source_row + start * bytes, static_cast<size_t>(i - start) * bytes);
+        while (i < n && rop_at(i) != 0xCC) ++i;
+      }
       return;
     }
     s.assign(n, 0);
@@ -523,12 +570,8 @@ bool SurfaceRenderer::Blt(const DeviceBlt& blt, const DeviceClip& clip, const De
     }
     d.resize(n);
     surface_->ReadRow(run.y, run.x, n, d.data());
-    if (mask) {
-      m.resize(n);
-      mask->ReadRow(run.y - mask_top, run.x - mask_left, n, m.data());
-    }
     for (LONG i = 0; i < n; ++i) {
-      const BYTE rop = mask && m[i] == 0 ? back : fore;
+      const BYTE rop = rop_at(i);
       DWORD p = 0;
       if (Rop3UsesPattern(rop) && !brush.At(run.x + i, run.y, p)) continue;
       d[i] = Rop3(rop, p, s[i], d[i]) & depth;
@@ -620,7 +663,8 @@ bool SurfaceRenderer::GradientFill(const std::vector<TRIVERTEX>& vertices, const
         values.resize(n);
         for (LONG i = 0; i < n; ++i) colors[i] = at(r.left + i - box.left);
         surface_->PixelsOf(colors.data(), n, values.data());
-        for (LONG y = r.top; y < r.bottom; ++y) surface_->WriteRow(y, r.left, n, values.data());
+        surface_->WriteRow(r.top, r.left, n, values.data());
+        for (LONG y = r.top + 1; y < r.bottom; ++y) CopyRun(*surface_, r.top, y, r.left, n, values.data());
       }
       continue;
     }
@@ -667,10 +711,21 @@ bool SurfaceRenderer::AlphaBlend(const RECTL& dest, const Surface& source, const
   if (!from) return false;
   const bool per_pixel = (blend.AlphaFormat & AC_SRC_ALPHA) && source.Bpp() == 32;
   const int constant = blend.SourceConstantAlpha;
+  const bool bytes = from->ByteChannels() && surface_->ByteChannels();
   std::vector<DWORD> s, d;
   std::vector<COLORREF> sc, dc;
   if (!Stretchable(dest, source_rect)) return true;
   ForEachRun(*surface_, clip, dest, from, source_rect, [&](const MappedRun& run) {
+    if (bytes) {
+      EachBytePixel(*from, *surface_, run, [&](const BYTE* sp, BYTE* dp) {
+        // A clear premultiplied pixel adds nothing to the page.
+        if (per_pixel && (sp[0] | sp[1] | sp[2] | sp[3]) == 0) return true;
+        const int alpha = per_pixel ? sp[3] * constant / 255 : constant;
+        for (int c = 0; c < 3; ++c) dp[c] = BlendChannel(sp[c], dp[c], alpha, per_pixel, constant);
+        return true;
+      });
+      return;
+    }
     const LONG n = run.count;
     s.resize(n), d.resize(n), sc.resize(n), dc.resize(n);
     run.ReadSource(*from, s.data());
@@ -678,14 +733,10 @@ bool SurfaceRenderer::AlphaBlend(const RECTL& dest, const Surface& source, const
     surface_->ReadRow(run.y, run.x, n, d.data());
     surface_->ColorsOf(d.data(), n, dc.data());
     for (LONG i = 0; i < n; ++i) {
-      // A per-pixel alpha source is premultiplied: dest = src * k + dest * (1 - alpha * k).
       const int alpha = per_pixel ? static_cast<int>(s[i] >> 24) * constant / 255 : constant;
-      const auto channel = [&](BYTE sv, BYTE dv) {
-        if (!per_pixel) return Mix(sv, dv, alpha);
-        return static_cast<BYTE>(std::min(255, (sv * constant + dv * (255 - alpha) + 127) / 255));
-      };
-      dc[i] = RGB(channel(GetRValue(sc[i]), GetRValue(dc[i])), channel(GetGValue(sc[i]), GetGValue(dc[i])),
-                  channel(GetBValue(sc[i]), GetBValue(dc[i])));
+      dc[i] = RGB(BlendChannel(GetRValue(sc[i]), GetRValue(dc[i]), alpha, per_pixel, constant),
+                  BlendChannel(GetGValue(sc[i]), GetGValue(dc[i]), alpha, per_pixel, constant),
+                  BlendChannel(GetBValue(sc[i]), GetBValue(dc[i]), alpha, per_pixel, constant));
     }
     surface_->PixelsOf(dc.data(), n, d.data());
     surface_->WriteRow(run.y, run.x, n, d.data());
@@ -701,8 +752,17 @@ bool SurfaceRenderer::TransparentBlt(const RECTL& dest, const Surface& source, c
   if (!from) return false;
   const DWORD key = source.PixelOf(transparent) & 0x00FFFFFF;
   if (!Stretchable(dest, source_rect)) return true;
+  const bool bytes = from->ByteChannels() && surface_->ByteChannels();
   std::vector<DWORD> raw, s, d;
   ForEachRun(*surface_, clip, dest, from, source_rect, [&](const MappedRun& run) {
+    if (bytes) {
+      EachBytePixel(*from, *surface_, run, [&](const BYTE* sp, BYTE* dp) {
+        if ((sp[0] | (sp[1] << 8) | (static_cast<DWORD>(sp[2]) << 16)) == key) return false;
+        std::memcpy(dp, sp, 3);
+        return true;
+      });
+      return;
+    }
     const LONG n = run.count;
     raw.resize(n), d.resize(n);
     run.ReadSource(*from, raw.data());

@@ -123,6 +123,8 @@ TEST(RowTransferTest, BltGivesThePixelsOfAPixelByPixelTransfer) {
       {"24 mirrored", 24, 24, true, true, {0, 0, 20, 10}, {30, 0, 10, 10}, 0xCCCC, false, false, false},
       {"16 xor clipped", 16, 16, true, false, {0, 0, 37, 23}, {0, 0, 37, 23}, 0x6666, false, false, true},
       {"24 masked", 24, 24, false, true, {3, 4, 33, 21}, {0, 0, 30, 17}, 0xAACC, true, false, false},
+      {"16 masked, xor elsewhere", 16, 16, true, true, {0, 0, 37, 23}, {0, 0, 37, 23}, 0x66CC, true, false, true},
+      {"8 copied where the mask is 0", 8, 8, false, true, {2, 1, 35, 22}, {1, 0, 34, 21}, 0xCCAA, true, false, false},
       {"4 pattern xor", 4, 4, true, true, {1, 1, 35, 21}, {0, 0, 34, 20}, 0x5A5A, false, false, true},
       {"24 onto itself, down", 24, 24, true, true, {5, 4, 37, 23}, {0, 0, 32, 19}, 0xCCCC, false, true, false},
       {"1 bpp onto itself, left", 1, 1, false, false, {0, 2, 30, 20}, {3, 0, 33, 18}, 0xCCCC, false, true, false},
