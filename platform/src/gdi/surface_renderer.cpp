@@ -444,8 +444,9 @@ const Surface* Unaliased(const Surface* source, const Surface& target, std::shar
 BYTE Mix(int a, int b, int alpha) { return static_cast<BYTE>((a * alpha + b * (255 - alpha) + 127) / 255); }
 
 // One channel of a blend. A per-pixel alpha source is premultiplied:
-// dest = src * k + dest * (1 - alpha * k).
-BYTE BlendChannel(int source, int dest, int alpha, bool premultiplied, int constant) {
+// dest = src * k + dest * (1 - alpha * k). Three calls a pixel cost the
+// sanitizer build's -O1 a quarter of a blend unless inlined.
+[[gnu::always_inline]] inline BYTE BlendChannel(int source, int dest, int alpha, bool premultiplied, int constant) {
   if (!premultiplied) return Mix(source, dest, alpha);
   return static_cast<BYTE>(std::min(255, (source * constant + dest * (255 - alpha) + 127) / 255));
 }
@@ -635,7 +636,7 @@ bool SurfaceRenderer::GradientFill(const std::vector<TRIVERTEX>& vertices, const
     if (index >= vertices.size()) return false;
   }
   std::vector<COLORREF> colors;
-  std::vector<DWORD> values, dest;
+  std::vector<DWORD> values, row;
   std::vector<LONG> inside;
   for (size_t m = 0; m < mesh.size(); m += per) {
     const TRIVERTEX& a = vertices[mesh[m]];
@@ -690,7 +691,6 @@ bool SurfaceRenderer::GradientFill(const std::vector<TRIVERTEX>& vertices, const
           colors[found++] = color(a, wa, b, wb, c, wc);
         }
         if (found == 0) continue;
-        std::vector<DWORD>& row = dest;
         row.resize(n);
         surface_->ReadRow(y, r.left, n, row.data());
         surface_->PixelsOf(colors.data(), found, values.data());
