@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -154,9 +156,23 @@ struct Coverage {
   RECT box{};
   int stride = 0;
   std::vector<BYTE> alpha;
-  bool Covered(LONG x, LONG y) const { return RowOf(y)[x - box.left] != 0; }
-  // The coverage of row y, indexed from the box's left edge.
-  const BYTE* RowOf(LONG y) const { return alpha.data() + static_cast<size_t>(y - box.top) * stride; }
+  // The first pixel of row y from x on, before `end`, that is covered (or,
+  // with `covered` false, is not); `end` when there is none. Shapes are long
+  // blank and solid stretches: they are crossed eight pixels at a time.
+  LONG Next(LONG y, LONG x, LONG end, bool covered) const {
+    const BYTE* row = alpha.data() + static_cast<size_t>(y - box.top) * stride - box.left;
+    constexpr uint64_t kLow = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+    for (; x + 8 <= end; x += 8) {
+      uint64_t word;
+      std::memcpy(&word, row + x, 8);
+      // Set bits mark the covered bytes; or, by the borrow of a subtraction,
+      // the lowest high bit set is that of the first uncovered byte.
+      const uint64_t marks = covered ? word : (word - kLow) & ~word & kHigh;
+      if (marks) return x + std::countr_zero(marks) / 8;
+    }
+    while (x < end && (row[x] != 0) != covered) ++x;
+    return x;
+  }
 };
 
 // Rasterises with cairo, without anti-aliasing as GDI does, into an A8 mask over `box`.
@@ -228,12 +244,10 @@ void Paint(Surface& surface, const Coverage& coverage, const BrushPixels& brush,
   if (rop2 == R2_COPYPEN && brush.Solid(solid)) {
     for (const RECT& r : ClipRects(clip, surface, coverage.box)) {
       for (LONG y = r.top; y < r.bottom; ++y) {
-        const BYTE* cover = coverage.RowOf(y) - coverage.box.left;
-        for (LONG x = r.left; x < r.right;) {
-          while (x < r.right && cover[x] == 0) ++x;
-          const LONG start = x;
-          while (x < r.right && cover[x] != 0) ++x;
-          FillRun(surface, y, start, x, solid);
+        for (LONG x = coverage.Next(y, r.left, r.right, true); x < r.right;) {
+          const LONG end = coverage.Next(y, x, r.right, false);
+          FillRun(surface, y, x, end, solid);
+          x = coverage.Next(y, end, r.right, true);
         }
       }
     }
@@ -245,7 +259,8 @@ void Paint(Surface& surface, const Coverage& coverage, const BrushPixels& brush,
     const LONG count = r.right - r.left;
     dest.resize(count);
     for (LONG y = r.top; y < r.bottom; ++y) {
-      const BYTE* cover = coverage.RowOf(y) + (r.left - coverage.box.left);
+      const BYTE* cover = coverage.alpha.data() + static_cast<size_t>(y - coverage.box.top) * coverage.stride +
+                          (r.left - coverage.box.left);
       surface.ReadRow(y, r.left, count, dest.data());
       for (LONG i = 0; i < count; ++i) {
         DWORD pen;
@@ -823,12 +838,10 @@ std::optional<Region> PathRegion(const DevicePath& path, int fill_mode) {
   // Each row's runs of covered pixels; the region merges them into bands.
   std::vector<RECT> runs;
   for (LONG y = box.top; y < box.bottom; ++y) {
-    LONG x = box.left;
-    while (x < box.right) {
-      while (x < box.right && !coverage.Covered(x, y)) ++x;
-      const LONG start = x;
-      while (x < box.right && coverage.Covered(x, y)) ++x;
-      if (x > start) runs.push_back(RECT{start, y, x, y + 1});
+    for (LONG x = coverage.Next(y, box.left, box.right, true); x < box.right;) {
+      const LONG end = coverage.Next(y, x, box.right, false);
+      runs.push_back(RECT{x, y, end, y + 1});
+      x = coverage.Next(y, end, box.right, true);
     }
   }
   return Region(runs);
