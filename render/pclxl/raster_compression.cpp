@@ -106,6 +106,8 @@ GlobalBytes ZeroedBytes(SIZE_T count) { return GlobalBytes(static_cast<BYTE*>(Gl
 DWORD DeltaRowBound(DWORD rowBytes) { return rowBytes + (rowBytes + kDeltaMaxReplace - 1) / kDeltaMaxReplace; }
 
 DWORD EncodeDeltaRow(const BYTE* row, const BYTE* seed, DWORD rowBytes, BYTE* out) {
+  // A row like its seed, the usual case on a page, is found by one compare.
+  if (std::memcmp(row, seed, rowBytes) == 0) return 0;
   DWORD length = 0;
   DWORD last = 0;
   for (DWORD i = NextDifference(row, seed, 0, rowBytes); i < rowBytes; i = NextDifference(row, seed, i, rowBytes)) {

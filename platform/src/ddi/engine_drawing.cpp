@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "ddi/brush_object.h"
 #include "ddi/clip_object.h"
@@ -67,13 +68,36 @@ std::shared_ptr<gdi::Surface> ChangedPixels(const gdi::Surface& on_white, const 
   auto changed = gdi::Surface::Create(on_white.Width(), on_white.Height(), 1, true, {RGB(0, 0, 0), RGB(255, 255, 255)});
   if (!changed) return nullptr;
   const DWORD white = on_white.PixelOf(RGB(255, 255, 255)), black = on_black.PixelOf(RGB(0, 0, 0));
+  const LONG width = on_white.Width();
+  std::vector<DWORD> over_white(width), over_black(width);
+  // A row the drawing left alone, the common case, is found by comparing
+  // whole rows at 24 bpp, where white is all one bytes and black all zero.
+  const size_t row_bytes = static_cast<size_t>(width) * 3;
+  const bool whole_rows = on_white.Bpp() == 24 && on_black.Bpp() == 24;
+  const std::vector<BYTE> white_row(whole_rows ? row_bytes : 0, 0xFF), black_row(white_row.size(), 0);
   any = false, all = true;
-  for (LONG y = 0; y < on_white.Height(); ++y)
-    for (LONG x = 0; x < on_white.Width(); ++x) {
-      const bool kept = on_white.PixelAt(x, y) == white && on_black.PixelAt(x, y) == black;
-      changed->SetPixelAt(x, y, kept ? 0 : 1);
-      any |= !kept, all &= !kept;
+  for (LONG y = 0; y < on_white.Height(); ++y) {
+    if (whole_rows && std::memcmp(on_white.Row(y), white_row.data(), row_bytes) == 0 &&
+        std::memcmp(on_black.Row(y), black_row.data(), row_bytes) == 0) {
+      all = false;
+      continue;
     }
+    BYTE* bits = changed->Row(y);
+    const auto mark = [&](LONG x, bool kept) {
+      if (!kept) bits[x >> 3] |= static_cast<BYTE>(0x80 >> (x & 7));
+      any |= !kept, all &= !kept;
+    };
+    if (whole_rows) {
+      const BYTE *w = on_white.Row(y), *b = on_black.Row(y);
+      for (LONG x = 0; x < width; ++x, w += 3, b += 3)
+        mark(x, (w[0] & w[1] & w[2]) == 0xFF && (b[0] | b[1] | b[2]) == 0);
+      continue;
+    }
+    on_white.ReadRow(y, 0, width, over_white.data());
+    on_black.ReadRow(y, 0, width, over_black.data());
+    for (LONG x = 0; x < width; ++x) mark(x, over_white[x] == white && over_black[x] == black);
+  }
+  changed->Touch();
   return changed;
 }
 

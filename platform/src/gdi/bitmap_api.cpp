@@ -2,6 +2,7 @@
 #include <win/winerror.h>
 
 #include <cstring>
+#include <vector>
 
 #include "gdi/device_context.h"
 #include "gdi/dib_format.h"
@@ -27,12 +28,16 @@ HBITMAP AddBitmap(std::shared_ptr<Surface> surface, bool dib, DWORD compression 
 // Copies scan lines between surfaces of any depths, colour by colour.
 void CopyPixels(const Surface& from, LONG from_y, Surface& to, LONG to_y, LONG rows) {
   const LONG width = std::min(from.Width(), to.Width());
+  const bool same = from.Bpp() == to.Bpp() && (from.Bpp() > 8 || from.Palette() == to.Palette());
+  std::vector<DWORD> pixels(width);
+  std::vector<COLORREF> colors(same ? 0 : width);
   for (LONG r = 0; r < rows; ++r) {
-    for (LONG x = 0; x < width; ++x) {
-      const DWORD raw = from.PixelAt(x, from_y + r);
-      const bool same = from.Bpp() == to.Bpp() && (from.Bpp() > 8 || from.Palette() == to.Palette());
-      to.SetPixelAt(x, to_y + r, same ? raw : to.PixelOf(from.ColorOf(raw)));
+    from.ReadRow(from_y + r, 0, width, pixels.data());
+    if (!same) {
+      from.ColorsOf(pixels.data(), width, colors.data());
+      to.PixelsOf(colors.data(), width, pixels.data());
     }
+    to.WriteRow(to_y + r, 0, width, pixels.data());
   }
   to.Touch();
 }

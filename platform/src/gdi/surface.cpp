@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace qvplat::gdi {
 
@@ -123,47 +124,99 @@ void Surface::SetPalette(std::vector<COLORREF> palette) {
 
 void Surface::Touch() { uniq_ = next_uniq.fetch_add(1); }
 
-DWORD Surface::PixelAt(LONG x, LONG y) const {
-  const BYTE* row = scan0_ + static_cast<ptrdiff_t>(delta_) * y;
-  switch (bpp_) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
-    case 8: return row[x];
-    case 16: return row[2 * x] | (row[2 * x + 1] << 8);
-    case 24: return row[3 * x] | (row[3 * x + 1] << 8) | (static_cast<DWORD>(row[3 * x + 2]) << 16);
-    default: {
-      DWORD value;
-      std::memcpy(&value, row + 4 * x, 4);
-      return value;
-    }
+namespace {
+
+template <int kBpp>
+using DepthTag = std::integral_constant<int, kBpp>;
+
+// Calls `fn` with the depth as a compile-time constant, so that a loop over
+// a run of pixels inside `fn` has no switch in it.
+template <typename Fn>
+decltype(auto) WithDepth(int bpp, Fn&& fn) {
+  switch (bpp) {
+    case 1: return fn(DepthTag<1>{});
+    case 4: return fn(DepthTag<4>{});
+    case 8: return fn(DepthTag<8>{});
+    case 16: return fn(DepthTag<16>{});
+    case 24: return fn(DepthTag<24>{});
+    default: return fn(DepthTag<32>{});
   }
 }
 
-void Surface::SetPixelAt(LONG x, LONG y, DWORD value) {
-  BYTE* row = scan0_ + static_cast<ptrdiff_t>(delta_) * y;
-  switch (bpp_) {
-    case 1: {
-      const BYTE bit = static_cast<BYTE>(0x80 >> (x & 7));
-      row[x >> 3] = (value & 1) ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit);
-      break;
-    }
-    case 4: {
-      BYTE& b = row[x >> 1];
-      b = (x & 1) ? ((b & 0xF0) | (value & 0xF)) : ((b & 0x0F) | ((value & 0xF) << 4));
-      break;
-    }
-    case 8: row[x] = static_cast<BYTE>(value); break;
-    case 16:
-      row[2 * x] = static_cast<BYTE>(value);
-      row[2 * x + 1] = static_cast<BYTE>(value >> 8);
-      break;
-    case 24:
-      row[3 * x] = static_cast<BYTE>(value);
-      row[3 * x + 1] = static_cast<BYTE>(value >> 8);
-      row[3 * x + 2] = static_cast<BYTE>(value >> 16);
-      break;
-    default: std::memcpy(row + 4 * x, &value, 4); break;
+// The two bodies every run loop calls once a pixel. The sanitizer build's
+// -O1 leaves them calls, a third of its drawing time, unless told to inline.
+#define QV_PIXEL_INLINE [[gnu::always_inline]] inline
+
+template <int kBpp>
+QV_PIXEL_INLINE DWORD ReadPixel(const BYTE* row, LONG x) {
+  if constexpr (kBpp == 1) return (row[x >> 3] >> (7 - (x & 7))) & 1;
+  if constexpr (kBpp == 4) return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
+  if constexpr (kBpp == 8) return row[x];
+  if constexpr (kBpp == 16) return row[2 * x] | (row[2 * x + 1] << 8);
+  if constexpr (kBpp == 24) return row[3 * x] | (row[3 * x + 1] << 8) | (static_cast<DWORD>(row[3 * x + 2]) << 16);
+  if constexpr (kBpp == 32) {
+    DWORD value;
+    std::memcpy(&value, row + 4 * x, 4);
+    return value;
   }
+}
+
+template <int kBpp>
+QV_PIXEL_INLINE void WritePixel(BYTE* row, LONG x, DWORD value) {
+  if constexpr (kBpp == 1) {
+    const BYTE bit = static_cast<BYTE>(0x80 >> (x & 7));
+    row[x >> 3] = (value & 1) ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit);
+  }
+  if constexpr (kBpp == 4) {
+    BYTE& b = row[x >> 1];
+    b = (x & 1) ? ((b & 0xF0) | (value & 0xF)) : ((b & 0x0F) | ((value & 0xF) << 4));
+  }
+  if constexpr (kBpp == 8) row[x] = static_cast<BYTE>(value);
+  if constexpr (kBpp == 16 || kBpp == 24) {
+    for (int i = 0; i < kBpp / 8; ++i) row[kBpp / 8 * x + i] = static_cast<BYTE>(value >> (8 * i));
+  }
+  if constexpr (kBpp == 32) std::memcpy(row + 4 * x, &value, 4);
+}
+
+#undef QV_PIXEL_INLINE
+
+}  // namespace
+
+DWORD Surface::PixelAt(LONG x, LONG y) const {
+  return WithDepth(bpp_, [&](auto depth) { return ReadPixel<depth()>(Row(y), x); });
+}
+
+void Surface::SetPixelAt(LONG x, LONG y, DWORD value) {
+  WithDepth(bpp_, [&](auto depth) { WritePixel<depth()>(Row(y), x, value); });
+}
+
+void Surface::ReadRow(LONG y, LONG x, LONG count, DWORD* out) const {
+  const BYTE* row = Row(y);
+  if (bpp_ == 32) {
+    std::memcpy(out, row + 4 * static_cast<ptrdiff_t>(x), 4 * static_cast<size_t>(count));
+    return;
+  }
+  WithDepth(bpp_, [&](auto depth) {
+    for (LONG i = 0; i < count; ++i) out[i] = ReadPixel<depth()>(row, x + i);
+  });
+}
+
+void Surface::GatherRow(LONG y, const LONG* xs, LONG count, DWORD* out) const {
+  const BYTE* row = Row(y);
+  WithDepth(bpp_, [&](auto depth) {
+    for (LONG i = 0; i < count; ++i) out[i] = ReadPixel<depth()>(row, xs[i]);
+  });
+}
+
+void Surface::WriteRow(LONG y, LONG x, LONG count, const DWORD* in) {
+  BYTE* row = Row(y);
+  if (bpp_ == 32) {
+    std::memcpy(row + 4 * static_cast<ptrdiff_t>(x), in, 4 * static_cast<size_t>(count));
+    return;
+  }
+  WithDepth(bpp_, [&](auto depth) {
+    for (LONG i = 0; i < count; ++i) WritePixel<depth()>(row, x + i, in[i]);
+  });
 }
 
 COLORREF Surface::ColorOf(DWORD pixel) const {
@@ -191,28 +244,62 @@ DWORD Surface::PixelOf(COLORREF color) const {
   return best;
 }
 
+bool Surface::ByteChannels() const { return bpp_ == 24 || (bpp_ == 32 && ByteMasks(masks_)); }
+
+void Surface::ColorsOf(const DWORD* pixels, LONG count, COLORREF* out) const {
+  if (bpp_ == 24 || (bpp_ > 8 && ByteMasks(masks_))) {
+    for (LONG i = 0; i < count; ++i)
+      out[i] = RGB(static_cast<BYTE>(pixels[i] >> 16), static_cast<BYTE>(pixels[i] >> 8), static_cast<BYTE>(pixels[i]));
+    return;
+  }
+  for (LONG i = 0; i < count; ++i) out[i] = ColorOf(pixels[i]);
+}
+
+void Surface::PixelsOf(const COLORREF* colors, LONG count, DWORD* out) const {
+  if (bpp_ == 24 || (bpp_ > 8 && ByteMasks(masks_))) {
+    for (LONG i = 0; i < count; ++i)
+      out[i] = (static_cast<DWORD>(GetRValue(colors[i])) << 16) | (GetGValue(colors[i]) << 8) | GetBValue(colors[i]);
+    return;
+  }
+  // A palette search costs a pass over the palette: runs of one colour,
+  // the usual case, search once.
+  for (LONG i = 0; i < count; ++i) out[i] = i > 0 && colors[i] == colors[i - 1] ? out[i - 1] : PixelOf(colors[i]);
+}
+
 void Surface::ReadArgb(const RECT& rect, uint32_t* out, ptrdiff_t out_stride_words) const {
+  const LONG count = rect.right - rect.left;
+  if (count <= 0) return;
+  std::vector<DWORD> pixels(count);
+  std::vector<COLORREF> colors(count);
   for (LONG y = rect.top; y < rect.bottom; ++y, out += out_stride_words) {
-    for (LONG x = rect.left; x < rect.right; ++x) {
-      const DWORD pixel = PixelAt(x, y);
-      const COLORREF c = ColorOf(pixel);
-      const uint32_t alpha = bpp_ == 32 ? (pixel >> 24) : 0xFF;
-      out[x - rect.left] = (alpha << 24) | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    ReadRow(y, rect.left, count, pixels.data());
+    ColorsOf(pixels.data(), count, colors.data());
+    for (LONG i = 0; i < count; ++i) {
+      const uint32_t alpha = bpp_ == 32 ? (pixels[i] >> 24) : 0xFF;
+      out[i] = (alpha << 24) | (GetRValue(colors[i]) << 16) | (GetGValue(colors[i]) << 8) | GetBValue(colors[i]);
     }
   }
 }
 
 void Surface::WriteArgb(const RECT& rect, const uint32_t* in, ptrdiff_t in_stride_words, const BYTE* coverage,
                         ptrdiff_t coverage_stride) {
+  const LONG count = rect.right - rect.left;
+  if (count <= 0) return;
+  std::vector<DWORD> pixels(count), kept(count);
+  std::vector<COLORREF> colors(count);
   for (LONG y = rect.top; y < rect.bottom; ++y, in += in_stride_words) {
     const BYTE* cover = coverage ? coverage + coverage_stride * (y - rect.top) : nullptr;
-    for (LONG x = rect.left; x < rect.right; ++x) {
-      if (cover && cover[x - rect.left] == 0) continue;
-      const uint32_t argb = in[x - rect.left];
-      DWORD pixel = PixelOf(RGB(static_cast<BYTE>(argb >> 16), static_cast<BYTE>(argb >> 8), static_cast<BYTE>(argb)));
-      if (bpp_ == 32) pixel = (pixel & 0x00FFFFFF) | (argb & 0xFF000000);
-      SetPixelAt(x, y, pixel);
+    for (LONG i = 0; i < count; ++i)
+      colors[i] = RGB(static_cast<BYTE>(in[i] >> 16), static_cast<BYTE>(in[i] >> 8), static_cast<BYTE>(in[i]));
+    PixelsOf(colors.data(), count, pixels.data());
+    if (bpp_ == 32) {
+      for (LONG i = 0; i < count; ++i) pixels[i] = (pixels[i] & 0x00FFFFFF) | (in[i] & 0xFF000000);
     }
+    if (cover) {
+      ReadRow(y, rect.left, count, kept.data());
+      for (LONG i = 0; i < count; ++i) pixels[i] = cover[i] ? pixels[i] : kept[i];
+    }
+    WriteRow(y, rect.left, count, pixels.data());
   }
   Touch();
 }

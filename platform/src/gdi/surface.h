@@ -51,6 +51,10 @@ class Surface {
   bool MonochromeDevice() const { return monochrome_device_; }
   void MarkMonochromeDevice() { monochrome_device_ = bpp_ == 1; }
   const Masks& ColorMasks() const { return masks_; }
+  // Whether a pixel is its blue, green and red bytes in that order (24 bpp,
+  // and 32 bpp with 8-8-8 masks): a colour can then be read from the row's
+  // bytes as they stand.
+  bool ByteChannels() const;
   // A unique number, changed whenever the pixels are written through this object.
   ULONG Uniq() const { return uniq_; }
   void Touch();
@@ -58,9 +62,20 @@ class Surface {
   // Raw pixel values (palette index at 1-8 bpp); no check of x and y.
   DWORD PixelAt(LONG x, LONG y) const;
   void SetPixelAt(LONG x, LONG y, DWORD value);
+  // The first byte of row y.
+  BYTE* Row(LONG y) const { return scan0_ + static_cast<ptrdiff_t>(delta_) * y; }
+  // Raw values of `count` pixels of row y from x on, read and written a run
+  // at a time: the depth is looked at once a run, not once a pixel.
+  void ReadRow(LONG y, LONG x, LONG count, DWORD* out) const;
+  void WriteRow(LONG y, LONG x, LONG count, const DWORD* in);
+  // Raw values of the pixels of row y at columns xs[0] .. xs[count - 1].
+  void GatherRow(LONG y, const LONG* xs, LONG count, DWORD* out) const;
   // The colour of a pixel value and the pixel value nearest a colour.
   COLORREF ColorOf(DWORD pixel) const;
   DWORD PixelOf(COLORREF color) const;
+  // ColorOf and PixelOf over a run of values.
+  void ColorsOf(const DWORD* pixels, LONG count, COLORREF* out) const;
+  void PixelsOf(const COLORREF* colors, LONG count, DWORD* out) const;
   bool Contains(LONG x, LONG y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
   // The pixels of `rect` (inside the surface) as 0xAARRGGBB words, alpha

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -128,7 +130,25 @@ void FillRun(Surface& surface, LONG y, LONG x0, LONG x1, DWORD value) {
     for (LONG x = x0; x < x1; ++x) surface.SetPixelAt(x, y, value);
     return;
   }
-  for (LONG x = x0; x < x1; ++x) std::memcpy(row + static_cast<ptrdiff_t>(x) * bytes, &value, bytes);
+  if (x1 <= x0) return;
+  // One pixel, then the filled part copied onto the rest, doubling each
+  // time: a handful of copies a row instead of one a pixel.
+  BYTE* start = row + static_cast<ptrdiff_t>(x0) * bytes;
+  const size_t total = static_cast<size_t>(x1 - x0) * bytes;
+  std::memcpy(start, &value, bytes);
+  for (size_t done = bytes; done < total; done *= 2) std::memcpy(start + done, start, std::min(done, total - done));
+}
+
+// Pixels x .. x + count - 1 of row `to` made those of row `from`, which
+// hold `values`: a copy of the row's bytes where pixels are whole bytes.
+void CopyRun(Surface& surface, LONG from, LONG to, LONG x, LONG count, const DWORD* values) {
+  const int bytes = surface.Bpp() / 8;
+  if (bytes == 0) {
+    surface.WriteRow(to, x, count, values);
+    return;
+  }
+  std::memcpy(surface.Row(to) + static_cast<ptrdiff_t>(x) * bytes,
+              surface.Row(from) + static_cast<ptrdiff_t>(x) * bytes, static_cast<size_t>(count) * bytes);
 }
 
 // Coverage of a shape: one byte a pixel over `box` (non-zero = covered).
@@ -136,7 +156,23 @@ struct Coverage {
   RECT box{};
   int stride = 0;
   std::vector<BYTE> alpha;
-  bool Covered(LONG x, LONG y) const { return alpha[static_cast<size_t>(y - box.top) * stride + (x - box.left)] != 0; }
+  // The first pixel of row y from x on, before `end`, that is covered (or,
+  // with `covered` false, is not); `end` when there is none. Shapes are long
+  // blank and solid stretches: they are crossed eight pixels at a time.
+  LONG Next(LONG y, LONG x, LONG end, bool covered) const {
+    const BYTE* row = alpha.data() + static_cast<size_t>(y - box.top) * stride - box.left;
+    constexpr uint64_t kLow = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+    for (; x + 8 <= end; x += 8) {
+      uint64_t word;
+      std::memcpy(&word, row + x, 8);
+      // Set bits mark the covered bytes; or, by the borrow of a subtraction,
+      // the lowest high bit set is that of the first uncovered byte.
+      const uint64_t marks = covered ? word : (word - kLow) & ~word & kHigh;
+      if (marks) return x + std::countr_zero(marks) / 8;
+    }
+    while (x < end && (row[x] != 0) != covered) ++x;
+    return x;
+  }
 };
 
 // Rasterises with cairo, without anti-aliasing as GDI does, into an A8 mask over `box`.
@@ -208,24 +244,30 @@ void Paint(Surface& surface, const Coverage& coverage, const BrushPixels& brush,
   if (rop2 == R2_COPYPEN && brush.Solid(solid)) {
     for (const RECT& r : ClipRects(clip, surface, coverage.box)) {
       for (LONG y = r.top; y < r.bottom; ++y) {
-        for (LONG x = r.left; x < r.right;) {
-          while (x < r.right && !coverage.Covered(x, y)) ++x;
-          const LONG start = x;
-          while (x < r.right && coverage.Covered(x, y)) ++x;
-          FillRun(surface, y, start, x, solid);
+        for (LONG x = coverage.Next(y, r.left, r.right, true); x < r.right;) {
+          const LONG end = coverage.Next(y, x, r.right, false);
+          FillRun(surface, y, x, end, solid);
+          x = coverage.Next(y, end, r.right, true);
         }
       }
     }
     surface.Touch();
     return;
   }
+  std::vector<DWORD> dest;
   for (const RECT& r : ClipRects(clip, surface, coverage.box)) {
+    const LONG count = r.right - r.left;
+    dest.resize(count);
     for (LONG y = r.top; y < r.bottom; ++y) {
-      for (LONG x = r.left; x < r.right; ++x) {
+      const BYTE* cover = coverage.alpha.data() + static_cast<size_t>(y - coverage.box.top) * coverage.stride +
+                          (r.left - coverage.box.left);
+      surface.ReadRow(y, r.left, count, dest.data());
+      for (LONG i = 0; i < count; ++i) {
         DWORD pen;
-        if (!coverage.Covered(x, y) || !brush.At(x, y, pen)) continue;
-        surface.SetPixelAt(x, y, Rop2(rop2, pen, surface.PixelAt(x, y)) & mask);
+        if (cover[i] == 0 || !brush.At(r.left + i, y, pen)) continue;
+        dest[i] = Rop2(rop2, pen, dest[i]) & mask;
       }
+      surface.WriteRow(y, r.left, count, dest.data());
     }
   }
   surface.Touch();
@@ -293,12 +335,27 @@ class SourcePixels {
     to_mono_ = target.MonochromeDevice() && source.Bpp() > 1;
     source_back_ = source.PixelOf(source_back);
   }
-  DWORD At(LONG x, LONG y) const {
-    const DWORD raw = source_.PixelAt(x, y);
-    if (same_) return raw;
-    if (source_.MonochromeDevice() && target_.Bpp() > 1) return raw ? back_ : text_;
-    if (to_mono_) return raw == source_back_ ? 1 : 0;
-    return target_.PixelOf(source_.ColorOf(raw));
+  // Whether source values are target values as they stand.
+  bool Same() const { return same_; }
+  // Turns a run of raw source values into target values.
+  void Convert(DWORD* values, LONG count) const {
+    if (same_) return;
+    if (source_.MonochromeDevice() && target_.Bpp() > 1) {
+      for (LONG i = 0; i < count; ++i) values[i] = values[i] ? back_ : text_;
+      return;
+    }
+    if (to_mono_) {
+      for (LONG i = 0; i < count; ++i) values[i] = values[i] == source_back_ ? 1 : 0;
+      return;
+    }
+    Recolor(source_, target_, values, count);
+  }
+  // A value of another surface's format in the target's, through its colour.
+  static void Recolor(const Surface& from, const Surface& to, DWORD* values, LONG count) {
+    thread_local std::vector<COLORREF> colors;
+    colors.resize(count);
+    from.ColorsOf(values, count, colors.data());
+    to.PixelsOf(colors.data(), count, values);
   }
 
  private:
@@ -318,27 +375,109 @@ LONG Sample(LONG d, LONG dest_start, LONG dest_size, LONG src_start, LONG src_si
   return src_start + static_cast<LONG>(std::floor(t * src_size));
 }
 
-// Calls `pixel(dx, dy, sx, sy)` for each destination pixel of `dest` inside
-// the clip whose source pixel lies inside the source.
+// One row's destination pixels of a transfer and the source pixel of each.
+struct MappedRun {
+  LONG y = 0, x = 0, count = 0;
+  LONG sy = 0;
+  const LONG* sx = nullptr;  // null when the transfer has no source
+  bool contiguous = false;   // sx[i] == sx[0] + i
+
+  // Keeps the pixels x0 .. x1 - 1 of the run.
+  void Trim(LONG x0, LONG x1) {
+    const LONG from = std::max(x, x0), to = std::min(x + count, x1);
+    if (sx) sx += from - x;
+    x = from;
+    count = std::max<LONG>(to - from, 0);
+  }
+  void ReadSource(const Surface& source, DWORD* out) const {
+    if (contiguous) {
+      source.ReadRow(sy, sx[0], count, out);
+    } else {
+      source.GatherRow(sy, sx, count, out);
+    }
+  }
+};
+
+// Calls `run(MappedRun)` for each row of destination pixels of `dest`
+// inside the clip whose source pixels lie inside the source (a null source:
+// every pixel). The source columns are worked out once a clip rectangle;
+// the sampling is monotonic, so the pixels with a source are one run.
 template <typename Fn>
-void ForEachMapped(const Surface& target, const DeviceClip& clip, const RECTL& dest, const Surface& source,
-                   const RECTL& src, Fn pixel) {
+void ForEachRun(const Surface& target, const DeviceClip& clip, const RECTL& dest, const Surface* source,
+                const RECTL& src, Fn run) {
   const LONG dw = dest.right - dest.left, dh = dest.bottom - dest.top;
   const LONG sw = src.right - src.left, sh = src.bottom - src.top;
-  if (dw <= 0 || dh <= 0 || sw == 0 || sh == 0) return;
+  std::vector<LONG> columns;
   for (const RECT& r : ClipRects(clip, target, ToRect(dest))) {
-    for (LONG y = r.top; y < r.bottom; ++y) {
-      const LONG sy = Sample(y, dest.top, dh, src.top, sh);
-      if (sy < 0 || sy >= source.Height()) continue;
-      for (LONG x = r.left; x < r.right; ++x) {
-        const LONG sx = Sample(x, dest.left, dw, src.left, sw);
-        if (sx >= 0 && sx < source.Width()) pixel(x, y, sx, sy);
+    MappedRun row;
+    row.x = r.left;
+    row.count = r.right - r.left;
+    if (source) {
+      columns.resize(row.count);
+      LONG first = row.count, last = -1;
+      for (LONG i = 0; i < row.count; ++i) {
+        columns[i] = Sample(r.left + i, dest.left, dw, src.left, sw);
+        if (columns[i] < 0 || columns[i] >= source->Width()) continue;
+        first = std::min(first, i);
+        last = i;
       }
+      if (last < first) continue;
+      row.x = r.left + first;
+      row.count = last - first + 1;
+      row.sx = columns.data() + first;
+      row.contiguous = dw == sw;
+    }
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      row.y = y;
+      if (source) {
+        row.sy = Sample(y, dest.top, dh, src.top, sh);
+        if (row.sy < 0 || row.sy >= source->Height()) continue;
+      }
+      run(row);
     }
   }
 }
 
+// Whether a blend or a colour-keyed transfer maps any pixel.
+bool Stretchable(const RECTL& dest, const RECTL& src) {
+  return dest.right > dest.left && dest.bottom > dest.top && src.right != src.left && src.bottom != src.top;
+}
+
+// A transfer from a surface onto itself reads the source as it was before
+// the transfer began: the pixels of an overlapping source are copied first.
+const Surface* Unaliased(const Surface* source, const Surface& target, std::shared_ptr<Surface>& copy) {
+  if (source != &target) return source;
+  copy = Surface::Create(source->Width(), source->Height(), source->Bpp(), source->TopDown(), source->Palette(),
+                         &source->ColorMasks());
+  if (!copy) return nullptr;
+  if (source->MonochromeDevice()) copy->MarkMonochromeDevice();
+  const size_t bytes = std::min<size_t>(std::abs(copy->Delta()), std::abs(source->Delta()));
+  for (LONG y = 0; y < source->Height(); ++y) std::memcpy(copy->Row(y), source->Row(y), bytes);
+  return copy.get();
+}
+
 BYTE Mix(int a, int b, int alpha) { return static_cast<BYTE>((a * alpha + b * (255 - alpha) + 127) / 255); }
+
+// One channel of a blend. A per-pixel alpha source is premultiplied:
+// dest = src * k + dest * (1 - alpha * k). Three calls a pixel cost the
+// sanitizer build's -O1 a quarter of a blend unless inlined.
+[[gnu::always_inline]] inline BYTE BlendChannel(int source, int dest, int alpha, bool premultiplied, int constant) {
+  if (!premultiplied) return Mix(source, dest, alpha);
+  return static_cast<BYTE>(std::min(255, (source * constant + dest * (255 - alpha) + 127) / 255));
+}
+
+// Where both surfaces hold colours as bytes (ByteChannels), a run is worked
+// on in the rows' bytes, without a round trip through pixel values and
+// colours. A 32 bpp target gets the top byte a colour's pixel value has: 0.
+template <typename Fn>
+void EachBytePixel(const Surface& from, Surface& to, const MappedRun& run, Fn pixel) {
+  const int from_step = from.Bpp() / 8, to_step = to.Bpp() / 8;
+  const BYTE* source = from.Row(run.sy);
+  BYTE* dest = to.Row(run.y) + static_cast<ptrdiff_t>(run.x) * to_step;
+  for (LONG i = 0; i < run.count; ++i, dest += to_step) {
+    if (pixel(source + static_cast<ptrdiff_t>(run.sx[i]) * from_step, dest) && to_step == 4) dest[3] = 0;
+  }
+}
 
 }  // namespace
 
@@ -400,30 +539,61 @@ bool SurfaceRenderer::Blt(const DeviceBlt& blt, const DeviceClip& clip, const De
     surface_->Touch();
     return true;
   }
-  const LONG dw = blt.dest.right - blt.dest.left, dh = blt.dest.bottom - blt.dest.top;
-  const LONG sw = blt.source_rect.right - blt.source_rect.left, sh = blt.source_rect.bottom - blt.source_rect.top;
-  for (const RECT& r : ClipRects(clip, *surface_, ToRect(blt.dest))) {
-    for (LONG y = r.top; y < r.bottom; ++y) {
-      for (LONG x = r.left; x < r.right; ++x) {
-        DWORD s = 0;
-        if (source) {
-          const LONG sx = Sample(x, blt.dest.left, dw, blt.source_rect.left, sw);
-          const LONG sy = Sample(y, blt.dest.top, dh, blt.source_rect.top, sh);
-          if (!blt.source->Contains(sx, sy)) continue;
-          s = source->At(sx, sy);
-        }
-        BYTE rop = fore;
-        if (blt.mask) {
-          const LONG mx = blt.mask_origin.x + (x - blt.dest.left), my = blt.mask_origin.y + (y - blt.dest.top);
-          if (!blt.mask->Contains(mx, my)) continue;
-          rop = blt.mask->PixelAt(mx, my) ? fore : back;
-        }
-        DWORD p = 0;
-        if (Rop3UsesPattern(rop) && !brush.At(x, y, p)) continue;
-        surface_->SetPixelAt(x, y, Rop3(rop, p, s, surface_->PixelAt(x, y)) & depth);
-      }
+  std::shared_ptr<Surface> copy;
+  const Surface* from = blt.source ? Unaliased(blt.source.get(), *surface_, copy) : nullptr;
+  if (blt.source && !from) return false;
+  const Surface* mask = blt.mask.get();
+  // The destination columns and rows the mask reaches.
+  const LONG mask_left = blt.dest.left - blt.mask_origin.x, mask_top = blt.dest.top - blt.mask_origin.y;
+  const int bytes = surface_->Bpp() / 8;
+  // Copying the source (SRCCOPY) where the mask, if any, picks one operation
+  // and keeping the page (0xAA) where it picks the other moves whole runs of
+  // bytes when the formats agree.
+  const auto moves = [](BYTE rop) { return rop == 0xCC || rop == 0xAA; };
+  const bool copies = bytes > 0 && source && source->Same() && (mask ? moves(fore) && moves(back) : fore == 0xCC);
+  std::vector<DWORD> s, d, m;
+  ForEachRun(*surface_, clip, blt.dest, from, blt.source_rect, [&](MappedRun run) {
+    if (mask) {
+      if (run.y - mask_top < 0 || run.y - mask_top >= mask->Height()) return;
+      run.Trim(mask_left, mask_left + mask->Width());
     }
-  }
+    const LONG n = run.count;
+    if (n == 0) return;
+    if (mask) {
+      m.resize(n);
+      mask->ReadRow(run.y - mask_top, run.x - mask_left, n, m.data());
+    }
+    const auto rop_at = [&](LONG i) { return mask && m[i] == 0 ? back : fore; };
+    if (copies && run.contiguous) {
+      BYTE* to = surface_->Row(run.y) + static_cast<ptrdiff_t>(run.x) * bytes;
+      const BYTE* source_row = from->Row(run.sy) + static_cast<ptrdiff_t>(run.sx[0]) * bytes;
+      for (LONG i = 0; i < n;) {
+        const LONG start = i;
+        while (i < n && rop_at(i) == 0xCC) ++i;
+        std::memcpy(to + start * bytes, source_row + start * bytes, static_cast<size_t>(i - start) * bytes);
+        while (i < n && rop_at(i) != 0xCC) ++i;
+      }
+      return;
+    }
+    s.assign(n, 0);
+    if (source) {
+      run.ReadSource(*from, s.data());
+      source->Convert(s.data(), n);
+    }
+    if (fore == 0xCC && !mask) {
+      surface_->WriteRow(run.y, run.x, n, s.data());
+      return;
+    }
+    d.resize(n);
+    surface_->ReadRow(run.y, run.x, n, d.data());
+    for (LONG i = 0; i < n; ++i) {
+      const BYTE rop = rop_at(i);
+      DWORD p = 0;
+      if (Rop3UsesPattern(rop) && !brush.At(run.x + i, run.y, p)) continue;
+      d[i] = Rop3(rop, p, s[i], d[i]) & depth;
+    }
+    surface_->WriteRow(run.y, run.x, n, d.data());
+  });
   surface_->Touch();
   return true;
 }
@@ -480,6 +650,9 @@ bool SurfaceRenderer::GradientFill(const std::vector<TRIVERTEX>& vertices, const
   for (ULONG index : mesh) {
     if (index >= vertices.size()) return false;
   }
+  std::vector<COLORREF> colors;
+  std::vector<DWORD> values, row;
+  std::vector<LONG> inside;
   for (size_t m = 0; m < mesh.size(); m += per) {
     const TRIVERTEX& a = vertices[mesh[m]];
     const TRIVERTEX& b = vertices[mesh[m + 1]];
@@ -487,14 +660,27 @@ bool SurfaceRenderer::GradientFill(const std::vector<TRIVERTEX>& vertices, const
       const RECT box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
       const TRIVERTEX& first = (mode == GRADIENT_FILL_RECT_H ? a.x <= b.x : a.y <= b.y) ? a : b;
       const TRIVERTEX& last = &first == &a ? b : a;
+      const bool horizontal = mode == GRADIENT_FILL_RECT_H;
+      const double span = horizontal ? box.right - box.left : box.bottom - box.top;
+      const auto at = [&](LONG offset) {
+        const double t = (offset + 0.5) / span;
+        return color(first, 1 - t, last, t, last, 0);
+      };
       for (const RECT& r : ClipRects(clip, *surface_, box)) {
-        for (LONG y = r.top; y < r.bottom; ++y) {
-          for (LONG x = r.left; x < r.right; ++x) {
-            const double span = mode == GRADIENT_FILL_RECT_H ? box.right - box.left : box.bottom - box.top;
-            const double t = ((mode == GRADIENT_FILL_RECT_H ? x - box.left : y - box.top) + 0.5) / span;
-            surface_->SetPixelAt(x, y, surface_->PixelOf(color(first, 1 - t, last, t, last, 0)));
-          }
+        const LONG n = r.right - r.left;
+        if (!horizontal) {
+          // One colour a row.
+          for (LONG y = r.top; y < r.bottom; ++y)
+            FillRun(*surface_, y, r.left, r.right, surface_->PixelOf(at(y - box.top)));
+          continue;
         }
+        // One colour a column: the row is worked out once and written on each.
+        colors.resize(n);
+        values.resize(n);
+        for (LONG i = 0; i < n; ++i) colors[i] = at(r.left + i - box.left);
+        surface_->PixelsOf(colors.data(), n, values.data());
+        surface_->WriteRow(r.top, r.left, n, values.data());
+        for (LONG y = r.top + 1; y < r.bottom; ++y) CopyRun(*surface_, r.top, y, r.left, n, values.data());
       }
       continue;
     }
@@ -504,15 +690,27 @@ bool SurfaceRenderer::GradientFill(const std::vector<TRIVERTEX>& vertices, const
     const RECT box{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}) + 1,
                    std::max({a.y, b.y, c.y}) + 1};
     for (const RECT& r : ClipRects(clip, *surface_, box)) {
+      const LONG n = r.right - r.left;
+      values.resize(n);
+      colors.resize(n);
+      inside.resize(n);
       for (LONG y = r.top; y < r.bottom; ++y) {
+        LONG found = 0;
         for (LONG x = r.left; x < r.right; ++x) {
           const double px = x + 0.5, py = y + 0.5;
           const double wa = ((b.x - px) * (c.y - py) - (c.x - px) * (b.y - py)) / area;
           const double wb = ((c.x - px) * (a.y - py) - (a.x - px) * (c.y - py)) / area;
           const double wc = 1 - wa - wb;
           if (wa < 0 || wb < 0 || wc < 0) continue;
-          surface_->SetPixelAt(x, y, surface_->PixelOf(color(a, wa, b, wb, c, wc)));
+          inside[found] = x - r.left;
+          colors[found++] = color(a, wa, b, wb, c, wc);
         }
+        if (found == 0) continue;
+        row.resize(n);
+        surface_->ReadRow(y, r.left, n, row.data());
+        surface_->PixelsOf(colors.data(), found, values.data());
+        for (LONG k = 0; k < found; ++k) row[inside[k]] = values[k];
+        surface_->WriteRow(y, r.left, n, row.data());
       }
     }
   }
@@ -523,20 +721,40 @@ bool SurfaceRenderer::GradientFill(const std::vector<TRIVERTEX>& vertices, const
 bool SurfaceRenderer::AlphaBlend(const RECTL& dest, const Surface& source, const RECTL& source_rect,
                                  BLENDFUNCTION blend, const DeviceClip& clip) {
   if (blend.BlendOp != AC_SRC_OVER) return false;
+  std::shared_ptr<Surface> copy;
+  const Surface* from = Unaliased(&source, *surface_, copy);
+  if (!from) return false;
   const bool per_pixel = (blend.AlphaFormat & AC_SRC_ALPHA) && source.Bpp() == 32;
-  ForEachMapped(*surface_, clip, dest, source, source_rect, [&](LONG x, LONG y, LONG sx, LONG sy) {
-    const DWORD raw = source.PixelAt(sx, sy);
-    const COLORREF s = source.ColorOf(raw), d = surface_->ColorOf(surface_->PixelAt(x, y));
-    const int constant = blend.SourceConstantAlpha;
-    // A per-pixel alpha source is premultiplied: dest = src * k + dest * (1 - alpha * k).
-    const int alpha = per_pixel ? static_cast<int>(raw >> 24) * constant / 255 : constant;
-    const auto channel = [&](BYTE sc, BYTE dc) {
-      if (!per_pixel) return Mix(sc, dc, alpha);
-      return static_cast<BYTE>(std::min(255, (sc * constant + dc * (255 - alpha) + 127) / 255));
-    };
-    surface_->SetPixelAt(x, y,
-                         surface_->PixelOf(RGB(channel(GetRValue(s), GetRValue(d)), channel(GetGValue(s), GetGValue(d)),
-                                               channel(GetBValue(s), GetBValue(d)))));
+  const int constant = blend.SourceConstantAlpha;
+  const bool bytes = from->ByteChannels() && surface_->ByteChannels();
+  std::vector<DWORD> s, d;
+  std::vector<COLORREF> sc, dc;
+  if (!Stretchable(dest, source_rect)) return true;
+  ForEachRun(*surface_, clip, dest, from, source_rect, [&](const MappedRun& run) {
+    if (bytes) {
+      EachBytePixel(*from, *surface_, run, [&](const BYTE* sp, BYTE* dp) {
+        // A clear premultiplied pixel adds nothing to the page.
+        if (per_pixel && (sp[0] | sp[1] | sp[2] | sp[3]) == 0) return true;
+        const int alpha = per_pixel ? sp[3] * constant / 255 : constant;
+        for (int c = 0; c < 3; ++c) dp[c] = BlendChannel(sp[c], dp[c], alpha, per_pixel, constant);
+        return true;
+      });
+      return;
+    }
+    const LONG n = run.count;
+    s.resize(n), d.resize(n), sc.resize(n), dc.resize(n);
+    run.ReadSource(*from, s.data());
+    from->ColorsOf(s.data(), n, sc.data());
+    surface_->ReadRow(run.y, run.x, n, d.data());
+    surface_->ColorsOf(d.data(), n, dc.data());
+    for (LONG i = 0; i < n; ++i) {
+      const int alpha = per_pixel ? static_cast<int>(s[i] >> 24) * constant / 255 : constant;
+      dc[i] = RGB(BlendChannel(GetRValue(sc[i]), GetRValue(dc[i]), alpha, per_pixel, constant),
+                  BlendChannel(GetGValue(sc[i]), GetGValue(dc[i]), alpha, per_pixel, constant),
+                  BlendChannel(GetBValue(sc[i]), GetBValue(dc[i]), alpha, per_pixel, constant));
+    }
+    surface_->PixelsOf(dc.data(), n, d.data());
+    surface_->WriteRow(run.y, run.x, n, d.data());
   });
   surface_->Touch();
   return true;
@@ -544,11 +762,32 @@ bool SurfaceRenderer::AlphaBlend(const RECTL& dest, const Surface& source, const
 
 bool SurfaceRenderer::TransparentBlt(const RECTL& dest, const Surface& source, const RECTL& source_rect,
                                      COLORREF transparent, const DeviceClip& clip) {
-  const DWORD key = source.PixelOf(transparent);
-  ForEachMapped(*surface_, clip, dest, source, source_rect, [&](LONG x, LONG y, LONG sx, LONG sy) {
-    const DWORD raw = source.PixelAt(sx, sy);
-    if ((raw & 0x00FFFFFF) == (key & 0x00FFFFFF)) return;
-    surface_->SetPixelAt(x, y, surface_->PixelOf(source.ColorOf(raw)));
+  std::shared_ptr<Surface> copy;
+  const Surface* from = Unaliased(&source, *surface_, copy);
+  if (!from) return false;
+  const DWORD key = source.PixelOf(transparent) & 0x00FFFFFF;
+  if (!Stretchable(dest, source_rect)) return true;
+  const bool bytes = from->ByteChannels() && surface_->ByteChannels();
+  std::vector<DWORD> raw, s, d;
+  ForEachRun(*surface_, clip, dest, from, source_rect, [&](const MappedRun& run) {
+    if (bytes) {
+      EachBytePixel(*from, *surface_, run, [&](const BYTE* sp, BYTE* dp) {
+        if ((sp[0] | (sp[1] << 8) | (static_cast<DWORD>(sp[2]) << 16)) == key) return false;
+        std::memcpy(dp, sp, 3);
+        return true;
+      });
+      return;
+    }
+    const LONG n = run.count;
+    raw.resize(n), d.resize(n);
+    run.ReadSource(*from, raw.data());
+    s = raw;
+    SourcePixels::Recolor(*from, *surface_, s.data(), n);
+    surface_->ReadRow(run.y, run.x, n, d.data());
+    for (LONG i = 0; i < n; ++i) {
+      if ((raw[i] & 0x00FFFFFF) != key) d[i] = s[i];
+    }
+    surface_->WriteRow(run.y, run.x, n, d.data());
   });
   surface_->Touch();
   return true;
@@ -599,12 +838,10 @@ std::optional<Region> PathRegion(const DevicePath& path, int fill_mode) {
   // Each row's runs of covered pixels; the region merges them into bands.
   std::vector<RECT> runs;
   for (LONG y = box.top; y < box.bottom; ++y) {
-    LONG x = box.left;
-    while (x < box.right) {
-      while (x < box.right && !coverage.Covered(x, y)) ++x;
-      const LONG start = x;
-      while (x < box.right && coverage.Covered(x, y)) ++x;
-      if (x > start) runs.push_back(RECT{start, y, x, y + 1});
+    for (LONG x = coverage.Next(y, box.left, box.right, true); x < box.right;) {
+      const LONG end = coverage.Next(y, x, box.right, false);
+      runs.push_back(RECT{x, y, end, y + 1});
+      x = coverage.Next(y, end, box.right, true);
     }
   }
   return Region(runs);
