@@ -84,7 +84,8 @@ class CDeviceDescription_PlugIn_bin : public CDeviceDescription_PlugIn {
   std::vector<WORD> m_TextClasses;
   std::unordered_map<std::string_view, WORD> m_TextIndex;
   std::map<std::string, CachedValues> m_ValueArrays;
-  std::unordered_map<std::string, DWORD> m_FeatureIndex;
+  // Names are views of the image's texts, so a look-up makes no string.
+  std::unordered_map<std::string_view, DWORD> m_FeatureIndex;
   bool m_bFeatureIndexBuilt = false;
   CCriticalSection2 m_Lock;
 };
