@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "framework/base/scoped_reg_key.h"
 
@@ -23,11 +24,30 @@ std::u16string TextFromData(const BYTE* data, DWORD size) {
   return text;
 }
 
+// Whether the key holds the value with that type and those bytes already.
+bool HoldsValue(HKEY key, const std::u16string& name, DWORD type, const BYTE* data, DWORD count) {
+  BYTE common[256];
+  std::vector<BYTE> large;
+  BYTE* stored = common;
+  if (count > sizeof common) {
+    large.resize(count);
+    stored = large.data();
+  }
+  DWORD storedType = REG_NONE;
+  DWORD size = count;
+  return RegQueryValueExW(key, name.c_str(), nullptr, &storedType, stored, &size) == ERROR_SUCCESS &&
+         storedType == type && size == count && (count == 0 || std::memcmp(stored, data, count) == 0);
+}
+
 }  // namespace
 
 bool CCurrentUserRegAccess::SetValue(const std::u16string& name, DWORD type, const BYTE* data, DWORD count) {
   ScopedRegKey key;
   if (!key.Create(HKEY_CURRENT_USER, m_sKeyPath, KEY_ALL_ACCESS)) return false;
+  // A sheet's OK stores every value of its stores, most of them unchanged;
+  // writing one again would only make every reader of the registry start
+  // its view over.
+  if (HoldsValue(key.get(), name, type, data, count)) return true;
   return RegSetValueExW(key.get(), name.c_str(), 0, type, count ? data : nullptr, count) == ERROR_SUCCESS;
 }
 

@@ -1,6 +1,7 @@
 // The device description answered directly from a compiled image.
 #include "framework/description/device_description_plugin_bin.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -22,6 +23,10 @@ bool MatchesKeyword(LPCSTR stored, LPCSTR keyword, bool prefix) {
 
 CDeviceDescription_PlugIn_bin::CDeviceDescription_PlugIn_bin(std::unique_ptr<CompiledImage> image)
     : m_pImage(std::move(image)) {
+  const WORD texts = m_pImage->IsValid() ? m_pImage->GetHeader().stringCount : 0;
+  m_TextClasses.assign(std::max<WORD>(texts, 1), 0);
+  m_TextIndex.reserve(texts);
+  for (WORD i = 1; i < texts; ++i) m_TextClasses[i] = m_TextIndex.try_emplace(m_pImage->GetText(i), i).first->second;
   ForEachInList(1, [&](DWORD i, const CompiledNodeEntry& node) {
     m_OutermostFeatures.resize(i + 1);
     m_OutermostFeatures[i] = std::string_view(m_pImage->GetText(node.keyword)) == kFeatureStatement;
@@ -39,6 +44,11 @@ void CDeviceDescription_PlugIn_bin::ForEachInList(DWORD first, Visit visit) cons
     if (!visit(i, m_pImage->GetNode(i))) return;
 }
 
+WORD CDeviceDescription_PlugIn_bin::TextClass(LPCSTR text) const {
+  const auto found = m_TextIndex.find(text);
+  return found == m_TextIndex.end() ? 0 : found->second;
+}
+
 bool CDeviceDescription_PlugIn_bin::IsStatement(DWORD index) const {
   return index > 0 && index < m_pImage->GetNodeCount() && m_pImage->GetNode(index).keyword != 0;
 }
@@ -47,10 +57,10 @@ HRESULT CDeviceDescription_PlugIn_bin::FindChildren(const DDNodeRef* parent, LPC
                                                     std::vector<DDNodeRef>& children) {
   std::lock_guard guard(m_Lock);
   if (!keyword) return S_OK;
-  const WORD hash = DescriptionHash16(keyword);
+  const WORD wanted = TextClass(keyword);
+  if (!wanted) return S_OK;
   ForEachInList(GetChildIndex(parent), [&](DWORD i, const CompiledNodeEntry& node) {
-    if (node.keywordHash == hash && std::strcmp(m_pImage->GetText(node.keyword), keyword) == 0)
-      children.push_back(DDNodeRef{nullptr, i});
+    if (HasText(node.keyword, wanted)) children.push_back(DDNodeRef{nullptr, i});
     return true;
   });
   return S_OK;
@@ -135,13 +145,12 @@ HRESULT CDeviceDescription_PlugIn_bin::FindConstruct(const DDNodeRef* parent, DD
     *found = DDNodeRef{nullptr, feature->second};
     return S_OK;
   }
-  const WORD keywordHash = DescriptionHash16(keyword);
-  const WORD nameHash = DescriptionHash16(name);
+  const WORD wantedKeyword = TextClass(keyword);
+  const WORD wantedName = TextClass(name);
   HRESULT result = E_INVALIDARG;
+  if (!wantedKeyword || !wantedName) return result;
   ForEachInList(GetChildIndex(parent), [&](DWORD i, const CompiledNodeEntry& node) {
-    if (node.keywordHash != keywordHash || node.valueHash != nameHash) return true;
-    if (std::strcmp(m_pImage->GetText(node.keyword), keyword) != 0) return true;
-    if (std::strcmp(m_pImage->GetText(node.value), name) != 0) return true;
+    if (!HasText(node.keyword, wantedKeyword) || !HasText(node.value, wantedName)) return true;
     *found = DDNodeRef{nullptr, i};
     result = S_OK;
     return false;
@@ -153,11 +162,12 @@ HRESULT CDeviceDescription_PlugIn_bin::FindNode(const DDNodeRef* parent, DDNodeR
   if (!found || !keyword) return E_FAIL;
   if (!*keyword) return E_INVALIDARG;
   std::lock_guard guard(m_Lock);
-  const WORD hash = DescriptionHash16(keyword);
+  const WORD wanted = TextClass(keyword);
   DWORD seen = 0;
   HRESULT result = E_INVALIDARG;
+  if (!wanted) return result;
   ForEachInList(GetChildIndex(parent), [&](DWORD i, const CompiledNodeEntry& node) {
-    if (node.keywordHash != hash || std::strcmp(m_pImage->GetText(node.keyword), keyword) != 0) return true;
+    if (!HasText(node.keyword, wanted)) return true;
     if (seen++ < n) return true;
     *found = DDNodeRef{nullptr, i};
     result = S_OK;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -69,13 +70,22 @@ class CDeviceDescription_PlugIn_bin : public CDeviceDescription_PlugIn {
   template <typename Visit>
   void ForEachInList(DWORD first, Visit visit) const;
   bool IsStatement(DWORD index) const;
+  // The first string index whose text is `text`; 0 when no statement can
+  // hold it. Statements compare by these numbers instead of their texts.
+  WORD TextClass(LPCSTR text) const;
+  bool HasText(WORD stringIndex, WORD textClass) const { return m_TextClasses[stringIndex] == textClass; }
 
   std::unique_ptr<CompiledImage> m_pImage;
   // Entry i is true for an outermost "*Feature:" statement; the image never
   // changes, so neither does this.
   std::vector<bool> m_OutermostFeatures;
+  // By string index, the first index of the same text: a cache file may
+  // hold a text twice, and both must match as the text does.
+  std::vector<WORD> m_TextClasses;
+  std::unordered_map<std::string_view, WORD> m_TextIndex;
   std::map<std::string, CachedValues> m_ValueArrays;
-  std::unordered_map<std::string, DWORD> m_FeatureIndex;
+  // Names are views of the image's texts, so a look-up makes no string.
+  std::unordered_map<std::string_view, DWORD> m_FeatureIndex;
   bool m_bFeatureIndexBuilt = false;
   CCriticalSection2 m_Lock;
 };

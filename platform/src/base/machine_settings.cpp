@@ -32,6 +32,10 @@ struct Settings {
   qvtest::FormAccess form_access = qvtest::FormAccess::kFull;
   std::map<std::string, qvplat::HostEntry> host_addresses;  // by lower-cased name
   std::map<std::u16string, qvplat::EnvironmentChange> environment;
+  // The environment's absolute root as last read and its normal form: every
+  // registry and file call asks for the root.
+  std::string env_root;
+  std::string env_root_normal;
 };
 
 std::mutex& SettingsLock() {
@@ -157,7 +161,15 @@ std::string MachineRoot() {
   return Locked([](Settings& s) -> std::string {
     if (s.machine_root) return *s.machine_root;
     const char* env = std::getenv("QV_MACHINE_ROOT");
-    return env ? NormalisedRoot(env) : std::string();
+    if (!env) return std::string();
+    // A relative root depends on the working folder, so only an absolute
+    // one is kept.
+    if (env[0] != '/') return NormalisedRoot(env);
+    if (s.env_root != env) {
+      s.env_root = env;
+      s.env_root_normal = NormalisedRoot(env);
+    }
+    return s.env_root_normal;
   });
 }
 

@@ -337,11 +337,6 @@ LONG RegistryStore::Hive(RegHive hive, RegKeyId& key) {
 LONG RegistryStore::UserKey(std::u16string_view user, RegKeyId& key) {
   RegKeyId users = 0;
   if (LONG rc = Hive(RegHive::kUsers, users); rc != ERROR_SUCCESS) return rc;
-  const LONG found = Run(SqlTransaction::Kind::kRead, [&]() -> LONG {
-    key = FindChild(users, user);
-    return key ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
-  });
-  if (found != ERROR_FILE_NOT_FOUND) return found;
   bool created = false;
   return CreatePath(users, KeyPath{user}, true, key, created);
 }
@@ -389,6 +384,12 @@ LONG RegistryStore::GetValueAt(RegKeyId base, const KeyPath& path, std::u16strin
 }
 
 LONG RegistryStore::CreatePath(RegKeyId base, const KeyPath& path, bool may_create, RegKeyId& key, bool& created) {
+  // Most creates find every key there already: answered from a read, they
+  // take no write lock and leave other processes' views standing.
+  created = false;
+  std::size_t resolved = 0;
+  if (Run(SqlTransaction::Kind::kRead, [&] { return WalkInView(base, path, key, resolved); }) == ERROR_SUCCESS)
+    return ERROR_SUCCESS;
   return Run(SqlTransaction::Kind::kWrite, [&]() -> LONG {
     if (!KeyExists(base)) return ERROR_KEY_DELETED;
     const ULONGLONG now = RegistryNow();
@@ -536,17 +537,29 @@ LONG RegistryStore::EnumSubKey(RegKeyId key, DWORD index, RegSubKey& sub_key) {
 LONG RegistryStore::EnumValue(RegKeyId key, DWORD index, std::u16string& name, RegValueData& value) {
   return Run(SqlTransaction::Kind::kRead, [&]() -> LONG {
     if (!KeyExists(key)) return ERROR_KEY_DELETED;
-    // The id is picked from the order index alone, so the values skipped
-    // over are never read.
-    SqlStatement query(*db_,
-                       "SELECT name, type, data FROM reg_value WHERE id ="
-                       " (SELECT id FROM reg_value WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2)");
-    query.Bind(1, key).Bind(2, static_cast<std::int64_t>(index));
-    if (!query.Step()) return ERROR_NO_MORE_ITEMS;
-    name = query.Text(0);
-    value.type = static_cast<DWORD>(query.Int(1));
-    value.bytes = query.Blob(2);
-    return ERROR_SUCCESS;
+    // A listing asks for index after index in one view: the value after the
+    // one answered last is found from its id, so a key's values are listed
+    // in one pass. The id is otherwise picked from the order index alone,
+    // so the values skipped over are never read.
+    const auto answer = [&](SqlStatement& query) -> LONG {
+      if (!query.Step()) return ERROR_NO_MORE_ITEMS;
+      value_cursor_ = {snapshot_.view(), key, index, query.Int(0)};
+      name = query.Text(1);
+      value.type = static_cast<DWORD>(query.Int(2));
+      value.bytes = query.Blob(3);
+      return ERROR_SUCCESS;
+    };
+    if (value_cursor_.view == snapshot_.view() && value_cursor_.key == key && value_cursor_.index + 1 == index) {
+      SqlStatement next(*db_,
+                        "SELECT id, name, type, data FROM reg_value WHERE key = ?1 AND id > ?2 ORDER BY id LIMIT 1");
+      next.Bind(1, key).Bind(2, value_cursor_.id);
+      return answer(next);
+    }
+    SqlStatement at(*db_,
+                    "SELECT id, name, type, data FROM reg_value WHERE id ="
+                    " (SELECT id FROM reg_value WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2)");
+    at.Bind(1, key).Bind(2, static_cast<std::int64_t>(index));
+    return answer(at);
   });
 }
 

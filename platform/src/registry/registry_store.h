@@ -171,6 +171,14 @@ class RegistryStore {
   std::atomic<bool> retired_{false};  // the file lost its name: no more writes
   RegKeyId hives_[2] = {};            // by RegHive; fixed once the schema is made
   ViewMemo memo_;
+  // The value EnumValue answered last, in the view it was read in.
+  struct EnumCursor {
+    std::uint64_t view = 0;
+    RegKeyId key = 0;
+    DWORD index = 0;
+    std::int64_t id = 0;
+  };
+  EnumCursor value_cursor_;
   std::u16string memo_name_;  // the memo name of the look-up at hand, under lock_
   std::mutex lock_;
 

@@ -2,8 +2,11 @@
 // the memoised value arrays, node walking, result codes and the lock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "description_test_support.h"
 #include "framework/description/compile_description.h"
@@ -64,6 +67,31 @@ TEST_F(DescriptionQuery, HashCollisionStillComparesText) {
   EXPECT_EQ(ValueOf(node), "second");
   EXPECT_EQ(description->FindNode(nullptr, &node, "*acf:", 1), E_INVALIDARG);
   EXPECT_EQ(description->FindConstruct(nullptr, &node, "*acf:", "second"), E_INVALIDARG);
+}
+
+// A cache file may hold one text under two string indexes; statements of
+// either index match the text, in list order, as a comparison of texts does.
+TEST(DescriptionQueryOverRepeatedText, MatchesEveryIndexOfTheText) {
+  const Qvpf::CDxdTree tree(qvtest::DescriptionFixture("query.dxd"));
+  std::vector<BYTE> bytes = Qvpf::CompileDescription(tree)->GetBytes();
+  const std::string_view from("*acf:", 6), to("*haA:", 6);
+  const auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+  ASSERT_NE(at, bytes.end());
+  std::copy(to.begin(), to.end(), at);
+  CDeviceDescription_PlugIn_bin description(std::make_unique<Qvpf::CompiledImage>(bytes));
+  ASSERT_TRUE(description.GetImage().IsValid());
+  DDNodeRef node;
+  const char* expected[] = {"first", "second"};
+  for (DWORD n = 0; n < 2; ++n) {
+    ASSERT_EQ(description.FindNode(nullptr, &node, "*haA:", n), S_OK);
+    EXPECT_STREQ(description.GetNodeText(&node), expected[n]);
+  }
+  ASSERT_EQ(description.FindConstruct(nullptr, &node, "*haA:", "first"), S_OK);
+  EXPECT_STREQ(description.GetNodeText(&node), "first");
+  std::vector<DDNodeRef> children;
+  ASSERT_EQ(description.FindChildren(nullptr, "*haA:", children), S_OK);
+  EXPECT_EQ(children.size(), 2u);
+  EXPECT_EQ(description.FindNode(nullptr, &node, "*acf:", 0), E_INVALIDARG);
 }
 
 TEST_F(DescriptionQuery, FindConstructMatchesKeywordAndName) {

@@ -2,6 +2,7 @@
 // class and checked against what the registry really holds.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -69,6 +70,45 @@ TEST_F(CurrentUserRegAccess, StringsAreStoredWithoutNulAndReadBack) {
     std::u16string read = u"(unchanged)";
     EXPECT_TRUE(access_.GetString(u"Name", read));
     EXPECT_EQ(read, text);
+  }
+}
+
+// A write of what the key holds already may leave it as it is; any other
+// type, size or byte is written.
+TEST_F(CurrentUserRegAccess, RewritesStoreTheNewTypeAndBytes) {
+  const std::vector<BYTE> large(300, 7);
+  std::vector<BYTE> changed = large;
+  changed.back() = 8;
+  const auto binary = [](const std::vector<BYTE>& bytes) {
+    return [bytes](CCurrentUserRegAccess& access) {
+      return access.SetBinary(u"V", bytes.data(), static_cast<DWORD>(bytes.size()));
+    };
+  };
+  const auto dword = [](CCurrentUserRegAccess& access) { return access.SetDword(u"V", 0x04030201); };
+  const struct {
+    const char* step;
+    std::function<bool(CCurrentUserRegAccess&)> write;
+    DWORD type;
+    std::vector<BYTE> bytes;
+  } writes[] = {
+      {"binary", binary({1, 2, 3, 4}), REG_BINARY, {1, 2, 3, 4}},
+      {"same bytes as a DWORD", dword, REG_DWORD, {1, 2, 3, 4}},
+      {"same again", dword, REG_DWORD, {1, 2, 3, 4}},
+      {"shorter", binary({1, 2, 3}), REG_BINARY, {1, 2, 3}},
+      {"longer", binary({1, 2, 3, 0}), REG_BINARY, {1, 2, 3, 0}},
+      {"empty", binary({}), REG_BINARY, {}},
+      {"large", binary(large), REG_BINARY, large},
+      {"large, same again", binary(large), REG_BINARY, large},
+      {"large, last byte changed", binary(changed), REG_BINARY, changed},
+      {"text", [](CCurrentUserRegAccess& access) { return access.SetString(u"V", u"ab"); }, REG_SZ, WideBytes(u"ab")},
+  };
+  for (const auto& write : writes) {
+    SCOPED_TRACE(write.step);
+    ASSERT_TRUE(write.write(access_));
+    RawValue raw;
+    ASSERT_TRUE(ReadRaw(u"V", raw));
+    EXPECT_EQ(raw.type, write.type);
+    EXPECT_EQ(raw.bytes, write.bytes);
   }
 }
 

@@ -146,6 +146,49 @@ TEST_F(RegistryValues, EnumerateInCreationOrderAndOverwriteKeepsThePlace) {
   EXPECT_EQ(types, (std::vector<DWORD>{REG_BINARY, REG_DWORD, REG_DWORD}));
 }
 
+// Each index names the value at that place when it is asked, whatever was
+// asked before it: in order, out of order, on another key or across a change.
+TEST_F(RegistryValues, EnumIndexNamesThePlaceAtTheTimeOfAsking) {
+  const DWORD zero = 0;
+  for (const char16_t* name : {u"a", u"b", u"c", u"d"}) ASSERT_EQ(Set(name, REG_DWORD, Bytes(&zero, 4)), ERROR_SUCCESS);
+  HKEY other = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\QV\\Other", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &other,
+                            nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(other, u"x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), 4), ERROR_SUCCESS);
+  const auto name_at = [](HKEY key, DWORD index) {
+    WCHAR name[16];
+    DWORD length = 16;
+    const LONG rc = RegEnumValueW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+    if (rc != ERROR_SUCCESS) return std::u16string(rc == ERROR_NO_MORE_ITEMS ? u"(end)" : u"(error)");
+    return std::u16string(name, length);
+  };
+  const struct {
+    const char* step;
+    HKEY key;
+    DWORD index;
+    const char16_t* deleted_before;
+    const char16_t* expected;
+  } steps[] = {
+      {"first", key_, 0, nullptr, u"a"},
+      {"next", key_, 1, nullptr, u"b"},
+      {"other key", other, 0, nullptr, u"x"},
+      {"back", key_, 2, nullptr, u"c"},
+      {"again", key_, 2, nullptr, u"c"},
+      {"skip back", key_, 0, nullptr, u"a"},
+      {"after a delete", key_, 1, u"a", u"c"},
+      {"next", key_, 2, nullptr, u"d"},
+      {"past the end", key_, 3, nullptr, u"(end)"},
+  };
+  for (const auto& step : steps) {
+    if (step.deleted_before) {
+      ASSERT_EQ(RegDeleteValueW(key_, step.deleted_before), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(name_at(step.key, step.index), step.expected) << step.step;
+  }
+  RegCloseKey(other);
+}
+
 TEST_F(RegistryValues, EnumValueSizeProtocol) {
   ASSERT_EQ(Set(u"LongerName", REG_BINARY, {1, 2, 3}), ERROR_SUCCESS);
   WCHAR name[16];
