@@ -86,12 +86,13 @@ std::shared_ptr<Surface> Surface::Create(LONG width, LONG height, int bpp, bool 
   if (!DepthSupported(bpp) || width <= 0 || height <= 0) return nullptr;
   const size_t row = RowBytes(width, bpp);
   if (row == 0 || static_cast<size_t>(height) > kMaxSurfaceBytes / row) return nullptr;
-  std::vector<BYTE> pixels(row * height, 0);
-  BYTE* const bits = pixels.data();
+  std::unique_ptr<BYTE, FreePixels> pixels(static_cast<BYTE*>(std::calloc(row * height, 1)));
+  if (!pixels) return nullptr;
+  BYTE* const bits = pixels.get();
   const LONG delta = static_cast<LONG>(row);
   std::shared_ptr<Surface> surface = Wrap(top_down ? bits : bits + row * (height - 1), top_down ? delta : -delta, width,
                                           height, bpp, std::move(palette), masks);
-  surface->own_ = std::move(pixels);  // the buffer moves, its address stays
+  surface->own_ = std::move(pixels);
   return surface;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,7 +92,13 @@ class Surface {
 
  private:
   Surface() = default;
-  std::vector<BYTE> own_;
+  struct FreePixels {
+    void operator()(BYTE* pixels) const { std::free(pixels); }
+  };
+  // From calloc: the pages of a large surface come zeroed from the system
+  // and are touched only where something is drawn, which for a mostly blank
+  // page or a window's scratch bitmap is a small part of it.
+  std::unique_ptr<BYTE, FreePixels> own_;
   BYTE* scan0_ = nullptr;
   LONG delta_ = 0;
   LONG width_ = 0;
