@@ -23,6 +23,18 @@
 
 #include "text/utf.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_LEAK_CHECKED 1
+#endif
+#ifdef QV_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace qvplat::gdi {
 
 namespace {
@@ -78,6 +90,21 @@ const char* GenericFamily(BYTE pitch_and_family) {
   return "sans-serif";
 }
 
+// fontconfig loses a few blocks while it parses its configuration, in
+// every process that looks a font up. The configuration is loaded once,
+// before the first look-up, with the leak checker of a sanitized build
+// told to pass over what that load allocates: reported, those blocks would
+// have their stacks symbolized at the exit of every such process.
+void LoadFontConfiguration() {
+  static const bool loaded = [] {
+#ifdef QV_LEAK_CHECKED
+    __lsan::ScopedDisabler not_leaks;
+#endif
+    return FcInit() == FcTrue;
+  }();
+  (void)loaded;
+}
+
 struct MatchedFile {
   std::string path;
   int index = 0;
@@ -86,6 +113,7 @@ struct MatchedFile {
 };
 
 std::optional<MatchedFile> MatchFile(const LOGFONTW& font) {
+  LoadFontConfiguration();
   FcPattern* pattern = FcPatternCreate();
   const std::string family = Utf16ToUtf8(FaceName(font));
   FcPatternAddString(
@@ -175,6 +203,7 @@ bool IsSfntFile(const std::string& path) {
 }  // namespace
 
 std::vector<InstalledFace> InstalledFaces() {
+  LoadFontConfiguration();
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, nullptr);
