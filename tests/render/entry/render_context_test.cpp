@@ -1,5 +1,6 @@
 #include "render/context/render_context.h"
 #include "render/entry/pdev_lifecycle.h"
+#include "render/pclxl/output_state.h"
 
 #include <gtest/gtest.h>
 
@@ -85,8 +86,8 @@ TEST(ResetPdevCore, CarriesARunningJobAndRefusesByPageFlags) {
     old.JobId = 17;
     old.job.JobState = c.oldJob;
     old.colorDeviceKind = 2;
-    int outputMark = 0;
-    auto* output = reinterpret_cast<OutputState*>(&outputMark);
+    OutputState closedOutput{};
+    OutputState* output = &closedOutput;
     old.outputState = output;
     next.job.JobState = c.newJob;
     EXPECT_EQ(ResetPDEVCore(&old, &next), c.result);
