@@ -19,13 +19,15 @@ namespace {
 // Room for every value of the driver's part of the DEVMODE.
 constexpr DWORD kPartSize = 4096;
 
+constexpr char kUnreadable[] = "the printer's settings or layout cannot be read";
+
 }  // namespace
 
 // Here, where the helper is a complete type.
 SheetSettings::SheetSettings() = default;
 SheetSettings::~SheetSettings() = default;
 
-bool SheetSettings::Open(HANDLE printer, const std::vector<BYTE>* devmode, std::string& error) {
+bool SheetSettings::OpenSettings(HANDLE printer, const std::vector<BYTE>* devmode, std::string& error) {
   printer_ = printer;
   const auto table = CoreFeatureTable::Load(SampleCoreTablePath(), error);
   if (!table) return false;
@@ -53,8 +55,17 @@ bool SheetSettings::Open(HANDLE printer, const std::vector<BYTE>* devmode, std::
   manager_.SetPrivateDevmode(devmode_.data() + CoreDevmode::kUnidrvPluginPartOffset);
   manager_.SetCoreHelperUni(helper_.get());
   manager_.SetDescription(description);
-  if (FAILED(manager_.Initialize(true, 0, 0)) || !layout_.Initialize(description, &manager_)) {
-    error = "the printer's settings or layout cannot be read";
+  if (FAILED(manager_.Initialize(true, 0, 0))) {
+    error = kUnreadable;
+    return false;
+  }
+  return true;
+}
+
+bool SheetSettings::Open(HANDLE printer, const std::vector<BYTE>* devmode, std::string& error) {
+  if (!OpenSettings(printer, devmode, error)) return false;
+  if (!layout_.Initialize(manager_.GetDescription(), &manager_)) {
+    error = kUnreadable;
     return false;
   }
   return true;

@@ -33,9 +33,13 @@ class SheetSettings {
   SheetSettings(const SheetSettings&) = delete;
   SheetSettings& operator=(const SheetSettings&) = delete;
 
-  // Binds the manager and the layout to the printer (borrowed, open for
-  // the object's life) and to a copy of the DEVMODE the core keeps (null:
-  // none, as for the printer properties). False with `error` set.
+  // Binds the manager to the printer (borrowed, open for the object's
+  // life) and to a copy of the DEVMODE the core keeps (null: none, as for
+  // the printer properties). False with `error` set. The layout stays
+  // unbound: a reader of stored values alone pays nothing for it.
+  bool OpenSettings(HANDLE printer, const std::vector<BYTE>* devmode, std::string& error);
+  // OpenSettings, then the layout bound to the manager, for the calls that
+  // walk the sheets (Controls, Item, layout()).
   bool Open(HANDLE printer, const std::vector<BYTE>* devmode, std::string& error);
   // The stores' settings of `kind` (a host kind, as the sheets store them)
   // over those the DEVMODE holds.

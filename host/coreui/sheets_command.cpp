@@ -255,7 +255,7 @@ int Sheets(const std::vector<std::string>& arguments, std::ostream& out, std::os
   // wrote for the way the sheet was opened.
   SheetSettings stored;
   if (!driver.failed() && result != CPSUI_OK) driver.Fail("OK: the sheet did not close with OK");
-  if (result == CPSUI_OK && stored.Open(core->printer(), request.device ? nullptr : &devmode, error)) {
+  if (result == CPSUI_OK && stored.OpenSettings(core->printer(), request.device ? nullptr : &devmode, error)) {
     stored.Load(StoredKind(core->printer(), request));
     WriteStored(stored, driver.controls(), out);
     if (!driver.failed()) driver.CheckStored(stored);

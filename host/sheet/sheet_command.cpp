@@ -227,7 +227,7 @@ std::map<std::string, std::string> Snapshot(HANDLE printer, const std::vector<BY
   SheetSettings stored;
   std::string error;
   std::map<std::string, std::string> values;
-  if (!stored.Open(printer, devmode, error)) return values;
+  if (!stored.OpenSettings(printer, devmode, error)) return values;
   const DWORD sheet_type = devmode ? 1 : 0;
   const DWORD kind = Qvpf::GetSheetInvocationSource(nullptr, Qvpf::GetPrinterDriverName(printer), sheet_type, nullptr);
   stored.Load(kind);
