@@ -155,6 +155,13 @@ CPreservation::~CPreservation() { Release(); }
 void CPreservation::BindDescription(CDeviceDescription_PlugIn* description) {
   if (m_pDescription) return;
   m_pDescription = description;
+  // The process-wide cache keeps pointers into the description by node
+  // index, so it serves only the description the holder keeps until the
+  // process ends; any other description is searched each time. The holder
+  // never replaces its description, so the answer holds while bound.
+  m_pAttributeCache = CDXDSingleton::GetInstance()->HoldsDescription(description)
+                          ? &CAttributeCache_Singleton::GetInstance(description)
+                          : nullptr;
   m_dwRequiredSize = 0;
 }
 
@@ -325,18 +332,13 @@ bool CPreservation::GetDataType(const DDNodeRef& feature, std::string& type, DWO
 
 LPCSTR CPreservation::GetFeatureAttribute(const DDNodeRef& feature, LPCSTR attribute) {
   if (!m_pDescription || !attribute) return nullptr;
-  // The process-wide cache keeps pointers into the description by node
-  // index, so it serves only the description the holder keeps until the
-  // process ends; any other description is searched each time.
-  const bool cached = CDXDSingleton::GetInstance()->HoldsDescription(m_pDescription);
-  CAttributeCache_Singleton* cache = cached ? &CAttributeCache_Singleton::GetInstance(m_pDescription) : nullptr;
-  if (cache) {
-    if (const LPCSTR text = cache->Lookup(feature.index, attribute)) return text;
+  if (m_pAttributeCache) {
+    if (const LPCSTR text = m_pAttributeCache->Lookup(feature.index, attribute)) return text;
   }
   LPCSTR text = nullptr;
   DWORD length = 0;
   if (FAILED(m_pDescription->GetKeywordValue(&feature, &text, &length, attribute, 0)) || !text) return nullptr;
-  if (cache) cache->Store(feature.index, attribute, text);
+  if (m_pAttributeCache) m_pAttributeCache->Store(feature.index, attribute, text);
   return text;
 }
 
@@ -438,6 +440,7 @@ void CPreservation::ReleaseLoadedFeatures() { m_LoadedValues.clear(); }
 bool CPreservation::Release() {
   const bool bound = m_pDescription != nullptr;
   m_pDescription = nullptr;
+  m_pAttributeCache = nullptr;
   m_Values.clear();
   m_LoadedValues.clear();
   return bound;

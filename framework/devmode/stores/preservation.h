@@ -25,6 +25,7 @@
 
 namespace Qvpf {
 
+class CAttributeCache_Singleton;
 class CDeviceDescription_PlugIn;
 
 // One feature of a store: the record of the feature data cache.
@@ -204,6 +205,9 @@ class CPreservation {
   LoadedValueMap m_LoadedValues;
   HANDLE m_hDataSource = nullptr;
   CDeviceDescription_PlugIn* m_pDescription = nullptr;  // not owned
+  // The process's attribute cache while m_pDescription is the description
+  // it serves, else null; settled when the description is bound.
+  CAttributeCache_Singleton* m_pAttributeCache = nullptr;
   DWORD m_dwLoadStatus = 3;
   DWORD m_dwBufferSize = 0;
   BYTE* m_pBuffer = nullptr;  // not owned
