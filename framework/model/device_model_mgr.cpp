@@ -27,7 +27,8 @@ namespace {
 bool IsHiddenCoreKeyword(LPCSTR keyword) { return !keyword || Equals(keyword, "RESDLL") || keyword[0] == '%'; }
 
 template <typename Container>
-void AppendAll(const std::vector<LPCSTR>& from, Container& to) {
+void AppendAll(std::span<const LPCSTR> from, Container& to) {
+  if constexpr (requires { to.reserve(0); }) to.reserve(to.size() + from.size());
   for (LPCSTR text : from) to.emplace_back(text);
 }
 
@@ -37,7 +38,7 @@ HRESULT AppendOptionKeywords(IDeviceModelMgr& manager, const std::string& featur
   LPCSTR* listed = nullptr;
   int count = 0;
   const HRESULT result = manager.GetOptionKeywordArray(feature.c_str(), &listed, &count, variant);
-  if (SUCCEEDED(result)) AppendAll(std::vector<LPCSTR>(listed, listed + count), options);
+  if (SUCCEEDED(result) && listed && count > 0) AppendAll({listed, static_cast<size_t>(count)}, options);
   return result;
 }
 
@@ -330,6 +331,18 @@ HRESULT CDeviceModelMgr::GetFeatureKeywordArray(LPCSTR** features, int* count) {
   *features = m_featureKeywords.data();
   *count = static_cast<int>(m_featureKeywords.size());
   return S_OK;
+}
+
+std::span<const LPCSTR> FeatureKeywordsOf(IDeviceModelMgr& manager) {
+  LPCSTR* features = nullptr;
+  int count = 0;
+  if (FAILED(manager.GetFeatureKeywordArray(&features, &count)) || !features || count <= 0) return {};
+  return {features, static_cast<size_t>(count)};
+}
+
+bool ListsFeature(IDeviceModelMgr& manager, std::string_view feature) {
+  const std::span<const LPCSTR> features = FeatureKeywordsOf(manager);
+  return std::any_of(features.begin(), features.end(), [&](LPCSTR known) { return known && feature == known; });
 }
 
 HRESULT CDeviceModelMgr::GetOptionKeywordArray(LPCSTR feature, LPCSTR** options, int* count, int variant) {

@@ -10,7 +10,9 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -126,6 +128,13 @@ class IDeviceModelMgr : public ICurrentOptionSource {
   virtual CSlwInfo* GetSlwInfo() = 0;
   virtual bool IsCustomizedDriver() = 0;
 };
+
+// The manager's feature keywords, borrowed for the manager's life, for a
+// caller that only reads them (no copy of each keyword); empty when it
+// lists none.
+std::span<const LPCSTR> FeatureKeywordsOf(IDeviceModelMgr& manager);
+// Whether `feature` is one of them.
+bool ListsFeature(IDeviceModelMgr& manager, std::string_view feature);
 
 // A 16-bit number that names one setting for typed access by outside clients.
 using DdmItemId = WORD;

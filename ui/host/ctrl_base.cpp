@@ -12,6 +12,7 @@
 
 #include "framework/base/text_cleanup.h"
 #include "framework/base/text_convert.h"
+#include "framework/model/device_model_mgr.h"
 #include "framework/model/display_text.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
@@ -279,11 +280,10 @@ std::u16string CCtrlBase::BuildDisplayText() {
 }
 
 bool CCtrlBase::IsAvailable() {
-  std::vector<std::string> features;
-  m_pDataMgr->GetFeatureKeywords(features);
+  IDeviceModelMgr& manager = *m_pDataMgr->GetDeviceModelMgr();
   std::string keyword;
-  if (features.empty() || !m_pDataMgr->GetFeature(m_name, keyword) || keyword.empty()) return false;
-  return std::find(features.begin(), features.end(), keyword) != features.end();
+  if (FeatureKeywordsOf(manager).empty() || !m_pDataMgr->GetFeature(m_name, keyword) || keyword.empty()) return false;
+  return ListsFeature(manager, keyword);
 }
 
 std::u16string CCtrlBase::NormalizeText(const std::u16string& text) const {

@@ -16,6 +16,7 @@
 #include "framework/constraints/cst_infos.h"
 #include "framework/constraints/option_rules.h"
 #include "framework/model/customize_info.h"
+#include "framework/model/device_model_mgr.h"
 #include "framework/model/display_text.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/dsp_creator.h"
@@ -303,9 +304,8 @@ bool CDspTreeTab::AddTreeItem(const std::string& name, bool anyType) {
   item.pName = info->displayName.data();
   bool childrenAnyType = anyType;
   if (!info->keyword.empty()) {
-    std::vector<std::string> features;
-    dataMgr.GetFeatureKeywords(features);
-    if (!features.empty() && std::find(features.begin(), features.end(), info->keyword) == features.end()) {
+    IDeviceModelMgr& manager = *dataMgr.GetDeviceModelMgr();
+    if (!FeatureKeywordsOf(manager).empty() && !ListsFeature(manager, info->keyword)) {
       delete info;  // left out with its branch
       return true;
     }
