@@ -25,6 +25,10 @@ qv_install_packages() {
 # for a failing test's backtrace; full debug information, a fifth of the
 # compile time, is for a developer's own build folder.
 QV_BUILD_FLAGS="-O2 -g1 -DNDEBUG"
+# CI reads no backtrace of the normal tree (a crash is read in the sanitized
+# run, whose reports carry their lines), so there the product compiles
+# without line tables, a tenth faster.
+if [ "${CI:-}" = true ]; then QV_BUILD_FLAGS="-O2 -g0 -DNDEBUG"; fi
 
 # Both trees compile each target's sources in batches (a cold build in a
 # third of the CPU time). QV_UNITY_BUILD=OFF in the environment builds file
