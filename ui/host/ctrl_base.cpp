@@ -280,10 +280,9 @@ std::u16string CCtrlBase::BuildDisplayText() {
 }
 
 bool CCtrlBase::IsAvailable() {
-  IDeviceModelMgr& manager = *m_pDataMgr->GetDeviceModelMgr();
   std::string keyword;
-  if (FeatureKeywordsOf(manager).empty() || !m_pDataMgr->GetFeature(m_name, keyword) || keyword.empty()) return false;
-  return ListsFeature(manager, keyword);
+  return m_pDataMgr->GetFeature(m_name, keyword) && !keyword.empty() &&
+         ListsFeature(*m_pDataMgr->GetDeviceModelMgr(), keyword);
 }
 
 std::u16string CCtrlBase::NormalizeText(const std::u16string& text) const {
