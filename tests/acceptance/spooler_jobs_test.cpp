@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,6 +103,31 @@ TEST_F(SpoolerJobsTest, ASpoolFileCutShortIsListedAsDamaged) {
   EXPECT_EQ(jobs.exit_code, 0) << jobs.err;
   EXPECT_THAT(jobs.out, HasSubstr("damaged"));
   EXPECT_THAT(jobs.out, Not(HasSubstr("printed")));
+}
+
+// The spool folder on a disk of 64 KB: the print says that the disk is
+// full, and the spooler keeps no part of the job.
+TEST_F(SpoolerJobsTest, AFullSpoolFolderIsSaidToBeFull) {
+  if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespace for a small disk here";
+  std::string text;
+  for (int i = 1; i <= 6000; ++i) text += std::to_string(i) + "\n";
+  const std::string document = Text("doc93.txt", text);
+  std::filesystem::create_directories(SpoolFolder());
+  const std::string program = std::string(QV_MODEL_BUILD_DIR) + "/../host/qvhost";
+  const std::string script = "mount -t tmpfs -o size=64k tmpfs '" + SpoolFolder() + "' && timeout 60 '" + program +
+                             "' --root '" + root_.path() + "' print --output '" + Path("full.pxl") + "' '" + document +
+                             "' >/dev/null 2>'" + Path("full.err") + "'; echo exit=\\$?; ls -A '" + SpoolFolder() + "'";
+  const std::string listing = Path("full.ls");
+  ASSERT_EQ(std::system(("unshare -m sh -c \"" + script + "\" >'" + listing + "' 2>&1").c_str()), 0);
+  std::ifstream in(listing);
+  std::string exitLine, rest;
+  std::getline(in, exitLine);
+  std::getline(in, rest, '\0');
+  EXPECT_EQ(exitLine, "exit=1");
+  EXPECT_EQ(rest, "") << "spool files left: " << rest;
+  std::ifstream err(Path("full.err"));
+  const std::string said((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+  EXPECT_THAT(said, HasSubstr("The spooler refused a page of the job: the disk is full (error 112)"));
 }
 
 }  // namespace
