@@ -129,3 +129,21 @@ qv_run_test_programs() {
   rm -rf "$logs"
   return $failed
 }
+
+# qv_report_skipped <junit-file>: how many tests CTest's run skipped, and
+# each reason the tests gave with how many gave it.
+qv_report_skipped() {
+  python3 - "$1" <<'EOF'
+import collections, re, sys, xml.etree.ElementTree as tree
+reasons = collections.Counter()
+for case in tree.parse(sys.argv[1]).iter("testcase"):
+    if case.get("status") != "notrun":
+        continue
+    found = re.search(r": Skipped\n(.*)", case.findtext("system-out") or "")
+    reasons[found.group(1).strip() if found and found.group(1).strip() else "(no reason given)"] += 1
+total = sum(reasons.values())
+print(f"skipped {total} test{'' if total == 1 else 's'}" + (":" if reasons else ""))
+for reason, count in reasons.most_common():
+    print(f"  {count:4} {reason}")
+EOF
+}
