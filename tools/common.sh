@@ -11,14 +11,22 @@ qv_install_packages() {
   dpkg -s ccache >/dev/null 2>&1 || missing+=(ccache)
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
+  # apt's own output, hundreds of lines, goes to a log shown only if the
+  # install fails; the job's log says in one line what was installed.
+  local log=$QV_TOP/out/install.log
+  mkdir -p "$QV_TOP/out"
   if [ ${#missing[@]} -ne 0 ]; then
-    echo "installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+    echo "installing: ${missing[*]} (apt's output in out/install.log)"
+    if ! { $sudo apt-get update -qq &&
+      DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"; } >"$log" 2>&1; then
+      cat "$log"
+      echo "installing the packages failed"
+      return 1
+    fi
   fi
   # The tests of numbers written for a device run under a locale whose
   # decimal mark is a comma.
-  locale -a 2>/dev/null | grep -qix 'de_DE.utf8' || $sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
+  locale -a 2>/dev/null | grep -qix 'de_DE.utf8' || $sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8 >>"$log" 2>&1
 }
 
 # The build of these scripts optimizes as a release does, with line tables
@@ -120,4 +128,22 @@ qv_run_test_programs() {
   fi
   rm -rf "$logs"
   return $failed
+}
+
+# qv_report_skipped <junit-file>: how many tests CTest's run skipped, and
+# each reason the tests gave with how many gave it.
+qv_report_skipped() {
+  python3 - "$1" <<'EOF'
+import collections, re, sys, xml.etree.ElementTree as tree
+reasons = collections.Counter()
+for case in tree.parse(sys.argv[1]).iter("testcase"):
+    if case.get("status") != "notrun":
+        continue
+    found = re.search(r": Skipped\n(.*)", case.findtext("system-out") or "")
+    reasons[found.group(1).strip() if found and found.group(1).strip() else "(no reason given)"] += 1
+total = sum(reasons.values())
+print(f"skipped {total} test{'' if total == 1 else 's'}" + (":" if reasons else ""))
+for reason, count in reasons.most_common():
+    print(f"  {count:4} {reason}")
+EOF
 }

@@ -25,9 +25,14 @@ std::string ShellQuoted(const std::string& text) {
 
 }  // namespace
 
-ProgramRun RunQvhost(const std::string& root, const std::vector<std::string>& arguments) {
-  const std::string out_path = root + "/qvhost.out", err_path = root + "/qvhost.err";
-  std::string command = ShellQuoted(QVHOST_PATH) + " --root " + ShellQuoted(root);
+namespace {
+
+// Runs qvhost with the options given before the arguments, its output kept in
+// files of the folder.
+ProgramRun RunQvhostIn(const std::string& folder, const std::string& options,
+                       const std::vector<std::string>& arguments) {
+  const std::string out_path = folder + "/qvhost.out", err_path = folder + "/qvhost.err";
+  std::string command = ShellQuoted(QVHOST_PATH) + options;
   for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
   command += " >" + ShellQuoted(out_path) + " 2>" + ShellQuoted(err_path);
   const int status = std::system(command.c_str());
@@ -36,6 +41,16 @@ ProgramRun RunQvhost(const std::string& root, const std::vector<std::string>& ar
   run.out = ReadText(out_path);
   run.err = ReadText(err_path);
   return run;
+}
+
+}  // namespace
+
+ProgramRun RunQvhost(const std::string& root, const std::vector<std::string>& arguments) {
+  return RunQvhostIn(root, " --root " + ShellQuoted(root), arguments);
+}
+
+ProgramRun RunQvhostWithoutRoot(const std::string& folder, const std::vector<std::string>& arguments) {
+  return RunQvhostIn(folder, "", arguments);
 }
 
 std::vector<std::string> SplitDecodedPages(const std::string& decoded) {

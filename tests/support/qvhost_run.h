@@ -14,6 +14,8 @@ struct ProgramRun {
 };
 
 ProgramRun RunQvhost(const std::string& root, const std::vector<std::string>& arguments);
+// The same without a machine root; the output files are kept in the folder.
+ProgramRun RunQvhostWithoutRoot(const std::string& folder, const std::vector<std::string>& arguments);
 
 // The lines `qvhost decode` prints, one text a page from its BeginPage on.
 std::vector<std::string> SplitDecodedPages(const std::string& decoded);

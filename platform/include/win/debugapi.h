@@ -1,6 +1,7 @@
-// The debugger's output channel. No debugger attaches here: the text goes to
-// the standard error stream, as UTF-8, so a developer running the host or a
-// test sees it where a debugger would show it.
+// The debugger's output channel. No debugger attaches here: with the
+// environment variable QV_DEBUG_OUTPUT set (to anything but "" or "0") the
+// text goes to the standard error stream, as UTF-8, where a developer running
+// the host or a test sees it as a debugger would show it; otherwise nowhere.
 #pragma once
 
 #include "types.h"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -181,12 +182,21 @@ TEST_F(RenderTrace, IdListHoldsEachValidIdOnce) {
   EXPECT_EQ(IsTraceOn(), FALSE);
 }
 
+// The debugger's output shows on the error stream only where the developer
+// asks for it; either way the trace file stays unwritten.
 TEST_F(RenderTrace, DebuggerOutputInsteadOfTheFile) {
   Configure("Log=0x80000003\n");
-  ::testing::internal::CaptureStderr();
-  TraceOut(u"DrvEndDoc");
-  TracePrintf(u"DrvEndDoc RetValue = %d", 1);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "IN <<DrvEndDoc\nOUT>>DrvEndDoc RetValue = 1\n\n");
+  const auto traced = [] {
+    ::testing::internal::CaptureStderr();
+    TraceOut(u"DrvEndDoc");
+    TracePrintf(u"DrvEndDoc RetValue = %d", 1);
+    return ::testing::internal::GetCapturedStderr();
+  };
+  EXPECT_EQ(traced(), "");
+  setenv("QV_DEBUG_OUTPUT", "1", 1);
+  const std::string shown = traced();
+  unsetenv("QV_DEBUG_OUTPUT");
+  EXPECT_EQ(shown, "IN <<DrvEndDoc\nOUT>>DrvEndDoc RetValue = 1\n\n");
   EXPECT_FALSE(std::filesystem::exists(TraceFile()));
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <initializer_list>
 #include <numeric>
 #include <random>
 #include <string>
@@ -103,26 +105,18 @@ TEST(PageOperators, EdgeRowsRoundTripThroughTheReader) {
   }
 }
 
-// The row coder as it was before it read masks of equal neighbours: every
-// output byte of today's coder must stay the same.
+// The row coder as it was before it read masks of equal neighbours, a byte
+// at a time and with none of the coder's own helpers: every output byte of
+// today's coder must stay the same.
 namespace reference {
 
 DWORD RunFrom(const BYTE* row, DWORD at, DWORD end) {
-  const uint64_t repeated = 0x0101010101010101ull * row[at];
   DWORD next = at + 1;
-  for (; next + 8 <= end; next += 8) {
-    const uint64_t differing = Qvpf::LoadRowWord(row + next) ^ repeated;
-    if (differing) return next + Qvpf::LowestSetByte(differing) - at;
-  }
   while (next < end && row[next] == row[at]) ++next;
   return next - at;
 }
 
 DWORD NextEqualPair(const BYTE* row, DWORD at, DWORD end, DWORD count) {
-  for (; at + 8 <= end && at + 9 <= count; at += 8) {
-    const unsigned pair = Qvpf::LowestZeroByte(Qvpf::LoadRowWord(row + at) ^ Qvpf::LoadRowWord(row + at + 1));
-    if (pair < 8) return at + pair;
-  }
   for (; at < end && at + 1 < count; ++at)
     if (row[at] == row[at + 1]) return at;
   return end;
@@ -167,6 +161,89 @@ WORD RleCompressRow(BYTE* out, const BYTE* row, DWORD count) {
 }
 
 }  // namespace reference
+
+// The packets of an expected coding, written out: a run of N equal bytes is
+// 1-N and the byte, a literal of N bytes is N-1 and the bytes.
+Bytes RunOf(int count, BYTE value) { return {BYTE(1 - count), value}; }
+Bytes Literal(const Bytes& row, size_t from, size_t count) {
+  return Join({BYTE(count - 1)}, Bytes(row.begin() + long(from), row.begin() + long(from + count)));
+}
+Bytes Packets(std::initializer_list<Bytes> packets) {
+  Bytes out;
+  for (const Bytes& packet : packets) out = Join(out, packet);
+  return out;
+}
+
+Bytes Distinct(size_t size) {
+  Bytes row(size);
+  for (size_t i = 0; i < size; ++i) row[i] = BYTE(i * 7 + 1);
+  return row;
+}
+
+// Runs of one length between single bytes: value v repeated, then v + 100.
+Bytes RunsBetweenSingles(size_t run) {
+  Bytes row;
+  for (BYTE value = 1; value <= 3; ++value) {
+    row.insert(row.end(), run, value);
+    row.push_back(BYTE(value + 100));
+  }
+  return row;
+}
+
+// 0, 1, 2, ... with the byte at `at` repeated once after it.
+Bytes PairInALiteral(size_t at) {
+  Bytes row(150);
+  std::iota(row.begin(), row.end(), BYTE(0));
+  row[at + 1] = row[at];
+  return row;
+}
+
+TEST(PageOperators, EdgeRowsPackToTheBytesWrittenOut) {
+  const Bytes d128 = Distinct(128), d129 = Distinct(129), d255 = Distinct(255), d257 = Distinct(257);
+  const Bytes pair0 = PairInALiteral(0), pair1 = PairInALiteral(1), pair19 = PairInALiteral(19);
+  const Bytes pair148 = PairInALiteral(148);
+  const auto runs = [](BYTE v, Bytes run) { return Packets({run, {0, BYTE(v + 100)}}); };
+  const struct {
+    const char* name;
+    Bytes row;
+    Bytes packed;
+  } cases[] = {
+      // Runs stop at 127 bytes; a last byte alone is a literal of one.
+      {"equal 2", Bytes(2, 0xE0), RunOf(2, 0xE0)},
+      {"equal 127", Bytes(127, 0xE0), RunOf(127, 0xE0)},
+      {"equal 128", Bytes(128, 0xE0), Packets({RunOf(127, 0xE0), {0, 0xE0}})},
+      {"equal 129", Bytes(129, 0xE0), Packets({RunOf(127, 0xE0), RunOf(2, 0xE0)})},
+      {"equal 254", Bytes(254, 0xE0), Packets({RunOf(127, 0xE0), RunOf(127, 0xE0)})},
+      {"equal 255", Bytes(255, 0xE0), Packets({RunOf(127, 0xE0), RunOf(127, 0xE0), {0, 0xE0}})},
+      {"equal 257", Bytes(257, 0xE0), Packets({RunOf(127, 0xE0), RunOf(127, 0xE0), RunOf(3, 0xE0)})},
+      // Literals stop at 127 bytes, but one that would leave a single byte
+      // behind takes it (128 bytes).
+      {"distinct 128", d128, Literal(d128, 0, 128)},
+      {"distinct 129", d129, Packets({Literal(d129, 0, 127), Literal(d129, 127, 2)})},
+      {"distinct 255", d255, Packets({Literal(d255, 0, 127), Literal(d255, 127, 128)})},
+      {"distinct 257", d257, Packets({Literal(d257, 0, 127), Literal(d257, 127, 127), Literal(d257, 254, 3)})},
+      {"alternating 4", {0, 0xFF, 0, 0xFF}, {3, 0, 0xFF, 0, 0xFF}},
+      // A pair of equal bytes ends a literal and is a run of its own.
+      {"pair at 0", pair0, Packets({RunOf(2, 0), Literal(pair0, 2, 127), Literal(pair0, 129, 21)})},
+      {"pair at 1", pair1, Packets({{0, 0}, RunOf(2, 1), Literal(pair1, 3, 127), Literal(pair1, 130, 20)})},
+      {"pair at 19", pair19,
+       Packets({Literal(pair19, 0, 19), RunOf(2, 19), Literal(pair19, 21, 127), Literal(pair19, 148, 2)})},
+      {"pair at the end", pair148, Packets({Literal(pair148, 0, 127), Literal(pair148, 127, 21), RunOf(2, 148)})},
+      {"runs of 2", RunsBetweenSingles(2), Packets({runs(1, RunOf(2, 1)), runs(2, RunOf(2, 2)), runs(3, RunOf(2, 3))})},
+      {"runs of 128", RunsBetweenSingles(128),
+       Packets({RunOf(127, 1), {1, 1, 101}, RunOf(127, 2), {1, 2, 102}, RunOf(127, 3), {1, 3, 103}})},
+      {"runs of 129", RunsBetweenSingles(129),
+       Packets({RunOf(127, 1), runs(1, RunOf(2, 1)), RunOf(127, 2), runs(2, RunOf(2, 2)), RunOf(127, 3),
+                runs(3, RunOf(2, 3))})},
+      {"pairs and singles", {4, 4, 0xFB, 5, 5, 0xFA}, {0xFF, 4, 0, 0xFB, 0xFF, 5, 0, 0xFA}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Packed(c.row), c.packed) << c.name;
+    Bytes earlier(c.row.size() * 2 + 2);
+    earlier.resize(reference::RleCompressRow(earlier.data(), c.row.data(), DWORD(c.row.size())));
+    EXPECT_EQ(earlier, c.packed) << c.name << ": the earlier coder";
+  }
+}
 
 // A row of runs, literal stretches over few or many values, alternations and
 // pairs, with lengths around the coder's packet limits and window.
