@@ -28,13 +28,13 @@
 #include "host/coredriver/core_driver.h"
 #include "host/machine/sample_printer.h"
 #include "support/machine_root.h"
+#include "support/photo_page.h"
 #include "support/qvhost_run.h"
 
 namespace {
 
-constexpr uint32_t kPhotoWidth = 4960;
-constexpr uint32_t kPhotoHeight = 7016;
-constexpr double kDpi = 600;
+using qvtest::kPhotoHeight;
+using qvtest::kPhotoWidth;
 
 struct ProcessCost {
   bool ok = false;
@@ -76,46 +76,6 @@ ProcessCost Measure(const std::string& folder, const std::vector<std::string>& a
   return cost;
 }
 
-// A photo-like picture: smooth gradients with grain, as a camera gives.
-std::vector<uint8_t> PhotoPixels() {
-  std::vector<uint8_t> rgb(size_t{kPhotoWidth} * kPhotoHeight * 3);
-  uint32_t noise = 12345;
-  for (uint32_t y = 0; y < kPhotoHeight; ++y) {
-    uint8_t* row = rgb.data() + size_t{y} * kPhotoWidth * 3;
-    for (uint32_t x = 0; x < kPhotoWidth; ++x) {
-      noise = noise * 1103515245u + 12345u;
-      const int grain = int(noise >> 28) - 8;
-      row[x * 3] = uint8_t(int(x / 11) + grain);
-      row[x * 3 + 1] = uint8_t(int(y / 9) + grain);
-      row[x * 3 + 2] = uint8_t(int(x / 8 + y / 5) + grain);
-    }
-  }
-  return rgb;
-}
-
-// The pixels as a 24-bit bottom-up bitmap file.
-bool WriteBmp(const std::string& path, const std::vector<uint8_t>& rgb) {
-  const uint32_t rowBytes = kPhotoWidth * 3;  // a whole number of words already
-  const uint32_t bitsBytes = rowBytes * kPhotoHeight;
-  BITMAPFILEHEADER file{0x4D42, DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + bitsBytes), 0, 0,
-                        DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))};
-  BITMAPINFOHEADER info{
-      sizeof(BITMAPINFOHEADER), LONG(kPhotoWidth), LONG(kPhotoHeight), 1, 24, BI_RGB, bitsBytes, 0, 0, 0, 0};
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(&file), sizeof file).write(reinterpret_cast<const char*>(&info), sizeof info);
-  std::vector<uint8_t> row(rowBytes);
-  for (uint32_t y = kPhotoHeight; y-- > 0;) {
-    const uint8_t* in = rgb.data() + size_t{y} * rowBytes;
-    for (uint32_t x = 0; x < kPhotoWidth; ++x) {
-      row[x * 3] = in[x * 3 + 2];
-      row[x * 3 + 1] = in[x * 3 + 1];
-      row[x * 3 + 2] = in[x * 3];
-    }
-    out.write(reinterpret_cast<const char*>(row.data()), std::streamsize(rowBytes));
-  }
-  return bool(out);
-}
-
 // Where the print command puts the picture: fitted into the printable
 // area and centred there, in device pixels of the paper.
 RECT PicturePlace(const std::string& root) {
@@ -137,41 +97,18 @@ RECT PicturePlace(const std::string& root) {
   return place;
 }
 
-// The same pixels for Ghostscript: raw RGB and a PostScript page that
-// draws them into the same rectangle of an A4 page.
-bool WritePostScript(const std::string& folder, const std::vector<uint8_t>& rgb, const RECT& place) {
-  std::ofstream(folder + "/photo.rgb", std::ios::binary)
-      .write(reinterpret_cast<const char*>(rgb.data()), std::streamsize(rgb.size()));
-  const double points = 72 / kDpi;
-  const double pageHeight = 841.89;
-  std::ofstream ps(folder + "/photo.ps");
-  ps << "%!PS\n<< /PageSize [595.28 841.89] >> setpagedevice\n"
-     << place.left * points << " " << pageHeight - place.bottom * points << " translate\n"
-     << (place.right - place.left) * points << " " << (place.bottom - place.top) * points << " scale\n"
-     << kPhotoWidth << " " << kPhotoHeight << " 8 [" << kPhotoWidth << " 0 0 -" << kPhotoHeight << " 0 " << kPhotoHeight
-     << "]\n"
-     << "(" << folder << "/photo.rgb) (r) file false 3 colorimage\nshowpage\n";
-  return bool(ps);
-}
-
-std::string Ghostscript() {
-  for (const char* path : {"/usr/bin/gs", "/usr/local/bin/gs"})
-    if (std::filesystem::exists(path)) return path;
-  return {};
-}
-
 // The printer with JPEG image compression, the picture as a bitmap for us
 // and as raw pixels with its PostScript page for Ghostscript.
 bool SetUpPhotoJob(const std::string& root) {
   if (qvtest::RunQvhost(root, {"install"}).exit_code != 0 ||
       qvtest::RunQvhost(root, {"options", "-o", "ImageCompression=JPEG"}).exit_code != 0)
     return false;
-  const std::vector<uint8_t> rgb = PhotoPixels();
-  return WriteBmp(root + "/photo.bmp", rgb) && WritePostScript(root, rgb, PicturePlace(root));
+  const std::vector<uint8_t> rgb = qvtest::PhotoPixels();
+  return qvtest::WritePhotoBmp(root + "/photo.bmp", rgb) && qvtest::WritePhotoPostScript(root, rgb, PicturePlace(root));
 }
 
 void BM_PhotoJobAgainstGhostscript(benchmark::State& state) {
-  const std::string gs = Ghostscript();
+  const std::string gs = qvtest::Ghostscript();
   if (gs.empty()) {
     state.SkipWithError("Ghostscript (gs) is not installed");
     return;
