@@ -1,11 +1,14 @@
-// A photo page printed by `qvhost print` with the image compression set to
-// JPEG, beside Ghostscript's PCL XL colour device writing JPEG for the same
+// A photo page printed by `qvhost print` (its images as JPEG, row-coded, or
+// in grey) beside Ghostscript's PCL XL colour or mono device writing the same
 // 4960 x 7016 pixels at the same place on an A4 page at 600 dpi: each a
 // process of its own, timed and measured (peak resident memory) the same
 // way, each reading the pixels uncompressed (a bitmap file for us, the raw
-// RGB bytes for Ghostscript), so that neither pays for unpacking its input. Counters: "time_ratio" (goal at most 1.0),
-// "bytes_ratio" (at most 1.1) and "memory_ratio" (at most 2.0), ours over Ghostscript's; beside the wall time's ratio,
-// "cpu_ratio" of the processor time each spent.
+// RGB bytes for Ghostscript), so that neither pays for unpacking its input.
+// Counters, ours over Ghostscript's: "time_ratio" of the wall time,
+// "cpu_ratio" of the processor time, "memory_ratio" and "bytes_ratio".
+// Goals: the JPEG job at most 1.0 wall, 1.5 processor time and 1.5 memory;
+// the row-coded job at most 1.0 wall and processor time; the grey job at
+// most 1.0 wall and 1.05 bytes.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -97,24 +100,29 @@ RECT PicturePlace(const std::string& root) {
   return place;
 }
 
-// The printer with JPEG image compression, the picture as a bitmap for us
-// and as raw pixels with its PostScript page for Ghostscript.
+// The printer and the picture as a bitmap for us and as raw pixels with
+// its PostScript page for Ghostscript.
 bool SetUpPhotoJob(const std::string& root) {
-  if (qvtest::RunQvhost(root, {"install"}).exit_code != 0 ||
-      qvtest::RunQvhost(root, {"options", "-o", "ImageCompression=JPEG"}).exit_code != 0)
-    return false;
+  if (qvtest::RunQvhost(root, {"install"}).exit_code != 0) return false;
   const std::vector<uint8_t> rgb = qvtest::PhotoPixels();
   return qvtest::WritePhotoBmp(root + "/photo.bmp", rgb) && qvtest::WritePhotoPostScript(root, rgb, PicturePlace(root));
 }
 
-void BM_PhotoJobAgainstGhostscript(benchmark::State& state) {
+// One photo job: our settings for it, and Ghostscript's device and its
+// compression for the same job.
+struct PhotoJob {
+  std::vector<std::string> options;
+  std::vector<std::string> ghostscript;
+};
+
+void BM_PhotoJobAgainstGhostscript(benchmark::State& state, const PhotoJob& job) {
   const std::string gs = qvtest::Ghostscript();
   if (gs.empty()) {
     state.SkipWithError("Ghostscript (gs) is not installed");
     return;
   }
-  // One machine and one picture for every repetition: the sample printer
-  // is installed once.
+  // One machine and one picture for every job and repetition: the sample
+  // printer is installed once.
   static qvtest::TempMachineRoot machine;
   const std::string root = machine.path();
   static const bool ready = SetUpPhotoJob(root);
@@ -122,12 +130,16 @@ void BM_PhotoJobAgainstGhostscript(benchmark::State& state) {
     state.SkipWithError("the photo job cannot be set up");
     return;
   }
+  std::vector<std::string> print = {QVHOST_PATH, "--root", root, "print", "--output", root + "/ours.pxl"};
+  for (const std::string& option : job.options) print.insert(print.end(), {"-o", option});
+  print.push_back(root + "/photo.bmp");
+  std::vector<std::string> render = {gs, "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "--permit-file-read=" + root + "/"};
+  render.insert(render.end(), job.ghostscript.begin(), job.ghostscript.end());
+  render.insert(render.end(), {"-r600", "-sOutputFile=" + root + "/gs.pxl", root + "/photo.ps"});
   ProcessCost ours, theirs;
   for (auto _ : state) {
-    ours = Measure(root, {QVHOST_PATH, "--root", root, "print", "--output", root + "/ours.pxl", root + "/photo.bmp"});
-    theirs = Measure(
-        root, {gs, "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "--permit-file-read=" + root + "/", "-sDEVICE=pxlcolor",
-               "-dCompressMode=2", "-r600", "-sOutputFile=" + root + "/gs.pxl", root + "/photo.ps"});
+    ours = Measure(root, print);
+    theirs = Measure(root, render);
     if (!ours.ok || !theirs.ok) {
       state.SkipWithError(ours.ok ? "Ghostscript failed" : "qvhost print failed");
       return;
@@ -148,6 +160,17 @@ void BM_PhotoJobAgainstGhostscript(benchmark::State& state) {
   state.counters["gs_peak_MB"] = theirs.peak_bytes / 1e6;
   state.counters["memory_ratio"] = ours.peak_bytes / theirs.peak_bytes;
 }
-BENCHMARK(BM_PhotoJobAgainstGhostscript)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The colour photo with JPEG images and with row-coded ones (the printer's
+// standard), and the photo in grey beside Ghostscript's mono device.
+BENCHMARK_CAPTURE(BM_PhotoJobAgainstGhostscript, jpeg,
+                  PhotoJob{{"ImageCompression=JPEG"}, {"-sDEVICE=pxlcolor", "-dCompressMode=2"}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_PhotoJobAgainstGhostscript, raw, PhotoJob{{}, {"-sDEVICE=pxlcolor"}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_PhotoJobAgainstGhostscript, grey, PhotoJob{{"OutputColor=Gray"}, {"-sDEVICE=pxlmono"}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

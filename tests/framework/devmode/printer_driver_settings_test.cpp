@@ -98,7 +98,13 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "BookletEvenSubsetSheets", "Overlay", "FormName", "NewFormName", "PassThrough", "PageLayout", "BookletLayout",
        "CenterMargin",
        // The colour profiles' switch.
-       "ProFileSettings",
+       // The image type, the colour balance and the image settings, kept with the document.
+       "ImageType", "AdjustColorBalance", "LowDensity_Cyan", "MiddleDensity_Cyan", "HighDensity_Cyan",
+       "LowDensity_Magenta", "MiddleDensity_Magenta", "HighDensity_Magenta", "LowDensity_Yellow",
+       "MiddleDensity_Yellow", "HighDensity_Yellow", "LowDensity_Black", "MiddleDensity_Black", "HighDensity_Black",
+       "ElementSettingsMode", "LightnessAll", "ContrastAll", "SaturationAll", "LightnessImage", "ContrastImage",
+       "SaturationImage", "LightnessText", "ContrastText", "SaturationText", "LightnessGraph", "ContrastGraph",
+       "SaturationGraph", "ProFileSettings",
        // The page layout's booklet, trimming, poster, tab-margin and creep settings.
        "BookletFinishing", "Divide", "SheetsPerSubsets", "CenterMarginWidth", "BindEdge", "DrawOutlines", "BookletTrim",
        "TrimWidth", "TrimWidthLongEdgeSize", "PosterMode", "PosterCropMarks", "ImageRotation", "TabMarginShift",
@@ -165,23 +171,16 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "IsDefultCancelBtnDown", "IsHelpHotKeyDown", "IsDeltaPosActive", "HotKeyTable", "BillingIDPassword_Popup",
        "BannerSheet", "MailboxNumber", "MailboxPassword", "DelayedPrintTime", "RetrieveDocType", "RetrieveDocName",
        "FaxResolution", "FaxPrintReport", "FaxSendMarker", "PJLCollate", "DeviceCollate", "1Staple", "2Staple",
-       "PaperType", "ImageAdjustmentMode", "GraphicsMode", "ImageType", "Screen", "GuaranteePrint",
+       "PaperType", "ImageAdjustmentMode", "GraphicsMode", "Screen", "GuaranteePrint",
        "HalftonePrint",  // the offsets are kept in the DEVMODE
        "PrintAsGray", "pfsst_FeedDirection", "pfsst_TonerSave", "pfsst_UseComboBoxExtension", "pfsst_FeatureSet",
        "pfsst_JOTA_SpecialPages", "SPPaperSize", "SPPaperType", "SPTray8Inserter", "InsertOptions", "GetTrayInfomation",
        "FoldingType", "FoldStapleCount", "FontSubstitutionMode", "EnableMixSizePrint", "BindingPosition",
        "SeparatorOptions", "MixPageOrientation", "FitToNewPage", "RGBColorTemperature", "RGBGammaCorrection",
-       "NegativeImage", "GradationCorrection", "LowDensity_Cyan", "MiddleDensity_Cyan", "HighDensity_Cyan",
-       "LowDensity_Magenta", "MiddleDensity_Magenta", "HighDensity_Magenta", "LowDensity_Yellow",
-       "MiddleDensity_Yellow", "HighDensity_Yellow", "LowDensity_Black", "MiddleDensity_Black", "HighDensity_Black",
-       "AdjustByObject", "AllObjectsBrightness", "TextBrightness", "GraphicsBrightness", "ImageBrightness",
-       "AllObjectsContrast", "TextContrast", "GraphicsContrast", "ImageContrast", "AllObjectsSaturation",
-       "TextSaturation", "GraphicsSaturation", "ImageSaturation", "WatermarkOptions", "wmColor", "wmScale",
-       "FontSetupNotAppFontSize", "HCFTray", "PaperColor", "wmLogfont",
+       "NegativeImage", "GradationCorrection", "WatermarkOptions", "wmColor", "wmScale", "FontSetupNotAppFontSize",
+       "HCFTray", "PaperColor", "wmLogfont",
        // The graphics page's density, image settings and print position.
-       "TargetColor", "ElementSettingsMode", "LightnessAll", "ContrastAll", "SaturationAll", "LightnessImage",
-       "ContrastImage", "SaturationImage", "LightnessText", "ContrastText", "SaturationText", "LightnessGraph",
-       "ContrastGraph", "SaturationGraph", "SpecifyPrintPosition", "PrintPosition", "LeftRightShift", "UpDownShift",
+       "TargetColor", "SpecifyPrintPosition", "PrintPosition", "LeftRightShift", "UpDownShift",
        // Saved settings.
        "FavoriteDefaultList", "FavoriteNameSelect", "FavoriteCommentSave", "FavoriteCurrentSelName",
        "SelectFavoriteName", "IsFavoriteChanged", "IsEnableChangeHF", "SettingNameSelect", "Favorites",
