@@ -87,13 +87,13 @@ class SampleStores : public testing::Test {
 TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
   std::set<std::string> expected[Qvpf::kStoreCount] = {
       {"OutputColor", "JobType", "SecurePrintPasscode", "StapleInMenu", "PunchHoleInMenu", "RGBColorCorrection",
-       "Brightness", "ColorGamma", "BindingMarginWidth", "CreepAdjustment", "TonerSave", "CustomPageWidth",
-       "CustomPageLength", "SelectedFormName", "SelectedFormType", "OutputPaperSize", "MediaType", "DocPropFileName",
-       "PrinterPreference", "SecurePrintUserID", "DocEventCreateJobType", "ImageCompression", "ProColorTemperature",
-       "ProGammaCorrection", "ProfileInputImage", "ApplicationSpecifyDmColor", "ImageReduction",
-       "ImageReductionResolution", "ProfileMonitor", "MonitorICCSetting", "InputImageICCSetting", "ColorModule",
-       "MultipleUp", "ImageOrder", "PageBorder", "Zoom", "ZoomPercent", "ReverseOrder", "SkipBlankPages", "FrontCover",
-       "FrontCoverTray", "InsertSheets", "InsertTray", "InsertBeforeSheet1", "InsertBeforeSheet2",
+       "ColorGamma", "BindingMarginWidth", "CreepAdjustment", "TonerSave", "CustomPageWidth", "CustomPageLength",
+       "SelectedFormName", "SelectedFormType", "OutputPaperSize", "MediaType", "DocPropFileName", "PrinterPreference",
+       "SecurePrintUserID", "DocEventCreateJobType", "ImageCompression", "ProColorTemperature", "ProGammaCorrection",
+       "ProfileInputImage", "ApplicationSpecifyDmColor", "ImageReduction", "ImageReductionResolution", "ProfileMonitor",
+       "MonitorICCSetting", "InputImageICCSetting", "ColorModule", "MultipleUp", "ImageOrder", "PageBorder", "Zoom",
+       "ZoomPercent", "ReverseOrder", "SkipBlankPages", "FrontCover", "FrontCoverTray", "InsertSheets", "InsertTray",
+       "InsertBeforeSheet1", "InsertBeforeSheet2",
        // Booklets and overlay forms.
        "BookletEvenSubsetSheets", "Overlay", "FormName", "NewFormName", "PassThrough", "PageLayout", "BookletLayout",
        "CenterMargin",
