@@ -396,6 +396,12 @@ TEST_F(ColorProcessingTest, ColorModuleLearnsThenConvertsThePicture) {
   unsetenv("QV_TZO_STUB_LOG");
   EXPECT_FALSE(std::filesystem::exists(log));
   EXPECT_EQ(PrintedPatches(1).at(0), "#C81E3C");
+  // A grey job leaves the module out and prints the picture's grey.
+  ASSERT_EQ(Print(std::vector<Rgb>(kPatches, {200, 30, 60}), {"ColorModule=On", "OutputColor=Gray"}).exit_code, 0);
+  EXPECT_EQ(PrintedPatches(1).at(0), "#545454");
+  const ProgramRun decoded = RunQvhost(root_.path(), {"decode", File("c.pxl")});
+  EXPECT_NE(decoded.out.find("BeginImage"), std::string::npos);
+  EXPECT_EQ(decoded.out.find("ColorSpace=ubyte(2)"), std::string::npos) << decoded.out;
 }
 
 // When the colour module fails to learn a picture, the drawing that asks
