@@ -167,9 +167,12 @@ bool PrintPages(HDC dc, Documents& documents, const PrintSteps& steps, PrintedJo
         return false;
       }
       const bool drawn = document->DrawPage(dc, page) && (!steps.onEachPage || steps.onEachPage(dc, out, err));
+      const std::string failure = drawn ? std::string() : document->Failure();
       if (EndPage(dc) <= 0 || !drawn) {
         err << "qvhost: print: page " << number << " (" << name << ")"
-            << (drawn ? " cannot be ended: " + DriverFailure() : ": the printer's driver refused a drawing call")
+            << (drawn             ? " cannot be ended: " + DriverFailure()
+                : failure.empty() ? ": the printer's driver refused a drawing call"
+                                  : ": " + failure)
             << "\n";
         return false;
       }
