@@ -8,11 +8,6 @@
 // "cpu_ratio" of the processor time each spent.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -27,6 +22,7 @@
 
 #include "host/coredriver/core_driver.h"
 #include "host/machine/sample_printer.h"
+#include "process_cost.h"
 #include "support/machine_root.h"
 #include "support/qvhost_run.h"
 
@@ -35,46 +31,6 @@ namespace {
 constexpr uint32_t kPhotoWidth = 4960;
 constexpr uint32_t kPhotoHeight = 7016;
 constexpr double kDpi = 600;
-
-struct ProcessCost {
-  bool ok = false;
-  double seconds = 0;
-  double cpu_seconds = 0;  // user and system time
-  double peak_bytes = 0;
-};
-
-// Runs the program and waits for it: its wall time, its processor time
-// and its peak resident memory. The wall time follows the load of a shared
-// machine; the processor time much less. The memory and processor time
-// are what time(1) reads from the kernel for its own
-// child, so that neither process starts from a copy of this one (whose
-// pictures a child's account would otherwise carry from before its exec).
-ProcessCost Measure(const std::string& folder, const std::vector<std::string>& arguments) {
-  const std::string report = folder + "/time.out";
-  std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M %U %S", "-o", report};
-  timed.insert(timed.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (const std::string& argument : timed) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&quiet);
-  ProcessCost cost;
-  int status = 0;
-  if (spawned != 0 || waitpid(pid, &status, 0) != pid) return cost;
-  cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  double kilobytes = 0, user = 0, system = 0;
-  std::ifstream(report) >> kilobytes >> user >> system;
-  cost.peak_bytes = kilobytes * 1024;
-  cost.cpu_seconds = user + system;
-  cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && kilobytes > 0;
-  return cost;
-}
 
 // A photo-like picture: smooth gradients with grain, as a camera gives.
 std::vector<uint8_t> PhotoPixels() {
@@ -154,12 +110,6 @@ bool WritePostScript(const std::string& folder, const std::vector<uint8_t>& rgb,
   return bool(ps);
 }
 
-std::string Ghostscript() {
-  for (const char* path : {"/usr/bin/gs", "/usr/local/bin/gs"})
-    if (std::filesystem::exists(path)) return path;
-  return {};
-}
-
 // The printer with JPEG image compression, the picture as a bitmap for us
 // and as raw pixels with its PostScript page for Ghostscript.
 bool SetUpPhotoJob(const std::string& root) {
@@ -171,7 +121,7 @@ bool SetUpPhotoJob(const std::string& root) {
 }
 
 void BM_PhotoJobAgainstGhostscript(benchmark::State& state) {
-  const std::string gs = Ghostscript();
+  const std::string gs = qvbench::Ghostscript();
   if (gs.empty()) {
     state.SkipWithError("Ghostscript (gs) is not installed");
     return;
@@ -185,10 +135,11 @@ void BM_PhotoJobAgainstGhostscript(benchmark::State& state) {
     state.SkipWithError("the photo job cannot be set up");
     return;
   }
-  ProcessCost ours, theirs;
+  qvbench::ProcessCost ours, theirs;
   for (auto _ : state) {
-    ours = Measure(root, {QVHOST_PATH, "--root", root, "print", "--output", root + "/ours.pxl", root + "/photo.bmp"});
-    theirs = Measure(
+    ours = qvbench::Measure(
+        root, {QVHOST_PATH, "--root", root, "print", "--output", root + "/ours.pxl", root + "/photo.bmp"});
+    theirs = qvbench::Measure(
         root, {gs, "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "--permit-file-read=" + root + "/", "-sDEVICE=pxlcolor",
                "-dCompressMode=2", "-r600", "-sOutputFile=" + root + "/gs.pxl", root + "/photo.ps"});
     if (!ours.ok || !theirs.ok) {

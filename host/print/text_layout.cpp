@@ -86,7 +86,7 @@ std::u16string ReadUnits(std::span<const BYTE> bytes) {
 // (a whole surrogate pair). Only a window from the start is measured, grown
 // until it no longer fits, so a long line costs what its wrapped lines do.
 size_t FittingLength(std::u16string_view text, const TextMeasure& measure, LONG width) {
-  constexpr size_t kFirstWindow = 64;
+  constexpr size_t kFirstWindow = 256;
   size_t fits = 0, window = std::min(text.size(), kFirstWindow);
   while (measure(text.substr(0, window)) <= width) {
     fits = window;
