@@ -11,11 +11,6 @@
 // most 1.0 wall and 1.05 bytes.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -30,6 +25,7 @@
 
 #include "host/coredriver/core_driver.h"
 #include "host/machine/sample_printer.h"
+#include "process_cost.h"
 #include "support/machine_root.h"
 #include "support/photo_page.h"
 #include "support/qvhost_run.h"
@@ -38,46 +34,6 @@ namespace {
 
 using qvtest::kPhotoHeight;
 using qvtest::kPhotoWidth;
-
-struct ProcessCost {
-  bool ok = false;
-  double seconds = 0;
-  double cpu_seconds = 0;  // user and system time
-  double peak_bytes = 0;
-};
-
-// Runs the program and waits for it: its wall time, its processor time
-// and its peak resident memory. The wall time follows the load of a shared
-// machine; the processor time much less. The memory and processor time
-// are what time(1) reads from the kernel for its own
-// child, so that neither process starts from a copy of this one (whose
-// pictures a child's account would otherwise carry from before its exec).
-ProcessCost Measure(const std::string& folder, const std::vector<std::string>& arguments) {
-  const std::string report = folder + "/time.out";
-  std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M %U %S", "-o", report};
-  timed.insert(timed.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (const std::string& argument : timed) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&quiet);
-  ProcessCost cost;
-  int status = 0;
-  if (spawned != 0 || waitpid(pid, &status, 0) != pid) return cost;
-  cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  double kilobytes = 0, user = 0, system = 0;
-  std::ifstream(report) >> kilobytes >> user >> system;
-  cost.peak_bytes = kilobytes * 1024;
-  cost.cpu_seconds = user + system;
-  cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && kilobytes > 0;
-  return cost;
-}
 
 // Where the print command puts the picture: fitted into the printable
 // area and centred there, in device pixels of the paper.
@@ -136,10 +92,10 @@ void BM_PhotoJobAgainstGhostscript(benchmark::State& state, const PhotoJob& job)
   std::vector<std::string> render = {gs, "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "--permit-file-read=" + root + "/"};
   render.insert(render.end(), job.ghostscript.begin(), job.ghostscript.end());
   render.insert(render.end(), {"-r600", "-sOutputFile=" + root + "/gs.pxl", root + "/photo.ps"});
-  ProcessCost ours, theirs;
+  qvbench::ProcessCost ours, theirs;
   for (auto _ : state) {
-    ours = Measure(root, print);
-    theirs = Measure(root, render);
+    ours = qvbench::Measure(root, print);
+    theirs = qvbench::Measure(root, render);
     if (!ours.ok || !theirs.ok) {
       state.SkipWithError(ours.ok ? "Ghostscript failed" : "qvhost print failed");
       return;

@@ -3,9 +3,13 @@
 // the user's short-term entry and from the user's long-term entry. The
 // counters give each level's time per call and the cold call's time as a
 // multiple of each cached one, all from one run, by the wall clock and by the
-// thread's CPU time.
+// thread's CPU time. And DeviceCapabilitiesW as an application asks it on a
+// printer just installed: each capability asked twice, the second answer
+// from the driver's cache (counter "<DC_ name>", the second call's CPU time
+// over the first's, goal at most 0.2; "worst_ratio" the largest of them).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -18,7 +22,9 @@
 
 #include "bench_sample_printer.h"
 #include "framework/devmode/stores/printer_user_registry.h"
+#include "host/coreui/core_ui_capabilities.h"
 #include "host/machine/sample_printer.h"
+#include "support/sample_printer.h"
 #include "ui/host/device_capabilities.h"
 #include "ui/host/oem_ui.h"
 
@@ -120,5 +126,28 @@ void BM_PapersByCacheLevel(benchmark::State& state) {
   state.counters["cold_per_long_term_cpu"] = Ratio(cold.cpu, longTerm.cpu);
 }
 BENCHMARK(BM_PapersByCacheLevel)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+double TimedAnswer(const std::u16string& printer, const qvhost::CapabilityName& capability) {
+  const double start = ThreadCpuMicroseconds();
+  benchmark::DoNotOptimize(qvhost::AskCapability(printer, capability).result);
+  return ThreadCpuMicroseconds() - start;
+}
+
+void BM_SecondDeviceCapabilitiesOnANewPrinter(benchmark::State& state) {
+  const qvtest::SamplePrinterMachine machine;
+  qvhost::InstallCoreUiCapabilities();
+  double worst = 0;
+  for (auto _ : state) {
+    for (const qvhost::CapabilityName& capability : qvhost::CapabilityNames()) {
+      const double first = TimedAnswer(machine.printer_name(), capability);
+      const double second = TimedAnswer(machine.printer_name(), capability);
+      const double ratio = first > 0 ? second / first : 0;
+      state.counters[capability.name] = ratio;
+      worst = std::max(worst, ratio);
+    }
+  }
+  state.counters["worst_ratio"] = worst;
+}
+BENCHMARK(BM_SecondDeviceCapabilitiesOnANewPrinter)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -15,8 +15,9 @@ class ImageDocument::Bands {
  public:
   virtual ~Bands() = default;
   // Draws the rows [first, last) of the picture, counted from its top,
-  // onto `to`; the rows come in order from the top.
-  virtual bool Draw(HDC dc, const RECT& to, LONG first, LONG last) = 0;
+  // onto `to`; the rows come in order from the top. False with the reason
+  // in `failure` when the file failed, with it empty when the DC refused.
+  virtual bool Draw(HDC dc, const RECT& to, LONG first, LONG last, std::string& failure) = 0;
 };
 
 namespace {
@@ -32,7 +33,7 @@ constexpr LONG kBandRows = 128;
 class WholePictureBands : public ImageDocument::Bands {
  public:
   explicit WholePictureBands(const DibImage& image) : image_(image) {}
-  bool Draw(HDC dc, const RECT& to, LONG first, LONG last) override {
+  bool Draw(HDC dc, const RECT& to, LONG first, LONG last, std::string&) override {
     return StretchDibRows(dc, to, image_, first, last);
   }
 
@@ -45,13 +46,15 @@ class WholePictureBands : public ImageDocument::Bands {
 class PngFileBands : public ImageDocument::Bands {
  public:
   explicit PngFileBands(std::unique_ptr<PngRowReader> reader) : reader_(std::move(reader)) {}
-  bool Draw(HDC dc, const RECT& to, LONG first, LONG last) override {
+  bool Draw(HDC dc, const RECT& to, LONG first, LONG last, std::string& failure) override {
     const LONG rows = last - first;
     const BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), reader_->Width(), -rows, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
     band_.info.assign(reinterpret_cast<const BYTE*>(&header), reinterpret_cast<const BYTE*>(&header) + sizeof header);
     const size_t stride = DibRowBytes(reader_->Width(), 24);
     band_.bits.resize(stride * static_cast<size_t>(rows));
-    return reader_->ReadRows(rows, band_.bits.data(), stride) && StretchDibImage(dc, to, band_);
+    if (reader_->ReadRows(rows, band_.bits.data(), stride)) return StretchDibImage(dc, to, band_);
+    failure = reader_->Failure();
+    return false;
   }
 
  private:
@@ -62,8 +65,10 @@ class PngFileBands : public ImageDocument::Bands {
 class BmpFileBands : public ImageDocument::Bands {
  public:
   explicit BmpFileBands(std::unique_ptr<BmpRowReader> reader) : reader_(std::move(reader)) {}
-  bool Draw(HDC dc, const RECT& to, LONG first, LONG last) override {
-    return reader_->ReadBand(first, last, band_) && StretchDibImage(dc, to, band_);
+  bool Draw(HDC dc, const RECT& to, LONG first, LONG last, std::string& failure) override {
+    if (reader_->ReadBand(first, last, band_)) return StretchDibImage(dc, to, band_);
+    failure = "the bitmap file cannot be read: its pixels end before row " + std::to_string(first + 1);
+    return false;
   }
 
  private:
@@ -113,6 +118,7 @@ std::unique_ptr<ImageDocument::Bands> ImageDocument::OpenBands() const {
 }
 
 bool ImageDocument::DrawPage(HDC dc, int page) const {
+  failure_.clear();
   if (page != 0) return false;
   const std::unique_ptr<Bands> bands = OpenBands();
   if (!bands) return false;
@@ -128,7 +134,7 @@ bool ImageDocument::DrawPage(HDC dc, int page) const {
     const LONG last = std::min(height_, first + kBandRows);
     const LONG top = to.top + LONG(LONGLONG(first) * place / height_);
     const LONG bottom = to.top + LONG(LONGLONG(last) * place / height_);
-    ok = bands->Draw(dc, {to.left, top, to.right, bottom}, first, last);
+    ok = bands->Draw(dc, {to.left, top, to.right, bottom}, first, last, failure_);
   }
   return ok;
 }

@@ -24,6 +24,7 @@ class ImageDocument : public PrintDocument {
   std::u16string Name() const override { return name_; }
   int Paginate(HDC) override { return 1; }
   bool DrawPage(HDC dc, int page) const override;
+  std::string Failure() const override { return failure_; }
 
   // Where the picture goes on a printable area of the size: the largest
   // rectangle of its proportions, centred.
@@ -43,6 +44,7 @@ class ImageDocument : public PrintDocument {
   RowFile row_file_ = RowFile::kNone;
   LONG width_ = 0;
   LONG height_ = 0;
+  mutable std::string failure_;
 };
 
 }  // namespace qvhost

@@ -32,10 +32,22 @@ class PngRead {
 constexpr double kGamma = 2.2;
 constexpr size_t kFileBufferBytes = size_t{1} << 18;
 
-// libpng reports a fault through its error function, which jumps back to
-// the setjmp of the call that met it; warnings are dropped.
+// libpng reports a fault through its error function, which keeps its words
+// where the reader asked and jumps back to the setjmp of the call that met
+// it; warnings are dropped.
 void Quiet(png_structp, png_const_charp) {}
-[[noreturn]] void JumpOut(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void JumpOut(png_structp png, png_const_charp message) {
+  if (auto* words = static_cast<std::string*>(png_get_error_ptr(png))) *words = message ? message : "";
+  png_longjmp(png, 1);
+}
+
+// The reason for a file libpng could not read from memory: one that ends
+// before its picture does is cut short.
+std::string ReadFailure(std::span<const BYTE> file, const char* message) {
+  const bool ended =
+      IsPng(file) && message && (std::strstr(message, "end of data") || std::strstr(message, "Not enough image data"));
+  return ended ? std::string("the PNG file is cut short") : std::string("the PNG file cannot be read: ") + message;
+}
 
 // A colour over white paper at the coverage, mixed in linear light.
 BYTE OverWhite(BYTE colour, BYTE alpha) {
@@ -56,7 +68,7 @@ std::optional<DibImage> ReadPng(std::span<const BYTE> file, std::string& error) 
   PngRead read;
   png_image& image = read.image();
   if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) {
-    error = std::string("the PNG file cannot be read: ") + image.message;
+    error = ReadFailure(file, image.message);
     return std::nullopt;
   }
   // DIB rows are whole 32-bit words.
@@ -72,7 +84,7 @@ std::optional<DibImage> ReadPng(std::span<const BYTE> file, std::string& error) 
   dib.bits.resize(static_cast<size_t>(row_bytes * image.height));
   const png_color paper{255, 255, 255};
   if (!png_image_finish_read(&image, &paper, dib.bits.data(), static_cast<png_int_32>(row_bytes), nullptr)) {
-    error = std::string("the PNG file cannot be read: ") + image.message;
+    error = ReadFailure(file, image.message);
     return std::nullopt;
   }
   BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER),
@@ -109,17 +121,25 @@ std::unique_ptr<PngRowReader> PngRowReader::Open(const std::string& path, std::s
 PngRowReader::~PngRowReader() { png_destroy_read_struct(&png_, &info_, nullptr); }
 
 bool PngRowReader::Start(std::string& error) {
-  png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOut, Quiet);
+  png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &library_error_, JumpOut, Quiet);
   info_ = png_ ? png_create_info_struct(png_) : nullptr;
   if (!info_) {
     error = "the PNG file cannot be read: out of memory";
     return false;
   }
   if (setjmp(png_jmpbuf(png_))) {
-    error = "the PNG file cannot be read: its header is damaged";
+    error = std::feof(file_.get()) ? "the PNG file is cut short: its header ends early"
+                                   : "the PNG file cannot be read: its header is damaged";
+    return false;
+  }
+  // The signature first: a file too short for one is no PNG, not one cut short.
+  BYTE signature[sizeof kSignature];
+  if (std::fread(signature, 1, sizeof signature, file_.get()) != sizeof signature || !IsPng(signature)) {
+    error = "the PNG file cannot be read: it is not a PNG file";
     return false;
   }
   png_init_io(png_, file_.get());
+  png_set_sig_bytes(png_, sizeof signature);
   png_read_info(png_, info_);
   if (png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE) {
     error = "the PNG picture is interlaced";
@@ -154,7 +174,7 @@ bool PngRowReader::ReadRow(BYTE* row) {
 }
 
 bool PngRowReader::ReadRows(LONG count, BYTE* rows, size_t stride) {
-  for (LONG row = 0; row < count; ++row) {
+  for (LONG row = 0; row < count; ++row, ++rows_read_) {
     BYTE* out = rows + static_cast<size_t>(row) * stride;
     if (!ReadRow(alpha_ ? bgra_.data() : out)) return false;
     if (!alpha_) continue;
@@ -164,6 +184,14 @@ bool PngRowReader::ReadRows(LONG count, BYTE* rows, size_t stride) {
     }
   }
   return true;
+}
+
+std::string PngRowReader::Failure() const {
+  if (std::feof(file_.get()))
+    return "the PNG file is cut short: its picture ends after row " + std::to_string(rows_read_) + " of " +
+           std::to_string(height_);
+  return "the PNG file cannot be read: " +
+         (library_error_.empty() ? std::string("its rows are damaged") : library_error_);
 }
 
 }  // namespace qvhost

@@ -39,8 +39,10 @@ class PngRowReader {
   LONG Width() const { return width_; }
   LONG Height() const { return height_; }
   // The next `count` rows as blue-green-red triples, each row `stride`
-  // bytes apart; false when the file is damaged or cut short.
+  // bytes apart; false when the file is damaged or cut short, which
+  // Failure() then tells.
   bool ReadRows(LONG count, BYTE* rows, size_t stride);
+  std::string Failure() const;
 
  private:
   struct CloseFile {
@@ -57,7 +59,9 @@ class PngRowReader {
   LONG width_ = 0;
   LONG height_ = 0;
   bool alpha_ = false;
-  std::vector<BYTE> bgra_;  // a row with its alpha, before it is laid over the paper
+  LONG rows_read_ = 0;
+  std::string library_error_;  // libpng's words for the fault it met
+  std::vector<BYTE> bgra_;     // a row with its alpha, before it is laid over the paper
 };
 
 }  // namespace qvhost

@@ -167,9 +167,12 @@ bool PrintPages(HDC dc, Documents& documents, const PrintSteps& steps, PrintedJo
         return false;
       }
       const bool drawn = document->DrawPage(dc, page) && (!steps.onEachPage || steps.onEachPage(dc, out, err));
+      const std::string failure = drawn ? std::string() : document->Failure();
       if (EndPage(dc) <= 0 || !drawn) {
         err << "qvhost: print: page " << number << " (" << name << ")"
-            << (drawn ? " cannot be ended: " + DriverFailure() : ": the printer's driver refused a drawing call")
+            << (drawn             ? " cannot be ended: " + DriverFailure()
+                : failure.empty() ? ": the printer's driver refused a drawing call"
+                                  : ": " + failure)
             << "\n";
         return false;
       }
@@ -194,12 +197,40 @@ bool JobInError(const std::u16string& printer, DWORD id) {
 
 std::string NoFinishedJob(DWORD job) { return "the spooler holds no finished job " + std::to_string(job); }
 
-// The job's bytes, whole or not at all: copied beside the file, then renamed
-// over it. Their count in *size; false with the reason in `error`.
+// The job's bytes through a device or a pipe the user named, as a program
+// writing to it does: renaming a file over it would put a plain file in its
+// place, for every program of the machine.
+bool WriteThrough(const std::u16string& printer, DWORD job, const std::string& path, unsigned long long* size,
+                  std::string& error) {
+  const std::optional<std::vector<BYTE>> bytes = qvtest::ReadJobBytes(printer, job);
+  if (!bytes) {
+    error = NoFinishedJob(job);
+    return false;
+  }
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  out.close();
+  *size = bytes->size();
+  if (out) return true;
+  error = path + " cannot be written; the job stays with the spooler";
+  return false;
+}
+
+// The job's bytes into the output the user named: a regular file whole or
+// not at all (copied beside it, then renamed over it), a device or a pipe
+// written through, a folder refused. Their count in *size; false with the
+// reason in `error`.
 bool WriteOutput(const std::u16string& printer, DWORD job, const std::string& path, unsigned long long* size,
                  std::string& error) {
-  const std::string partial = path + ".part";
   std::error_code code;
+  const std::filesystem::file_status target = std::filesystem::status(path, code);
+  if (std::filesystem::is_directory(target)) {
+    error = path + " is a folder, not a file; the job stays with the spooler";
+    return false;
+  }
+  if (std::filesystem::exists(target) && !std::filesystem::is_regular_file(target))
+    return WriteThrough(printer, job, path, size, error);
+  const std::string partial = path + ".part";
   const DWORD copied = qvtest::CopyJobBytes(printer, job, partial, size);
   if (copied == ERROR_SUCCESS) {
     std::filesystem::rename(partial, path, code);

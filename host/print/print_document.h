@@ -22,8 +22,11 @@ class PrintDocument {
   // resolution) and answers the number of pages, at least 1.
   virtual int Paginate(HDC dc) = 0;
   // Draws one page (from 0) of the last layout; false when the DC refused a
-  // drawing call.
+  // drawing call or the document's file failed while it was read.
   virtual bool DrawPage(HDC dc, int page) const = 0;
+  // Why the last DrawPage failed when the document's file was at fault (a
+  // picture cut short); empty when the DC refused.
+  virtual std::string Failure() const { return {}; }
 };
 
 // The document a file holds, told by its first bytes: a BMP or PNG image,

@@ -14,15 +14,18 @@
 
 namespace qvhost {
 
-// Whether a file's bytes are text a person wrote: no NUL byte, and control
-// bytes other than tab, line feed, carriage return and form feed at most
-// one in fifty. A program or an archive is none.
+// Whether a file's characters (read as DecodeText reads them) are text a
+// person wrote: no NUL, and controls other than tab, line feed, carriage
+// return and form feed at most one in fifty. A program or an archive is none.
 bool IsTextDocument(std::span<const BYTE> bytes);
 
-// A file's bytes as UTF-8 text without its byte-order mark. Each ill-formed
-// sequence, and each control character other than tab, line feed, carriage
-// return and form feed, becomes U+FFFD, so nothing of the file is dropped
-// unseen and nothing reaches the printer as a control.
+// A file's characters without its byte-order mark, read as a Windows
+// program reads a text file: UTF-8 or UTF-16 (either byte order) by their
+// mark, else UTF-8 when the whole file is well formed in it, else the
+// machine's ANSI code page. Each ill-formed sequence of a marked file, and
+// each control character other than tab, line feed, carriage return and form
+// feed, becomes U+FFFD, so nothing of the file is dropped unseen and nothing
+// reaches the printer as a control.
 std::u16string DecodeText(std::span<const BYTE> bytes);
 
 struct TextPage {

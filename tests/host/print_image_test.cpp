@@ -380,7 +380,7 @@ TEST(ReadPng, CutCorruptAndHugeFilesAreRefused) {
     std::vector<BYTE> bytes;
     const char* reason;
   } cases[] = {
-      {"cut in half", half, "the PNG file cannot be read"},
+      {"cut in half", half, "the PNG file is cut short"},
       {"a damaged chunk", bad_crc, "the PNG file cannot be read"},
       {"not a PNG", {'G', 'I', 'F', '8', '9', 'a'}, "the PNG file cannot be read"},
       {"70000 x 70000 pixels", ReadFixture("huge.png"), "too large to print (70000 x 70000 pixels)"},
@@ -444,6 +444,24 @@ TEST(OpenPrintDocument, PicturesAreToldByTheirBytesAndRefusedWithTheFileReason) 
     ASSERT_TRUE(document->DrawPage(page.dc(), 0)) << c.name;
     EXPECT_TRUE(Near(GetPixel(page.dc(), c.bytes == png ? 2 : 12, 2), kRed, 2)) << c.name << " is drawn as a picture";
   }
+}
+
+// A picture whose file ends inside its rows opens by its header and then
+// fails with the file's reason, not as a refusal of the DC.
+TEST(OpenPrintDocument, APictureCutInsideItsRowsSaysSoWhenDrawn) {
+  qvtest::TempMachineRoot folder;
+  std::vector<BYTE> cut = ReadFixture("rgba.png");
+  ASSERT_GT(cut.size(), 40u);
+  cut.resize(cut.size() / 2);
+  const std::string path = folder.path() + "/cut.png";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(cut.data()), std::streamsize(cut.size()));
+  std::string error;
+  const std::unique_ptr<qvhost::PrintDocument> document = qvhost::OpenPrintDocument(path, error);
+  ASSERT_NE(document, nullptr) << error;
+  qvtest::DibDc page(40, -20, 24);
+  ASSERT_EQ(document->Paginate(page.dc()), 1);
+  EXPECT_FALSE(document->DrawPage(page.dc(), 0));
+  EXPECT_THAT(document->Failure(), HasSubstr("the PNG file is cut short: its picture ends after row 0 of "));
 }
 
 }  // namespace

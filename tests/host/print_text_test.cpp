@@ -37,13 +37,42 @@ TEST(DecodeText, IllFormedBytesAndControlsBecomeReplacements) {
   } cases[] = {
       {"UTF-8", "h\xC3\xA9llo \xE2\x82\xAC", u"h\u00e9llo \u20ac"},
       {"byte-order mark", "\xEF\xBB\xBFtext", u"text"},
-      {"a stray byte",
+      {"a stray byte in marked UTF-8",
+       "\xEF\xBB\xBF"
        "a\xFF"
        "b",
        u"a\uFFFDb"},
-      {"a cut sequence at the end", "ab\xE2\x82", u"ab\uFFFD"},
-      {"an overlong form", "\xC0\xAFx", u"\uFFFD\uFFFDx"},
-      {"a surrogate's encoding", "\xED\xA0\x80!", u"\uFFFD\uFFFD\uFFFD!"},
+      {"a cut sequence at the end of marked UTF-8",
+       "\xEF\xBB\xBF"
+       "ab\xE2\x82",
+       u"ab\uFFFD"},
+      {"an overlong form in marked UTF-8", "\xEF\xBB\xBF\xC0\xAFx", u"\uFFFD\uFFFDx"},
+      {"a surrogate's encoding in marked UTF-8", "\xEF\xBB\xBF\xED\xA0\x80!", u"\uFFFD\uFFFD\uFFFD!"},
+      {"Latin-1 in the ANSI code page",
+       "caf\xE9 cr\xE8me \xA3"
+       "5",
+       u"caf\u00e9 cr\u00e8me \u00a35"},
+      {"a cut UTF-8 sequence in the ANSI code page", "ab\xE2\x82", u"ab\u00e2\u201a"},
+      {"UTF-16 little-endian",
+       std::string("\xFF\xFE"
+                   "c\0a\0f\0\xE9\0=\0\xAC\x20",
+                   14),
+       u"caf\u00e9=\u20ac"},
+      {"UTF-16 big-endian",
+       std::string("\xFE\xFF"
+                   "\0h\0\xE9\xD8\x3D\xDE\x00",
+                   10),
+       u"h\u00e9\U0001F600"},
+      {"UTF-16 cut short, a lone surrogate",
+       std::string("\xFF\xFE"
+                   "\x3D\xD8x\0y",
+                   7),
+       u"\uFFFDx\uFFFD"},
+      {"UTF-16 controls",
+       std::string("\xFF\xFE"
+                   "\x1B\0\n\0",
+                   6),
+       u"\uFFFD\n"},
       {"beyond the BMP", "\xF0\x9F\x98\x80", u"\U0001F600"},
       {"NUL and escape", std::string("a\0b\x1B[1m", 7), u"a\uFFFDb\uFFFD[1m"},
       {"C1 controls and DEL", "\xC2\x85\x7F", u"\uFFFD\uFFFD"},
@@ -85,6 +114,32 @@ TEST(PaginateText, NoRoomStillPrintsEveryCharacter) {
   const qvhost::TextMeasure characters = [](std::u16string_view run) { return static_cast<LONG>(run.size()); };
   EXPECT_EQ(Lines(qvhost::PaginateText(u"ab c", characters, 0, 0)), (Pages{{u"a"}, {u"b"}, {u"c"}}));
   EXPECT_EQ(Lines(qvhost::PaginateText(u"ab", characters, -5, -1)), (Pages{{u"a"}, {u"b"}}));
+}
+
+// A long line costs what its wrapped lines cost: the characters measured
+// grow with the line, not with its square.
+TEST(PaginateText, ALongLineIsMeasuredInProportionToItsLength) {
+  size_t measured = 0;
+  const qvhost::TextMeasure characters = [&](std::u16string_view run) {
+    measured += run.size();
+    return static_cast<LONG>(run.size());
+  };
+  const auto measuredFor = [&](size_t length, std::u16string_view word) {
+    std::u16string line;
+    while (line.size() < length) line += word;
+    measured = 0;
+    const std::vector<qvhost::TextPage> pages = qvhost::PaginateText(line, characters, 90, 60);
+    size_t printed = 0;
+    for (const auto& page : pages)
+      for (const auto& l : page.lines) printed += l.size();
+    EXPECT_GE(printed, length * (word.size() - 1) / word.size()) << "every word printed";
+    return measured;
+  };
+  for (std::u16string_view word : {u"word ", u"unbroken"}) {
+    const size_t short_line = measuredFor(10000, word), long_line = measuredFor(200000, word);
+    EXPECT_LE(long_line, 21 * short_line) << "a line twenty times longer";
+    EXPECT_LE(long_line, 200000u * 16) << "a bounded count of measures a character";
+  }
 }
 
 // A4 at the 96 dots an inch of a memory DC.
@@ -162,6 +217,9 @@ TEST_F(TextDocumentTest, TextInAnyBytesOpensAsText) {
       {"one control in fifty.txt", std::string(49, 'a') + "\x07"},
       {"BMW report.txt", "BMW sold cars\n"},
       {"no-extension", "plain"},
+      {"utf16.txt", std::string("\xFF\xFE"
+                                "h\0i\0\n\0",
+                                8)},
   };
   for (const auto& file : files) {
     const std::string path = folder.path() + "/" + file.name;
@@ -189,6 +247,10 @@ TEST(OpenPrintDocument, UnreadableFilesAreRefusedWithTheReason) {
       {folder.path() + "/empty.txt", "the document is empty: there is nothing to print", ""},
       {folder.path() + "/program.txt", "not a text document", std::string("MZ\x90\x00\x03\x00 text", 10)},
       {folder.path() + "/controls.txt", "not a text document", std::string(48, 'a') + "\x01\x02"},
+      {folder.path() + "/nul16.txt", "not a text document",
+       std::string("\xFF\xFE"
+                   "a\0\0\0b\0",
+                   8)},
   };
   for (const auto& c : cases) {
     if (c.bytes) std::ofstream(c.path, std::ios::binary) << *c.bytes;

@@ -289,6 +289,7 @@ FontFace::~FontFace() {
 void FontFace::SetEmPixels(double em_pixels) {
   em_pixels_ = std::clamp(em_pixels, 1.0 / 64, 16384.0);
   std::lock_guard<std::mutex> guard(lock_);
+  advances_.clear();
   FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(std::lround(em_pixels_ * 64)), 72, 72);
 }
 
@@ -377,10 +378,19 @@ std::optional<FontFace::Glyph> FontFace::Render(UINT glyph, bool mono, LONG esca
 }
 
 LONG FontFace::Advance64(UINT glyph) const {
+  constexpr LONG kUnknown = -1, kRefused = -2;
   std::lock_guard<std::mutex> guard(lock_);
-  FT_Fixed advance = 0;
-  if (FT_Get_Advance(face_, glyph, FT_LOAD_TARGET_MONO, &advance) != 0) return 0;
-  return static_cast<LONG>((advance + 0x200) >> 10) + (sim_bold_ ? 64 : 0);
+  if (advances_.empty()) advances_.assign(static_cast<size_t>(std::max<FT_Long>(face_->num_glyphs, 1)), kUnknown);
+  if (glyph >= advances_.size()) return 0;
+  LONG& advance = advances_[glyph];
+  if (advance == kUnknown) {
+    FT_Fixed hinted = 0;
+    advance = FT_Get_Advance(face_, glyph, FT_LOAD_TARGET_MONO, &hinted) == 0
+                  ? static_cast<LONG>((hinted + 0x200) >> 10)
+                  : kRefused;
+  }
+  if (advance == kRefused) return 0;
+  return advance + (sim_bold_ ? 64 : 0);
 }
 
 bool FontFace::Outline(UINT glyph, std::vector<double>& xy, std::vector<BYTE>& types) const {

@@ -84,6 +84,8 @@ class FontFace {
   // `escapement` turns the glyph counter-clockwise, in tenths of a degree.
   std::optional<Glyph> Render(UINT glyph, bool mono, LONG escapement = 0) const;
   // The hinted advance in 1/64 pixel (what Render reports), without rendering.
+  // Kept once asked: hinting a glyph costs far more than drawing its code,
+  // and a page of text asks for the same few glyphs thousands of times.
   LONG Advance64(UINT glyph) const;
   // The glyph's outline in pixels relative to the pen, y down, as a GetPath
   // list (PT_MOVETO / PT_LINETO / PT_BEZIERTO, PT_CLOSEFIGURE on each
@@ -118,6 +120,9 @@ class FontFace {
   double em_pixels_ = 0;
   FT_Face face_ = nullptr;
   mutable std::mutex lock_;
+  // Hinted advances by glyph index without the bold simulation, unknown ones
+  // kUnknownAdvance; sized on first use to the face's glyphs.
+  mutable std::vector<LONG> advances_;
   mutable std::once_flag file_once_;
   mutable std::shared_ptr<const std::vector<BYTE>> file_;
 };
