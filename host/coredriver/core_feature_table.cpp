@@ -11,6 +11,7 @@
 #include <win/prcomoem.h>
 
 #include "framework/base/text_convert.h"
+#include "host/coredriver/host_files.h"
 
 namespace qvhost {
 
@@ -312,6 +313,6 @@ std::optional<CoreFeatureTable> CoreFeatureTable::Load(const std::string& path, 
   return table;
 }
 
-std::string SampleCoreTablePath() { return std::string(QV_SOURCE_DIR) + "/models/sample/qvcm5500.core"; }
+std::string SampleCoreTablePath() { return HostFilePath(HostFile::kSampleModel) + "/qvcm5500.core"; }
 
 }  // namespace qvhost

@@ -64,7 +64,8 @@ class CoreFeatureTable {
   CoreDescription ppd_;
 };
 
-// models/sample/qvcm5500.core of the sources.
+// qvcm5500.core of the sample model's folder (of the sources, or of the
+// installation).
 std::string SampleCoreTablePath();
 
 }  // namespace qvhost

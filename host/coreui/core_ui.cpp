@@ -13,6 +13,7 @@
 #include "host/coredriver/core_devmode.h"
 #include "host/coredriver/core_feature_table.h"
 #include "host/coredriver/core_helper_uni.h"
+#include "host/coredriver/host_files.h"
 #include "host/coredriver/plugin_module.h"
 #include "host/coreui/core_ui_services.h"
 #include "host/machine/machine_paths.h"
@@ -222,7 +223,7 @@ bool InstallUiPlugin(HANDLE printer, const std::u16string& library, std::string&
 }
 
 std::u16string BuiltUiPlugin() {
-  const std::string library = QV_UI_PLUGIN;
+  const std::string library = HostFilePath(HostFile::kUiPlugin);
   std::error_code ignored;
   return library.empty() || !std::filesystem::exists(library, ignored) ? std::u16string{} : HostPathToWindows(library);
 }

@@ -102,8 +102,8 @@ std::u16string ConfigModuleOf(HANDLE printer);
 // Copies a UI plug-in library (a Windows path) into the printer's driver
 // folder as its configuration module. False with `error` set.
 bool InstallUiPlugin(HANDLE printer, const std::u16string& library, std::string& error);
-// The UI plug-in this build makes, as a Windows path; empty while the build
-// makes none or has not made it yet.
+// The UI plug-in this build makes (or the installation holds), as a Windows
+// path; empty while the build makes none or has not made it yet.
 std::u16string BuiltUiPlugin();
 // InstallUiPlugin of the built plug-in for the printer; true with nothing
 // done when the build made none.

@@ -9,6 +9,7 @@
 #include "framework/base/handles.h"
 #include "framework/base/text_convert.h"
 #include "host/coredriver/core_driver.h"
+#include "host/coredriver/host_files.h"
 #include "host/machine/install_manifest.h"
 #include "host/machine/machine_paths.h"
 
@@ -68,7 +69,8 @@ DWORD WritePrinterData(HANDLE printer, std::vector<PrinterDataEntry>& entries) {
 
 // A stand-in of the build copied into the driver folder under the name the
 // description gives it; nothing when the build has none.
-DWORD InstallHostStandIn(const std::string& built, const char16_t* name) {
+DWORD InstallHostStandIn(HostFile stand_in, const char16_t* name) {
+  const std::string built = HostFilePath(stand_in);
   std::error_code ignored;
   if (built.empty() || !std::filesystem::exists(built, ignored)) return ERROR_SUCCESS;
   std::u16string environment = kEnvironment;
@@ -84,20 +86,18 @@ DWORD InstallHostStandIn(const std::string& built, const char16_t* name) {
 // The device-configuration module ("*DriverADCDLL:"), the device-status
 // program ("*BidiEXE:") and the fax module ("*DFaxDLL:").
 DWORD InstallHostStandIns() {
-  if (DWORD rc = InstallHostStandIn(QV_DEVICECFG_MODULE, u"qvzadc.dll"); rc != ERROR_SUCCESS) return rc;
-  if (DWORD rc = InstallHostStandIn(QV_STATUS_TOOL, u"qvstatus.exe"); rc != ERROR_SUCCESS) return rc;
-  return InstallHostStandIn(QV_FAX_MODULE, u"qvfax.dll");
+  if (DWORD rc = InstallHostStandIn(HostFile::kDeviceConfigModule, u"qvzadc.dll"); rc != ERROR_SUCCESS) return rc;
+  if (DWORD rc = InstallHostStandIn(HostFile::kStatusTool, u"qvstatus.exe"); rc != ERROR_SUCCESS) return rc;
+  return InstallHostStandIn(HostFile::kFaxModule, u"qvfax.dll");
 }
 
 }  // namespace
 
-std::u16string SampleModelFolder() { return HostPathToWindows(QV_SOURCE_DIR "/models/sample"); }
+std::u16string SampleModelFolder() { return HostPathToWindows(HostFilePath(HostFile::kSampleModel)); }
 
 namespace {
-// The resource modules as the build names them for installing.
-std::u16string ResourceModuleFolder() { return HostPathToWindows(QV_RESOURCE_DIR "/modules"); }
-// The sample model's files the build compiles.
-std::u16string BuiltModelFolder() { return HostPathToWindows(QV_MODEL_BUILD_DIR "/sample"); }
+std::u16string ResourceModuleFolder() { return HostPathToWindows(HostFilePath(HostFile::kResourceModules)); }
+std::u16string BuiltModelFolder() { return HostPathToWindows(HostFilePath(HostFile::kSampleModelBuilt)); }
 }  // namespace
 
 DWORD InstallSamplePrinter(const std::u16string& printer_name) {
@@ -115,7 +115,7 @@ DWORD InstallSamplePrinter(const std::u16string& printer_name) {
 }
 
 std::u16string BuiltRenderPlugin() {
-  const std::string library = QV_RENDER_PLUGIN;
+  const std::string library = HostFilePath(HostFile::kRenderPlugin);
   std::error_code ignored;
   return library.empty() || !std::filesystem::exists(library, ignored) ? std::u16string{} : HostPathToWindows(library);
 }

@@ -12,8 +12,8 @@ namespace qvhost {
 // The name `qvhost install` gives the printer: the driver's own name.
 inline constexpr char16_t kSamplePrinterName[] = u"QV Color MFP 5500";
 
-// The sample model's folder (models/sample of the sources) as a Windows path
-// on drive Z:.
+// The sample model's folder (models/sample of the sources, or of the
+// installation) as a Windows path on drive Z:.
 std::u16string SampleModelFolder();
 
 // ERROR_SUCCESS, or the spooler's error: ERROR_PRINTER_ALREADY_EXISTS when a
@@ -21,8 +21,8 @@ std::u16string SampleModelFolder();
 // spooler replaces a driver of the same name).
 DWORD InstallSamplePrinter(const std::u16string& printer_name);
 
-// The render plug-in library this build makes, as a Windows path; empty
-// while the build makes none or has not made it yet.
+// The render plug-in library this build makes (or the installation holds),
+// as a Windows path; empty while the build makes none or has not made it yet.
 std::u16string BuiltRenderPlugin();
 
 // Copies the render plug-in this build made into the printer's driver folder

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "framework/constraints/cst_handler.h"
 #include "framework/constraints/final_solutions_info.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/page_predicates.h"

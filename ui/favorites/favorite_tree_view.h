@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <win/commctrl.h>
+
 #include "ui/host/ctr_creator.h"
 #include "ui/host/ctrl_base.h"
 

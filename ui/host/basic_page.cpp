@@ -3,6 +3,7 @@
 #include "ui/host/basic_page.h"
 
 #include "ui/host/ctrl_base.h"
+#include "ui/host/data_mgr.h"
 #include "ui/host/dsp_creator.h"
 #include "ui/host/job_type_check.h"
 #include "ui/host/msg_info.h"

@@ -8,6 +8,7 @@
 #include <win/commctrl.h>
 #include <win/prsht.h>
 #include <win/resourceapi.h>
+#include <win/wingdiapi.h>
 
 #include "base/fail.h"
 #include "base/string_out.h"

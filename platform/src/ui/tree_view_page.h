@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <win/commctrl.h>
 #include <win/compstui.h>
 
 namespace qvplat::ui {

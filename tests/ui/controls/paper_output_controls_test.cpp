@@ -15,6 +15,7 @@
 #include "framework/base/text_convert.h"
 #include "framework/constraints/final_solutions_info.h"
 #include "ui/controls/bitmap_ctrl.h"
+#include "ui/controls/edit_box.h"
 #include "ui/dialogs/load_setting_button.h"
 #include "ui/dialogs/paper_labels.h"
 #include "ui/dialogs/watermark_classes.h"
