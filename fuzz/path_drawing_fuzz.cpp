@@ -1,7 +1,7 @@
 // Paths, pens and clips built from the input, drawn with StrokeAndFillPath on
 // a printer DC of the sample printer: the engine hands them to the render
-// plug-in's DrvStrokeAndFillPath in a live job, and the job it writes must
-// read back whole.
+// plug-in's DrvStrokeAndFillPath in a live job, and the job it writes, the
+// drawing of many inputs, must read back whole.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -93,18 +93,25 @@ void Draw(HDC dc, qvfuzz::FuzzInput& in) {
   if (clip) DeleteObject(clip);
 }
 
+// Whatever the drawing was, the job the driver finished reads back whole.
+void CheckJob(const std::vector<uint8_t>& job) {
+  if (!qvhost::pclxl::ReadJob(job).ok) std::abort();
+}
+
+qvfuzz::RunningJob* g_job = nullptr;
+
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static qvfuzz::RenderPluginMachine machine;
-  const auto [dc, job] = qvfuzz::StartSamplePrinterPage(u"Paths");
+  g_job = new qvfuzz::RunningJob(u"Paths", nullptr, CheckJob, qvfuzz::PaceFor(*argc, *argv));
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  HDC dc = g_job->Begin();
   qvfuzz::FuzzInput in(data, size);
   Draw(dc, in);
-  const bool ended = EndPage(dc) > 0 && EndDoc(dc) > 0;
-  DeleteDC(dc);
-  if (!ended) return 0;
-  const auto bytes = qvtest::ReadJobBytes(qvhost::kSamplePrinterName, DWORD(job));
-  // Whatever the drawing was, the job the driver finished reads back whole.
-  if (!bytes || !qvhost::pclxl::ReadJob(*bytes).ok) std::abort();
+  g_job->End();
   return 0;
 }
