@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include <win/winreg.h>
+
 #include "host/coreui/caps_command.h"
 #include "host/coreui/core_ui.h"
 #include "host/coreui/sheets_command.h"
@@ -33,6 +35,35 @@
 namespace {
 
 using Arguments = std::span<char* const>;
+
+// What keeps a command from the machine's registry, in a user's words.
+struct RegistryFault {
+  LSTATUS status;
+  const char* reason;
+};
+constexpr RegistryFault kRegistryFaults[] = {
+    {ERROR_BADDB, "is damaged"},
+    {ERROR_CANTOPEN, "cannot be opened"},
+    {ERROR_CANTREAD, "cannot be read (locked by another program?)"},
+    {ERROR_CANTWRITE, "cannot be written (a read-only or full disk?)"},
+    {ERROR_OUTOFMEMORY, "cannot be read: out of memory"},
+};
+
+// A registry that cannot be used is refused before the command runs, so
+// that no command takes a damaged machine for an empty one; the file is left
+// as it is for the user to mend or restore.
+bool RegistryUsable(const char* root) {
+  HKEY key = nullptr;
+  const LSTATUS status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE", 0, KEY_READ, &key);
+  if (status == ERROR_SUCCESS) RegCloseKey(key);
+  if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) return true;
+  std::string reason = "cannot be used: error " + std::to_string(status);
+  for (const RegistryFault& fault : kRegistryFaults)
+    if (fault.status == status) reason = fault.reason;
+  std::fprintf(stderr, "qvhost: the registry of machine root %s (%s/registry.db) %s; it is left as it is\n", root, root,
+               reason.c_str());
+  return false;
+}
 
 int Install(Arguments) {
   const DWORD rc = qvhost::InstallSamplePrinter(qvhost::kSamplePrinterName);
@@ -290,5 +321,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qvhost: cannot use %s as the machine root\n", root);
     return 1;
   }
+  if (!RegistryUsable(root)) return 1;
   return command->run(arguments);
 }

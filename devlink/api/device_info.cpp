@@ -62,7 +62,7 @@ void store_tray(TableRow& row, NQEInputTrayInfo* tray) {
                         &tray->max_capacity,
                         &tray->current_level,
                         &tray->status};
-  for (int32_t* number : numbers) *number = row.next_int32();
+  for (int32_t* number : numbers) *number = row.next_field();
   row.next_text(tray->media_name, sizeof tray->media_name);
   row.next_text(tray->name, sizeof tray->name);
   row.next_text(tray->description, sizeof tray->description);
@@ -154,8 +154,8 @@ int DeviceInfo::collect(std::vector<Record>* records, std::span<const char* cons
 int DeviceInfo::collect_storage() {
   return collect(&storage_, kStorageColumns, [](TableRow& row, NQEStorageInfo* record) {
     record->type = row.next_code(kStorageTypeMap);
-    record->allocation_units = row.next_int32();
-    record->size = row.next_int32();
+    record->allocation_units = row.next_field();
+    record->size = row.next_field();
     row.next_text(record->description, sizeof record->description);
     return true;
   });
@@ -164,7 +164,7 @@ int DeviceInfo::collect_storage() {
 int DeviceInfo::collect_devices() {
   return collect(&devices_, kDeviceColumns, [](TableRow& row, NQEDeviceInfo* record) {
     record->type = row.next_code(kDeviceTypeMap);
-    record->status = row.next_int32();
+    record->status = row.next_field();
     row.next_text(record->description, sizeof record->description);
     return true;
   });
@@ -179,8 +179,8 @@ int DeviceInfo::collect_input_trays() {
 
 int DeviceInfo::collect_output_trays() {
   return collect(&output_trays_, kOutputTrayColumns, [](TableRow& row, NQEOutputTrayInfo* record) {
-    record->type = row.next_int32();
-    record->status = row.next_int32();
+    record->type = row.next_field();
+    record->status = row.next_field();
     row.next_text(record->name, sizeof record->name);
     row.next_text(record->description, sizeof record->description);
     return true;
@@ -189,10 +189,10 @@ int DeviceInfo::collect_output_trays() {
 
 int DeviceInfo::collect_supplies() {
   return collect(&toners_, kSupplyColumns, [](TableRow& row, NQETonerInfo* record) {
-    const bool toner = row.next_int32() == kSupplyToner;
-    record->supply_unit = row.next_int32();
-    record->max_capacity = row.next_int32();
-    record->level = row.next_int32();
+    const bool toner = row.next_field() == kSupplyToner;
+    record->supply_unit = row.next_field();
+    record->max_capacity = row.next_field();
+    record->level = row.next_field();
     row.next_text(record->description, sizeof record->description);
     return toner;
   });
@@ -202,7 +202,7 @@ int DeviceInfo::collect_alerts() {
   return collect(&alerts_, kAlertColumns, [](TableRow& row, NQEAlertInfo* record) {
     int32_t* numbers[] = {&record->severity_level, &record->group, &record->group_index, &record->location,
                           &record->code};
-    for (int32_t* number : numbers) *number = row.next_int32();
+    for (int32_t* number : numbers) *number = row.next_field();
     row.next_text(record->description, sizeof record->description);
     return true;
   });
@@ -211,7 +211,7 @@ int DeviceInfo::collect_alerts() {
 int DeviceInfo::collect_printer_status() {
   std::vector<NQEPrinterInfo> rows;
   if (int status = collect(&rows, kPrinterColumns, [](TableRow& row, NQEPrinterInfo* record) {
-        record->status = row.next_int32();
+        record->status = row.next_field();
         char octets[256];
         row.next_text(octets, sizeof octets);
         memcpy(record->error_octets, octets, sizeof record->error_octets);

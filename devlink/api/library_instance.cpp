@@ -1,7 +1,9 @@
 // LibraryInstance.
 #include "devlink/api/library_instance.h"
 
+#include <mutex>
 #include <new>
+#include <unordered_set>
 
 #include "devlink/api/table_row.h"
 
@@ -12,6 +14,43 @@ LibraryInstance::~LibraryInstance() {
   discovery.reset();
   status.reset();
   usm.reset();
+}
+
+namespace {
+
+struct LiveInstances {
+  std::mutex lock;
+  std::unordered_set<const void*> handles;
+};
+
+LiveInstances& live_instances() {
+  static LiveInstances live;
+  return live;
+}
+
+}  // namespace
+
+bool add_live_instance(LibraryInstance* instance) {
+  LiveInstances& live = live_instances();
+  const std::lock_guard<std::mutex> hold(live.lock);
+  try {
+    live.handles.insert(instance);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+LibraryInstance* live_instance(const void* handle) {
+  LiveInstances& live = live_instances();
+  const std::lock_guard<std::mutex> hold(live.lock);
+  return live.handles.count(handle) ? static_cast<LibraryInstance*>(const_cast<void*>(handle)) : nullptr;
+}
+
+LibraryInstance* take_live_instance(const void* handle) {
+  LiveInstances& live = live_instances();
+  const std::lock_guard<std::mutex> hold(live.lock);
+  return live.handles.erase(handle) ? static_cast<LibraryInstance*>(const_cast<void*>(handle)) : nullptr;
 }
 
 int init_library_instance(LibraryInstance** out) {

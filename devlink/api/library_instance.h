@@ -39,6 +39,18 @@ class LibraryInstance {
   std::unique_ptr<INQEPluginUSM, UsmRelease> usm;
 };
 
+// The instances the exports have handed out and not yet destroyed: a
+// handle is good only while its instance is among them, so an export given
+// an unknown or closed handle answers a bad argument instead of reaching
+// freed memory. Safe on any thread.
+// Adds the instance; false when memory runs out.
+bool add_live_instance(LibraryInstance* instance);
+// The live instance of the handle, null for any other handle.
+LibraryInstance* live_instance(const void* handle);
+// Removes the handle's instance from the live ones and answers it, so that
+// the caller destroys it; null for any other handle.
+LibraryInstance* take_live_instance(const void* handle);
+
 // A new instance with its discovery context and credential object.
 int init_library_instance(LibraryInstance** out);
 // Binds the instance to a device: a new option object checks the model, then

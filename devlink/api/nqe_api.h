@@ -1,9 +1,11 @@
 /* The exported interface of libdevlink.so: 38 functions that create a
  * library instance, find devices, bind the instance to one device and read
  * its options and status. Every function returns a code instead of throwing:
- * 0 for success or a negative library code (-2 bad argument, -3 out of
- * memory, -5 not supported, -7 no data, -8 not bound, -11 index out of
- * range, -201 to -299 exchange failures). Calls on one handle must not
+ * 0 for success or a negative library code (-2 bad argument, also for a
+ * handle NQEInit did not give or NQEUnInit ended; -3 out of memory, -5 not
+ * supported, -7 no data, also for an option the last refresh did not
+ * read; -8 not bound, -11 index out of range, -201 to -299 exchange
+ * failures). Calls on one handle must not
  * overlap; different handles may be used on different threads. Readable by
  * C and C++ callers. */
 #pragma once

@@ -103,33 +103,41 @@ constexpr struct {
 static_assert(std::size(kMediaSizes) == 68);
 
 // A boolean key: true when its flag (if any) is set and one of its device
-// units is present, or, with units_absent, none of them is.
+// units is present, or, with units_absent, none of them is; answered once
+// the parts it needs were read.
 struct BoolKey {
   const char* key;
   int flag;
   bool units_absent;
   int units[3];
+  int32_t needs;
 };
+using Part = CNQEDevCommOption::PartRead;
+constexpr int32_t kUnits = Part::kReadDevices;
 constexpr BoolKey kBoolKeys[] = {
-    {"HardDisk", kNoFlag, false, {11}},
-    {"RamDisk", kNoFlag, false, {3}},
-    {"DuplexModule", kFlagDuplex, false, {}},
-    {"OffsetCatch", kFlagOffsetStacking, false, {}},
-    {"InTrayMSI", kFlagManualFeed, false, {}},
-    {"OutTraySide", kNoFlag, false, {113}},
-    {"InTrayHCF", kNoFlag, false, {107}},
-    {"OutTrayOffsetCatch", kNoFlag, false, {132}},
-    {"OutTrayCenter2", kFlagOutputInstance3, true, {kDeviceFinisherA, kDeviceFinisherB}},
-    {"Finisher", kNoFlag, false, {kDeviceFinisherA, kDeviceFinisherB}},
-    {"FinisherStaple", kNoFlag, false, {121}},
-    {"FinisherPunch", kNoFlag, false, {122, 128, 129}},
-    {"FinisherPunchHole2", kNoFlag, false, {122}},
-    {"FinisherPunchHole3", kNoFlag, false, {128}},
-    {"FinisherPunchHole4", kNoFlag, false, {129}},
-    {"FinisherBooklet", kNoFlag, false, {kDeviceBooklet}},
-    {"InTrayEx1", kNoFlag, false, {110}},
-    {"InTrayEx3", kNoFlag, false, {111}},
-    {"InTrayEx3HCF", kNoFlag, false, {112}},
+    {"HardDisk", kNoFlag, false, {11}, kUnits},
+    {"RamDisk", kNoFlag, false, {3}, kUnits},
+    {"DuplexModule", kFlagDuplex, false, {}, Part::kReadMediaPaths},
+    {"OffsetCatch", kFlagOffsetStacking, false, {}, Part::kReadOutputTrays},
+    {"InTrayMSI", kFlagManualFeed, false, {}, Part::kReadInputTrays},
+    {"OutTraySide", kNoFlag, false, {113}, kUnits},
+    {"InTrayHCF", kNoFlag, false, {107}, kUnits},
+    {"OutTrayOffsetCatch", kNoFlag, false, {132}, kUnits},
+    {"OutTrayCenter2",
+     kFlagOutputInstance3,
+     true,
+     {kDeviceFinisherA, kDeviceFinisherB},
+     kUnits | Part::kReadOutputTrays},
+    {"Finisher", kNoFlag, false, {kDeviceFinisherA, kDeviceFinisherB}, kUnits},
+    {"FinisherStaple", kNoFlag, false, {121}, kUnits},
+    {"FinisherPunch", kNoFlag, false, {122, 128, 129}, kUnits},
+    {"FinisherPunchHole2", kNoFlag, false, {122}, kUnits},
+    {"FinisherPunchHole3", kNoFlag, false, {128}, kUnits},
+    {"FinisherPunchHole4", kNoFlag, false, {129}, kUnits},
+    {"FinisherBooklet", kNoFlag, false, {kDeviceBooklet}, kUnits},
+    {"InTrayEx1", kNoFlag, false, {110}, kUnits},
+    {"InTrayEx3", kNoFlag, false, {111}, kUnits},
+    {"InTrayEx3HCF", kNoFlag, false, {112}, kUnits},
 };
 
 template <class Entry, size_t N>
@@ -212,7 +220,8 @@ void CNQEDevCommOption::initialize_data() {
   memset(unit_name_, 0, sizeof unit_name_);
   memset(flags_, 0, sizeof flags_);
   memory_size_ = 0;
-  memset(reserved_, 0, sizeof reserved_);
+  parts_read_ = 0;
+  reserved_ = 0;
   memset(rom_version_, 0, sizeof rom_version_);
   memset(maker_settings_, 0, sizeof maker_settings_);
   device_count_ = 0;
@@ -225,16 +234,25 @@ void CNQEDevCommOption::initialize_data() {
 
 int32_t CNQEDevCommOption::refresh_options() {
   initialize_data();
-  using Step = int32_t (CNQEDevCommOption::*)();
-  static constexpr Step kSteps[] = {
-      &CNQEDevCommOption::refresh_system_attributes,     &CNQEDevCommOption::refresh_hrdevice_table,
-      &CNQEDevCommOption::refresh_input_tray_table,      &CNQEDevCommOption::refresh_output_tray_table,
-      &CNQEDevCommOption::refresh_memory_size,           &CNQEDevCommOption::refresh_prt_media_table,
-      &CNQEDevCommOption::refresh_netware_attributes,    &CNQEDevCommOption::refresh_vhm_hrdev_detail_setting,
-      &CNQEDevCommOption::refresh_finisher_booklet_info,
+  // Each step with the part its success reads; the device table's own
+  // part is read even when the controller version then fails to parse.
+  static constexpr struct {
+    int32_t (CNQEDevCommOption::*step)();
+    int32_t part;
+  } kSteps[] = {
+      {&CNQEDevCommOption::refresh_system_attributes, kReadSysName},
+      {&CNQEDevCommOption::refresh_hrdevice_table, kReadVersion},
+      {&CNQEDevCommOption::refresh_input_tray_table, kReadInputTrays},
+      {&CNQEDevCommOption::refresh_output_tray_table, kReadOutputTrays},
+      {&CNQEDevCommOption::refresh_memory_size, kReadMemory},
+      {&CNQEDevCommOption::refresh_prt_media_table, kReadMediaPaths},
+      {&CNQEDevCommOption::refresh_netware_attributes, kReadUnitName},
+      {&CNQEDevCommOption::refresh_vhm_hrdev_detail_setting, kReadMakerSettings},
+      {&CNQEDevCommOption::refresh_finisher_booklet_info, kReadBooklet},
   };
-  for (Step step : kSteps) {
-    if (int32_t status = (this->*step)()) return status;
+  for (const auto& entry : kSteps) {
+    if (int32_t status = (this->*entry.step)()) return status;
+    parts_read_ |= entry.part;
   }
   return kOk;
 }
@@ -286,7 +304,9 @@ int32_t CNQEDevCommOption::refresh_hrdevice_table() {
     }
     if (device_count_ < kMaxDeviceRows) devices_[device_count_++] = device;
   });
-  return status ? status : result;
+  if (status) return status;
+  parts_read_ |= kReadDevices;
+  return result;
 }
 
 int32_t CNQEDevCommOption::parse_version_value() {
@@ -433,6 +453,7 @@ int32_t CNQEDevCommOption::answer(const OptionKey<T> (&keys)[N], const char* key
   if (!key || !value) return kErrInvalidArg;
   const OptionKey<T>* entry = find_key(keys, key);
   if (!entry) return kErrNotSupported;
+  if (!has_read(entry->needs)) return kErrNoData;
   if (entry->scalar) {
     *value = entry->scalar(*this);
     return kOk;
@@ -446,12 +467,12 @@ int32_t CNQEDevCommOption::get_option(const char* key, const char** value, int i
   using Reader = const CNQEDevCommOption&;
   using Tray = const InputTrayRow&;
   static constexpr OptionKey<const char*> kKeys[] = {
-      {"PrinterRomVersion", [](Reader o) -> const char* { return o.rom_version_text_; }, nullptr},
-      {"SysName", [](Reader o) -> const char* { return o.sys_name_; }, nullptr},
-      {"NetWareSAPUnitName", [](Reader o) -> const char* { return o.unit_name_; }, nullptr},
-      {"InputTrayName", nullptr, [](Tray t) -> const char* { return t.name; }},
-      {"InputTrayDescription", nullptr, [](Tray t) -> const char* { return t.description; }},
-      {"InputTrayMediaType", nullptr, [](Tray t) -> const char* { return t.media_type; }},
+      {"PrinterRomVersion", kReadDevices, [](Reader o) -> const char* { return o.rom_version_text_; }, nullptr},
+      {"SysName", kReadSysName, [](Reader o) -> const char* { return o.sys_name_; }, nullptr},
+      {"NetWareSAPUnitName", kReadUnitName, [](Reader o) -> const char* { return o.unit_name_; }, nullptr},
+      {"InputTrayName", kReadInputTrays, nullptr, [](Tray t) -> const char* { return t.name; }},
+      {"InputTrayDescription", kReadInputTrays, nullptr, [](Tray t) -> const char* { return t.description; }},
+      {"InputTrayMediaType", kReadInputTrays, nullptr, [](Tray t) -> const char* { return t.media_type; }},
   };
   return answer(kKeys, key, index, value);
 }
@@ -465,33 +486,39 @@ int32_t CNQEDevCommOption::get_option(const char* key, int32_t* value, int index
   using Reader = const CNQEDevCommOption&;
   using Tray = const InputTrayRow&;
   static constexpr OptionKey<int32_t> kKeys[] = {
-      {"MemorySizeInKByte", [](Reader o) { return o.memory_size_; }, nullptr},
-      {"MemorySizeInMByte", [](Reader o) { return o.memory_size_ / 1024; }, nullptr},
-      {"NumberOfInputTray", [](Reader o) { return o.input_tray_count_; }, nullptr},
-      {"InputTrayIndex", nullptr, [](Tray t) { return t.index; }},
-      {"InputTrayType", nullptr, [](Tray t) { return t.type; }},
-      {"InputTrayMaxCapacityInSheets", nullptr, [](Tray t) { return t.max_capacity; }},
-      {"InputTrayCurrentLevelInPercent", nullptr, [](Tray t) { return t.level; }},
-      {"InputTrayMediaSize", nullptr, [](Tray t) { return t.media_size; }},
-      {"InputTrayMediaDirection", nullptr, [](Tray t) { return t.media_direction; }},
-      {"InputTrayMediaDimFeedDirChosen", nullptr, [](Tray t) { return t.feed_dimension; }},
-      {"InputTrayMediaDimXFeedDirChosen", nullptr, [](Tray t) { return t.cross_feed_dimension; }},
-      {"PrinterRomVersionMajor", [](Reader o) { return o.rom_version_[0]; }, nullptr},
-      {"PrinterRomVersionMinor", [](Reader o) { return o.rom_version_[1]; }, nullptr},
-      {"PrinterRomVersionRevision", [](Reader o) { return o.rom_version_[2]; }, nullptr},
-      {"PaperSizeGroupSetting", [](Reader o) { return o.maker_settings_[kMakerPaperSizeGroup]; }, nullptr},
-      {"PaperSize8KSetting", [](Reader o) { return o.maker_settings_[kMakerPaperSize8K]; }, nullptr},
-      {"FinisherBookletImpression", [](Reader o) { return o.maker_settings_[kMakerBookletImpressions]; }, nullptr},
-      {"FinisherType",
+      {"MemorySizeInKByte", kReadMemory, [](Reader o) { return o.memory_size_; }, nullptr},
+      {"MemorySizeInMByte", kReadMemory, [](Reader o) { return o.memory_size_ / 1024; }, nullptr},
+      {"NumberOfInputTray", kReadInputTrays, [](Reader o) { return o.input_tray_count_; }, nullptr},
+      {"InputTrayIndex", kReadInputTrays, nullptr, [](Tray t) { return t.index; }},
+      {"InputTrayType", kReadInputTrays, nullptr, [](Tray t) { return t.type; }},
+      {"InputTrayMaxCapacityInSheets", kReadInputTrays, nullptr, [](Tray t) { return t.max_capacity; }},
+      {"InputTrayCurrentLevelInPercent", kReadInputTrays, nullptr, [](Tray t) { return t.level; }},
+      {"InputTrayMediaSize", kReadInputTrays, nullptr, [](Tray t) { return t.media_size; }},
+      {"InputTrayMediaDirection", kReadInputTrays, nullptr, [](Tray t) { return t.media_direction; }},
+      {"InputTrayMediaDimFeedDirChosen", kReadInputTrays, nullptr, [](Tray t) { return t.feed_dimension; }},
+      {"InputTrayMediaDimXFeedDirChosen", kReadInputTrays, nullptr, [](Tray t) { return t.cross_feed_dimension; }},
+      {"PrinterRomVersionMajor", kReadVersion, [](Reader o) { return o.rom_version_[0]; }, nullptr},
+      {"PrinterRomVersionMinor", kReadVersion, [](Reader o) { return o.rom_version_[1]; }, nullptr},
+      {"PrinterRomVersionRevision", kReadVersion, [](Reader o) { return o.rom_version_[2]; }, nullptr},
+      {"PaperSizeGroupSetting", kReadMakerSettings, [](Reader o) { return o.maker_settings_[kMakerPaperSizeGroup]; },
+       nullptr},
+      {"PaperSize8KSetting", kReadMakerSettings, [](Reader o) { return o.maker_settings_[kMakerPaperSize8K]; },
+       nullptr},
+      {"FinisherBookletImpression", kReadBooklet, [](Reader o) { return o.maker_settings_[kMakerBookletImpressions]; },
+       nullptr},
+      {"FinisherType", kReadDevices,
        [](Reader o) -> int32_t {
          if (o.has_device_index(kDeviceFinisherA, nullptr)) return 4;
          return o.has_device_index(kDeviceFinisherB, nullptr) ? 7 : 0;
        },
        nullptr},
-      {"PrintLimitedColorSetting", [](Reader o) { return o.maker_settings_[kMakerLimitedColor]; }, nullptr},
-      {"UserPromptSetting", [](Reader o) { return o.maker_settings_[kMakerUserPrompt]; }, nullptr},
-      {"MinPasswordLength", [](Reader o) { return o.maker_settings_[kMakerMinPasswordLength]; }, nullptr},
-      {"EnvelopeTraySetting", [](Reader o) { return o.maker_settings_[kMakerEnvelopeTray]; }, nullptr},
+      {"PrintLimitedColorSetting", kReadMakerSettings, [](Reader o) { return o.maker_settings_[kMakerLimitedColor]; },
+       nullptr},
+      {"UserPromptSetting", kReadMakerSettings, [](Reader o) { return o.maker_settings_[kMakerUserPrompt]; }, nullptr},
+      {"MinPasswordLength", kReadMakerSettings, [](Reader o) { return o.maker_settings_[kMakerMinPasswordLength]; },
+       nullptr},
+      {"EnvelopeTraySetting", kReadMakerSettings, [](Reader o) { return o.maker_settings_[kMakerEnvelopeTray]; },
+       nullptr},
   };
   return answer(kKeys, key, index, value);
 }
@@ -500,6 +527,7 @@ int32_t CNQEDevCommOption::get_option(const char* key, bool* value, int) const {
   if (!key || !value) return kErrInvalidArg;
   const BoolKey* entry = find_key(kBoolKeys, key);
   if (!entry) return kErrNotSupported;
+  if (!has_read(entry->needs)) return kErrNoData;
   bool any_unit = false;
   bool has_units = false;
   for (int unit : entry->units) {

@@ -49,6 +49,21 @@ class CNQEDevCommOption {
     int32_t offset_stacking;
   };
 
+  // The parts of a refresh, one bit each, in the order they are read;
+  // get_option answers a key once the parts it needs were read.
+  enum PartRead : int32_t {
+    kReadSysName = 1 << 0,
+    kReadDevices = 1 << 1,
+    kReadVersion = 1 << 2,
+    kReadInputTrays = 1 << 3,
+    kReadOutputTrays = 1 << 4,
+    kReadMemory = 1 << 5,
+    kReadMediaPaths = 1 << 6,
+    kReadUnitName = 1 << 7,
+    kReadMakerSettings = 1 << 8,
+    kReadBooklet = 1 << 9,
+  };
+
   CNQEDevCommOption();
   CNQEDevCommOption(const CNQEDevCommOption& other) = default;
   CNQEDevCommOption& operator=(const CNQEDevCommOption& other) = default;
@@ -66,8 +81,10 @@ class CNQEDevCommOption {
   virtual int32_t Init(IPmcNetworkAddress::EProtocol protocol, const char* address, INQEPluginUSM* usm,
                        uint32_t timeout_ms, uint32_t retries, uint32_t max_message_size);
   virtual bool is_supported_OID(const char* oid) const = 0;
-  // The text keys; the answer points into the object until the next
-  // refresh, assignment or destruction.
+  // Every overload answers kErrNoData for a key whose part of the device
+  // the last refresh did not read (none before the first refresh). The
+  // text keys' answer points into the object until the next refresh,
+  // assignment or destruction.
   virtual int32_t get_option(const char* key, const char** value, int index) const;
   // No unsigned key exists: every key answers -5.
   virtual int32_t get_option(const char* key, uint32_t* value, int index) const;
@@ -101,13 +118,16 @@ class CNQEDevCommOption {
                                   int32_t* out_direction) const;
 
   // An option key of one value kind: answered from the object's fields,
-  // or, for a row key, from the input tray row the index selects.
+  // or, for a row key, from the input tray row the index selects, once the
+  // parts it needs were read.
   template <class T>
   struct OptionKey {
     const char* key;
+    int32_t needs;
     T (*scalar)(const CNQEDevCommOption& reader);
     T (*row)(const InputTrayRow& tray);
   };
+  bool has_read(int32_t parts) const { return (parts_read_ & parts) == parts; }
   template <class T, size_t N>
   int32_t answer(const OptionKey<T> (&keys)[N], const char* key, int index, T* value) const;
 
@@ -146,7 +166,10 @@ class CNQEDevCommOption {
   char unit_name_[256] = {};
   bool flags_[12] = {};
   int32_t memory_size_ = 0;
-  int32_t reserved_[2] = {};
+  // The parts of the device the last refresh read (kRead* bits): a key
+  // whose part was not read answers kErrNoData, never a cleared field.
+  int32_t parts_read_ = 0;
+  int32_t reserved_ = 0;
   int32_t rom_version_[3] = {};
   int32_t maker_settings_[7] = {};
   int32_t device_count_ = 0;

@@ -34,7 +34,8 @@ void guarded_void(Body body) noexcept {
   }
 }
 
-LibraryInstance* instance_of(NQEHANDLE handle) { return static_cast<LibraryInstance*>(handle); }
+// Null for a null, unknown or closed handle.
+LibraryInstance* instance_of(NQEHANDLE handle) { return handle ? live_instance(handle) : nullptr; }
 
 struct CommunityCommand {
   const char* command;
@@ -101,14 +102,20 @@ int NQEInit(NQEHANDLE* handle) {
   if (!handle) return kErrInvalidArg;
   return guarded(kErrNoMemory, [&] {
     LibraryInstance* instance = nullptr;
-    const int status = init_library_instance(&instance);
-    if (status == kOk) *handle = instance;
-    return status;
+    if (const int status = init_library_instance(&instance)) return status;
+    if (!add_live_instance(instance)) {
+      delete instance;
+      return kErrNoMemory;
+    }
+    *handle = instance;
+    return kOk;
   });
 }
 
 void NQEUnInit(NQEHANDLE handle) {
-  guarded_void([&] { delete instance_of(handle); });
+  guarded_void([&] {
+    if (handle) delete take_live_instance(handle);
+  });
 }
 
 int NQECommandString(NQEHANDLE handle, const char* command, const char* value) {
@@ -130,7 +137,7 @@ int NQECommandString(NQEHANDLE handle, const char* command, const char* value) {
 }
 
 int NQECommandInteger(NQEHANDLE handle, const char*, int* value) {
-  return handle && value ? kErrNotSupported : kErrInvalidArg;
+  return instance_of(handle) && value ? kErrNotSupported : kErrInvalidArg;
 }
 
 int NQEFindDeviceSNMP(NQEHANDLE handle, const char* destination, int protocol, int timeout_ms, int retries,

@@ -1,6 +1,7 @@
 // The fixed-size records in which the status exports hand a device's table
 // rows to the caller. They cross the library's exported interface, so their
-// byte layout is fixed. Texts are NUL-terminated and zero-filled.
+// byte layout is fixed. Texts are NUL-terminated and zero-filled; a text
+// the device did not give is empty.
 #pragma once
 
 #ifdef __cplusplus
@@ -9,6 +10,11 @@
 #else
 #include <stdint.h>
 #endif
+
+/* A table's integer field whose cell the device did not give: no column
+ * of these tables takes this value, while -1 (a value of a kind without a
+ * number) and the small negative codes are the device's own. */
+#define NQE_NOT_GIVEN (-2147483647 - 1)
 
 typedef struct NQEStorageInfo {
   int32_t type;  // the hrStorageType code, 0 when not known

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "devlink/api/nqe_records.h"
 #include "devlink/snmp/base/pms_byte_string.h"
 
 namespace devlink {
@@ -26,9 +27,29 @@ int32_t code_of(const char* text, std::span<const CodeMap> maps) {
   return 0;
 }
 
+size_t text_cut(const char* text, size_t length, size_t limit) {
+  if (length <= limit) return length;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  auto continuation = [&](size_t at) { return (bytes[at] & 0xC0) == 0x80; };
+  for (size_t back = 1; back <= 3 && back <= limit; ++back) {
+    const size_t lead = limit - back;
+    if (continuation(lead)) continue;
+    const unsigned char c = bytes[lead];
+    const size_t sequence = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (sequence <= back) return limit;
+    for (size_t at = lead + 1; at < lead + sequence && at < length; ++at) {
+      if (!continuation(at)) return limit;
+    }
+    return lead;
+  }
+  return limit;
+}
+
 void copy_bounded_text(char* field, size_t capacity, const char* text) {
   memset(field, 0, capacity);
-  if (text) memcpy(field, text, strnlen(text, capacity - 1));
+  if (!text) return;
+  const size_t length = strnlen(text, capacity);
+  memcpy(field, text, text_cut(text, length, capacity - 1));
 }
 
 int copy_value_text(const IPmsValue* value, char* field, size_t capacity) {
@@ -37,7 +58,8 @@ int copy_value_text(const IPmsValue* value, char* field, size_t capacity) {
   std::unique_ptr<CPmsByteString> text = value->to_text(&status);
   if (!text) return status ? status : kErrNoData;
   memset(field, 0, capacity);
-  memcpy(field, text->c_str(), strnlen(text->c_str(), text->length() < capacity - 1 ? text->length() : capacity - 1));
+  const size_t length = strnlen(text->c_str(), text->length());
+  memcpy(field, text->c_str(), text_cut(text->c_str(), length, capacity - 1));
   return kOk;
 }
 
@@ -63,6 +85,19 @@ int32_t TableRow::next_int32() {
   PmsPtr<IPmsOid> name;
   PmsPtr<IPmsValue> value;
   if (!next(&name, &value) || !value) return -1;
+  int status = 0;
+  const int32_t number = value->get_int32(&status);
+  return status ? -1 : number;
+}
+
+int32_t TableRow::next_field() {
+  PmsPtr<IPmsOid> name;
+  PmsPtr<IPmsValue> value;
+  if (!next(&name, &value) || !value) return NQE_NOT_GIVEN;
+  const int type = value->get_type();
+  if (type == kPmsNull || type == kPmsNoSuchObject || type == kPmsNoSuchInstance || type == kPmsEndOfMibView) {
+    return NQE_NOT_GIVEN;
+  }
   int status = 0;
   const int32_t number = value->get_int32(&status);
   return status ? -1 : number;

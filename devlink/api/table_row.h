@@ -40,6 +40,9 @@ class TableRow {
   bool next(PmsPtr<IPmsOid>* name, PmsPtr<IPmsValue>* value);
   // The next value as a number: -1 for kinds without one.
   int32_t next_int32();
+  // The same for a record field: NQE_NOT_GIVEN when the device lacks the
+  // cell.
+  int32_t next_field();
   uint32_t next_uint32();
   // The next value's text up to its first zero byte, cut to the field.
   void next_text(char* field, size_t capacity);
@@ -49,13 +52,18 @@ class TableRow {
   IPmsPdu* row_;
 };
 
-// The text (none: empty) cut to capacity - 1 bytes, the rest of the field
-// zero-filled.
+// How many of the text's length bytes fit in limit: a UTF-8 character the
+// limit would split is left out whole; bytes of another character set are
+// cut at the limit.
+size_t text_cut(const char* text, size_t length, size_t limit);
+
+// The text (none: empty) cut by text_cut to capacity - 1 bytes, the rest
+// of the field zero-filled.
 void copy_bounded_text(char* field, size_t capacity, const char* text);
 
-// The text of a value up to its first zero byte, cut to capacity - 1 and
-// terminated, the rest of the field zero-filled; a value without a text
-// leaves the field untouched and answers the failure.
+// The text of a value up to its first zero byte, cut by text_cut to
+// capacity - 1 and terminated, the rest of the field zero-filled; a value
+// without a text leaves the field untouched and answers the failure.
 int copy_value_text(const IPmsValue* value, char* field, size_t capacity);
 
 }  // namespace devlink

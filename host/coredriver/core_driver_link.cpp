@@ -161,14 +161,14 @@ int CoreDriverLink::StartDoc(const DOCINFOW& doc) {
 
 int CoreDriverLink::StartPage() {
   if (!job_->in_job()) return Fail("No document is being printed on this device context");
-  if (!job_->StartPage()) return FailPage("The spooler refused a page of the job");
+  if (std::string error; !job_->StartPage(error)) return FailPage(error);
   return pdev_->StartPage() ? 1 : FailPage("The render plug-in refused the page (DrvStartPage)");
 }
 
 int CoreDriverLink::EndPage() {
   if (!job_->in_job()) return Fail("No document is being printed on this device context");
   const bool sent = pdev_->SendPage();
-  if (!job_->EndPage()) return FailPage("The spooler refused the end of a page of the job");
+  if (std::string error; !job_->EndPage(error)) return FailPage(error);
   return sent ? 1 : FailPage("The render plug-in could not send the page (DrvSendPage)");
 }
 

@@ -2,12 +2,13 @@
 #include "host/coredriver/core_print_job.h"
 
 #include "framework/base/text_convert.h"
+#include "host/coredriver/error_words.h"
 
 namespace qvhost {
 
 namespace {
 
-std::string WithError(std::string text) { return text + " (error " + std::to_string(GetLastError()) + ")"; }
+std::string WithError(std::string text) { return text + ": " + ErrorWords(GetLastError()); }
 
 }  // namespace
 
@@ -28,6 +29,7 @@ DWORD CorePrintJob::Start(const std::u16string& document, std::string& error) {
   DOC_INFO_1W info{name.data(), nullptr, datatype.data()};
   job_ = StartDocPrinterW(printer_.get(), 1, reinterpret_cast<LPBYTE>(&info));
   failed_ = false;
+  failure_.clear();
   if (!job_) error = WithError("The spooler refused a job on \"" + Qvpf::WideToUtf8(printer_name_) + "\"");
   return job_;
 }
@@ -51,7 +53,10 @@ DWORD CorePrintJob::Write(const void* bytes, DWORD size) {
   std::lock_guard<std::mutex> guard(lock_);
   if (!job_ || (size && !bytes)) return 0;
   DWORD written = 0;
-  if (!WritePrinter(printer_.get(), const_cast<void*>(bytes), size, &written) || written != size) failed_ = true;
+  if (!WritePrinter(printer_.get(), const_cast<void*>(bytes), size, &written) || written != size) {
+    if (!failed_) failure_ = WithError("A write of the job failed");
+    failed_ = true;
+  }
   return written;
 }
 
@@ -60,14 +65,18 @@ void CorePrintJob::MarkFailed() {
   failed_ = job_ != 0;
 }
 
-bool CorePrintJob::StartPage() {
+bool CorePrintJob::StartPage(std::string& error) {
   std::lock_guard<std::mutex> guard(lock_);
-  return job_ && StartPagePrinter(printer_.get());
+  if (job_ && StartPagePrinter(printer_.get())) return true;
+  error = WithError("The spooler refused a page of the job");
+  return false;
 }
 
-bool CorePrintJob::EndPage() {
+bool CorePrintJob::EndPage(std::string& error) {
   std::lock_guard<std::mutex> guard(lock_);
-  return job_ && EndPagePrinter(printer_.get());
+  if (job_ && EndPagePrinter(printer_.get())) return true;
+  error = WithError("The spooler refused the end of a page of the job");
+  return false;
 }
 
 bool CorePrintJob::End(std::string& error) {
@@ -78,7 +87,7 @@ bool CorePrintJob::End(std::string& error) {
   }
   const bool kept = !failed_ && EndDocPrinter(printer_.get());
   if (!kept) {
-    error = failed_ ? "A page or a write of the job failed; the job was dropped"
+    error = failed_ ? (failure_.empty() ? "A page of the job failed" : failure_) + "; the job was dropped"
                     : WithError("The spooler could not end the job");
     AbortPrinter(printer_.get());
   }

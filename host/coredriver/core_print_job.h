@@ -39,8 +39,9 @@ class CorePrintJob {
   DWORD Write(const void* bytes, DWORD size);
   // Marks the open job failed: its end drops it.
   void MarkFailed();
-  bool StartPage();
-  bool EndPage();
+  // A page's start and end at the spooler; false with the reason in `error`.
+  bool StartPage(std::string& error);
+  bool EndPage(std::string& error);
   // Keeps the job; false (and the job aborted) when a write had failed or
   // the spooler refuses.
   bool End(std::string& error);
@@ -53,6 +54,7 @@ class CorePrintJob {
   Qvpf::UniquePrinter printer_;
   DWORD job_ = 0;
   bool failed_ = false;
+  std::string failure_;  // what the first failed write said
 };
 
 }  // namespace qvhost

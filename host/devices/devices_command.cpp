@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string_view>
+#include <utility>
 
 #include "devlink/api/nqe_api.h"
 #include "devlink/api/nqe_dev_comm_option.h"
@@ -18,12 +19,36 @@
 namespace qvhost {
 namespace {
 
-using Row = std::vector<std::string>;
+// A cell as the device gave it: a text, a number, or nothing.
+struct Cell {
+  enum class Kind { kNotGiven, kText, kNumber };
+  Kind kind = Kind::kNotGiven;
+  std::string text;
+};
+using Row = std::vector<Cell>;
+
+// An empty text is one the device did not give.
+Cell text_cell(std::string text) {
+  if (text.empty()) return {};
+  return {Cell::Kind::kText, std::move(text)};
+}
+
+Cell number_cell(long value) {
+  if (value == NQE_NOT_GIVEN) return {};
+  return {Cell::Kind::kNumber, std::to_string(value)};
+}
 
 struct Table {
+  Table(std::string title_text, std::vector<std::string> header_texts)
+      : title(std::move(title_text)), headers(std::move(header_texts)) {}
+
   std::string title;
-  Row headers;
+  std::vector<std::string> headers;
   std::vector<Row> rows;
+  // False when nothing of the table was read; error says why, also when
+  // the read stopped part way.
+  bool read = true;
+  std::string error;
 };
 
 struct Device {
@@ -57,6 +82,8 @@ bool protocol_number(std::string_view name, const Protocol* first, const Protoco
   }
   return false;
 }
+
+constexpr size_t kMinPassPhrase = 8;
 
 void copy_field(char* field, size_t size, const std::string& text) { snprintf(field, size, "%s", text.c_str()); }
 
@@ -93,9 +120,25 @@ bool parse(const std::vector<std::string>& arguments, Settings* settings, std::s
   }
   NQEUsmInfo& usm = settings->usm;
   usm.security_level = usm.priv_protocol ? 2 : usm.auth_protocol ? 1 : 0;
-  for (auto [variable, field] : {std::pair{"QVHOST_AUTH_PASS_PHRASE", usm.auth_pass_phrase},
-                                 std::pair{"QVHOST_PRIV_PASS_PHRASE", usm.priv_pass_phrase}}) {
-    if (const char* phrase = getenv(variable)) copy_field(field, sizeof usm.auth_pass_phrase, phrase);
+  struct PassPhrase {
+    const char* variable;
+    char* field;
+    const char* name;
+    bool needed;
+  };
+  const PassPhrase phrases[] = {
+      {"QVHOST_AUTH_PASS_PHRASE", usm.auth_pass_phrase, "authentication", usm.security_level >= 1},
+      {"QVHOST_PRIV_PASS_PHRASE", usm.priv_pass_phrase, "privacy", usm.security_level >= 2},
+  };
+  for (const PassPhrase& phrase : phrases) {
+    if (const char* text = getenv(phrase.variable)) copy_field(phrase.field, sizeof usm.auth_pass_phrase, text);
+    // SNMPv3 makes its keys only from pass phrases of 8 characters or more.
+    const size_t length = strlen(phrase.field);
+    if (phrase.needed && length < kMinPassPhrase) {
+      return *error = std::string("the SNMPv3 ") + phrase.name + " pass phrase (" + phrase.variable +
+                      ") needs at least 8 characters, it has " + std::to_string(length),
+             false;
+    }
   }
   return true;
 }
@@ -131,16 +174,30 @@ bool resolve(const std::string& text, std::string* numeric, int* protocol, uint1
   return true;
 }
 
-// refused: devlink's log says that answers came and were refused.
-std::string code_text(const char* step, int code, bool refused = false) {
+// What a devlink code means to the user; refused: devlink's log says
+// that answers came and were refused.
+std::string reason(int code, bool refused = false) {
+  struct Meaning {
+    int code;
+    const char* text;
+  };
+  static constexpr Meaning kMeanings[] = {
+      {-1, "the device's answer is not of the form expected"},
+      {-2, "not a device of a supported model, or a bad argument"},
+      {-5, "the device answered a value of the wrong type"},
+      {-7, "the device's answer holds no value"},
+      {-203, "no answer within the time-out"},
+      {-205, "the request could not be sent: no route to the network"},
+      {-214, "the device refused the user or pass phrase"},
+  };
   const bool unanswered = code == -203 || code == -250 || code == -251;
-  const char* meaning = unanswered && refused
-                            ? "answers came from the device but were refused (undecodable or of another request)"
-                        : code == -203 ? "no answer within the time-out"
-                        : code == -214 ? "the device refused the user or pass phrase"
-                        : code == -2   ? "not a device of a supported model, or a bad argument"
-                                       : "failed";
-  return std::string(step) + ": " + meaning + " (" + std::to_string(code) + ")";
+  const char* meaning = "failed";
+  for (const Meaning& entry : kMeanings) {
+    if (entry.code == code) meaning = entry.text;
+  }
+  if (unanswered && refused)
+    meaning = "answers came from the device but were refused (undecodable or of another request)";
+  return std::string(meaning) + " (" + std::to_string(code) + ")";
 }
 
 // IANA character-set numbers of prtLocalizationCharacterSet.
@@ -195,17 +252,27 @@ std::string device_text(const char* bytes, int charset) {
   return out;
 }
 
+// One status table through its count and copy exports.
 template <class Record>
-using Columns = std::vector<std::pair<std::string, std::function<std::string(const Record&)>>>;
+using Columns = std::vector<std::pair<std::string, std::function<Cell(const Record&)>>>;
+
+// A table whose count failed is not read, with the reason.
+Table unread_table(Table table, int code, const DevlinkLog& log, off_t mark) {
+  table.read = false;
+  table.error = reason(code, log.refused_since(mark));
+  return table;
+}
 
 // One status table through its count and copy exports.
 template <class Record>
 Table read_table(NQEHANDLE handle, const std::string& title, int (*count)(NQEHANDLE, int*),
                  int (*copy)(NQEHANDLE, int, Record*), const Columns<Record>& columns) {
-  Table table{title, {}, {}};
+  Table table{title, {}};
   for (const auto& column : columns) table.headers.push_back(column.first);
+  const DevlinkLog& log = DevlinkLog::process();
+  const off_t mark = log.mark();
   int rows = 0;
-  if (count(handle, &rows) != 0) return table;
+  if (const int status = count(handle, &rows)) return unread_table(table, status, log, mark);
   for (int i = 0; i < rows; ++i) {
     Record record{};
     if (copy(handle, i, &record) != 0) continue;
@@ -216,22 +283,90 @@ Table read_table(NQEHANDLE handle, const std::string& title, int (*count)(NQEHAN
   return table;
 }
 
-std::string number(long value) { return std::to_string(value); }
+// The parts of the device an option refresh reads, in its order, each
+// with an option that answers no data until that part was read.
+enum class OptionKind { kText, kInteger, kBoolean };
+struct OptionPart {
+  const char* key;
+  OptionKind kind;
+  const char* value;  // what the device was asked for
+};
+constexpr OptionPart kOptionParts[] = {
+    {"SysName", OptionKind::kText, "sysName.0"},
+    {"PrinterRomVersion", OptionKind::kText, "the device table (hrDeviceTable)"},
+    {"PrinterRomVersionMajor", OptionKind::kInteger,
+     "the controller version hrDeviceDescr.10 (\"Printer Controller vN.N.N - Processor\")"},
+    {"NumberOfInputTray", OptionKind::kInteger, "the input trays (prtInputTable)"},
+    {"OffsetCatch", OptionKind::kBoolean, "the output trays (prtOutputTable)"},
+    {"MemorySizeInKByte", OptionKind::kInteger, "hrMemorySize.0"},
+    {"DuplexModule", OptionKind::kBoolean, "the media paths (prtMediaPathTable)"},
+    {"NetWareSAPUnitName", OptionKind::kText, "the unit name 1.3.6.1.4.1.253.8.64.4.2.1.7.10.19159104"},
+    {"MinPasswordLength", OptionKind::kInteger, "the maker's settings 1.3.6.1.4.1.253.8.53.13.2.1.6.1.1"},
+    {"FinisherBookletImpression", OptionKind::kInteger,
+     "the booklet unit's impressions 1.3.6.1.4.1.253.8.53.13.2.1.8.124.6.1"},
+};
+
+// The option's export answer; on success its value in cell (a value the
+// refresh did not read answers no data).
+template <class Text>
+int read_option(NQEHANDLE handle, const char* key, OptionKind kind, const Text& device_text, Cell* cell) {
+  int status = 0;
+  switch (kind) {
+    case OptionKind::kText: {
+      char text[NQE_OPTION_TEXT_SIZE] = {};
+      if ((status = NQEGetOptionValueString(handle, key, 0, text)) == 0) *cell = text_cell(device_text(text));
+      break;
+    }
+    case OptionKind::kInteger: {
+      int value = 0;
+      if ((status = NQEGetOptionValueInteger(handle, key, 0, &value)) == 0) *cell = number_cell(value);
+      break;
+    }
+    case OptionKind::kBoolean: {
+      short value = 0;
+      if ((status = NQEGetOptionValueBoolean(handle, key, 0, &value)) == 0)
+        *cell = {Cell::Kind::kText, value ? "yes" : "no"};
+      break;
+    }
+  }
+  return status;
+}
+
+constexpr int kNoData = -7;
+
+// The reason of a refresh that failed with the code, with the part of the
+// device it stopped at.
+std::string options_error(NQEHANDLE handle, int code, bool refused) {
+  for (const OptionPart& part : kOptionParts) {
+    Cell unused;
+    if (read_option(
+            handle, part.key, part.kind, [](const char* text) { return std::string(text); }, &unused) == kNoData) {
+      return "stopped at " + std::string(part.value) + ": " + reason(code, refused);
+    }
+  }
+  return reason(code, refused);
+}
 
 template <class Text>
 Table read_options(NQEHANDLE handle, const Text& device_text) {
-  Table table{"options", {"key", "value"}, {}};
-  for (const char* key : {"SysName", "PrinterRomVersion", "NetWareSAPUnitName"}) {
-    char text[NQE_OPTION_TEXT_SIZE] = {};
-    if (NQEGetOptionValueString(handle, key, 0, text) == 0) table.rows.push_back({key, device_text(text)});
-  }
-  for (const char* key : {"MemorySizeInMByte", "NumberOfInputTray", "FinisherType"}) {
-    int value = 0;
-    if (NQEGetOptionValueInteger(handle, key, 0, &value) == 0) table.rows.push_back({key, number(value)});
-  }
-  for (const char* key : {"HardDisk", "DuplexModule", "Finisher", "FinisherStaple", "FinisherBooklet"}) {
-    short value = 0;
-    if (NQEGetOptionValueBoolean(handle, key, 0, &value) == 0) table.rows.push_back({key, value ? "yes" : "no"});
+  Table table{"options", {"key", "value"}};
+  static constexpr std::pair<const char*, OptionKind> kShown[] = {
+      {"SysName", OptionKind::kText},
+      {"PrinterRomVersion", OptionKind::kText},
+      {"NetWareSAPUnitName", OptionKind::kText},
+      {"MemorySizeInMByte", OptionKind::kInteger},
+      {"NumberOfInputTray", OptionKind::kInteger},
+      {"FinisherType", OptionKind::kInteger},
+      {"HardDisk", OptionKind::kBoolean},
+      {"DuplexModule", OptionKind::kBoolean},
+      {"Finisher", OptionKind::kBoolean},
+      {"FinisherStaple", OptionKind::kBoolean},
+      {"FinisherBooklet", OptionKind::kBoolean},
+  };
+  for (const auto& [key, kind] : kShown) {
+    Cell value;
+    read_option(handle, key, kind, device_text, &value);
+    table.rows.push_back({{Cell::Kind::kText, key}, value});
   }
   return table;
 }
@@ -244,69 +379,102 @@ std::string job_time(const NQEJobTime& time) {
   return text;
 }
 
+// hrPrinterStatus runs from 1; 0 is what devlink keeps for a device
+// without the printer table.
+Cell printer_status_cell(int32_t status) { return status == 0 ? Cell{} : number_cell(status); }
+
+Table read_identity(NQEHANDLE handle, const std::string& address) {
+  Table identity{"identity", {"field", "value"}};
+  identity.rows.push_back({{Cell::Kind::kText, "address"}, {Cell::Kind::kText, address}});
+  const DevlinkLog& log = DevlinkLog::process();
+  const off_t mark = log.mark();
+  NQEPrinterInfo printer{};
+  const int status = NQEGetPrinterInfo(handle, &printer);
+  identity.rows.push_back(
+      {{Cell::Kind::kText, "printer status"}, status ? Cell{} : printer_status_cell(printer.status)});
+  if (status) identity.error = "the printer status: " + reason(status, log.refused_since(mark));
+  return identity;
+}
+
+template <class Text>
+Table read_jobs(NQEHANDLE handle, const Text& text) {
+  Table jobs{"jobs", {"id", "state", "name", "owner", "submitted"}};
+  const DevlinkLog& log = DevlinkLog::process();
+  const off_t mark = log.mark();
+  int count = 0;
+  if (const int status = NQEGetNumberOfJobInfo(handle, 0, &count)) return unread_table(jobs, status, log, mark);
+  for (int i = 0; i < count; ++i) {
+    NQEJobInfo job{};
+    if (NQEGetJobInfo(handle, i, &job) != 0) continue;
+    // A state of 0 is one the device did not give.
+    jobs.rows.push_back({text_cell(text(job.job_id)), job.state ? number_cell(job.state) : Cell{},
+                         text_cell(text(job.job_text)), text_cell(text(job.maker_text_1)),
+                         text_cell(job_time(job.time_1))});
+  }
+  return jobs;
+}
+
 void read_device(NQEHANDLE handle, const std::string& address, int protocol, const Settings& settings, Device* device) {
   const DevlinkLog& log = DevlinkLog::process();
   const off_t mark = log.mark();
   int status = NQEInitDeviceEx(handle, address.c_str(), protocol, settings.version, &settings.usm, settings.timeout_ms,
                                settings.retries);
   if (status != 0) {
-    device->error = code_text("binding", status, log.refused_since(mark));
+    device->error = "binding: " + reason(status, log.refused_since(mark));
     return;
   }
   // A refresh that stops part way keeps what it read, and the status
   // tables do not depend on it.
   const off_t refresh_mark = log.mark();
-  if ((status = NQERefreshOptions(handle)) != 0) {
-    device->error = code_text("reading the options", status, log.refused_since(refresh_mark));
-  }
+  const int refreshed = NQERefreshOptions(handle);
+  const bool refused = refreshed && log.refused_since(refresh_mark);
   int charset = 0;
   if (NQEGetCharSet(handle, 0, &charset) != 0) charset = 0;
   auto text = [charset](const char* bytes) { return device_text(bytes, charset); };
-  NQEPrinterInfo printer{};
-  Table identity{"identity", {"field", "value"}, {{"address", device->address}}};
-  if (NQEGetPrinterInfo(handle, &printer) == 0) identity.rows.push_back({"printer status", number(printer.status)});
-  device->tables.push_back(identity);
+  device->tables.push_back(read_identity(handle, device->address));
   device->tables.push_back(read_options(handle, text));
-  device->tables.push_back(
-      read_table<NQEInputTrayInfo>(handle, "input trays", NQEGetNumberOfInputTrayInfo, NQEGetInputTrayInfo,
-                                   {{"name", [&](const NQEInputTrayInfo& r) { return text(r.name); }},
-                                    {"media", [&](const NQEInputTrayInfo& r) { return text(r.media_name); }},
-                                    {"level", [](const NQEInputTrayInfo& r) { return number(r.current_level); }},
-                                    {"capacity", [](const NQEInputTrayInfo& r) { return number(r.max_capacity); }}}));
+  if (refreshed) device->tables.back().error = options_error(handle, refreshed, refused);
+  device->tables.push_back(read_table<NQEInputTrayInfo>(
+      handle, "input trays", NQEGetNumberOfInputTrayInfo, NQEGetInputTrayInfo,
+      {{"name", [&](const NQEInputTrayInfo& r) { return text_cell(text(r.name)); }},
+       {"media", [&](const NQEInputTrayInfo& r) { return text_cell(text(r.media_name)); }},
+       {"level", [](const NQEInputTrayInfo& r) { return number_cell(r.current_level); }},
+       {"capacity", [](const NQEInputTrayInfo& r) { return number_cell(r.max_capacity); }}}));
   device->tables.push_back(
       read_table<NQEOutputTrayInfo>(handle, "output trays", NQEGetNumberOfOutputTrayInfo, NQEGetOutputTrayInfo,
-                                    {{"name", [&](const NQEOutputTrayInfo& r) { return text(r.name); }},
-                                     {"status", [](const NQEOutputTrayInfo& r) { return number(r.status); }}}));
+                                    {{"name", [&](const NQEOutputTrayInfo& r) { return text_cell(text(r.name)); }},
+                                     {"status", [](const NQEOutputTrayInfo& r) { return number_cell(r.status); }}}));
   device->tables.push_back(
       read_table<NQETonerInfo>(handle, "toner", NQEGetNumberOfTonerInfo, NQEGetTonerInfo,
-                               {{"description", [&](const NQETonerInfo& r) { return text(r.description); }},
-                                {"level", [](const NQETonerInfo& r) { return number(r.level); }},
-                                {"capacity", [](const NQETonerInfo& r) { return number(r.max_capacity); }}}));
-  device->tables.push_back(
-      read_table<NQEAlertInfo>(handle, "alerts", NQEGetNumberOfAlertInfo, NQEGetAlertInfo,
-                               {{"severity", [](const NQEAlertInfo& r) { return number(r.severity_level); }},
-                                {"code", [](const NQEAlertInfo& r) { return number(r.code); }},
-                                {"description", [&](const NQEAlertInfo& r) { return text(r.description); }}}));
-  Table jobs{"jobs", {"id", "state", "name", "owner", "submitted"}, {}};
-  int count = 0;
-  if (NQEGetNumberOfJobInfo(handle, 0, &count) != 0) count = 0;
-  for (int i = 0; i < count; ++i) {
-    NQEJobInfo job{};
-    if (NQEGetJobInfo(handle, i, &job) != 0) continue;
-    jobs.rows.push_back(
-        {text(job.job_id), number(job.state), text(job.job_text), text(job.maker_text_1), job_time(job.time_1)});
-  }
-  device->tables.push_back(jobs);
+                               {{"description", [&](const NQETonerInfo& r) { return text_cell(text(r.description)); }},
+                                {"level", [](const NQETonerInfo& r) { return number_cell(r.level); }},
+                                {"capacity", [](const NQETonerInfo& r) { return number_cell(r.max_capacity); }}}));
+  device->tables.push_back(read_table<NQEAlertInfo>(
+      handle, "alerts", NQEGetNumberOfAlertInfo, NQEGetAlertInfo,
+      {{"severity", [](const NQEAlertInfo& r) { return number_cell(r.severity_level); }},
+       {"code", [](const NQEAlertInfo& r) { return number_cell(r.code); }},
+       {"description", [&](const NQEAlertInfo& r) { return text_cell(text(r.description)); }}}));
+  device->tables.push_back(read_jobs(handle, text));
+}
+
+constexpr char kNotGiven[] = "(not given)";
+
+const std::string& shown(const Cell& cell) {
+  static const std::string not_given = kNotGiven;
+  return cell.kind == Cell::Kind::kNotGiven ? not_given : cell.text;
 }
 
 void print_table(std::ostream& out, const Table& table) {
+  if (!table.error.empty())
+    out << "  " << table.title << ": " << (table.read ? "" : "not read: ") << table.error << "\n";
+  if (!table.read) return;
   std::vector<size_t> widths;
   for (const std::string& header : table.headers) widths.push_back(header.size());
   for (const Row& row : table.rows) {
-    for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+    for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], shown(row[i]).size());
   }
   out << "  " << table.title << "\n";
-  auto line = [&](const Row& row) {
+  auto line = [&](const std::vector<std::string>& row) {
     out << "    ";
     for (size_t i = 0; i < row.size(); ++i) {
       out << row[i] << (i + 1 < row.size() ? std::string(widths[i] - row[i].size() + 2, ' ') : "");
@@ -314,10 +482,14 @@ void print_table(std::ostream& out, const Table& table) {
     out << "\n";
   };
   line(table.headers);
-  Row rule;
+  std::vector<std::string> rule;
   for (size_t width : widths) rule.push_back(std::string(width, '-'));
   line(rule);
-  for (const Row& row : table.rows) line(row);
+  for (const Row& row : table.rows) {
+    std::vector<std::string> texts;
+    for (const Cell& cell : row) texts.push_back(shown(cell));
+    line(texts);
+  }
 }
 
 std::string json_text(const std::string& text) {
@@ -337,28 +509,58 @@ std::string json_text(const std::string& text) {
   return out + "\"";
 }
 
+std::string json_cell(const Cell& cell) {
+  switch (cell.kind) {
+    case Cell::Kind::kNotGiven: return "null";
+    case Cell::Kind::kNumber: return cell.text;
+    case Cell::Kind::kText: return json_text(cell.text);
+  }
+  return "null";
+}
+
+void print_json_table(std::ostream& out, const Table& table) {
+  out << ", " << json_text(table.title) << ": ";
+  if (!table.read) {
+    out << "null";
+    return;
+  }
+  out << "[";
+  for (size_t r = 0; r < table.rows.size(); ++r) {
+    out << (r ? ", {" : "{");
+    for (size_t c = 0; c < table.headers.size(); ++c) {
+      out << (c ? ", " : "") << json_text(table.headers[c]) << ": " << json_cell(table.rows[r][c]);
+    }
+    out << "}";
+  }
+  out << "]";
+}
+
 void print_json(std::ostream& out, const std::vector<Device>& devices) {
   out << "[";
   for (size_t d = 0; d < devices.size(); ++d) {
     const Device& device = devices[d];
     out << (d ? ",\n " : "\n ") << "{\"address\": " << json_text(device.address);
     if (!device.error.empty()) out << ", \"error\": " << json_text(device.error);
+    for (const Table& table : device.tables) print_json_table(out, table);
+    // Why a table is null or was read part way, by its title.
+    std::string errors;
     for (const Table& table : device.tables) {
-      out << ", " << json_text(table.title) << ": [";
-      for (size_t r = 0; r < table.rows.size(); ++r) {
-        out << (r ? ", {" : "{");
-        for (size_t c = 0; c < table.headers.size(); ++c) {
-          // An empty text is one the device did not give.
-          const std::string& cell = table.rows[r][c];
-          out << (c ? ", " : "") << json_text(table.headers[c]) << ": " << (cell.empty() ? "null" : json_text(cell));
-        }
-        out << "}";
-      }
-      out << "]";
+      if (table.error.empty()) continue;
+      errors += (errors.empty() ? "" : ", ") + json_text(table.title) + ": " + json_text(table.error);
     }
+    if (!errors.empty()) out << ", \"errors\": {" << errors << "}";
     out << "}";
   }
   out << "\n]\n";
+}
+
+// Whether everything of the device was read.
+bool whole(const Device& device) {
+  if (!device.error.empty()) return false;
+  for (const Table& table : device.tables) {
+    if (!table.error.empty()) return false;
+  }
+  return true;
 }
 
 struct Found {
@@ -385,7 +587,7 @@ bool devices_to_read(NQEHANDLE handle, const Settings& settings, std::vector<Fou
   const int status = NQEFindDeviceSNMPEx(handle, nullptr, NQE_PROTOCOL_UDP_IPV4, settings.version, &settings.usm,
                                          settings.timeout_ms, settings.retries, &count);
   if (status != 0) {
-    err << "qvhost: " << code_text("the search", status) << "\n";
+    err << "qvhost: the search: " << reason(status) << "\n";
     return false;
   }
   char address[NQE_DEVICE_TEXT_SIZE], model[NQE_DEVICE_TEXT_SIZE], object_id[NQE_DEVICE_TEXT_SIZE];
@@ -442,7 +644,7 @@ int Devices(const std::vector<std::string>& arguments, std::ostream& out, std::o
     if (devices.empty() && searched) out << "no device found\n";
   }
   bool all = searched;
-  for (const Device& device : devices) all = all && device.error.empty();
+  for (const Device& device : devices) all = all && whole(device);
   return all ? 0 : 1;
 }
 

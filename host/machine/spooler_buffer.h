@@ -10,17 +10,22 @@ namespace qvhost {
 
 // `read(buffer, size, &needed)` is one spooler call. An empty buffer when
 // the first call already succeeds (there is nothing to answer); false with
-// the spooler's error in GetLastError when either call fails.
+// the spooler's error in GetLastError when a call fails. What is asked for
+// can grow between the two calls (a job printed meanwhile): the call is
+// made again with the size it asks for, until the answer fits.
 template <typename Read>
 bool ReadSized(std::vector<BYTE>& buffer, Read read) {
+  // Each try has room for what the spooler asked for at the try before; a
+  // list that grows faster than it is read, try after try, is a fault.
+  constexpr int kTries = 64;
   DWORD needed = 0;
-  if (read(nullptr, 0, &needed)) {
-    buffer.clear();
-    return true;
+  buffer.clear();
+  for (int i = 0; i < kTries; ++i) {
+    if (read(buffer.empty() ? nullptr : buffer.data(), DWORD(buffer.size()), &needed)) return true;
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= buffer.size()) return false;
+    buffer.resize(needed);
   }
-  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
-  buffer.resize(needed);
-  return read(buffer.data(), needed, &needed);
+  return false;
 }
 
 }  // namespace qvhost

@@ -90,8 +90,9 @@ bool WriteJobs(const std::u16string& printer, std::ostream& out, std::ostream& e
   for (DWORD i = 0; i < count; ++i) {
     const JOB_INFO_2W& job = jobs[i];
     std::snprintf(line, sizeof line, "  %6u  %-10s %5u %10u  %-19s  ", static_cast<unsigned>(job.JobId),
-                  StatusText(job.Status).c_str(), static_cast<unsigned>(job.TotalPages),
-                  static_cast<unsigned>(job.Size), Submitted(job.Submitted).c_str());
+                  (job.pStatus ? Shown(job.pStatus) : StatusText(job.Status)).c_str(),
+                  static_cast<unsigned>(job.TotalPages), static_cast<unsigned>(job.Size),
+                  Submitted(job.Submitted).c_str());
     out << line << Shown(job.pUserName) << ", " << Shown(job.pDocument) << "\n";
   }
   return true;

@@ -14,6 +14,7 @@
 
 #include "framework/base/text_convert.h"
 #include "host/coredriver/core_driver.h"
+#include "host/coredriver/error_words.h"
 #include "host/coreui/core_ui_document_event.h"
 #include "host/machine/options.h"
 #include "host/machine/sample_printer.h"
@@ -103,11 +104,12 @@ bool OpenDocuments(const PrintRequest& request, const PrintSteps& steps, Documen
   return true;
 }
 
-bool PrinterExists(const std::u16string& printer) {
+// ERROR_SUCCESS when the printer can be opened, else why not.
+DWORD OpenPrinterError(const std::u16string& printer) {
   HANDLE handle = nullptr;
-  if (!OpenPrinterW(printer.c_str(), &handle, nullptr)) return false;
+  if (!OpenPrinterW(printer.c_str(), &handle, nullptr)) return GetLastError();
   ClosePrinter(handle);
-  return true;
+  return ERROR_SUCCESS;
 }
 
 std::u16string JobName(const Documents& documents) {
@@ -287,8 +289,12 @@ int PrintWithSteps(const std::vector<std::string>& arguments, const PrintSteps& 
   if (!ParsePrintArguments(arguments, request, err)) return 2;
   Documents documents;
   if (!OpenDocuments(request, steps, documents, err)) return 1;
-  if (!PrinterExists(request.printer)) {
-    err << "qvhost: print: no printer is named " << Qvpf::WideToUtf8(request.printer) << "\n";
+  if (const DWORD error = OpenPrinterError(request.printer); error != ERROR_SUCCESS) {
+    const std::string name = Qvpf::WideToUtf8(request.printer);
+    err << "qvhost: print: "
+        << (error == ERROR_INVALID_PRINTER_NAME ? "no printer is named " + name
+                                                : "printer " + name + " cannot be opened: " + ErrorWords(error))
+        << "\n";
     return 1;
   }
   const int result = PrintJob(request, steps, documents, out, err);

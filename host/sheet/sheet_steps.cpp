@@ -319,6 +319,15 @@ std::optional<POINT> PointOf(const std::string& text) {
   return POINT{*x, *y};
 }
 
+// The item a list box has selected, by its text.
+void DumpListSelection(HWND list, std::ostream& out) {
+  const LRESULT selected = SendMessageW(list, LB_GETCURSEL, 0, 0);
+  WCHAR text[256] = {};
+  if (selected >= 0 && SendMessageW(list, LB_GETTEXTLEN, WPARAM(selected), 0) < 256)
+    SendMessageW(list, LB_GETTEXT, WPARAM(selected), reinterpret_cast<LPARAM>(text));
+  out << " selected=\"" << Qvpf::WideToUtf8(text) << "\"";
+}
+
 // A tree's items in order, each as [depth:text], "+" after one whose
 // branch is folded; the branch of a folded item is listed too.
 void DumpTreeItems(HWND tree, HTREEITEM item, int depth, std::ostream& out) {
@@ -356,6 +365,7 @@ void DumpControl(HWND control, const std::string& name, std::ostream& out) {
   if (WindowClassName(control) == u"Static") out << " shows=" << DescribePicture(control);
   DumpLayers(control, out);
   if (WindowClassName(control) == u"SysListView32") DumpListRows(control, out);
+  if (WindowClassName(control) == u"ListBox") DumpListSelection(control, out);
   if (WindowClassName(control) == WC_TREEVIEWW)
     DumpTreeItems(control, reinterpret_cast<HTREEITEM>(SendMessageW(control, TVM_GETNEXTITEM, TVGN_ROOT, 0)), 0, out);
   out << "\n";

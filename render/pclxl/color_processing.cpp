@@ -346,8 +346,11 @@ void ComputePaintFlags(DWORD colourClass, RenderContext* /*context*/, PaintConve
     else
       grey = CheckRgbRunGray(colours, width, height, kExactGray) == kAllGrayExact;
   }
-  if (grey) flags |= kPaintGrey | (conversion.curve ? kPaintCurve : 0);
-  const bool toolsApply = conversion.colorMode == 1 ? !conversion.blackOutput : !grey;
+  // A grey job prints every colour as its grey: the printer is sent grey
+  // levels, so that a light fill stays light whatever it makes of colour.
+  const bool greyJob = conversion.colorMode == 1;
+  if (grey || greyJob) flags |= kPaintGrey | (conversion.curve ? kPaintCurve : 0);
+  const bool toolsApply = greyJob ? !conversion.blackOutput : !grey;
   if (toolsApply) {
     if (conversion.matrix) flags |= kPaintMatrix;
     if (conversion.t0) flags |= kPaintBuiltIn;
@@ -372,6 +375,11 @@ int ConvertColorRows(const PaintConversion& conversion, const BYTE* colours, BYT
     return -5;
   }
   int result = kColourResult;
+  // The tools and the grey rule meet only in a grey job: its colours are
+  // adjusted as colours first, then made grey.
+  if (flags & kPaintBuiltIn) ApplyIccTransform(conversion.t0, work.data(), work.data(), count);
+  if (flags & kPaintProfile) ApplyIccTransform(conversion.t1, work.data(), work.data(), count);
+  if (flags & kPaintMatrix) ApplyAdjustMatrix(conversion.matrix, work.data(), work.data(), count);
   if (flags & kPaintGrey) {
     for (size_t n = 0; n < count; ++n) work[n] = GreyOf(&work[n * 3]);
     result = kGreyResult;
@@ -380,10 +388,6 @@ int ConvertColorRows(const PaintConversion& conversion, const BYTE* colours, BYT
       for (size_t n = 0; n < count; ++n)
         work[n] = LimitByte(HighHalf(c.offset) + ((LONGLONG(work[n]) * 257 * (c.gain >> 2)) >> 22));
     }
-  } else {
-    if (flags & kPaintBuiltIn) ApplyIccTransform(conversion.t0, work.data(), work.data(), count);
-    if (flags & kPaintProfile) ApplyIccTransform(conversion.t1, work.data(), work.data(), count);
-    if (flags & kPaintMatrix) ApplyAdjustMatrix(conversion.matrix, work.data(), work.data(), count);
   }
   if (flags & kPaintBlack) {
     const size_t step = result == kGreyResult ? 1 : 3;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/base/local_memory.h"
+#include "render/context/device_setting.h"
 #include "render/context/render_context.h"
 #include "render/pclxl/color_processing.h"
 #include "render/pclxl/drawing_checks.h"
@@ -200,37 +201,43 @@ bool SendHeldBand(RenderContext* context, ImageBand& band) {
 }
 
 // True-colour pixels through the job's colour processing (its image flags
-// set when the drawing began), in place; a grey result is spread back over
-// the three bytes of each pixel. An image held for the colour module is
-// converted when its series is flushed.
-bool ConvertImagePixels(RenderContext& context, const ImageRecord& record, BYTE* pixels) {
+// set when the drawing began), in place; a grey result makes the record a
+// grey image of one byte a pixel, its rows packed at the block's start. An
+// image held for the colour module is converted when its series is flushed.
+bool ConvertImagePixels(RenderContext& context, ImageRecord& record, BYTE* pixels) {
   ColorProcessingState* state = context.colorProcessing;
   if (!state || (state->imageFlags & kImageHold)) return true;
   const DWORD rowBytes = RowBytesOf(record.sourceWidth, 24);
+  int result = kColourResult;
   for (LONG y = 0; y < LONG(record.sourceHeight); ++y) {
     BYTE* row = pixels + size_t(y) * rowBytes;
-    const int result =
+    result =
         ConvertImageColors(state, row, row, LONG(record.sourceWidth), 1, nullptr, nullptr, 0, kPixelRgb24, 24, false);
-    if (result == kGreyResult) {
-      for (LONG x = LONG(record.sourceWidth) - 1; x >= 0; --x) std::fill_n(row + x * 3, 3, row[x]);
-    } else if (result != kColourResult) {
+    if (result == kGreyResult)
+      std::memmove(pixels + size_t(y) * record.sourceWidth, row, record.sourceWidth);
+    else if (result != kColourResult)
       return false;
-    }
+  }
+  if (result == kGreyResult) {
+    record.pixelFormat = kPixelGray8;
+    record.totalPixelBytes /= 3;
   }
   return true;
 }
 
 // A palette image's colours through the job's colour processing: its
-// palette is converted (a grey result spread back over each entry's three
-// bytes). Such an image is never held.
+// palette is converted, a grey result making it a grey palette of one byte
+// an entry. Such an image is never held.
 bool ConvertPaletteColors(RenderContext& context, ImageRecord& record, int bits) {
   ColorProcessingState* state = context.colorProcessing;
   if (!state) return true;
   BYTE* palette = record.palette;
   const int result = ConvertImageColors(state, nullptr, nullptr, LONG(record.sourceWidth), LONG(record.sourceHeight),
                                         palette, palette, record.paletteEntries, kPixelColorPalette, bits, false);
-  if (result == kGreyResult)
-    for (LONG i = LONG(record.paletteEntries) - 1; i >= 0; --i) std::fill_n(palette + i * 3, 3, palette[i]);
+  if (result == kGreyResult) {
+    record.pixelFormat = kPixelGrayPalette;
+    record.paletteBytes = record.paletteEntries;
+  }
   return result == kColourResult || result == kGreyResult;
 }
 
@@ -324,7 +331,12 @@ BOOL SendMonoImage(RenderContext* context, SURFOBJ* source, SIZEL sourceSize, PO
       SurfaceBitsPerPixel(*source) == 1 && translate && translate->pulXlate && translate->cEntries >= 2;
   for (int i = 0; ownColors && i < 2; ++i)
     std::fill_n(palette + i * 3, 3, translate->pulXlate[i] == kRgbWhite ? 0xFF : 0);
-  if (EmitSetColorSpacePalette(context, kColorSpaceRgb, kPaletteDepth8, sizeof palette, palette) != 0) return FALSE;
+  // A grey job's page stays grey: the two entries as grey levels.
+  const bool greyJob = ReadDeviceSetting(*context, kModeSetting, kTypeWord) == 1;
+  if (greyJob) palette[1] = palette[3];
+  if (EmitSetColorSpacePalette(context, greyJob ? kColorSpaceGray : kColorSpaceRgb, kPaletteDepth8,
+                               greyJob ? 2 : sizeof palette, palette) != 0)
+    return FALSE;
   HGLOBAL handle = nullptr;
   BYTE* converted =
       ConvertPixels(source, sourceSize, sourcePoint, translate, kBlackAndWhite, &handle, reductionInfo, flipFlags);

@@ -222,6 +222,95 @@ const std::vector<Rgb> kTwentyPatches = {
     {200, 30, 60},   {10, 250, 128}, {128, 64, 32},  {0, 0, 0},       {255, 255, 255}, {128, 128, 128}, {64, 64, 64},
     {192, 192, 192}, {230, 120, 20}, {20, 120, 230}, {100, 200, 100}, {250, 200, 210}, {30, 30, 90}};
 
+// What a printed picture shows, read over the picture's area of the page.
+struct PictureLook {
+  double mean = 0;        // luma
+  double spread = 0;      // the luma's standard deviation
+  double red = 0;         // the red channel's mean
+  double saturation = 0;  // each pixel's largest channel less its smallest, on average
+  double coolness = 0;    // blue less red, on average
+};
+
+PictureLook LookOf(const qvtest::RgbPicture& page, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
+  PictureLook look;
+  double squares = 0, count = 0;
+  for (uint32_t y = top; y < std::min(bottom, page.height); ++y)
+    for (uint32_t x = left; x < std::min(right, page.width); ++x) {
+      const uint8_t* p = page.Pixel(x, y);
+      const double luma = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+      look.mean += luma, squares += luma * luma, look.red += p[0], count += 1;
+      look.saturation += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+      look.coolness += double(p[2]) - p[0];
+    }
+  if (count == 0) return look;
+  look.mean /= count, look.red /= count, look.saturation /= count, look.coolness /= count;
+  look.spread = std::sqrt(std::max(0.0, squares / count - look.mean * look.mean));
+  return look;
+}
+
+// Each colour setting the printer offers moves the printed picture its way
+// from the picture printed with none, or, where the printer itself applies
+// it, reaches the job as the printer's own setting.
+TEST_F(ColorProcessingTest, EachColourSettingMovesThePrintedPictureItsWay) {
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  std::vector<Rgb> patches;
+  for (size_t i = 0; i < kPatches; ++i) patches.push_back(kTwentyPatches[i % kTwentyPatches.size()]);
+  const auto printed = [&](const std::vector<std::string>& options) {
+    const ProgramRun run = Print(patches, options);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const qvtest::InterpreterRun rendered = qvtest::RenderJob(File("c.pxl"), File("look"), 50);
+    EXPECT_TRUE(rendered.Succeeded()) << rendered.messages;
+    if (rendered.pages.size() != 1) return PictureLook{};
+    return LookOf(qvtest::ReadPng(rendered.pages[0]), kCornerX + 4, kCornerY + 4,
+                  kCornerX + kColumns * kPatchPixels - 4, kCornerY + 4 * kPatchPixels - 4);
+  };
+  const PictureLook plain = printed({});
+  using Measure = double PictureLook::*;
+  const struct {
+    std::vector<std::string> options;
+    Measure measure;
+    int direction;  // +1 up, -1 down
+  } cases[] = {
+      {{"LightnessAll=50"}, &PictureLook::mean, +1},
+      {{"LightnessAll=-50"}, &PictureLook::mean, -1},
+      {{"ContrastAll=60"}, &PictureLook::spread, +1},
+      {{"ContrastAll=-60"}, &PictureLook::spread, -1},
+      {{"SaturationAll=80"}, &PictureLook::saturation, +1},
+      {{"SaturationAll=-80"}, &PictureLook::saturation, -1},
+      {{"ElementSettingsMode=Each", "LightnessImage=60"}, &PictureLook::mean, +1},
+      {{"ElementSettingsMode=Each", "ContrastImage=-60"}, &PictureLook::spread, -1},
+      {{"ElementSettingsMode=Each", "SaturationImage=-80"}, &PictureLook::saturation, -1},
+      {{"ProfileInputImage=Monitor", "ProColorTemperature=9300K"}, &PictureLook::coolness, +1},
+      {{"ProfileInputImage=Monitor", "ProColorTemperature=5000K"}, &PictureLook::coolness, -1},
+      {{"ProfileInputImage=Monitor", "ProGammaCorrection=Lightest"}, &PictureLook::mean, +1},
+      {{"ProfileInputImage=Monitor", "ProGammaCorrection=Darkest"}, &PictureLook::mean, -1},
+  };
+  for (const auto& c : cases) {
+    const PictureLook look = printed(c.options);
+    const double moved = (look.*c.measure - plain.*c.measure) * c.direction;
+    EXPECT_GT(moved, 1.0) << ::testing::PrintToString(c.options) << ": " << look.*c.measure << " from "
+                          << plain.*c.measure;
+  }
+  // The densities and the image type the printer applies itself: each
+  // level goes to it as its colour balance, 0 as 3, and an image type as
+  // its screens and colour tables.
+  const struct {
+    std::vector<std::string> options;
+    const char* line;
+  } printerSide[] = {
+      {{}, "JOBATTR=\"@AJCH=3\""},
+      {{"HighDensity_Cyan=2"}, "JOBATTR=\"@AJCH=5\""},
+      {{"MiddleDensity_Magenta=-1"}, "JOBATTR=\"@AJMM=2\""},
+      {{"LowDensity_Black=3"}, "JOBATTR=\"@AJKL=6\""},
+      {{"ImageType=Photo"}, "JOBATTR=\"@ICPR=22\""},
+  };
+  for (const auto& c : printerSide) {
+    ASSERT_EQ(Print(patches, c.options).exit_code, 0);
+    const ProgramRun decoded = RunQvhost(root_.path(), {"decode", File("c.pxl")});
+    EXPECT_NE(decoded.out.find(c.line), std::string::npos) << ::testing::PrintToString(c.options);
+  }
+}
+
 // The sRGB profile (a D65 media white over colorants adapted to D50) and
 // one of Adobe RGB's primaries, which moves every colour patch.
 TEST_F(ColorProcessingTest, InputImageProfileConvertsAsLcms2Does) {
@@ -307,6 +396,12 @@ TEST_F(ColorProcessingTest, ColorModuleLearnsThenConvertsThePicture) {
   unsetenv("QV_TZO_STUB_LOG");
   EXPECT_FALSE(std::filesystem::exists(log));
   EXPECT_EQ(PrintedPatches(1).at(0), "#C81E3C");
+  // A grey job leaves the module out and prints the picture's grey.
+  ASSERT_EQ(Print(std::vector<Rgb>(kPatches, {200, 30, 60}), {"ColorModule=On", "OutputColor=Gray"}).exit_code, 0);
+  EXPECT_EQ(PrintedPatches(1).at(0), "#545454");
+  const ProgramRun decoded = RunQvhost(root_.path(), {"decode", File("c.pxl")});
+  EXPECT_NE(decoded.out.find("BeginImage"), std::string::npos);
+  EXPECT_EQ(decoded.out.find("ColorSpace=ubyte(2)"), std::string::npos) << decoded.out;
 }
 
 // When the colour module fails to learn a picture, the drawing that asks

@@ -52,6 +52,13 @@ std::map<std::string, std::string> Snmpwalk(uint16_t port, const char* community
   return values;
 }
 
+// A cell as snmpwalk prints it: a text, or a JSON number (which a number
+// cell must be) as an integer.
+std::string CellText(const JsonValue& cell) {
+  if (cell.kind != JsonValue::Kind::kNumber) return cell.text;
+  return std::to_string(static_cast<long long>(cell.number));
+}
+
 struct Column {
   const char* key;
   const char* oid;
@@ -133,7 +140,10 @@ class DevicesAcceptanceTest : public testing::Test {
           if (expected == walked.end()) {
             EXPECT_TRUE(cell.is_null()) << column.key << " of row " << indexes[r] << ": " << cell.text;
           } else {
-            EXPECT_EQ(cell.text, expected->second) << column.key << " of row " << indexes[r];
+            EXPECT_EQ(CellText(cell), expected->second) << column.key << " of row " << indexes[r];
+            const bool number =
+                !expected->second.empty() && expected->second.find_first_not_of("-0123456789") == std::string::npos;
+            EXPECT_EQ(cell.kind == JsonValue::Kind::kNumber, number) << column.key << " of row " << indexes[r];
           }
         }
       }
@@ -142,7 +152,7 @@ class DevicesAcceptanceTest : public testing::Test {
 
   std::string Option(const JsonValue& device, const std::string& key) {
     for (const JsonValue& row : device["options"].items) {
-      if (row["key"].text == key) return row["value"].text;
+      if (row["key"].text == key) return CellText(row["value"]);
     }
     return "(absent)";
   }

@@ -333,18 +333,31 @@ INSTANTIATE_TEST_SUITE_P(NupAndZoom, BadDevmodeValue,
                          testing::Values(BadValue{"MultipleUp", "None", "2Up", 3},
                                          BadValue{"ZoomPercent", "100", "101", 24}));
 
-// The page store on a disk of 64 KB: the retry box comes up, the user
-// cancels, the job is aborted and its temp file is gone.
-TEST_F(PageSequenceTest, AFullDiskCancelledAtTheRetryBoxLeavesNoTempFile) {
+// The page store on a disk of 64 KB: the retry box comes up; the user
+// cancels it, or nobody is there to answer it and it is cancelled after a
+// few tries. Either way the job is aborted within the time and memory the
+// test allows, the reason is said, and the temp file is gone.
+struct FullDiskCase {
+  const char* name;
+  const char* answer;  // the --answer of the print, or none
+  const char* said;    // what the print says on its way out
+};
+
+class FullDiskTest : public PageSequenceTest, public testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(FullDiskTest, EndsTheJobWithItsReasonAndLeavesNoTempFile) {
   if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespace for a small disk here";
+  const FullDiskCase& c = GetParam();
   const std::string folder = root_.c_drive("Windows/Temp/QVPrint");
   ::mkdir(root_.c_drive("Windows").c_str(), 0755);
   ::mkdir(root_.c_drive("Windows/Temp").c_str(), 0755);
   ::mkdir(folder.c_str(), 0755);
-  const std::string script = "mount -t tmpfs -o size=64k tmpfs '" + folder + "' && '" + QvhostProgram() + "' --root '" +
-                             root_.path() + "' print --answer cancel -o Copies=2 -o " +
-                             "DeviceCollate=False --output '" + Path("full.pxl") + "' '" + Doc93() + "' >'" +
-                             Path("full.out") + "' 2>&1; echo exit=\\$?; ls -A '" + folder + "'";
+  const std::string answer = *c.answer ? std::string(" --answer ") + c.answer : "";
+  // A run that never ends is stopped after a minute.
+  const std::string script = "mount -t tmpfs -o size=64k tmpfs '" + folder + "' && timeout 60 '" + QvhostProgram() +
+                             "' --root '" + root_.path() + "' print" + answer +
+                             " -o Copies=2 -o DeviceCollate=False --output '" + Path("full.pxl") + "' '" + Doc93() +
+                             "' >'" + Path("full.out") + "' 2>&1; echo exit=\\$?; ls -A '" + folder + "'";
   const std::string listing = Path("full.ls");
   const int status = std::system(("unshare -m sh -c \"" + script + "\" >'" + listing + "' 2>&1").c_str());
   ASSERT_EQ(status, 0);
@@ -352,12 +365,20 @@ TEST_F(PageSequenceTest, AFullDiskCancelledAtTheRetryBoxLeavesNoTempFile) {
   std::string exitLine, rest;
   std::getline(in, exitLine);
   std::getline(in, rest, '\0');
-  EXPECT_NE(exitLine, "exit=0") << "the job must be refused";
+  EXPECT_EQ(exitLine, "exit=1") << "the job must be refused, neither taken nor stopped from outside";
   EXPECT_EQ(rest, "") << "temp files left: " << rest;
   std::ifstream out(Path("full.out"));
   std::string messages((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
-  EXPECT_FALSE(messages.empty());
+  EXPECT_THAT(messages, HasSubstr("sufficient disk space"));
+  EXPECT_THAT(messages, HasSubstr(c.said));
+  EXPECT_LT(messages.size(), 16384u) << "a box that keeps coming back";
   EXPECT_THAT(Run({"jobs"}).out, HasSubstr(": 0 jobs"));
 }
+
+INSTANTIATE_TEST_SUITE_P(RetryBox, FullDiskTest,
+                         testing::Values(FullDiskCase{"Cancelled", "cancel", "Unable to write to print file"},
+                                         FullDiskCase{"Unanswered", "",
+                                                      "came back 3 times with nobody to answer it: cancelled"}),
+                         [](const testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

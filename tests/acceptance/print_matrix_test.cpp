@@ -481,13 +481,13 @@ struct RefusedValue {
 };
 
 TEST_F(PrintMatrixTest, ValuesOutsideTheirRangeOrFieldAreRefusedAndNothingIsStored) {
-  ASSERT_EQ(Run({"options", "-o", "Copies=4", "-o", "Brightness=10", "-o", "SecurePrintUserID=owner"}).exit_code, 0);
+  ASSERT_EQ(Run({"options", "-o", "Copies=4", "-o", "LightnessAll=10", "-o", "SecurePrintUserID=owner"}).exit_code, 0);
   const RefusedValue refused[] = {
       {"Copies=99999", "Copies takes a whole number from 1 to 999"},
       {"Copies=abc", "Copies takes a whole number from 1 to 999; \"abc\" is not one"},
       {"Copies=0", "Copies takes a whole number from 1 to 999"},
       {"Copies=1000", "Copies takes a whole number from 1 to 999"},
-      {"Brightness=40000", "Brightness takes a whole number from -50 to 50"},
+      {"LightnessAll=40000", "LightnessAll takes a whole number from -100 to 100"},
       {"SecurePrintUserID=abcdefghijabcdefghijabcdefghijabcdefghij", "SecurePrintUserID takes at most 32 characters"},
       {"SecurePrintUserID=j\xC3\xBCrgen\xE6\x97\xA5\xE6\x9C\xAC",
        "SecurePrintUserID takes only characters of the printer's code page"},
@@ -502,7 +502,7 @@ TEST_F(PrintMatrixTest, ValuesOutsideTheirRangeOrFieldAreRefusedAndNothingIsStor
   }
   const ProgramRun listed = Run({"options"});
   EXPECT_THAT(listed.out, HasSubstr("Copies/Copies: *4\n"));
-  EXPECT_THAT(listed.out, HasSubstr("Brightness/Brightness: *10\n"));
+  EXPECT_THAT(listed.out, HasSubstr("LightnessAll/Lightness: *10\n"));
   EXPECT_THAT(listed.out, HasSubstr("SecurePrintUserID/Secure Print User ID: *owner\n"));
 }
 

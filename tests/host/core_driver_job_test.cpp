@@ -159,10 +159,11 @@ class CoreDriverResetTest : public CoreDriverJobTest {
   }
 
   void PrintPage(qvhost::CorePdev& pdev) {
-    ASSERT_TRUE(job_->StartPage());
+    std::string error;
+    ASSERT_TRUE(job_->StartPage(error)) << error;
     ASSERT_TRUE(pdev.StartPage());
     ASSERT_TRUE(pdev.SendPage());
-    ASSERT_TRUE(job_->EndPage());
+    ASSERT_TRUE(job_->EndPage(error)) << error;
   }
 
   std::shared_ptr<qvhost::CoreDriver> driver_;

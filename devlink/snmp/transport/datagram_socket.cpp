@@ -20,6 +20,8 @@ namespace {
 
 ILogSession* logger() { return socket_log.get_logger(); }
 
+constexpr int kReceiveBufferBytes = 1 << 20;
+
 // Sockets exist only after a successful start-up, which binds the library.
 
 static_assert(sizeof(SocketHandle) == sizeof(SOCKET) && kNoSocket == INVALID_SOCKET);
@@ -249,6 +251,12 @@ int DataGramSocket::open() {
     logger()->log(kLogError, "fail socket(). WSAGetLastError()=%d", NPmcSocketAPI::functions().WSAGetLastError());
     return kErrSocketCreate;
   }
+  // Room for a burst of datagrams (copies, answers to other requests)
+  // ahead of the answer waited for, which a full buffer would drop and a
+  // try's whole time-out would then wait for; the system may grant less.
+  const int receive_buffer = kReceiveBufferBytes;
+  NPmcSocketAPI::functions().setsockopt(handle_, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&receive_buffer),
+                                        sizeof(receive_buffer));
   alignas(sockaddr_storage) char address[kSockaddrBytes] = {};
   if (!to_sockaddr(local_.get(), address)) return kErrSocketBind;
   if (NPmcSocketAPI::functions().bind(handle_, reinterpret_cast<sockaddr*>(address), kSockaddrBytes) == SOCKET_ERROR) {

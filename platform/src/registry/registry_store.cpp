@@ -71,6 +71,15 @@ bool StillLinked(int fd) {
   return fstat(fd, &info) == 0 && info.st_nlink > 0;
 }
 
+// A store that has been used (its change counter is there) and whose file
+// is now empty lost its contents: SQLite would take the empty file for a new
+// database and the machine would start over with no printer.
+bool EmptiedStore(const std::string& path) {
+  struct stat db {
+  }, counter{};
+  return stat(path.c_str(), &db) == 0 && db.st_size == 0 && stat((path + "-changes").c_str(), &counter) == 0;
+}
+
 }  // namespace
 
 void ViewMemo::Enter(std::uint64_t view) {
@@ -169,6 +178,10 @@ std::shared_ptr<RegistryStore> RegistryStore::Current(LONG& error) {
   std::lock_guard<std::mutex> guard(slot.lock);
   if (slot.Fits(root)) return slot.store;
   const std::string path = root + "/registry.db";
+  if (EmptiedStore(path)) {
+    error = ERROR_BADDB;
+    return nullptr;
+  }
   try {
     auto db = std::make_unique<SqlDb>(path, kBusyTimeoutMs);
     auto changes = std::make_unique<ChangeCounter>(path + "-changes");

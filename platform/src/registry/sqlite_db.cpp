@@ -36,6 +36,7 @@ SqlDb::SqlDb(const std::string& path, int busy_timeout_ms) {
     // A commit is durable against a killed process at once; against a power
     // failure after the next checkpoint, as Windows flushes its hives lazily.
     Execute("PRAGMA synchronous=NORMAL");
+    CheckIntact();
   } catch (const SqlError&) {
     sqlite3_close_v2(db_);
     throw;
@@ -64,6 +65,23 @@ sqlite3_stmt* SqlDb::Borrow(const char* sql, Kept*& kept) {
   }
   if (kept) entry = {stmt, true};
   return stmt;
+}
+
+// A damaged page reads back as keys and values that are missing, not as an
+// error: the file is checked whole once a connection, before anything
+// trusts it (a few hundred microseconds for a machine's registry).
+void SqlDb::CheckIntact() {
+  std::string verdict;
+  char* message = nullptr;
+  const auto first_row = [](void* out, int, char** values, char**) {
+    *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+    return 0;
+  };
+  const int rc = sqlite3_exec(db_, "PRAGMA quick_check(1)", first_row, &verdict, &message);
+  const std::string what = message ? message : sqlite3_errstr(rc);
+  sqlite3_free(message);
+  if (rc != SQLITE_OK) throw SqlError(rc, what);
+  if (verdict != "ok") throw SqlError(SQLITE_CORRUPT, verdict);
 }
 
 void SqlDb::Execute(const char* sql) {

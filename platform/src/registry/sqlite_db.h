@@ -35,6 +35,8 @@ class SqlDb {
   SqlDb(const SqlDb&) = delete;
   SqlDb& operator=(const SqlDb&) = delete;
 
+  // Throws SqlError (SQLITE_CORRUPT) when the file fails SQLite's check of its pages.
+  void CheckIntact();
   void Execute(const char* sql);
   sqlite3* handle() const { return db_; }
 

@@ -134,8 +134,9 @@ void PackLevel1(const JobFacts& job, const PrinterRecord&, InfoPacker& packer, s
   packer.Put(at + offsetof(JOB_INFO_1W, Submitted), r.submitted);
 }
 
-// pStatus and pSecurityDescriptor stay null; the job's device mode,
-// driver and print processor are the printer's.
+// pSecurityDescriptor stays null, and pStatus unless the spooler has
+// something to say; the job's device mode, driver and print processor are
+// the printer's.
 void PackLevel2(const JobFacts& job, const PrinterRecord& printer, InfoPacker& packer, std::size_t at) {
   const JobRecord& r = job.record;
   packer.Put(at + offsetof(JOB_INFO_2W, JobId), r.id);
@@ -149,6 +150,7 @@ void PackLevel2(const JobFacts& job, const PrinterRecord& printer, InfoPacker& p
   packer.PutText(at + offsetof(JOB_INFO_2W, pParameters), std::u16string());
   packer.PutText(at + offsetof(JOB_INFO_2W, pDriverName), printer.driver);
   packer.PutBytes(at + offsetof(JOB_INFO_2W, pDevMode), printer.devmode);
+  packer.PutTextOrNull(at + offsetof(JOB_INFO_2W, pStatus), r.status_text);
   packer.Put(at + offsetof(JOB_INFO_2W, Status), r.status);
   packer.Put(at + offsetof(JOB_INFO_2W, Priority), r.priority);
   packer.Put(at + offsetof(JOB_INFO_2W, Position), job.position);
@@ -195,8 +197,8 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
   record.printer = handle.printer;
   record.machine = u"\\\\" + qvplat::ComputerName();
   record.user = qvplat::UserName();
-  record.document = qvplat::WideArg(doc.pDocName);
-  record.datatype = qvplat::WideArg(doc.pDatatype);
+  record.document = qvplat::CappedJobText(qvplat::WideArg(doc.pDocName));
+  record.datatype = qvplat::CappedJobText(qvplat::WideArg(doc.pDatatype));
   if (record.datatype.empty()) record.datatype = printer.datatype.empty() ? kRawDatatype : printer.datatype;
   record.priority = JobPriority(printer);
   GetSystemTime(&record.submitted);

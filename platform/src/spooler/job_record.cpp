@@ -11,8 +11,6 @@ namespace {
 
 constexpr DWORD kMagic = 0x4A535651;  // "QVSJ"
 constexpr DWORD kVersion = 1;
-// A text longer than this is not one the spooler wrote.
-constexpr DWORD kMaxTextUnits = 32767;
 
 class RecordWriter {
  public:
@@ -48,7 +46,7 @@ class RecordReader {
   }
   bool GetText(std::u16string& text) {
     DWORD units = 0;
-    if (!Get(units) || units > kMaxTextUnits || bytes_.size() < units * sizeof(char16_t)) return false;
+    if (!Get(units) || units > kMaxJobTextUnits || bytes_.size() < units * sizeof(char16_t)) return false;
     text.resize(units);
     std::memcpy(text.data(), bytes_.data(), units * sizeof(char16_t));
     bytes_ = bytes_.subspan(units * sizeof(char16_t));
@@ -61,6 +59,13 @@ class RecordReader {
 };
 
 }  // namespace
+
+std::u16string CappedJobText(std::u16string_view text) {
+  if (text.size() <= kMaxJobTextUnits) return std::u16string(text);
+  size_t keep = kMaxJobTextUnits;
+  if (text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF) --keep;
+  return std::u16string(text.substr(0, keep));
+}
 
 std::vector<BYTE> SerializeJobRecord(const JobRecord& record) {
   RecordWriter out;

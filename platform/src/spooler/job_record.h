@@ -23,7 +23,15 @@ struct JobRecord {
   DWORD total_pages = 0;
   ULONGLONG size = 0;  // the bytes of an ended job; a spooling job's grow in its file
   SYSTEMTIME submitted{};
+  // What the spooler says of the job beyond its status bits; found, never stored.
+  std::u16string status_text;
 };
+
+// A text longer than this is not one the spooler wrote.
+inline constexpr size_t kMaxJobTextUnits = 32767;
+// A caller's text as a record keeps it: cut to the longest a record holds,
+// never inside a surrogate pair.
+std::u16string CappedJobText(std::u16string_view text);
 
 // The status bits a job's writer or its driver sets through SetJobW (an
 // error, the printer off line or out of paper); the others are the

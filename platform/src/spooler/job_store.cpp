@@ -68,6 +68,22 @@ bool IsEnded(const JobFiles& files, const JobRecord& record) {
   return (record.status & JOB_STATUS_PRINTED) && IsRegularFile(files.ended);
 }
 
+// An ended job whose bytes on disk are not the ones its record counts was
+// cut short or changed after it ended: it stays listed for the user to see,
+// never handed out as printed.
+void MarkIfDamaged(const JobFiles& files, JobRecord& job) {
+  struct stat st;
+  if (lstat(files.ended.c_str(), &st) == 0 && static_cast<ULONGLONG>(st.st_size) == job.size) return;
+  job.status = (job.status & ~JOB_STATUS_PRINTED) | JOB_STATUS_ERROR;
+  job.status_text = u"damaged";
+}
+
+// The job as it ended, or as it was found damaged.
+DWORD EndedJob(const JobFiles& files, JobRecord& job) {
+  MarkIfDamaged(files, job);
+  return ERROR_SUCCESS;
+}
+
 // The size of the bytes file while its writer still holds it; nullopt when
 // no writer does (it ended, aborted or died).
 std::optional<ULONGLONG> HeldJobSize(const JobFiles& files) {
@@ -143,7 +159,7 @@ DWORD FindJob(const std::string& folder, DWORD id, JobRecord& job) {
     case RecordRead::kCorrupt: return ERROR_FILE_CORRUPT;
     case RecordRead::kRead: break;
   }
-  if (IsEnded(files, job)) return ERROR_SUCCESS;
+  if (IsEnded(files, job)) return EndedJob(files, job);
   if (const auto size = HeldJobSize(files)) {
     job.status = (job.status & ~JOB_STATUS_PRINTED) | JOB_STATUS_SPOOLING;
     job.size = *size;
@@ -151,7 +167,7 @@ DWORD FindJob(const std::string& folder, DWORD id, JobRecord& job) {
   }
   // No writer holds it: it ended since the record was read, or it never
   // will, and then none of it is kept.
-  if (LoadRecord(files, id, job) == RecordRead::kRead && IsEnded(files, job)) return ERROR_SUCCESS;
+  if (LoadRecord(files, id, job) == RecordRead::kRead && IsEnded(files, job)) return EndedJob(files, job);
   unlink(files.writing.c_str());
   unlink(files.record.c_str());
   return ERROR_INVALID_PARAMETER;

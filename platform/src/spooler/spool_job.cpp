@@ -83,7 +83,8 @@ DWORD SpoolJob::Write(const BYTE* bytes, DWORD count, DWORD* written) {
 DWORD SpoolJob::End() {
   JobRecord ended = record_;
   ended.status = WithSettableStatus(JOB_STATUS_PRINTED, record_.status);
-  DWORD rc = StoreJobRecord(files_, ended);
+  // The bytes are on disk before the record says the job is complete.
+  DWORD rc = fdatasync(fd_) == 0 ? StoreJobRecord(files_, ended) : ErrorFromErrno(errno, files_.writing);
   if (rc == ERROR_SUCCESS && rename(files_.writing.c_str(), files_.ended.c_str()) != 0)
     rc = ErrorFromErrno(errno, files_.ended);
   if (rc != ERROR_SUCCESS) {

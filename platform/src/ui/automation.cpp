@@ -29,12 +29,22 @@ struct Script {
   std::deque<std::function<void(HWND)>> dialogs;
   std::map<AnswerKind, std::deque<ScriptedAnswer>> answers;
   std::map<HWND, bool> scripted;  // modal windows whose script has run
-  std::vector<qvtest::ui::MessageBoxRecord> message_boxes;
+  std::deque<qvtest::ui::MessageBoxRecord> message_boxes;
   std::vector<qvtest::ui::FileDialogRecord> file_dialogs;
   std::vector<qvtest::ui::PopupMenuRecord> popup_menus;
   std::vector<std::u16string> help_topics;
-  std::vector<std::string> defaults;
+  std::deque<std::string> defaults;
 };
+
+// A run nobody answers can show one box without end (a retry box on a full
+// disk): the logs keep the newest entries only, so memory stays bounded.
+constexpr size_t kLoggedAtMost = 1024;
+
+template <typename T>
+void AppendBounded(std::deque<T>& log, T entry) {
+  log.push_back(std::move(entry));
+  if (log.size() > kLoggedAtMost) log.pop_front();
+}
 
 Script& State() {
   static Script* script = new Script;
@@ -145,7 +155,7 @@ std::optional<ScriptedAnswer> TakeAnswer(AnswerKind kind) {
 void LogDefaultAnswer(const std::string& what) {
   Script& s = State();
   std::lock_guard guard(s.lock);
-  s.defaults.push_back(what);
+  AppendBounded(s.defaults, what);
   std::cerr << "ui: default answer: " << what << "\n";
 }
 
@@ -179,8 +189,17 @@ void RecordMessageBox(HWND owner, const std::u16string& text, const std::u16stri
                       bool by_default, bool check_box, bool checked) {
   Script& s = State();
   std::lock_guard guard(s.lock);
-  s.message_boxes.push_back(
-      qvtest::ui::MessageBoxRecord{owner, text, caption, type, answer, by_default, check_box, checked});
+  AppendBounded(s.message_boxes,
+                qvtest::ui::MessageBoxRecord{owner, text, caption, type, answer, by_default, check_box, checked});
+}
+
+int DefaultAnswersInARow(const std::u16string& text, const std::u16string& caption, UINT type) {
+  Script& s = State();
+  std::lock_guard guard(s.lock);
+  int count = 0;
+  for (auto box = s.message_boxes.rbegin(); box != s.message_boxes.rend(); ++box, ++count)
+    if (!box->by_default || box->text != text || box->caption != caption || box->type != type) break;
+  return count;
 }
 
 }  // namespace qvplat::ui
@@ -481,7 +500,7 @@ void AnswerNextColorDialog(long color) {
 std::vector<MessageBoxRecord> MessageBoxLog() {
   Script& s = State();
   std::lock_guard guard(s.lock);
-  return s.message_boxes;
+  return {s.message_boxes.begin(), s.message_boxes.end()};
 }
 
 std::vector<FileDialogRecord> FileDialogLog() {
@@ -505,7 +524,7 @@ std::vector<std::u16string> HelpTopicLog() {
 std::vector<std::string> DefaultAnswerLog() {
   Script& s = State();
   std::lock_guard guard(s.lock);
-  return s.defaults;
+  return {s.defaults.begin(), s.defaults.end()};
 }
 
 void PumpMessages() {

@@ -33,6 +33,9 @@ void LogDefaultAnswer(const std::string& what);
 // A message box's question and answer, for the automation's log.
 void RecordMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type, int answer,
                       bool by_default, bool check_box, bool checked);
+// How many of the newest message boxes in a row were this box answered by
+// default.
+int DefaultAnswersInARow(const std::u16string& text, const std::u16string& caption, UINT type);
 
 // The window that takes the mouse over the control: the control, or its
 // nearest enabled ancestor while it is disabled; null when none is enabled.

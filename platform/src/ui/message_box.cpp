@@ -39,6 +39,22 @@ bool Offers(const ButtonSet& set, int answer) {
   return false;
 }
 
+// A box that comes back the moment its default answer is taken (try again
+// on a full disk) would loop for ever with nobody to answer it: after this
+// many default answers in a row, the box is cancelled where it can be.
+constexpr int kDefaultAnswersBeforeCancel = 3;
+
+int DefaultAnswer(const ButtonSet& set, UINT type, const std::u16string& body, const std::u16string& title) {
+  const int default_index = std::min(static_cast<int>((type & MB_DEFMASK) >> 8), set.count - 1);
+  const int answer = set.buttons[default_index];
+  if (answer == IDCANCEL || !Offers(set, IDCANCEL) ||
+      DefaultAnswersInARow(body, title, type) < kDefaultAnswersBeforeCancel)
+    return answer;
+  LogDefaultAnswer("message box \"" + Utf16ToUtf8(title) + "\" came back " +
+                   std::to_string(kDefaultAnswersBeforeCancel) + " times with nobody to answer it: cancelled");
+  return IDCANCEL;
+}
+
 }  // namespace
 
 int ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, bool* checked) {
@@ -53,22 +69,16 @@ int ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, bool* c
   }
   const std::u16string body(WideArg(text));
   const std::u16string title = caption ? std::u16string(WideArg(caption)) : std::u16string(u"Error");
-  const int default_index = std::min(static_cast<int>((type & MB_DEFMASK) >> 8), set->count - 1);
-  int answer = set->buttons[default_index];
-  bool by_default = true;
-  bool ticked = false;
-  if (auto scripted = TakeAnswer(AnswerKind::kMessageBox)) {
-    // An answer the box does not offer is a script's mistake: the box
-    // still closes the way a person could close it.
-    if (Offers(*set, scripted->value)) {
-      answer = scripted->value;
-      by_default = false;
-      ticked = checked && scripted->tick;
-    } else {
-      LogDefaultAnswer("message box \"" + Utf16ToUtf8(title) + "\" offers no button " +
-                       std::to_string(scripted->value));
-    }
+  auto scripted = TakeAnswer(AnswerKind::kMessageBox);
+  // An answer the box does not offer is a script's mistake: the box
+  // still closes the way a person could close it.
+  if (scripted && !Offers(*set, scripted->value)) {
+    LogDefaultAnswer("message box \"" + Utf16ToUtf8(title) + "\" offers no button " + std::to_string(scripted->value));
+    scripted.reset();
   }
+  const bool by_default = !scripted;
+  const int answer = scripted ? scripted->value : DefaultAnswer(*set, type, body, title);
+  const bool ticked = scripted && checked && scripted->tick;
   if (by_default)
     LogDefaultAnswer("message box \"" + Utf16ToUtf8(title) + "\": " + Utf16ToUtf8(body) + " -> button " +
                      std::to_string(answer));

@@ -327,5 +327,30 @@ TEST(GetDataRequestScriptedTest, ValueOfAnotherTypeIsNoNumber) {
   EXPECT_EQ(number, 7);
 }
 
+// A device that sends 299 answers of other requests before the right one:
+// none of them crowds the answer out of the socket, so the first try takes
+// it and no retry goes out.
+TEST(GetDataRequestBudgetTest, ABurstOfForeignAnswersDoesNotCostATry) {
+  ScriptedAgent device(false, [](const Datagram& request) {
+    Decoded asked = decode(request);
+    PmsPtr<IPmsSnmpTarget> target = community_target(kSnmpVersion1, community_of(asked.target()), 65000);
+    std::vector<ScriptedReply> replies;
+    for (int32_t other = 1; other < 300; ++other) {
+      PmsPtr<IPmsPdu> answer = make_pdu(kPduResponse, asked.pdu()->get_request_id() + other);
+      add_varbind(answer.get(), "1.3.6.1.2.1.25.2.2.0", kPmsInteger, "1");
+      replies.push_back({encode(answer.get(), target.get())});
+    }
+    replies.push_back({answer_with(request, {{"1.3.6.1.2.1.25.2.2.0", kPmsInteger, "524288"}})});
+    return replies;
+  });
+  ASSERT_TRUE(device.ok());
+  PmsPtr<GetDataRequest> request = request_to(device.host(), device.port(), 0, nullptr, 2000, 1);
+  ASSERT_EQ(request->add_oid_string("1.3.6.1.2.1.25.2.2", true), 0);
+  int32_t value = 0;
+  EXPECT_EQ(request->get_integer(&value), 0);
+  EXPECT_EQ(value, 524288);
+  EXPECT_EQ(device.requests().size(), 1u);
+}
+
 }  // namespace
 }  // namespace devlink_test

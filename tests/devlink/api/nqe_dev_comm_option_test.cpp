@@ -43,6 +43,12 @@ int32_t number_of(const CNQEDevCommOption& reader, const char* key, int index = 
   return value;
 }
 
+// The integer overload's answer for a key, its value left aside.
+int32_t status_of(const CNQEDevCommOption& reader, const char* key) {
+  int32_t value = 0;
+  return reader.get_option(key, &value, 0);
+}
+
 std::string text_of_key(const CNQEDevCommOption& reader, const char* key, int index = 0) {
   const char* value = nullptr;
   EXPECT_EQ(reader.get_option(key, &value, index), 0) << key << " " << index;
@@ -369,7 +375,14 @@ TEST(OptionScriptedTest, ControllerTextThatDoesNotParseEndsTheRefreshBeforeTheTr
     EXPECT_EQ(text_of_key(bound.reader, "SysName"), "scripted");
     EXPECT_EQ(text_of_key(bound.reader, "PrinterRomVersion"), c.controller);
     EXPECT_TRUE(flag_of(bound.reader, "HardDisk"));
-    EXPECT_EQ(number_of(bound.reader, "NumberOfInputTray"), c.status ? 0 : 1);
+    if (c.status) {
+      // Neither the version nor the trays were read.
+      for (const char* key : {"NumberOfInputTray", "PrinterRomVersionMajor", "PrinterRomVersionRevision"}) {
+        EXPECT_EQ(status_of(bound.reader, key), kErrNoData) << key;
+      }
+      continue;
+    }
+    EXPECT_EQ(number_of(bound.reader, "NumberOfInputTray"), 1);
     EXPECT_EQ(number_of(bound.reader, "PrinterRomVersionMajor"), c.major);
     EXPECT_EQ(number_of(bound.reader, "PrinterRomVersionMinor"), c.minor);
     EXPECT_EQ(number_of(bound.reader, "PrinterRomVersionRevision"), c.revision);
@@ -377,7 +390,8 @@ TEST(OptionScriptedTest, ControllerTextThatDoesNotParseEndsTheRefreshBeforeTheTr
 }
 
 // A device that falls silent from the unit name on: the time-out ends the
-// refresh with what the earlier steps read, the later fields cleared.
+// refresh with what the earlier steps read; what it never reached answers
+// no data in every overload, never a cleared field.
 TEST(OptionScriptedTest, DeviceThatStopsAnsweringKeepsTheEarlierSteps) {
   std::vector<Cell> cells = device_cells({124});
   cells.push_back({"1.3.6.1.2.1.43.8.2.1.2.1.1", kPmsInteger, "4"});
@@ -397,9 +411,17 @@ TEST(OptionScriptedTest, DeviceThatStopsAnsweringKeepsTheEarlierSteps) {
   EXPECT_EQ(number_of(bound.reader, "MemorySizeInKByte"), 2048);
   EXPECT_TRUE(flag_of(bound.reader, "DuplexModule"));
   EXPECT_TRUE(flag_of(bound.reader, "FinisherBooklet"));
-  EXPECT_EQ(number_of(bound.reader, "MinPasswordLength"), 0);
-  EXPECT_EQ(number_of(bound.reader, "FinisherBookletImpression"), 0);
-  EXPECT_EQ(text_of_key(bound.reader, "NetWareSAPUnitName"), "");
+  EXPECT_EQ(status_of(bound.reader, "MinPasswordLength"), kErrNoData);
+  EXPECT_EQ(status_of(bound.reader, "FinisherBookletImpression"), kErrNoData);
+  const char* text = "untouched";
+  EXPECT_EQ(bound.reader.get_option("NetWareSAPUnitName", &text, 0), kErrNoData);
+  EXPECT_STREQ(text, "untouched");
+  // Before any refresh nothing was read.
+  Reader fresh;
+  bool flag = false;
+  EXPECT_EQ(fresh.get_option("HardDisk", &flag, 0), kErrNoData);
+  EXPECT_EQ(status_of(fresh, "NumberOfInputTray"), kErrNoData);
+  EXPECT_EQ(fresh.get_option("NoSuchKey", &flag, 0), kErrNotSupported);
 }
 
 TEST(OptionScriptedTest, BookletImpressionsAndTheCommunityOfEveryRequest) {
@@ -466,7 +488,8 @@ TEST(OptionScriptedTest, FailedRebindingReadsNoOtherDevice) {
                                                    c.address.c_str(), usm.get(), 200, 0, 0),
               kErrInvalidArg);
     EXPECT_NE(bound.reader.refresh_options(), 0) << c.protocol;
-    EXPECT_FALSE(flag_of(bound.reader, "HardDisk"));
+    bool flag = true;
+    EXPECT_EQ(bound.reader.get_option("HardDisk", &flag, 0), kErrNoData);
   }
 }
 

@@ -144,7 +144,8 @@ std::vector<std::string> snmpsim_arguments(const fs::path& folder, uint16_t port
     fs::copy_file(fs::path(QV_SNMP_RECORDING) / name, data / name, failed);
     if (failed) return {};
   }
-  for (const SparseRecording& recording : {kSparseRecording, kNoSettingRecording}) {
+  for (const SparseRecording& recording : {kSparseRecording, kNoSettingRecording, kSilentSuppliesRecording,
+                                           kNotGivenRecording, kNoMemorySizeRecording, kLongTextRecording}) {
     if (!write_sparse_recording(data, recording)) return {};
   }
   // As root snmpsimd drops to nobody before it builds its index in the cache.

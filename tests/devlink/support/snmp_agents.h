@@ -67,6 +67,41 @@ inline constexpr SparseRecording kSparseRecording = {"sparse", kSparseCells, kLa
 // The minimum password length, one of the maker's six settings.
 inline constexpr const char* kMissingSetting[] = {"1.3.6.1.4.1.253.8.53.13.2.1.6.1.1.5"};
 inline constexpr SparseRecording kNoSettingRecording = {"no-setting", kMissingSetting, {}};
+// A supplies table that never answers: supply 1's description, which only
+// the supplies walk reaches, keeps snmpsimd from answering for 3 s,
+// longer than the read of the test waits and shorter than the read after
+// it waits in all.
+inline constexpr RecordedCell kSilentSupplyCell[] = {
+    {"1.3.6.1.2.1.43.11.1.1.6.1.1", "4:delay|value=Black Toner,wait=3000"}};
+inline constexpr SparseRecording kSilentSuppliesRecording = {"silent-supplies", {}, kSilentSupplyCell};
+// A device without the printer table (hrPrinterStatus and its error
+// state), without supply 2's level, and whose hrMemorySize.0 is a text:
+// the option read stops there, before the media paths, the unit name and
+// the maker's settings.
+inline constexpr const char* kNotGivenCells[] = {"1.3.6.1.2.1.25.3.5.1.1.1", "1.3.6.1.2.1.25.3.5.1.2.1",
+                                                 "1.3.6.1.2.1.43.11.1.1.9.1.2"};
+inline constexpr RecordedCell kTextMemorySize[] = {{"1.3.6.1.2.1.25.2.2.0", "4|lots"}};
+inline constexpr SparseRecording kNotGivenRecording = {"not-given", kNotGivenCells, kTextMemorySize};
+// A device without hrMemorySize.0.
+inline constexpr const char* kMissingMemorySize[] = {"1.3.6.1.2.1.25.2.2.0"};
+inline constexpr SparseRecording kNoMemorySizeRecording = {"no-memory-size", kMissingMemorySize, {}};
+// Texts longer than their fields, of two-byte characters: supply 3's
+// description of 200 and tray 2's name of 40 times U+00E9.
+inline constexpr RecordedCell kLongTexts[] = {
+    {"1.3.6.1.2.1.43.11.1.1.6.1.3",
+     "4x|c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9"
+     "c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9"
+     "c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9"
+     "c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9"
+     "c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9"
+     "c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9"
+     "c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9"
+     "c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9"},
+    {"1.3.6.1.2.1.43.8.2.1.13.1.2",
+     "4x|c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9"
+     "c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9c3a9"},
+};
+inline constexpr SparseRecording kLongTextRecording = {"long-texts", {}, kLongTexts};
 
 class SnmpAgent {
  public:

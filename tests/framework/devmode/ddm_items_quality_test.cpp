@@ -17,12 +17,12 @@ using qvtest::ItemCase;
 using qvtest::RunItemCase;
 using qvtest::ValueList;
 
-// Every per-object adjustment at 0, with one set.
+// Every image setting at 0, with one set.
 FeatureOptions Adjustments(const std::string& adjusted) {
   FeatureOptions options;
-  for (const char* property : {"Brightness", "Contrast", "Saturation"}) {
-    for (const char* object : {"AllObjects", "Text", "Graphics", "Image"}) {
-      const std::string feature = std::string(object) + property;
+  for (const char* property : {"Lightness", "Contrast", "Saturation"}) {
+    for (const char* object : {"All", "Text", "Graph", "Image"}) {
+      const std::string feature = std::string(property) + object;
       options.emplace_back(feature, feature == adjusted ? "2" : "0");
     }
   }
@@ -52,8 +52,8 @@ TEST(DdmQualityItems, TonerColourDensityAndAdjustment) {
       {"middle magenta density written", {}, 396, 8192, S_OK, 0, {{"MiddleDensity_Magenta", "2"}}},
       {"no bit is the middle level", {}, 396, 0, S_OK, 0, {{"MiddleDensity_Magenta", "0"}}},
       {"low cyan density", {{"LowDensity_Cyan", "3"}}, 392, {}, S_OK, 64},
-      {"objects adjusted apart", With(Adjustments("GraphicsContrast"), "AdjustByObject", "On"), 273, {}, S_OK, 2},
-      {"all objects adjusted", With(Adjustments("AllObjectsContrast"), "AdjustByObject", "Off"), 273, {}, S_OK, 7},
+      {"objects adjusted apart", With(Adjustments("ContrastGraph"), "ElementSettingsMode", "Each"), 273, {}, S_OK, 2},
+      {"all objects adjusted", With(Adjustments("ContrastAll"), "ElementSettingsMode", "All"), 273, {}, S_OK, 7},
       {"no adjustment", Adjustments(""), 273, {}, S_OK, 0},
       {"gradation", {{"GradationCorrection", "On"}}, 1366, {}, S_OK, 1},
       {"gradation written", {}, 1366, 0, S_OK, 0, {{"GradationCorrection", "Off"}}},

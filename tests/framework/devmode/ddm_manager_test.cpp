@@ -194,14 +194,14 @@ TEST(DdmManager, ListedModelFamiliesInvertGradationAndOrientation) {
 
 TEST(DdmManager, DescriptionMappedItemsOfEveryKind) {
   DdmManager ddm;
-  ddm.Build({{"AdjustByObject", "On"}, {"BindingPosition", "3"}, {"wmName", "Draft"}});
+  ddm.Build({{"ElementSettingsMode", "Each"}, {"BindingPosition", "3"}, {"wmName", "Draft"}});
   auto& manager = ddm.manager();
   const qvtest::ItemCase cases[] = {
       {"pick-one by the option's number", {}, 1314, {}, S_OK, 1},
-      {"pick-one written", {}, 1314, 0, S_OK, 0, {{"AdjustByObject", "Off"}}},
-      {"pick-one without an option of the number", {}, 1314, 5, E_FAIL, 0, {{"AdjustByObject", "Off"}}},
+      {"pick-one written", {}, 1314, 0, S_OK, 0, {{"ElementSettingsMode", "All"}}},
+      {"pick-one without an option of the number", {}, 1314, 5, E_FAIL, 0, {{"ElementSettingsMode", "All"}}},
       {"integer", {}, 267, {}, S_OK, 3},
-      {"negative integer", {}, 275, -5, S_OK, 0, {{"TextBrightness", "-5"}}},
+      {"negative integer", {}, 275, -5, S_OK, 0, {{"LightnessText", "-5"}}},
       {"text items hold no integer", {}, 297, {}, E_FAIL},
   };
   for (const auto& item : cases) qvtest::RunItemCase(ddm, item);

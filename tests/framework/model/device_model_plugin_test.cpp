@@ -142,7 +142,7 @@ TEST_F(SampleModel, OptionsOfAFeatureIncludeThoseOfLaterFiles) {
             (std::vector<std::string>{"Auto", "Tray1", "Tray2", "Tray3", "Bypass", "Interposer", "LargeCapacityTray"}));
   EXPECT_EQ(Options(model_, "Duplex"), (std::vector<std::string>{"None", "DuplexLongEdge", "DuplexShortEdge"}));
   // A feature without options.
-  EXPECT_EQ(Options(model_, "Brightness"), std::vector<std::string>{});
+  EXPECT_EQ(Options(model_, "LightnessAll"), std::vector<std::string>{});
 
   LPCSTR* options = nullptr;
   DWORD count = 0;

@@ -223,8 +223,8 @@ TEST(ColorProcessing, PaintFlagsByGreyDetectionAndMode) {
       {true, false, 2, grey, kPaintGrey},
       {false, false, 2, grey, kPaintMatrix | kPaintBuiltIn},
       {true, false, 2, colour, kPaintMatrix | kPaintBuiltIn},
-      {false, true, 1, colour, kPaintBlack},
-      {false, false, 1, colour, kPaintMatrix | kPaintBuiltIn},
+      {false, true, 1, colour, kPaintGrey | kPaintBlack},
+      {false, false, 1, colour, kPaintGrey | kPaintMatrix | kPaintBuiltIn},
   };
   for (const auto& c : cases) {
     WORD flags = 0xFFFF;

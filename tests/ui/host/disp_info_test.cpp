@@ -42,7 +42,7 @@ TEST_F(SampleDisplayInfo, EachFeatureGetsTheKindItsDescriptionCallsFor) {
       {"OutputColor", typeid(Qvpf::CDspInfo_Select)},
       {"SecurePrintPasscode", typeid(Qvpf::CDspInfo_Text)},
       {"Copies", typeid(Qvpf::CDspInfo_Value)},
-      {"Brightness", typeid(Qvpf::CDspInfo_Value)},
+      {"LightnessAll", typeid(Qvpf::CDspInfo_Value)},
       {"NoSuchFeature", typeid(CDspInfo)},
       {"", typeid(CDspInfo)},
   };
@@ -114,7 +114,7 @@ TEST_F(SampleDisplayInfo, ANumberKeepsItsLimitsAndChangesThroughTheConstraints) 
     int textLength;
   } cases[] = {
       {"Copies", 1, 999, 3},
-      {"Brightness", -50, 50, 3},
+      {"LightnessAll", -100, 100, 4},
       {"BindingMarginWidth", 0, 300, 3},
   };
   for (const auto& c : cases) {

@@ -41,7 +41,7 @@ class UICommands : public qvtest::SampleSheet {
 
 TEST_F(UICommands, ADialogCancelledThroughItsCommandGivesBackEverySettingAndOkKeepsThem) {
   const std::map<std::string, std::string> changes = {
-      {"RGBColorCorrection", "Photo"}, {"Brightness", "20"}, {"Collate", "Off"}, {"UserName", "bob"}};
+      {"RGBColorCorrection", "Photo"}, {"LightnessAll", "20"}, {"Collate", "Off"}, {"UserName", "bob"}};
   const auto before = Read(changes);
   for (const int button : {IDCANCEL, IDOK}) {
     std::unique_ptr<Qvpf::CDspDlg> dialog = MakeDialog("DLG_D022_ColorAdjustment");
