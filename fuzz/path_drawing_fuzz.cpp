@@ -25,6 +25,7 @@ constexpr int kMaxFigures = 8;
 constexpr int kMaxPoints = 64;
 constexpr int kMaxClipRects = 64;
 constexpr int kMaxDashes = 24;
+constexpr int kMaxPaths = 8;
 
 void BuildPath(HDC dc, qvfuzz::FuzzInput& in) {
   BeginPath(dc);
@@ -82,7 +83,9 @@ void Draw(HDC dc, qvfuzz::FuzzInput& in) {
                                         : CreateSolidBrush(in.Take<uint32_t>() & 0xFFFFFF);
   HGDIOBJ oldPen = SelectObject(dc, pen);
   HGDIOBJ oldBrush = SelectObject(dc, brush);
-  while (!in.Empty()) {
+  // A long input draws its first paths only: each path costs its bytes'
+  // reading back, and more of them reach no other code.
+  for (int path = 0; path < kMaxPaths && !in.Empty(); ++path) {
     BuildPath(dc, in);
     StrokeAndFillPath(dc);
   }
