@@ -58,26 +58,6 @@ struct RenderPluginMachine {
   HMODULE plugin;
 };
 
-// A printer DC of the sample printer (on the job DEVMODE when one is given)
-// with a document of that name started (its spooler job) and its first page
-// open; the process ends when any step
-// fails.
-struct SamplePrinterPage {
-  HDC dc;
-  int job;
-};
-inline SamplePrinterPage StartSamplePrinterPage(LPCWSTR document, const DEVMODEW* devmode = nullptr) {
-  HDC dc = CreateDCW(nullptr, qvhost::kSamplePrinterName, nullptr, devmode);
-  if (!dc) {
-    std::fprintf(stderr, "no printer DC: %s\n", qvhost::LastCoreDriverError().c_str());
-    std::abort();
-  }
-  const DOCINFOW doc{sizeof(DOCINFOW), document, nullptr, nullptr, 0};
-  const int job = StartDocW(dc, &doc);
-  if (job <= 0 || StartPage(dc) <= 0) std::abort();
-  return {dc, job};
-}
-
 // How many inputs share a page, and pages a job; 0 inputs a page: each input
 // a DC, a job and a page of its own.
 struct Pace {
