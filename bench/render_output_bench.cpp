@@ -47,7 +47,7 @@ void BM_OutBytesAgainstMemcpy(benchmark::State& state) {
     const auto copied = Clock::now();
     for (size_t at = 0; at + piece <= kTotalBytes; at += piece)
       benchmark::DoNotOptimize(Qvpf::OutBytes(output, DWORD(piece), &source[at]));
-    Qvpf::FlushOutput(output);
+    benchmark::DoNotOptimize(Qvpf::FlushOutput(output));
     const auto written = Clock::now();
     copyTime += copied - start;
     outTime += written - copied;

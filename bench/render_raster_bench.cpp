@@ -123,7 +123,7 @@ void BM_RowCodingAgainstMemcpy(benchmark::State& state) {
     Qvpf::ImageBlockState block{};
     block.compressMode = mode;
     benchmark::DoNotOptimize(Qvpf::PrepareImageBlocks(&context, kPageWidth * 3, kPageHeight, block, page.data()));
-    Qvpf::FlushOutput(output);
+    benchmark::DoNotOptimize(Qvpf::FlushOutput(output));
     copyTime += copied - start;
     codeTime += Clock::now() - copied;
     sentMode = block.compressMode;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "description_fuzz_input.h"
 #include "framework/description/compile_description.h"
 #include "framework/description/description_cache_file.h"
 #include "framework/description/device_description_plugin_bin.h"
 #include "framework/description/dxd_tree.h"
+#include "input_file.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QueryAll(view, description);
 
   if (!valid) return 0;
-  static const qvfuzz::DescriptionInputFile input("input.dxdc");
+  static const qvfuzz::InputFile input("input.dxdc");
   try {
     const Qvpf::CDxdTree tree(input.Write(data, size));
     if (!Qvpf::CompileDescription(tree)->IsValid()) std::abort();

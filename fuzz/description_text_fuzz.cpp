@@ -7,12 +7,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "description_fuzz_input.h"
 #include "framework/description/compile_description.h"
 #include "framework/description/dxd_tree.h"
+#include "input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const qvfuzz::DescriptionInputFile input("input.dxd");
+  static const qvfuzz::InputFile input("input.dxd");
   const std::u16string& path = input.Write(data, size);
   try {
     Qvpf::CDxdTree tree(path);

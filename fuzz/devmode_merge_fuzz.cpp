@@ -1,6 +1,6 @@
 // A whole DEVMODE from an application (public part, the core driver's part,
 // the driver's part) converted and merged by the core driver through the
-// driver's DEVMODE handler, under both cores and as both plug-ins answer.
+// driver's DEVMODE handler, under either core and as either plug-in answers.
 // The input is copied to exactly its size, so a read past it is caught; the
 // job's part must come out as this driver's part of its own size.
 #include <cstdint>
@@ -53,19 +53,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Machine& machine = TheMachine();
   std::unique_ptr<BYTE[]> input(new BYTE[size ? size : 1]);
   if (size) std::memcpy(input.get(), data, size);
-  for (DWORD kind : {Qvpf::kUnidrvCore, Qvpf::kPostScriptCore}) {
-    for (bool render : {false, true}) {
-      qvhost::CoreDevmode core(machine.printer, kind, [&](DWORD mode, OEMDMPARAM* param) {
-        const auto caller = render ? Qvpf::DevmodeCaller::kRender : Qvpf::DevmodeCaller::kUserInterface;
-        return Qvpf::HandleDevmodeRequest(*machine.handler, caller, mode, param, nullptr, nullptr);
-      });
-      std::vector<BYTE> job;
-      if (core.MakeDefault(job) != S_OK) std::abort();
-      std::vector<BYTE> converted;
-      if (SUCCEEDED(core.Convert(input.get(), size, converted))) CheckJobPart(core, converted, machine.size);
-      core.Merge(input.get(), size, job);
-      CheckJobPart(core, job, machine.size);
-    }
-  }
+  // The low bits of the device name's first character pick the core and
+  // the plug-in that answers, one of the four an input, so that each input
+  // costs one merge and the search still reaches them all.
+  const uint8_t pick = size ? data[0] : 0;
+  const DWORD kind = pick & 1 ? Qvpf::kPostScriptCore : Qvpf::kUnidrvCore;
+  const auto caller = pick & 2 ? Qvpf::DevmodeCaller::kRender : Qvpf::DevmodeCaller::kUserInterface;
+  qvhost::CoreDevmode core(machine.printer, kind, [&](DWORD mode, OEMDMPARAM* param) {
+    return Qvpf::HandleDevmodeRequest(*machine.handler, caller, mode, param, nullptr, nullptr);
+  });
+  std::vector<BYTE> job;
+  if (core.MakeDefault(job) != S_OK) std::abort();
+  std::vector<BYTE> converted;
+  if (SUCCEEDED(core.Convert(input.get(), size, converted))) CheckJobPart(core, converted, machine.size);
+  core.Merge(input.get(), size, job);
+  CheckJobPart(core, job, machine.size);
   return 0;
 }

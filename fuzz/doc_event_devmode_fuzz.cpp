@@ -1,5 +1,5 @@
 // An application's DEVMODE at the creation of a printer DC, handed to the
-// document events of both kinds. The application gives no size with it, so
+// document events of either kind. The application gives no size with it, so
 // the input lies in a buffer that ends where this driver's own DEVMODE may
 // end at most (or at the input's end, when that is further): a DEVMODE whose
 // sizes claim more is refused without a read past the buffer, and one taken
@@ -48,20 +48,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size) std::memcpy(buffer.get(), data, size);
   auto* devmode = reinterpret_cast<DEVMODEW*>(buffer.get());
   const size_t claimed = size_t{devmode->dmSize} + devmode->dmDriverExtra;
-  for (int kind : {Qvpf::kDocEventUnidrv, Qvpf::kDocEventPostScript}) {
-    DOCEVENT_CREATEDCPRE create{nullptr, nullptr, devmode, FALSE};
-    const int answer = Event(machine.printer, DOCUMENTEVENT_CREATEDCPRE, sizeof create, &create, kind);
-    Qvpf::CDocEvent* object = Qvpf::FindDocEvent(machine.printer);
-    // Refused only for sizes past what this driver's DEVMODE holds, and
-    // then without an object left behind for a DC that is never made.
-    if (answer == Qvpf::kDocEventFailure) {
-      if (claimed <= machine.largest || object) std::abort();
-      continue;
-    }
-    if (!object) std::abort();
-    if (const DEVMODEW* stored = object->JobDevmode(); stored && std::memcmp(stored, devmode, claimed) != 0)
-      std::abort();
-    Event(machine.printer, DOCUMENTEVENT_DELETEDC, 0, nullptr, kind);
+  // The device name's first character picks the kind of the document events,
+  // one kind an input.
+  const int kind = size && data[0] & 1 ? Qvpf::kDocEventPostScript : Qvpf::kDocEventUnidrv;
+  DOCEVENT_CREATEDCPRE create{nullptr, nullptr, devmode, FALSE};
+  const int answer = Event(machine.printer, DOCUMENTEVENT_CREATEDCPRE, sizeof create, &create, kind);
+  Qvpf::CDocEvent* object = Qvpf::FindDocEvent(machine.printer);
+  // Refused only for sizes past what this driver's DEVMODE holds, and then
+  // without an object left behind for a DC that is never made.
+  if (answer == Qvpf::kDocEventFailure) {
+    if (claimed <= machine.largest || object) std::abort();
+    return 0;
   }
+  if (!object) std::abort();
+  if (const DEVMODEW* stored = object->JobDevmode(); stored && std::memcmp(stored, devmode, claimed) != 0) std::abort();
+  Event(machine.printer, DOCUMENTEVENT_DELETEDC, 0, nullptr, kind);
   return 0;
 }

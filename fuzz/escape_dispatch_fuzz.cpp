@@ -1,6 +1,7 @@
 // Escapes built from the input, sent with ExtEscape on a printer DC of the
-// sample printer while a drawn page of a live job is open: the core driver
-// hands each to the render plug-in's DrvEscape. The input's first byte
+// sample printer while a drawn page of a live job is open (the job and the
+// page of many inputs): the core driver hands each to the render plug-in's
+// DrvEscape. The input's first byte
 // picks the job's layout: the printer's defaults, or a stamped 2-up job
 // whose stamp goes under each page (cut to its cell) or on top of the
 // sheet, so that the repeat pass of the page marks is reached. Every input and output buffer is
@@ -34,21 +35,23 @@ constexpr size_t kCodeCount = sizeof kEscapeCodes / sizeof kEscapeCodes[0];
 constexpr size_t kMaxBuffer = 0x11000;
 constexpr int kMaxEscapes = 32;
 
+constexpr size_t kLayouts = 3;
+
 // The job DEVMODEs of the layouts; empty for the printer's defaults.
-const std::vector<BYTE>& LayoutDevmode(uint8_t pick) {
-  static const std::vector<std::vector<BYTE>> devmodes = [] {
-    const qvhost::SettingChanges stamped = {
-        {"wmName", "Mark"}, {"wmText", "Draft"}, {"wmType", "Bitmap"}, {"MultipleUp", "2Up"}};
-    std::vector<std::vector<BYTE>> made(3);
-    for (int i = 1; i < 3; ++i) {
-      qvhost::SettingChanges changes = stamped;
-      changes.emplace_back("StampOnTop", i == 1 ? "Off" : "On");
-      if (!qvhost::MakeJobDevmode(qvhost::kSamplePrinterName, changes, made[i], std::cerr)) std::abort();
-    }
-    return made;
-  }();
-  return devmodes[pick % devmodes.size()];
+std::vector<std::vector<BYTE>> LayoutDevmodes() {
+  const qvhost::SettingChanges stamped = {
+      {"wmName", "Mark"}, {"wmText", "Draft"}, {"wmType", "Bitmap"}, {"MultipleUp", "2Up"}};
+  std::vector<std::vector<BYTE>> made(kLayouts);
+  for (size_t i = 1; i < kLayouts; ++i) {
+    qvhost::SettingChanges changes = stamped;
+    changes.emplace_back("StampOnTop", i == 1 ? "Off" : "On");
+    if (!qvhost::MakeJobDevmode(qvhost::kSamplePrinterName, changes, made[i], std::cerr)) std::abort();
+  }
+  return made;
 }
+
+// A running job of each layout, for the life of the process.
+qvfuzz::RunningJob* g_jobs[kLayouts];
 
 void SendEscapes(HDC dc, qvfuzz::FuzzInput& in) {
   // The application interface on, so that its escapes are reached.
@@ -68,17 +71,23 @@ void SendEscapes(HDC dc, qvfuzz::FuzzInput& in) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static qvfuzz::RenderPluginMachine machine;
+  static const std::vector<std::vector<BYTE>> devmodes = LayoutDevmodes();
+  for (size_t i = 0; i < kLayouts; ++i) {
+    const auto* layout = devmodes[i].empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmodes[i].data());
+    g_jobs[i] = new qvfuzz::RunningJob(u"Escapes", layout, nullptr, qvfuzz::PaceFor(*argc, *argv));
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qvfuzz::FuzzInput in(data, size);
-  const std::vector<BYTE>& devmode = LayoutDevmode(in.Take<uint8_t>());
-  const auto* layout = devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode.data());
-  HDC dc = qvfuzz::StartSamplePrinterPage(u"Escapes", layout).dc;
+  qvfuzz::RunningJob& job = *g_jobs[in.Take<uint8_t>() % kLayouts];
+  HDC dc = job.Begin();
   // A drawing opens the page's sheet, as an application's first one does.
   PatBlt(dc, 0, 0, 200, 200, BLACKNESS);
   SendEscapes(dc, in);
-  EndPage(dc);
-  EndDoc(dc);
-  DeleteDC(dc);
+  job.End();
   return 0;
 }

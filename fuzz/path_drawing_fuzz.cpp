@@ -1,7 +1,7 @@
 // Paths, pens and clips built from the input, drawn with StrokeAndFillPath on
 // a printer DC of the sample printer: the engine hands them to the render
-// plug-in's DrvStrokeAndFillPath in a live job, and the job it writes must
-// read back whole.
+// plug-in's DrvStrokeAndFillPath in a live job, and the job it writes, the
+// drawing of many inputs, must read back whole.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +25,7 @@ constexpr int kMaxFigures = 8;
 constexpr int kMaxPoints = 64;
 constexpr int kMaxClipRects = 64;
 constexpr int kMaxDashes = 24;
+constexpr int kMaxPaths = 8;
 
 void BuildPath(HDC dc, qvfuzz::FuzzInput& in) {
   BeginPath(dc);
@@ -82,7 +83,9 @@ void Draw(HDC dc, qvfuzz::FuzzInput& in) {
                                         : CreateSolidBrush(in.Take<uint32_t>() & 0xFFFFFF);
   HGDIOBJ oldPen = SelectObject(dc, pen);
   HGDIOBJ oldBrush = SelectObject(dc, brush);
-  while (!in.Empty()) {
+  // A long input draws its first paths only: each path costs its bytes'
+  // reading back, and more of them reach no other code.
+  for (int path = 0; path < kMaxPaths && !in.Empty(); ++path) {
     BuildPath(dc, in);
     StrokeAndFillPath(dc);
   }
@@ -93,18 +96,25 @@ void Draw(HDC dc, qvfuzz::FuzzInput& in) {
   if (clip) DeleteObject(clip);
 }
 
+// Whatever the drawing was, the job the driver finished reads back whole.
+void CheckJob(const std::vector<uint8_t>& job) {
+  if (!qvhost::pclxl::ReadJob(job).ok) std::abort();
+}
+
+qvfuzz::RunningJob* g_job = nullptr;
+
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static qvfuzz::RenderPluginMachine machine;
-  const auto [dc, job] = qvfuzz::StartSamplePrinterPage(u"Paths");
+  g_job = new qvfuzz::RunningJob(u"Paths", nullptr, CheckJob, qvfuzz::PaceFor(*argc, *argv));
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  HDC dc = g_job->Begin();
   qvfuzz::FuzzInput in(data, size);
   Draw(dc, in);
-  const bool ended = EndPage(dc) > 0 && EndDoc(dc) > 0;
-  DeleteDC(dc);
-  if (!ended) return 0;
-  const auto bytes = qvtest::ReadJobBytes(qvhost::kSamplePrinterName, DWORD(job));
-  // Whatever the drawing was, the job the driver finished reads back whole.
-  if (!bytes || !qvhost::pclxl::ReadJob(*bytes).ok) std::abort();
+  g_job->End();
   return 0;
 }

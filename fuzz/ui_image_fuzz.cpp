@@ -2,29 +2,17 @@
 // LR_LOADFROMFILE): a picture is taken only when its directory and headers
 // describe bytes the file holds, and a taken one draws; a refused one says
 // it was malformed or missing.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include <win/windows.h>
 #include <win/wingdiapi.h>
 #include <win/winuser.h>
 
+#include "input_file.h"
+
 namespace {
-
-const std::string& InputPath() {
-  static const std::string path = "/tmp/qv_ui_image_fuzz_" + std::to_string(getpid());
-  return path;
-}
-
-std::u16string WindowsPath(const std::string& posix) {
-  std::u16string path = u"Z:";
-  for (const char c : posix) path.push_back(c == '/' ? u'\\' : static_cast<char16_t>(c));
-  return path;
-}
 
 HDC Page() {
   static HDC page = [] {
@@ -47,9 +35,8 @@ void CheckRefusal() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::ofstream(InputPath(), std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  const std::u16string path = WindowsPath(InputPath());
+  static const qvfuzz::InputFile input("input");
+  const std::u16string& path = input.Write(data, size);
   for (const int size_asked : {0, 16, 48}) {
     auto icon =
         static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, size_asked, size_asked, LR_LOADFROMFILE));

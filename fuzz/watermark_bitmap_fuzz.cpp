@@ -3,11 +3,10 @@
 // previews and the PostScript watermark (CBitmap::Load). A file is taken
 // only when its headers describe bytes the block holds; a taken one is
 // lightened, greyed and shrunk inside its own rows.
-#include <unistd.h>
+#include <sanitizer/asan_interface.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include <win/windows.h>
@@ -17,30 +16,19 @@
 #include "ui/docevent/bmp_file.h"
 #include "ui/minigdi/mini_gdi.h"
 
+#include "input_file.h"
+
 namespace {
 
-const std::string& InputPath() {
-  static const std::string path = "/tmp/qv_watermark_bitmap_fuzz_" + std::to_string(getpid()) + ".bmp";
-  return path;
-}
-
-std::u16string WindowsPath(const std::string& posix) {
-  std::u16string path = u"Z:";
-  for (const char c : posix) path.push_back(c == '/' ? u'\\' : static_cast<char16_t>(c));
-  return path;
-}
-
-// Every byte of the block is read, so a block smaller than its header says
-// shows under the sanitizers.
+// The block must hold every byte its header says: a block smaller than that
+// shows under the sanitizers, which know each byte the block may be read at.
 void TouchBlock(HGLOBAL memory) {
   const Qvpf::UniqueGlobal<void> block(memory);
   if (!block) return;
   const auto* bytes = static_cast<const BYTE*>(GlobalLock(block.get()));
   const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(bytes);
   const size_t size = sizeof *header + size_t(header->biClrUsed) * sizeof(RGBQUAD) + header->biSizeImage;
-  if (GlobalSize(block.get()) < size) std::abort();
-  volatile BYTE sum = 0;
-  for (size_t i = 0; i < size; ++i) sum = static_cast<BYTE>(sum + bytes[i]);
+  if (GlobalSize(block.get()) < size || __asan_region_is_poisoned(const_cast<BYTE*>(bytes), size)) std::abort();
   GlobalUnlock(block.get());
 }
 
@@ -50,9 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const bool grey = data[0] & 1;
   const int density = data[0] >> 1;  // 0 to 127: past 100 too
-  std::ofstream(InputPath(), std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
-  const std::u16string path = WindowsPath(InputPath());
+  static const qvfuzz::InputFile input("input.bmp");
+  const std::u16string& path = input.Write(data + 1, size - 1);
   TouchBlock(Qvpf::LoadBmpFile(path.c_str(), grey, density));
 
   static const HDC screen = CreateCompatibleDC(nullptr);

@@ -63,7 +63,7 @@ class CCurrentUserRegAccess {
 };
 
 // The same as SetDword and GetDword on a full key path under HKEY_CURRENT_USER.
-bool WriteRegDword(const std::u16string& keyPath, const std::u16string& name, DWORD value);
+[[nodiscard]] bool WriteRegDword(const std::u16string& keyPath, const std::u16string& name, DWORD value);
 bool ReadRegDword(const std::u16string& keyPath, const std::u16string& name, DWORD& value);
 
 }  // namespace Qvpf

@@ -45,7 +45,7 @@ bool SetPrinterDataBytes(HANDLE printer, const std::u16string& subkey, const std
                          DWORD count);
 // REG_BINARY directly under "PrinterDriverData"; refuses a null name, null
 // data and a count of 0.
-bool WritePrinterDataBlob(HANDLE printer, LPCWSTR value, const void* data, DWORD count);
+[[nodiscard]] bool WritePrinterDataBlob(HANDLE printer, LPCWSTR value, const void* data, DWORD count);
 bool DeletePrinterDataValue(HANDLE printer, const std::u16string& subkey, const std::u16string& value);
 
 // The printer's identity: driver name, ":" and a UUID, kept in "PRNID".

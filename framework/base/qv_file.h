@@ -26,7 +26,7 @@ class CQvFile {
   // 0 to 255, or -1 when no byte could be read.
   virtual INT ReadByte();
   virtual DWORD Read(void* buffer, DWORD count);
-  virtual DWORD Write(const void* buffer, DWORD count);
+  [[nodiscard]] virtual DWORD Write(const void* buffer, DWORD count);
   // Leaves the position where it was.
   virtual bool IsEndOfFile();
   virtual DWORD GetSize();

@@ -179,7 +179,7 @@ int ApplyOutputMethodRules(CDeviceModelMgr* manager, CJobInfoBlock* block) {
 int BuildPjlJobHeader(COemPDEVUni* pdev, int header, const int* bookletSheets, BYTE** buffer, DWORD* length) {
   CDeviceModelMgrDdm* manager = ManagerOf(pdev);
   DocumentInfoBase* document = DocumentOf(pdev);
-  if (!manager || !document || !buffer || !length) return 0;
+  if (!manager || !document || !buffer || !length) return -1;
   *buffer = nullptr;
   *length = 0;
   CJobInfoBlock& block = document->JobInfo;
@@ -191,13 +191,13 @@ int BuildPjlJobHeader(COemPDEVUni* pdev, int header, const int* bookletSheets, B
   std::string text;
   CPjlMaker maker(*manager, block, bookletSheets);
   const bool written = header ? maker.WriteHeader(text) : maker.WriteTrailer(text);
-  if (!written || text.empty()) return 0;
+  if (!written || text.empty()) return -1;
   BYTE* bytes = static_cast<BYTE*>(GlobalAlloc(GPTR, text.size()));
-  if (!bytes) return 0;
+  if (!bytes) return -1;
   std::memcpy(bytes, text.data(), text.size());
   *buffer = bytes;
   *length = static_cast<DWORD>(text.size());
-  return 1;
+  return 0;
 }
 
 }  // namespace Qvpf

@@ -74,7 +74,8 @@ int ApplyOutputMethodRules(CDeviceModelMgr* manager, CJobInfoBlock* block);
 // The PJL job header (header 1) or trailer (0) of the job in a new
 // zero-filled GlobalAlloc'ed buffer of exactly its length, no terminator;
 // the caller frees it with GlobalFree. bookletSheets is the booklet sheet
-// count the header reports, null for none.
-int BuildPjlJobHeader(COemPDEVUni* pdev, int header, const int* bookletSheets, BYTE** buffer, DWORD* length);
+// count the header reports, null for none. 0, or -1 when it cannot be made.
+[[nodiscard]] int BuildPjlJobHeader(COemPDEVUni* pdev, int header, const int* bookletSheets, BYTE** buffer,
+                                    DWORD* length);
 
 }  // namespace Qvpf

@@ -220,13 +220,13 @@ bool IsOutputColorFixed(HANDLE printer) {
 }
 
 // The job's groups move to the new context; false when the page flags of
-// either side refuse the hand-over.
+// either side refuse the hand-over, or the output held so far cannot be sent.
 bool HandOverJob(RenderContext& old, RenderContext& next) {
   next.JobId = old.JobId;
   next.job = old.job;
   // Images still being compressed write through the old context: they go
   // out before the output moves.
-  if (old.outputState && old.outputState->mode != kOutputClosed) FlushOutput(old.outputState);
+  const bool flushed = !old.outputState || old.outputState->mode == kOutputClosed || FlushOutput(old.outputState) == 0;
   next.outputState = old.outputState;
   next.jobSettings = old.jobSettings;
   next.jobInfoComment = old.jobInfoComment;
@@ -242,7 +242,8 @@ bool HandOverJob(RenderContext& old, RenderContext& next) {
   }
   next.HostState |= kContinuedAfterReset | (old.HostState & kResetCarriedHostState);
   old.HostState |= kHandedOver;
-  if (!escapesHandedOver || (old.job.JobState & kJobAborted) || (next.job.JobState & (kJobAborted | kPageOpen)))
+  if (!flushed || !escapesHandedOver || (old.job.JobState & kJobAborted) ||
+      (next.job.JobState & (kJobAborted | kPageOpen)))
     return false;
   next.job.JobState |= kLayoutPending;
   return true;

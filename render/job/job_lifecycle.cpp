@@ -350,7 +350,8 @@ int AbortJob(RenderContext* context) {
   // What the buffer and the images still being compressed hold belongs to
   // the aborted job: it is dropped, never sent.
   DiscardOutput(context->outputState);
-  CloseOutput(context->outputState);
+  // Nothing is left to send, so a close that fails loses nothing.
+  (void)CloseOutput(context->outputState);
   const int released = ReleaseJobResources(*context);
   context->job.JobState &= ~(kJobStarted | kOutputBegun);
   return released;
@@ -364,7 +365,9 @@ int ReleaseJobOutput(RenderContext& context) {
   context.job.OutputTarget = nullptr;
   ReleasePageStore(context);
   if (OutputState* output = context.outputState) {
-    if (output->mode != kOutputClosed) CloseOutput(output);
+    // EndJob closed the output of a job that ended and reported its
+    // failure; one still open belongs to a job that was aborted or failed.
+    if (output->mode != kOutputClosed) (void)CloseOutput(output);
     ResetTempFileState(&output->pageStoreFile, false, output->resourceModule);
     FreeOutputState(output);
     context.outputState = nullptr;

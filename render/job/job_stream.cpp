@@ -170,7 +170,7 @@ int WritePjlHeader(RenderContext& context) {
   BYTE* header = nullptr;
   DWORD length = 0;
   const int bookletFaces = BookletFaceCount(context.jobSettings, context.job.pages.StoredFaceCount);
-  if (!context.pdev || !BuildPjlJobHeader(context.pdev, 1, &bookletFaces, &header, &length) || !header) return -1;
+  if (!context.pdev || BuildPjlJobHeader(context.pdev, 1, &bookletFaces, &header, &length) != 0 || !header) return -1;
   std::string piece;
   if (CDeviceModelMgrDdm* manager = context.pdev->GetDeviceModel()) {
     CJOTAMaker ticket(*manager);

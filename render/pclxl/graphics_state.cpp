@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "render/context/render_context.h"
@@ -364,8 +365,19 @@ int EmitPageOriginSteps(RenderContext* context, LONG x, LONG y) {
   return 0;
 }
 
+namespace {
+
+// A page offset is moved in whole device units; one past what a LONG holds,
+// or no number at all, places the page nowhere on the sheet.
+bool OffsetInRange(float offset) {
+  return std::isfinite(offset) && offset >= float(std::numeric_limits<LONG>::min()) &&
+         offset < float(std::numeric_limits<LONG>::max());
+}
+
+}  // namespace
+
 int EmitPageCtm(RenderContext* context, const PageTransform& t) {
-  if (!context) return -1;
+  if (!context || !OffsetInRange(t.tx) || !OffsetInRange(t.ty)) return -1;
   LONG rotation = 0;
   float sx = 0, sy = 0;
   const char* comment = nullptr;

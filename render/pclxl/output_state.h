@@ -46,30 +46,30 @@ void FreeOutputState(OutputState* state);
 
 // The four value writers: 0, or -1 when the state is null or closed or the
 // write fails.
-int OutByte(OutputState* state, BYTE value);
-int OutWord(OutputState* state, WORD value);
-int OutDword(OutputState* state, DWORD value);
-int OutReal32(OutputState* state, float value);
+[[nodiscard]] int OutByte(OutputState* state, BYTE value);
+[[nodiscard]] int OutWord(OutputState* state, WORD value);
+[[nodiscard]] int OutDword(OutputState* state, DWORD value);
+[[nodiscard]] int OutReal32(OutputState* state, float value);
 // The count written, or -1. A run that does not fit the buffer is written
 // straight through after a flush, never split.
-int OutBytes(OutputState* state, DWORD count, const void* data);
+[[nodiscard]] int OutBytes(OutputState* state, DWORD count, const void* data);
 
-int FlushOutput(OutputState* state);
+[[nodiscard]] int FlushOutput(OutputState* state);
 // Drops what the buffer holds and every deferred piece: output of an
 // aborted job, never sent.
 void DiscardOutput(OutputState* state);
 // The state's deferred output, made at its first use; null when memory runs
 // out.
 DeferredOutput* DeferredOutputOf(OutputState* state);
-int SetOutputMode(OutputState* state, WORD mode);
-int OpenJobOutput(RenderContext* context);
-int OpenOutputFile(OutputState* state, LPCWSTR path);
-int CloseOutputFile(OutputState* state);
-int CloseOutput(OutputState* state);
+[[nodiscard]] int SetOutputMode(OutputState* state, WORD mode);
+[[nodiscard]] int OpenJobOutput(RenderContext* context);
+[[nodiscard]] int OpenOutputFile(OutputState* state, LPCWSTR path);
+[[nodiscard]] int CloseOutputFile(OutputState* state);
+[[nodiscard]] int CloseOutput(OutputState* state);
 
 // Writes in pieces of 1,000,000 bytes; any piece written short is a failure
 // with 0 written. Answers the last WritePrinter result.
-BOOL WritePrinterAll(HANDLE printer, const void* data, DWORD count, DWORD* written);
+[[nodiscard]] BOOL WritePrinterAll(HANDLE printer, const void* data, DWORD count, DWORD* written);
 HANDLE OpenRawPrinterJob(HANDLE printer, LPCWSTR documentName);
 
 inline constexpr DWORD kJobFileReadOnly = 0x2;

@@ -39,7 +39,7 @@ class SettingsBridge : public ::testing::Test {
   std::vector<Record> Build(int header) {
     BYTE* bytes = nullptr;
     DWORD length = 0;
-    EXPECT_EQ(BuildPjlJobHeader(object_, header, nullptr, &bytes, &length), 1);
+    EXPECT_EQ(BuildPjlJobHeader(object_, header, nullptr, &bytes, &length), 0);
     if (!bytes) return {};
     EXPECT_NE(bytes[length - 1], 0) << "no terminator";
     auto result = ReadJob({bytes, length});
@@ -102,8 +102,8 @@ TEST(SettingsBridgeWithoutModel, EveryOperationAnswersZero) {
   EXPECT_EQ(IsPaperTypeDuplexSelectable(&bare, "Plain"), 0);
   EXPECT_EQ(GetJobInfoFieldText(&bare, text), 0);
   EXPECT_EQ(GetJobInfoStrings(&bare, block), 0);
-  EXPECT_EQ(BuildPjlJobHeader(&bare, 1, nullptr, &bytes, &number), 0);
-  EXPECT_EQ(BuildPjlJobHeader(nullptr, 1, nullptr, &bytes, &number), 0);
+  EXPECT_EQ(BuildPjlJobHeader(&bare, 1, nullptr, &bytes, &number), -1);
+  EXPECT_EQ(BuildPjlJobHeader(nullptr, 1, nullptr, &bytes, &number), -1);
   EXPECT_EQ(IsOutputColorEnforced(nullptr), 0);
   EXPECT_STREQ(text, "kept");
 }

@@ -57,10 +57,10 @@ class StoreReplayTest : public ::testing::Test {
 
   // The bytes one replay writes.
   std::vector<unsigned char> Replay(WORD face, DWORD flags, int& result) {
-    Qvpf::FlushOutput(job_.state());
+    EXPECT_EQ(Qvpf::FlushOutput(job_.state()), 0);
     const size_t before = g_replayWritten.size();
     result = Qvpf::ReplayStoredFace(context(), face, flags, 1, nullptr, -1);
-    Qvpf::FlushOutput(job_.state());
+    EXPECT_EQ(Qvpf::FlushOutput(job_.state()), 0);
     return {g_replayWritten.begin() + long(before), g_replayWritten.end()};
   }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,20 @@ TEST(GraphicsState, PageCtmWritesRotationDefaultCtmOriginScaleAndRotation) {
                           "SetPageOrigin PageOrigin=sint16_xy(32767, -5)",
                           "SetPageOrigin PageOrigin=sint16_xy(32767, 0)", "SetPageOrigin PageOrigin=sint16_xy(4466, 0)",
                           "SetPageScale PageScale=real32_xy(2, 2)", "SetPageRotation PageAngle=sint16(90)"));
+}
+
+// An offset no LONG holds, or none at all, is refused before anything of the
+// page's transform is written.
+TEST(GraphicsState, PageCtmRefusesAnOffsetPastTheDeviceRange) {
+  const Qvpf::PageTransform kCases[] = {{1, 0, 0, 1, 3e9f, 0},
+                                        {1, 0, 0, 1, 0, -3e9f},
+                                        {1, 0, 0, 1, std::numeric_limits<float>::quiet_NaN(), 0},
+                                        {1, 0, 0, 1, 0, std::numeric_limits<float>::infinity()}};
+  for (const Qvpf::PageTransform& t : kCases) {
+    qvtest::PclxlJob job;
+    EXPECT_EQ(Qvpf::EmitPageCtm(job.context(), t), -1) << t.tx << "," << t.ty;
+    EXPECT_TRUE(job.Operators().empty());
+  }
 }
 
 TEST(GraphicsState, NormalizeCentresAndScalesPointsOutsideTheSixteenBitRange) {
