@@ -104,6 +104,7 @@ class PrinterSettings {
       return false;
     }
     const bool stored = LoadDevmode();
+    if (!user_) TakeFirstUse();
     // The options the core part keeps, then the public fields it flags,
     // which win as they do when a job starts.
     core_.TakeCoreOptions(*helper_, devmode_);
@@ -175,7 +176,8 @@ class PrinterSettings {
   // this driver; else the core's default around the printer's stored part,
   // or a fresh part. False for a fresh part.
   bool LoadDevmode() {
-    if (LoadUserDevmode()) return true;
+    user_ = LoadUserDevmode();
+    if (user_) return true;
     std::vector<BYTE> stored;
     const bool kept = Qvpf::LoadStoredDefaultPart(printer_.get(), stored);
     // The plug-in converts a part of its own size value for value; one of
@@ -214,6 +216,15 @@ class PrinterSettings {
     return true;
   }
 
+  // A default not yet used is given, as the core's first merge of it does,
+  // what the administrator pre-configured for new printers (its duplex).
+  void TakeFirstUse() {
+    BYTE* part = devmode_.data() + CoreDevmode::kUnidrvPluginPartOffset;
+    if (part[offsetof(Qvpf::PrivateDevmodePart, bNewDefault)] != 1) return;
+    Qvpf::CDevmodeHandler(printer_.get(), description_)
+        .SyncPublicDevmode(reinterpret_cast<DEVMODEW*>(devmode_.data()), part, helper_.get());
+  }
+
   // A fresh part holds no option yet: its zero bytes would read as the
   // options numbered 0. Each value the part keeps, and each other value that
   // cannot be read, takes the description's default.
@@ -234,6 +245,7 @@ class PrinterSettings {
 
   const char* command_ = "options";
   DWORD partSize_ = 0;  // of the driver's part in devmode_
+  bool user_ = false;   // devmode_ is the user's own default
   // Released in the reverse order: the settings first, the printer last.
   Qvpf::UniquePrinter printer_;
   std::optional<CoreFeatureTable> table_;

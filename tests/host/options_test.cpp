@@ -76,7 +76,8 @@ TEST_F(Options, TheDefaultsOfTheDevmodeAreShownBeforeAnyChange) {
   ASSERT_EQ(shown.exit_code, 0) << shown.err;
   EXPECT_THAT(LineOf(shown.out, "Copies"), HasSubstr(": *1"));
   EXPECT_THAT(LineOf(shown.out, "Collate"), HasSubstr("*On"));
-  EXPECT_THAT(LineOf(shown.out, "Duplex"), HasSubstr("*None"));
+  // The sample pre-configures long-edge printing for new printers.
+  EXPECT_THAT(LineOf(shown.out, "Duplex"), HasSubstr("*DuplexLongEdge"));
 }
 
 TEST_F(Options, AChangeTheConstraintsRefuseFailsNamingItAndKeepsNothing) {
