@@ -287,6 +287,14 @@ SettingChanges PrinterKeptValues(Qvpf::CDeviceModelMgr& manager) {
   return values;
 }
 
+// A setting of storage class "OEMDM" stays out of the DEVMODE's fixed part:
+// a job carries its own value in its document-property file.
+bool IsDocumentFileSetting(Qvpf::CDeviceModelMgr& manager, const std::string& feature) {
+  std::vector<std::string> types;
+  return SUCCEEDED(manager.GetFeatureAttributeList(feature, "*OEMDataType:", types)) && !types.empty() &&
+         types.front() == "OEMDM";
+}
+
 constexpr char kOneJobNote[] = " (for one job only)";
 constexpr char kCustomPaper[] = "SpecifySize";
 constexpr char kSpecialPages[] = "SpecialPagesSummary";
@@ -426,13 +434,15 @@ bool ApplyChanges(PrinterSettings& settings, const OptionsRequest& request, std:
   return true;
 }
 
-// The one-job values of a job go where an application's document sheet puts
-// them: into a document-property file of their own, which the job's DEVMODE
-// names and the driver reads at print time. False when no file can be made.
+// The one-job values of a job, and its own values of the settings kept
+// beside the DEVMODE, go where an application's document sheet puts them:
+// into a document-property file of their own, which the job's DEVMODE names
+// and the driver reads at print time. False when no file can be made.
 bool KeepOneJobValues(PrinterSettings& settings, const SettingChanges& changes, std::ostream& err) {
   Qvpf::CDeviceModelMgr& manager = settings.manager();
-  if (std::none_of(changes.begin(), changes.end(),
-                   [&](const auto& change) { return IsOneJobSetting(manager, change.first); }))
+  if (std::none_of(changes.begin(), changes.end(), [&](const auto& change) {
+        return IsOneJobSetting(manager, change.first) || IsDocumentFileSetting(manager, change.first);
+      }))
     return true;
   const std::u16string file = Qvpf::CDocPropFile(settings.printer()).Create(nullptr);
   if (file.empty() || FAILED(manager.SetCurrentOptionA(Qvpf::feature::kDocPropFileName, Qvpf::WideToUtf8(file)))) {

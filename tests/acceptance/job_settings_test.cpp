@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/machine_root.h"
+#include "support/pclxl_interpreter.h"
 #include "support/qvhost_run.h"
 
 namespace {
@@ -50,6 +51,21 @@ class JobSettings : public testing::Test {
     return {pjl, printed.err};
   }
   std::string Listed() const { return Options(root_, {}).out; }
+  // The leftmost inked column of the job's first page rendered at 100 dpi.
+  int LeftmostInk(const std::vector<std::string>& settings, const std::string& name) const {
+    const std::string output = root_.path() + "/" + name + ".pxl";
+    std::vector<std::string> print = {"print", "--output", output};
+    for (const std::string& setting : settings) print.insert(print.end(), {"-o", setting});
+    const ProgramRun printed = qvtest::RunQvhost(root_.path(), print);
+    EXPECT_EQ(printed.exit_code, 0) << printed.err;
+    const qvtest::InterpreterRun rendered = qvtest::RenderJob(output, root_.path() + "/" + name, 100);
+    EXPECT_TRUE(rendered.Succeeded()) << rendered.messages;
+    if (rendered.pages.empty()) return -1;
+    const qvtest::RgbPicture page = qvtest::ReadPng(rendered.pages.front());
+    for (uint32_t x = 0; x < page.width; ++x)
+      if (qvtest::HasInk(page, x, 0, x + 1, page.height)) return static_cast<int>(x);
+    return -1;
+  }
 
   qvtest::TempMachineRoot root_;
 };
@@ -123,6 +139,28 @@ TEST_F(JobSettings, AConstraintsRefusalNamesTheSettingInTheWay) {
     const ProgramRun refused = Options(root_, {c.refused});
     EXPECT_EQ(refused.exit_code, 1) << c.refused;
     EXPECT_THAT(refused.err, HasSubstr(c.told));
+  }
+}
+
+// The user's left margin of 30 mm, for every paper or for the job's paper
+// alone, moves the page's ink right by what it adds to the printer's own
+// unprintable edge (4.2 mm): about 102 columns at 100 dpi.
+TEST_F(JobSettings, UserMarginsMoveThePagesInk) {
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  const int plain = LeftmostInk({"PaperSize=A4"}, "plain");
+  ASSERT_GE(plain, 0);
+  const struct {
+    std::vector<std::string> settings;
+    int moved;
+  } cases[] = {
+      {{"PaperSize=A4", "SpecifyMargins=On", "Margins_Left=300"}, 102},
+      {{"PaperSize=A4", "SpecifyMargins=On", "MarginsEntry1_PaperSize=A4", "MarginsEntry1_Left=300"}, 102},
+      {{"PaperSize=A4", "SpecifyMargins=Off", "Margins_Left=300"}, 0},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const int moved = LeftmostInk(c.settings, "m" + std::to_string(n++)) - plain;
+    EXPECT_NEAR(moved, c.moved, 4) << c.settings.back();
   }
 }
 
