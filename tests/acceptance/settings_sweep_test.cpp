@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -45,28 +45,46 @@ struct NoEffect {
   std::vector<std::string> with = {};
 };
 const NoEffect kNoEffect[] = {
-    {{"RESDLL", "PJLInfo", "InstallableOptionList", "pfsst_DeviceType", "pfsst_DisplayUserSize", "pfsst_FeatureSet", "pfsst_FeedDirection",
-      "pfsst_JOTA_SpecialPages", "pfsst_MixSizeSettingPattern", "pfsst_TonerSave", "pfsst_UseComboBoxExtension", "PDLKind", "DocPropFileName", "ValidTray",
-      "FileNameOneTime"},
+    {{"RESDLL", "PJLInfo", "InstallableOptionList", "pfsst_DeviceType", "pfsst_DisplayUserSize", "pfsst_FeatureSet",
+      "pfsst_FeedDirection", "pfsst_JOTA_SpecialPages", "pfsst_MixSizeSettingPattern", "pfsst_TonerSave",
+      "pfsst_UseComboBoxExtension", "PDLKind", "DocPropFileName", "ValidTray", "FileNameOneTime"},
      "the driver's own bookkeeping: resource files, the lists it works from, the file a job's settings travel in"},
-    {{"Is*", "HotKeyTable", "RememberSheetPosition", "WaitTimeOut", "DevmodeEmulationDisplaySwitch",
-      "Parentheses_Left", "Parentheses_Right", "DecimalComma", "Units", "WarningDisplaying", "ShowSettingsSummary",
-      "Caps*"},
+    {{"Is*", "HotKeyTable", "RememberSheetPosition", "WaitTimeOut", "DevmodeEmulationDisplaySwitch", "Parentheses_Left",
+      "Parentheses_Right", "DecimalComma", "Units", "WarningDisplaying", "ShowSettingsSummary", "Caps*"},
      "the settings sheet's own state and look: an open dialog, a key held, the units it shows, its summary, "
      "what it told applications"},
-    {{"SP_CNST_*", "SP*", "ExceptionDuplex", "ExceptionDuplexNoChange", "ExceptionPages", "InsertPages",
-      "CoverOptions", "CoverPrintingOptions", "BackCoverPrintingOptions", "FrontCoverTray"},
+    {{"SP_CNST_*", "SP*", "ExceptionDuplex", "ExceptionDuplexNoChange", "ExceptionPages", "InsertPages", "CoverOptions",
+      "CoverPrintingOptions", "BackCoverPrintingOptions", "FrontCoverTray"},
      "the Special Pages page's own fields and rule switches; what reaches the job is the list of pages it "
      "writes (SpecialPagesSummary), with its own acceptance test"},
     {{"Favorite*", "SelectFavoriteName", "SettingName", "SettingNameSelect", "CustomForm*", "AddCustomForm",
-      "DeleteCustomForm", "SaveCustomForm", "ShareCustomForm", "NewFormName", "SelectedFormName",
-      "SelectedFormType", "StandardPaperSize", "BookletOutputPaperSize", "MarginsEntryList",
-      "MarginsEntry_OtherSize", "WaterMarkDefaultList", "FontSetupNotAppFontSize"},
+      "DeleteCustomForm", "SaveCustomForm", "ShareCustomForm", "NewFormName", "SelectedFormName", "SelectedFormType",
+      "StandardPaperSize", "BookletOutputPaperSize", "MarginsEntryList", "MarginsEntry_OtherSize",
+      "WaterMarkDefaultList", "FontSetupNotAppFontSize"},
      "a dialog's own list, entry or choice: saved settings, custom forms, margins and watermark lists"},
-    {{"Finisher", "HardDisk", "HolePunchingSettings", "InstalledMemory", "RamDisk", "TrayComposition",
-      "FaxModule", "ColorModule", "HCFTray", "SeparatorsCoversTray", "GetTrayInfomation", "AutoConfiguration",
-      "BiDirectionalCommunication", "NetworkAddress", "CommunityName", "PrinterAddress", "ADCResult",
-      "*_Tray1", "*_Tray2", "*_Tray3", "*_Tray5", "*_Tray6", "*_Tray7"},
+    {{"Finisher",
+      "HardDisk",
+      "HolePunchingSettings",
+      "InstalledMemory",
+      "RamDisk",
+      "TrayComposition",
+      "FaxModule",
+      "ColorModule",
+      "HCFTray",
+      "SeparatorsCoversTray",
+      "GetTrayInfomation",
+      "AutoConfiguration",
+      "BiDirectionalCommunication",
+      "NetworkAddress",
+      "CommunityName",
+      "PrinterAddress",
+      "ADCResult",
+      "*_Tray1",
+      "*_Tray2",
+      "*_Tray3",
+      "*_Tray5",
+      "*_Tray6",
+      "*_Tray7"},
      "what the printer has installed, holds in its trays or how it is reached: it decides what the sheet "
      "offers, not what a job asks"},
     {{"ConfirmBeforePrinting", "LaunchWebBrowser", "SpecifyURL", "DocumentMonitor", "DocumentMonitorCopies",
@@ -86,13 +104,12 @@ const NoEffect kNoEffect[] = {
      "needs the JobType they belong to (SecurePrint, Mailbox, DelayedPrint, Retrieve, Fax), with their own "
      "acceptance tests"},
     {{"Margins_*"}, "needs SpecifyMargins=On", {"SpecifyMargins=On"}},
-    {{"MarginsEntry1_*", "MarginsEntry2_*", "MarginsEntry3_*", "MarginsEntry4_*", "MarginsEntry5_*",
-      "MarginsEntry6_*", "SpecifyMargins", "SpecifyMarginsPaperSize"},
+    {{"MarginsEntry1_*", "MarginsEntry2_*", "MarginsEntry3_*", "MarginsEntry4_*", "MarginsEntry5_*", "MarginsEntry6_*",
+      "SpecifyMargins", "SpecifyMarginsPaperSize"},
      "needs SpecifyMargins=On and margins other than none for the job's paper (acceptance test of margins)"},
     {{"CustomPageWidth", "CustomPageLength"}, "needs PaperSize=SpecifySize", {"PaperSize=SpecifySize"}},
     {{"PosterMode"}, "needs PageLayout=Poster", {"PageLayout=Poster"}},
-    {{"ZoomPercent", "SpecifyZoomValue", "ApplicationZoom", "Zoom"},
-     "needs Zoom=On and a zoom other than 100 percent"},
+    {{"ZoomPercent", "SpecifyZoomValue", "ApplicationZoom", "Zoom"}, "needs Zoom=On and a zoom other than 100 percent"},
     {{"InsertSheets", "InsertBeforeSheet*", "InsertOptions", "InsertQuantity", "InsertTray", "InsertSeparators",
       "SeparatorLocation*"},
      "needs each other: an insert is made of its switch, its place and its tray"},
@@ -100,21 +117,61 @@ const NoEffect kNoEffect[] = {
     {{"1Staple", "2Staple", "StapleInMenu", "FoldStapleCount", "BookletFinishing", "Sealwise", "SealwiseJobFile",
       "TrimWidth", "TrimWidthLongEdgeSize", "TabMarginShiftValue"},
      "needs a finisher installed (Finisher) or the finishing it belongs to"},
-    {{"BookletEvenSubsetSheets", "BookletFinishing", "BookletLayout", "CenterMargin", "CenterMarginWidth", "Creep*", "*CreepSize", "MaxBookletNumber", "Divide",
-      "SheetsPerSubsets", "ElementSettingsMode", "BindEdge", "BindingMarginWidth", "BindingPosition",
-      "ImageOrder", "DrawOutlines", "PosterCropMarks", "MixPageOrientation", "FitToOrientation",
-      "OutputPaperSize", "ImageRotation"},
+    {{"BookletEvenSubsetSheets",
+      "BookletFinishing",
+      "BookletLayout",
+      "CenterMargin",
+      "CenterMarginWidth",
+      "Creep*",
+      "*CreepSize",
+      "MaxBookletNumber",
+      "Divide",
+      "SheetsPerSubsets",
+      "ElementSettingsMode",
+      "BindEdge",
+      "BindingMarginWidth",
+      "BindingPosition",
+      "ImageOrder",
+      "DrawOutlines",
+      "PosterCropMarks",
+      "MixPageOrientation",
+      "FitToOrientation",
+      "OutputPaperSize",
+      "ImageRotation"},
      "needs the page layout it belongs to (booklet, poster, pages per sheet, mixed sizes, fit to paper)"},
     {{"SpecifyPrintPosition", "PrintPosition", "LeftRightShift", "UpDownShift", "AdjustByObject"},
      "needs the image shift of the finishing page it belongs to"},
-    {{"wm*", "Watermark", "WatermarkOptions", "StampFirstPageOnly", "StampOnTop", "Overlay", "FormName",
-      "FormFolder", "FormOverlayName", "BannerSheet", "BannerText", "EdgeEraseWidth"},
+    {{"wm*", "Watermark", "WatermarkOptions", "StampFirstPageOnly", "StampOnTop", "Overlay", "FormName", "FormFolder",
+      "FormOverlayName", "BannerSheet", "BannerText", "EdgeEraseWidth"},
      "mended by the page-marks/colour work: page marks (headers and footers, watermarks, forms, banner) act "
      "only with the mark they belong to"},
-    {{"Brightness", "Contrast*", "Lightness*", "Saturation*", "Graphics*", "ImageBrightness", "ImageContrast", "ImageSaturation", "ImageReduction",
-      "ImageReductionResolution", "TextBrightness", "TextContrast", "TextSaturation", "*Density_*",
-      "RGB*", "ProColorTemperature", "ProFileSettings", "ProGammaCorrection", "ProfileMonitor", "MonitorICCSetting", "InputImageICCSetting", "ColorGamma", "TargetColor",
-      "PrintAsGray", "NegativeImage", "ApplicationSpecifyDmColor", "UniversalEmphasisPrint"},
+    {{"Brightness",
+      "Contrast*",
+      "Lightness*",
+      "Saturation*",
+      "Graphics*",
+      "ImageBrightness",
+      "ImageContrast",
+      "ImageSaturation",
+      "ImageReduction",
+      "ImageReductionResolution",
+      "TextBrightness",
+      "TextContrast",
+      "TextSaturation",
+      "*Density_*",
+      "RGB*",
+      "ProColorTemperature",
+      "ProFileSettings",
+      "ProGammaCorrection",
+      "ProfileMonitor",
+      "MonitorICCSetting",
+      "InputImageICCSetting",
+      "ColorGamma",
+      "TargetColor",
+      "PrintAsGray",
+      "NegativeImage",
+      "ApplicationSpecifyDmColor",
+      "UniversalEmphasisPrint"},
      "mended by the page-marks/colour work: colour and image settings act only with the colour mode they "
      "belong to"},
 };
@@ -178,10 +235,10 @@ std::vector<Case> Cases(const std::string& listed, const std::map<std::string, D
     const Description& d = found == described.end() ? none : found->second;
     // The options follow the display name, which may hold ": " itself.
     const auto name = d.find("Name");
-    const size_t options_at = slash < colon && name != d.end() && line.compare(slash + 1, name->second.size() + 2,
-                                                                               name->second + ": ") == 0
-                                  ? slash + 1 + name->second.size() + 2
-                                  : colon + 2;
+    const size_t options_at =
+        slash < colon && name != d.end() && line.compare(slash + 1, name->second.size() + 2, name->second + ": ") == 0
+            ? slash + 1 + name->second.size() + 2
+            : colon + 2;
     std::string rest = line.substr(options_at);
     if (const size_t once = rest.find(" (for one job only)"); once != std::string::npos) rest.erase(once);
     std::vector<std::string> options;
@@ -199,10 +256,8 @@ std::vector<Case> Cases(const std::string& listed, const std::map<std::string, D
         if (std::to_string(v) != current) cases.push_back({feature, std::to_string(v)});
     } else if (type == "Text") {
       const std::string most = value("MaxLength", "8");
-      const size_t length = std::clamp<size_t>(std::all_of(most.begin(), most.end(), ::isdigit) && !most.empty()
-                                                   ? std::stoul(most)
-                                                   : 8,
-                                               1, 4);
+      const size_t length = std::clamp<size_t>(
+          std::all_of(most.begin(), most.end(), ::isdigit) && !most.empty() ? std::stoul(most) : 8, 1, 4);
       cases.push_back({feature, std::string("2468").substr(0, length)});
     } else {
       for (const std::string& option : options)
@@ -380,7 +435,9 @@ TEST(SettingsSweep, EverySettingActsOnTheJobOrIsListedWithItsReason) {
     std::ofstream out(report);
     for (size_t c = 0; c < cases.size(); ++c)
       out << cases[c].feature << "=" << cases[c].option << "\t"
-          << (outcomes[c].effect == Effect::kActs ? "acts" : outcomes[c].effect == Effect::kNone ? "none" : "refused")
+          << (outcomes[c].effect == Effect::kActs   ? "acts"
+              : outcomes[c].effect == Effect::kNone ? "none"
+                                                    : "refused")
           << "\t" << outcomes[c].seconds << "\t" << outcomes[c].told.substr(0, 160) << "\n";
   }
   // A feature acts when one of its options does.
@@ -414,8 +471,9 @@ TEST(SettingsSweep, EverySettingActsOnTheJobOrIsListedWithItsReason) {
   // Every name of the table is a feature the printer lists.
   for (const NoEffect& entry : kNoEffect)
     for (const std::string& name : entry.features) {
-      const bool known = std::any_of(acts.begin(), acts.end(),
-                                     [&](const auto& feature) { return Listed(feature.first, {{name}, ""}); });
+      const bool known = std::any_of(acts.begin(), acts.end(), [&](const auto& feature) {
+        return Listed(feature.first, {{name}, ""});
+      });
       EXPECT_TRUE(known) << name << " is no feature of the printer";
     }
 }

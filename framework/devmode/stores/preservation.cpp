@@ -56,7 +56,6 @@ std::u16string Unquoted(const std::u16string& value) {
   return value;
 }
 
-
 constexpr char kDefaultOptionKeyword[] = "*DefaultOption:";
 constexpr char kDmOrder[] = "*DMOrder:";
 constexpr char kOemDataType[] = "*OEMDataType:";
@@ -677,7 +676,7 @@ bool CPreservation::UsableDocPropFile(std::u16string& path) const {
 }
 
 const std::map<std::u16string, std::u16string>* CPreservation::DocPropSection(const std::u16string& path,
-                                                                               const std::u16string& section) {
+                                                                              const std::u16string& section) {
   std::string bytes = FileBytes(path);
   if (m_DocProp.path != path || m_DocProp.section != section || m_DocProp.bytes != bytes || bytes.empty()) {
     m_DocProp = DocPropCache{path, section, std::move(bytes)};
@@ -702,7 +701,8 @@ bool CPreservation::LoadDocPropFile(const std::u16string& location, const std::s
   std::u16string path;
   if (UsableDocPropFile(path) && GetFileSizeByName(path) > 0 && FindValue(keyword)) {
     const std::map<std::u16string, std::u16string>* entries = DocPropSection(path, location);
-    const auto found = entries ? entries->find(Capitals(HexEncodeWide(Utf8ToWide(keyword)))) : decltype(entries->end()){};
+    const auto found =
+        entries ? entries->find(Capitals(HexEncodeWide(Utf8ToWide(keyword)))) : decltype(entries->end()){};
     if (entries && found != entries->end()) {
       text = KeepsPlainText(keyword) ? found->second : HexDecodeWide(found->second);
       return true;

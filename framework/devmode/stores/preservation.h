@@ -204,7 +204,7 @@ class CPreservation {
   // of the file would take it whole again. Null when the file has no such
   // section.
   const std::map<std::u16string, std::u16string>* DocPropSection(const std::u16string& path,
-                                                                  const std::u16string& section);
+                                                                 const std::u16string& section);
 
   // A document-property file's section as last read, with the file's bytes.
   struct DocPropCache {

@@ -148,14 +148,15 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
       {"Units", "FormFolder", "FormOverlayName", "WarningDisplaying", "BannerText", "SpecialPagesSummary",
        "RememberSheetPosition",
        // The margins editor.
-       "SpecifyMargins", "SpecifyMarginsPaperSize", "MarginsEntry1_PaperSize", "MarginsEntry1_Left", "MarginsEntry1_Right", "MarginsEntry1_Top",
-       "MarginsEntry1_Bottom", "MarginsEntry2_PaperSize", "MarginsEntry2_Left", "MarginsEntry2_Right",
-       "MarginsEntry2_Top", "MarginsEntry2_Bottom", "MarginsEntry3_PaperSize", "MarginsEntry3_Left",
-       "MarginsEntry3_Right", "MarginsEntry3_Top", "MarginsEntry3_Bottom", "MarginsEntry4_PaperSize",
-       "MarginsEntry4_Left", "MarginsEntry4_Right", "MarginsEntry4_Top", "MarginsEntry4_Bottom",
-       "MarginsEntry5_PaperSize", "MarginsEntry5_Left", "MarginsEntry5_Right", "MarginsEntry5_Top",
-       "MarginsEntry5_Bottom", "MarginsEntry6_PaperSize", "MarginsEntry6_Left", "MarginsEntry6_Right",
-       "MarginsEntry6_Top", "MarginsEntry6_Bottom", "Margins_Left", "Margins_Right", "Margins_Top", "Margins_Bottom",
+       "SpecifyMargins", "SpecifyMarginsPaperSize", "MarginsEntry1_PaperSize", "MarginsEntry1_Left",
+       "MarginsEntry1_Right", "MarginsEntry1_Top", "MarginsEntry1_Bottom", "MarginsEntry2_PaperSize",
+       "MarginsEntry2_Left", "MarginsEntry2_Right", "MarginsEntry2_Top", "MarginsEntry2_Bottom",
+       "MarginsEntry3_PaperSize", "MarginsEntry3_Left", "MarginsEntry3_Right", "MarginsEntry3_Top",
+       "MarginsEntry3_Bottom", "MarginsEntry4_PaperSize", "MarginsEntry4_Left", "MarginsEntry4_Right",
+       "MarginsEntry4_Top", "MarginsEntry4_Bottom", "MarginsEntry5_PaperSize", "MarginsEntry5_Left",
+       "MarginsEntry5_Right", "MarginsEntry5_Top", "MarginsEntry5_Bottom", "MarginsEntry6_PaperSize",
+       "MarginsEntry6_Left", "MarginsEntry6_Right", "MarginsEntry6_Top", "MarginsEntry6_Bottom", "Margins_Left",
+       "Margins_Right", "Margins_Top", "Margins_Bottom",
        // The web page opened after printing.
        "LaunchWebBrowser", "SpecifyURL",
        // The e-mail the device sends when a job ends.
