@@ -83,6 +83,12 @@ int Install(Arguments) {
     std::fprintf(stderr, "qvhost: install: the UI plug-in cannot be installed: %s\n", error.c_str());
     return 1;
   }
+  std::string error;
+  const std::unique_ptr<qvhost::CoreUi> ui = qvhost::CoreUi::Load(qvhost::kSamplePrinterName, error);
+  if (!ui || !ui->InitializeNewPrinter(error)) {
+    std::fprintf(stderr, "qvhost: install: the new printer cannot be initialized: %s\n", error.c_str());
+    return 1;
+  }
   std::printf("installed the sample printer\n");
   return 0;
 }

@@ -364,17 +364,26 @@ HRESULT CDevmodeHandler::ApplyPreConfigDuplex(DEVMODEW* publicDevmode, IPrintCor
     const char* preConfigured;
     const char* postScript;
     const char* unidrv;
+    short publicValue;
   } kDuplexOptions[] = {
-      {"DuplexLongEdge", "DuplexNoTumble", "VERTICAL"},
-      {"DuplexShortEdge", "DuplexTumble", "HORIZONTAL"},
+      {"DuplexLongEdge", "DuplexNoTumble", "VERTICAL", DMDUP_VERTICAL},
+      {"DuplexShortEdge", "DuplexTumble", "HORIZONTAL", DMDUP_HORIZONTAL},
   };
   const auto* found = std::find_if(std::begin(kDuplexOptions), std::end(kDuplexOptions),
                                    [&](const auto& row) { return duplex == row.preConfigured; });
   if (found == std::end(kDuplexOptions) || !helper) return E_FAIL;
   const PRINT_FEATURE_OPTION pair{"Duplex", IsPostScriptCore() ? found->postScript : found->unidrv};
   DWORD written = 0, result = 0;
-  return helper->SetOptions(publicDevmode, DWORD{publicDevmode->dmSize} + publicDevmode->dmDriverExtra, TRUE, &pair, 1,
-                            &written, &result);
+  const HRESULT set = helper->SetOptions(publicDevmode, DWORD{publicDevmode->dmSize} + publicDevmode->dmDriverExtra,
+                                         TRUE, &pair, 1, &written, &result);
+  // A new default's public fields are the driver's own, not an
+  // application's request: the duplex it starts with is said there too, or
+  // the one-sided field would win over the core's option again.
+  if (SUCCEEDED(set)) {
+    publicDevmode->dmDuplex = found->publicValue;
+    publicDevmode->dmFields |= DM_DUPLEX;
+  }
+  return set;
 }
 
 void CDevmodeHandler::ApplyLocaleTrueTypeDefault(CDMLiteAccess& cache, bool firstUse) {

@@ -83,6 +83,14 @@ bool IsSystemAccount(const std::u16string& name) {
   return true;
 }
 
+// The user's own account id; else, on a printer that accounts by
+// department, the department code it keeps for every job.
+std::u16string AccountId(IDeviceModelMgr* manager, const std::string& suffix) {
+  std::u16string id = ReadWide(manager, "AccountID" + suffix);
+  if (id.empty() && IsOption(manager, "AccountingSystem", "DepartmentID")) id = ReadWide(manager, "DepartmentCode");
+  return id;
+}
+
 }  // namespace
 
 void CJobInfoBlock::FillFromSpooler(HANDLE printer, DWORD jobId) {
@@ -176,7 +184,7 @@ void CJobInfoBlock::SetJobOwner(int index) {
   const std::string suffix = index == 0 ? "_User" : "_Admin";
   IDeviceModelMgr* manager = m_pManager;
   PutName(record.jobOwnerName, ReadWide(manager, "JobOwnerName" + suffix));
-  PutName(record.accountId, ReadWide(manager, "AccountID" + suffix));
+  PutName(record.accountId, AccountId(manager, suffix));
   PutProtected(record.jobOwnerPassword, ReadProtected(manager, "JobOwnerNamePassword" + suffix));
   PutName(record.billingId, ReadWide(manager, "BillingID" + suffix));
   PutProtected(record.billingPassword, ReadProtected(manager, "BillingIDPassword" + suffix));

@@ -114,7 +114,21 @@ bool CoreUi::MakeUserDefaultDevmode(std::vector<BYTE>& devmode, std::string& err
   query.level = 9;
   const DEVMODEW* user =
       Qvpf::QueryPrinterInfo(query) ? reinterpret_cast<const PRINTER_INFO_9W*>(query.buffer.get())->pDevMode : nullptr;
-  return MakeDevmode(user, devmode, error);
+  if (user) return MakeDevmode(user, devmode, error);
+  // A user's first default is the driver's, validated once as the spooler
+  // does: its first merge gives it what the administrator pre-configured.
+  std::vector<BYTE> fresh;
+  return MakeDevmode(nullptr, fresh, error) &&
+         MakeDevmode(reinterpret_cast<const DEVMODEW*>(fresh.data()), devmode, error);
+}
+
+bool CoreUi::InitializeNewPrinter(std::string& error) {
+  std::u16string name = printer_name_;
+  if (const HRESULT result = plugin_->PrinterEvent(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0); FAILED(result)) {
+    error = "The UI plug-in refused the printer-initialize event (PrinterEvent " + HexResult(result) + ")";
+    return false;
+  }
+  return true;
 }
 
 LONG CoreUi::DocumentPropertySheets(HWND owner, DWORD flags, std::vector<BYTE>& devmode, DWORD& result) {

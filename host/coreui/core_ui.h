@@ -58,8 +58,14 @@ class CoreUi {
   bool MakeDevmode(const DEVMODEW* input, std::vector<BYTE>& devmode, std::string& error);
   // The DEVMODE the printing preferences edit: MakeDevmode over the user's
   // default of the printer (what the user applied or stored last), or over
-  // nothing when the user has none yet.
+  // the driver's default merged once when the user has none yet.
   bool MakeUserDefaultDevmode(std::vector<BYTE>& devmode, std::string& error);
+
+  // What the spooler does when the printer is added: the plug-in's
+  // printer-initialize event (its identity for the user's store, its
+  // resource module, the font substitution table, the capability cache).
+  // False with `error` set.
+  bool InitializeNewPrinter(std::string& error);
 
   // Runs the document sheet modally over `devmode` (one MakeDevmode gave)
   // with the sheet flags (kSheetUserDefault for the printing preferences).

@@ -18,6 +18,7 @@
 #include "framework/base/settings_kind.h"
 #include "framework/base/text_convert.h"
 #include "framework/constraints/cst_handler.h"
+#include "framework/constraints/cst_infos.h"
 #include "framework/constraints/final_solutions_info.h"
 #include "framework/description/cdxd_singleton.h"
 #include "framework/devmode/devmode_handler.h"
@@ -103,6 +104,7 @@ class PrinterSettings {
       return false;
     }
     const bool stored = LoadDevmode();
+    if (!user_) TakeFirstUse();
     // The options the core part keeps, then the public fields it flags,
     // which win as they do when a job starts.
     core_.TakeCoreOptions(*helper_, devmode_);
@@ -174,7 +176,8 @@ class PrinterSettings {
   // this driver; else the core's default around the printer's stored part,
   // or a fresh part. False for a fresh part.
   bool LoadDevmode() {
-    if (LoadUserDevmode()) return true;
+    user_ = LoadUserDevmode();
+    if (user_) return true;
     std::vector<BYTE> stored;
     const bool kept = Qvpf::LoadStoredDefaultPart(printer_.get(), stored);
     // The plug-in converts a part of its own size value for value; one of
@@ -213,6 +216,15 @@ class PrinterSettings {
     return true;
   }
 
+  // A default not yet used is given, as the core's first merge of it does,
+  // what the administrator pre-configured for new printers (its duplex).
+  void TakeFirstUse() {
+    BYTE* part = devmode_.data() + CoreDevmode::kUnidrvPluginPartOffset;
+    if (part[offsetof(Qvpf::PrivateDevmodePart, bNewDefault)] != 1) return;
+    Qvpf::CDevmodeHandler(printer_.get(), description_)
+        .SyncPublicDevmode(reinterpret_cast<DEVMODEW*>(devmode_.data()), part, helper_.get());
+  }
+
   // A fresh part holds no option yet: its zero bytes would read as the
   // options numbered 0. Each value the part keeps, and each other value that
   // cannot be read, takes the description's default.
@@ -233,6 +245,7 @@ class PrinterSettings {
 
   const char* command_ = "options";
   DWORD partSize_ = 0;  // of the driver's part in devmode_
+  bool user_ = false;   // devmode_ is the user's own default
   // Released in the reverse order: the settings first, the printer last.
   Qvpf::UniquePrinter printer_;
   std::optional<CoreFeatureTable> table_;
@@ -250,6 +263,36 @@ bool IsOneJobSetting(Qvpf::CDeviceModelMgr& manager, const std::string& feature)
   std::vector<std::string> types;
   return SUCCEEDED(manager.GetFeatureAttributeList(feature, "*OEMDataType:", types)) && !types.empty() &&
          types.front() == "TEMPORARY";
+}
+
+// A setting the printer keeps (its data, its device options, the
+// user's store) is in no DEVMODE a job carries.
+bool IsPrinterKeptSetting(Qvpf::CDeviceModelMgr& manager, const std::string& feature) {
+  static const std::string kPrinterKept[] = {"PRINTERDATA", "EXTERNAL_PRINTERDATA", "EXTERNAL"};
+  std::vector<std::string> types;
+  return SUCCEEDED(manager.GetFeatureAttributeList(feature, "*OEMDataType:", types)) && !types.empty() &&
+         std::find(std::begin(kPrinterKept), std::end(kPrinterKept), types.front()) != std::end(kPrinterKept);
+}
+
+// The current values of every printer-kept setting.
+SettingChanges PrinterKeptValues(Qvpf::CDeviceModelMgr& manager) {
+  std::vector<std::string> features;
+  manager.GetFeatureKeywords(features);
+  SettingChanges values;
+  for (const std::string& feature : features) {
+    std::string value;
+    if (IsPrinterKeptSetting(manager, feature) && SUCCEEDED(manager.GetCurrentOptionA(feature, value)))
+      values.emplace_back(feature, value);
+  }
+  return values;
+}
+
+// A setting of storage class "OEMDM" stays out of the DEVMODE's fixed part:
+// a job carries its own value in its document-property file.
+bool IsDocumentFileSetting(Qvpf::CDeviceModelMgr& manager, const std::string& feature) {
+  std::vector<std::string> types;
+  return SUCCEEDED(manager.GetFeatureAttributeList(feature, "*OEMDataType:", types)) && !types.empty() &&
+         types.front() == "OEMDM";
 }
 
 constexpr char kOneJobNote[] = " (for one job only)";
@@ -323,39 +366,83 @@ void FollowCustomSize(Qvpf::CDeviceModelMgr& manager, const SettingChanges& chan
     manager.SetCurrentOptionA(Qvpf::feature::kPaperSize, kCustomPaper);
 }
 
+// The settings the constraint that refuses the change looks at, the
+// change's own feature aside, as the sheet's messages name them; a secret
+// value stays unsaid.
+std::string SettingsInTheWay(Qvpf::ICstHandler& handler, Qvpf::CDeviceModelMgr& manager, const std::string& feature,
+                             const std::string& option) {
+  Qvpf::CWhyCstInfo why;
+  handler.CheckChangeWithSwitchMap(0, 0, feature, option, why);
+  std::vector<Qvpf::CstFeatureOption> looked = why.GetConditions();
+  // What a macro of the constraint switched on counts as much.
+  looked.insert(looked.end(), why.GetSwitchResults().begin(), why.GetSwitchResults().end());
+  std::vector<std::string> seen = {feature};
+  std::string named;
+  for (const Qvpf::CstFeatureOption& setting : looked) {
+    if (std::find(seen.begin(), seen.end(), setting.feature) != seen.end()) continue;
+    seen.push_back(setting.feature);
+    named += (named.empty() ? "" : ", ") + setting.feature;
+    if (!IsSecretSetting(manager, setting.feature)) named += "=" + setting.option;
+  }
+  return named;
+}
+
+enum class ChangeResult { kMade, kRefused, kFailed };
+
+ChangeResult MakeChange(Qvpf::CDeviceModelMgr& manager, Qvpf::ICstHandler* handler, const std::string& feature,
+                        const std::string& option, std::ostream& out) {
+  Qvpf::CFinalSolutionsInfo solutions;
+  if (handler && !handler->ResolveChange(0, 0, feature, option, solutions)) return ChangeResult::kRefused;
+  if (FAILED(manager.SetCurrentOptionA(feature, option))) return ChangeResult::kFailed;
+  out << "set " << feature << "=" << (IsSecretSetting(manager, feature) ? "********" : option) << "\n";
+  for (const Qvpf::CstFeatureOption& follow : solutions.GetSolutions()) {
+    if (follow.feature == feature) continue;
+    manager.SetCurrentOptionA(follow.feature, follow.option);
+    out << "resolved " << follow.feature << "=" << follow.option << "\n";
+  }
+  return ChangeResult::kMade;
+}
+
+// The changes of one command line are one change, as the sheet's OK makes
+// them: a change the constraints refuse waits for the others, and is
+// refused only when none of them makes room for it.
 bool ApplyChanges(PrinterSettings& settings, const OptionsRequest& request, std::ostream& out, std::ostream& err) {
   Qvpf::CDeviceModelMgr& manager = settings.manager();
   const std::unique_ptr<Qvpf::ICstHandler> handler = Qvpf::CreateCstHandler(settings.description(), &manager);
-  for (const auto& [feature, option] : request.changes) {
-    const std::string shown = IsSecretSetting(manager, feature) ? "the value given" : option;
-    Qvpf::CFinalSolutionsInfo solutions;
-    if (handler && !handler->ResolveChange(0, 0, feature, option, solutions)) {
+  SettingChanges waiting = request.changes;
+  while (!waiting.empty()) {
+    SettingChanges refused;
+    for (const auto& [feature, option] : waiting) {
+      const ChangeResult result = MakeChange(manager, handler.get(), feature, option, out);
+      if (result == ChangeResult::kRefused) refused.emplace_back(feature, option);
+      if (result != ChangeResult::kFailed) continue;
+      Refuse(err, request.command) << feature << " cannot be set to "
+                                   << (IsSecretSetting(manager, feature) ? "the value given" : option) << "\n";
+      return false;
+    }
+    if (refused.size() == waiting.size()) {
+      const auto& [feature, option] = refused.front();
+      const std::string shown = IsSecretSetting(manager, feature) ? "the value given" : option;
+      const std::string inTheWay = SettingsInTheWay(*handler, manager, feature, option);
       Refuse(err, request.command) << "the printer's constraints refuse " << feature << "=" << shown
-                                   << " under the current settings\n";
+                                   << (inTheWay.empty() ? " under the current settings" : " while " + inTheWay) << "\n";
       return false;
     }
-    if (FAILED(manager.SetCurrentOptionA(feature, option))) {
-      Refuse(err, request.command) << feature << " cannot be set to " << shown << "\n";
-      return false;
-    }
-    out << "set " << feature << "=" << (IsSecretSetting(manager, feature) ? "********" : option) << "\n";
-    for (const Qvpf::CstFeatureOption& follow : solutions.GetSolutions()) {
-      if (follow.feature == feature) continue;
-      manager.SetCurrentOptionA(follow.feature, follow.option);
-      out << "resolved " << follow.feature << "=" << follow.option << "\n";
-    }
+    waiting = std::move(refused);
   }
   FollowCustomSize(manager, request.changes);
   return true;
 }
 
-// The one-job values of a job go where an application's document sheet puts
-// them: into a document-property file of their own, which the job's DEVMODE
-// names and the driver reads at print time. False when no file can be made.
+// The one-job values of a job, and its own values of the settings kept
+// beside the DEVMODE, go where an application's document sheet puts them:
+// into a document-property file of their own, which the job's DEVMODE names
+// and the driver reads at print time. False when no file can be made.
 bool KeepOneJobValues(PrinterSettings& settings, const SettingChanges& changes, std::ostream& err) {
   Qvpf::CDeviceModelMgr& manager = settings.manager();
-  if (std::none_of(changes.begin(), changes.end(),
-                   [&](const auto& change) { return IsOneJobSetting(manager, change.first); }))
+  if (std::none_of(changes.begin(), changes.end(), [&](const auto& change) {
+        return IsOneJobSetting(manager, change.first) || IsDocumentFileSetting(manager, change.first);
+      }))
     return true;
   const std::u16string file = Qvpf::CDocPropFile(settings.printer()).Create(nullptr);
   if (file.empty() || FAILED(manager.SetCurrentOptionA(Qvpf::feature::kDocPropFileName, Qvpf::WideToUtf8(file)))) {
@@ -379,15 +466,48 @@ bool AddSettingChange(const std::string& change, const char* command, const char
   return true;
 }
 
+JobPrinterSettings::~JobPrinterSettings() {
+  if (replaced_.empty()) return;
+  std::ostringstream ignored;
+  Store(replaced_, ignored);
+}
+
+bool JobPrinterSettings::Hold(const std::u16string& printer, const SettingChanges& changes, std::ostream& err) {
+  printer_ = printer;
+  PrinterSettings settings;
+  if (!settings.Open(printer_, PRINTER_ALL_ACCESS, "print", err)) return false;
+  SettingChanges replaced;
+  for (const auto& [feature, value] : changes)
+    if (std::string stored; SUCCEEDED(settings.manager().GetCurrentOptionA(feature, stored)))
+      replaced.emplace_back(feature, stored);
+  if (!Store(changes, err)) return false;
+  replaced_ = std::move(replaced);
+  return true;
+}
+
+bool JobPrinterSettings::Store(const SettingChanges& values, std::ostream& err) {
+  PrinterSettings settings;
+  if (!settings.Open(printer_, PRINTER_ALL_ACCESS, "print", err)) return false;
+  for (const auto& [feature, value] : values) settings.manager().SetCurrentOptionA(feature, value);
+  for (const DWORD kind : kSaveKinds) settings.manager().StoreSettings(settings.printer(), kind);
+  return true;
+}
+
 bool MakeJobDevmode(const std::u16string& printer, const SettingChanges& changes, std::vector<BYTE>& devmode,
-                    std::ostream& err) {
+                    std::ostream& err, JobPrinterSettings* held) {
   PrinterSettings settings;
   if (!settings.Open(printer, 0, "print", err)) return false;
   const OptionsRequest request{printer, changes, "print"};
   std::ostringstream done;
+  const SettingChanges before = PrinterKeptValues(settings.manager());
   if (!CheckChanges(settings.manager(), request, err) || !ApplyChanges(settings, request, done, err) ||
       !KeepOneJobValues(settings, changes, err))
     return false;
+  // The printer-kept settings the changes moved, follow-ups among them.
+  SettingChanges moved;
+  for (const auto& setting : PrinterKeptValues(settings.manager()))
+    if (std::find(before.begin(), before.end(), setting) == before.end()) moved.push_back(setting);
+  if (held && !moved.empty() && !held->Hold(printer, moved, err)) return false;
   devmode = settings.SyncDevmode();
   return true;
 }

@@ -32,8 +32,33 @@ bool AddSettingChange(const std::string& change, const char* command, const char
 // with the message on `err` when the printer does not open or a change is
 // refused. One-job settings, which no DEVMODE carries, go as an
 // application's document sheet sends them: into a document-property file of
-// this job that the DEVMODE names.
+// this job that the DEVMODE names; the printer-kept settings the changes
+// move are held for the job by `held`, when given.
+class JobPrinterSettings;
 bool MakeJobDevmode(const std::u16string& printer, const SettingChanges& changes, std::vector<BYTE>& devmode,
-                    std::ostream& err);
+                    std::ostream& err, JobPrinterSettings* held = nullptr);
+
+// The settings the printer keeps outside any DEVMODE (its data, its device
+// options, the user's store) that changes for one job moved: stored as the
+// printer's own while the job prints, so that its prompts and its render
+// read them, and put back as they were when this is destroyed. Jobs of one
+// printer printed side by side would see each other's.
+class JobPrinterSettings {
+ public:
+  JobPrinterSettings() = default;
+  ~JobPrinterSettings();
+  JobPrinterSettings(const JobPrinterSettings&) = delete;
+  JobPrinterSettings& operator=(const JobPrinterSettings&) = delete;
+
+  // False with the message on `err` when the printer's stores cannot be
+  // opened for writing.
+  bool Hold(const std::u16string& printer, const SettingChanges& values, std::ostream& err);
+
+ private:
+  bool Store(const SettingChanges& values, std::ostream& err);
+
+  std::u16string printer_;
+  SettingChanges replaced_;  // the values to put back
+};
 
 }  // namespace qvhost

@@ -2,6 +2,7 @@
 // stored.
 #include "host/machine/setting_value_check.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -110,6 +111,29 @@ std::optional<size_t> TextLimit(Qvpf::CDeviceModelMgr& manager, const std::strin
   return size > 0 ? std::optional<size_t>(size - 1) : std::nullopt;
 }
 
+// A held job's passcode is keyed in at the printer's panel: digits only,
+// at least as many as the printer's minimum setting asks. Empty clears it.
+struct PasscodeRule {
+  const char* feature;
+  const char* minimum;  // the setting that holds the fewest digits taken
+};
+constexpr PasscodeRule kPasscodeRules[] = {{"SecurePrintPasscode", "MinDigitPasscode"}};
+
+bool CheckPasscode(Qvpf::CDeviceModelMgr& manager, const PasscodeRule& rule, const std::u16string& text, size_t most,
+                   std::string& error) {
+  if (text.empty()) return true;
+  std::string minimumText;
+  size_t fewest = 0;
+  if (SUCCEEDED(manager.GetCurrentOptionA(rule.minimum, minimumText)))
+    fewest = static_cast<size_t>(Limit(minimumText).value_or(0));
+  const bool digits = std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+  if (digits && text.size() >= fewest && text.size() <= most) return true;
+  error = std::string(rule.feature) + " takes " + std::to_string(fewest) + " to " + std::to_string(most) +
+          " digits; the value given has " +
+          (digits ? std::to_string(text.size()) : std::string("characters other than digits"));
+  return false;
+}
+
 }  // namespace
 
 bool CheckSettingValue(Qvpf::CDeviceModelMgr& manager, const std::string& feature, const std::string& value,
@@ -132,6 +156,8 @@ bool CheckSettingValue(Qvpf::CDeviceModelMgr& manager, const std::string& featur
     return false;
   }
   const std::optional<size_t> most = TextLimit(manager, feature, dataType);
+  for (const PasscodeRule& rule : kPasscodeRules)
+    if (feature == rule.feature) return CheckPasscode(manager, rule, text, most.value_or(text.size()), error);
   if (!most || text.size() <= *most) return true;
   error = feature + " takes at most " + std::to_string(*most) + " characters; the value given has " +
           std::to_string(text.size());

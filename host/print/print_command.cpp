@@ -253,7 +253,8 @@ int PrintJob(const PrintRequest& request, const PrintSteps& steps, Documents& do
   request.answers.Script();
   // The printer's stored settings, as an application hands them to the driver.
   std::vector<BYTE> devmode;
-  if (!MakeJobDevmode(request.printer, request.changes, devmode, err)) return 1;
+  JobPrinterSettings held;
+  if (!MakeJobDevmode(request.printer, request.changes, devmode, err, &held)) return 1;
   const DcHandle dc(
       CreateDCW(nullptr, request.printer.c_str(), nullptr, reinterpret_cast<const DEVMODEW*>(devmode.data())));
   if (!dc) {
@@ -330,6 +331,8 @@ int PrintWithSteps(const std::vector<std::string>& arguments, const PrintSteps& 
   }
   const int result = PrintJob(request, steps, documents, out, err);
   WriteShownMessages(err);
+  for (const std::string& name : request.answers.Unused())
+    err << "qvhost: print: no prompt of the job asked for the answer " << name << "; it was not used\n";
   if (result != 0 || request.engine_png.empty()) return result;
   if (std::string error; !WriteEnginePages(request.printer, documents, request.engine_png, error)) {
     err << "qvhost: print: the engine's pages: " << error << "\n";

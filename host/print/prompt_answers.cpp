@@ -50,7 +50,7 @@ bool PromptAnswers::Add(const std::string& answer, std::string& error) {
       error = "the answer " + name + " needs a value (" + name + "=VALUE)";
       return false;
     }
-    answers_.push_back(Answer{entry.controls, Qvpf::Utf8ToWide(answer.substr(equals + 1))});
+    answers_.push_back(Answer{entry.name, entry.controls, Qvpf::Utf8ToWide(answer.substr(equals + 1))});
     return true;
   }
   error = "no prompt takes the answer " + name +
@@ -68,22 +68,32 @@ void PromptAnswers::Script() const {
     ui::AnswerNextDialog([](HWND dialog) { ui::Click(ui::FindById(dialog, IDCANCEL)); });
     return;
   }
+  taken_->assign(answers_.size(), false);
   for (size_t i = 0; i < answers_.size(); ++i) {
-    ui::AnswerNextDialog([answers = answers_](HWND dialog) {
+    ui::AnswerNextDialog([answers = answers_, taken = taken_](HWND dialog) {
       bool answered = false;
-      for (const Answer& answer : answers)
-        for (int id : answer.controls)
+      for (size_t a = 0; a < answers.size(); ++a)
+        for (int id : answers[a].controls)
           if (HWND edit = ui::FindById(dialog, id)) {
             // What leaving the last box posted runs before this one is typed
             // into, as it does between a person's keystrokes.
             SetFocus(edit);
             ui::PumpMessages();
             SetWindowTextW(edit, u"");
-            answered = ui::Type(edit, answer.value) || answered;
+            const bool typed = ui::Type(edit, answers[a].value);
+            (*taken)[a] = (*taken)[a] || typed;
+            answered = typed || answered;
           }
       if (answered) ui::Click(ui::FindById(dialog, IDOK));
     });
   }
+}
+
+std::vector<std::string> PromptAnswers::Unused() const {
+  std::vector<std::string> unused;
+  for (size_t a = 0; a < answers_.size(); ++a)
+    if (a >= taken_->size() || !(*taken_)[a]) unused.push_back(answers_[a].name);
+  return unused;
 }
 
 }  // namespace qvhost

@@ -6,6 +6,7 @@
 // dialog's edit control.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,14 +32,20 @@ class PromptAnswers {
   // when the answer is to cancel, else one dialog for each answer given,
   // each taking every answer it has a control for.
   void Script() const;
+  // The names of the answers no dialog scripted since took, in the order
+  // given: a prompt the job never opened.
+  std::vector<std::string> Unused() const;
 
  private:
   struct Answer {
+    const char* name;
     std::vector<int> controls;  // the edit controls of the prompts that take it
     std::u16string value;
   };
 
   std::vector<Answer> answers_;
+  // Which answers a dialog took, shared with the scripts it hands out.
+  std::shared_ptr<std::vector<bool>> taken_ = std::make_shared<std::vector<bool>>();
   bool cancel_ = false;
   bool ok_ = false;
 };

@@ -9,6 +9,7 @@
 
 #include "framework/jobcontrol/special_pages_blob.h"
 #include "framework/model/device_model_mgr.h"
+#include "render/context/resource_module.h"
 
 namespace Qvpf {
 
@@ -18,6 +19,9 @@ constexpr char kTicketDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?
 constexpr char kTicketRoot[] = "jota";
 constexpr char kTicketRootAttributes[] = "jota version=\"1.0\" cpss-version=\"2.06\" xml:lang=\"en-US\"";
 constexpr size_t kSummaryHeaderSize = 4;
+constexpr UINT kCoverLeftOutCaption = 4170;
+constexpr UINT kCoverLeftOutText = 4171;
+constexpr int kMessageRoom = 256;
 
 struct TicketAttribute {
   std::string syntax;
@@ -161,6 +165,9 @@ class TicketWriter {
   TicketWriter(IDeviceModelMgr& manager, const SpecialPagesTicket& ticket, std::string& text)
       : manager_(manager), ticket_(ticket), text_(text) {}
 
+  // The covers left out for a printing choice without a ticket value.
+  size_t LeftOutCovers() const { return leftOutCovers_; }
+
   bool WriteDocument() {
     text_ += kTicketDeclaration;
     OpenElement(text_, kTicketRootAttributes, 0);
@@ -197,13 +204,19 @@ class TicketWriter {
       const SpecialPageEntry& entry = entries[i];
       const Group* group = GroupOf(entry.type);
       if (!group) return false;
-      if (!open || open->single || entry.type != previous) {
-        if (open) CloseElement(text_, open->name, kGroupLevel);
-        open = group;
-        OpenElementWithSyntax(text_, open->name, open->syntax, kGroupLevel);
+      if (group->single && !FindCode(ticket_.coverType, entry.coverPrinting)) {
+        // A cover the printer has no word for is left out alone: the other
+        // special pages the user set still reach the printer.
+        ++leftOutCovers_;
+      } else {
+        if (!open || open->single || entry.type != previous) {
+          if (open) CloseElement(text_, open->name, kGroupLevel);
+          open = group;
+          OpenElementWithSyntax(text_, open->name, open->syntax, kGroupLevel);
+        }
+        if (!WriteEntry(entry, kGroupLevel + 1)) return false;
+        previous = entry.type;
       }
-      if (!WriteEntry(entry, kGroupLevel + 1)) return false;
-      previous = entry.type;
       ++processed;
       // A booklet has no back cover of its own.
       if (ticket_.booklet && i + 1 < entries.size() && entries[i + 1].type == kSpecialPageBackCover) {
@@ -211,6 +224,7 @@ class TicketWriter {
         ++i;
       }
     }
+    if (!open) return false;
     CloseElement(text_, open->name, kGroupLevel);
     return processed == entries.size();
   }
@@ -220,7 +234,6 @@ class TicketWriter {
       case kSpecialPageFrontCover:
       case kSpecialPageBackCover: {
         const TicketAttribute* cover = FindCode(ticket_.coverType, entry.coverPrinting);
-        if (!cover) return false;
         WriteValueElement(text_, "cover-type", cover->syntax, cover->value, level);
         return WriteMediaCollection(entry, level);
       }
@@ -291,6 +304,7 @@ class TicketWriter {
   IDeviceModelMgr& manager_;
   const SpecialPagesTicket& ticket_;
   std::string& text_;
+  size_t leftOutCovers_ = 0;
 };
 
 // The entries of a summary of more than 4 bytes; a shorter one loads an
@@ -304,10 +318,22 @@ bool LoadSpecialPagesEntries(SpecialPagesTicket& ticket, const BYTE* summary, DW
   return true;
 }
 
+// The job goes on whatever the user answers: the message only tells what
+// the printer will not get.
+void TellCoversLeftOut() {
+  WCHAR text[kMessageRoom] = {}, caption[kMessageRoom] = {};
+  HMODULE module = GetResourceModule();
+  if (!LoadStringW(module, kCoverLeftOutText, text, kMessageRoom)) return;
+  LoadStringW(module, kCoverLeftOutCaption, caption, kMessageRoom);
+  MessageBoxW(GetActiveWindow(), text, caption, MB_ICONWARNING | MB_SETFOREGROUND);
+}
+
 }  // namespace
 
-bool BuildSpecialPagesTicket(IDeviceModelMgr& manager, std::string& text, DWORD length, const BYTE* summary) {
+bool BuildSpecialPagesTicket(IDeviceModelMgr& manager, std::string& text, DWORD length, const BYTE* summary,
+                             size_t* leftOutCovers) {
   text.clear();
+  if (leftOutCovers) *leftOutCovers = 0;
   SpecialPagesTicket ticket;
   const std::string finishing = CurrentOption(manager, "BookletFinishing");
   ticket.booklet =
@@ -315,7 +341,10 @@ bool BuildSpecialPagesTicket(IDeviceModelMgr& manager, std::string& text, DWORD 
   if (!LoadSpecialPagesEntries(ticket, summary, length) || ticket.entries.empty()) return false;
   MapPaperAndCoverSettings(manager, ticket);
   std::string scratch;
-  if (!TicketWriter(manager, ticket, scratch).WriteDocument()) return false;
+  TicketWriter writer(manager, ticket, scratch);
+  const bool written = writer.WriteDocument();
+  if (leftOutCovers) *leftOutCovers = writer.LeftOutCovers();
+  if (!written) return false;
   text = std::move(scratch);
   return true;
 }
@@ -329,7 +358,9 @@ bool CJOTAMaker::Make(std::string& text) {
   std::vector<BYTE> summary(size);
   if (FAILED(m_manager.GetFeatureProperty("SpecialPagesSummary", summary.data(), &size))) return true;
   std::string ticket;
-  if (BuildSpecialPagesTicket(m_manager, ticket, size, summary.data())) text += ticket;
+  size_t leftOut = 0;
+  if (BuildSpecialPagesTicket(m_manager, ticket, size, summary.data(), &leftOut)) text += ticket;
+  if (leftOut > 0) TellCoversLeftOut();
   return true;
 }
 

@@ -5,8 +5,9 @@
 // description gives their options ("*JOTASyntax:", "*JOTAValue:").
 //
 // The ticket is written as text, each container on a line of its own after
-// CR LF and one tab a level. Any failure writes no ticket at all; the job
-// header is written all the same.
+// CR LF and one tab a level. A cover the description gives no cover-type
+// value for is left out and the user told so in a message; any other
+// failure writes no ticket at all. The job header is written all the same.
 #pragma once
 
 #include <string>
@@ -28,7 +29,8 @@ class CJOTAMaker {
   // Whether "pfsst_JOTA_SpecialPages" reads exactly "ON".
   bool IsSpecialPagesTicketOn();
   // Appends the ticket of the stored special pages to the text (nothing
-  // when there are none or any step fails). True.
+  // when there are none or any step fails); a message box tells of covers
+  // left out. True.
   virtual bool Make(std::string& text);
 
  private:
@@ -36,7 +38,10 @@ class CJOTAMaker {
 };
 
 // The ticket of the summary's bytes into `text` (replacing it); false, with
-// `text` empty, when no ticket results.
-bool BuildSpecialPagesTicket(IDeviceModelMgr& manager, std::string& text, DWORD length, const BYTE* summary);
+// `text` empty, when no ticket results. A cover whose printing choice has
+// no ticket value is left out alone; `leftOutCovers`, when given, counts
+// them.
+bool BuildSpecialPagesTicket(IDeviceModelMgr& manager, std::string& text, DWORD length, const BYTE* summary,
+                             size_t* leftOutCovers = nullptr);
 
 }  // namespace Qvpf

@@ -392,7 +392,7 @@ TEST_F(BookletPosterTest, AReversedOrCollatedJobDefinesTheFormBeforeItsFirstPage
   const std::vector<std::vector<std::string>> held = {{"ReverseOrder=On"},
                                                       {"Copies=2", "Collate=On", "DeviceCollate=False"}};
   for (const auto& settings : held) {
-    std::vector<std::string> job = {"Overlay=On", "FormName=Letter"};
+    std::vector<std::string> job = {"Duplex=None", "Overlay=On", "FormName=Letter"};
     job.insert(job.end(), settings.begin(), settings.end());
     const std::string decoded = PrintAndDecode(job, three, "held.pxl");
     const std::vector<std::string> ops = Operators(decoded, {"BeginStream", "BeginPage"});

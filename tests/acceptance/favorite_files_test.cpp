@@ -120,7 +120,8 @@ TEST_F(FavoriteFiles, AnExportedEntryIsReadByConfigparserInItsLayout) {
   // The tree shows the entry's own settings marked, their pages expanded
   // and the others folded.
   EXPECT_NE(out.find("[0:*Basic] [1:*Paper Size : A4 (210 x 297 mm)]"), std::string::npos) << out;
-  EXPECT_NE(out.find("[1:*2-Sided Printing : 1-Sided]"), std::string::npos) << out;
+  // Two-sided is also the printer's pre-configured default: not the entry's own.
+  EXPECT_NE(out.find("[1:2-Sided Printing : 2-Sided, Long Edge]"), std::string::npos) << out;
   EXPECT_NE(out.find("[1:Orientation : Portrait]"), std::string::npos) << out;
   EXPECT_NE(out.find(" [0:Finishing]+ [1:"), std::string::npos) << out;
   EXPECT_GT(qvtest::ReadPng(Path("d048.png")).width, 0);

@@ -314,6 +314,7 @@ TEST_F(JobOwnerForms, TheSamplePrintDialogStoresTheUserItIsHeldUnder) {
 // file whose name the device cannot take is refused and the file dialog
 // comes again; the accepted one names the form by all before its last dot.
 TEST_F(JobOwnerForms, TheBackgroundFormIsPickedFromTheFormFiles) {
+  ASSERT_EQ(Run({"options", "-o", "FormFolder=C:\\QV Forms"}).exit_code, 0);
   WriteFile("C:\\QV Forms\\Brief\xE2\x98\x83.prn", "x");
   WriteFile("C:\\QV Forms\\letter.head.prn", "x");
   const std::string picked =

@@ -2,7 +2,9 @@
 // the sample printer's stored special pages set through `qvhost options`,
 // the job printed, its ticket taken out by `qvhost decode --ticket` and read
 // by xmllint; a switch that is not exactly "ON" or a damaged summary writes
-// no ticket and the job header all the same.
+// no ticket and the job header all the same. Covers and an insert set on the
+// Special Pages page all reach the ticket; a cover the printer has no value
+// for is left out alone, with a message.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -33,6 +35,13 @@ class SummaryHex {
     Word(after);
     Word(2100);
     Word(1480);
+    return *this;
+  }
+  // A cover of the kind (1 front, 2 back) on A4 with the printing code.
+  SummaryHex& Cover(unsigned kind, unsigned printing) {
+    Bytes({kind, 14, 3});
+    Word(9);
+    Bytes({1, 1, printing, 0, 0, 0, 0, 0, 0});
     return *this;
   }
   SummaryHex& Exception(unsigned first, unsigned last) {
@@ -152,6 +161,52 @@ TEST_F(JobTicketTest, NoTicketUnlessTheSwitchReadsOnAndTheSummaryIsWhole) {
     EXPECT_EQ(ticket.exit_code, 1) << c.name;
     EXPECT_THAT(ticket.err, HasSubstr("no job ticket")) << c.name;
   }
+}
+
+// Covers and an insert set on the Special Pages page reach the printer
+// together; a cover the printer has no ticket value for is left out alone,
+// and the user is told.
+TEST_F(JobTicketTest, CoversAndAnInsertFromTheSpecialPagesPageAllReachTheTicket) {
+  const ProgramRun sheet = Run({"sheet", "--page", "Special Pages", "--click", "BTN_T010_AddCovers", "--select",
+                                "CMB_D035_CoverOptions=Both", "--ok", "--click", "BTN_T010_AddInserts", "--type",
+                                "EDT_D036_InsertPages=2", "--ok", "--ok"});
+  ASSERT_EQ(sheet.exit_code, 0) << sheet.out << sheet.err;
+  const std::string decoded = Print();
+  ASSERT_THAT(decoded, StartsWith("00000000 TICKET")) << decoded;
+  ASSERT_EQ(Run({"decode", "--ticket", Path("t.xml"), Path("j.pxl")}).exit_code, 0);
+  const std::string groups = "/jota/job-template-attributes/";
+  EXPECT_EQ(XPath("count(" + groups + "*)"), "3");
+  EXPECT_EQ(XPath("string(" + groups + "cover-front/cover-type)"), "print-none");
+  EXPECT_EQ(XPath("string(" + groups + "cover-back/media-col/media-type)"), "stationery");
+  EXPECT_EQ(XPath("string(" + groups + "cover-back/media-col/media-color)"), "white");
+  EXPECT_EQ(XPath("string(" + groups + "insert-sheet/value/insert-after-page-number)"), "2");
+  EXPECT_EQ(XPath("string(" + groups + "insert-sheet/value/media-col/media-size/x-dimension)"), "21590");
+
+  const struct {
+    const char* name;
+    std::string summary;
+    const char* front;  // how many front covers the ticket holds
+    const char* back;   // the back cover's type
+    bool told;
+  } cases[] = {
+      {"a back cover printed on its back", SummaryHex().Cover(1, 1).Cover(2, 2).End(), "1", "print-back", false},
+      {"a front cover without a value", SummaryHex().Cover(1, 5).Insert(2, 1).Cover(2, 3).End(), "0", "print-both",
+       true},
+  };
+  for (const auto& c : cases) {
+    StoreSummary(c.summary);
+    const ProgramRun printed = Run({"print", "--output", Path("j.pxl"), Path("doc.txt")});
+    ASSERT_EQ(printed.exit_code, 0) << printed.err;
+    ASSERT_EQ(Run({"decode", "--ticket", Path("t.xml"), Path("j.pxl")}).exit_code, 0) << c.name;
+    EXPECT_EQ(XPath("count(" + groups + "cover-front)"), c.front) << c.name;
+    EXPECT_EQ(XPath("string(" + groups + "cover-back/cover-type)"), c.back) << c.name;
+    EXPECT_EQ(printed.err.find("the driver showed \"Special Pages\": A cover's printing choice cannot be sent") !=
+                  std::string::npos,
+              c.told)
+        << c.name << "\n"
+        << printed.err;
+  }
+  EXPECT_EQ(XPath("count(" + groups + "insert-sheet/value)"), "1") << "the insert still reaches the printer";
 }
 
 }  // namespace

@@ -268,14 +268,16 @@ TEST_F(PageSequenceTest, ADuplexCopyWithAnOddPageCountEndsWithABlankBack) {
 // automatic source (1).
 TEST_F(PageSequenceTest, AFrontCoverAndAnInsertedSheetTakeTheirTrays) {
   const std::string four = Text("four.txt", "One\fTwo\fThree\fFour\n");
-  EXPECT_THAT(PageEvents(PrintAndDecode({"FrontCover=Printed", "FrontCoverTray=Tray3"}, {four})),
+  EXPECT_THAT(PageEvents(PrintAndDecode({"Duplex=None", "FrontCover=Printed", "FrontCoverTray=Tray3"}, {four})),
               ElementsAre("QVPC=01", "page 7", "QVPC=01", "page 1", "QVPC=01", "page 1", "QVPC=01", "page 1"));
-  EXPECT_THAT(PageEvents(PrintAndDecode({"InsertSheets=On", "InsertTray=Tray2", "InsertBeforeSheet1=3"}, {four})),
+  EXPECT_THAT(PageEvents(PrintAndDecode({"Duplex=None", "InsertSheets=On", "InsertTray=Tray2", "InsertBeforeSheet1=3"},
+                                        {four})),
               ElementsAre("QVPC=01", "page 1", "QVPC=01", "page 1", "QVPC=01", "page 5", "QVCC=00", "QVSN=00",
                           "QVPC=01", "page 1", "QVPC=01", "page 1"));
   // Copies the driver collates each have the sheet in its place.
   const std::vector<std::string> copies = PageEvents(PrintAndDecode(
-      {"InsertSheets=On", "InsertTray=Tray2", "InsertBeforeSheet1=3", "Copies=2", "DeviceCollate=False"}, {four}));
+      {"Duplex=None", "InsertSheets=On", "InsertTray=Tray2", "InsertBeforeSheet1=3", "Copies=2", "DeviceCollate=False"},
+      {four}));
   ASSERT_EQ(Count(copies, "page 5"), 2u);
   const auto second = std::find(copies.begin(), copies.end(), "QVSN=00") + 1;
   const auto copyBreak = std::find(second, copies.end(), "QVSN=00");

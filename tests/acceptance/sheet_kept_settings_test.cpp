@@ -72,9 +72,10 @@ TEST_F(SheetKeptSettings, ANewPrintersFirstSheetShowsTheListedAndPrintedDuplex) 
 }
 
 TEST_F(SheetKeptSettings, TheDuplexChosenOnTheSheetIsShownAgainAndPrinted) {
-  // A new printer's sheet shows the one-sided printing it does.
-  EXPECT_EQ(DuplexShown(), "1-Sided");
-  EXPECT_EQ(PrintedDuplex(), "@PJL SET DUPLEX=OFF\n@PJL SET BINDING=LONGEDGE\n");
+  // A new printer's sheet shows the sample's pre-configured long-edge
+  // printing, which it does.
+  EXPECT_EQ(DuplexShown(), "2-Sided, Long Edge");
+  EXPECT_EQ(PrintedDuplex(), "@PJL SET DUPLEX=ON\n@PJL SET BINDING=LONGEDGE\n");
 
   const struct {
     const char* shown;

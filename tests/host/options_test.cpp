@@ -76,7 +76,8 @@ TEST_F(Options, TheDefaultsOfTheDevmodeAreShownBeforeAnyChange) {
   ASSERT_EQ(shown.exit_code, 0) << shown.err;
   EXPECT_THAT(LineOf(shown.out, "Copies"), HasSubstr(": *1"));
   EXPECT_THAT(LineOf(shown.out, "Collate"), HasSubstr("*On"));
-  EXPECT_THAT(LineOf(shown.out, "Duplex"), HasSubstr("*None"));
+  // The sample pre-configures long-edge printing for new printers.
+  EXPECT_THAT(LineOf(shown.out, "Duplex"), HasSubstr("*DuplexLongEdge"));
 }
 
 TEST_F(Options, AChangeTheConstraintsRefuseFailsNamingItAndKeepsNothing) {
@@ -177,14 +178,19 @@ TEST_F(Options, UnknownFeaturesAndOptionsAreNamedAndNothingIsKept) {
 }
 
 TEST_F(Options, PasswordsAreNeverShown) {
-  // A password by its name, and one the description marks for encryption.
-  for (const char* feature : {"JobOwnerNamePassword_Admin", "SecurePrintPasscode"}) {
+  // A password by its name, and one the description marks for encryption
+  // (a held job's passcode, which is digits).
+  const struct {
+    const char* feature;
+    const char* secret;
+  } cases[] = {{"JobOwnerNamePassword_Admin", "s3cret"}, {"SecurePrintPasscode", "73592468"}};
+  for (const auto& [feature, secret] : cases) {
     SCOPED_TRACE(feature);
-    const auto set = RunQvhost(root(), {"options", "-o", std::string(feature) + "=s3cret"});
+    const auto set = RunQvhost(root(), {"options", "-o", std::string(feature) + "=" + secret});
     ASSERT_EQ(set.exit_code, 0);
-    EXPECT_THAT(set.out, Not(HasSubstr("s3cret")));
+    EXPECT_THAT(set.out, Not(HasSubstr(secret)));
     const auto shown = RunQvhost(root(), {"options"});
-    EXPECT_THAT(shown.out, Not(HasSubstr("s3cret")));
+    EXPECT_THAT(shown.out, Not(HasSubstr(secret)));
     EXPECT_THAT(LineOf(shown.out, feature), HasSubstr("********"));
   }
 }

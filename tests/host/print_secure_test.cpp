@@ -25,7 +25,7 @@ using qvtest::ProgramRun;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr char kPasscode[] = "S3cr3t";
+constexpr char kPasscode[] = "73592468";
 
 // The four key bytes of config/secure_value_key.txt, its one line of hex digits.
 std::array<unsigned char, 4> InstallationKey() {

@@ -30,6 +30,32 @@ namespace Qvpf {
 
 namespace {
 
+// The whole file's bytes; empty when it cannot be read.
+std::string FileBytes(const std::u16string& path) {
+  std::string bytes;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  char chunk[8192];
+  DWORD read = 0;
+  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) bytes.append(chunk, read);
+  CloseHandle(file);
+  return bytes;
+}
+
+std::u16string Capitals(std::u16string text) {
+  for (char16_t& c : text)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  return text;
+}
+
+// A value as a read of one key answers it: without the quotes around it.
+std::u16string Unquoted(const std::u16string& value) {
+  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
 constexpr char kDefaultOptionKeyword[] = "*DefaultOption:";
 constexpr char kDmOrder[] = "*DMOrder:";
 constexpr char kOemDataType[] = "*OEMDataType:";
@@ -499,13 +525,46 @@ bool CPreservation::LoadValueFromRoute(DWORD route, const std::string& keyword, 
 
 bool CPreservation::SaveAll(HANDLE printer, DWORD route) {
   SetDataSource(printer);
+  // Into a document-property file the values go at once: the entries the
+  // section holds already, each replaced by the value saved for its key.
+  m_bCollectDocProp = route == StoreRoute::kDocPropFile;
+  m_DocPropPending.clear();
   for (const auto& [keyword, value] : m_Values) {
     LPCSTR text = nullptr;
     if (FAILED(GetValueText(nullptr, keyword.c_str(), &text))) continue;
     const std::string kept = IsProtectedValue(keyword, *value) ? EncodeSecureValue(text) : std::string(text);
     SaveValue(route, keyword, Utf8ToWide(kept));
   }
-  return true;
+  m_bCollectDocProp = false;
+  std::u16string path;
+  if (m_DocPropPending.empty() || !UsableDocPropFile(path)) return true;
+  std::vector<std::pair<std::u16string, std::u16string>> lines;
+  std::map<std::u16string, size_t> at;  // key in capitals -> its line
+  if (const DWORD size = GetFileSizeByName(path); size > 0) {
+    std::u16string list(size + 2, u'\0');
+    const DWORD length = GetPrivateProfileSectionW(m_sDocPropLocation.c_str(), list.data(),
+                                                   static_cast<DWORD>(list.size()), path.c_str());
+    for (size_t i = 0; i < length && list[i];) {
+      const std::u16string entry(list.c_str() + i);
+      i += entry.size() + 1;
+      const size_t equals = entry.find(u'=');
+      const std::u16string key = entry.substr(0, equals);
+      if (at.emplace(Capitals(key), lines.size()).second)
+        lines.emplace_back(key, equals == std::u16string::npos ? std::u16string() : entry.substr(equals + 1));
+    }
+  }
+  for (auto& [key, value] : m_DocPropPending) {
+    const auto [found, added] = at.emplace(Capitals(key), lines.size());
+    if (added)
+      lines.emplace_back(key, std::move(value));
+    else
+      lines[found->second].second = std::move(value);
+  }
+  m_DocPropPending.clear();
+  std::u16string section;
+  for (const auto& [key, value] : lines) section += key + u"=" + value + u'\0';
+  section += u'\0';
+  return WritePrivateProfileSectionW(m_sDocPropLocation.c_str(), section.c_str(), path.c_str()) != FALSE;
 }
 
 bool CPreservation::Load(HANDLE printer, DWORD route, DWORD kind) {
@@ -616,16 +675,36 @@ bool CPreservation::UsableDocPropFile(std::u16string& path) const {
   return CDocPropFile(m_hDataSource).IsOwnFile(path);
 }
 
+const std::map<std::u16string, std::u16string>* CPreservation::DocPropSection(const std::u16string& path,
+                                                                              const std::u16string& section) {
+  std::string bytes = FileBytes(path);
+  if (m_DocProp.path != path || m_DocProp.section != section || m_DocProp.bytes != bytes || bytes.empty()) {
+    m_DocProp = DocPropCache{path, section, std::move(bytes)};
+    std::u16string list(m_DocProp.bytes.size() + 2, u'\0');
+    const DWORD length =
+        GetPrivateProfileSectionW(section.c_str(), list.data(), static_cast<DWORD>(list.size()), path.c_str());
+    m_DocProp.found = length > 0;
+    for (size_t at = 0; at < length && list[at];) {
+      const std::u16string entry(list.c_str() + at);
+      at += entry.size() + 1;
+      const size_t equals = entry.find(u'=');
+      if (equals != std::u16string::npos)
+        m_DocProp.entries.emplace(Capitals(entry.substr(0, equals)), Unquoted(entry.substr(equals + 1)));
+    }
+    // The file changed while it was read: read it again next time.
+    if (FileBytes(path) != m_DocProp.bytes) m_DocProp.bytes.clear();
+  }
+  return m_DocProp.found ? &m_DocProp.entries : nullptr;
+}
+
 bool CPreservation::LoadDocPropFile(const std::u16string& location, const std::string& keyword, std::u16string& text) {
   std::u16string path;
-  const DWORD size = UsableDocPropFile(path) ? GetFileSizeByName(path) : 0;
-  if (size > 0 && FindValue(keyword)) {
-    std::u16string read(size + 1, u'\0');
-    const DWORD length = GetPrivateProfileStringW(location.c_str(), HexEncodeWide(Utf8ToWide(keyword)).c_str(), kNoData,
-                                                  read.data(), size + 1, path.c_str());
-    read.resize(length);
-    if (read != kNoData) {
-      text = KeepsPlainText(keyword) ? read : HexDecodeWide(read);
+  if (UsableDocPropFile(path) && GetFileSizeByName(path) > 0 && FindValue(keyword)) {
+    const std::map<std::u16string, std::u16string>* entries = DocPropSection(path, location);
+    const auto found =
+        entries ? entries->find(Capitals(HexEncodeWide(Utf8ToWide(keyword)))) : decltype(entries->end()){};
+    if (entries && found != entries->end()) {
+      text = KeepsPlainText(keyword) ? found->second : HexDecodeWide(found->second);
       return true;
     }
   }
@@ -637,6 +716,11 @@ bool CPreservation::SaveDocPropFile(const std::u16string& location, const std::s
   std::u16string path;
   if (!UsableDocPropFile(path)) return false;
   const std::u16string value = KeepsPlainText(keyword) ? text : HexEncodeWide(text);
+  if (m_bCollectDocProp) {
+    m_sDocPropLocation = location;
+    m_DocPropPending.emplace_back(HexEncodeWide(Utf8ToWide(keyword)), value);
+    return true;
+  }
   return WritePrivateProfileStringW(location.c_str(), HexEncodeWide(Utf8ToWide(keyword)).c_str(), value.c_str(),
                                     path.c_str()) != FALSE;
 }

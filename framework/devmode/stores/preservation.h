@@ -199,6 +199,26 @@ class CPreservation {
   bool KeepsPlainText(const std::string& keyword) const;
   // The document-property file named by the property, when it may be used.
   bool UsableDocPropFile(std::u16string& path) const;
+  // The file's entries of the section, read once while its bytes stay as
+  // they were: a store reads some hundred values one by one, and each read
+  // of the file would take it whole again. Null when the file has no such
+  // section.
+  const std::map<std::u16string, std::u16string>* DocPropSection(const std::u16string& path,
+                                                                 const std::u16string& section);
+
+  // A document-property file's section as last read, with the file's bytes.
+  struct DocPropCache {
+    std::u16string path, section;
+    std::string bytes;
+    bool found = false;
+    std::map<std::u16string, std::u16string> entries;  // key in capitals -> value as a read answers it
+  };
+  DocPropCache m_DocProp;
+  // While SaveAll writes to a document-property file, the values wait here
+  // and go into the file's section at once.
+  bool m_bCollectDocProp = false;
+  std::u16string m_sDocPropLocation;
+  std::vector<std::pair<std::u16string, std::u16string>> m_DocPropPending;
 
   DWORD m_dwState = StoreRoute::kTemporary;
   ValueMap m_Values;

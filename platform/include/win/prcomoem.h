@@ -29,6 +29,10 @@ struct IXMLDOMDocument2;
 #define OEMDM_CONVERT 3u
 #define OEMDM_MERGE 4u
 
+// The spooler's printer events a UI plug-in's PrinterEvent is given.
+#define PRINTER_EVENT_INITIALIZE 3
+#define PRINTER_EVENT_DELETE 4
+
 // The request block of a DEVMODE request: the public DEVMODEs are the
 // core's whole ones; the private parts are the plug-in's own, cbBufSize
 // bytes at pOEMDMOut.

@@ -119,7 +119,8 @@ using PDEVMODEW = DEVMODEW*;
 using LPDEVMODEW = DEVMODEW*;
 
 // The dmFields bits of the fields beyond the paper (devmode_paper.h has
-// those), and the values of dmColor and dmICMIntent the drivers set.
+// those), and the values of dmColor, dmDuplex and dmICMIntent the drivers
+// set.
 #define DM_ORIENTATION 0x00000001u
 #define DM_SCALE 0x00000010u
 #define DM_COPIES 0x00000100u
@@ -137,6 +138,9 @@ using LPDEVMODEW = DEVMODEW*;
 #define DM_DITHERTYPE 0x04000000u
 #define DMCOLOR_MONOCHROME 1
 #define DMCOLOR_COLOR 2
+#define DMDUP_SIMPLEX 1
+#define DMDUP_VERTICAL 2
+#define DMDUP_HORIZONTAL 3
 #define DMICM_SATURATE 1u
 
 static_assert(sizeof(DEVMODEW) == 220);

@@ -154,14 +154,15 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
       {"Units", "FormFolder", "FormOverlayName", "WarningDisplaying", "BannerText", "SpecialPagesSummary",
        "RememberSheetPosition",
        // The margins editor.
-       "SpecifyMargins", "MarginsEntry1_PaperSize", "MarginsEntry1_Left", "MarginsEntry1_Right", "MarginsEntry1_Top",
-       "MarginsEntry1_Bottom", "MarginsEntry2_PaperSize", "MarginsEntry2_Left", "MarginsEntry2_Right",
-       "MarginsEntry2_Top", "MarginsEntry2_Bottom", "MarginsEntry3_PaperSize", "MarginsEntry3_Left",
-       "MarginsEntry3_Right", "MarginsEntry3_Top", "MarginsEntry3_Bottom", "MarginsEntry4_PaperSize",
-       "MarginsEntry4_Left", "MarginsEntry4_Right", "MarginsEntry4_Top", "MarginsEntry4_Bottom",
-       "MarginsEntry5_PaperSize", "MarginsEntry5_Left", "MarginsEntry5_Right", "MarginsEntry5_Top",
-       "MarginsEntry5_Bottom", "MarginsEntry6_PaperSize", "MarginsEntry6_Left", "MarginsEntry6_Right",
-       "MarginsEntry6_Top", "MarginsEntry6_Bottom", "Margins_Left", "Margins_Right", "Margins_Top", "Margins_Bottom",
+       "SpecifyMargins", "SpecifyMarginsPaperSize", "MarginsEntry1_PaperSize", "MarginsEntry1_Left",
+       "MarginsEntry1_Right", "MarginsEntry1_Top", "MarginsEntry1_Bottom", "MarginsEntry2_PaperSize",
+       "MarginsEntry2_Left", "MarginsEntry2_Right", "MarginsEntry2_Top", "MarginsEntry2_Bottom",
+       "MarginsEntry3_PaperSize", "MarginsEntry3_Left", "MarginsEntry3_Right", "MarginsEntry3_Top",
+       "MarginsEntry3_Bottom", "MarginsEntry4_PaperSize", "MarginsEntry4_Left", "MarginsEntry4_Right",
+       "MarginsEntry4_Top", "MarginsEntry4_Bottom", "MarginsEntry5_PaperSize", "MarginsEntry5_Left",
+       "MarginsEntry5_Right", "MarginsEntry5_Top", "MarginsEntry5_Bottom", "MarginsEntry6_PaperSize",
+       "MarginsEntry6_Left", "MarginsEntry6_Right", "MarginsEntry6_Top", "MarginsEntry6_Bottom", "Margins_Left",
+       "Margins_Right", "Margins_Top", "Margins_Bottom",
        // The web page opened after printing.
        "LaunchWebBrowser", "SpecifyURL",
        // The e-mail the device sends when a job ends.
@@ -653,6 +654,33 @@ TEST_F(DocPropStores, AFileTheDriverMadeCarriesTheValue) {
   std::ifstream again(HostPath(file));
   const std::string updated((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
   EXPECT_NE(updated.find("=0a0b000000000000"), std::string::npos) << updated;
+}
+
+// A store reads the file's section once and writes all its values at once:
+// a later set reads what another one saved, and a save keeps the entries of
+// the section it has no value for.
+TEST_F(DocPropStores, ASaveKeepsTheSectionsOtherEntriesAndTheNextLoadSeesIt) {
+  const std::u16string file = Qvpf::CDocPropFile(machine_.printer()).Create(nullptr);
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(RoundTrip(file), "Inches");
+  ASSERT_TRUE(WritePrivateProfileStringW(u"NonDev", u"0046006f0072006500690067006e", u"kept", file.c_str()));
+  const auto reader = MakeSet();
+  ASSERT_EQ(reader->SetValueText(nullptr, 0, "DocPropFileName", Qvpf::WideToUtf8(file).c_str()), S_OK);
+  reader->Load(LastPrinter(), Kind::kDocumentSheet);
+  EXPECT_EQ(Value(*reader, "Units"), "Inches");
+  {
+    const auto writer = MakeSet();
+    ASSERT_EQ(writer->SetValueText(nullptr, 0, "DocPropFileName", Qvpf::WideToUtf8(file).c_str()), S_OK);
+    ASSERT_EQ(writer->SetValueText(nullptr, 0, "Units", "Point"), S_OK);
+    writer->Save(LastPrinter(), Kind::kDocumentSheet);
+  }
+  const auto next = MakeSet();
+  ASSERT_EQ(next->SetValueText(nullptr, 0, "DocPropFileName", Qvpf::WideToUtf8(file).c_str()), S_OK);
+  next->Load(LastPrinter(), Kind::kDocumentSheet);
+  EXPECT_EQ(Value(*next, "Units"), "Point");
+  WCHAR kept[16] = {};
+  GetPrivateProfileStringW(u"NonDev", u"0046006f0072006500690067006e", u"", kept, 16, file.c_str());
+  EXPECT_EQ(std::u16string(kept), u"kept") << "an entry the store has no value for stays";
 }
 
 TEST_F(DocPropStores, AFileTheDriverMadeLiesInItsPrivateFolder) {

@@ -246,7 +246,16 @@ TEST_F(JobTicket, CoversAreSingleGroupsAndABookletHasNoBackCover) {
   const std::string booklet = Ticket(Summary().Cover(1, 1).Cover(2, 1).End());
   EXPECT_EQ(Count(booklet, "cover-back"), 0) << booklet;
   EXPECT_EQ(Count(booklet, "<cover-front"), 1);
-  EXPECT_TRUE(Ticket(Summary().Cover(1, 5).End()).empty()) << "an unmapped cover printing writes no ticket";
+  // A cover printing without a value is left out alone and counted.
+  const std::vector<BYTE> unmapped = Summary().Cover(1, 5).Insert(2, 1).Cover(2, 1).End();
+  std::string text;
+  size_t leftOut = 0;
+  ASSERT_TRUE(BuildSpecialPagesTicket(model_.manager(), text, DWORD(unmapped.size()), unmapped.data(), &leftOut));
+  EXPECT_EQ(leftOut, 1u);
+  EXPECT_EQ(Count(text, "<cover-front"), 0) << text;
+  EXPECT_EQ(Count(text, "<insert-sheet"), 1);
+  EXPECT_TRUE(WellFormed(text)) << text;
+  EXPECT_TRUE(Ticket(Summary().Cover(1, 5).End()).empty()) << "nothing left to write";
 }
 
 TEST_F(JobTicket, SummariesWithoutPagesOrMalformedGiveNoTicket) {
