@@ -1,7 +1,7 @@
-// Page marks as a user prints them with `qvhost print` and reads them off
-// the pages the independent interpreter renders: the page number of a
-// footer, a watermark in every cell of an N-up sheet, a time stamp; the
-// project's own canvas draws each job as the interpreter does.
+// Pages as a user prints them with `qvhost print` and reads them off the
+// sheets the independent interpreter renders: the page number of a footer,
+// a watermark in every cell of an N-up sheet, a time stamp, a blank cover,
+// a fixed zoom.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ namespace {
 using qvtest::ProgramRun;
 using ::testing::HasSubstr;
 
-class PageMarksPrint : public testing::Test {
+class PrintedPages : public testing::Test {
  protected:
   void SetUp() override {
     const ProgramRun install = Run({"install"});
@@ -58,6 +58,12 @@ class PageMarksPrint : public testing::Test {
     return rendered;
   }
 
+  std::string Decoded(const std::string& job) const {
+    const ProgramRun decoded = Run({"decode", Path(job)});
+    EXPECT_EQ(decoded.exit_code, 0) << decoded.err;
+    return decoded.out;
+  }
+
   // Every page's text, read side by side.
   static std::vector<std::string> ReadPages(const std::vector<std::string>& pages) {
     std::vector<std::future<std::string>> reading;
@@ -70,7 +76,7 @@ class PageMarksPrint : public testing::Test {
   qvtest::TempMachineRoot root_;
 };
 
-TEST_F(PageMarksPrint, FootersNumberThePagesFromOne) {
+TEST_F(PrintedPages, FootersNumberThePagesFromOne) {
   QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
   QV_SKIP_WITHOUT_OCR_READER();
   const qvtest::InterpreterRun rendered =
@@ -86,7 +92,7 @@ TEST_F(PageMarksPrint, FootersNumberThePagesFromOne) {
 
 // On top of the pages or under them, each of the four pages of a sheet
 // carries the watermark in its own cell.
-TEST_F(PageMarksPrint, AWatermarkPrintsInEveryCellOfAnNupSheet) {
+TEST_F(PrintedPages, AWatermarkPrintsInEveryCellOfAnNupSheet) {
   QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
   QV_SKIP_WITHOUT_OCR_READER();
   Store({"wmType=Text", "wmText=CONFIDENTIAL", "wmAngle=0"});
@@ -104,7 +110,7 @@ TEST_F(PageMarksPrint, AWatermarkPrintsInEveryCellOfAnNupSheet) {
 
 // A time stamp has no text of its own: it prints the date of the job's
 // clock, 3 April 2024 day first in the United Kingdom.
-TEST_F(PageMarksPrint, ATimeStampWithoutTextPrintsTheDateOfTheJob) {
+TEST_F(PrintedPages, ATimeStampWithoutTextPrintsTheDateOfTheJob) {
   QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
   QV_SKIP_WITHOUT_OCR_READER();
   Store({"wmType=TimeStamp", "wmText=", "wmTimeFormat=Date", "wmAngle=0"});
@@ -114,6 +120,57 @@ TEST_F(PageMarksPrint, ATimeStampWithoutTextPrintsTheDateOfTheJob) {
   const std::vector<std::string> texts = ReadPages(rendered.pages);
   for (size_t i = 0; i < texts.size(); ++i)
     EXPECT_EQ(qvtest::CountWord(texts[i], "03/04/2024"), 1u) << "page " << i + 1 << ":\n" << texts[i];
+}
+
+// The paper source of each face, as decoded.
+std::vector<std::string> MediaSources(const std::string& decoded) {
+  std::vector<std::string> sources;
+  const std::string key = "MediaSource=";
+  for (size_t page = decoded.find("BeginPage"); page != std::string::npos; page = decoded.find("BeginPage", page + 1)) {
+    const size_t at = decoded.find(key, page);
+    if (at == std::string::npos) break;
+    sources.push_back(decoded.substr(at, decoded.find_first_of(" \n", at) - at));
+  }
+  return sources;
+}
+
+TEST_F(PrintedPages, ABlankFrontCoverComesFromItsTrayBeforeThePages) {
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  const std::string document = Document(2);
+  const qvtest::InterpreterRun covered =
+      PrintAndRender({"FrontCover=Blank", "FrontCoverTray=Tray2"}, document, "cover.pxl");
+  ASSERT_EQ(covered.pages.size(), 3u);
+  EXPECT_FALSE(qvtest::MeasureInk(qvtest::ReadPng(covered.pages[0])).share > 0) << "the cover is blank";
+  for (size_t i = 1; i < covered.pages.size(); ++i)
+    EXPECT_GT(qvtest::MeasureInk(qvtest::ReadPng(covered.pages[i])).share, 0) << "face " << i + 1;
+  // The cover takes the source of a job printed from Tray2, the pages
+  // their own.
+  PrintAndRender({"InputBin=Tray2"}, document, "tray2.pxl");
+  const std::vector<std::string> tray2 = MediaSources(Decoded("tray2.pxl"));
+  const std::vector<std::string> faces = MediaSources(Decoded("cover.pxl"));
+  ASSERT_EQ(tray2.size(), 2u);
+  ASSERT_EQ(faces.size(), 3u);
+  EXPECT_EQ(faces[0], tray2[0]);
+  EXPECT_NE(faces[1], tray2[0]);
+}
+
+// A fixed zoom of 50 % prints the page at half its width, from the
+// printable area's corner.
+TEST_F(PrintedPages, AStoredFixedZoomOfHalfPrintsThePageAtHalfItsWidth) {
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  std::ofstream(Path("wide.txt")) << std::string(90, 'W') << "\n" << std::string(40, 'W') << "\n";
+  const qvtest::InterpreterRun plain = PrintAndRender({}, "wide.txt", "plain.pxl");
+  Store({"Zoom=On", "ZoomPercent=50"});
+  const qvtest::InterpreterRun zoomed = PrintAndRender({}, "wide.txt", "zoomed.pxl");
+  ASSERT_EQ(plain.pages.size(), 1u);
+  ASSERT_EQ(zoomed.pages.size(), 1u);
+  const qvtest::PictureBox full = qvtest::MeasureInk(qvtest::ReadPng(plain.pages[0])).box;
+  const qvtest::PictureBox half = qvtest::MeasureInk(qvtest::ReadPng(zoomed.pages[0])).box;
+  ASSERT_FALSE(full.Empty());
+  ASSERT_FALSE(half.Empty());
+  const double ratio = double(half.right - half.left) / double(full.right - full.left);
+  EXPECT_NEAR(ratio, 0.5, 0.02);
+  EXPECT_NEAR(double(half.bottom - half.top) / double(full.bottom - full.top), 0.5, 0.05);
 }
 
 }  // namespace
