@@ -103,6 +103,8 @@ bool FillSkipBlankPages(Filler& f) {
 bool FillPoster(Filler& f) {
   f.block.Poster = f.Setting(321, kTypeWord) == 1;
   if (!f.block.Poster) return true;
+  // A poster spreads one page over its sheets: no N-up beside it.
+  f.block.PagesPerSheet = 1;
   const ULONGLONG grid = f.Setting(296, kTypeWord);
   // Tiles down in the low byte, across in the high one: "1x2" is one column
   // of two sheets.

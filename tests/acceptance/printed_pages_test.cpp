@@ -1,10 +1,11 @@
 // Pages as a user prints them with `qvhost print` and reads them off the
 // sheets the independent interpreter renders: the page number of a footer,
 // a watermark in every cell of an N-up sheet, a time stamp, a blank cover,
-// a fixed zoom.
+// a fixed zoom, posters of one column.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <future>
 #include <string>
@@ -14,6 +15,7 @@
 #include "support/page_reader.h"
 #include "support/pclxl_interpreter.h"
 #include "support/qvhost_run.h"
+#include "support/text_count.h"
 
 namespace {
 
@@ -46,14 +48,15 @@ class PrintedPages : public testing::Test {
 
   // Prints the document with the settings for this job and renders it.
   qvtest::InterpreterRun PrintAndRender(const std::vector<std::string>& settings, const std::string& document,
-                                        const std::string& job, const std::vector<std::string>& before = {}) const {
+                                        const std::string& job, int dpi = 150,
+                                        const std::vector<std::string>& before = {}) const {
     std::vector<std::string> print = before;
     print.push_back("print");
     for (const std::string& setting : settings) print.insert(print.end(), {"-o", setting});
     print.insert(print.end(), {"--output", Path(job), Path(document)});
     const ProgramRun printed = Run(print);
     EXPECT_EQ(printed.exit_code, 0) << printed.err;
-    const qvtest::InterpreterRun rendered = qvtest::RenderJob(Path(job), Path(job + ".pages"), 150);
+    const qvtest::InterpreterRun rendered = qvtest::RenderJob(Path(job), Path(job + ".pages"), dpi);
     EXPECT_TRUE(rendered.Succeeded()) << rendered.messages;
     return rendered;
   }
@@ -114,8 +117,8 @@ TEST_F(PrintedPages, ATimeStampWithoutTextPrintsTheDateOfTheJob) {
   QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
   QV_SKIP_WITHOUT_OCR_READER();
   Store({"wmType=TimeStamp", "wmText=", "wmTimeFormat=Date", "wmAngle=0"});
-  const qvtest::InterpreterRun rendered =
-      PrintAndRender({"wmName=Stamp"}, Document(2), "stamp.pxl", {"--clock", "2024-04-03T10:00", "--locale", "0x0809"});
+  const qvtest::InterpreterRun rendered = PrintAndRender({"wmName=Stamp"}, Document(2), "stamp.pxl", 150,
+                                                         {"--clock", "2024-04-03T10:00", "--locale", "0x0809"});
   ASSERT_EQ(rendered.pages.size(), 2u);
   const std::vector<std::string> texts = ReadPages(rendered.pages);
   for (size_t i = 0; i < texts.size(); ++i)
@@ -171,6 +174,67 @@ TEST_F(PrintedPages, AStoredFixedZoomOfHalfPrintsThePageAtHalfItsWidth) {
   const double ratio = double(half.right - half.left) / double(full.right - full.left);
   EXPECT_NEAR(ratio, 0.5, 0.02);
   EXPECT_NEAR(double(half.bottom - half.top) / double(full.bottom - full.top), 0.5, 0.05);
+}
+
+// The vertical page origins of the job's faces, in device pixels.
+std::vector<int> PageOriginsDown(const std::string& decoded) {
+  std::vector<int> origins;
+  const std::string key = "PageOrigin=sint16_xy(";
+  for (size_t at = decoded.find(key); at != std::string::npos; at = decoded.find(key, at + 1))
+    origins.push_back(std::stoi(decoded.substr(decoded.find(',', at) + 1)));
+  return origins;
+}
+
+// One column of N sheets holds the page N times as tall: each sheet its
+// tile, the tiles laid one under the other the page's ink stretched N
+// times down and kept across.
+TEST_F(PrintedPages, APosterOfOneColumnSpreadsThePageOverItsSheets) {
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  constexpr int kDpi = 50, kDevice = 600;
+  std::ofstream lines(Path("lines.txt"));
+  for (int i = 1; i <= 60; ++i) lines << "Line " << i << " of the poster\n";
+  lines.close();
+  const qvtest::InterpreterRun plain = PrintAndRender({}, "lines.txt", "unposter.pxl", kDpi);
+  ASSERT_EQ(plain.pages.size(), 1u);
+  const qvtest::PictureBox page = qvtest::MeasureInk(qvtest::ReadPng(plain.pages[0])).box;
+  ASSERT_FALSE(page.Empty());
+  for (const int sheets : {2, 3, 4}) {
+    SCOPED_TRACE(sheets);
+    const std::string job = "poster" + std::to_string(sheets) + ".pxl";
+    const qvtest::InterpreterRun rendered =
+        PrintAndRender({"PageLayout=Poster", "PosterMode=1x" + std::to_string(sheets)}, "lines.txt", job, kDpi);
+    const std::string decoded = Decoded(job);
+    EXPECT_THAT(decoded, HasSubstr("POSTER=" + std::to_string(sheets)));
+    const std::vector<int> origins = PageOriginsDown(decoded);
+    ASSERT_EQ(origins.size(), size_t(sheets));
+    ASSERT_EQ(rendered.pages.size(), size_t(sheets));
+    // Where the ink of each tile lies on the poster, from the page's top.
+    double top = 1e9, bottom = 0, left = 1e9, right = 0;
+    for (int i = 0; i < sheets; ++i) {
+      const qvtest::PictureBox tile = qvtest::MeasureInk(qvtest::ReadPng(rendered.pages[i])).box;
+      ASSERT_FALSE(tile.Empty()) << "sheet " << i + 1 << " has no ink";
+      const double shift = double(origins[0] - origins[i]) * kDpi / kDevice;
+      top = std::min(top, tile.top + shift);
+      bottom = std::max(bottom, tile.bottom + shift);
+      left = std::min<double>(left, tile.left);
+      right = std::max<double>(right, tile.right);
+    }
+    EXPECT_NEAR((bottom - top) / double(page.bottom - page.top), sheets, 0.05 * sheets);
+    EXPECT_NEAR((right - left) / double(page.right - page.left), 1, 0.05);
+  }
+}
+
+// A poster takes one page a sheet face whatever N-up says: the job reads
+// one page a sheet, each page on its own four tiles.
+TEST_F(PrintedPages, APosterWithNupOnPrintsOnePageAFace) {
+  const std::string document = Document(2);
+  const ProgramRun printed = Run({"print", "-o", "PageLayout=Poster", "-o", "PosterMode=2x2", "-o", "MultipleUp=4Up",
+                                  "--output", Path("pnup.pxl"), Path(document)});
+  ASSERT_EQ(printed.exit_code, 0) << printed.err;
+  const std::string decoded = Decoded("pnup.pxl");
+  EXPECT_THAT(decoded, HasSubstr("NUP=1"));
+  EXPECT_THAT(decoded, HasSubstr("POSTER=4"));
+  EXPECT_EQ(qvtest::CountOf(decoded, "BeginPage "), 8u);
 }
 
 }  // namespace
