@@ -32,8 +32,6 @@ constexpr WORD kCountCeiling = 0xFFFF;
 
 bool HasJobState(const RenderContext& context, DWORD bits) { return (context.job.JobState & bits) == bits; }
 
-bool RepeatModeActive(const JobSettings& settings) { return settings.RepeatModeOne || settings.RepeatModeTwo; }
-
 // The pages lie in cells of the sheet: N-up or a booklet.
 bool LayoutActive(const RenderContext& context) {
   const LayoutState& layout = context.job.pages.Layout;
@@ -313,18 +311,6 @@ int SetRepeatDrawing(RenderContext* context, BOOL enable, BOOL secondPass) {
   if (enable && !RepeatModeActive(context->jobSettings) && !context->jobSettings.HeaderFooterItems) result = -1;
   escapes.SecondPass = secondPass ? 1 : 0;
   return result;
-}
-
-BOOL NeedsRepeatDrawing(RenderContext* context) {
-  if (!context) return FALSE;
-  const EscapeState& escapes = context->escapes;
-  if (escapes.RepeatDrawingOn) return RepeatModeActive(context->jobSettings) ? TRUE : FALSE;
-  return escapes.SecondPass ? TRUE : FALSE;
-}
-
-DWORD GetRepeatDrawingMode(RenderContext* context) {
-  if (!context || !context->escapes.RepeatDrawingOn || !RepeatModeActive(context->jobSettings)) return 0;
-  return context->jobSettings.RepeatValue;
 }
 
 void ResetPageMarkCounts(RenderContext* context) {

@@ -8,6 +8,7 @@
 
 #include "framework/base/last_error.h"
 #include "render/context/render_context.h"
+#include "render/context/repeat_drawing.h"
 #include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/graphics_state.h"
 #include "render/pclxl/paint_source.h"
@@ -343,9 +344,12 @@ BOOL DrawPathCore(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* tran
       attributes = &roundJoins;
     }
   }
-  if (!SetupPathPaint(context, strokeBrush, attributes, fillBrush, brushOrigin, mix, fillOptions, kind, 0))
+  if (!SetupPathPaint(context, strokeBrush, attributes, fillBrush, brushOrigin, mix, fillOptions, kind, 0) ||
+      !DrawByClass(context, pathClass, path, clip, attributes, transform, kind))
     return FALSE;
-  return DrawByClass(context, pathClass, path, clip, attributes, transform, kind);
+  if (!DrawsRepeatPassTwice(context)) return TRUE;
+  return SetupPathPaint(context, strokeBrush, attributes, fillBrush, brushOrigin, mix, fillOptions, kind, 1) &&
+         DrawByClass(context, pathClass, path, clip, attributes, transform, kind);
 }
 
 }  // namespace Qvpf
