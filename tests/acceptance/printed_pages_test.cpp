@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <string>
@@ -58,7 +59,23 @@ class PrintedPages : public testing::Test {
     EXPECT_EQ(printed.exit_code, 0) << printed.err;
     const qvtest::InterpreterRun rendered = qvtest::RenderJob(Path(job), Path(job + ".pages"), dpi);
     EXPECT_TRUE(rendered.Succeeded()) << rendered.messages;
+    ExpectCanvasAgrees(job, rendered, dpi);
     return rendered;
+  }
+
+  // The project's own canvas draws every page of the job as the
+  // interpreter does, but for 1 % of its pixels.
+  void ExpectCanvasAgrees(const std::string& job, const qvtest::InterpreterRun& rendered, int dpi) const {
+    const std::string canvas = Path(job + ".canvas");
+    const ProgramRun drawn = Run({"render", Path(job), "--png", canvas, "--dpi", std::to_string(dpi)});
+    ASSERT_EQ(drawn.exit_code, 0) << drawn.err;
+    for (size_t i = 0; i < rendered.pages.size(); ++i) {
+      const std::string page = canvas + "/page" + std::to_string(i + 1) + ".png";
+      const ProgramRun compared = Run({"compare", rendered.pages[i], page, "--tolerance", "1"});
+      EXPECT_EQ(compared.exit_code, 0) << job << " page " << i + 1 << ": " << compared.out << compared.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(canvas + "/page" + std::to_string(rendered.pages.size() + 1) + ".png"))
+        << job << ": the canvas drew more pages";
   }
 
   std::string Decoded(const std::string& job) const {
@@ -190,7 +207,7 @@ std::vector<int> PageOriginsDown(const std::string& decoded) {
 // times down and kept across.
 TEST_F(PrintedPages, APosterOfOneColumnSpreadsThePageOverItsSheets) {
   QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
-  constexpr int kDpi = 50, kDevice = 600;
+  constexpr int kDpi = 150, kDevice = 600;
   std::ofstream lines(Path("lines.txt"));
   for (int i = 1; i <= 60; ++i) lines << "Line " << i << " of the poster\n";
   lines.close();
