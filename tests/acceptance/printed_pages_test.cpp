@@ -241,17 +241,32 @@ TEST_F(PrintedPages, APosterOfOneColumnSpreadsThePageOverItsSheets) {
   }
 }
 
-// A poster takes one page a sheet face whatever N-up says: the job reads
-// one page a sheet, each page on its own four tiles.
+// A poster takes one page a sheet face whatever N-up says, even when an
+// application asks for four pages a sheet past the settings' rule: the job
+// reads one page a sheet, each page on its own four tiles.
 TEST_F(PrintedPages, APosterWithNupOnPrintsOnePageAFace) {
   const std::string document = Document(2);
-  const ProgramRun printed = Run({"print", "-o", "PageLayout=Poster", "-o", "PosterMode=2x2", "-o", "MultipleUp=4Up",
-                                  "--output", Path("pnup.pxl"), Path(document)});
+  const ProgramRun printed =
+      Run({"escape", "-o", "PageLayout=Poster", "-o", "PosterMode=2x2", "--document", Path(document), "--output",
+           Path("pnup.pxl"), "0x1071:0800000001000000", "0x1074:0800000004130400"});
   ASSERT_EQ(printed.exit_code, 0) << printed.err;
+  ASSERT_THAT(printed.out, HasSubstr("escape 0x1074: 1\n")) << "the application's four-up is taken";
   const std::string decoded = Decoded("pnup.pxl");
   EXPECT_THAT(decoded, HasSubstr("NUP=1"));
   EXPECT_THAT(decoded, HasSubstr("POSTER=4"));
   EXPECT_EQ(qvtest::CountOf(decoded, "BeginPage "), 8u);
+}
+
+// The printer's settings keep no N-up beside a poster: choosing the poster
+// takes the N-up back to none, and N-up is refused while the poster stands.
+TEST_F(PrintedPages, APosterKeptInTheSettingsTakesTheNupBackToNone) {
+  const ProgramRun poster = Run({"options", "-o", "MultipleUp=4Up", "-o", "PageLayout=Poster"});
+  ASSERT_EQ(poster.exit_code, 0) << poster.err;
+  EXPECT_THAT(poster.out, HasSubstr("resolved MultipleUp=None"));
+  const ProgramRun nup = Run({"options", "-o", "MultipleUp=2Up"});
+  EXPECT_NE(nup.exit_code, 0);
+  EXPECT_THAT(nup.err, HasSubstr("refuse MultipleUp=2Up"));
+  EXPECT_THAT(Run({"options"}).out, HasSubstr("MultipleUp/Pages per Sheet: *None "));
 }
 
 }  // namespace
