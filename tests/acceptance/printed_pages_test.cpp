@@ -174,23 +174,41 @@ TEST_F(PrintedPages, ABlankFrontCoverComesFromItsTrayBeforeThePages) {
   EXPECT_NE(faces[1], tray2[0]);
 }
 
-// A fixed zoom of 50 % prints the page at half its width, from the
-// printable area's corner.
-TEST_F(PrintedPages, AStoredFixedZoomOfHalfPrintsThePageAtHalfItsWidth) {
+// A zoom of 50 %, the layout's fixed zoom or the application's zoom of the
+// basic page, stored or for the job alone, prints the page at half its
+// width and height. The lines are short enough not to wrap on the page the
+// application's zoom makes twice as large.
+TEST_F(PrintedPages, AZoomOfHalfPrintsThePageAtHalfItsWidth) {
   QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
-  std::ofstream(Path("wide.txt")) << std::string(90, 'W') << "\n" << std::string(40, 'W') << "\n";
+  std::ofstream(Path("wide.txt")) << std::string(70, 'W') << "\n" << std::string(40, 'W') << "\n";
   const qvtest::InterpreterRun plain = PrintAndRender({}, "wide.txt", "plain.pxl");
-  Store({"Zoom=On", "ZoomPercent=50"});
-  const qvtest::InterpreterRun zoomed = PrintAndRender({}, "wide.txt", "zoomed.pxl");
   ASSERT_EQ(plain.pages.size(), 1u);
-  ASSERT_EQ(zoomed.pages.size(), 1u);
   const qvtest::PictureBox full = qvtest::MeasureInk(qvtest::ReadPng(plain.pages[0])).box;
-  const qvtest::PictureBox half = qvtest::MeasureInk(qvtest::ReadPng(zoomed.pages[0])).box;
   ASSERT_FALSE(full.Empty());
-  ASSERT_FALSE(half.Empty());
-  const double ratio = double(half.right - half.left) / double(full.right - full.left);
-  EXPECT_NEAR(ratio, 0.5, 0.02);
-  EXPECT_NEAR(double(half.bottom - half.top) / double(full.bottom - full.top), 0.5, 0.05);
+  const struct {
+    std::vector<std::string> zoom;
+    bool stored;
+    std::vector<std::string> off;
+  } kCases[] = {
+      {{"Zoom=On", "ZoomPercent=50"}, true, {"Zoom=Off"}},
+      {{"Zoom=On", "ZoomPercent=50"}, false, {}},
+      {{"ApplicationZoom=On", "SpecifyZoomValue=50"}, true, {"ApplicationZoom=Off"}},
+      {{"ApplicationZoom=On", "SpecifyZoomValue=50"}, false, {}},
+  };
+  int job = 0;
+  for (const auto& c : kCases) {
+    const std::string name = c.zoom[0] + (c.stored ? " stored" : " for the job");
+    const std::string file = "zoomed" + std::to_string(++job) + ".pxl";
+    if (c.stored) Store(c.zoom);
+    const qvtest::InterpreterRun zoomed =
+        PrintAndRender(c.stored ? std::vector<std::string>{} : c.zoom, "wide.txt", file);
+    if (c.stored) Store(c.off);
+    ASSERT_EQ(zoomed.pages.size(), 1u) << name;
+    const qvtest::PictureBox half = qvtest::MeasureInk(qvtest::ReadPng(zoomed.pages[0])).box;
+    ASSERT_FALSE(half.Empty()) << name;
+    EXPECT_NEAR(double(half.right - half.left) / double(full.right - full.left), 0.5, 0.02) << name;
+    EXPECT_NEAR(double(half.bottom - half.top) / double(full.bottom - full.top), 0.5, 0.05) << name;
+  }
 }
 
 // The vertical page origins of the job's faces, in device pixels.
