@@ -328,10 +328,12 @@ void PageCanvas::SetPageRotation(const Record& record) {
   if (!angle) return;
   const double radians = angle->Real() * std::numbers::pi / 180;
   const double cos = std::cos(radians), sin = std::sin(radians);
+  // The angle turns the axes as the interpreter does: 90 takes the x axis
+  // up the page, the y axis to its right.
   Transform& t = state_.transform;
   const Transform old = t;
-  t.a = cos * old.a + sin * old.c, t.b = cos * old.b + sin * old.d;
-  t.c = -sin * old.a + cos * old.c, t.d = -sin * old.b + cos * old.d;
+  t.a = cos * old.a - sin * old.c, t.b = cos * old.b - sin * old.d;
+  t.c = sin * old.a + cos * old.c, t.d = sin * old.b + cos * old.d;
 }
 
 CanvasPaint PageCanvas::PaintOf(const Record& record, std::string_view nullAttribute) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -125,6 +127,56 @@ TEST_F(PrintedPages, AWatermarkPrintsInEveryCellOfAnNupSheet) {
     const std::vector<std::string> texts = ReadPages(rendered.pages);
     for (size_t i = 0; i < texts.size(); ++i)
       EXPECT_EQ(qvtest::CountWord(texts[i], "CONFIDENTIAL"), 4u) << "sheet " << i + 1 << ":\n" << texts[i];
+  }
+}
+
+// How many pixels of the rectangle differ between two pictures of one size.
+size_t DifferingPixels(const qvtest::RgbPicture& a, const qvtest::RgbPicture& b, uint32_t x0, uint32_t y0, uint32_t x1,
+                       uint32_t y1) {
+  size_t count = 0;
+  for (uint32_t y = y0; y < y1; ++y)
+    for (uint32_t x = x0; x < x1; ++x) count += std::abs(a.Pixel(x, y)[0] - b.Pixel(x, y)[0]) > 64;
+  return count;
+}
+
+// The halves of a booklet or a two-up sheet, each a page turned a quarter,
+// carry their page's watermark; a poster enlarges the page's mark with it,
+// so the mark in the page's middle reaches into every tile.
+TEST_F(PrintedPages, BookletHalvesAndPosterTilesCarryTheWatermarkWhereTheirPageHasIt) {
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  Store({"wmType=Text", "wmText=CONFIDENTIAL", "wmAngle=0"});
+  const struct {
+    std::vector<std::string> layout;
+    int pages;
+    size_t faces;
+    bool halves;
+  } kCases[] = {
+      {{"PageLayout=Booklet"}, 4, 2, true},
+      {{"MultipleUp=2Up"}, 4, 2, true},
+      {{"PageLayout=Poster", "PosterMode=2x2"}, 1, 4, false},
+  };
+  for (const auto& c : kCases) {
+    const std::string name = c.layout[0];
+    std::vector<std::string> marked = c.layout;
+    marked.push_back("wmName=Mark");
+    const std::string document = Document(c.pages);
+    const qvtest::InterpreterRun plain = PrintAndRender(c.layout, document, name + "-plain.pxl");
+    const qvtest::InterpreterRun stamped = PrintAndRender(marked, document, name + "-mark.pxl");
+    ASSERT_EQ(plain.pages.size(), c.faces) << name;
+    ASSERT_EQ(stamped.pages.size(), c.faces) << name;
+    for (size_t i = 0; i < c.faces; ++i) {
+      const qvtest::RgbPicture before = qvtest::ReadPng(plain.pages[i]);
+      const qvtest::RgbPicture after = qvtest::ReadPng(stamped.pages[i]);
+      ASSERT_EQ(before.width, after.width);
+      ASSERT_EQ(before.height, after.height);
+      const uint32_t w = after.width, h = after.height;
+      if (c.halves) {
+        EXPECT_GT(DifferingPixels(before, after, 0, 0, w, h / 2), 500u) << name << " face " << i + 1 << ": top half";
+        EXPECT_GT(DifferingPixels(before, after, 0, h / 2, w, h), 500u) << name << " face " << i + 1 << ": bottom half";
+      } else {
+        EXPECT_GT(DifferingPixels(before, after, 0, 0, w, h), 500u) << name << " tile " << i + 1;
+      }
+    }
   }
 }
 
