@@ -66,6 +66,7 @@ class RepeatPassTest : public testing::Test {
       ADD_FAILURE() << rendered.pages.size() << " pages rendered";
       return {};
     }
+    ExpectCanvasAgrees(job, rendered.pages[0], kDpi);
     return qvtest::ReadPng(rendered.pages[0]);
   }
 
@@ -84,6 +85,16 @@ class RepeatPassTest : public testing::Test {
       inPage = inPage && !op.starts_with("EndPage");
     }
     return pages;
+  }
+
+  // The project's own canvas draws the job's first page as the
+  // interpreter did, but for 1 % of its pixels.
+  void ExpectCanvasAgrees(const std::string& job, const std::string& interpreted, int dpi) const {
+    const std::string canvas = Path(job + ".canvas");
+    const ProgramRun drawn = Run({"render", Path(job), "--png", canvas, "--dpi", std::to_string(dpi)});
+    ASSERT_EQ(drawn.exit_code, 0) << drawn.err;
+    const ProgramRun compared = Run({"compare", interpreted, canvas + "/page1.png", "--tolerance", "1"});
+    EXPECT_EQ(compared.exit_code, 0) << job << ": " << compared.out << compared.err;
   }
 
   static constexpr int kDpi = 50;
@@ -189,6 +200,7 @@ TEST_F(RepeatPassTest, ATransparentStampDrawsEveryCopyInTwoPasses) {
       for (uint32_t px = at(x + 150); px < at(x + 350); ++px, ++pixels) darkness += 1 - page.Pixel(px, py)[0] / 255.0;
     EXPECT_NEAR(darkness / pixels, 0.25, 0.1);
   }
+  ExpectCanvasAgrees("clear.pxl", rendered.pages.at(0), kFine);
 
   // A text stamp's text likewise: the page's one text and the stamp's two.
   ASSERT_EQ(Run({"options", "-o", "wmType=Text", "-o", "wmText=CONFIDENTIAL"}).exit_code, 0);
@@ -198,6 +210,12 @@ TEST_F(RepeatPassTest, ATransparentStampDrawsEveryCopyInTwoPasses) {
   const std::string text = PageOperators("text.pxl");
   EXPECT_EQ(qvtest::CountOf(text, "\nText "), 3u);
   EXPECT_EQ(qvtest::CountOf(text, "SetROP ROP3=ubyte(250)"), 1u);
+  // At the device's own resolution: below it the interpreter greys a
+  // stipple where the canvas takes one of its pixels.
+  constexpr int kDevice = 600;
+  const qvtest::InterpreterRun printedPages = qvtest::RenderJob(Path("text.pxl"), Path("text.pages"), kDevice);
+  ASSERT_TRUE(printedPages.Succeeded()) << printedPages.messages;
+  ExpectCanvasAgrees("text.pxl", printedPages.pages.at(0), kDevice);
 }
 
 // Escapes shorter than their values, or sent before any sheet is open,
