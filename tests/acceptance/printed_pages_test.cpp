@@ -328,7 +328,8 @@ TEST_F(PrintedPages, APosterWithNupOnPrintsOnePageAFace) {
 }
 
 // The printer's settings keep no N-up beside a poster: choosing the poster
-// takes the N-up back to none, and N-up is refused while the poster stands.
+// takes the N-up back to none, and N-up is refused while the poster stands;
+// the sheet says so.
 TEST_F(PrintedPages, APosterKeptInTheSettingsTakesTheNupBackToNone) {
   const ProgramRun poster = Run({"options", "-o", "MultipleUp=4Up", "-o", "PageLayout=Poster"});
   ASSERT_EQ(poster.exit_code, 0) << poster.err;
@@ -337,6 +338,17 @@ TEST_F(PrintedPages, APosterKeptInTheSettingsTakesTheNupBackToNone) {
   EXPECT_NE(nup.exit_code, 0);
   EXPECT_THAT(nup.err, HasSubstr("refuse MultipleUp=2Up"));
   EXPECT_THAT(Run({"options"}).out, HasSubstr("MultipleUp/Pages per Sheet: *None "));
+
+  // On the sheet the poster's button tells the user that the N-up went.
+  Store({"PageLayout=None", "MultipleUp=4Up"});
+  const ProgramRun sheet = Run(
+      {"sheet", "--page", "Layout", "--click", "RBN_T006_PageLayoutPoster", "--dump", "CMB_T006_MultipleUp", "--ok"});
+  ASSERT_EQ(sheet.exit_code, 0) << sheet.out << sheet.err;
+  EXPECT_THAT(
+      sheet.out,
+      HasSubstr("message: To avoid a conflict, the following settings have been changed:     Pages per Sheet: None"));
+  EXPECT_THAT(sheet.out, HasSubstr("dump CMB_T006_MultipleUp: text=\"None\""));
+  EXPECT_THAT(sheet.out, HasSubstr("stored PageLayout=Poster"));
 }
 
 }  // namespace
