@@ -369,8 +369,13 @@ CanvasPaint PageCanvas::PatternPaint(const Record& select, int64_t id) {
   }
   paint.kind = CanvasPaint::Kind::kPattern;
   paint.pattern = pattern->second;
-  if (const auto* origin = select.Find("PatternOrigin"))
-    paint.originX = long(origin->value.Int(0)), paint.originY = long(origin->value.Int(1));
+  // The pattern is laid from the page's origin, or from the origin it is
+  // given in the page's coordinates.
+  double ox = 0, oy = 0;
+  if (const auto* origin = select.Find("PatternOrigin")) ox = origin->value.Real(0), oy = origin->value.Real(1);
+  double px = 0, py = 0;
+  ToPage(ox, oy, px, py);
+  paint.originX = std::lround(px), paint.originY = std::lround(py);
   return paint;
 }
 

@@ -89,11 +89,12 @@ class RepeatPassTest : public testing::Test {
 
   // The project's own canvas draws the job's first page as the
   // interpreter did, but for 1 % of its pixels.
-  void ExpectCanvasAgrees(const std::string& job, const std::string& interpreted, int dpi) const {
+  void ExpectCanvasAgrees(const std::string& job, const std::string& interpreted, int dpi,
+                          const std::string& tolerance = "1") const {
     const std::string canvas = Path(job + ".canvas");
     const ProgramRun drawn = Run({"render", Path(job), "--png", canvas, "--dpi", std::to_string(dpi)});
     ASSERT_EQ(drawn.exit_code, 0) << drawn.err;
-    const ProgramRun compared = Run({"compare", interpreted, canvas + "/page1.png", "--tolerance", "1"});
+    const ProgramRun compared = Run({"compare", interpreted, canvas + "/page1.png", "--tolerance", tolerance});
     EXPECT_EQ(compared.exit_code, 0) << job << ": " << compared.out << compared.err;
   }
 
@@ -211,11 +212,13 @@ TEST_F(RepeatPassTest, ATransparentStampDrawsEveryCopyInTwoPasses) {
   EXPECT_EQ(qvtest::CountOf(text, "\nText "), 3u);
   EXPECT_EQ(qvtest::CountOf(text, "SetROP ROP3=ubyte(250)"), 1u);
   // At the device's own resolution: below it the interpreter greys a
-  // stipple where the canvas takes one of its pixels.
+  // stipple where the canvas takes one of its pixels. The stipple is laid
+  // from the page's origin, so its dots fall on the interpreter's: the two
+  // differ only at the glyphs' edges.
   constexpr int kDevice = 600;
   const qvtest::InterpreterRun printedPages = qvtest::RenderJob(Path("text.pxl"), Path("text.pages"), kDevice);
   ASSERT_TRUE(printedPages.Succeeded()) << printedPages.messages;
-  ExpectCanvasAgrees("text.pxl", printedPages.pages.at(0), kDevice);
+  ExpectCanvasAgrees("text.pxl", printedPages.pages.at(0), kDevice, "0.1");
 }
 
 // Escapes shorter than their values, or sent before any sheet is open,
