@@ -137,13 +137,15 @@ void PageCanvas::Text(const Record& record) {
   double x = double(state_.cursorX), y = double(state_.cursorY);
   for (size_t i = 0; i < codes->elements.size(); ++i) {
     const auto code = uint16_t(codes->Int(i));
+    double px = 0, py = 0;
+    ToPage(x, y, px, py);
     // The resident fonts are selected with the Unicode symbol set.
     if (resident)
-      MarkOutlineGlyph(resident, FT_Get_Char_Index(resident, code), x, y);
+      MarkOutlineGlyph(resident, FT_Get_Char_Index(resident, code), px, py);
     else if (font->Technology() == 1)
-      MarkTrueTypeGlyph(*font, code, x, y, record);
+      MarkTrueTypeGlyph(*font, code, px, py, record);
     else
-      MarkBitmapGlyph(*font, code, std::lround(x), std::lround(y));
+      MarkBitmapGlyph(*font, code, std::lround(px), std::lround(py));
     if (dx && i < dx->value.elements.size()) x += dx->value.Real(i);
     if (dy && i < dy->value.elements.size()) y += dy->value.Real(i);
   }
@@ -191,6 +193,12 @@ void PageCanvas::MarkOutlineGlyph(FT_Face face, unsigned glyph, double x, double
     const double angle = state_.charAngle * std::numbers::pi / 180;
     FT_Matrix turn{fixed(std::cos(angle)), fixed(-std::sin(angle)), fixed(std::sin(angle)), fixed(std::cos(angle))};
     FT_Outline_Transform(&slot->outline, &turn);
+  }
+  // Then the page's transform, its y turned up as the outline's.
+  const auto& t = state_.transform;
+  if (t.a != 1 || t.b != 0 || t.c != 0 || t.d != 1) {
+    FT_Matrix page{fixed(t.a), fixed(-t.c), fixed(-t.b), fixed(t.d)};
+    FT_Outline_Transform(&slot->outline, &page);
   }
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return;
   const FT_Bitmap& bitmap = slot->bitmap;

@@ -167,6 +167,7 @@ const std::map<std::string_view, PageCanvas::Handler>& PageCanvas::Handlers() {
       {"SetPageOrigin", &PageCanvas::SetPageOrigin},
       {"SetPageScale", &PageCanvas::SetPageScale},
       {"SetPageRotation", &PageCanvas::SetPageRotation},
+      {"SetPageDefaultCTM", &PageCanvas::SetPageDefaultCtm},
       {"BeginRastPattern", &PageCanvas::BeginRastPattern},
       {"BeginImage", &PageCanvas::BeginImage},
       {"NewPath", &PageCanvas::NewPath},
@@ -259,9 +260,13 @@ void PageCanvas::ClipToPage(const Record&) {
 void PageCanvas::SetClipRectangle(const Record& record) {
   const auto* box = Needed(record, "BoundingBox");
   if (!box) return;
+  // The box as the page's transform lays it on the page.
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  ToPage(box->Real(0), box->Real(1), x1, y1);
+  ToPage(box->Real(2), box->Real(3), x2, y2);
   Box& clip = state_.clip;
-  clip = Box{std::max(clip.left, long(box->Int(0))), std::max(clip.top, long(box->Int(1))),
-             std::min(clip.right, long(box->Int(2))), std::min(clip.bottom, long(box->Int(3)))};
+  clip = Box{std::max(clip.left, std::lround(std::min(x1, x2))), std::max(clip.top, std::lround(std::min(y1, y2))),
+             std::min(clip.right, std::lround(std::max(x1, x2))), std::min(clip.bottom, std::lround(std::max(y1, y2)))};
 }
 
 void PageCanvas::SetClipMode(const Record& record) {
@@ -315,15 +320,20 @@ void PageCanvas::SetPageScale(const Record& record) {
   t.c *= scale->Real(1), t.d *= scale->Real(1);
 }
 
+// The page's own transform again, as BeginPage set it.
+void PageCanvas::SetPageDefaultCtm(const Record&) { state_.transform = Transform{}; }
+
 void PageCanvas::SetPageRotation(const Record& record) {
   const auto* angle = Needed(record, "PageAngle");
   if (!angle) return;
   const double radians = angle->Real() * std::numbers::pi / 180;
   const double cos = std::cos(radians), sin = std::sin(radians);
+  // The angle turns the axes as the interpreter does: 90 takes the x axis
+  // up the page, the y axis to its right.
   Transform& t = state_.transform;
   const Transform old = t;
-  t.a = cos * old.a + sin * old.c, t.b = cos * old.b + sin * old.d;
-  t.c = -sin * old.a + cos * old.c, t.d = -sin * old.b + cos * old.d;
+  t.a = cos * old.a - sin * old.c, t.b = cos * old.b - sin * old.d;
+  t.c = sin * old.a + cos * old.c, t.d = sin * old.b + cos * old.d;
 }
 
 CanvasPaint PageCanvas::PaintOf(const Record& record, std::string_view nullAttribute) {
@@ -359,8 +369,13 @@ CanvasPaint PageCanvas::PatternPaint(const Record& select, int64_t id) {
   }
   paint.kind = CanvasPaint::Kind::kPattern;
   paint.pattern = pattern->second;
-  if (const auto* origin = select.Find("PatternOrigin"))
-    paint.originX = long(origin->value.Int(0)), paint.originY = long(origin->value.Int(1));
+  // The pattern is laid from the page's origin, or from the origin it is
+  // given in the page's coordinates.
+  double ox = 0, oy = 0;
+  if (const auto* origin = select.Find("PatternOrigin")) ox = origin->value.Real(0), oy = origin->value.Real(1);
+  double px = 0, py = 0;
+  ToPage(ox, oy, px, py);
+  paint.originX = std::lround(px), paint.originY = std::lround(py);
   return paint;
 }
 
@@ -401,20 +416,32 @@ void PageCanvas::BeginImage(const Record& record) {
   const DecodedImage image = Decode(record, pixels);
   const auto* size = Needed(record, "DestinationSize");
   if (!image.ok || !size) return;
-  const long width = long(size->Int(0)), height = long(size->Int(1));
-  // Only the destination pixels inside the clip box can be marked.
-  const Box& clip = state_.clip;
-  const long left = std::max(0L, clip.left - state_.cursorX), right = std::min(width, clip.right - state_.cursorX);
-  const long top = std::max(0L, clip.top - state_.cursorY), bottom = std::min(height, clip.bottom - state_.cursorY);
-  if (left >= right || top >= bottom) return;
-  // The pixel under the centre of the destination pixel, as the engine stretches.
-  std::vector<size_t> columns(size_t(right - left));
-  for (long dx = left; dx < right; ++dx) columns[size_t(dx - left)] = CentreCell(dx, image.width, width);
-  for (long dy = top; dy < bottom; ++dy) {
-    const Rgb* row = &pixels[CentreCell(dy, image.height, height) * image.width];
-    for (long dx = left; dx < right; ++dx)
-      Mark(state_.cursorX + dx, state_.cursorY + dy, row[columns[size_t(dx - left)]], state_.brush);
+  const double width = double(size->Int(0)), height = double(size->Int(1));
+  const Transform& t = state_.transform;
+  const double determinant = t.a * t.d - t.b * t.c;
+  if (width <= 0 || height <= 0 || determinant == 0) return;
+  // The page pixels the destination covers, inside the clip box.
+  const double x0 = double(state_.cursorX), y0 = double(state_.cursorY);
+  double left = 1e18, top = 1e18, right = -1e18, bottom = -1e18;
+  for (const auto& [u, v] : {std::pair{x0, y0}, {x0 + width, y0}, {x0, y0 + height}, {x0 + width, y0 + height}}) {
+    double px = 0, py = 0;
+    ToPage(u, v, px, py);
+    left = std::min(left, px), top = std::min(top, py), right = std::max(right, px), bottom = std::max(bottom, py);
   }
+  const Box& clip = state_.clip;
+  const long fromX = std::max(clip.left, std::lround(left)), toX = std::min(clip.right, std::lround(right));
+  const long fromY = std::max(clip.top, std::lround(top)), toY = std::min(clip.bottom, std::lround(bottom));
+  // Each page pixel takes the image pixel under its centre, found back
+  // through the transform, as the engine stretches.
+  for (long y = fromY; y < toY; ++y)
+    for (long x = fromX; x < toX; ++x) {
+      const double px = x + 0.5 - t.e, py = y + 0.5 - t.f;
+      const double u = (t.d * px - t.c * py) / determinant - x0, v = (-t.b * px + t.a * py) / determinant - y0;
+      if (u < 0 || v < 0 || u >= width || v >= height) continue;
+      const auto column = std::min(size_t(u * image.width / width), size_t(image.width - 1));
+      const auto row = std::min(size_t(v * image.height / height), size_t(image.height - 1));
+      Mark(x, y, pixels[row * image.width + column], state_.brush);
+    }
 }
 
 void PageCanvas::NewPath(const Record&) { state_.path = CanvasPath{}; }

@@ -158,6 +158,7 @@ class PageCanvas {
   void SetPageOrigin(const Record& record);
   void SetPageScale(const Record& record);
   void SetPageRotation(const Record& record);
+  void SetPageDefaultCtm(const Record& record);
   void BeginRastPattern(const Record& record);
   void BeginImage(const Record& record);
   // Text in the downloaded fonts and the printer's resident ones, which the

@@ -124,6 +124,9 @@ static_assert(sizeof(LayoutPaper) == 32);
 // Where the logical pages land on a sheet face: the page's and the face's
 // paper, the cells and their order, zoom, margins, shift and half turn.
 // Lengths in tenths of a millimetre, resolutions in pixels per inch.
+// A layout's explicit scale of 1, in its 1/10000 steps.
+inline constexpr WORD kUnitScale = 10000;
+
 struct LayoutState {
   LayoutPaper paper;
   DWORD landscape;  // the logical page is landscape

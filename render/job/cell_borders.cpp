@@ -163,6 +163,15 @@ int ComputePosterTiles(const LayoutState& layout, PosterTiles& out) {
   face.frame[3] *= out.tilesDown;
   face.width = face.frame[1] + 2 * face.frame[0];
   face.height = face.frame[3] + 2 * face.frame[2];
+  // A grid of unequal sides (one column of two to four sheets) stretches
+  // the page over it, each side of the sheet by its own count of sheets;
+  // the layout names its scales along a landscape page.
+  if (out.tilesAcross != out.tilesDown) {
+    const WORD across = WORD(out.tilesAcross * kUnitScale), down = WORD(out.tilesDown * kUnitScale);
+    enlarged.explicitScale = 1;
+    enlarged.scaleX = layout.landscape ? across : down;
+    enlarged.scaleY = layout.landscape ? down : across;
+  }
   if (LayoutForSheet(enlarged, out.transform, 0, 0) != 0) return -1;
   out.tileWidth = TenthsMmToDevice(layout, float(layout.face.frame[1]), 1);
   out.tileHeight = TenthsMmToDevice(layout, float(layout.face.frame[3]), 2);

@@ -32,8 +32,6 @@ constexpr WORD kCountCeiling = 0xFFFF;
 
 bool HasJobState(const RenderContext& context, DWORD bits) { return (context.job.JobState & bits) == bits; }
 
-bool RepeatModeActive(const JobSettings& settings) { return settings.RepeatModeOne || settings.RepeatModeTwo; }
-
 // The pages lie in cells of the sheet: N-up or a booklet.
 bool LayoutActive(const RenderContext& context) {
   const LayoutState& layout = context.job.pages.Layout;
@@ -101,14 +99,13 @@ void PageMarkRectangles(const RenderContext& context, bool background, float (&r
   }
 }
 
-// Counts the page (before its drawing) and tells whether it is the last
-// cell of its sheet.
-bool CountPageMark(RenderContext& context, bool before, WORD cells) {
+// Counts the page (before its drawing) and, on the last cell of its
+// sheet, the sheet side.
+void CountPageMark(RenderContext& context, bool before, WORD cells) {
   EscapeState& escapes = context.escapes;
   if (before && escapes.markLogicalPages < kCountCeiling) ++escapes.markLogicalPages;
   const bool lastCell = escapes.markLogicalPages % cells == 0;
   if (before == lastCell) ++escapes.markSheetSides;
-  return lastCell;
 }
 
 PageMarkReply AnswerPageMarks(RenderContext& context, bool before, WORD cells) {
@@ -117,8 +114,10 @@ PageMarkReply AnswerPageMarks(RenderContext& context, bool before, WORD cells) {
   const JobSettings& settings = context.jobSettings;
   const bool pageOpen = context.job.JobState & kPageOpen;
   const bool firstPageOnly = settings.RepeatPerItem != 0;
-  const bool lastCell = CountPageMark(context, before, cells);
-  bool due = lastCell && !(settings.SkipBlankPages && !pageOpen);
+  CountPageMark(context, before, cells);
+  // Every logical page takes its marks as it ends, in its own cell of a
+  // shared sheet; the job's end has none left over but a skipped page's.
+  bool due = !(settings.SkipBlankPages && !pageOpen);
   if (!before) due = !due;
   const EscapeState& escapes = context.escapes;
   words.watermarkOnPage = before ? 1 : 0;
@@ -296,6 +295,12 @@ int PlaceMarkCopy(RenderContext& context, LONG x, LONG y) {
   return result;
 }
 
+// The number a header or footer prints: the base the document set, counted
+// on by the physical page in hand.
+WORD RunningPageNumber(const RenderContext& context) {
+  return static_cast<WORD>(context.escapes.pageNumberBase + context.job.pages.PhysicalPageNumber);
+}
+
 }  // namespace
 
 int SetRepeatDrawing(RenderContext* context, BOOL enable, BOOL secondPass) {
@@ -306,18 +311,6 @@ int SetRepeatDrawing(RenderContext* context, BOOL enable, BOOL secondPass) {
   if (enable && !RepeatModeActive(context->jobSettings) && !context->jobSettings.HeaderFooterItems) result = -1;
   escapes.SecondPass = secondPass ? 1 : 0;
   return result;
-}
-
-BOOL NeedsRepeatDrawing(RenderContext* context) {
-  if (!context) return FALSE;
-  const EscapeState& escapes = context->escapes;
-  if (escapes.RepeatDrawingOn) return RepeatModeActive(context->jobSettings) ? TRUE : FALSE;
-  return escapes.SecondPass ? TRUE : FALSE;
-}
-
-DWORD GetRepeatDrawingMode(RenderContext* context) {
-  if (!context || !context->escapes.RepeatDrawingOn || !RepeatModeActive(context->jobSettings)) return 0;
-  return context->jobSettings.RepeatValue;
 }
 
 void ResetPageMarkCounts(RenderContext* context) {
@@ -395,7 +388,7 @@ LONG GetHeaderFooterEscape(const EscapeCall& call) {
   CopyItem(settings, 0, stored.userName, reply.userName);
   CopyItem(settings, 1, stored.userId, reply.userId);
   CopyItem(settings, 2, stored.documentName, reply.documentName);
-  reply.pageNumber = static_cast<SHORT>(escapes.pageNumberBase);
+  reply.pageNumber = static_cast<SHORT>(RunningPageNumber(context));
   CopyItem(settings, 4, stored.date, reply.date);
   CopyItem(settings, 5, stored.time, reply.time);
   std::memcpy(call.out, &reply, sizeof reply);
@@ -422,7 +415,7 @@ LONG SetHeaderFooterEscape(const EscapeCall& call) {
 }
 
 LONG PageNumberBaseEscape(const EscapeCall& call) {
-  return WriteEscapeOutput(call, static_cast<DWORD>(call.context->escapes.pageNumberBase)) ? 1 : -1;
+  return WriteEscapeOutput(call, static_cast<DWORD>(RunningPageNumber(*call.context))) ? 1 : -1;
 }
 
 LONG GetAppValuesEscape(const EscapeCall& call) {

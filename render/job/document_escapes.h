@@ -8,6 +8,8 @@
 
 #include <win/windows.h>
 
+#include "render/context/repeat_drawing.h"
+
 namespace Qvpf {
 
 struct RenderContext;
@@ -16,11 +18,6 @@ struct RenderContext;
 // Enabling answers -1 when the job has no repeat mode and no page items
 // (the pass is on all the same).
 int SetRepeatDrawing(RenderContext* context, BOOL enable, BOOL secondPass);
-// Whether drawing calls now go into the repeat pass.
-BOOL NeedsRepeatDrawing(RenderContext* context);
-// The job's repeat mode value while the pass runs with a repeat mode; 0
-// otherwise.
-DWORD GetRepeatDrawingMode(RenderContext* context);
 // The page-mark counters start again with the job's output.
 void ResetPageMarkCounts(RenderContext* context);
 

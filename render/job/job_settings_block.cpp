@@ -103,6 +103,8 @@ bool FillSkipBlankPages(Filler& f) {
 bool FillPoster(Filler& f) {
   f.block.Poster = f.Setting(321, kTypeWord) == 1;
   if (!f.block.Poster) return true;
+  // A poster spreads one page over its sheets: no N-up beside it.
+  f.block.PagesPerSheet = 1;
   const ULONGLONG grid = f.Setting(296, kTypeWord);
   // Tiles down in the low byte, across in the high one: "1x2" is one column
   // of two sheets.
@@ -142,8 +144,15 @@ bool FillCombinedFinishing(Filler& f) {
   return true;
 }
 
+// A stamp draws when it is named and has something to draw: a text, a
+// picture, or a time stamp, whose text is made as the page prints.
+bool StampHasContent(const Filler& f) {
+  constexpr ULONGLONG kTimeStampKind = 2;
+  return f.TextSet(299) || f.TextSet(1857) || f.Setting(302, kTypeWord) == kTimeStampKind;
+}
+
 bool FillRepeat(Filler& f) {
-  if (!f.TextSet(297) || !(f.TextSet(299) || f.TextSet(1857))) return true;
+  if (!f.TextSet(297) || !StampHasContent(f)) return true;
   const bool one = f.On(1288);
   f.block.RepeatModeOne = one;
   f.block.RepeatModeTwo = !one;

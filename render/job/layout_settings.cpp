@@ -16,7 +16,6 @@ namespace {
 
 constexpr DWORD kJobKindBox = 3;
 constexpr WORD kZoomLeast = 25, kZoomMost = 400;
-constexpr WORD kUnitScale = 10000;
 constexpr DeviceSettingId kCellsPerFaceItem = 295;
 
 struct LayoutSettingsReader {

@@ -336,6 +336,16 @@ int DrawFaceBorders(RenderContext& context) {
   return result;
 }
 
+// A blank cover sheet from the cover tray leads a job whose faces go out
+// as they are drawn; a held job's replay and a booklet place their own.
+int LeadingBlankCover(RenderContext& context) {
+  const JobSettings& settings = context.jobSettings;
+  if (settings.CoverMode != 2 || settings.StoreWholeJob || settings.Booklet || Pages(context).FaceCount != 0 ||
+      !(context.job.JobState & kOutputBegun))
+    return 0;
+  return EmitBlankPage(&context, settings.CoverTray) | EmitSectionBreak(&context, settings.CoverTray, 2);
+}
+
 }  // namespace
 
 int PrepareJobPages(RenderContext* context) {
@@ -364,6 +374,7 @@ int PrepareJobPages(RenderContext* context) {
 
 int BeginPhysicalPage(RenderContext* context) {
   if (!context || (context->job.JobState & (kSheetOpen | kPageOpen))) return -1;
+  if (LeadingBlankCover(*context) != 0) return -1;
   PageSequence& pages = Pages(*context);
   const JobSettings& settings = context->jobSettings;
   context->job.JobState |= kSheetOpen;
@@ -408,7 +419,8 @@ int BeginLogicalPage(RenderContext* context) {
   // A booklet or poster page is drawn as it stands and placed at replay.
   if (IsRecordingWith(context, kStoreTransformMarkers) && !pages.Layout.rotatedBooklet)
     return SetPageTransform(context, IdentityTransform());
-  if (pages.Layout.cellsPerFace > 1) {
+  // Cells and a fixed zoom place the page by the layout's arithmetic.
+  if (pages.Layout.cellsPerFace > 1 || pages.Layout.fixedZoom) {
     PageTransform cell{};
     if (LayoutForSheet(pages.Layout, cell, pages.CellIndex, pages.SideIndex & 1) != 0) return -1;
     return SetPageTransform(context, cell);

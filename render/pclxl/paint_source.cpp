@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/context/render_context.h"
+#include "render/context/repeat_drawing.h"
 #include "render/pclxl/color_processing.h"
 #include "render/pclxl/drawing_checks.h"
 #include "render/pclxl/graphics_state.h"
@@ -300,6 +301,10 @@ int SelectPaintSource(RenderContext* context, BYTE selector, const POINTL* brush
   const bool transparent = rop4 && BYTE(*rop4 >> 8) == kTransparentBackground;
   if (rop4 && EmitSetRop(context, PenRop(foreground, kind)) != 0) return 0;
   const int mode = transparent ? kPatternTransparent : kPatternOpaque;
+  if (!realized && DrawsRepeatPassTwice(context)) {
+    SetModes(context, 1);
+    return SelectRepeatPassColour(context, kind, brush->iSolidColor, selector & 0x80);
+  }
   if (!realized) {
     SetModes(context, 0);
     return SelectSolidColour(context, brush->iSolidColor, kind);
@@ -360,6 +365,12 @@ int SelectAlphaPattern(RenderContext* context, BYTE kind, BYTE alpha) {
   for (LONG y = 0; y < kAlphaCell; ++y) bits[y * 4] = entry.row;
   EmitSetRop(context, 0xA0);
   return SelectMonoPattern(context, kind, kPatternOpaque, 0x000000, 0xFFFFFF, nullptr, kAlphaCell, kAlphaCell, bits, 0);
+}
+
+int SelectRepeatPassColour(RenderContext* context, BYTE kind, ULONG colour, int passFlag) {
+  BYTE converted[3] = {};
+  if (ConvertPaintColours(context, LowBytes(colour).bytes, 1, 1, converted) == kConversionFailed) return 0;
+  return SelectRepeatStipple(context, kind, colour, passFlag);
 }
 
 int SelectRepeatStipple(RenderContext* context, BYTE kind, ULONG colour, int passFlag) {

@@ -46,5 +46,8 @@ int ConvertPaintColours(RenderContext* context, const BYTE* colours, LONG width,
 BOOL ApplyConstantAlpha(SURFOBJ* surface, const BLENDOBJ* blend, ROP4* rop4);
 int SelectAlphaPattern(RenderContext* context, BYTE kind, BYTE alpha);
 int SelectRepeatStipple(RenderContext* context, BYTE kind, ULONG colour, int passFlag);
+// The colour of a drawing in the repeat pass, counted in the page's
+// colours, as the stipple of that pass; 0 when the colour is refused.
+int SelectRepeatPassColour(RenderContext* context, BYTE kind, ULONG colour, int passFlag);
 
 }  // namespace Qvpf

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <numbers>
 
 #include "framework/base/last_error.h"
 #include "render/context/render_context.h"
+#include "render/context/repeat_drawing.h"
 #include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/graphics_state.h"
 #include "render/pclxl/paint_source.h"
@@ -144,28 +146,51 @@ BOOL DrawRectanglePath(RenderContext* context, PATHOBJ* path, CLIPOBJ* clip, ULO
 }
 
 // The linear part of a geometric pen's transform, which sizes its width
-// and dashes, is laid over the page's transform while the path is stroked:
-// the path itself was written in device pixels before.
+// and dashes, is laid over the page's transform while the path is stroked
+// (the path itself was written in device pixels before) and taken off
+// again after it. The printer composes only turns and scales, so the part
+// goes as a turn, a scale along the axes and a second turn (its singular
+// value decomposition); a mirrored part is mirrored back first, which
+// leaves the pen's round shape as it is.
 class StrokeTransform {
  public:
   StrokeTransform(RenderContext* context, const LINEATTRS* attributes, XFORMOBJ* transform) : context_(context) {
     if (!IsGeometric(attributes) || !transform) return;
     XFORML x{};
     const ULONG kind = XFORMOBJ_iGetXform(transform, &x);
-    if (kind == GX_SCALE) {
-      scaleX_ = x.eM11, scaleY_ = x.eM22;
-    } else if (kind == GX_GENERAL) {
-      scaleX_ = scaleY_ = float(std::sqrt(std::fabs(double(x.eM11) * x.eM22 - double(x.eM12) * x.eM21)));
-    }
-    if (!std::isfinite(scaleX_) || !std::isfinite(scaleY_) || scaleX_ == 0 || scaleY_ == 0) scaleX_ = scaleY_ = 1;
+    if (kind != GX_SCALE && kind != GX_GENERAL) return;
+    Decompose(x.eM11, x.eM12, x.eM21, x.eM22);
   }
-  bool Changes() const { return scaleX_ != 1 || scaleY_ != 1; }
-  BOOL Apply() const { return !Changes() || EmitSetPageScale(context_, scaleX_, scaleY_) == 0; }
-  BOOL Restore() const { return !Changes() || EmitSetPageScale(context_, 1 / scaleX_, 1 / scaleY_) == 0; }
+  bool Changes() const { return first_ != 0 || second_ != 0 || scaleX_ != 1 || scaleY_ != 1; }
+  // The part before the stroke: the first turn applies to the pen first.
+  BOOL Apply() const { return !Changes() || Emit(first_, scaleX_, scaleY_, second_); }
+  BOOL Restore() const { return !Changes() || Emit(-second_, 1 / scaleX_, 1 / scaleY_, -first_); }
 
  private:
+  // Each operator the printer reads applies before those it read earlier.
+  BOOL Emit(LONG turnFirst, float scaleX, float scaleY, LONG turnLast) const {
+    return (turnLast == 0 || EmitSetPageRotation(context_, turnLast) == 0) &&
+           EmitSetPageScale(context_, scaleX, scaleY) == 0 &&
+           (turnFirst == 0 || EmitSetPageRotation(context_, turnFirst) == 0);
+  }
+
+  // m = R(first) diag(scaleX, scaleY) R(second) for points as rows, the
+  // turns in whole degrees as the printer takes them.
+  void Decompose(double m11, double m12, double m21, double m22) {
+    if (m11 * m22 - m12 * m21 < 0) m21 = -m21, m22 = -m22;
+    const double e = (m11 + m22) / 2, f = (m11 - m22) / 2, g = (m21 + m12) / 2, h = (m21 - m12) / 2;
+    const double q = std::hypot(e, h), r = std::hypot(f, g);
+    const double a1 = std::atan2(g, f), a2 = std::atan2(h, e);
+    const auto degrees = [](double radians) { return LONG(std::lround(radians * 180 / std::numbers::pi)); };
+    const float sx = float(q + r), sy = float(q - r);
+    if (!std::isfinite(sx) || !std::isfinite(sy) || sx <= 0 || sy <= 0) return;
+    scaleX_ = sx, scaleY_ = sy;
+    first_ = -degrees((a2 + a1) / 2), second_ = -degrees((a2 - a1) / 2);
+  }
+
   RenderContext* context_;
   float scaleX_ = 1, scaleY_ = 1;
+  LONG first_ = 0, second_ = 0;
 };
 
 BOOL DrawGeneralPath(RenderContext* context, PATHOBJ* path, const LINEATTRS* attributes, XFORMOBJ* transform,
@@ -343,9 +368,12 @@ BOOL DrawPathCore(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* tran
       attributes = &roundJoins;
     }
   }
-  if (!SetupPathPaint(context, strokeBrush, attributes, fillBrush, brushOrigin, mix, fillOptions, kind, 0))
+  if (!SetupPathPaint(context, strokeBrush, attributes, fillBrush, brushOrigin, mix, fillOptions, kind, 0) ||
+      !DrawByClass(context, pathClass, path, clip, attributes, transform, kind))
     return FALSE;
-  return DrawByClass(context, pathClass, path, clip, attributes, transform, kind);
+  if (!DrawsRepeatPassTwice(context)) return TRUE;
+  return SetupPathPaint(context, strokeBrush, attributes, fillBrush, brushOrigin, mix, fillOptions, kind, 1) &&
+         DrawByClass(context, pathClass, path, clip, attributes, transform, kind);
 }
 
 }  // namespace Qvpf

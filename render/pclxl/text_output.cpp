@@ -11,6 +11,7 @@
 
 #include "render/context/device_setting.h"
 #include "render/context/render_context.h"
+#include "render/context/repeat_drawing.h"
 #include "render/pclxl/device_fonts.h"
 #include "render/pclxl/drawing_clip.h"
 #include "render/pclxl/font_download.h"
@@ -410,12 +411,15 @@ int CheckDeviceFontCoverage(RenderContext* context, FONTOBJ* font, ULONG count, 
   return 0;
 }
 
-BOOL SelectTextColor(RenderContext* context, BRUSHOBJ* foreBrush, MIX mix) {
+BOOL SelectTextColor(RenderContext* context, BRUSHOBJ* foreBrush, MIX mix, int pass) {
   if (EmitSetRop(context, BYTE(MixToRopPair(mix) & 0xFF)) != 0) return FALSE;
   const ULONG colour = foreBrush->iSolidColor == kPatternBrush ? 0 : foreBrush->iSolidColor;
   EmitSetPaintTxMode(context, 0);
   EmitSetSourceTxMode(context, 0);
-  if (!SelectSolidColour(context, colour, kSelectBrush)) return FALSE;
+  const bool repeat = DrawsRepeatPassTwice(context);
+  if (!(repeat ? SelectRepeatPassColour(context, kSelectBrush, colour, pass)
+               : SelectSolidColour(context, colour, kSelectBrush)))
+    return FALSE;
   EmitSetFillMode(context, kFillEvenOdd);
   return TRUE;
 }
@@ -443,10 +447,10 @@ int EmitTextRun(RenderContext* context, STROBJ* string, ULONG count, const GLYPH
 }
 
 BOOL ChooseTextMethod(RenderContext* context, BRUSHOBJ* foreBrush, ULONG count, GLYPHPOS* positions, FONTOBJ* font,
-                      STROBJ* string, const WCHAR* characters, MIX mix) {
+                      STROBJ* string, const WCHAR* characters, MIX mix, int pass) {
   if (count == 0) return TRUE;
   if (!characters || !positions) return FALSE;
-  if (!SelectTextColor(context, foreBrush, mix)) return FALSE;
+  if (!SelectTextColor(context, foreBrush, mix, pass)) return FALSE;
   std::vector<WORD> codes(characters, characters + count);
   BYTE method = kTextTrueType;
   ULONG deviceFont = 0;
@@ -479,10 +483,16 @@ BOOL TextOutCore(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip,
   if (!ApplyDrawingClip(context, clip, nullptr)) return FALSE;
   if (opaqueRect && opaqueBrush && !FillRectangles(context, opaqueBrush, brushOrigin, mix, opaqueRect, false))
     return FALSE;
+  // Each batch once, and again in the repeat pass's second colour.
+  const int passes = DrawsRepeatPassTwice(context) ? 2 : 1;
+  const auto drawBatch = [&](ULONG count, GLYPHPOS* batch, const WCHAR* characters) {
+    for (int pass = 0; pass < passes; ++pass)
+      if (!ChooseTextMethod(context, foreBrush, count, batch, font, string, characters, mix, pass)) return false;
+    return true;
+  };
   const WCHAR* characters = string->pwszOrg;
   if (string->pgp) {
-    if (!ChooseTextMethod(context, foreBrush, string->cGlyphs, string->pgp, font, string, characters, mix))
-      return FALSE;
+    if (!drawBatch(string->cGlyphs, string->pgp, characters)) return FALSE;
   } else {
     STROBJ_vEnumStart(string);
     bool more = true;
@@ -490,7 +500,7 @@ BOOL TextOutCore(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip,
       ULONG count = 0;
       GLYPHPOS* batch = nullptr;
       more = STROBJ_bEnum(string, &count, &batch) != FALSE;
-      if (!ChooseTextMethod(context, foreBrush, count, batch, font, string, characters, mix)) return FALSE;
+      if (!drawBatch(count, batch, characters)) return FALSE;
       if (characters) characters += count;
     }
   }

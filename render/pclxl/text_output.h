@@ -20,9 +20,10 @@ struct TrueTypeInfo;
 
 BOOL TextOutCore(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extraRects, RECTL* opaqueRect,
                  BRUSHOBJ* foreBrush, BRUSHOBJ* opaqueBrush, POINTL* brushOrigin, MIX mix);
+// `pass` 1 draws a batch of the repeat pass the second time.
 BOOL ChooseTextMethod(RenderContext* context, BRUSHOBJ* foreBrush, ULONG glyphCount, GLYPHPOS* glyphPositions,
-                      FONTOBJ* font, STROBJ* string, const WCHAR* characters, MIX mix);
-BOOL SelectTextColor(RenderContext* context, BRUSHOBJ* foreBrush, MIX mix);
+                      FONTOBJ* font, STROBJ* string, const WCHAR* characters, MIX mix, int pass);
+BOOL SelectTextColor(RenderContext* context, BRUSHOBJ* foreBrush, MIX mix, int pass);
 // The method of a batch; a device font's entry (from 1) in deviceFontIndex,
 // the printer's own or the one substituted for a TrueType face.
 int DecideTextMethod(RenderContext* context, FONTOBJ* font, STROBJ* string, BYTE* method, ULONG* deviceFontIndex);

@@ -17,6 +17,7 @@
 #include "support/machine_root.h"
 #include "support/pclxl_interpreter.h"
 #include "support/qvhost_run.h"
+#include "support/text_count.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ class RepeatPassTest : public testing::Test {
       ADD_FAILURE() << rendered.pages.size() << " pages rendered";
       return {};
     }
+    ExpectCanvasAgrees(job, rendered.pages[0], kDpi);
     return qvtest::ReadPng(rendered.pages[0]);
   }
 
@@ -83,6 +85,17 @@ class RepeatPassTest : public testing::Test {
       inPage = inPage && !op.starts_with("EndPage");
     }
     return pages;
+  }
+
+  // The project's own canvas draws the job's first page as the
+  // interpreter did, but for 1 % of its pixels.
+  void ExpectCanvasAgrees(const std::string& job, const std::string& interpreted, int dpi,
+                          const std::string& tolerance = "1") const {
+    const std::string canvas = Path(job + ".canvas");
+    const ProgramRun drawn = Run({"render", Path(job), "--png", canvas, "--dpi", std::to_string(dpi)});
+    ASSERT_EQ(drawn.exit_code, 0) << drawn.err;
+    const ProgramRun compared = Run({"compare", interpreted, canvas + "/page1.png", "--tolerance", tolerance});
+    EXPECT_EQ(compared.exit_code, 0) << job << ": " << compared.out << compared.err;
   }
 
   static constexpr int kDpi = 50;
@@ -160,6 +173,52 @@ TEST_F(RepeatPassTest, TheSecondPassDrawsIntoTheOpenPage) {
   ASSERT_GT(page.width, 0u);
   EXPECT_TRUE(qvtest::HasInk(page, At(1100), At(1100), At(1300), At(1300)));
   EXPECT_TRUE(qvtest::HasInk(page, 0, 0, At(500), At(500))) << "the page's own text";
+}
+
+// A transparent stamp draws each of its shapes twice, a stipple and then
+// its colour into it: every copy the place-marks escape announces lands
+// in its place a quarter dark, the page showing through the rest.
+TEST_F(RepeatPassTest, ATransparentStampDrawsEveryCopyInTwoPasses) {
+  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
+  const std::string mark = "fill:100,100,400,400";
+  const ProgramRun run = Stamped(
+      "clear.pxl", {"WatermarkOptions=Transparency"},
+      {Words("0x5003", {1}), Words("0x5004", {0, 0}), mark, Words("0x5004", {1200, 0}), mark, Words("0x5003", {0})});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string pages = PageOperators("clear.pxl");
+  EXPECT_EQ(qvtest::CountOf(pages, "SetROP ROP3=ubyte(160)"), 2u) << "the stipple of each copy";
+  EXPECT_EQ(qvtest::CountOf(pages, "SetROP ROP3=ubyte(250)"), 2u) << "the colour into it";
+  constexpr int kFine = 300;
+  const qvtest::InterpreterRun rendered = qvtest::RenderJob(Path("clear.pxl"), Path("clear.pages"), kFine);
+  ASSERT_TRUE(rendered.Succeeded()) << rendered.messages;
+  const qvtest::RgbPicture page = qvtest::ReadPng(rendered.pages.at(0));
+  const auto at = [](int pagePixels) { return static_cast<uint32_t>((pagePixels + 99) * kFine / 600); };
+  for (const int x : {0, 1200}) {
+    SCOPED_TRACE(x);
+    // The share of the mark's area inked: its mean darkness.
+    double darkness = 0, pixels = 0;
+    for (uint32_t py = at(150); py < at(350); ++py)
+      for (uint32_t px = at(x + 150); px < at(x + 350); ++px, ++pixels) darkness += 1 - page.Pixel(px, py)[0] / 255.0;
+    EXPECT_NEAR(darkness / pixels, 0.25, 0.1);
+  }
+  ExpectCanvasAgrees("clear.pxl", rendered.pages.at(0), kFine);
+
+  // A text stamp's text likewise: the page's one text and the stamp's two.
+  ASSERT_EQ(Run({"options", "-o", "wmType=Text", "-o", "wmText=CONFIDENTIAL"}).exit_code, 0);
+  const ProgramRun printed = Run({"print", "-o", "wmName=Mark", "-o", "WatermarkOptions=Transparency", "--output",
+                                  Path("text.pxl"), Path("one.txt")});
+  ASSERT_EQ(printed.exit_code, 0) << printed.err;
+  const std::string text = PageOperators("text.pxl");
+  EXPECT_EQ(qvtest::CountOf(text, "\nText "), 3u);
+  EXPECT_EQ(qvtest::CountOf(text, "SetROP ROP3=ubyte(250)"), 1u);
+  // At the device's own resolution: below it the interpreter greys a
+  // stipple where the canvas takes one of its pixels. The stipple is laid
+  // from the page's origin, so its dots fall on the interpreter's: the two
+  // differ only at the glyphs' edges.
+  constexpr int kDevice = 600;
+  const qvtest::InterpreterRun printedPages = qvtest::RenderJob(Path("text.pxl"), Path("text.pages"), kDevice);
+  ASSERT_TRUE(printedPages.Succeeded()) << printedPages.messages;
+  ExpectCanvasAgrees("text.pxl", printedPages.pages.at(0), kDevice, "0.1");
 }
 
 // Escapes shorter than their values, or sent before any sheet is open,

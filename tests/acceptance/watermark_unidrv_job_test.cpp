@@ -99,19 +99,26 @@ TEST_F(WatermarkUnidrvJob, ARepeatedTextTilesThePage) {
 
 // The picture's pure red (blue 0, green 0, red 255 in the file) at density
 // 50 prints as (255, 127, 127).
+// Pictures of three bytes a pixel and of four (the fourth no colour)
+// alike.
 TEST_F(WatermarkUnidrvJob, ABitmapAtDensity50PrintsLightened) {
-  qvtest::WriteBmp(root_.c_drive("red.bmp"), qvtest::SolidBmp24(100, 100, 0, 0, 255));
-  Print({"wmType=Bitmap", "wmBitmap=C:\\red.bmp", "wmDensity=50"}, "one.txt", "b.pxl");
-  const ProgramRun rendered = Run({"render", Path("b.pxl"), "--png", Path("r"), "--dpi", "50", "--pixel", "206,291"});
-  ASSERT_EQ(rendered.exit_code, 0) << rendered.err;
-  EXPECT_THAT(rendered.out, HasSubstr("pixel 206,291: #FF7F7F"));
-  QV_SKIP_WITHOUT_PCLXL_INTERPRETER();
-  const qvtest::RgbPicture page = FirstPage("b.pxl", 50);
-  ASSERT_GT(page.width, 0u);
-  const uint8_t* pixel = page.Pixel(page.width / 2, page.height / 2);
-  EXPECT_EQ(pixel[0], 255);
-  EXPECT_NEAR(pixel[1], 127, 1);
-  EXPECT_NEAR(pixel[2], 127, 1);
+  for (const WORD bits : {24, 32}) {
+    SCOPED_TRACE(bits);
+    const std::string name = "red" + std::to_string(bits);
+    qvtest::WriteBmp(root_.c_drive(name + ".bmp"), qvtest::SolidBmp(bits, 100, 100, 0, 0, 255));
+    Print({"wmType=Bitmap", "wmBitmap=C:\\" + name + ".bmp", "wmDensity=50"}, "one.txt", name + ".pxl");
+    const ProgramRun rendered =
+        Run({"render", Path(name + ".pxl"), "--png", Path(name), "--dpi", "50", "--pixel", "206,291"});
+    ASSERT_EQ(rendered.exit_code, 0) << rendered.err;
+    EXPECT_THAT(rendered.out, HasSubstr("pixel 206,291: #FF7F7F"));
+    if (qvtest::PclxlInterpreter().empty()) continue;
+    const qvtest::RgbPicture page = FirstPage(name + ".pxl", 50);
+    ASSERT_GT(page.width, 0u);
+    const uint8_t* pixel = page.Pixel(page.width / 2, page.height / 2);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_NEAR(pixel[1], 127, 1);
+    EXPECT_NEAR(pixel[2], 127, 1);
+  }
 }
 
 TEST_F(WatermarkUnidrvJob, ACraftedBitmapPrintsThePageWithoutIt) {

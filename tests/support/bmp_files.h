@@ -28,20 +28,26 @@ inline std::vector<BYTE> BmpBytes(const BITMAPINFOHEADER& header, const std::vec
   return bytes;
 }
 
-// A 24-bit bottom-up image of one colour (blue, green, red).
-inline std::vector<BYTE> SolidBmp24(LONG width, LONG height, BYTE blue, BYTE green, BYTE red, LONG pelsPerMeter = 0) {
-  const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
+// A 24-bit or 32-bit bottom-up image of one colour (blue, green, red).
+inline std::vector<BYTE> SolidBmp(WORD bits, LONG width, LONG height, BYTE blue, BYTE green, BYTE red,
+                                  LONG pelsPerMeter = 0) {
+  const size_t pixelBytes = bits / 8;
+  const size_t stride = (size_t(width) * pixelBytes + 3) / 4 * 4;
   std::vector<BYTE> pixels(stride * size_t(height), 0);
   for (LONG y = 0; y < height; ++y)
     for (LONG x = 0; x < width; ++x) {
-      BYTE* pixel = pixels.data() + size_t(y) * stride + size_t(x) * 3;
+      BYTE* pixel = pixels.data() + size_t(y) * stride + size_t(x) * pixelBytes;
       pixel[0] = blue;
       pixel[1] = green;
       pixel[2] = red;
     }
-  const BITMAPINFOHEADER header{sizeof header, width,        height, 1, 24, BI_RGB, static_cast<DWORD>(pixels.size()),
+  const BITMAPINFOHEADER header{sizeof header, width,        height, 1, bits, BI_RGB, static_cast<DWORD>(pixels.size()),
                                 pelsPerMeter,  pelsPerMeter, 0,      0};
   return BmpBytes(header, {}, pixels);
+}
+
+inline std::vector<BYTE> SolidBmp24(LONG width, LONG height, BYTE blue, BYTE green, BYTE red, LONG pelsPerMeter = 0) {
+  return SolidBmp(24, width, height, blue, green, red, pelsPerMeter);
 }
 
 // Writes the bytes to `path` (a POSIX path) and answers its Windows name.

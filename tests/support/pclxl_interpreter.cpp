@@ -16,12 +16,6 @@ namespace qvtest {
 
 namespace {
 
-std::string QuotedForShell(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 std::string ReadFileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;
@@ -65,6 +59,12 @@ bool RawPageToPng(const std::string& raw, const std::string& png) {
 }
 
 }  // namespace
+
+std::string QuotedForShell(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
 
 std::string PclxlInterpreter() {
   const char* path = std::getenv("QV_PCLXL_INTERPRETER");

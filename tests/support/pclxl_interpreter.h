@@ -11,6 +11,9 @@
 
 namespace qvtest {
 
+// `text` as one word of a shell command line.
+std::string QuotedForShell(const std::string& text);
+
 // The interpreter's path; empty when none is given or the file is missing.
 std::string PclxlInterpreter();
 

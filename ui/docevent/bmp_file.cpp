@@ -71,18 +71,22 @@ void AdjustPalette(RGBQUAD* palette, DWORD count, bool grey, int density) {
   }
 }
 
-// The 24-bit rows that lie wholly inside the pixel area.
+// The rows of 24-bit or 32-bit pixels that lie wholly inside the pixel
+// area; a 32-bit pixel's fourth byte is no colour.
 void AdjustRows(BYTE* pixels, uint64_t size, const BITMAPINFOHEADER& header, bool grey, int density) {
-  if (header.biBitCount != 24 || header.biCompression != BI_RGB || header.biWidth <= 0) return;
-  const uint64_t rowBytes = uint64_t(header.biWidth) * 3;
-  const uint64_t stride = rowBytes + uint64_t(header.biWidth) % 4;
-  const uint64_t rows = std::min<uint64_t>(header.biHeight < 0 ? -int64_t(header.biHeight) : header.biHeight,
-                                           stride == 0 ? 0 : size / stride);
+  if ((header.biBitCount != 24 && header.biBitCount != 32) || header.biCompression != BI_RGB || header.biWidth <= 0)
+    return;
+  const uint64_t pixelBytes = header.biBitCount / 8;
+  const uint64_t rowBytes = uint64_t(header.biWidth) * pixelBytes;
+  const uint64_t stride = (rowBytes + 3) / 4 * 4;
+  const uint64_t rows =
+      std::min<uint64_t>(header.biHeight < 0 ? -int64_t(header.biHeight) : header.biHeight, size / stride);
   for (uint64_t row = 0; row < rows; ++row) {
     BYTE* line = pixels + row * stride;
-    if (density != 100) Lighten(line, rowBytes, density);
-    if (!grey) continue;
-    for (uint64_t x = 0; x < rowBytes; x += 3) MakeGrey(line + x);
+    for (uint64_t x = 0; x < rowBytes; x += pixelBytes) {
+      if (density != 100) Lighten(line + x, 3, density);
+      if (grey) MakeGrey(line + x);
+    }
   }
 }
 

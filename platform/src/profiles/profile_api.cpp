@@ -38,8 +38,14 @@ std::u16string ProfilePath(LPCWSTR file_name) {
   return absolute ? std::u16string(name) : windows + std::u16string(name);
 }
 
+bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+bool IsAsciiUnit(char16_t c) { return c < 0x80; }
+
+// Every ANSI code page keeps ASCII as it is: a file of ASCII alone (the
+// usual case, hex-encoded values among them) skips the code page's
+// converter, which takes a while for each character.
 std::u16string FromAnsi(std::string_view bytes) {
-  if (bytes.empty()) return {};
+  if (std::all_of(bytes.begin(), bytes.end(), IsAscii)) return std::u16string(bytes.begin(), bytes.end());
   const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
   std::u16string text(static_cast<size_t>(std::max(n, 0)), u'\0');
   if (n > 0) MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
@@ -47,7 +53,7 @@ std::u16string FromAnsi(std::string_view bytes) {
 }
 
 std::string ToAnsi(std::u16string_view text) {
-  if (text.empty()) return {};
+  if (std::all_of(text.begin(), text.end(), IsAsciiUnit)) return std::string(text.begin(), text.end());
   const int n =
       WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<size_t>(std::max(n, 0)), '\0');

@@ -123,8 +123,8 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
 
        // Secure marking and the document monitor.
        "Sealwise", "SealwiseJobFile", "DocumentMonitor", "DocumentMonitorCopies",
-       // The Basic page's application zoom.
-       "ApplicationZoom", "SpecifyZoomValue",
+       // The Basic page's application zoom and the switch that follows it.
+       "ApplicationZoom", "SpecifyZoomValue", "ApplyZoomToApplication",
        // The separator sheets and the pages they go before.
        "InsertSeparators", "SeparatorLocation01", "SeparatorLocation02", "SeparatorLocation03", "SeparatorLocation04",
        "SeparatorLocation05", "SeparatorLocation06", "SeparatorLocation07", "SeparatorLocation08",

@@ -80,8 +80,9 @@ HeaderFooterInfo SampleHeaderFooter() {
   return info;
 }
 
-TEST_F(EscapeDispatcher, HeaderFooterInformationComesBackWithThePageNumberBase) {
+TEST_F(EscapeDispatcher, HeaderFooterInformationComesBackWithTheRunningPageNumber) {
   StartJob();
+  context().job.pages.PhysicalPageNumber = 3;
   context().jobSettings.HeaderFooterItems = 1;
   context().jobSettings.HeaderFooterValues = {1, 2, 3, 4, 5, 6};
   HeaderFooterInfo reply{};
@@ -96,12 +97,12 @@ TEST_F(EscapeDispatcher, HeaderFooterInformationComesBackWithThePageNumberBase) 
   EXPECT_EQ(std::u16string(reply.documentName), u"Report.txt");
   EXPECT_EQ(std::u16string(reply.date), u"2026/12/17");
   EXPECT_EQ(std::u16string(reply.time), u"07:40");
-  SHORT base = 0;
-  std::memcpy(&base, reinterpret_cast<const BYTE*>(&reply) + 730, sizeof base);
-  EXPECT_EQ(base, 5) << "the page-number base at byte 730";
+  SHORT number = 0;
+  std::memcpy(&number, reinterpret_cast<const BYTE*>(&reply) + 730, sizeof number);
+  EXPECT_EQ(number, 8) << "the base 5 counted on by the third physical page, at byte 730";
   DWORD answered = 0;
   EXPECT_EQ(Escape(0x500D, nullptr, 0, &answered, sizeof answered), 1);
-  EXPECT_EQ(answered, 5u);
+  EXPECT_EQ(answered, 8u);
 
   // An item not printed comes back empty.
   context().jobSettings.HeaderFooterValues[0] = -1;
@@ -119,9 +120,10 @@ TEST_F(EscapeDispatcher, HeaderFooterBlocksOfAnotherSizeAreRefused) {
   EXPECT_EQ(buffer[0], 0xAB) << "a short output is not written";
 }
 
-// In a 2-up job the foreground marks are due once a sheet, on its last
-// cell; the rectangles are 32-bit floats in device pixels.
-TEST_F(EscapeDispatcher, PageMarksAreDueOnTheLastCellOfEachSheet) {
+// In a 2-up job the foreground marks are due on every page, each in its
+// own cell, and none is left for the job's end; the rectangles are 32-bit
+// floats in device pixels.
+TEST_F(EscapeDispatcher, PageMarksAreDueOnEveryCellOfASharedSheet) {
   StartJob(2);
   context().jobSettings.RepeatModeOne = 1;
   context().jobSettings.HeaderFooterItems = 1;
@@ -139,8 +141,11 @@ TEST_F(EscapeDispatcher, PageMarksAreDueOnTheLastCellOfEachSheet) {
     EXPECT_FLOAT_EQ(reply.watermarkAreas[2], float(LONGLONG(page0.printableRight) * resolution / 18432));
     EXPECT_GT(reply.watermarkAreas[6], 1000.0f) << "the physical page's width in pixels";
   }
-  EXPECT_EQ(due, (std::vector<LONG>{0, 1, 0, 1}));
+  EXPECT_EQ(due, (std::vector<LONG>{1, 1, 1, 1}));
   PageMarkReply reply{};
+  const DWORD atEnd = 1;
+  ASSERT_EQ(Escape(0x5001, &atEnd, sizeof atEnd, &reply, sizeof reply), 1);
+  EXPECT_EQ(reply.watermarkAtEndDoc, 0);
   const DWORD before = 0;
   EXPECT_EQ(Escape(0x5001, &before, sizeof before, &reply, sizeof reply - 1), -1);
   EXPECT_EQ(Escape(0x5001, &before, 2, &reply, sizeof reply), -1) << "a moment shorter than its 32 bits";

@@ -154,6 +154,39 @@ TEST_F(PathHooks, StrokeNullsTheBrushAndFillNullsThePenBeforePainting) {
   EXPECT_THAT(before, ElementsAre(StartsWith("SetBrushSource NullBrush"), StartsWith("SetPenSource NullPen")));
 }
 
+// A wide pen under a world transform that stretches one way and turns:
+// the line comes out as wide as the transform makes the pen across it,
+// as the engine draws it, and the page's transform is the same after it.
+TEST_F(PathHooks, ATurnedAndStretchedWidePenDrawsItsWidth) {
+  const auto draw = [](HDC dc) {
+    SetGraphicsMode(dc, GM_ADVANCED);
+    // Points as rows: (x, y) goes to (200 - 3 y, x): a world line along x
+    // runs down the page, and the pen's width across it grows threefold.
+    const XFORM stretchedTurn{0, 1, -3, 0, 200, 0};
+    SetWorldTransform(dc, &stretchedTurn);
+    const GdiObject<HPEN> pen = Pen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 20, RGB(0, 0, 0));
+    SelectObject(dc, pen.get());
+    MoveToEx(dc, 20, 10, nullptr);
+    LineTo(dc, 120, 10);
+    ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+    const GdiObject<HBRUSH> black(CreateSolidBrush(RGB(0, 0, 0)));
+    const RECT after{300, 300, 340, 340};
+    FillRect(dc, &after, black.get());
+  };
+  constexpr uint32_t kArea = 400;
+  const qvtest::PageCanvas printed = Printed(draw, kArea, kArea);
+  const auto engine = Engine(draw, kArea, kArea);
+  uint32_t printedWidth = 0, engineWidth = 0;
+  for (uint32_t x = 100; x < 260; ++x) {
+    printedWidth += printed.At(x, 70) == 0 ? 1 : 0;
+    engineWidth += qvtest::EnginePixel(*engine, x, 70) == 0 ? 1 : 0;
+  }
+  EXPECT_NEAR(double(engineWidth), 60, 2) << "the engine's own line";
+  EXPECT_NEAR(double(printedWidth), double(engineWidth), 2);
+  EXPECT_EQ(printed.At(320, 320), 0u) << "the page's transform back after the stroke";
+  EXPECT_NE(printed.At(350, 320), 0u);
+}
+
 TEST_F(PathHooks, RectangleWithItsFirstEdgeVerticalIsAGeneralPath) {
   const auto lines = PageOperators([](HDC dc) {
     SelectObject(dc, GetStockObject(NULL_PEN));
