@@ -139,26 +139,24 @@ const NoEffect kNoEffect[] = {
       "OutputPaperSize",
       "ImageRotation"},
      "needs the page layout it belongs to (booklet, poster, pages per sheet, mixed sizes, fit to paper)"},
-    {{"SpecifyPrintPosition", "PrintPosition", "LeftRightShift", "UpDownShift", "AdjustByObject"},
+    {{"SpecifyPrintPosition", "PrintPosition", "LeftRightShift", "UpDownShift"},
      "needs the image shift of the finishing page it belongs to"},
     {{"wm*", "Watermark", "WatermarkOptions", "StampFirstPageOnly", "StampOnTop", "Overlay", "FormName", "FormFolder",
       "FormOverlayName", "BannerSheet", "BannerText", "EdgeEraseWidth"},
      "mended by the page-marks/colour work: page marks (headers and footers, watermarks, forms, banner) act "
      "only with the mark they belong to"},
-    {{"Brightness",
-      "Contrast*",
-      "Lightness*",
-      "Saturation*",
+    {{"ContrastGraph",
+      "ContrastImage",
+      "ContrastText",
+      "LightnessGraph",
+      "LightnessImage",
+      "LightnessText",
+      "SaturationGraph",
+      "SaturationImage",
+      "SaturationText",
       "Graphics*",
-      "ImageBrightness",
-      "ImageContrast",
-      "ImageSaturation",
       "ImageReduction",
       "ImageReductionResolution",
-      "TextBrightness",
-      "TextContrast",
-      "TextSaturation",
-      "*Density_*",
       "RGB*",
       "ProColorTemperature",
       "ProFileSettings",
@@ -444,9 +442,10 @@ TEST(SettingsSweep, EverySettingActsOnTheJobOrIsListedWithItsReason) {
   std::map<std::string, bool> acts;
   for (size_t c = 0; c < cases.size(); ++c) {
     acts[cases[c].feature] |= outcomes[c].effect == Effect::kActs;
-    if (outcomes[c].effect == Effect::kRefused && outcomes[c].told.find("constraints refuse") != std::string::npos)
+    if (outcomes[c].effect == Effect::kRefused && outcomes[c].told.find("constraints refuse") != std::string::npos) {
       EXPECT_THAT(outcomes[c].told, testing::HasSubstr(" while "))
           << cases[c].feature << "=" << cases[c].option << ": the refusal names the setting in the way";
+    }
   }
   std::set<std::string> silent, acting;
   for (const auto& [feature, acted] : acts) {
@@ -458,10 +457,11 @@ TEST(SettingsSweep, EverySettingActsOnTheJobOrIsListedWithItsReason) {
   std::ostringstream told;
   for (const std::string& feature : silent) {
     told << feature << ":";
-    for (size_t c = 0; c < cases.size(); ++c)
-      if (cases[c].feature == feature)
-        told << " " << cases[c].option
-             << (outcomes[c].effect == Effect::kRefused ? " (refused: " + outcomes[c].told.substr(0, 120) + ")" : "");
+    for (size_t c = 0; c < cases.size(); ++c) {
+      if (cases[c].feature != feature) continue;
+      told << " " << cases[c].option
+           << (outcomes[c].effect == Effect::kRefused ? " (refused: " + outcomes[c].told.substr(0, 120) + ")" : "");
+    }
     told << "\n";
   }
   EXPECT_TRUE(silent.empty()) << "features with no effect on a job, listed nowhere:\n" << told.str();

@@ -679,7 +679,7 @@ const std::map<std::u16string, std::u16string>* CPreservation::DocPropSection(co
                                                                               const std::u16string& section) {
   std::string bytes = FileBytes(path);
   if (m_DocProp.path != path || m_DocProp.section != section || m_DocProp.bytes != bytes || bytes.empty()) {
-    m_DocProp = DocPropCache{path, section, std::move(bytes)};
+    m_DocProp = DocPropCache{path, section, std::move(bytes), false, {}};
     std::u16string list(m_DocProp.bytes.size() + 2, u'\0');
     const DWORD length =
         GetPrivateProfileSectionW(section.c_str(), list.data(), static_cast<DWORD>(list.size()), path.c_str());
