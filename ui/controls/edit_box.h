@@ -232,6 +232,9 @@ class CEditBox_Summary : public CEditBox {
   LRESULT Refresh(CMsgInfo* message) override { return CCtrlBase::Refresh(message); }
   LRESULT OnCommand(CMsgInfo* message) override;
   LRESULT OnCtlColor(CMsgInfo* message) override;
+  // A summary only tells what the settings hold: the focus passing through
+  // it stores nothing (it holds no choice of its own to store).
+  LRESULT OnKillFocus(CMsgInfo* /*message*/) override { return 1; }
 
   // False for an empty name; otherwise the menu is built and shown under
   // the box.

@@ -1,0 +1,63 @@
+// What a control of the sheets shows is what the stores hold, and what a
+// person sets there is what OK keeps: read back through `qvhost options`,
+// the printer's stores and the next job.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/sheet_fixture.h"
+
+namespace {
+
+class SheetShowsStored : public qvtest::SheetFixture {
+ protected:
+  // The current option of a feature as `qvhost options` lists it.
+  std::string Current(const std::string& feature) const {
+    const qvtest::ProgramRun run = Run({"options"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const size_t line = run.out.find("\n" + feature + "/");
+    if (line == std::string::npos) return {};
+    const size_t end = run.out.find('\n', line + 1);
+    const std::string text = run.out.substr(line + 1, end - line - 1);
+    const size_t star = text.find(" *");
+    if (star == std::string::npos) return {};
+    return text.substr(star + 2, text.find(' ', star + 2) - star - 2);
+  }
+};
+
+// The advanced paper selection opens on the paper the settings hold; the
+// focus passing its summary box stores nothing, so OK keeps that paper.
+TEST_F(SheetShowsStored, AdvancedPaperSelectionKeepsThePaperSet) {
+  Keep({"PaperSize=A4"});
+  const std::string out = Sheet({"--page", "Paper/Output", "--click", "BTN_T003_SelectPaper", "--menu",
+                                 "Advanced Paper Selection...", "--dump", "CMB_D007_PaperSize", "--ok", "--ok"});
+  EXPECT_NE(out.find("dump CMB_D007_PaperSize: text=\"A4 (210 x 297 mm)\""), std::string::npos) << out;
+  EXPECT_EQ(out.find("stored "), std::string::npos) << out;
+  EXPECT_EQ(Current("PaperSize"), "A4");
+}
+
+// The installed options that the Configuration page nests in its group
+// box show what the printer's stores hold and store what is set.
+TEST_F(SheetShowsStored, TheConfigurationPageShowsAndStoresTheInstalledOptions) {
+  ASSERT_EQ(Run({"options"}).exit_code, 0);
+  const std::string shown = Sheet({"--device", "--page", "Configuration", "--dump", "CHK_T001_HardDisk", "--dump",
+                                   "CHK_T001_DuplexOption", "--dump", "CMB_T001_InstalledMemory", "--cancel"});
+  EXPECT_NE(shown.find("dump CHK_T001_HardDisk: text=\"Hard Disk\" enabled=1 shown=1 checked=1"), std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("dump CHK_T001_DuplexOption: text=\"Duplex Unit\" enabled=1 shown=1 checked=1"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("dump CMB_T001_InstalledMemory: text=\"1024 MB\""), std::string::npos) << shown;
+  const std::string changed = Sheet({"--device", "--page", "Configuration", "--uncheck", "CHK_T001_HardDisk",
+                                     "--select", "CMB_T001_Finisher=BFinisher", "--ok"});
+  EXPECT_NE(changed.find("stored HardDisk=False\n"), std::string::npos) << changed;
+  EXPECT_NE(changed.find("stored Finisher=BFinisher\n"), std::string::npos) << changed;
+  const std::string again = Sheet({"--device", "--page", "Configuration", "--dump", "CHK_T001_HardDisk", "--dump",
+                                   "CMB_T001_Finisher", "--cancel"});
+  EXPECT_NE(again.find("dump CHK_T001_HardDisk: text=\"Hard Disk\" enabled=1 shown=1 checked=0"), std::string::npos)
+      << again;
+  EXPECT_NE(again.find("dump CMB_T001_Finisher: text=\"Finisher B\""), std::string::npos) << again;
+}
+
+}  // namespace
