@@ -83,6 +83,7 @@ LRESULT CEditBox::OnCommand(CMsgInfo* message) {
   switch (HIWORD(message->GetWParam())) {
     case EN_KILLFOCUS: return OnKillFocus(message);
     case EN_UPDATE: return OnChange(message);
+    case EN_MAXTEXT: return OnMaxText(message);
     default: return 0;
   }
 }
@@ -265,6 +266,11 @@ void CEditBox_Value::Update(BYTE flags, bool valueChanged) {
   UpdateEnableState();
 }
 
+LRESULT CEditBox_Value::OnMaxText(CMsgInfo* /*message*/) {
+  m_entryCut = true;
+  return 1;
+}
+
 LRESULT CEditBox_Value::OnKillFocus(CMsgInfo* message) {
   CDspInfo* info = GetDspInfo();
   if (info == nullptr) return 1;
@@ -285,7 +291,8 @@ LRESULT CEditBox_Value::OnKillFocus(CMsgInfo* message) {
 
 bool CEditBox_Value::FilterInput(std::u16string& text) {
   const CDspInfo* info = GetDspInfo();
-  if (info == nullptr || text.empty() || text == u"-" || !HasOnlyCharacters(text, u"0123456789")) return true;
+  if (info == nullptr || m_entryCut || text.empty() || text == u"-" || !HasOnlyCharacters(text, u"0123456789"))
+    return true;
   if (text == u"-0") {
     text = u"-";
     return true;
@@ -305,7 +312,10 @@ void CEditBox_Value::ShowInputWarning() {
   box->ShowWithValues(MessageLabel(*this), FormatValue(minimum), FormatValue(maximum));
 }
 
-void CEditBox_Value::ShowValue(int shown) { SetText(FormatValue(shown)); }
+void CEditBox_Value::ShowValue(int shown) {
+  m_entryCut = false;
+  SetText(FormatValue(shown));
+}
 
 void CEditBox_Value::GetDisplayRange(int& maximum, int& minimum) const {
   maximum = ToStored(GetMaxValue());

@@ -32,6 +32,8 @@ class CEditBox : public CCtrlBase, public CSubclassedControl {
 
   virtual LRESULT OnChange(CMsgInfo* message);
   virtual LRESULT OnKillFocus(CMsgInfo* message);
+  // An entry cut to the box's limit (a paste longer than it can hold).
+  virtual LRESULT OnMaxText(CMsgInfo* /*message*/) { return 0; }
   // The length limits of the display information and the character rule.
   virtual bool IsValueInRange(const std::u16string& text);
   virtual bool IsTextAcceptable(const std::u16string& /*text*/) { return true; }
@@ -87,6 +89,9 @@ class CEditBox_Value : public CEditBox {
   void Update(BYTE flags, bool valueChanged) override;
   LRESULT OnChange(CMsgInfo* /*message*/) override { return 1; }
   LRESULT OnKillFocus(CMsgInfo* message) override;
+  // A number with more digits than the range's is outside it: refused with
+  // the range when the box is left, not cut to a number nobody entered.
+  LRESULT OnMaxText(CMsgInfo* message) override;
   bool FilterInput(std::u16string& text) override;
   void ShowInputWarning() override;
 
@@ -108,6 +113,8 @@ class CEditBox_Value : public CEditBox {
 
  private:
   int m_scale = 1;
+  // The last entry was cut to the text limit; cleared when a value is shown.
+  bool m_entryCut = false;
 };
 
 // A number with decimal places; with the units flag a length stored in
