@@ -60,4 +60,34 @@ TEST_F(SheetShowsStored, TheConfigurationPageShowsAndStoresTheInstalledOptions) 
   EXPECT_NE(again.find("dump CMB_T001_Finisher: text=\"Finisher B\""), std::string::npos) << again;
 }
 
+// A staple the finisher cannot set is refused with the finisher named as
+// what is in its way; a staple it can set is stored.
+TEST_F(SheetShowsStored, TheStapleRefusalNamesTheFinisherInItsWay) {
+  const struct {
+    const char* finisher;
+    const char* staple;
+    const char* message;  // null: stored
+  } cases[] = {
+      {"None", "Staple1",
+       "message: The setting \"Staple: 1 Staple\" cannot be used together with the following settings: "
+       "    Finisher: None \n"},
+      {"BFinisher", "Staple2",
+       "message: The setting \"Staple: 2 Staples\" cannot be used together with the following settings: "
+       "    Finisher: Finisher B \n"},
+      {"BFinisher", "Staple1", nullptr},
+  };
+  for (const auto& c : cases) {
+    Keep({std::string("Finisher=") + c.finisher, "StapleInMenu=Off"});
+    const std::string out =
+        Sheet({"--page", "Finishing", "--select", std::string("ICB_T004_Staple=") + c.staple, "--ok"});
+    if (c.message) {
+      EXPECT_NE(out.find(c.message), std::string::npos) << out;
+      EXPECT_EQ(out.find("stored StapleInMenu"), std::string::npos) << out;
+    } else {
+      EXPECT_EQ(out.find("message: "), std::string::npos) << out;
+      EXPECT_NE(out.find(std::string("stored StapleInMenu=") + c.staple + "\n"), std::string::npos) << out;
+    }
+  }
+}
+
 }  // namespace
