@@ -276,4 +276,18 @@ TEST_F(FavoriteFiles, AnExportThatFailsHalfWayKeepsTheOldFile) {
   EXPECT_EQ(files, 1);
 }
 
+// The editor's Delete asks whether to delete the chosen entry and deletes
+// it only when the answer is OK.
+TEST_F(FavoriteFiles, DeleteAsksFirstAndDeletesOnlyOnOk) {
+  Save(root_.path(), "Office", "");
+  const std::string kept =
+      SheetOn(root_.path(), Editor({"--select", "LST_D048_FavoriteList=Office", "--answer", "cancel", "--click",
+                                    "BTN_D048_FavoriteDelete", "--ok", "--ok"}));
+  EXPECT_NE(kept.find("message: Do you want to delete \"Office\"?\n"), std::string::npos) << kept;
+  EXPECT_FALSE(EntryOf(Listing(root_.path()), "Office").empty()) << Listing(root_.path());
+  SheetOn(root_.path(), Editor({"--select", "LST_D048_FavoriteList=Office", "--answer", "ok", "--click",
+                                "BTN_D048_FavoriteDelete", "--ok", "--ok"}));
+  EXPECT_TRUE(EntryOf(Listing(root_.path()), "Office").empty()) << Listing(root_.path());
+}
+
 }  // namespace

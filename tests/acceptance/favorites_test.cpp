@@ -267,7 +267,7 @@ TEST_F(PostScriptFavorites, DeleteRemovesTheChosenSavedSetting) {
   const std::string deleted =
       Sheet({"--page", "Paper/Output", "--click", "BTN_T003_LoadSetting", "--select", "CMB_D019_LoadSettingName=Office",
              "--answer", "ok", "--click", "BTN_D019_DeleteSetting", "--cancel", "--cancel"});
-  EXPECT_NE(deleted.find("message: Do you want to use \"Office\"?"), std::string::npos) << deleted;
+  EXPECT_NE(deleted.find("message: Do you want to delete \"Office\"?"), std::string::npos) << deleted;
   EXPECT_TRUE(EntryOf(Store(), kOfficeKey).empty()) << Store();
 }
 
