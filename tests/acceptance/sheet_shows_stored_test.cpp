@@ -60,6 +60,27 @@ TEST_F(SheetShowsStored, TheConfigurationPageShowsAndStoresTheInstalledOptions) 
   EXPECT_NE(again.find("dump CMB_T001_Finisher: text=\"Finisher B\""), std::string::npos) << again;
 }
 
+// Whether each job asks first holds for the printer: the printer
+// properties' Administration page shows what is stored and stores what is
+// set, and the next sheet shows it.
+TEST_F(SheetShowsStored, TheAdministrationPageShowsAndStoresTheConfirmationBeforePrinting) {
+  const std::string box =
+      "dump CHK_T006_ConfirmBeforePrinting: text=\"Confirm Settings Before Printing\" enabled=1 shown=1 ";
+  const std::vector<std::string> look = {
+      "--device", "--page", "Administration", "--dump", "CHK_T006_ConfirmBeforePrinting", "--cancel"};
+  const std::string shown = Sheet(look);
+  EXPECT_NE(shown.find(box + "checked=0"), std::string::npos) << shown;
+  const std::string set =
+      Sheet({"--device", "--page", "Administration", "--check", "CHK_T006_ConfirmBeforePrinting", "--ok"});
+  EXPECT_NE(set.find("stored ConfirmBeforePrinting=On\n"), std::string::npos) << set;
+  EXPECT_EQ(Current("ConfirmBeforePrinting"), "On");
+  const std::string again = Sheet(look);
+  EXPECT_NE(again.find(box + "checked=1"), std::string::npos) << again;
+  const qvtest::ProgramRun sheets = Run({"sheets", "--device", "-o", "ConfirmBeforePrinting=Off"});
+  EXPECT_EQ(sheets.exit_code, 0) << sheets.out << sheets.err;
+  EXPECT_EQ(Current("ConfirmBeforePrinting"), "Off");
+}
+
 // A staple the finisher cannot set is refused with the finisher named as
 // what is in its way; a staple it can set is stored.
 TEST_F(SheetShowsStored, TheStapleRefusalNamesTheFinisherInItsWay) {

@@ -139,11 +139,12 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        // Each user's own account entries.
        "JobOwnerName_User", "JobOwnerNamePassword_User", "AccountID_User", "BillingID_User", "BillingIDPassword_User",
        // Whether the job owner is the login name or an entered name.
-       "SpecifyJobOwnerName_User"},
+       "SpecifyJobOwnerName_User",
+       // Whether each job asks first, set on the Administration page.
+       "ConfirmBeforePrinting"},
       {"UserName"},
       {"DepartmentCode"},
-      {"ConfirmBeforePrinting",
-       // The user details offered again for the next job.
+      {// The user details offered again for the next job.
        "JobOwnerName_Popup", "AccountID_Popup", "BillingID_Popup"},
       {"Units", "FormFolder", "FormOverlayName", "WarningDisplaying", "BannerText", "SpecialPagesSummary",
        "RememberSheetPosition",
@@ -326,7 +327,8 @@ TEST_F(SampleStores, ValuesSurviveANewSetAlongTheirRoutes) {
       {"Units", "Inches", Kind::kPrinterDefault, Kind::kPrinterDefault},         // printer data
       {"AccountingSystem", "DepartmentID", Kind::kPrinterInit, Kind::kDevmode},  // printer-data package
       {"DepartmentCode", "4711", Kind::kDevmode, Kind::kDevmode},
-      {"ConfirmBeforePrinting", "On", Kind::kJobPopup, Kind::kJobPopup},
+      {"ConfirmBeforePrinting", "On", Kind::kDevmode, Kind::kJobPopup},  // the printer properties' for the job
+      {"JobOwnerName_Popup", "bob", Kind::kJobPopup, Kind::kJobPopup},
       {"HardDisk", "False", Kind::kDeviceOptions, Kind::kDevmode},  // device-option package
       {"PrinterAddress", "c0a80001000000000000000000000000", Kind::kDeviceOptions, Kind::kDevmode},
       {"JobOwnerNamePassword_Admin", "s3cret", Kind::kPrinterInit, Kind::kDriverUpgrade},
