@@ -81,6 +81,36 @@ TEST_F(SheetShowsStored, TheAdministrationPageShowsAndStoresTheConfirmationBefor
   EXPECT_EQ(Current("ConfirmBeforePrinting"), "Off");
 }
 
+// The folding and the mixed sizes set in their dialogs are preferences
+// like any other: OK keeps them, the next sheet shows them and the next
+// job folds.
+TEST_F(SheetShowsStored, FoldingAndMixedSizesAreKeptForTheNextSheetAndJob) {
+  const std::vector<std::string> folding = {"--page", "TAB_T006_LayoutWatermark", "--click", "BTN_T006_Folding"};
+  const std::vector<std::string> mixed = {"--page", "Paper/Output",  "--click", "BTN_T003_SelectPaper",
+                                          "--menu", "Mixed Sizes..."};
+  std::vector<std::string> steps = folding;
+  steps.insert(steps.end(), {"--select", "RBN_D014_FoldingType=BiFoldSingleInside", "--ok"});
+  steps.insert(steps.end(), mixed.begin(), mixed.end());
+  steps.insert(steps.end(), {"--check", "CHK_D010_EnableMixSizePrint", "--ok", "--ok"});
+  const std::string set = Sheet(steps);
+  EXPECT_NE(set.find("stored FoldingType=BiFoldSingleInside\n"), std::string::npos) << set;
+  EXPECT_NE(set.find("stored EnableMixSizePrint=True\n"), std::string::npos) << set;
+  steps = folding;
+  steps.insert(steps.end(), {"--dump", "RBN_D014_BiFoldSingleInside", "--cancel"});
+  steps.insert(steps.end(), mixed.begin(), mixed.end());
+  steps.insert(steps.end(), {"--dump", "CHK_D010_EnableMixSizePrint", "--cancel", "--cancel"});
+  const std::string again = Sheet(steps);
+  EXPECT_NE(again.find("dump RBN_D014_BiFoldSingleInside: text=\"BiFoldSingleInside\" enabled=1 shown=1 checked=1"),
+            std::string::npos)
+      << again;
+  EXPECT_NE(again.find("shown=1 checked=1\n", again.find("dump CHK_D010_EnableMixSizePrint")), std::string::npos)
+      << again;
+  const std::string job = Path("job.pxl");
+  ASSERT_EQ(Run({"print", "--samples", "text", "--output", job}).exit_code, 0);
+  const qvtest::ProgramRun decoded = Run({"decode", job});
+  EXPECT_NE(decoded.out.find("@PJL SET JOBATTR=\"@FOLD=BIFOLDINSIDE\""), std::string::npos) << decoded.out;
+}
+
 // A staple the finisher cannot set is refused with the finisher named as
 // what is in its way; a staple it can set is stored.
 TEST_F(SheetShowsStored, TheStapleRefusalNamesTheFinisherInItsWay) {

@@ -130,7 +130,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        // The Watermark/Form page's edge erase.
        "EdgeEraseWidth",
        // Offset stacking with the pages or copies between offsets.
-       "OffsetStacking", "PageOffset", "CollateOffset"},
+       "OffsetStacking", "PageOffset", "CollateOffset",
+       // The folding, the mixed sizes and their pages' orientation.
+       "FoldingType", "EnableMixSizePrint", "MixPageOrientation"},
       {"MaxBookletNumber", "AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin",
        "AccountIDSelection", "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged",
        "CapsExtentChanged", "CapsOtherChanged", "NormalPaperCreepSize", "ThickPaperCreepSize",
@@ -170,15 +172,14 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "HalftonePrint",  // the offsets are kept in the DEVMODE
        "PrintAsGray", "pfsst_FeedDirection", "pfsst_TonerSave", "pfsst_UseComboBoxExtension", "pfsst_FeatureSet",
        "pfsst_JOTA_SpecialPages", "SPPaperSize", "SPPaperType", "SPTray8Inserter", "InsertOptions", "GetTrayInfomation",
-       "FoldingType", "FoldStapleCount", "FontSubstitutionMode", "EnableMixSizePrint", "BindingPosition",
-       "SeparatorOptions", "MixPageOrientation", "FitToNewPage", "RGBColorTemperature", "RGBGammaCorrection",
-       "NegativeImage", "GradationCorrection", "LowDensity_Cyan", "MiddleDensity_Cyan", "HighDensity_Cyan",
-       "LowDensity_Magenta", "MiddleDensity_Magenta", "HighDensity_Magenta", "LowDensity_Yellow",
-       "MiddleDensity_Yellow", "HighDensity_Yellow", "LowDensity_Black", "MiddleDensity_Black", "HighDensity_Black",
-       "AdjustByObject", "AllObjectsBrightness", "TextBrightness", "GraphicsBrightness", "ImageBrightness",
-       "AllObjectsContrast", "TextContrast", "GraphicsContrast", "ImageContrast", "AllObjectsSaturation",
-       "TextSaturation", "GraphicsSaturation", "ImageSaturation", "WatermarkOptions", "wmColor", "wmScale",
-       "FontSetupNotAppFontSize", "HCFTray", "PaperColor", "wmLogfont",
+       "FoldStapleCount", "FontSubstitutionMode", "BindingPosition", "SeparatorOptions", "FitToNewPage",
+       "RGBColorTemperature", "RGBGammaCorrection", "NegativeImage", "GradationCorrection", "LowDensity_Cyan",
+       "MiddleDensity_Cyan", "HighDensity_Cyan", "LowDensity_Magenta", "MiddleDensity_Magenta", "HighDensity_Magenta",
+       "LowDensity_Yellow", "MiddleDensity_Yellow", "HighDensity_Yellow", "LowDensity_Black", "MiddleDensity_Black",
+       "HighDensity_Black", "AdjustByObject", "AllObjectsBrightness", "TextBrightness", "GraphicsBrightness",
+       "ImageBrightness", "AllObjectsContrast", "TextContrast", "GraphicsContrast", "ImageContrast",
+       "AllObjectsSaturation", "TextSaturation", "GraphicsSaturation", "ImageSaturation", "WatermarkOptions", "wmColor",
+       "wmScale", "FontSetupNotAppFontSize", "HCFTray", "PaperColor", "wmLogfont",
        // The graphics page's density, image settings and print position.
        "TargetColor", "ElementSettingsMode", "LightnessAll", "ContrastAll", "SaturationAll", "LightnessImage",
        "ContrastImage", "SaturationImage", "LightnessText", "ContrastText", "SaturationText", "LightnessGraph",
