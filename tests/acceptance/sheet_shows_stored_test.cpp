@@ -111,6 +111,62 @@ TEST_F(SheetShowsStored, FoldingAndMixedSizesAreKeptForTheNextSheetAndJob) {
   EXPECT_NE(decoded.out.find("@PJL SET JOBATTR=\"@FOLD=BIFOLDINSIDE\""), std::string::npos) << decoded.out;
 }
 
+// A number typed as text shows what is stored, is stored when it lies in
+// its range and is refused with the range otherwise.
+TEST_F(SheetShowsStored, ANumberTypedAsTextShowsAndStoresItsValueWithinItsRange) {
+  const struct {
+    std::vector<std::string> open;
+    const char* box;
+    const char* shown;
+    const char* typed;
+    const char* stored;  // null: refused with the message
+    const char* message;
+  } cases[] = {
+      {{"--page", "Finishing"}, "EDT_T004_CreepAdjustment", "0.000000", "0.1", "CreepAdjustment=0.100000", nullptr},
+      {{"--page", "Finishing"},
+       "EDT_T004_CreepAdjustment",
+       "0.100000",
+       "5",
+       nullptr,
+       "message: Enter a value from 0.0 to 2.0 for \"Creep Adjustment\".\n"},
+      {{"--page", "TAB_T005_Graphics", "--click", "BTN_T005_ColorAdjustment"},
+       "EDT_D022_ColorGamma",
+       "2.200000",
+       "1.8",
+       "ColorGamma=1.800000",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> steps = c.open;
+    steps.insert(steps.end(), {"--dump", c.box, "--type", std::string(c.box) + "=" + c.typed});
+    if (c.open.size() > 2) steps.push_back("--ok");
+    steps.push_back("--ok");
+    const std::string out = Sheet(steps);
+    EXPECT_NE(out.find(std::string("dump ") + c.box + ": text=\"" + c.shown + "\""), std::string::npos) << out;
+    if (c.stored) {
+      EXPECT_NE(out.find(std::string("stored ") + c.stored + "\n"), std::string::npos) << out;
+    } else {
+      EXPECT_NE(out.find(c.message), std::string::npos) << out;
+      EXPECT_EQ(out.find("stored "), std::string::npos) << out;
+    }
+  }
+}
+
+// The device information's radio buttons show the stored choice.
+TEST_F(SheetShowsStored, TheBidirectionalCommunicationButtonsShowTheStoredChoice) {
+  for (const char* stored : {"Off", "On"}) {
+    Keep({std::string("BiDirectionalCommunication=") + stored});
+    const std::string out = Sheet({"--device", "--page", "Configuration", "--click", "BTN_T001_DeviceInformation",
+                                   "--dump", "RBN_D038_BiDirectionalCommunication_Off", "--dump",
+                                   "RBN_D038_BiDirectionalCommunication_On", "--cancel", "--cancel"});
+    for (const char* button : {"Off", "On"})
+      EXPECT_NE(out.find(std::string("dump RBN_D038_BiDirectionalCommunication_") + button + ": text=\"" + button +
+                         "\" enabled=1 shown=1 checked=" + (std::string(button) == stored ? "1" : "0")),
+                std::string::npos)
+          << out;
+  }
+}
+
 // A staple the finisher cannot set is refused with the finisher named as
 // what is in its way; a staple it can set is stored.
 TEST_F(SheetShowsStored, TheStapleRefusalNamesTheFinisherInItsWay) {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include <win/windows.h>
 
@@ -21,6 +23,7 @@
 #include "ui/host/disp_info.h"
 #include "ui/host/menu.h"
 #include "ui/host/msg_info.h"
+#include "ui/host/tool_tip.h"
 
 namespace Qvpf {
 namespace {
@@ -67,6 +70,26 @@ bool HasOnlyCharacters(const std::u16string& text, const std::u16string& allowed
   return text.find_first_not_of(allowed, first) == std::u16string::npos;
 }
 
+// The first "*MinValue:" and "*MaxValue:" texts of a feature; false
+// without both.
+bool ReadNumberRange(CDataMgr& dataMgr, const std::string& feature, std::string& minimum, std::string& maximum) {
+  std::vector<std::string> low, high;
+  if (dataMgr.GetTextEntryAttributes(feature, "*MinValue:", low) != S_OK || low.empty() ||
+      dataMgr.GetTextEntryAttributes(feature, "*MaxValue:", high) != S_OK || high.empty())
+    return false;
+  minimum = low.front();
+  maximum = high.front();
+  return true;
+}
+
+// A whole text that reads as a number.
+std::optional<double> ReadWholeNumber(const std::string& text) {
+  char* end = nullptr;
+  const double number = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size()) return std::nullopt;
+  return number;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- CEditBox
@@ -76,7 +99,35 @@ CEditBox::CEditBox(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::str
 
 CEditBox::~CEditBox() = default;
 
-std::unique_ptr<CCtrlBase> CEditBox::Make(const CCtrlArgs& args) { return MakeEditBox<CEditBox>(args); }
+std::unique_ptr<CCtrlBase> CEditBox::Make(const CCtrlArgs& args) {
+  auto box = std::make_unique<CEditBox>(args.info, args.dataMgr, args.dialog, args.name);
+  box->m_plainText = true;
+  return box;
+}
+
+bool CEditBox::IsTextAcceptable(const std::u16string& text) {
+  std::string minimum, maximum;
+  if (!m_plainText || !ReadNumberRange(*GetDataMgr(), GetKeyword(), minimum, maximum)) return true;
+  const std::optional<double> number = ReadWholeNumber(WideToUtf8(text));
+  return number && *number >= std::strtod(minimum.c_str(), nullptr) && *number <= std::strtod(maximum.c_str(), nullptr);
+}
+
+void CEditBox::ShowRangeWarning() {
+  std::string minimum, maximum;
+  if (!m_plainText || !ReadNumberRange(*GetDataMgr(), GetKeyword(), minimum, maximum)) return;
+  CCstMessage_01 box(GetDataMgr(), StringModule(), GetDlgHwnd());
+  box.ShowWithValues(MessageLabel(*this), Utf8ToWide(minimum), Utf8ToWide(maximum));
+}
+
+bool CEditBox::Init(CToolTip* toolTip) {
+  if (!m_plainText || HasDspInfo()) return CCtrlBase::Init(toolTip);
+  // The keyword is bound at the first refresh.
+  SetDspInfo(std::make_unique<CDspInfo_Text>(GetDataMgr(), nullptr));
+  if (toolTip != nullptr && GetHwnd() != nullptr) toolTip->AddTool(GetHwnd());
+  if (IsAvailable()) return true;
+  SetState(kDspStateHidden, nullptr);
+  return false;
+}
 
 LRESULT CEditBox::OnCommand(CMsgInfo* message) {
   if (message == nullptr || message->GetMessage() != WM_COMMAND) return 0;
@@ -123,6 +174,7 @@ LRESULT CEditBox::OnKillFocus(CMsgInfo* message) {
   if (info == nullptr) return 1;
   if (!IsValueInRange(info->GetText())) {
     DropNextSpin();
+    ShowRangeWarning();
     SendMessageW(GetHwnd(), EM_UNDO, 0, 0);
     const auto end = static_cast<WPARAM>(info->GetText().size());
     SendMessageW(GetHwnd(), EM_SETSEL, end, static_cast<LPARAM>(end));

@@ -36,7 +36,9 @@ class CEditBox : public CCtrlBase, public CSubclassedControl {
   virtual LRESULT OnMaxText(CMsgInfo* /*message*/) { return 0; }
   // The length limits of the display information and the character rule.
   virtual bool IsValueInRange(const std::u16string& text);
-  virtual bool IsTextAcceptable(const std::u16string& /*text*/) { return true; }
+  // A box the layout made for a "Text" feature with a range of numbers
+  // takes a number within it; others any text.
+  virtual bool IsTextAcceptable(const std::u16string& text);
   // At most 1,023 characters of the window text.
   virtual std::u16string GetText() const;
   // Sets the window text with the caret behind its last character.
@@ -50,6 +52,10 @@ class CEditBox : public CCtrlBase, public CSubclassedControl {
   // Whether the focus went to a button that cancels, so that the entry is
   // not checked.
   virtual bool IsCancelFocus(HWND focus);
+
+  // The box the layout makes for a "Text" feature: it holds the feature's
+  // text, even one the description also gives a range of numbers.
+  bool Init(CToolTip* toolTip) override;
 
   static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
 
@@ -75,6 +81,11 @@ class CEditBox : public CCtrlBase, public CSubclassedControl {
   std::u16string m_givenText;
   bool m_validating = false;
   bool m_committed = false;
+  // The range message of a box the layout made for a number typed as text.
+  void ShowRangeWarning();
+
+  // Made by the layout for a "Text" feature, not by a class of its own.
+  bool m_plainText = false;
 };
 
 // A whole number between the feature's limits.
