@@ -197,4 +197,11 @@ TEST_F(SheetShowsStored, TheStapleRefusalNamesTheFinisherInItsWay) {
   }
 }
 
+// The Graphics page's summary names the print position the job is stored
+// with, not the working choice of one.
+TEST_F(SheetShowsStored, TheGraphicsPageSummaryNamesTheStoredPrintPosition) {
+  const std::string out = Sheet({"--page", "Graphics", "--dump", "EDT_T005_ImageShiftSummary", "--cancel"});
+  EXPECT_NE(out.find("dump EDT_T005_ImageShiftSummary: text=\"Print Position: Standard\r\n"), std::string::npos) << out;
+}
+
 }  // namespace
