@@ -205,8 +205,10 @@ TEST_F(FavoriteFiles, BadFilesAreRefusedAndOnlyKnownKeywordsAreImported) {
 }
 
 // The header and footer face chosen in the Watermark/Form page's dialog is
-// shown, marked, under that page; an entry without one shows the model's.
-TEST_F(FavoriteFiles, TheTreeShowsTheHeaderAndFooterFace) {
+// shown, marked, under that dialog's node below the page; an entry without
+// one shows the model's. A menu's settings are under the menu's node,
+// named by the control that opens it.
+TEST_F(FavoriteFiles, TheTreeShowsADialogsSettingsUnderItsDialogNode) {
   Save(root_.path(), "Plain", "");
   Save(root_.path(), "Report", "",
        {"--page", "Watermark/Form", "--click", "BTN_T014_HeaderFooter", "--select", "CMB_D056_HFFont=DejaVu Serif",
@@ -214,10 +216,14 @@ TEST_F(FavoriteFiles, TheTreeShowsTheHeaderAndFooterFace) {
   const std::string report = SheetOn(root_.path(), Editor({"--select", "LST_D048_FavoriteList=Report", "--dump",
                                                            "TV_D048_FavoriteTreeView", "--cancel", "--cancel"}));
   EXPECT_NE(report.find("[0:*Watermark/Form] [1:"), std::string::npos) << report;
-  EXPECT_NE(report.find("[1:*Header Font : DejaVu Serif]"), std::string::npos) << report;
+  EXPECT_NE(report.find("[1:*Header/Footer] [2:Header Font Size : 10] [2:*Header Font : DejaVu Serif]"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("[1:Select Finishing]+ [2:Staple : Off]"), std::string::npos) << report;
   const std::string plain = SheetOn(root_.path(), Editor({"--select", "LST_D048_FavoriteList=Plain", "--dump",
                                                           "TV_D048_FavoriteTreeView", "--cancel", "--cancel"}));
-  EXPECT_NE(plain.find("[1:Header Font : DejaVu Sans]"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("[1:Header/Footer]+ [2:Header Font Size : 10] [2:Header Font : DejaVu Sans]"), std::string::npos)
+      << plain;
 }
 
 // An entry's inserted sheets are rows under the Special Pages page; an
