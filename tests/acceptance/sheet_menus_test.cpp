@@ -62,8 +62,6 @@ TEST_F(SheetMenus, AControlWithoutAHelpTopicShowsNoMenu) {
   EXPECT_EQ(run.out.find("menu: "), std::string::npos) << run.out;
 }
 
-}  // namespace
-
 // A right click on the Advanced page's window shows its menu: Help opens
 // the page's topic, About the versions dialog (whose OK leaves the sheet
 // open for its Cancel).
@@ -81,3 +79,5 @@ TEST_F(SheetMenus, TheAdvancedPageShowsItsContextMenu) {
   EXPECT_NE(about.out.find("menu: About [chosen]\n"), std::string::npos) << about.out;
   EXPECT_NE(about.out.find("result: cancel\n"), std::string::npos) << about.out;
 }
+
+}  // namespace
