@@ -91,6 +91,13 @@ TEST_F(Favorites, ARefusedNameOrAFullStoreKeepsTheDialogOpenAndTheStoreAsItWas) 
   const std::string picture = Path("refused.png");
   const std::string out = SaveDialog("1234", "x", {"--ok", "--png", picture, "--cancel", "--cancel"});
   EXPECT_NE(out.find("message: The entry for \"Favorite Name\" must be 5 to 20"), std::string::npos) << out;
+  // OK on a name too short tells it once, under a caption that holds for a
+  // name too short as for one too long.
+  const qvtest::ProgramRun once = Run({"sheet", "--page", "Paper/Output", "--click", "BTN_T003_SaveSetting", "--type",
+                                       "CMB_D058_SaveSettingName=1234", "--ok", "--cancel", "--cancel"});
+  EXPECT_EQ(once.out.find("message: ", once.out.find("message: ") + 1), std::string::npos) << once.out;
+  EXPECT_NE(once.err.find("message box \"Check the Entry Length\": The entry for \"Favorite Name\""), std::string::npos)
+      << once.err;
   // The picture after OK is the dialog's, still open.
   const qvtest::RgbPicture shown = qvtest::ReadPng(picture);
   SaveDialog("Other", "", {"--png", Path("open.png"), "--cancel", "--cancel"});
