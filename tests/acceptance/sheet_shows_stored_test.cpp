@@ -197,6 +197,23 @@ TEST_F(SheetShowsStored, TheStapleRefusalNamesTheFinisherInItsWay) {
   }
 }
 
+// A secure print refused for its passcode states the passcode's state:
+// none typed, or as many "*" as it has characters, never the passcode.
+TEST_F(SheetShowsStored, TheSecurePrintRefusalStatesThePasscode) {
+  const struct {
+    const char* passcode;
+    const char* shown;
+  } cases[] = {{"", "None"}, {"12", "**"}};
+  for (const auto& c : cases) {
+    Keep({std::string("SecurePrintPasscode=") + c.passcode});
+    const std::string out = Sheet({"--page", "Basic", "--select", "CMB_T013_JobType=SecurePrint", "--ok"});
+    EXPECT_NE(out.find(std::string("following settings:     Secure Print Passcode: ") + c.shown + " \n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("stored JobType"), std::string::npos) << out;
+  }
+}
+
 // The Graphics page's summary names the print position the job is stored
 // with, not the working choice of one.
 TEST_F(SheetShowsStored, TheGraphicsPageSummaryNamesTheStoredPrintPosition) {
