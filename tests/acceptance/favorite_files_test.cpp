@@ -224,6 +224,10 @@ TEST_F(FavoriteFiles, TheTreeShowsADialogsSettingsUnderItsDialogNode) {
                                                           "TV_D048_FavoriteTreeView", "--cancel", "--cancel"}));
   EXPECT_NE(plain.find("[1:Header/Footer]+ [2:Header Font Size : 10] [2:Header Font : DejaVu Sans]"), std::string::npos)
       << plain;
+  // Lengths in the unit the entry shows them in.
+  EXPECT_NE(plain.find("[1:Custom Size]+ [2:Custom Width : 8.27] [2:Units : inch] [2:Custom Length : 11.69]"),
+            std::string::npos)
+      << plain;
 }
 
 // An entry's inserted sheets are rows under the Special Pages page; an

@@ -45,7 +45,7 @@ bool ContainsKeyword(const std::vector<std::string>& list, const std::string& ke
 const std::vector<FavoriteLengthGroup>& FavoriteLengthGroups() {
   static const std::vector<FavoriteLengthGroup> groups = {
       {{"LeftRightShift", "UpDownShift", "Margins_Left", "Margins_Right", "Margins_Top", "Margins_Bottom", "TrimWidth",
-        "TabMarginShiftValue"},
+        "TabMarginShiftValue", "CustomPageWidth", "CustomPageLength"},
        100,
        1,
        2},
@@ -182,6 +182,8 @@ std::u16string CFavNodeCreator::LengthText(const std::string& keyword, const Fav
   UnitLength length;
   length.millimetres = static_cast<uint32_t>(std::labs(number)) * group.scale;
   length.inches = static_cast<uint32_t>(uint64_t{length.millimetres} * 1000000 / 254000);
+  // Rounded to the digits shown, as the pages show a length.
+  length.round = true;
   std::string units;
   if (keyword == "TabMarginShiftValue" || m_dataMgr.GetCurrentOptionA("Units", units) != S_OK) units = "Millimeter";
   const bool inches = units == "Inches";
