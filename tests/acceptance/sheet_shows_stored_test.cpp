@@ -214,6 +214,14 @@ TEST_F(SheetShowsStored, TheSecurePrintRefusalStatesThePasscode) {
   }
 }
 
+// The Basic page's paper box names the custom size with its width and
+// length, as the advanced paper selection does.
+TEST_F(SheetShowsStored, TheBasicPageNamesTheCustomSizeWithItsDimensions) {
+  Keep({"PaperSize=SpecifySize", "CustomPageWidth=1500", "CustomPageLength=2500"});
+  const std::string out = Sheet({"--page", "Basic", "--dump", "CMB_T013_PaperSize", "--cancel"});
+  EXPECT_NE(out.find("dump CMB_T013_PaperSize: text=\"Custom Size (150 x 250 mm)\""), std::string::npos) << out;
+}
+
 // The Graphics page's summary names the print position the job is stored
 // with, not the working choice of one.
 TEST_F(SheetShowsStored, TheGraphicsPageSummaryNamesTheStoredPrintPosition) {
