@@ -122,16 +122,16 @@ TEST_F(SheetShowsStored, ANumberTypedAsTextShowsAndStoresItsValueWithinItsRange)
     const char* stored;  // null: refused with the message
     const char* message;
   } cases[] = {
-      {{"--page", "Finishing"}, "EDT_T004_CreepAdjustment", "0.000000", "0.1", "CreepAdjustment=0.100000", nullptr},
+      {{"--page", "Finishing"}, "EDT_T004_CreepAdjustment", "0.0", "0.1", "CreepAdjustment=0.100000", nullptr},
       {{"--page", "Finishing"},
        "EDT_T004_CreepAdjustment",
-       "0.100000",
+       "0.1",
        "5",
        nullptr,
        "message: Enter a value from 0.0 to 2.0 for \"Creep Adjustment\".\n"},
       {{"--page", "TAB_T005_Graphics", "--click", "BTN_T005_ColorAdjustment"},
        "EDT_D022_ColorGamma",
-       "2.200000",
+       "2.2",
        "1.8",
        "ColorGamma=1.800000",
        nullptr},

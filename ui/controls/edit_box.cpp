@@ -157,8 +157,19 @@ void CEditBox::UpdateDisplay(BYTE flags, bool valueChanged) {
 }
 
 void CEditBox::UpdateEnableState() {
-  if (GetDspInfo() != nullptr) SetWindowTextW(GetHwnd(), GetDspInfo()->GetText().c_str());
+  if (GetDspInfo() != nullptr) SetWindowTextW(GetHwnd(), ShownText(GetDspInfo()->GetText()).c_str());
   RefreshState();
+}
+
+std::u16string CEditBox::ShownText(const std::u16string& stored) {
+  std::string minimum, maximum;
+  if (!m_plainText || !ReadNumberRange(*GetDataMgr(), GetKeyword(), minimum, maximum)) return stored;
+  // A number is kept with six decimals; it shows as a person types it,
+  // without the zeros at its end, one decimal at least.
+  const size_t point = stored.find(u'.');
+  if (point == std::u16string::npos || !ReadWholeNumber(WideToUtf8(stored))) return stored;
+  const size_t last = stored.find_last_not_of(u'0');
+  return stored.substr(0, std::max(last + 1, point + 2));
 }
 
 LRESULT CEditBox::OnChange(CMsgInfo* /*message*/) {

@@ -83,6 +83,8 @@ class CEditBox : public CCtrlBase, public CSubclassedControl {
   bool m_committed = false;
   // The range message of a box the layout made for a number typed as text.
   void ShowRangeWarning();
+  // The text the box shows for the stored one.
+  std::u16string ShownText(const std::u16string& stored);
 
   // Made by the layout for a "Text" feature, not by a class of its own.
   bool m_plainText = false;
