@@ -196,10 +196,10 @@ std::string ReadFile(const std::string& path) {
 }
 
 // A feature's entry in `describe`: its "  *Key: value" lines.
-using Description = std::map<std::string, std::string>;
-std::map<std::string, Description> Describe(const std::string& described) {
-  std::map<std::string, Description> features;
-  Description* current = nullptr;
+using FeatureKeys = std::map<std::string, std::string>;
+std::map<std::string, FeatureKeys> Describe(const std::string& described) {
+  std::map<std::string, FeatureKeys> features;
+  FeatureKeys* current = nullptr;
   std::istringstream lines(described);
   for (std::string line; std::getline(lines, line);) {
     if (line.starts_with("*Feature: ")) {
@@ -220,7 +220,7 @@ struct Case {
 };
 
 // Each option a listed feature has besides its current one.
-std::vector<Case> Cases(const std::string& listed, const std::map<std::string, Description>& described) {
+std::vector<Case> Cases(const std::string& listed, const std::map<std::string, FeatureKeys>& described) {
   std::vector<Case> cases;
   std::istringstream lines(listed);
   for (std::string line; std::getline(lines, line);) {
@@ -229,8 +229,8 @@ std::vector<Case> Cases(const std::string& listed, const std::map<std::string, D
     const std::string feature = line.substr(0, std::min(slash, colon));
     if (feature == "SpecialPagesSummary") continue;  // the special pages' records, not an option list
     const auto found = described.find(feature);
-    const Description none;
-    const Description& d = found == described.end() ? none : found->second;
+    const FeatureKeys none;
+    const FeatureKeys& d = found == described.end() ? none : found->second;
     // The options follow the display name, which may hold ": " itself.
     const auto name = d.find("Name");
     const size_t options_at =
