@@ -199,6 +199,32 @@ void CheckItems(HWND window, const std::u16string& kind, Findings& findings) {
     findings.push_back(Name(window) + ": more rows than it shows and no scroll bar");
 }
 
+std::u16string ListViewText(HWND list, int item, int column) {
+  WCHAR text[256] = {};
+  LVITEMW asked{};
+  asked.iSubItem = column;
+  asked.pszText = text;
+  asked.cchTextMax = 256;
+  SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&asked));
+  return text;
+}
+
+// Each cell of a report list fits its column, a margin either side (an
+// icon or check box before the first column's text is not counted).
+void CheckListView(HWND list, Findings& findings) {
+  constexpr LONG kCellMargins = 12;
+  const int items = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int column = 0;; ++column) {
+    const auto width = static_cast<LONG>(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+    if (width <= 0) break;
+    for (int item = 0; item < items; ++item) {
+      const std::u16string text = ListViewText(list, item, column);
+      if (TextWidth(list, text) > width - kCellMargins)
+        findings.push_back(Name(list) + ": item " + Quoted(text) + " cut");
+    }
+  }
+}
+
 void CheckTree(HWND tree, Findings& findings) {
   const std::vector<HTREEITEM> rows = TreeRows(tree);
   if (!rows.empty() && RowsHidden(tree, rows.size(), TreeRowHeight(tree, rows.front())))
@@ -253,6 +279,7 @@ void CheckControl(HWND window, const NamedKeywords& keywords, Findings& findings
   if (kind == WC_TABCONTROLW) CheckTabs(window, findings);
   if (kind == u"ComboBox" || kind == u"ListBox") CheckItems(window, kind, findings);
   if (kind == WC_TREEVIEWW) CheckTree(window, findings);
+  if (kind == WC_LISTVIEWW) CheckListView(window, findings);
   CheckKeywords(window, kind, keywords, findings);
 }
 

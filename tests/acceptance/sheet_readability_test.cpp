@@ -125,6 +125,18 @@ TEST_F(SheetReadability, TheWatermarkEditorAndHeaderFooterLabelsReadAsTheirTempl
   }
 }
 
+// The special pages' list, with both covers in it, shows every cell whole
+// at both resolutions: its columns grow with the screen's text.
+TEST_F(SheetReadability, TheSpecialPagesListShowsItsCoversWholeAtBothResolutions) {
+  for (const char* dpi : {"96", "144"}) {
+    const std::string out = Sheet({"--dpi", dpi, "--page", "Special Pages", "--click", "BTN_T010_AddCovers", "--select",
+                                   "CMB_D035_CoverOptions=Both", "--ok", "--png", Path("covers.png"), "--dump",
+                                   "LST_T010_SpecialPagesSummary", "--cancel"});
+    EXPECT_NE(out.find("Front Cover"), std::string::npos) << out;
+    EXPECT_NE(out.find("lint: clean\n"), std::string::npos) << dpi << " dpi\n" << out;
+  }
+}
+
 // The staple list of the Finishing page, dropped, shows a picture beside
 // every choice, each choice its own, at both resolutions.
 TEST_F(SheetReadability, TheFinishingListShowsEachChoiceWithItsPicture) {

@@ -280,7 +280,7 @@ TEST_F(SpecialPages, ThePaperBoxesFollowTheMenusAndOnePaperServesBothCovers) {
   ASSERT_EQ(back.size(), 3u) << out;
   const auto paper = [](const char* cover, const char* size, const char* colour, const char* type) {
     const std::string c = cover;
-    return c + " Paper Size: " + size + "\r\n" + c + " Paper Colour: " + colour + "\r\n" + c + " Paper Type: " + type +
+    return c + " Paper Size: " + size + "\r\n" + c + " Paper Color: " + colour + "\r\n" + c + " Paper Type: " + type +
            "\r\n";
   };
   EXPECT_EQ(front[0], paper("Special Pages", "Letter", "White", "Plain")) << "the defaults at opening";

@@ -99,6 +99,20 @@ TEST_F(SheetLint, EachFaultAPersonMetIsFound) {
              {u"User Name", u"User ID", u"Document Name", u"Page Number", u"Date", u"Time"});
        },
        {"item 100: more rows than it shows and no scroll bar"}},
+      {"a report list's cell wider than its column",
+       [this] {
+         HWND list = Child(WC_LISTVIEWW, u"", LVS_REPORT, {10, 10, 300, 100});
+         LVCOLUMNW column{};
+         column.mask = LVCF_WIDTH | LVCF_TEXT;
+         column.cx = 40;
+         column.pszText = const_cast<LPWSTR>(u"Position");
+         SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+         LVITEMW item{};
+         item.mask = LVIF_TEXT;
+         item.pszText = const_cast<LPWSTR>(u"Front Cover");
+         SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+       },
+       {"item 100: item \"Front Cover\" cut"}},
       {"two controls over each other",
        [this] {
          Child(u"Button", u"OK", BS_PUSHBUTTON, {10, 10, 80, 30}, 1);
