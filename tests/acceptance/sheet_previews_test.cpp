@@ -84,6 +84,9 @@ TEST_F(SheetPreviews, TheBasicPagesPictureOfLandscapeAndFourUpMatchesTheLayoutPa
       {"Landscape", "None", {true, 1}},
       {"Portrait", "4Up", {false, 4}},
       {"Landscape", "4Up", {true, 4}},
+      // Two and eight pages turn the sheet.
+      {"Portrait", "2Up", {true, 2}},
+      {"Landscape", "8Up", {false, 8}},
   };
   for (const auto& c : kCases) {
     const std::string name = std::string(c.orientation) + "-" + c.pages;
