@@ -16,6 +16,7 @@
 #include "framework/base/number_text.h"
 #include "framework/base/text_cleanup.h"
 #include "framework/base/text_convert.h"
+#include "framework/model/display_text.h"
 #include "ui/favorites/edit_setting_controls.h"
 #include "ui/favorites/favorite_data_cache.h"
 #include "ui/host/data_mgr.h"
@@ -234,7 +235,8 @@ bool CFavNodeCreator::IsShownSetting(const std::string& keyword) {
 std::u16string CFavNodeCreator::DisplayName(const std::string& keyword) {
   std::u16string label;
   if (!m_dataMgr.GetFeatureDisplayNameW(keyword, label)) label = Utf8ToWide(keyword);
-  return StripAccessKeys(label);
+  // A row names the setting by itself, not by a dialog's caption for it.
+  return StripAccessKeys(DefaultTextPart(label));
 }
 
 std::u16string CFavNodeCreator::SettingText(const std::string& keyword, const std::u16string& value) {
