@@ -1,13 +1,6 @@
 // v3RequestSession.
 #include "devlink/snmp/session/v3_request_session.h"
 
-// clang-format off
-#include <net-snmp/net-snmp-config.h>
-#include <net-snmp/net-snmp-includes.h>
-#include <net-snmp/library/large_fd_set.h>
-#include <net-snmp/library/snmpusm.h>
-// clang-format on
-
 #include <arpa/inet.h>
 #include <stdlib.h>
 #include <string.h>
@@ -19,6 +12,7 @@
 #include <cerrno>
 
 #include <cstdio>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <string>
@@ -29,6 +23,7 @@
 #include "devlink/snmp/message/ber_tags.h"
 #include "devlink/snmp/message/pms_oid.h"
 #include "devlink/snmp/message/pms_value_factory.h"
+#include "devlink/snmp/session/engine_library.h"
 #include "devlink/snmp/transport/pmc_network_helpers.h"
 #include "devlink/snmp/transport/transport_codes.h"
 
@@ -66,6 +61,9 @@ void remove_private_engine_folder() {
   rmdir(folder.c_str());
 }
 
+// The engine's calls; bound before the first exchange starts.
+const EngineCalls& engine_api() { return *engine_calls(); }
+
 std::mutex& engine_lock() {
   static std::mutex lock;
   return lock;
@@ -79,20 +77,20 @@ void configure_engine(const char* folder) {
   for (int flag :
        {NETSNMP_DS_LIB_DONT_PERSIST_STATE, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD,
         NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, NETSNMP_DS_LIB_DONT_LOAD_HOST_FILES, NETSNMP_DS_LIB_QUICK_PRINT}) {
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, flag, 1);
+    engine_api().netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, flag, 1);
   }
   for (int setting : {NETSNMP_DS_LIB_CONFIGURATION_DIR, NETSNMP_DS_LIB_PERSISTENT_DIR, NETSNMP_DS_LIB_MIBDIRS}) {
-    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, setting, folder);
+    engine_api().netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, setting, folder);
   }
-  netsnmp_set_mib_directory(folder);
+  engine_api().netsnmp_set_mib_directory(folder);
   static char no_mibs[] = "mibs :";
-  netsnmp_config_remember(no_mibs);
+  engine_api().netsnmp_config_remember(no_mibs);
 }
 
 void stop_engine() {
   {
     std::lock_guard<std::mutex> guard(engine_lock());
-    snmp_shutdown("");
+    engine_api().snmp_shutdown("");
   }
   remove_private_engine_folder();
 }
@@ -105,11 +103,11 @@ class EngineLock {
  public:
   EngineLock() : guard_(engine_lock()) {
     static bool started = false;
-    if (started) return;
+    if (started || !engine_calls()) return;
     // The folder's name is made before the shutdown is registered, so it
     // is still there when the shutdown runs at exit.
     configure_engine(private_engine_folder());
-    init_snmp("");
+    engine_api().init_snmp("");
     atexit(stop_engine);
     started = true;
   }
@@ -173,7 +171,7 @@ void log_engine_error(void* session, const char* step) {
   int system_error = 0;
   int engine_error = 0;
   char* text = nullptr;
-  if (session) snmp_sess_error(session, &system_error, &engine_error, &text);
+  if (session) engine_api().snmp_sess_error(session, &system_error, &engine_error, &text);
   log_error_numbers(step, system_error, engine_error, text);
 }
 
@@ -181,7 +179,7 @@ int session_error(void* session) {
   int system_error = 0;
   int engine_error = 0;
   char* text = nullptr;
-  snmp_sess_error(session, &system_error, &engine_error, &text);
+  engine_api().snmp_sess_error(session, &system_error, &engine_error, &text);
   free(text);
   return engine_error;
 }
@@ -211,13 +209,19 @@ struct ProtocolOid {
   size_t length;
 };
 
+// The protocols' names (RFC 3414 and 3826), which the engine compares by
+// value.
+constexpr oid kHmacMd5[] = {1, 3, 6, 1, 6, 3, 10, 1, 1, 2};
+constexpr oid kHmacSha1[] = {1, 3, 6, 1, 6, 3, 10, 1, 1, 3};
+constexpr oid kDes[] = {1, 3, 6, 1, 6, 3, 10, 1, 2, 2};
+constexpr oid kAes128[] = {1, 3, 6, 1, 6, 3, 10, 1, 2, 4};
 const ProtocolOid kAuthProtocols[] = {
-    {1, usmHMACMD5AuthProtocol, USM_AUTH_PROTO_MD5_LEN},
-    {2, usmHMACSHA1AuthProtocol, USM_AUTH_PROTO_SHA_LEN},
+    {1, kHmacMd5, std::size(kHmacMd5)},
+    {2, kHmacSha1, std::size(kHmacSha1)},
 };
 const ProtocolOid kPrivProtocols[] = {
-    {1, usmDESPrivProtocol, USM_PRIV_PROTO_DES_LEN},
-    {2, usmAESPrivProtocol, USM_PRIV_PROTO_AES_LEN},
+    {1, kDes, std::size(kDes)},
+    {2, kAes128, std::size(kAes128)},
 };
 
 const ProtocolOid* protocol_of(const ProtocolOid* first, const ProtocolOid* last, int number) {
@@ -292,8 +296,9 @@ int derive_key(const ProtocolOid& hash, const char* pass_phrase, u_char* key, si
   if (!pass_phrase || !*pass_phrase) return kOk;
   if (key_cache().find(hash, pass_phrase, key, key_length)) return kOk;
   size_t length = USM_AUTH_KU_LEN;
-  const int result = generate_Ku(hash.arcs, static_cast<u_int>(hash.length),
-                                 reinterpret_cast<const u_char*>(pass_phrase), strlen(pass_phrase), key, &length);
+  const int result =
+      engine_api().generate_Ku(hash.arcs, static_cast<u_int>(hash.length), reinterpret_cast<const u_char*>(pass_phrase),
+                               strlen(pass_phrase), key, &length);
   if (result != SNMPERR_SUCCESS) {
     snmp_log.get_logger()->log(kLogError, "%s(): unknown", "generate_Ku");
     return result == SNMPERR_GENERR ? kErrInvalidArg : map_engine_error(result);
@@ -351,7 +356,7 @@ int peer_name(const IPmsSnmpTarget& target, std::string* name) {
 struct EngineWait {
   EngineWait() = default;
   ~EngineWait() {
-    if (answer) snmp_free_pdu(answer);
+    if (answer) engine_api().snmp_free_pdu(answer);
   }
   EngineWait(const EngineWait&) = delete;
   EngineWait& operator=(const EngineWait&) = delete;
@@ -392,11 +397,12 @@ int on_engine_answer(int operation, netsnmp_session* session, int, netsnmp_pdu* 
     wait->engine_id.assign(reinterpret_cast<const char*>(pdu->securityEngineID), pdu->securityEngineIDLen);
   }
   if (pdu->command == SNMP_MSG_REPORT || operation == NETSNMP_CALLBACK_OP_SEC_ERROR) {
-    const int report = pdu->command == SNMP_MSG_REPORT ? snmpv3_get_report_type(pdu) : session->s_snmp_errno;
+    const int report =
+        pdu->command == SNMP_MSG_REPORT ? engine_api().snmpv3_get_report_type(pdu) : session->s_snmp_errno;
     if (report != SNMPERR_NOT_IN_TIME_WINDOW) end_wait(wait, session, STAT_ERROR, report);
     return 1;
   }
-  wait->answer = snmp_clone_pdu(pdu);
+  wait->answer = engine_api().snmp_clone_pdu(pdu);
   end_wait(wait, session, wait->answer ? STAT_SUCCESS : STAT_ERROR, wait->answer ? 0 : SNMPERR_MALLOC);
   return 1;
 }
@@ -407,14 +413,14 @@ void exchange_with_engine(void* session, netsnmp_pdu* request, EngineWait* wait,
                           snmp_callback callback = on_engine_answer) {
   {
     EngineLock engine;
-    if (snmp_sess_async_send(session, request, callback, wait) == 0) {
-      snmp_free_pdu(request);
+    if (engine_api().snmp_sess_async_send(session, request, callback, wait) == 0) {
+      engine_api().snmp_free_pdu(request);
       end_wait(wait, nullptr, STAT_ERROR, session_error(session));
       return;
     }
   }
   netsnmp_large_fd_set readable;
-  netsnmp_large_fd_set_init(&readable, FD_SETSIZE);
+  engine_api().netsnmp_large_fd_set_init(&readable, FD_SETSIZE);
   while (wait->waiting) {
     int count = 0;
     int block = 1;
@@ -422,7 +428,7 @@ void exchange_with_engine(void* session, netsnmp_pdu* request, EngineWait* wait,
     {
       EngineLock engine;
       NETSNMP_LARGE_FD_ZERO(&readable);
-      snmp_sess_select_info2(session, &count, &readable, &timeout, &block);
+      engine_api().snmp_sess_select_info2(session, &count, &readable, &timeout, &block);
     }
     // A request still open always has a time-out; without one nothing
     // would end the wait.
@@ -430,18 +436,18 @@ void exchange_with_engine(void* session, netsnmp_pdu* request, EngineWait* wait,
       end_wait(wait, nullptr, STAT_ERROR, SNMPERR_GENERR);
       break;
     }
-    const int ready = netsnmp_large_fd_set_select(count, &readable, nullptr, nullptr, &timeout);
+    const int ready = engine_api().netsnmp_large_fd_set_select(count, &readable, nullptr, nullptr, &timeout);
     if (ready < 0 && errno == EINTR) continue;
     EngineLock engine;
     if (ready > 0) {
-      snmp_sess_read2(session, &readable);
+      engine_api().snmp_sess_read2(session, &readable);
     } else if (ready == 0) {
-      snmp_sess_timeout(session);
+      engine_api().snmp_sess_timeout(session);
     } else {
       end_wait(wait, nullptr, STAT_ERROR, SNMPERR_GENERR);
     }
   }
-  netsnmp_large_fd_set_cleanup(&readable);
+  engine_api().netsnmp_large_fd_set_cleanup(&readable);
 }
 
 // Engine answer types and the library kinds they become.
@@ -494,8 +500,8 @@ class v3RequestBuilder final : public IPmsTargetVisitor {
   v3RequestBuilder() = default;
   ~v3RequestBuilder() {
     EngineLock engine;
-    if (engine_pdu_) snmp_free_pdu(engine_pdu_);
-    if (session_) snmp_sess_close(session_);
+    if (engine_pdu_) engine_api().snmp_free_pdu(engine_pdu_);
+    if (session_) engine_api().snmp_sess_close(session_);
   }
   v3RequestBuilder(const v3RequestBuilder&) = delete;
   v3RequestBuilder& operator=(const v3RequestBuilder&) = delete;
@@ -538,7 +544,7 @@ class v3RequestBuilder final : public IPmsTargetVisitor {
 int v3RequestBuilder::open_v3_session(const IPmsV3Target& target) {
   if (target.get_version() != kSnmpVersion3) return kErrInvalidArg;
   netsnmp_session record;
-  snmp_sess_init(&record);
+  engine_api().snmp_sess_init(&record);
   // The keys derived into the record are wiped however the opening ends.
   WipeGuard wipe_auth(record.securityAuthKey, sizeof record.securityAuthKey);
   WipeGuard wipe_priv(record.securityPrivKey, sizeof record.securityPrivKey);
@@ -569,12 +575,12 @@ int v3RequestBuilder::open_v3_session(const IPmsV3Target& target) {
   // The engine's own probe would wait for the device under the engine's
   // lock; discover_engine_id probes without holding it.
   record.flags |= SNMP_FLAGS_DONT_PROBE;
-  session_ = snmp_sess_open(&record);
+  session_ = engine_api().snmp_sess_open(&record);
   if (session_) return kOk;
   int system_error = 0;
   int engine_error = 0;
   char* text = nullptr;
-  snmp_error(&record, &system_error, &engine_error, &text);
+  engine_api().snmp_error(&record, &system_error, &engine_error, &text);
   log_error_numbers("snmp_open", system_error, engine_error, text);
   const int code = map_engine_error(engine_error);
   return code == kErrEngine ? kErrInvalidArg : code;
@@ -584,18 +590,18 @@ int v3RequestBuilder::open_v3_session(const IPmsV3Target& target) {
 // authentication, which a device answers with a report carrying its engine
 // id. The engine builds it only when that user is known.
 int build_probe_pdu(netsnmp_pdu** probe) {
-  if (!usm_get_user(nullptr, 0, "")) {
-    struct usmUser* user = usm_create_user();
+  if (!engine_api().usm_get_user(nullptr, 0, "")) {
+    struct usmUser* user = engine_api().usm_create_user();
     if (!user) return kErrNoMemory;
     user->name = strdup("");
     user->secName = strdup("");
     if (!user->name || !user->secName) {
-      usm_free_user(user);
+      engine_api().usm_free_user(user);
       return kErrNoMemory;
     }
-    usm_add_user(user);
+    engine_api().usm_add_user(user);
   }
-  *probe = snmp_pdu_create(SNMP_MSG_GET);
+  *probe = engine_api().snmp_pdu_create(SNMP_MSG_GET);
   if (!*probe) {
     snmp_log.get_logger()->log(kLogError, "%s(): unknown", "snmpv3_build_probe_pdu");
     return kErrNoMemory;
@@ -623,29 +629,29 @@ const std::string& no_engine() {
 int v3RequestBuilder::start_probe(netsnmp_pdu** probe) {
   EngineLock engine;
   if (int status = build_probe_pdu(probe)) return status;
-  netsnmp_session* session = snmp_sess_session(session_);
+  netsnmp_session* session = engine_api().snmp_sess_session(session_);
   SNMP_FREE(session->securityEngineID);
-  session->securityEngineID = static_cast<u_char*>(netsnmp_memdup(no_engine().data(), no_engine().size()));
+  session->securityEngineID = static_cast<u_char*>(engine_api().netsnmp_memdup(no_engine().data(), no_engine().size()));
   session->securityEngineIDLen = session->securityEngineID ? no_engine().size() : 0;
   if (session->securityEngineID) return kOk;
-  snmp_free_pdu(*probe);
+  engine_api().snmp_free_pdu(*probe);
   *probe = nullptr;
   return kErrNoMemory;
 }
 
 int v3RequestBuilder::set_engine_id(const std::string& engine_id) {
-  netsnmp_session* session = snmp_sess_session(session_);
+  netsnmp_session* session = engine_api().snmp_sess_session(session_);
   SNMP_FREE(session->securityEngineID);
   session->securityEngineIDLen = 0;
   if (engine_id.empty()) return kOk;
-  session->securityEngineID = static_cast<u_char*>(netsnmp_memdup(engine_id.data(), engine_id.size()));
+  session->securityEngineID = static_cast<u_char*>(engine_api().netsnmp_memdup(engine_id.data(), engine_id.size()));
   if (!session->securityEngineID) return kErrNoMemory;
   session->securityEngineIDLen = engine_id.size();
   return kOk;
 }
 
 int v3RequestBuilder::discover_engine_id() {
-  if (snmp_sess_session(session_)->securityEngineIDLen > 0) return kOk;
+  if (engine_api().snmp_sess_session(session_)->securityEngineIDLen > 0) return kOk;
   netsnmp_pdu* probe = nullptr;
   if (int status = start_probe(&probe)) return status;
   EngineWait wait;
@@ -658,16 +664,17 @@ int v3RequestBuilder::discover_engine_id() {
 }
 
 int v3RequestBuilder::bind_user() {
-  netsnmp_session* session = snmp_sess_session(session_);
-  struct usmUser* known = usm_get_user(session->securityEngineID, session->securityEngineIDLen, session->securityName);
+  netsnmp_session* session = engine_api().snmp_sess_session(session_);
+  struct usmUser* known =
+      engine_api().usm_get_user(session->securityEngineID, session->securityEngineIDLen, session->securityName);
   if (known) {
-    usm_remove_user(known);
-    usm_free_user(known);
+    engine_api().usm_remove_user(known);
+    engine_api().usm_free_user(known);
   }
   // The engine marks the user made at the session's opening, before the
   // engine id was known; this one is made for the engine id.
   session->flags &= ~SNMP_FLAGS_USER_CREATED;
-  return usm_create_user_from_session(session) == SNMPERR_SUCCESS ? kOk : kErrNoMemory;
+  return engine_api().usm_create_user_from_session(session) == SNMPERR_SUCCESS ? kOk : kErrNoMemory;
 }
 
 int v3RequestBuilder::build_pdu(const IPmsPdu& pdu) {
@@ -681,7 +688,7 @@ int v3RequestBuilder::build_pdu(const IPmsPdu& pdu) {
   for (const CommandType& entry : kCommands) {
     if (entry.type == pdu.get_type()) command = entry.command;
   }
-  engine_pdu_ = snmp_pdu_create(command);
+  engine_pdu_ = engine_api().snmp_pdu_create(command);
   if (!engine_pdu_) {
     log_engine_error(session_, "snmp_pdu_create");
     return kErrNoMemory;
@@ -701,12 +708,12 @@ int v3RequestBuilder::add_varbind(const IPmsVarBind& varbind) {
   const IPmsValue* value = varbind.get_value();
   if (!name || !value) return kErrInvalidArg;
   name_length_ = kMaxNameLength;
-  if (!snmp_parse_oid(oid_text(name), name_, &name_length_)) {
+  if (!engine_api().snmp_parse_oid(oid_text(name), name_, &name_length_)) {
     log_engine_error(session_, "snmp_parse_oid");
     return kErrInvalidArg;
   }
   if (value->get_type() == kPmsNull) {
-    return snmp_add_null_var(engine_pdu_, name_, name_length_) ? kOk : kErrNoMemory;
+    return engine_api().snmp_add_null_var(engine_pdu_, name_, name_length_) ? kOk : kErrNoMemory;
   }
   const KindLetter* letter = nullptr;
   for (const KindLetter& entry : kValueLetters) {
@@ -715,7 +722,7 @@ int v3RequestBuilder::add_varbind(const IPmsVarBind& varbind) {
   if (!letter) return kErrNotSupported;
   CPmsByteString text;
   if (int status = value->write_text(&text)) return status;
-  const int result = snmp_add_var(engine_pdu_, name_, name_length_, letter->letter, text.c_str());
+  const int result = engine_api().snmp_add_var(engine_pdu_, name_, name_length_, letter->letter, text.c_str());
   if (result == SNMPERR_SUCCESS) return kOk;
   log_engine_error(session_, "snmp_add_var");
   return map_engine_error(result);
@@ -725,7 +732,7 @@ int v3RequestBuilder::add_varbind(const IPmsVarBind& varbind) {
 class v3ResponseTranslator final : public IPmsTargetVisitor {
  public:
   explicit v3ResponseTranslator(netsnmp_pdu* answer) : answer_(answer) {}
-  ~v3ResponseTranslator() { snmp_free_pdu(answer_); }
+  ~v3ResponseTranslator() { engine_api().snmp_free_pdu(answer_); }
   v3ResponseTranslator(const v3ResponseTranslator&) = delete;
   v3ResponseTranslator& operator=(const v3ResponseTranslator&) = delete;
 
@@ -867,6 +874,7 @@ int v3RequestSession::send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) {
 int v3RequestSession::send_sync_internal(IPmsPdu* pdu, IPmsSnmpTarget* target) {
   TraceScope trace(snmp_log, "v3RequestSession::send_sync_internal(IPmsPdu*, IPmsSnmpTarget*)");
   if (!pdu || !target) return kErrInvalidArg;
+  if (!engine_calls()) return kErrLibraryMissing;
   pdu->set_request_id(next_request_id());
   EngineWait wait;
   v3RequestBuilder builder;
@@ -955,17 +963,18 @@ int broadcast_callback(int operation, netsnmp_session* session, int, netsnmp_pdu
 int v3RequestSession::get_engine_id_broad_cast(IPmsSnmpTarget* target, std::vector<DiscoveredEngine>* engines) {
   TraceScope trace(snmp_log, "v3RequestSession::get_engine_id_broad_cast");
   if (!target || !engines) return kErrInvalidArg;
+  if (!engine_calls()) return kErrLibraryMissing;
   int status = kOk;
   v3RequestBuilder builder;
   {
     EngineLock engine;
     if ((status = target->accept(&builder))) return status;
-    netsnmp_transport* transport = snmp_sess_transport(builder.session());
+    netsnmp_transport* transport = engine_api().snmp_sess_transport(builder.session());
     const int on = 1;
     if (!transport || setsockopt(transport->sock, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
       return kErrSocketSend;
     }
-    snmp_sess_session(builder.session())->flags |= SNMP_FLAGS_UDP_BROADCAST;
+    engine_api().snmp_sess_session(builder.session())->flags |= SNMP_FLAGS_UDP_BROADCAST;
   }
   netsnmp_pdu* request = nullptr;
   if ((status = builder.start_probe(&request))) return status;
