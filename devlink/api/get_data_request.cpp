@@ -1,6 +1,7 @@
 // GetDataRequest.
 #include "devlink/api/get_data_request.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <numeric>
@@ -40,11 +41,15 @@ bool is_absent(const IPmsValue* value) {
 // below it.
 bool index_below(const IPmsOid* name, const IPmsOid* column, RowIndex* index) {
   index->clear();
-  if (!name || name->length() <= column->length()) return false;
-  for (size_t i = 0; i < column->length(); ++i) {
-    if (name->element_at(i) != column->element_at(i)) return false;
-  }
-  for (size_t i = column->length(); i < name->length(); ++i) index->push_back(name->element_at(i));
+  // Both read once each: reading them arc by arc would read their texts
+  // again for every arc.
+  constexpr size_t kArcs = 128;
+  uint32_t name_arcs[kArcs];
+  uint32_t column_arcs[kArcs];
+  const size_t name_length = name ? oid_arcs(name, name_arcs, kArcs) : 0;
+  const size_t column_length = oid_arcs(column, column_arcs, kArcs);
+  if (name_length <= column_length || !std::equal(column_arcs, column_arcs + column_length, name_arcs)) return false;
+  index->assign(name_arcs + column_length, name_arcs + name_length);
   return true;
 }
 

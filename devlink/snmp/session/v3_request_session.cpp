@@ -9,13 +9,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include <charconv>
 #include <cstdio>
 #include <iterator>
 #include <mutex>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "devlink/snmp/log/log_category.h"
@@ -494,11 +497,86 @@ constexpr KindLetter kValueLetters[] = {
     {kPmsGauge32, 'u'},  {kPmsTimeTicks, 't'},   {kPmsCounter64, 'C'}, {kPmsIpAddress, 'a'},
 };
 
+// The engine ids that devices' probes answered, by the engine's peer name,
+// so that a device's exchanges after its first go without a probe (and
+// the engine keeps the device's time with its id). Under the engine's lock.
+class KnownEngines {
+ public:
+  std::string find(const std::string& peer) const {
+    const auto known = engines_.find(peer);
+    return known == engines_.end() ? std::string() : known->second;
+  }
+  void remember(const std::string& peer, const std::string& engine_id) {
+    // A search can meet many devices; a device forgotten is probed again.
+    if (engines_.size() >= kDevices) engines_.clear();
+    engines_[peer] = engine_id;
+  }
+  void forget(const std::string& peer) { engines_.erase(peer); }
+
+ private:
+  static constexpr size_t kDevices = 256;
+  std::unordered_map<std::string, std::string> engines_;
+};
+
+KnownEngines& known_engines() {
+  static KnownEngines engines;
+  return engines;
+}
+
+// How many times a user has been bound to the engine's user table, where a
+// binding replaces the user of the same engine and name. Under the
+// engine's lock.
+uint64_t& users_bound() {
+  // From 1, so that a session that never bound its user has 0.
+  static uint64_t count = 1;
+  return count;
+}
+
+// The engine session of a thread's last exchange that went well, kept for
+// its next exchange with the same device, user and keys, which then opens
+// no socket. `binding` names them (keys included) and is wiped.
+struct IdleEngineSession {
+  IdleEngineSession() = default;
+  IdleEngineSession(const IdleEngineSession&) = delete;
+  IdleEngineSession& operator=(const IdleEngineSession&) = delete;
+  ~IdleEngineSession() { keep(nullptr, {}, 0); }
+
+  // Under the engine's lock: the session of that binding, or null, and
+  // the count of user bindings when it bound its user.
+  void* take(const std::string& wanted, uint64_t* bound) {
+    if (!session || wanted != binding) return nullptr;
+    void* taken = session;
+    session = nullptr;
+    *bound = bound_users;
+    return taken;
+  }
+  // Closes the session kept before; takes the engine's lock.
+  void keep(void* kept, std::string kept_binding, uint64_t bound) {
+    EngineLock engine;
+    if (session) engine_api().snmp_sess_close(session);
+    explicit_bzero(binding.data(), binding.size());
+    session = kept;
+    binding = std::move(kept_binding);
+    bound_users = bound;
+  }
+
+  void* session = nullptr;
+  std::string binding;
+  uint64_t bound_users = 0;
+};
+
+thread_local IdleEngineSession idle_engine_session;
+
 // One exchange's engine session and request PDU; both go with it.
 class v3RequestBuilder final : public IPmsTargetVisitor {
  public:
   v3RequestBuilder() = default;
   ~v3RequestBuilder() {
+    if (session_ && reusable_) {
+      idle_engine_session.keep(session_, std::move(binding_), bound_users_);
+      session_ = nullptr;
+    }
+    explicit_bzero(binding_.data(), binding_.size());
     EngineLock engine;
     if (engine_pdu_) engine_api().snmp_free_pdu(engine_pdu_);
     if (session_) engine_api().snmp_sess_close(session_);
@@ -524,6 +602,13 @@ class v3RequestBuilder final : public IPmsTargetVisitor {
   int bind_user();
 
   void* session() const { return session_; }
+  // The exchange went well: its session may serve the thread's next one.
+  void keep_session() { reusable_ = !binding_.empty(); }
+  // Whether the device's engine id came from an earlier exchange's probe.
+  bool engine_remembered() const { return engine_remembered_; }
+  // The device's engine id is probed again on its next exchange. Under
+  // the engine's lock.
+  void forget_engine() { known_engines().forget(peer_); }
   // Hands the request PDU to the engine, which frees it.
   netsnmp_pdu* take_pdu() {
     netsnmp_pdu* pdu = engine_pdu_;
@@ -536,10 +621,37 @@ class v3RequestBuilder final : public IPmsTargetVisitor {
   int add_varbind(const IPmsVarBind& varbind);
 
   void* session_ = nullptr;
+  std::string peer_;
+  bool engine_remembered_ = false;
+  // The device, user and keys of a session with a known engine id.
+  std::string binding_;
+  bool reusable_ = false;
+  // users_bound() when this session bound its user; 0 before.
+  uint64_t bound_users_ = 0;
   netsnmp_pdu* engine_pdu_ = nullptr;
   oid name_[kMaxNameLength] = {};
   size_t name_length_ = 0;
 };
+
+// What an engine session is opened for: the device, its engine, the user
+// and the keys.
+std::string binding_of(const netsnmp_session& record) {
+  std::string binding;
+  const auto add = [&binding](const void* bytes, size_t length) {
+    binding.append(reinterpret_cast<const char*>(&length), sizeof length);
+    if (length > 0) binding.append(static_cast<const char*>(bytes), length);
+  };
+  add(record.peername, strlen(record.peername));
+  add(record.securityEngineID, record.securityEngineIDLen);
+  add(record.securityName, record.securityNameLen);
+  add(&record.securityLevel, sizeof record.securityLevel);
+  add(record.securityAuthProto, record.securityAuthProtoLen * sizeof(oid));
+  add(record.securityAuthKey, record.securityAuthKeyLen);
+  add(record.securityPrivProto, record.securityPrivProtoLen * sizeof(oid));
+  add(record.securityPrivKey, record.securityPrivKeyLen);
+  add(record.contextName, record.contextNameLen);
+  return binding;
+}
 
 int v3RequestBuilder::open_v3_session(const IPmsV3Target& target) {
   if (target.get_version() != kSnmpVersion3) return kErrInvalidArg;
@@ -565,17 +677,34 @@ int v3RequestBuilder::open_v3_session(const IPmsV3Target& target) {
   std::string peer;
   if (int status = peer_name(target, &peer)) return status;
   record.peername = peer.data();
+  peer_ = peer;
   const CPmsByteString* engine_id = target.get_engine_id();
   std::string engine;
   if (engine_id && engine_id->length() > 0) {
     engine.assign(engine_id->c_str(), engine_id->length());
+  } else {
+    engine = known_engines().find(peer);
+    engine_remembered_ = !engine.empty();
+  }
+  if (!engine.empty()) {
     record.securityEngineID = reinterpret_cast<u_char*>(engine.data());
     record.securityEngineIDLen = engine.size();
+  }
+  if (!engine.empty()) {
+    binding_ = binding_of(record);
+    if ((session_ = idle_engine_session.take(binding_, &bound_users_))) {
+      netsnmp_session* reused = engine_api().snmp_sess_session(session_);
+      reused->retries = record.retries;
+      reused->timeout = record.timeout;
+      return kOk;
+    }
   }
   // The engine's own probe would wait for the device under the engine's
   // lock; discover_engine_id probes without holding it.
   record.flags |= SNMP_FLAGS_DONT_PROBE;
   session_ = engine_api().snmp_sess_open(&record);
+  // Opening may make the session's user.
+  ++users_bound();
   if (session_) return kOk;
   int system_error = 0;
   int engine_error = 0;
@@ -659,11 +788,15 @@ int v3RequestBuilder::discover_engine_id() {
   EngineLock engine;
   const bool found = !wait.engine_id.empty() && wait.engine_id != no_engine();
   if (int status = set_engine_id(found ? wait.engine_id : std::string())) return status;
+  if (found) known_engines().remember(peer_, wait.engine_id);
   if (found) return kOk;
   return wait.status == STAT_TIMEOUT ? kErrSocketTimeout : kErrSocketReceive;
 }
 
 int v3RequestBuilder::bind_user() {
+  // A session kept from the thread's last exchange bound its user, and no
+  // binding since has replaced it.
+  if (bound_users_ == users_bound()) return kOk;
   netsnmp_session* session = engine_api().snmp_sess_session(session_);
   struct usmUser* known =
       engine_api().usm_get_user(session->securityEngineID, session->securityEngineIDLen, session->securityName);
@@ -674,7 +807,9 @@ int v3RequestBuilder::bind_user() {
   // The engine marks the user made at the session's opening, before the
   // engine id was known; this one is made for the engine id.
   session->flags &= ~SNMP_FLAGS_USER_CREATED;
-  return engine_api().usm_create_user_from_session(session) == SNMPERR_SUCCESS ? kOk : kErrNoMemory;
+  if (engine_api().usm_create_user_from_session(session) != SNMPERR_SUCCESS) return kErrNoMemory;
+  bound_users_ = ++users_bound();
+  return kOk;
 }
 
 int v3RequestBuilder::build_pdu(const IPmsPdu& pdu) {
@@ -707,11 +842,10 @@ int v3RequestBuilder::add_varbind(const IPmsVarBind& varbind) {
   const IPmsOid* name = varbind.get_name();
   const IPmsValue* value = varbind.get_value();
   if (!name || !value) return kErrInvalidArg;
-  name_length_ = kMaxNameLength;
-  if (!engine_api().snmp_parse_oid(oid_text(name), name_, &name_length_)) {
-    log_engine_error(session_, "snmp_parse_oid");
-    return kErrInvalidArg;
-  }
+  uint32_t arcs[kMaxNameLength];
+  name_length_ = oid_arcs(name, arcs, kMaxNameLength);
+  if (name_length_ < 2) return kErrInvalidArg;
+  std::copy(arcs, arcs + name_length_, name_);
   if (value->get_type() == kPmsNull) {
     return engine_api().snmp_add_null_var(engine_pdu_, name_, name_length_) ? kOk : kErrNoMemory;
   }
@@ -726,6 +860,20 @@ int v3RequestBuilder::add_varbind(const IPmsVarBind& varbind) {
   if (result == SNMPERR_SUCCESS) return kOk;
   log_engine_error(session_, "snmp_add_var");
   return map_engine_error(result);
+}
+
+// The engine's arcs as the dotted text the library's names hold, written
+// at once.
+int set_arcs(const oid* arcs, size_t count, IPmsOid* name) {
+  std::string text;
+  text.reserve(count * 4);
+  char digits[16];
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) text += '.';
+    const auto written = std::to_chars(digits, digits + sizeof digits, static_cast<uint32_t>(arcs[i]));
+    text.append(digits, written.ptr);
+  }
+  return name->set_text(text.c_str());
 }
 
 // The engine's answer translated into the caller's PDU and target.
@@ -817,11 +965,7 @@ int v3ResponseTranslator::translate_variable(const netsnmp_variable_list& variab
     if (!name) return status;
     varbind->set_name(name);
   }
-  IPmsOid* name = varbind->get_name();
-  name->clear();
-  for (size_t i = 0; i < variable.name_length; ++i) {
-    if ((status = name->append_subid(static_cast<uint32_t>(variable.name[i])))) return status;
-  }
+  if ((status = set_arcs(variable.name, variable.name_length, varbind->get_name()))) return status;
   int kind = -1;
   for (const TypeKind& entry : kAnswerKinds) {
     if (entry.type == variable.type) kind = entry.kind;
@@ -834,15 +978,7 @@ int v3ResponseTranslator::translate_variable(const netsnmp_variable_list& variab
     varbind->set_value(value);
   }
   switch (kind) {
-    case kPmsObjectId: {
-      IPmsOid* target = value->as_oid();
-      target->clear();
-      const size_t count = variable.val_len / sizeof(oid);
-      for (size_t i = 0; i < count; ++i) {
-        if ((status = target->append_subid(static_cast<uint32_t>(variable.val.objid[i])))) return status;
-      }
-      return kOk;
-    }
+    case kPmsObjectId: return set_arcs(variable.val.objid, variable.val_len / sizeof(oid), value->as_oid());
     case kPmsOctetString:
     case kPmsOpaque:
     case kPmsIpAddress: return value->set_bytes(variable.val.string, variable.val_len);
@@ -889,6 +1025,16 @@ int v3RequestSession::send_sync_internal(IPmsPdu* pdu, IPmsSnmpTarget* target) {
     if (int status = builder.build_pdu(*pdu)) return status;
   }
   exchange_with_engine(builder.session(), builder.take_pdu(), &wait);
+  // A device that fails an exchange with the engine id it gave earlier is
+  // probed again on its next one, and at once when it says it has another
+  // engine id (another device at its address, or a new engine).
+  if (wait.status != STAT_SUCCESS && builder.engine_remembered()) {
+    {
+      EngineLock engine;
+      builder.forget_engine();
+    }
+    if (wait.engine_error == SNMPERR_UNKNOWN_ENG_ID) return send_sync_internal(pdu, target);
+  }
   int failure = kOk;
   if (wait.status != STAT_SUCCESS) {
     EngineLock engine;
@@ -897,6 +1043,7 @@ int v3RequestSession::send_sync_internal(IPmsPdu* pdu, IPmsSnmpTarget* target) {
     if (failure == kOk) failure = kErrEngine;
   }
   if (!wait.answer) return failure != kOk ? failure : kErrSocketReceive;
+  if (failure == kOk) builder.keep_session();
   v3ResponseTranslator translator(wait.answer);
   wait.answer = nullptr;
   const int translated = translator.translate(pdu, target);
