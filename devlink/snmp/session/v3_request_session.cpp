@@ -369,6 +369,8 @@ struct EngineWait {
   int request_id = 0;
   netsnmp_pdu* answer = nullptr;
   int engine_error = 0;
+  // Tries that went unanswered: each resend, and the time-out that ended it.
+  int unanswered = 0;
   // The security engine id of the message that ended the wait.
   std::string engine_id;
 };
@@ -385,9 +387,12 @@ void end_wait(EngineWait* wait, netsnmp_session* session, int status, int engine
 // engine hands over the reports of the user-based model as security errors.
 int on_engine_answer(int operation, netsnmp_session* session, int, netsnmp_pdu* pdu, void* magic) {
   auto* wait = static_cast<EngineWait*>(magic);
-  // A retry going out changes nothing for the wait.
-  if (operation == NETSNMP_CALLBACK_OP_RESEND) return 1;
+  if (operation == NETSNMP_CALLBACK_OP_RESEND) {
+    ++wait->unanswered;
+    return 1;
+  }
   if (operation == NETSNMP_CALLBACK_OP_TIMED_OUT) {
+    ++wait->unanswered;
     end_wait(wait, session, STAT_TIMEOUT, SNMPERR_TIMEOUT);
     return 1;
   }
@@ -414,8 +419,17 @@ int on_engine_answer(int operation, netsnmp_session* session, int, netsnmp_pdu* 
 // run under its lock, the wait on the session's socket outside it.
 void exchange_with_engine(void* session, netsnmp_pdu* request, EngineWait* wait,
                           snmp_callback callback = on_engine_answer) {
+  WaitBudget* budget = WaitBudgetScope::current();
   {
     EngineLock engine;
+    // No more tries than the device's wait budget leaves open.
+    if (budget && budget->spent()) {
+      engine_api().snmp_free_pdu(request);
+      end_wait(wait, nullptr, STAT_TIMEOUT, SNMPERR_TIMEOUT);
+      return;
+    }
+    netsnmp_session* settings = engine_api().snmp_sess_session(session);
+    if (budget) settings->retries = budget->allowed(settings->retries + 1) - 1;
     if (engine_api().snmp_sess_async_send(session, request, callback, wait) == 0) {
       engine_api().snmp_free_pdu(request);
       end_wait(wait, nullptr, STAT_ERROR, session_error(session));
@@ -451,6 +465,7 @@ void exchange_with_engine(void* session, netsnmp_pdu* request, EngineWait* wait,
     }
   }
   engine_api().netsnmp_large_fd_set_cleanup(&readable);
+  if (budget && wait->unanswered > 0) budget->spend(wait->unanswered);
 }
 
 // Engine answer types and the library kinds they become.
@@ -1011,6 +1026,7 @@ int v3RequestSession::send_sync_internal(IPmsPdu* pdu, IPmsSnmpTarget* target) {
   TraceScope trace(snmp_log, "v3RequestSession::send_sync_internal(IPmsPdu*, IPmsSnmpTarget*)");
   if (!pdu || !target) return kErrInvalidArg;
   if (!engine_calls()) return kErrLibraryMissing;
+  if (WaitBudget* budget = WaitBudgetScope::current(); budget && budget->spent()) return not_asked(target);
   pdu->set_request_id(next_request_id());
   EngineWait wait;
   v3RequestBuilder builder;
