@@ -27,7 +27,6 @@ namespace devlink {
   X(netsnmp_set_mib_directory)    \
   X(snmp_add_null_var)            \
   X(snmp_add_var)                 \
-  X(snmp_clone_pdu)               \
   X(snmp_error)                   \
   X(snmp_free_pdu)                \
   X(snmp_parse_oid)               \

@@ -371,6 +371,12 @@ struct EngineWait {
   int engine_error = 0;
   // Tries that went unanswered: each resend, and the time-out that ended it.
   int unanswered = 0;
+  // Where an answer goes, translated as it arrives (null for the probe),
+  // and how its translation went.
+  IPmsPdu* caller_pdu = nullptr;
+  IPmsSnmpTarget* caller_target = nullptr;
+  bool answered = false;
+  int translated = kOk;
   // The security engine id of the message that ended the wait.
   std::string engine_id;
 };
@@ -381,6 +387,9 @@ void end_wait(EngineWait* wait, netsnmp_session* session, int status, int engine
   wait->engine_error = engine_error;
   if (session) session->s_snmp_errno = engine_error;
 }
+
+// The engine's answer translated into the caller's PDU and target.
+int translate_answer(const netsnmp_pdu& answer, IPmsPdu* pdu, IPmsSnmpTarget* target);
 
 // A report is the device's refusal, except the time-window report, after
 // which the engine sends the request again with the device's time. The
@@ -410,8 +419,9 @@ int on_engine_answer(int operation, netsnmp_session* session, int, netsnmp_pdu* 
     if (report != SNMPERR_NOT_IN_TIME_WINDOW) end_wait(wait, session, STAT_ERROR, report);
     return 1;
   }
-  wait->answer = engine_api().snmp_clone_pdu(pdu);
-  end_wait(wait, session, wait->answer ? STAT_SUCCESS : STAT_ERROR, wait->answer ? 0 : SNMPERR_MALLOC);
+  wait->answered = true;
+  if (wait->caller_pdu) wait->translated = translate_answer(*pdu, wait->caller_pdu, wait->caller_target);
+  end_wait(wait, session, STAT_SUCCESS, 0);
   return 1;
 }
 
@@ -894,8 +904,8 @@ int set_arcs(const oid* arcs, size_t count, IPmsOid* name) {
 // The engine's answer translated into the caller's PDU and target.
 class v3ResponseTranslator final : public IPmsTargetVisitor {
  public:
-  explicit v3ResponseTranslator(netsnmp_pdu* answer) : answer_(answer) {}
-  ~v3ResponseTranslator() { engine_api().snmp_free_pdu(answer_); }
+  explicit v3ResponseTranslator(const netsnmp_pdu* answer) : answer_(answer) {}
+  ~v3ResponseTranslator() = default;
   v3ResponseTranslator(const v3ResponseTranslator&) = delete;
   v3ResponseTranslator& operator=(const v3ResponseTranslator&) = delete;
 
@@ -907,8 +917,13 @@ class v3ResponseTranslator final : public IPmsTargetVisitor {
   int translate_variable(const netsnmp_variable_list& variable, IPmsVarBind* varbind);
   int translate_varbinds(IPmsPdu* pdu);
 
-  netsnmp_pdu* answer_;
+  const netsnmp_pdu* answer_;
 };
+
+int translate_answer(const netsnmp_pdu& answer, IPmsPdu* pdu, IPmsSnmpTarget* target) {
+  v3ResponseTranslator translator(&answer);
+  return translator.translate(pdu, target);
+}
 
 int v3ResponseTranslator::visit_v3_target(IPmsV3Target* target) {
   if (answer_->version != SNMP_VERSION_3) return kErrInvalidArg;
@@ -1040,6 +1055,10 @@ int v3RequestSession::send_sync_internal(IPmsPdu* pdu, IPmsSnmpTarget* target) {
     if (int status = builder.bind_user()) return status;
     if (int status = builder.build_pdu(*pdu)) return status;
   }
+  // The answer is translated as it arrives, so the engine's PDU is never
+  // copied.
+  wait.caller_pdu = pdu;
+  wait.caller_target = target;
   exchange_with_engine(builder.session(), builder.take_pdu(), &wait);
   // A device that fails an exchange with the engine id it gave earlier is
   // probed again on its next one, and at once when it says it has another
@@ -1058,12 +1077,9 @@ int v3RequestSession::send_sync_internal(IPmsPdu* pdu, IPmsSnmpTarget* target) {
     failure = wait.status == STAT_TIMEOUT ? kErrSocketTimeout : map_engine_error(wait.engine_error);
     if (failure == kOk) failure = kErrEngine;
   }
-  if (!wait.answer) return failure != kOk ? failure : kErrSocketReceive;
+  if (!wait.answered) return failure != kOk ? failure : kErrSocketReceive;
   if (failure == kOk) builder.keep_session();
-  v3ResponseTranslator translator(wait.answer);
-  wait.answer = nullptr;
-  const int translated = translator.translate(pdu, target);
-  return failure != kOk ? failure : translated;
+  return failure != kOk ? failure : wait.translated;
 }
 
 // An engine that answered the discovery probe.
