@@ -1061,14 +1061,19 @@ int v3RequestSession::send_sync_internal(IPmsPdu* pdu, IPmsSnmpTarget* target) {
   wait.caller_target = target;
   exchange_with_engine(builder.session(), builder.take_pdu(), &wait);
   // A device that fails an exchange with the engine id it gave earlier is
-  // probed again on its next one, and at once when it says it has another
-  // engine id (another device at its address, or a new engine).
+  // probed again at once when it says it has another engine id (another
+  // device at its address, or a new engine) or does not answer, and on its
+  // next exchange otherwise.
   if (wait.status != STAT_SUCCESS && builder.engine_remembered()) {
     {
       EngineLock engine;
       builder.forget_engine();
     }
-    if (wait.engine_error == SNMPERR_UNKNOWN_ENG_ID) return send_sync_internal(pdu, target);
+    // The engine drops the report of an unknown id that another engine
+    // sends, so silence asks again too.
+    if (wait.engine_error == SNMPERR_UNKNOWN_ENG_ID || wait.status == STAT_TIMEOUT) {
+      return send_sync_internal(pdu, target);
+    }
   }
   int failure = kOk;
   if (wait.status != STAT_SUCCESS) {
