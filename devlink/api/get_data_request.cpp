@@ -41,15 +41,26 @@ bool is_absent(const IPmsValue* value) {
 // below it.
 bool index_below(const IPmsOid* name, const IPmsOid* column, RowIndex* index) {
   index->clear();
-  // Both read once each: reading them arc by arc would read their texts
-  // again for every arc.
+  if (!name) return false;
   constexpr size_t kArcs = 128;
   uint32_t name_arcs[kArcs];
+  size_t name_length = 0;
+  size_t column_length = 0;
+  const char* name_text = oid_text(name, &name_length);
+  const char* column_text = oid_text(column, &column_length);
+  // Most names spell their column as it is written: only the index is
+  // read then. Otherwise both are read arc by arc.
+  if (column_length > 0 && name_length > column_length + 1 && name_text[column_length] == '.' &&
+      std::memcmp(name_text, column_text, column_length) == 0) {
+    const size_t count = dotted_arcs(name_text + column_length + 1, name_length - column_length - 1, name_arcs, kArcs);
+    index->assign(name_arcs, name_arcs + count);
+    return count > 0;
+  }
   uint32_t column_arcs[kArcs];
-  const size_t name_length = name ? oid_arcs(name, name_arcs, kArcs) : 0;
-  const size_t column_length = oid_arcs(column, column_arcs, kArcs);
-  if (name_length <= column_length || !std::equal(column_arcs, column_arcs + column_length, name_arcs)) return false;
-  index->assign(name_arcs + column_length, name_arcs + name_length);
+  const size_t names = oid_arcs(name, name_arcs, kArcs);
+  const size_t columns = oid_arcs(column, column_arcs, kArcs);
+  if (names <= columns || !std::equal(column_arcs, column_arcs + columns, name_arcs)) return false;
+  index->assign(name_arcs + columns, name_arcs + names);
   return true;
 }
 

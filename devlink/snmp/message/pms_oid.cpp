@@ -33,6 +33,10 @@ const char* oid_text(const IPmsOid* oid, size_t* length) {
 size_t oid_arcs(const IPmsOid* oid, uint32_t* arcs, size_t room) {
   size_t length = 0;
   const char* text = oid_text(oid, &length);
+  return dotted_arcs(text, length, arcs, room);
+}
+
+size_t dotted_arcs(const char* text, size_t length, uint32_t* arcs, size_t room) {
   const char* const end = text + length;
   size_t count = 0;
   for (const char* arc = text; arc < end; ++count) {
