@@ -890,15 +890,15 @@ int v3RequestBuilder::add_varbind(const IPmsVarBind& varbind) {
 // The engine's arcs as the dotted text the library's names hold, written
 // at once.
 int set_arcs(const oid* arcs, size_t count, IPmsOid* name) {
-  std::string text;
-  text.reserve(count * 4);
-  char digits[16];
+  // Each arc takes at most 10 digits and its dot.
+  char text[kMaxNameLength * 11 + 1];
+  if (count > kMaxNameLength) return kErrMalformed;
+  char* end = text;
   for (size_t i = 0; i < count; ++i) {
-    if (i > 0) text += '.';
-    const auto written = std::to_chars(digits, digits + sizeof digits, static_cast<uint32_t>(arcs[i]));
-    text.append(digits, written.ptr);
+    if (i > 0) *end++ = '.';
+    end = std::to_chars(end, text + sizeof text - 1, static_cast<uint32_t>(arcs[i])).ptr;
   }
-  return name->set_text(text.c_str());
+  return name->set_bytes(text, static_cast<size_t>(end - text));
 }
 
 // The engine's answer translated into the caller's PDU and target.
