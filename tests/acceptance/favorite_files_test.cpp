@@ -3,8 +3,9 @@
 // configparser and imported on another with the same values and comment;
 // files of other drivers and damaged ones are refused with a message and
 // nothing is lost; chained renames keep every entry's values; an export
-// that fails half-way keeps the old file.
+// that fails half-way keeps the old file, and one over a FIFO leaves it one.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -299,6 +300,20 @@ TEST_F(FavoriteFiles, DeleteAsksFirstAndDeletesOnlyOnOk) {
   SheetOn(root_.path(), Editor({"--select", "LST_D048_FavoriteList=Office", "--answer", "ok", "--click",
                                 "BTN_D048_FavoriteDelete", "--ok", "--ok"}));
   EXPECT_TRUE(EntryOf(Listing(root_.path()), "Office").empty()) << Listing(root_.path());
+}
+
+TEST_F(FavoriteFiles, AnExportOverAFifoIsRefusedAndLeavesItAFifo) {
+  Save(root_.path(), "Office", "A4 two-sided");
+  const std::string folder = root_.c_drive("Users/Public/Documents");
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(mkfifo(ExportedFile().c_str(), 0600), 0);
+  const std::string out =
+      SheetOn(root_.path(), Editor({"--select", "LST_D048_FavoriteList=Office", "--click", "BTN_D048_FavoriteFileSave",
+                                    "--file", kFavoriteImportPath, "--answer", "yes", "--ok", "--ok"}));
+  EXPECT_NE(out.find("message: The settings could not be written to \"Office.vqj\".\n"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::is_fifo(ExportedFile()));
+  const auto files = std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+  EXPECT_EQ(files, 1) << "no temporary file is left beside it";
 }
 
 }  // namespace
