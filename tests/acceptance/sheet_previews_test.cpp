@@ -90,7 +90,8 @@ TEST_F(SheetPreviews, TheBasicPagesPictureOfLandscapeAndFourUpMatchesTheLayoutPa
   };
   for (const auto& c : kCases) {
     const std::string name = std::string(c.orientation) + "-" + c.pages;
-    Keep({std::string("Orientation=") + c.orientation, std::string("MultipleUp=") + c.pages});
+    // One-sided, so that no binding edge is drawn beside the pages.
+    Keep({"Duplex=None", std::string("Orientation=") + c.orientation, std::string("MultipleUp=") + c.pages});
     const std::string basic = Path(name + "-basic.png"), layout = Path(name + "-layout.png");
     Sheet({"--page", "Basic", "--png", basic, "--page", "Layout", "--png", layout});
     const Shown onBasic = ShownIn(basic, kBasicCell), onLayout = ShownIn(layout, kLayoutCell);

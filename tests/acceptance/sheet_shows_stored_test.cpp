@@ -100,7 +100,7 @@ TEST_F(SheetShowsStored, FoldingAndMixedSizesAreKeptForTheNextSheetAndJob) {
   steps.insert(steps.end(), mixed.begin(), mixed.end());
   steps.insert(steps.end(), {"--dump", "CHK_D010_EnableMixSizePrint", "--cancel", "--cancel"});
   const std::string again = Sheet(steps);
-  EXPECT_NE(again.find("dump RBN_D014_BiFoldSingleInside: text=\"BiFoldSingleInside\" enabled=1 shown=1 checked=1"),
+  EXPECT_NE(again.find("dump RBN_D014_BiFoldSingleInside: text=\"Bi-Fold, Inside\" enabled=1 shown=1 checked=1"),
             std::string::npos)
       << again;
   EXPECT_NE(again.find("shown=1 checked=1\n", again.find("dump CHK_D010_EnableMixSizePrint")), std::string::npos)
