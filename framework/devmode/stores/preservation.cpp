@@ -582,6 +582,16 @@ DWORD CPreservation::GetValueState(const std::string& keyword) const {
   return value ? static_cast<DWORD>(value->GetState()) : ValueState::kNotLoaded;
 }
 
+void CPreservation::DefaultValuesNotHeld() {
+  if (!m_pBuffer) return;
+  for (const auto& [keyword, value] : m_Values) {
+    if (value->Holds(m_pBuffer, m_dwRequiredSize)) continue;
+    std::string text;
+    value->GetDefaultOptionText(text);
+    WriteValueToBuffer(m_pBuffer, value.get(), text.c_str());
+  }
+}
+
 void CPreservation::ResetAllValues() { SetAllValueStates(ValueState::kNotLoaded); }
 
 void CPreservation::SetAllValueStates(DWORD state) {

@@ -122,6 +122,9 @@ class CPreservation {
   virtual LPCSTR GetFeatureAttribute(const DDNodeRef& feature, LPCSTR attribute);
   virtual HRESULT WriteValueToBuffer(BYTE* buffer, CFeatureOnDevmode* value, LPCSTR text);
   virtual void ResetAllValues();
+  // Each value of the attached buffer the feature cannot hold becomes the
+  // feature's default.
+  void DefaultValuesNotHeld();
   virtual void SetAllValueStates(DWORD state);
   // One value at a route; the base serves none.
   virtual bool SaveValue(DWORD, const std::string&, const std::u16string&) { return false; }
