@@ -29,9 +29,11 @@
 #include "host/coredriver/core_devmode.h"
 #include "host/coredriver/core_feature_table.h"
 #include "host/coredriver/core_helper_uni.h"
+#include "host/coredriver/error_words.h"
 #include "host/machine/sample_printer.h"
 #include "host/machine/secret_settings.h"
 #include "host/machine/setting_value_check.h"
+#include "host/machine/settings_lock.h"
 #include "host/machine/special_pages_summary.h"
 
 namespace qvhost {
@@ -515,6 +517,13 @@ bool MakeJobDevmode(const std::u16string& printer, const SettingChanges& changes
 int Options(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   OptionsRequest request;
   if (!ParseOptionsArguments(arguments, request, err)) return 2;
+  // A change reads the whole set and stores it all back: one writer at a
+  // time, from before the read to after the store, keeps every other's.
+  SettingsLock lock;
+  if (DWORD error = 0; !request.changes.empty() && !lock.Take(error)) {
+    Refuse(err, request.command) << "the settings cannot be locked for the change: " << ErrorWords(error) << "\n";
+    return 1;
+  }
   PrinterSettings settings;
   if (!settings.Open(request.printer, PRINTER_ALL_ACCESS, request.command, err)) return 1;
   if (request.changes.empty()) {
