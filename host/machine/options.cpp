@@ -134,7 +134,7 @@ class PrinterSettings {
     PRINTER_INFO_9W info{reinterpret_cast<DEVMODEW*>(devmode_.data())};
     if (!Qvpf::StoreDefaultPart(printer_.get(), devmode_.data() + CoreDevmode::kUnidrvPluginPartOffset, partSize_) ||
         !SetPrinterW(printer_.get(), 9, reinterpret_cast<LPBYTE>(&info), 0)) {
-      Refuse(err, command_) << "the settings cannot be stored: error " << GetLastError() << "\n";
+      Refuse(err, command_) << "the settings cannot be stored: " << ErrorWords(GetLastError()) << "\n";
       return false;
     }
     return true;
