@@ -2,9 +2,10 @@
 // take: the job prints with the printer's defaults, never with the bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,9 +75,13 @@ class DamagedDevmode : public testing::Test {
 };
 
 // The driver's own DEVMODE of the printer's defaults, then the same with
-// every value byte behind the part's header overwritten with noise: the
-// header still says the part is this driver's, so only the values can tell.
-TEST_F(DamagedDevmode, APrivatePartOfNoiseGivesTheDefaults) {
+// every value byte behind the part's header overwritten: the header still
+// says the part is this driver's, so only the values can tell. Each byte
+// pattern makes every value one its feature cannot hold (no option of that
+// number, out of its range, text that never ends in its field or is no
+// text); noise would now and then make a value that is one of the options,
+// which is then a setting like any other.
+TEST_F(DamagedDevmode, APrivatePartOfGarbageGivesTheDefaults) {
   std::vector<BYTE> devmode;
   std::ostringstream err;
   ASSERT_TRUE(qvhost::MakeJobDevmode(qvhost::kSamplePrinterName, {}, devmode, err)) << err.str();
@@ -85,11 +90,10 @@ TEST_F(DamagedDevmode, APrivatePartOfNoiseGivesTheDefaults) {
 
   const size_t values = qvhost::CoreDevmode::kUnidrvPluginPartOffset + Qvpf::kPrivateDevmodeHeaderSize;
   ASSERT_GT(devmode.size(), values);
-  for (const unsigned seed : {1u, 2u, 3u}) {
+  for (const BYTE garbage : {BYTE{0xA5}, BYTE{0x80}, BYTE{0xC3}}) {
     std::vector<BYTE> garbled = devmode;
-    std::mt19937 noise(seed);
-    for (size_t i = values; i < garbled.size(); ++i) garbled[i] = static_cast<BYTE>(noise());
-    EXPECT_EQ(PrintedSettings(garbled, "garbled" + std::to_string(seed)), defaults) << "seed " << seed;
+    std::fill(garbled.begin() + static_cast<std::ptrdiff_t>(values), garbled.end(), garbage);
+    EXPECT_EQ(PrintedSettings(garbled, "garbled" + std::to_string(garbage)), defaults) << "bytes " << int{garbage};
   }
 }
 
