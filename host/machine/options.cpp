@@ -446,7 +446,7 @@ bool KeepOneJobValues(PrinterSettings& settings, const SettingChanges& changes, 
         return IsOneJobSetting(manager, change.first) || IsDocumentFileSetting(manager, change.first);
       }))
     return true;
-  const std::u16string file = Qvpf::CDocPropFile(settings.printer()).Create(nullptr);
+  const std::u16string file = Qvpf::CDocPropFile(settings.printer()).CreateForThisProcess();
   if (file.empty() || FAILED(manager.SetCurrentOptionA(Qvpf::feature::kDocPropFileName, Qvpf::WideToUtf8(file)))) {
     err << "qvhost: print: the settings for this job alone cannot be kept for it\n";
     return false;
