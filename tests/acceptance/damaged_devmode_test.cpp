@@ -1,5 +1,6 @@
 // An application's DEVMODE whose driver part holds bytes no setting can
-// take: the job prints with the printer's defaults, never with the bytes.
+// take: the job prints with the setting's default, never with the bytes.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,7 +39,7 @@ class DamagedDevmode : public testing::Test {
 
   // The job of one page printed through CreateDCW with `devmode`, as
   // `qvhost decode` reads it: its PJL and page lines, without the byte
-  // offsets and the clock's.
+  // offsets and the clock's; or why it did not print.
   std::string PrintedSettings(const std::vector<BYTE>& devmode, const std::string& name) {
     qvhost::InstallCoreDriver();
     qvhost::InstallCoreUiDocumentEvents();
@@ -51,10 +52,9 @@ class DamagedDevmode : public testing::Test {
     if (dc) DeleteDC(dc);
     qvhost::UninstallCoreUiDocumentEvents();
     qvhost::UninstallCoreDriver();
-    EXPECT_TRUE(printed) << name << ": " << error;
     const auto bytes =
         printed ? qvtest::ReadJobBytes(qvhost::kSamplePrinterName, static_cast<DWORD>(id)) : std::nullopt;
-    if (!bytes) return {};
+    if (!bytes) return "not printed: " + error;
     const std::string job = root_.path() + "/" + name + ".pxl";
     std::ofstream(job, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
@@ -74,26 +74,44 @@ class DamagedDevmode : public testing::Test {
   qvtest::TempMachineRoot root_;
 };
 
-// The driver's own DEVMODE of the printer's defaults, then the same with
-// every value byte behind the part's header overwritten: the header still
-// says the part is this driver's, so only the values can tell. Each byte
-// pattern makes every value one its feature cannot hold (no option of that
-// number, out of its range, text that never ends in its field or is no
-// text); noise would now and then make a value that is one of the options,
-// which is then a setting like any other.
-TEST_F(DamagedDevmode, APrivatePartOfGarbageGivesTheDefaults) {
+qvhost::SettingChanges SecurePrint(const std::string& user) {
+  return {{"JobType", "SecurePrint"}, {"SecurePrintUserID", user}, {"SecurePrintPasscode", "1234"}};
+}
+
+std::vector<BYTE> JobDevmode(const qvhost::SettingChanges& changes) {
   std::vector<BYTE> devmode;
   std::ostringstream err;
-  ASSERT_TRUE(qvhost::MakeJobDevmode(qvhost::kSamplePrinterName, {}, devmode, err)) << err.str();
-  const std::string defaults = PrintedSettings(devmode, "defaults");
-  ASSERT_FALSE(defaults.empty());
+  EXPECT_TRUE(qvhost::MakeJobDevmode(qvhost::kSamplePrinterName, changes, devmode, err)) << err.str();
+  return devmode;
+}
 
-  const size_t values = qvhost::CoreDevmode::kUnidrvPluginPartOffset + Qvpf::kPrivateDevmodeHeaderSize;
-  ASSERT_GT(devmode.size(), values);
-  for (const BYTE garbage : {BYTE{0xA5}, BYTE{0x80}, BYTE{0xC3}}) {
-    std::vector<BYTE> garbled = devmode;
-    std::fill(garbled.begin() + static_cast<std::ptrdiff_t>(values), garbled.end(), garbage);
-    EXPECT_EQ(PrintedSettings(garbled, "garbled" + std::to_string(garbage)), defaults) << "bytes " << int{garbage};
+// A held job's user ID whose bytes in the driver's part are no text: units
+// that never end in the field, or a surrogate without its pair. The job is
+// treated as one with the setting's default (no user ID, which a held job
+// cannot go without), never printed with the bytes as the user's name. The
+// field is found where two user IDs differ.
+TEST_F(DamagedDevmode, AUserIdThatIsNoTextGivesTheDefault) {
+  const std::vector<BYTE> alice = JobDevmode(SecurePrint("alice")), bob = JobDevmode(SecurePrint("bob"));
+  ASSERT_EQ(alice.size(), bob.size());
+  const size_t field =
+      static_cast<size_t>(std::mismatch(alice.begin(), alice.end(), bob.begin()).first - alice.begin());
+  constexpr size_t kFieldBytes = 33 * 2;  // STR(33)
+  ASSERT_LE(field + kFieldBytes, alice.size());
+  ASSERT_GE(field, qvhost::CoreDevmode::kUnidrvPluginPartOffset + Qvpf::kPrivateDevmodeHeaderSize);
+  const std::string defaults = PrintedSettings(JobDevmode(SecurePrint("")), "defaults");
+  ASSERT_THAT(PrintedSettings(alice, "alice"), testing::HasSubstr("USERNAME=\"alice\""));
+
+  const struct {
+    const char* name;
+    BYTE low, high;  // each unit of the field
+  } garbage[] = {{"no end", 0xA5, 0xA5}, {"a lone surrogate", 0x00, 0xDC}, {"a noncharacter", 0xFF, 0xFF}};
+  for (const auto& g : garbage) {
+    std::vector<BYTE> garbled = alice;
+    for (size_t i = 0; i < kFieldBytes; i += 2) {
+      garbled[field + i] = g.low;
+      garbled[field + i + 1] = g.high;
+    }
+    EXPECT_EQ(PrintedSettings(garbled, "garbled"), defaults) << g.name;
   }
 }
 

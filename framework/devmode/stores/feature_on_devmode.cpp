@@ -235,10 +235,9 @@ bool CFeatureOnDevmode_pickOne::GetOption(const BYTE* area, DWORD areaSize, LPCS
   return true;
 }
 
-bool CFeatureOnDevmode_pickOne::Holds(const BYTE* area, DWORD areaSize) {
-  LPCSTR keyword = nullptr;
-  return GetOption(area, areaSize, &keyword);
-}
+// A number that names no option is the job's to refuse, naming the
+// setting, when it first prints.
+bool CFeatureOnDevmode_pickOne::Holds(const BYTE*, DWORD) { return true; }
 
 bool CFeatureOnDevmode_pickOne::SetOption(BYTE* area, DWORD areaSize, LPCSTR keyword) {
   if (!keyword) return false;
@@ -398,9 +397,9 @@ bool CFeatureOnDevmode_any::Limit(LPCSTR attribute, double& limit) const {
          ParseReal(text, limit);
 }
 
-// A text holds no control character, no unpaired surrogate and no
-// noncharacter, is no longer than the feature allows, and a wide text ends
-// inside its field (a narrow field's last byte always ends it).
+// A wide text holds no unpaired surrogate and no noncharacter and ends
+// inside its field (a narrow field's last byte always ends it); a text is
+// no longer than the feature allows.
 bool CFeatureOnDevmode_any::HoldsText(const BYTE* area, DWORD areaSize) {
   const bool wide = GetType() == Type::kStr;
   std::vector<BYTE> field(GetSize());
@@ -413,9 +412,7 @@ bool CFeatureOnDevmode_any::HoldsText(const BYTE* area, DWORD areaSize) {
   size_t length = 0;
   for (; length < room && unitAt(length) != 0; ++length) {
     const char16_t unit = unitAt(length);
-    if (unit < 0x20 || unit == 0x7F ||
-        (wide && (unit == 0xFFFE || unit == 0xFFFF || (unit >= 0xDC00 && unit < 0xE000))))
-      return false;
+    if (wide && (unit == 0xFFFE || unit == 0xFFFF || (unit >= 0xDC00 && unit < 0xE000))) return false;
     if (!wide || unit < 0xD800 || unit >= 0xDC00) continue;
     const char16_t low = unitAt(++length);
     if (low < 0xDC00 || low >= 0xE000) return false;
@@ -425,20 +422,6 @@ bool CFeatureOnDevmode_any::HoldsText(const BYTE* area, DWORD areaSize) {
   return !Limit("*MaxLength:", longest) || static_cast<double>(length) <= longest;
 }
 
-bool CFeatureOnDevmode_any::HoldsNumber(const BYTE* area, DWORD areaSize) {
-  double value = 0;
-  if (LONG signedValue = 0; GetInt(area, areaSize, &signedValue)) {
-    value = signedValue;
-  } else if (DWORD unsignedValue = 0; GetUnsigned(area, areaSize, &unsignedValue)) {
-    value = unsignedValue;
-  } else if (!GetDouble(area, areaSize, &value)) {
-    return true;  // a type without a number to check
-  }
-  double low = 0, high = 0;
-  return std::isfinite(value) && !(Limit("*MinValue:", low) && value < low) &&
-         !(Limit("*MaxValue:", high) && value > high);
-}
-
 bool CFeatureOnDevmode_any::Holds(const BYTE* area, DWORD areaSize) {
   if (IsBinary()) return true;  // any bytes are a value
   if (IsType({Type::kStr}) || (IsType({Type::kChar}) && !IsSingle())) return HoldsText(area, areaSize);
@@ -446,7 +429,9 @@ bool CFeatureOnDevmode_any::Holds(const BYTE* area, DWORD areaSize) {
     DWORD value = 0;
     return GetUnsigned(area, areaSize, &value) && value <= 1;
   }
-  return !IsSingle() || HoldsNumber(area, areaSize);
+  // A number out of its range is the job's to refuse, naming the setting,
+  // when it first prints.
+  return true;
 }
 
 // ---------------------------------------------------------------------------

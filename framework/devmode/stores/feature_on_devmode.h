@@ -63,9 +63,10 @@ class CFeatureOnDevmode {
 
   virtual bool IsProtected() const = 0;
   virtual bool IsBinary() const = 0;
-  // Whether the stored bytes are a value the feature can hold: one of its
-  // options, within its limits, text of the field's encoding. A part from
-  // outside may hold any bytes; those it cannot hold are no setting.
+  // Whether the stored bytes are a value the feature can hold: true or
+  // false, text of the field's encoding within its length.
+  // A part from outside may hold any bytes; those it cannot hold are no
+  // setting.
   virtual bool Holds(const BYTE* area, DWORD areaSize) = 0;
 
   // The state belongs to the owning store; only kNoState means anything here.
@@ -166,11 +167,10 @@ class CFeatureOnDevmode_any : public CFeatureOnDevmode {
     TextWriter write;
   };
   static const TextForm* FormOf(FeatureDataType type);
-  // The feature's "*MinValue:"/"*MaxValue:"/"*MaxLength:" as a number; false
-  // when the description gives none.
+  // The feature's limit (its "*MaxLength:") as a number; false when the
+  // description gives none.
   bool Limit(LPCSTR attribute, double& limit) const;
   bool HoldsText(const BYTE* area, DWORD areaSize);
-  bool HoldsNumber(const BYTE* area, DWORD areaSize);
 
   std::set<std::string> m_Texts;
   std::string m_sHexText;
