@@ -231,9 +231,7 @@ TEST_F(DevmodeHandlerTest, UntrustedPartsConvertSafelyOrAreRefused) {
     }
     request.param.pPublicDMIn = reinterpret_cast<DEVMODEW*>(in.data());
     request.param.pOEMDMIn = part;
-    // The conversion carries the values; the merge around it keeps only
-    // those the features can hold, which 0x5A bytes need not be.
-    ASSERT_EQ(handler.Convert(&request.param), S_OK);
+    ASSERT_EQ(handler.Merge(&request.param), S_OK);
     const BYTE* out = request.out.data() + sizeof(DEVMODEW);
     const Qvpf::PrivateDevmodePart header = Qvpf::ReadPrivateDevmodeHeader(out);
     EXPECT_EQ(header.dwSize, size);
