@@ -208,6 +208,6 @@ void BM_DevlinkV3StatusRead_Ratio(benchmark::State& state) {
   state.counters["netsnmp_v3_ms"] = ms(netsnmp_time);
   state.counters["devlink/netsnmp_v3"] = ms(devlink_time) / ms(netsnmp_time);
 }
-BENCHMARK(BM_DevlinkV3StatusRead_Ratio)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DevlinkV3StatusRead_Ratio)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace

@@ -4,9 +4,13 @@
 // counters give each level's time per call and the cold call's time as a
 // multiple of each cached one, all from one run, by the wall clock and by the
 // thread's CPU time. And DeviceCapabilitiesW as an application asks it on a
-// printer just installed: each capability asked twice, the second answer
-// from the driver's cache (counter "<DC_ name>", the second call's CPU time
-// over the first's, goal at most 0.2; "worst_ratio" the largest of them).
+// printer just added as the spooler adds one: each capability asked twice,
+// the second answer from the driver's cache (counter "<DC_ name>", the second
+// call's CPU time over the first's, goal at most 0.2; "worst_ratio" the
+// largest of them; "<DC_ name>_first_us" and "_second_us" the two times).
+// The collate, TrueType, orientation and N-up answers are constants the
+// driver never caches, and the three paper answers share the entries the
+// first of them stores.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +26,7 @@
 
 #include "bench_sample_printer.h"
 #include "framework/devmode/stores/printer_user_registry.h"
+#include "host/coreui/core_ui.h"
 #include "host/coreui/core_ui_capabilities.h"
 #include "host/machine/sample_printer.h"
 #include "support/sample_printer.h"
@@ -31,6 +36,7 @@
 namespace {
 
 constexpr int kCallsPerLevel = 20;
+constexpr INT kPrinterEventInitialize = 3;
 
 // A plug-in object as the core driver starts it, with its default part.
 struct Caller : qvbench::StartedUiPlugin {
@@ -127,25 +133,50 @@ void BM_PapersByCacheLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_PapersByCacheLevel)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-double TimedAnswer(const std::u16string& printer, const qvhost::CapabilityName& capability) {
+// A printer as the spooler adds one: the built UI plug-in installed, then
+// the plug-in's printer-initialize event, which stamps the printer's
+// long-term entries. False with `error` set.
+bool AddAsTheSpoolerDoes(const std::u16string& printer, std::string& error) {
+  if (!qvhost::InstallBuiltUiPlugin(printer, error)) return false;
+  const std::unique_ptr<qvhost::CoreUi> ui = qvhost::CoreUi::Load(printer, error);
+  if (!ui) return false;
+  std::u16string name = printer;
+  if (SUCCEEDED(ui->plugin().PrinterEvent(name.data(), kPrinterEventInitialize, 0, 0))) return true;
+  error = "the printer-initialize event failed";
+  return false;
+}
+
+// The CPU time of one answer; a question the driver did not answer ends the
+// benchmark, which would otherwise time a failure.
+double TimedAnswer(const std::u16string& printer, const qvhost::CapabilityName& capability, std::string& error) {
   const double start = ThreadCpuMicroseconds();
-  benchmark::DoNotOptimize(qvhost::AskCapability(printer, capability).result);
-  return ThreadCpuMicroseconds() - start;
+  const qvhost::CapabilityAnswer answer = qvhost::AskCapability(printer, capability);
+  const double spent = ThreadCpuMicroseconds() - start;
+  if (FAILED(answer.hr)) error = std::string(capability.name) + " has no answer";
+  return spent;
 }
 
 void BM_SecondDeviceCapabilitiesOnANewPrinter(benchmark::State& state) {
   const qvtest::SamplePrinterMachine machine;
+  std::string error;
+  if (!AddAsTheSpoolerDoes(machine.printer_name(), error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   qvhost::InstallCoreUiCapabilities();
   double worst = 0;
   for (auto _ : state) {
     for (const qvhost::CapabilityName& capability : qvhost::CapabilityNames()) {
-      const double first = TimedAnswer(machine.printer_name(), capability);
-      const double second = TimedAnswer(machine.printer_name(), capability);
+      const double first = TimedAnswer(machine.printer_name(), capability, error);
+      const double second = TimedAnswer(machine.printer_name(), capability, error);
       const double ratio = first > 0 ? second / first : 0;
       state.counters[capability.name] = ratio;
+      state.counters[std::string(capability.name) + "_first_us"] = first;
+      state.counters[std::string(capability.name) + "_second_us"] = second;
       worst = std::max(worst, ratio);
     }
   }
+  if (!error.empty()) state.SkipWithError(error.c_str());
   state.counters["worst_ratio"] = worst;
 }
 BENCHMARK(BM_SecondDeviceCapabilitiesOnANewPrinter)->Unit(benchmark::kMillisecond)->Iterations(1);

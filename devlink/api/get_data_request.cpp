@@ -1,6 +1,7 @@
 // GetDataRequest.
 #include "devlink/api/get_data_request.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <numeric>
@@ -40,11 +41,26 @@ bool is_absent(const IPmsValue* value) {
 // below it.
 bool index_below(const IPmsOid* name, const IPmsOid* column, RowIndex* index) {
   index->clear();
-  if (!name || name->length() <= column->length()) return false;
-  for (size_t i = 0; i < column->length(); ++i) {
-    if (name->element_at(i) != column->element_at(i)) return false;
+  if (!name) return false;
+  constexpr size_t kArcs = 128;
+  uint32_t name_arcs[kArcs];
+  size_t name_length = 0;
+  size_t column_length = 0;
+  const char* name_text = oid_text(name, &name_length);
+  const char* column_text = oid_text(column, &column_length);
+  // Most names spell their column as it is written: only the index is
+  // read then. Otherwise both are read arc by arc.
+  if (column_length > 0 && name_length > column_length + 1 && name_text[column_length] == '.' &&
+      std::memcmp(name_text, column_text, column_length) == 0) {
+    const size_t count = dotted_arcs(name_text + column_length + 1, name_length - column_length - 1, name_arcs, kArcs);
+    index->assign(name_arcs, name_arcs + count);
+    return count > 0;
   }
-  for (size_t i = column->length(); i < name->length(); ++i) index->push_back(name->element_at(i));
+  uint32_t column_arcs[kArcs];
+  const size_t names = oid_arcs(name, name_arcs, kArcs);
+  const size_t columns = oid_arcs(column, column_arcs, kArcs);
+  if (names <= columns || !std::equal(column_arcs, column_arcs + columns, name_arcs)) return false;
+  index->assign(name_arcs + columns, name_arcs + names);
   return true;
 }
 

@@ -68,6 +68,7 @@ int init_library_instance(LibraryInstance** out) {
 
 int init_device(LibraryInstance* instance, const char* address, int protocol, int version,
                 const NQEUsmInfo* credentials, int timeout_ms, int retries, size_t max_message_size) {
+  instance->budget.rearm(wait_budget_tries(retries));
   instance->option.reset(new (std::nothrow) CNQEKisyuQRNWTOption);
   if (!instance->option) return kErrNoMemory;
   instance->usm->set_credentials(version, credentials);

@@ -10,6 +10,7 @@
 #include "devlink/api/discovery_context.h"
 #include "devlink/api/nqe_kisyu_qrnwt_option.h"
 #include "devlink/snmp/session/nqe_plugin_usm.h"
+#include "devlink/snmp/session/request_session.h"
 
 namespace devlink {
 
@@ -37,7 +38,13 @@ class LibraryInstance {
   char write_community[kCommunitySize] = {};
   std::unique_ptr<DeviceInfo> status;
   std::unique_ptr<INQEPluginUSM, UsmRelease> usm;
+  // What the bound device's requests may still leave unanswered; armed
+  // when a device is bound.
+  WaitBudget budget;
 };
+
+// Unanswered tries a bound device may cost: those of two requests.
+inline int wait_budget_tries(int retries) { return 2 * (retries + 1); }
 
 // The instances the exports have handed out and not yet destroyed: a
 // handle is good only while its instance is among them, so an export given

@@ -62,6 +62,7 @@ int bind(NQEHANDLE handle, const char* address, int code, int version, const NQE
   if (!instance || !address || !credentials) return kErrInvalidArg;
   const int protocol = map_public_protocol(code);
   if (!protocol || !exchange_limits_valid(timeout_ms, retries)) return kErrInvalidArg;
+  const WaitBudgetScope device(&instance->budget);
   return init_device(instance, address, protocol, version, credentials, timeout_ms, retries, 0);
 }
 
@@ -77,6 +78,7 @@ int count_records(NQEHANDLE handle, int* count, int (DeviceInfo::*walk)(uint32_t
   LibraryInstance* instance = instance_of(handle);
   if (!instance || !count) return kErrInvalidArg;
   if (!instance->status) return kErrNotBound;
+  const WaitBudgetScope device(&instance->budget);
   uint32_t records = 0;
   if (int status = (instance->status.get()->*walk)(&records)) return status;
   *count = static_cast<int>(records);
@@ -201,6 +203,7 @@ int NQERefreshOptions(NQEHANDLE handle) {
     LibraryInstance* instance = instance_of(handle);
     if (!instance) return kErrInvalidArg;
     if (!instance->option) return kErrNotBound;
+    const WaitBudgetScope device(&instance->budget);
     return static_cast<int>(instance->option->refresh_options());
   });
 }
@@ -273,6 +276,7 @@ int NQEGetNumberOfJobInfo(NQEHANDLE handle, unsigned int kind, int* count) {
     LibraryInstance* instance = instance_of(handle);
     if (!instance || !count || kind > kJobsMarked) return kErrInvalidArg;
     if (!instance->status) return kErrNotBound;
+    const WaitBudgetScope device(&instance->budget);
     uint32_t records = 0;
     if (int status = instance->status->get_number_of_job_info(static_cast<int>(kind), &records)) return status;
     *count = static_cast<int>(records);
@@ -289,6 +293,7 @@ int NQEGetPrinterInfo(NQEHANDLE handle, NQEPrinterInfo* info) {
     LibraryInstance* instance = instance_of(handle);
     if (!instance || !info) return kErrInvalidArg;
     if (!instance->status) return kErrNotBound;
+    const WaitBudgetScope device(&instance->budget);
     return instance->status->get_printer_info(info);
   });
 }
@@ -298,6 +303,7 @@ int NQEGetCharSet(NQEHANDLE handle, unsigned int source, int* charset) {
     LibraryInstance* instance = instance_of(handle);
     if (!instance || !charset || source > kCharsetMaker) return kErrInvalidArg;
     if (!instance->status) return kErrNotBound;
+    const WaitBudgetScope device(&instance->budget);
     return instance->status->collect_charset(static_cast<int>(source), reinterpret_cast<int32_t*>(charset));
   });
 }
@@ -307,6 +313,7 @@ int NQECancelJob(NQEHANDLE handle, const char* job_id) {
     LibraryInstance* instance = instance_of(handle);
     if (!instance || !job_id) return kErrInvalidArg;
     if (!instance->status) return kErrNotBound;
+    const WaitBudgetScope device(&instance->budget);
     return instance->status->cancel_job(job_id);
   });
 }

@@ -176,10 +176,33 @@ std::u16string CCstMessage::OptionDisplayName(const std::string& feature, const 
     m_pData->GetOptionDisplayNameW("HFUserIDToPrint", "Off", name);
   } else if (feature == "HFFont") {
     name = Utf8ToWide(option);
+  } else if (IsTypedText(feature)) {
+    name = TypedTextState(feature, option);
   } else {
     m_pData->GetOptionDisplayNameW(feature, option, name);
   }
   return name;
+}
+
+bool CCstMessage::IsTypedText(const std::string& feature) {
+  std::vector<std::string> input;
+  return m_pData->GetFeatureAttributeList(feature, "*InputType:", input) == S_OK && !input.empty() &&
+         input.front() == "Text";
+}
+
+// A typed text's state: what was typed, a protected one only as many "*",
+// and nothing typed as the model's "None".
+std::u16string CCstMessage::TypedTextState(const std::string& feature, const std::string& value) {
+  std::u16string state;
+  if (value.empty()) {
+    m_pData->GetOptionDisplayNameW("Watermark", "None", state);
+    return state;
+  }
+  std::vector<std::string> security;
+  const bool secret = m_pData->GetFeatureAttributeList(feature, "*Security:", security) == S_OK && !security.empty() &&
+                      security.front() == "Encrypt";
+  const std::u16string typed = Utf8ToWide(value);
+  return secret ? std::u16string(typed.size(), u'*') : typed;
 }
 
 bool CCstMessage::BuildText(const std::string& feature, const std::string& option, CstInserts& values) {

@@ -140,6 +140,8 @@ class CCstMessage {
   std::u16string InsertText(CstInsert insert, const std::string& feature, const std::u16string& value, LONG number);
   bool IsExcludedFromMessages(const std::string& feature);
   std::u16string OptionDisplayName(const std::string& feature, const std::string& option);
+  bool IsTypedText(const std::string& feature);
+  std::u16string TypedTextState(const std::string& feature, const std::string& value);
 
   IDataMgr* m_pData;
   std::u16string m_module;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
 
 #include "framework/description/cdxd_singleton.h"
 #include "framework/devmode/stores/private_devmode_part.h"
@@ -15,6 +16,21 @@
 namespace qvhost {
 
 namespace {
+
+bool IsLower(char16_t c) { return c >= u'a' && c <= u'z'; }
+bool IsUpper(char16_t c) { return c >= u'A' && c <= u'Z'; }
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// A word no person writes: "Regular_Horz", "LeftTop", "2Up" (but "6500K"
+// is how a person writes a colour temperature).
+bool LooksLikeKeyword(const std::u16string& text) {
+  for (size_t i = 1; i < text.size(); ++i) {
+    const char16_t before = text[i - 1];
+    const char16_t after = i + 1 < text.size() ? text[i + 1] : u' ';
+    if (text[i] == u'_' || (IsUpper(text[i]) && (IsLower(before) || (IsDigit(before) && IsLower(after))))) return true;
+  }
+  return false;
+}
 
 // Room for every value of the driver's part of the DEVMODE.
 constexpr DWORD kPartSize = 4096;
@@ -83,6 +99,20 @@ std::u16string SheetSettings::OptionName(const std::string& feature, const std::
   std::u16string name;
   if (!manager_.GetOptionDisplayNameW(feature, option, name) || name.empty()) name.assign(option.begin(), option.end());
   return name;
+}
+
+std::map<std::u16string, std::u16string> SheetSettings::NamedKeywords() {
+  std::map<std::u16string, std::u16string> named;
+  std::set<std::u16string> names;
+  for (const std::string& feature : Features())
+    for (const std::string& option : Options(feature)) {
+      const std::u16string name = OptionName(feature, option);
+      const std::u16string keyword(option.begin(), option.end());
+      if (!LooksLikeKeyword(name)) names.insert(name);
+      if (name != keyword || LooksLikeKeyword(keyword)) named.emplace(keyword, name);
+    }
+  std::erase_if(named, [&](const auto& entry) { return names.count(entry.first) != 0; });
+  return named;
 }
 
 bool SheetSettings::IsSecret(const std::string& feature) { return IsSecretSetting(manager_, feature); }

@@ -4,6 +4,7 @@
 // its sheets with the feature and dialog item of each control.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,11 @@ class SheetSettings {
   std::string Current(const std::string& feature);
   // The "*Name:" of an option, else the keyword itself.
   std::u16string OptionName(const std::string& feature, const std::string& option);
+  // Option keywords a person should never read, each with its display
+  // name: those whose name differs or that no person would write
+  // ("Regular_Horz", even where it is its own name), leaving out a keyword
+  // that is also some option's name ("None" may name an option of its own).
+  std::map<std::u16string, std::u16string> NamedKeywords();
   // Passwords and values marked for protection, never shown.
   bool IsSecret(const std::string& feature);
   // Whether the description keeps a value for the feature: not for a name

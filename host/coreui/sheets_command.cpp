@@ -95,6 +95,7 @@ class SheetDriver {
     Qvpf::LayoutNames tabs;
     settings.layout().EnumTabs(request.device ? "DEVPROP" : "DOCPROP", tabs);
     tabs_.assign(tabs.begin(), tabs.end());
+    keywords_ = settings.NamedKeywords();
   }
 
   // The script of the sheet: pictures, changes, OK; false after a step
@@ -150,7 +151,7 @@ class SheetDriver {
 
   // The layout check of the page as its picture shows it.
   void WriteLint(HWND sheet, const std::string& picture) {
-    const std::vector<std::string> findings = LintLayout(sheet);
+    const std::vector<std::string> findings = LintLayout(sheet, keywords_);
     for (const std::string& finding : findings) out_ << "lint: " << picture << ": " << finding << "\n";
     if (findings.empty()) out_ << "lint: " << picture << ": clean\n";
   }
@@ -202,6 +203,7 @@ class SheetDriver {
   std::ostream& err_;
   std::vector<SheetControl> controls_;
   std::vector<std::string> tabs_;
+  NamedKeywords keywords_;
   HWND tab_control_ = nullptr;
   bool failed_ = false;
 };

@@ -174,9 +174,9 @@ bool resolve(const std::string& text, std::string* numeric, int* protocol, uint1
   return true;
 }
 
-// What a devlink code means to the user; refused: devlink's log says
-// that answers came and were refused.
-std::string reason(int code, bool refused = false) {
+// What a devlink code means to the user, with what devlink's log says of
+// the failed requests.
+std::string reason(int code, DevlinkLog::Said said = DevlinkLog::Said::kNothing) {
   struct Meaning {
     int code;
     const char* text;
@@ -195,8 +195,10 @@ std::string reason(int code, bool refused = false) {
   for (const Meaning& entry : kMeanings) {
     if (entry.code == code) meaning = entry.text;
   }
-  if (unanswered && refused)
+  if (unanswered && said == DevlinkLog::Said::kRefused)
     meaning = "answers came from the device but were refused (undecodable or of another request)";
+  if (unanswered && said == DevlinkLog::Said::kNotAsked)
+    meaning = "not asked: the device had already left unanswered the tries of two requests";
   return std::string(meaning) + " (" + std::to_string(code) + ")";
 }
 
@@ -259,7 +261,7 @@ using Columns = std::vector<std::pair<std::string, std::function<Cell(const Reco
 // A table whose count failed is not read, with the reason.
 Table unread_table(Table table, int code, const DevlinkLog& log, off_t mark) {
   table.read = false;
-  table.error = reason(code, log.refused_since(mark));
+  table.error = reason(code, log.said_since(mark));
   return table;
 }
 
@@ -336,15 +338,15 @@ constexpr int kNoData = -7;
 
 // The reason of a refresh that failed with the code, with the part of the
 // device it stopped at.
-std::string options_error(NQEHANDLE handle, int code, bool refused) {
+std::string options_error(NQEHANDLE handle, int code, DevlinkLog::Said said) {
   for (const OptionPart& part : kOptionParts) {
     Cell unused;
     if (read_option(
             handle, part.key, part.kind, [](const char* text) { return std::string(text); }, &unused) == kNoData) {
-      return "stopped at " + std::string(part.value) + ": " + reason(code, refused);
+      return "stopped at " + std::string(part.value) + ": " + reason(code, said);
     }
   }
-  return reason(code, refused);
+  return reason(code, said);
 }
 
 template <class Text>
@@ -392,7 +394,7 @@ Table read_identity(NQEHANDLE handle, const std::string& address) {
   const int status = NQEGetPrinterInfo(handle, &printer);
   identity.rows.push_back(
       {{Cell::Kind::kText, "printer status"}, status ? Cell{} : printer_status_cell(printer.status)});
-  if (status) identity.error = "the printer status: " + reason(status, log.refused_since(mark));
+  if (status) identity.error = "the printer status: " + reason(status, log.said_since(mark));
   return identity;
 }
 
@@ -420,20 +422,20 @@ void read_device(NQEHANDLE handle, const std::string& address, int protocol, con
   int status = NQEInitDeviceEx(handle, address.c_str(), protocol, settings.version, &settings.usm, settings.timeout_ms,
                                settings.retries);
   if (status != 0) {
-    device->error = "binding: " + reason(status, log.refused_since(mark));
+    device->error = "binding: " + reason(status, log.said_since(mark));
     return;
   }
   // A refresh that stops part way keeps what it read, and the status
   // tables do not depend on it.
   const off_t refresh_mark = log.mark();
   const int refreshed = NQERefreshOptions(handle);
-  const bool refused = refreshed && log.refused_since(refresh_mark);
+  const DevlinkLog::Said said = refreshed ? log.said_since(refresh_mark) : DevlinkLog::Said::kNothing;
   int charset = 0;
   if (NQEGetCharSet(handle, 0, &charset) != 0) charset = 0;
   auto text = [charset](const char* bytes) { return device_text(bytes, charset); };
   device->tables.push_back(read_identity(handle, device->address));
   device->tables.push_back(read_options(handle, text));
-  if (refreshed) device->tables.back().error = options_error(handle, refreshed, refused);
+  if (refreshed) device->tables.back().error = options_error(handle, refreshed, said);
   device->tables.push_back(read_table<NQEInputTrayInfo>(
       handle, "input trays", NQEGetNumberOfInputTrayInfo, NQEGetInputTrayInfo,
       {{"name", [&](const NQEInputTrayInfo& r) { return text_cell(text(r.name)); }},

@@ -17,6 +17,7 @@ namespace {
 // (devlink/snmp/log/host_log_settings.h, devlink/snmp/session).
 constexpr char kFileVariable[] = "DEVLINK_LOG_FILE";
 constexpr std::string_view kRefusedLine = " and were refused (malformed or not ours).";
+constexpr std::string_view kNotAskedLine = " was not asked: it left the tries of its wait budget unanswered.";
 
 std::string read_from(const std::string& path, off_t at) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -64,8 +65,10 @@ off_t DevlinkLog::mark() const {
   return !path_.empty() && stat(path_.c_str(), &info) == 0 ? info.st_size : 0;
 }
 
-bool DevlinkLog::refused_since(off_t mark) const {
-  return !path_.empty() && read_from(path_, mark).find(kRefusedLine) != std::string::npos;
+DevlinkLog::Said DevlinkLog::said_since(off_t mark) const {
+  const std::string lines = path_.empty() ? std::string() : read_from(path_, mark);
+  if (lines.find(kNotAskedLine) != std::string::npos) return Said::kNotAsked;
+  return lines.find(kRefusedLine) != std::string::npos ? Said::kRefused : Said::kNothing;
 }
 
 }  // namespace qvhost

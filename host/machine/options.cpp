@@ -25,6 +25,7 @@
 #include "framework/devmode/stores/doc_prop_file.h"
 #include "framework/devmode/stores/private_devmode_part.h"
 #include "framework/model/device_model_mgr.h"
+#include "framework/model/display_text.h"
 #include "framework/model/feature_names.h"
 #include "host/coredriver/core_devmode.h"
 #include "host/coredriver/core_feature_table.h"
@@ -156,11 +157,12 @@ class PrinterSettings {
   Qvpf::CDeviceDescription_PlugIn* description() { return description_; }
   HANDLE printer() const { return printer_.get(); }
 
-  // The name the user sees: the description's, else, for a feature the core
-  // driver alone keeps, the name in the core's own description.
+  // The name the user sees: the description's (its own wording, not a
+  // control's caption for it), else, for a feature the core driver alone
+  // keeps, the name in the core's own description.
   std::u16string DisplayName(const std::string& feature) {
     std::u16string name;
-    if (manager_.GetFeatureDisplayNameW(feature, name) && !name.empty()) return name;
+    if (manager_.GetFeatureDisplayNameW(feature, name) && !name.empty()) return Qvpf::DefaultTextPart(name);
     const CoreFeature* core = table_->Core(CoreKind::kUnidrv).FindFeature(feature);
     const auto found = core ? core->attributes.find("DisplayName") : CoreAttributes::const_iterator{};
     if (!core || found == core->attributes.end()) return name;

@@ -13,6 +13,8 @@ namespace qvpictures {
 // Colours a test can find the layers by.
 inline constexpr Rgb kLayerSheet{255, 255, 254};
 inline constexpr Rgb kLayerStaple{180, 30, 30};
+// The frame of each page image on a sheet.
+inline constexpr Rgb kLayerCell{120, 120, 120};
 inline constexpr Rgb kLayerPatternLight{225, 230, 240};
 inline constexpr Rgb kLayerPatternDark{200, 208, 222};
 inline constexpr int kLayerPatternSize = 8;

@@ -121,12 +121,15 @@ int PagesOfLetter(char letter) {
 
 Rgb NumberColour(char colour) { return colour == 'C' ? kLayoutColourNumber : kLayoutGreyNumber; }
 
-// "C4PNNN": colour, pages, orientation, order, outlines, rotation.
+// "C4PNNN": colour, pages, orientation, order, outlines, rotation. Two,
+// eight and 32 pages a sheet turn the sheet: upright pages side by side on
+// a lying sheet, lying pages above each other on an upright one.
 void DrawNup(Canvas& canvas, const std::string& key) {
-  const bool landscape = key[2] == 'L';
+  const int pages = PagesOfLetter(key[1]);
+  const bool landscape = (key[2] == 'L') != (pages == 2 || pages == 8 || pages == 32);
   const Box sheet = SheetBox(landscape);
   DrawPaper(canvas, sheet);
-  const auto [columns, rows] = GridOf(PagesOfLetter(key[1]), landscape);
+  const auto [columns, rows] = GridOf(pages, landscape);
   DrawCells(canvas, sheet, columns, rows, OrderOfLetter(key[3]), key[4] == 'B', NumberColour(key[0]));
   if (key[5] == 'R') DrawRotationMark(canvas);
 }

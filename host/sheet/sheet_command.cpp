@@ -326,6 +326,7 @@ int RunPluginSheet(const SheetRequest& request, std::ostream& out, std::ostream&
       [&](const std::string& control, const std::string& option) {
         return ControlOptionText(layout, control, option);
       });
+  steps.set_named_keywords(layout.NamedKeywords());
   ui::AnswerNextDialog([&](HWND window) { steps.RunOn(window); });
   DWORD result = CPSUI_CANCEL;
   const LONG shown = request.device ? core->DevicePropertySheets(nullptr, 0, result)

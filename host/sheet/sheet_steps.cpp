@@ -524,7 +524,7 @@ bool SheetSteps::Run(HWND window, const SheetStep& step, std::string& why) {
   }
   if (step.name == "--png") {
     if (!ui::SaveWindowPng(window, step.value)) return (why = "the picture cannot be written"), false;
-    const std::vector<std::string> findings = LintLayout(window);
+    const std::vector<std::string> findings = LintLayout(window, keywords_);
     for (const std::string& finding : findings) out_ << "lint: " << finding << "\n";
     if (findings.empty()) out_ << "lint: clean\n";
     return true;

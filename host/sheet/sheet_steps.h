@@ -9,9 +9,12 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <win/windows.h>
+
+#include "host/coreui/sheet_lint.h"
 
 namespace qvhost {
 
@@ -38,6 +41,10 @@ class SheetSteps {
              std::function<int(const std::string&)> page, std::ostream& out, std::ostream& err,
              std::function<std::u16string(const std::string&, const std::string&)> option_text = {});
 
+  // The keywords the layout check of --png finds shown where a display
+  // name belongs.
+  void set_named_keywords(NamedKeywords keywords) { keywords_ = std::move(keywords); }
+
   // Runs the steps that are left on the window (a sheet or a dialog).
   void RunOn(HWND window);
   bool failed() const { return failed_; }
@@ -62,6 +69,7 @@ class SheetSteps {
   std::function<UINT(const std::string&, const char*)> item_;
   std::function<int(const std::string&)> page_;
   std::function<std::u16string(const std::string&, const std::string&)> option_text_;
+  NamedKeywords keywords_;
   std::ostream& out_;
   std::ostream& err_;
   bool failed_ = false;

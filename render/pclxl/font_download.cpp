@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "render/context/device_setting.h"
@@ -314,10 +316,50 @@ int DescribeTrueTypeFile(const BYTE* file, DWORD fileSize, const WCHAR* faceName
   return GlyphLocationsHold(*info) ? 0 : -1;
 }
 
+namespace {
+
+// What a font file was found to hold, by the engine's number of the file, its
+// size and the face asked: every text run asks again, and checking every
+// glyph's location each time costs more than the page's drawing.
+struct DescribedFile {
+  ULONG_PTR file;
+  ULONG size;
+  std::u16string face;
+  TrueTypeInfo info;
+};
+constexpr size_t kDescribedFiles = 8;
+
+std::mutex& DescribedLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::vector<DescribedFile>& Described() {
+  static std::vector<DescribedFile> files;
+  return files;
+}
+
+}  // namespace
+
 int BuildTrueTypeInfo(RenderContext*, FONTOBJ* font, const WCHAR* faceName, TrueTypeInfo* info) {
   ULONG size = 0;
   const auto* file = static_cast<const BYTE*>(FONTOBJ_pvTrueTypeFontFile(font, &size));
-  return file ? DescribeTrueTypeFile(file, size, faceName, info) : -1;
+  if (!file) return -1;
+  const std::u16string face = faceName ? faceName : u"";
+  std::lock_guard<std::mutex> guard(DescribedLock());
+  std::vector<DescribedFile>& described = Described();
+  for (const DescribedFile& known : described) {
+    if (known.file != font->iTTUniq || known.size != size || known.face != face) continue;
+    // The same file's bytes, wherever the engine holds them now.
+    *info = known.info;
+    info->file = file;
+    return 0;
+  }
+  if (DescribeTrueTypeFile(file, size, faceName, info) != 0) return -1;
+  if (font->iTTUniq == 0) return 0;  // a file the engine gives no number
+  if (described.size() == kDescribedFiles) described.erase(described.begin());
+  described.push_back({font->iTTUniq, size, face, *info});
+  return 0;
 }
 
 int WriteTrueTypeSegment(const TrueTypeInfo& info, DWORD size, BYTE* out, const char* const* tags, int tagCount) {

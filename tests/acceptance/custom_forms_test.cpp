@@ -19,7 +19,7 @@ class CustomForms : public qvtest::SheetFixture {
   std::string SaveForm(const std::string& width, const std::string& length, const std::string& name,
                        std::vector<std::string> steps) {
     std::vector<std::string> all = {"--page",   "Basic",
-                                    "--select", "CMB_T013_PaperSize=Custom Size",
+                                    "--select", "CMB_T013_PaperSize=Custom Size (210 x 297 mm)",
                                     "--click",  "RBN_D052_Millimeter",
                                     "--type",   "SPN_D052_CustomFormWidth=" + width,
                                     "--type",   "SPN_D052_CustomFormLength=" + length,

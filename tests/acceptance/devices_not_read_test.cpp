@@ -11,9 +11,12 @@
 #include <fcntl.h>
 
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "devlink/support/scripted_agent.h"
 #include "devlink/support/snmp_agents.h"
 #include "support/json_value.h"
 #include "support/machine_root.h"
@@ -136,6 +139,42 @@ TEST_F(DevicesNotReadTest, TextsCutToTheirFieldsEndOnAWholeCharacter) {
   EXPECT_EQ(device["toner"].items[2]["description"].text, repeated(127));
   ASSERT_GE(device["input trays"].items.size(), 2u) << run.out;
   EXPECT_EQ(device["input trays"].items[1]["name"].text, repeated(31));
+}
+
+// A device behind a network that loses the first copy of every request:
+// it is asked until it has left two requests' tries unanswered, 4 with one
+// retry, and the reads after that name why they did not ask it.
+TEST_F(DevicesNotReadTest, ADeviceThatLosesFirstCopiesIsAskedOnlyWithinItsWaitBudget) {
+  std::mutex lock;
+  std::set<devlink_test::Datagram> seen;
+  const devlink_test::ScriptedAgent::Script relay = devlink_test::relay_to(agent_->port());
+  devlink_test::ScriptedAgent lossy(false, [&](const devlink_test::Datagram& request) {
+    std::lock_guard guard(lock);
+    return seen.insert(request).second ? std::vector<devlink_test::ScriptedReply>{} : relay(request);
+  });
+  ASSERT_TRUE(lossy.ok());
+  const qvtest::ProgramRun run =
+      qvtest::RunQvhost(root_.path(), {"devices", "--community", devlink_test::kReadCommunity, "--timeout", "300",
+                                       "--retries", "1", "--json", "127.0.0.1:" + std::to_string(lossy.port())});
+  EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+  // Three requests answered at their second try, and the fourth's lost
+  // first try.
+  EXPECT_EQ(lossy.requests().size(), 7u);
+  const JsonValue device = Device(run);
+  // Each reason ends the table's error, after the part it stopped at.
+  const auto ends_with = [](const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+  };
+  size_t timed_out = 0;
+  size_t not_asked = 0;
+  for (const qvtest::JsonMember& error : device["errors"].members) {
+    timed_out += ends_with(error.second.text, ": no answer within the time-out (-203)");
+    not_asked += ends_with(error.second.text,
+                           "not asked: the device had already left unanswered the tries of two requests (-203)");
+  }
+  EXPECT_EQ(timed_out, 1u) << run.out;
+  EXPECT_GE(not_asked, 4u) << run.out;
+  EXPECT_EQ(timed_out + not_asked, device["errors"].members.size()) << run.out;
 }
 
 // The SNMPv3 pass phrase below SNMPv3's least length, and an option read

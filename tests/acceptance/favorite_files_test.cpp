@@ -3,8 +3,9 @@
 // configparser and imported on another with the same values and comment;
 // files of other drivers and damaged ones are refused with a message and
 // nothing is lost; chained renames keep every entry's values; an export
-// that fails half-way keeps the old file.
+// that fails half-way keeps the old file, and one over a FIFO leaves it one.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -206,8 +207,10 @@ TEST_F(FavoriteFiles, BadFilesAreRefusedAndOnlyKnownKeywordsAreImported) {
 }
 
 // The header and footer face chosen in the Watermark/Form page's dialog is
-// shown, marked, under that page; an entry without one shows the model's.
-TEST_F(FavoriteFiles, TheTreeShowsTheHeaderAndFooterFace) {
+// shown, marked, under that dialog's node below the page; an entry without
+// one shows the model's. A menu's settings are under the menu's node,
+// named by the control that opens it.
+TEST_F(FavoriteFiles, TheTreeShowsADialogsSettingsUnderItsDialogNode) {
   Save(root_.path(), "Plain", "");
   Save(root_.path(), "Report", "",
        {"--page", "Watermark/Form", "--click", "BTN_T014_HeaderFooter", "--select", "CMB_D056_HFFont=DejaVu Serif",
@@ -215,10 +218,18 @@ TEST_F(FavoriteFiles, TheTreeShowsTheHeaderAndFooterFace) {
   const std::string report = SheetOn(root_.path(), Editor({"--select", "LST_D048_FavoriteList=Report", "--dump",
                                                            "TV_D048_FavoriteTreeView", "--cancel", "--cancel"}));
   EXPECT_NE(report.find("[0:*Watermark/Form] [1:"), std::string::npos) << report;
-  EXPECT_NE(report.find("[1:*Header Font : DejaVu Serif]"), std::string::npos) << report;
+  EXPECT_NE(report.find("[1:*Header/Footer] [2:Header Font Size : 10] [2:*Header Font : DejaVu Serif]"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("[1:Select Finishing]+ [2:Staple : Off]"), std::string::npos) << report;
   const std::string plain = SheetOn(root_.path(), Editor({"--select", "LST_D048_FavoriteList=Plain", "--dump",
                                                           "TV_D048_FavoriteTreeView", "--cancel", "--cancel"}));
-  EXPECT_NE(plain.find("[1:Header Font : DejaVu Sans]"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("[1:Header/Footer]+ [2:Header Font Size : 10] [2:Header Font : DejaVu Sans]"), std::string::npos)
+      << plain;
+  // Lengths in the unit the entry shows them in.
+  EXPECT_NE(plain.find("[1:Custom Size]+ [2:Custom Width : 8.27] [2:Units : inch] [2:Custom Length : 11.69]"),
+            std::string::npos)
+      << plain;
 }
 
 // An entry's inserted sheets are rows under the Special Pages page; an
@@ -275,6 +286,34 @@ TEST_F(FavoriteFiles, AnExportThatFailsHalfWayKeepsTheOldFile) {
   const auto files = std::distance(std::filesystem::directory_iterator(root_.c_drive("Users/Public/Documents")),
                                    std::filesystem::directory_iterator());
   EXPECT_EQ(files, 1);
+}
+
+// The editor's Delete asks whether to delete the chosen entry and deletes
+// it only when the answer is OK.
+TEST_F(FavoriteFiles, DeleteAsksFirstAndDeletesOnlyOnOk) {
+  Save(root_.path(), "Office", "");
+  const std::string kept =
+      SheetOn(root_.path(), Editor({"--select", "LST_D048_FavoriteList=Office", "--answer", "cancel", "--click",
+                                    "BTN_D048_FavoriteDelete", "--ok", "--ok"}));
+  EXPECT_NE(kept.find("message: Do you want to delete \"Office\"?\n"), std::string::npos) << kept;
+  EXPECT_FALSE(EntryOf(Listing(root_.path()), "Office").empty()) << Listing(root_.path());
+  SheetOn(root_.path(), Editor({"--select", "LST_D048_FavoriteList=Office", "--answer", "ok", "--click",
+                                "BTN_D048_FavoriteDelete", "--ok", "--ok"}));
+  EXPECT_TRUE(EntryOf(Listing(root_.path()), "Office").empty()) << Listing(root_.path());
+}
+
+TEST_F(FavoriteFiles, AnExportOverAFifoIsRefusedAndLeavesItAFifo) {
+  Save(root_.path(), "Office", "A4 two-sided");
+  const std::string folder = root_.c_drive("Users/Public/Documents");
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(mkfifo(ExportedFile().c_str(), 0600), 0);
+  const std::string out =
+      SheetOn(root_.path(), Editor({"--select", "LST_D048_FavoriteList=Office", "--click", "BTN_D048_FavoriteFileSave",
+                                    "--file", kFavoriteImportPath, "--answer", "yes", "--ok", "--ok"}));
+  EXPECT_NE(out.find("message: The settings could not be written to \"Office.vqj\".\n"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::is_fifo(ExportedFile()));
+  const auto files = std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+  EXPECT_EQ(files, 1) << "no temporary file is left beside it";
 }
 
 }  // namespace

@@ -91,6 +91,13 @@ TEST_F(Favorites, ARefusedNameOrAFullStoreKeepsTheDialogOpenAndTheStoreAsItWas) 
   const std::string picture = Path("refused.png");
   const std::string out = SaveDialog("1234", "x", {"--ok", "--png", picture, "--cancel", "--cancel"});
   EXPECT_NE(out.find("message: The entry for \"Favorite Name\" must be 5 to 20"), std::string::npos) << out;
+  // OK on a name too short tells it once, under a caption that holds for a
+  // name too short as for one too long.
+  const qvtest::ProgramRun once = Run({"sheet", "--page", "Paper/Output", "--click", "BTN_T003_SaveSetting", "--type",
+                                       "CMB_D058_SaveSettingName=1234", "--ok", "--cancel", "--cancel"});
+  EXPECT_EQ(once.out.find("message: ", once.out.find("message: ") + 1), std::string::npos) << once.out;
+  EXPECT_NE(once.err.find("message box \"Check the Entry Length\": The entry for \"Favorite Name\""), std::string::npos)
+      << once.err;
   // The picture after OK is the dialog's, still open.
   const qvtest::RgbPicture shown = qvtest::ReadPng(picture);
   SaveDialog("Other", "", {"--png", Path("open.png"), "--cancel", "--cancel"});
@@ -173,6 +180,37 @@ TEST_F(Favorites, AnOlderStoreIsBroughtUpToDateByTheFirstSheet) {
   EXPECT_LT(listed.find(kOfficeKey), standard);
 }
 
+// An entry whose "Order" is out of range or shared with another costs no
+// saved setting: the next use of the store lists every entry, numbered
+// again from 0 without gaps or twins.
+TEST_F(Favorites, AnOrderOutOfRangeOrSharedKeepsEverySavedSetting) {
+  SaveDialog("Office", "", {"--ok", "--ok"});
+  SaveDialog("Workshop", "", {"--ok", "--ok"});
+  const std::string before = Store();
+  const std::string heading = "store HKEY_CURRENT_USER\\";
+  ASSERT_EQ(before.rfind(heading, 0), 0u) << before;
+  const std::u16string store = std::u16string(before.begin() + heading.size(), before.begin() + before.find('\n'));
+  const std::u16string office = u"\\004f00660066006900630065";
+  for (const char16_t* order : {u"9", u"3"}) {
+    HKEY opened = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (store + office).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &opened, nullptr),
+              ERROR_SUCCESS);
+    const std::u16string text = order;
+    ASSERT_EQ(RegSetValueExW(opened, u"Order", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                             static_cast<DWORD>((text.size() + 1) * sizeof(char16_t))),
+              ERROR_SUCCESS);
+    RegCloseKey(opened);
+    const std::string out = Sheet({"--page", "Paper/Output", "--click", "BTN_T003_SaveSetting", "--cancel", "--ok"});
+    EXPECT_EQ(out.find("message: "), std::string::npos) << out;
+    const std::string listed = Store();
+    for (const char* entry : {"\"Standard\"\n", "\"Previous Settings\"\n", "\"Office\"\n", "\"Workshop\"\n"})
+      EXPECT_EQ(Count(listed, entry), 1u) << entry << listed;
+    for (const char* number : {"0", "1", "2", "3"})
+      EXPECT_EQ(Count(listed, std::string("  Order = \"") + number + "\"\n"), 1u) << number << listed;
+  }
+}
+
 // The PostScript flavour of the sample: its description ends with the
 // variant's features, which replace the sample's own (PDLKind "PS", the
 // Paper page's PostScript buttons).
@@ -236,7 +274,7 @@ TEST_F(PostScriptFavorites, DeleteRemovesTheChosenSavedSetting) {
   const std::string deleted =
       Sheet({"--page", "Paper/Output", "--click", "BTN_T003_LoadSetting", "--select", "CMB_D019_LoadSettingName=Office",
              "--answer", "ok", "--click", "BTN_D019_DeleteSetting", "--cancel", "--cancel"});
-  EXPECT_NE(deleted.find("message: Do you want to use \"Office\"?"), std::string::npos) << deleted;
+  EXPECT_NE(deleted.find("message: Do you want to delete \"Office\"?"), std::string::npos) << deleted;
   EXPECT_TRUE(EntryOf(Store(), kOfficeKey).empty()) << Store();
 }
 

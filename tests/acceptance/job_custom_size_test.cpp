@@ -86,9 +86,9 @@ TEST_F(JobCustomSize, ASizeWiderThanLongIsSwappedChosenAndPrinted) {
 // custom size: its size too reaches the printed page.
 TEST_F(JobCustomSize, TheSizeConfirmedInTheCustomFormsDialogIsPrinted) {
   Keep({"PaperSize=A4"});
-  const std::string out =
-      Sheet({"--page", "Basic", "--select", "CMB_T013_PaperSize=Custom Size", "--click", "RBN_D052_Millimeter",
-             "--type", "SPN_D052_CustomFormWidth=150", "--type", "SPN_D052_CustomFormLength=200", "--ok", "--ok"});
+  const std::string out = Sheet({"--page", "Basic", "--select", "CMB_T013_PaperSize=Custom Size (210 x 297 mm)",
+                                 "--click", "RBN_D052_Millimeter", "--type", "SPN_D052_CustomFormWidth=150", "--type",
+                                 "SPN_D052_CustomFormLength=200", "--ok", "--ok"});
   EXPECT_TRUE(Holds(out, "stored PaperSize=SpecifySize\n")) << out;
   const std::string job = Path("form.pxl");
   const qvtest::ProgramRun print = Run({"print", "--samples", "text", "--output", job});

@@ -58,11 +58,11 @@ TEST_F(PageLayout, TwoUpNamesTheHorizontalOrdersByTheirDirection) {
       Sheet({"--page", "Layout", "--dump", "CMB_T006_ImageOrder", "--select", "CMB_T006_MultipleUp=2Up", "--dump",
              "CMB_T006_ImageOrder", "--select", "CMB_T006_ImageOrder=Left to Right", "--select",
              "CMB_T006_MultipleUp=4Up", "--dump", "CMB_T006_ImageOrder", "--ok"});
-  const size_t before = out.find("dump CMB_T006_ImageOrder: text=\"Converse_Horz\"");
+  const size_t before = out.find("dump CMB_T006_ImageOrder: text=\"Left, then Down\"");
   ASSERT_NE(before, std::string::npos) << out;
   const size_t twoUp = out.find("dump CMB_T006_ImageOrder: text=\"Right to Left\"", before);
   ASSERT_NE(twoUp, std::string::npos) << out;
-  EXPECT_NE(out.find("dump CMB_T006_ImageOrder: text=\"Regular_Horz\"", twoUp), std::string::npos) << out;
+  EXPECT_NE(out.find("dump CMB_T006_ImageOrder: text=\"Right, then Down\"", twoUp), std::string::npos) << out;
   EXPECT_TRUE(Holds(out, "stored ImageOrder=Regular_Horz\n")) << out;
 }
 

@@ -36,9 +36,10 @@ class PaperOutputPage : public qvtest::SheetFixture {
   }
   // A form of the user's, saved through the Basic page's custom size.
   void SaveUserForm(const std::string& name) {
-    Sheet({"--page", "Basic", "--select", "CMB_T013_PaperSize=Custom Size", "--click", "RBN_D052_Millimeter", "--type",
-           "SPN_D052_CustomFormWidth=100.0", "--type", "SPN_D052_CustomFormLength=150.0", "--type",
-           "EDT_D052_CustomFormName=" + name, "--click", "BTN_D052_SaveCustomForm", "--cancel", "--cancel"});
+    Sheet({"--page", "Basic", "--select", "CMB_T013_PaperSize=Custom Size (210 x 297 mm)", "--click",
+           "RBN_D052_Millimeter", "--type", "SPN_D052_CustomFormWidth=100.0", "--type",
+           "SPN_D052_CustomFormLength=150.0", "--type", "EDT_D052_CustomFormName=" + name, "--click",
+           "BTN_D052_SaveCustomForm", "--cancel", "--cancel"});
   }
 };
 

@@ -123,6 +123,13 @@ TEST_F(PaperOutputStatus, OkKeepsTheSettingsInUseAsPrevious) {
   EXPECT_NE(EntryOf(Store(), kPreviousHeading).find("  Copies = \"3\"\n"), std::string::npos) << Store();
 }
 
+// The Basic page, the one a sheet opens on, keeps "Previous" at OK as
+// well when the Paper/Output page was never opened.
+TEST_F(PaperOutputStatus, OkOnTheBasicPageAloneKeepsThePrevious) {
+  Sheet({"--page", "Basic", "--type", "SPN_T013_Copies=3", "--ok"});
+  EXPECT_NE(EntryOf(Store(), kPreviousHeading).find("  Copies = \"3\"\n"), std::string::npos) << Store();
+}
+
 TEST_F(PaperOutputStatus, ThePostScriptFlavourKeepsNoPrevious) {
   const std::filesystem::path driver = root_.c_drive("Windows/System32/spool/drivers/x64/3");
   std::filesystem::copy_file(QV_SOURCE_DIR "/tests/fixtures/favorites/qvcm5500_ps.dxdi", driver / "qvcm5500_ps.dxdi");
@@ -169,6 +176,19 @@ TEST_F(PaperOutputStatus, OpeningThePageStartsTheStatusProgramWhileBidirectional
   Keep({"NetworkAddress=192.0.2.5", "BiDirectionalCommunication=On"});
   const std::string on = Sheet({"--page", "Paper/Output", "--cancel"});
   EXPECT_NE(on.find("status tool: \"QV Color MFP 5500\"\n"), std::string::npos) << on;
+}
+
+// The sheet starts the program once, on the Basic page it opens on,
+// whichever of the pages that start it are opened after.
+TEST_F(PaperOutputStatus, TheSheetStartsTheStatusProgramOnceFromWhicheverPageOpensFirst) {
+  Keep({"NetworkAddress=192.0.2.5", "BiDirectionalCommunication=On"});
+  for (const std::vector<std::string>& steps :
+       {std::vector<std::string>{"--cancel"}, std::vector<std::string>{"--page", "Paper/Output", "--cancel"}}) {
+    const std::string out = Sheet(steps);
+    const size_t first = out.find("status tool: \"QV Color MFP 5500\"\n");
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find("status tool:", first + 1), std::string::npos) << out;
+  }
 }
 
 // The program is the driver folder's file of that bare name: a name that

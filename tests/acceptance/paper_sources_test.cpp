@@ -77,8 +77,8 @@ TEST_F(PaperSources, ChoosingTheCustomSizeInTheListOpensItsDialogWithoutAQuestio
 
 TEST_F(PaperSources, TheBasicPagesPaperSizeListOpensTheCustomSizeDialogWithoutAQuestion) {
   Options({"CustomPageWidth=2100", "CustomPageLength=2970", "PaperSize=A4"});
-  const std::string out = Sheet({"--page", "Basic", "--select", "CMB_T013_PaperSize=Custom Size", "--dump",
-                                 "SPN_D052_CustomFormWidth", "--cancel", "--cancel"});
+  const std::string out = Sheet({"--page", "Basic", "--select", "CMB_T013_PaperSize=Custom Size (210 x 297 mm)",
+                                 "--dump", "SPN_D052_CustomFormWidth", "--cancel", "--cancel"});
   EXPECT_EQ(out.find("message: "), std::string::npos) << out;
   EXPECT_NE(out.find("dump SPN_D052_CustomFormWidth: "), std::string::npos) << out;
 }

@@ -346,8 +346,8 @@ TEST_F(PrintedPages, APosterKeptInTheSettingsTakesTheNupBackToNone) {
   ASSERT_EQ(sheet.exit_code, 0) << sheet.out << sheet.err;
   EXPECT_THAT(
       sheet.out,
-      HasSubstr("message: To avoid a conflict, the following settings have been changed:     Pages per Sheet: None"));
-  EXPECT_THAT(sheet.out, HasSubstr("dump CMB_T006_MultipleUp: text=\"None\""));
+      HasSubstr("message: To avoid a conflict, the following settings have been changed:     Pages per Sheet: 1 Page"));
+  EXPECT_THAT(sheet.out, HasSubstr("dump CMB_T006_MultipleUp: text=\"1 Page\""));
   EXPECT_THAT(sheet.out, HasSubstr("stored PageLayout=Poster"));
 }
 

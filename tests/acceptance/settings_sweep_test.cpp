@@ -139,26 +139,24 @@ const NoEffect kNoEffect[] = {
       "OutputPaperSize",
       "ImageRotation"},
      "needs the page layout it belongs to (booklet, poster, pages per sheet, mixed sizes, fit to paper)"},
-    {{"SpecifyPrintPosition", "PrintPosition", "LeftRightShift", "UpDownShift", "AdjustByObject"},
+    {{"SpecifyPrintPosition", "PrintPosition", "LeftRightShift", "UpDownShift"},
      "needs the image shift of the finishing page it belongs to"},
     {{"wm*", "Watermark", "WatermarkOptions", "StampFirstPageOnly", "StampOnTop", "Overlay", "FormName", "FormFolder",
       "FormOverlayName", "BannerSheet", "BannerText", "EdgeEraseWidth"},
      "mended by the page-marks/colour work: page marks (headers and footers, watermarks, forms, banner) act "
      "only with the mark they belong to"},
-    {{"Brightness",
-      "Contrast*",
-      "Lightness*",
-      "Saturation*",
+    {{"ContrastGraph",
+      "ContrastImage",
+      "ContrastText",
+      "LightnessGraph",
+      "LightnessImage",
+      "LightnessText",
+      "SaturationGraph",
+      "SaturationImage",
+      "SaturationText",
       "Graphics*",
-      "ImageBrightness",
-      "ImageContrast",
-      "ImageSaturation",
       "ImageReduction",
       "ImageReductionResolution",
-      "TextBrightness",
-      "TextContrast",
-      "TextSaturation",
-      "*Density_*",
       "RGB*",
       "ProColorTemperature",
       "ProFileSettings",
@@ -198,10 +196,10 @@ std::string ReadFile(const std::string& path) {
 }
 
 // A feature's entry in `describe`: its "  *Key: value" lines.
-using Description = std::map<std::string, std::string>;
-std::map<std::string, Description> Describe(const std::string& described) {
-  std::map<std::string, Description> features;
-  Description* current = nullptr;
+using FeatureKeys = std::map<std::string, std::string>;
+std::map<std::string, FeatureKeys> Describe(const std::string& described) {
+  std::map<std::string, FeatureKeys> features;
+  FeatureKeys* current = nullptr;
   std::istringstream lines(described);
   for (std::string line; std::getline(lines, line);) {
     if (line.starts_with("*Feature: ")) {
@@ -222,7 +220,7 @@ struct Case {
 };
 
 // Each option a listed feature has besides its current one.
-std::vector<Case> Cases(const std::string& listed, const std::map<std::string, Description>& described) {
+std::vector<Case> Cases(const std::string& listed, const std::map<std::string, FeatureKeys>& described) {
   std::vector<Case> cases;
   std::istringstream lines(listed);
   for (std::string line; std::getline(lines, line);) {
@@ -231,8 +229,8 @@ std::vector<Case> Cases(const std::string& listed, const std::map<std::string, D
     const std::string feature = line.substr(0, std::min(slash, colon));
     if (feature == "SpecialPagesSummary") continue;  // the special pages' records, not an option list
     const auto found = described.find(feature);
-    const Description none;
-    const Description& d = found == described.end() ? none : found->second;
+    const FeatureKeys none;
+    const FeatureKeys& d = found == described.end() ? none : found->second;
     // The options follow the display name, which may hold ": " itself.
     const auto name = d.find("Name");
     const size_t options_at =
@@ -444,9 +442,10 @@ TEST(SettingsSweep, EverySettingActsOnTheJobOrIsListedWithItsReason) {
   std::map<std::string, bool> acts;
   for (size_t c = 0; c < cases.size(); ++c) {
     acts[cases[c].feature] |= outcomes[c].effect == Effect::kActs;
-    if (outcomes[c].effect == Effect::kRefused && outcomes[c].told.find("constraints refuse") != std::string::npos)
+    if (outcomes[c].effect == Effect::kRefused && outcomes[c].told.find("constraints refuse") != std::string::npos) {
       EXPECT_THAT(outcomes[c].told, testing::HasSubstr(" while "))
           << cases[c].feature << "=" << cases[c].option << ": the refusal names the setting in the way";
+    }
   }
   std::set<std::string> silent, acting;
   for (const auto& [feature, acted] : acts) {
@@ -458,10 +457,11 @@ TEST(SettingsSweep, EverySettingActsOnTheJobOrIsListedWithItsReason) {
   std::ostringstream told;
   for (const std::string& feature : silent) {
     told << feature << ":";
-    for (size_t c = 0; c < cases.size(); ++c)
-      if (cases[c].feature == feature)
-        told << " " << cases[c].option
-             << (outcomes[c].effect == Effect::kRefused ? " (refused: " + outcomes[c].told.substr(0, 120) + ")" : "");
+    for (size_t c = 0; c < cases.size(); ++c) {
+      if (cases[c].feature != feature) continue;
+      told << " " << cases[c].option
+           << (outcomes[c].effect == Effect::kRefused ? " (refused: " + outcomes[c].told.substr(0, 120) + ")" : "");
+    }
     told << "\n";
   }
   EXPECT_TRUE(silent.empty()) << "features with no effect on a job, listed nowhere:\n" << told.str();

@@ -35,14 +35,15 @@ class SheetControls : public qvtest::SheetFixture {
 };
 
 // Copies outside the feature's range are refused with the range when the
-// box is left, and it shows the value it had; the box takes no more digits
-// than the largest number has; a number within the range is stored.
+// box is left, and it shows the value it had; an entry with more digits
+// than the largest number has is refused the same way, never cut to a
+// number nobody entered; a number within the range is stored.
 TEST_F(SheetControls, CopiesOutsideTheRangeAreRefusedAndWithinItStored) {
   const struct {
     const char* typed;
     const char* stored;  // null: nothing stored
     size_t messages;
-  } cases[] = {{"12", "12", 0}, {"0", nullptr, 1}, {"-0", nullptr, 1}, {"1000", "100", 0}};
+  } cases[] = {{"12", "12", 0}, {"0", nullptr, 1}, {"-0", nullptr, 1}, {"1000", nullptr, 1}, {"10000", nullptr, 1}};
   for (const auto& c : cases) {
     const std::string picture = Path(std::string("copies") + c.typed + ".png");
     const std::string out = Sheet({"--page", "Basic", "--type", std::string("SPN_T013_Copies=") + c.typed, "--click",

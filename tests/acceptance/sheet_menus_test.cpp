@@ -2,7 +2,7 @@
 // through `qvhost sheet`: a right click on a control with a help topic
 // shows its help menu, whose items are printed, and choosing Help opens the
 // control's topic in the driver's help file; a control without a topic
-// shows no menu.
+// shows no menu; the Advanced page shows its own on a right click.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,6 +60,24 @@ TEST_F(SheetMenus, AControlWithoutAHelpTopicShowsNoMenu) {
   EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
   EXPECT_NE(run.err.find("--menu Help: no menu opened"), std::string::npos) << run.err;
   EXPECT_EQ(run.out.find("menu: "), std::string::npos) << run.out;
+}
+
+// A right click on the Advanced page's window shows its menu: Help opens
+// the page's topic, About the versions dialog (whose OK leaves the sheet
+// open for its Cancel).
+TEST_F(SheetMenus, TheAdvancedPageShowsItsContextMenu) {
+  const ProgramRun help =
+      Run({"sheet", "--page", "Advanced", "--rclick", "TAB_T007_Advanced", "--menu", "Help", "--cancel"});
+  EXPECT_EQ(help.exit_code, 0) << help.out << help.err;
+  EXPECT_NE(help.out.find("menu: Help [chosen]\nmenu: About\n"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("help: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvcm5500.chm::advanced.htm\n"),
+            std::string::npos)
+      << help.out;
+  const ProgramRun about =
+      Run({"sheet", "--page", "Advanced", "--rclick", "TAB_T007_Advanced", "--menu", "About", "--ok", "--cancel"});
+  EXPECT_EQ(about.exit_code, 0) << about.out << about.err;
+  EXPECT_NE(about.out.find("menu: About [chosen]\n"), std::string::npos) << about.out;
+  EXPECT_NE(about.out.find("result: cancel\n"), std::string::npos) << about.out;
 }
 
 }  // namespace

@@ -196,8 +196,10 @@ TEST_F(SpecialPagesRules, LeavingThePageWithAThinCoverRaisesItsFlagAndItsConstra
              "--click", "BTN_D035_SelectPaper", "--menu", "Thin", "--ok", "--page", "TAB_T003_PaperOutput", "--click",
              "BTN_T003_SelectFinishing", "--menu", "2 Staples", "--ok"});
   EXPECT_NE(out.find("stored SP_CNST_6624_6644_6681_THIN_PAPER=True\n"), std::string::npos) << out;
+  // Without a finisher the finisher is in the way as well.
   EXPECT_NE(out.find("message: The setting \"Staple: 2 Staples\" cannot be used together with the following "
-                     "settings:     Special Pages on Thin Paper: Thin paper cannot be punched or stapled"),
+                     "settings:     Finisher: None     Special Pages on Thin Paper: Thin paper cannot be punched or "
+                     "stapled"),
             std::string::npos)
       << out;
   EXPECT_EQ(out.find("stored StapleInMenu="), std::string::npos) << "the staples were refused\n" << out;

@@ -180,13 +180,14 @@ TEST_F(SpecialPages, TheMoveButtonsShowTheirArrowsDarkOnlyWhileTheyCanMove) {
   EXPECT_NE(LineOf(out, "dump BTN_T010_DecreasePageOrder").find("enabled=1"), std::string::npos) << out;
   const qvtest::RgbPicture picture = qvtest::ReadPng(png);
   ASSERT_GT(picture.width, 0u) << png;
-  // The buttons' faces at 96 dots an inch: up, then down, in one row.
+  // The buttons' faces at 96 dots an inch, below the two rows of tabs: up,
+  // then down, in one row.
   const struct {
     uint32_t x0, x1;
     std::array<uint8_t, 3> arrow, other;
   } buttons[] = {{28, 122, {160, 160, 160}, {20, 20, 20}}, {132, 227, {20, 20, 20}, {160, 160, 160}}};
   for (const auto& b : buttons) {
-    const auto colours = ColoursIn(picture, b.x0, 310, b.x1, 327);
+    const auto colours = ColoursIn(picture, b.x0, 331, b.x1, 348);
     EXPECT_TRUE(colours.count(b.arrow)) << b.x0 << ": its arrow";
     EXPECT_FALSE(colours.count(b.other)) << b.x0 << ": not the other arrow";
     EXPECT_FALSE(colours.count({255, 0, 255})) << b.x0 << ": the picture's ground stays the face";
@@ -279,7 +280,7 @@ TEST_F(SpecialPages, ThePaperBoxesFollowTheMenusAndOnePaperServesBothCovers) {
   ASSERT_EQ(back.size(), 3u) << out;
   const auto paper = [](const char* cover, const char* size, const char* colour, const char* type) {
     const std::string c = cover;
-    return c + " Paper Size: " + size + "\r\n" + c + " Paper Colour: " + colour + "\r\n" + c + " Paper Type: " + type +
+    return c + " Paper Size: " + size + "\r\n" + c + " Paper Color: " + colour + "\r\n" + c + " Paper Type: " + type +
            "\r\n";
   };
   EXPECT_EQ(front[0], paper("Special Pages", "Letter", "White", "Plain")) << "the defaults at opening";

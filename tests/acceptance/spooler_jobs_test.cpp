@@ -127,7 +127,9 @@ TEST_F(SpoolerJobsTest, AFullSpoolFolderIsSaidToBeFull) {
   EXPECT_EQ(rest, "") << "spool files left: " << rest;
   std::ifstream err(Path("full.err"));
   const std::string said((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
-  EXPECT_THAT(said, HasSubstr("The spooler refused a page of the job: the disk is full (error 112)"));
+  // Where the disk runs out (a page, a write, the job's end) depends on how
+  // much each takes; what the user reads is that it is full.
+  EXPECT_THAT(said, HasSubstr("the disk is full (error 112)"));
 }
 
 }  // namespace

@@ -54,6 +54,12 @@ class CComboBox_PaperSizeMRQ : public CPosterWatched<CComboBox> {
   LRESULT OnSelChange(CMsgInfo* message) override {
     return ChooseCustomSizeDirectly(*this, message) ? 1 : CPosterWatched<CComboBox>::OnSelChange(message);
   }
+
+ protected:
+  // The custom size reads with its width and length, as in the other box.
+  std::unique_ptr<CDspInfo> MakePosterInfo(const std::string& /*keyword*/, ICstHandler* handler) override {
+    return std::make_unique<CDspInfo_PaperSize>(GetDataMgr(), handler);
+  }
 };
 
 class CIconicComboBox_PosterMode : public CPosterWatched<CIconicComboBox> {

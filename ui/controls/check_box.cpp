@@ -33,7 +33,10 @@ int CCheckBox::SelectOptionForState(bool checked) const {
     const std::string& keyword = info->GetOptionKeyword(i);
     if (checked ? IsKeywordOneOf(keyword, {"On", "True"}) : IsKeywordOneOf(keyword, {"Off", "False"})) return i;
   }
-  return 0;
+  // A feature of two options named otherwise ("Show", "NotShow") is ticked
+  // on its first option and unticked on the other: both states stay
+  // choosable.
+  return !checked && info->GetOptionCount() == 2 && SelectOptionForState(true) == 0 ? 1 : 0;
 }
 
 void CCheckBox::UpdateEnableState() {

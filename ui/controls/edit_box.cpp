@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include <win/windows.h>
 
@@ -21,6 +23,7 @@
 #include "ui/host/disp_info.h"
 #include "ui/host/menu.h"
 #include "ui/host/msg_info.h"
+#include "ui/host/tool_tip.h"
 
 namespace Qvpf {
 namespace {
@@ -67,6 +70,26 @@ bool HasOnlyCharacters(const std::u16string& text, const std::u16string& allowed
   return text.find_first_not_of(allowed, first) == std::u16string::npos;
 }
 
+// The first "*MinValue:" and "*MaxValue:" texts of a feature; false
+// without both.
+bool ReadNumberRange(CDataMgr& dataMgr, const std::string& feature, std::string& minimum, std::string& maximum) {
+  std::vector<std::string> low, high;
+  if (dataMgr.GetTextEntryAttributes(feature, "*MinValue:", low) != S_OK || low.empty() ||
+      dataMgr.GetTextEntryAttributes(feature, "*MaxValue:", high) != S_OK || high.empty())
+    return false;
+  minimum = low.front();
+  maximum = high.front();
+  return true;
+}
+
+// A whole text that reads as a number.
+std::optional<double> ReadWholeNumber(const std::string& text) {
+  char* end = nullptr;
+  const double number = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size()) return std::nullopt;
+  return number;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- CEditBox
@@ -76,13 +99,42 @@ CEditBox::CEditBox(CSystemUIInfo* info, CDataMgr* dataMgr, HWND dialog, std::str
 
 CEditBox::~CEditBox() = default;
 
-std::unique_ptr<CCtrlBase> CEditBox::Make(const CCtrlArgs& args) { return MakeEditBox<CEditBox>(args); }
+std::unique_ptr<CCtrlBase> CEditBox::Make(const CCtrlArgs& args) {
+  auto box = std::make_unique<CEditBox>(args.info, args.dataMgr, args.dialog, args.name);
+  box->m_plainText = true;
+  return box;
+}
+
+bool CEditBox::IsTextAcceptable(const std::u16string& text) {
+  std::string minimum, maximum;
+  if (!m_plainText || !ReadNumberRange(*GetDataMgr(), GetKeyword(), minimum, maximum)) return true;
+  const std::optional<double> number = ReadWholeNumber(WideToUtf8(text));
+  return number && *number >= std::strtod(minimum.c_str(), nullptr) && *number <= std::strtod(maximum.c_str(), nullptr);
+}
+
+void CEditBox::ShowRangeWarning() {
+  std::string minimum, maximum;
+  if (!m_plainText || !ReadNumberRange(*GetDataMgr(), GetKeyword(), minimum, maximum)) return;
+  CCstMessage_01 box(GetDataMgr(), StringModule(), GetDlgHwnd());
+  box.ShowWithValues(MessageLabel(*this), Utf8ToWide(minimum), Utf8ToWide(maximum));
+}
+
+bool CEditBox::Init(CToolTip* toolTip) {
+  if (!m_plainText || HasDspInfo()) return CCtrlBase::Init(toolTip);
+  // The keyword is bound at the first refresh.
+  SetDspInfo(std::make_unique<CDspInfo_Text>(GetDataMgr(), nullptr));
+  if (toolTip != nullptr && GetHwnd() != nullptr) toolTip->AddTool(GetHwnd());
+  if (IsAvailable()) return true;
+  SetState(kDspStateHidden, nullptr);
+  return false;
+}
 
 LRESULT CEditBox::OnCommand(CMsgInfo* message) {
   if (message == nullptr || message->GetMessage() != WM_COMMAND) return 0;
   switch (HIWORD(message->GetWParam())) {
     case EN_KILLFOCUS: return OnKillFocus(message);
     case EN_UPDATE: return OnChange(message);
+    case EN_MAXTEXT: return OnMaxText(message);
     default: return 0;
   }
 }
@@ -105,8 +157,19 @@ void CEditBox::UpdateDisplay(BYTE flags, bool valueChanged) {
 }
 
 void CEditBox::UpdateEnableState() {
-  if (GetDspInfo() != nullptr) SetWindowTextW(GetHwnd(), GetDspInfo()->GetText().c_str());
+  if (GetDspInfo() != nullptr) SetWindowTextW(GetHwnd(), ShownText(GetDspInfo()->GetText()).c_str());
   RefreshState();
+}
+
+std::u16string CEditBox::ShownText(const std::u16string& stored) {
+  std::string minimum, maximum;
+  if (!m_plainText || !ReadNumberRange(*GetDataMgr(), GetKeyword(), minimum, maximum)) return stored;
+  // A number is kept with six decimals; it shows as a person types it,
+  // without the zeros at its end, one decimal at least.
+  const size_t point = stored.find(u'.');
+  if (point == std::u16string::npos || !ReadWholeNumber(WideToUtf8(stored))) return stored;
+  const size_t last = stored.find_last_not_of(u'0');
+  return stored.substr(0, std::max(last + 1, point + 2));
 }
 
 LRESULT CEditBox::OnChange(CMsgInfo* /*message*/) {
@@ -122,6 +185,7 @@ LRESULT CEditBox::OnKillFocus(CMsgInfo* message) {
   if (info == nullptr) return 1;
   if (!IsValueInRange(info->GetText())) {
     DropNextSpin();
+    ShowRangeWarning();
     SendMessageW(GetHwnd(), EM_UNDO, 0, 0);
     const auto end = static_cast<WPARAM>(info->GetText().size());
     SendMessageW(GetHwnd(), EM_SETSEL, end, static_cast<LPARAM>(end));
@@ -265,6 +329,11 @@ void CEditBox_Value::Update(BYTE flags, bool valueChanged) {
   UpdateEnableState();
 }
 
+LRESULT CEditBox_Value::OnMaxText(CMsgInfo* /*message*/) {
+  m_entryCut = true;
+  return 1;
+}
+
 LRESULT CEditBox_Value::OnKillFocus(CMsgInfo* message) {
   CDspInfo* info = GetDspInfo();
   if (info == nullptr) return 1;
@@ -285,7 +354,8 @@ LRESULT CEditBox_Value::OnKillFocus(CMsgInfo* message) {
 
 bool CEditBox_Value::FilterInput(std::u16string& text) {
   const CDspInfo* info = GetDspInfo();
-  if (info == nullptr || text.empty() || text == u"-" || !HasOnlyCharacters(text, u"0123456789")) return true;
+  if (info == nullptr || m_entryCut || text.empty() || text == u"-" || !HasOnlyCharacters(text, u"0123456789"))
+    return true;
   if (text == u"-0") {
     text = u"-";
     return true;
@@ -305,7 +375,10 @@ void CEditBox_Value::ShowInputWarning() {
   box->ShowWithValues(MessageLabel(*this), FormatValue(minimum), FormatValue(maximum));
 }
 
-void CEditBox_Value::ShowValue(int shown) { SetText(FormatValue(shown)); }
+void CEditBox_Value::ShowValue(int shown) {
+  m_entryCut = false;
+  SetText(FormatValue(shown));
+}
 
 void CEditBox_Value::GetDisplayRange(int& maximum, int& minimum) const {
   maximum = ToStored(GetMaxValue());

@@ -32,9 +32,13 @@ class CEditBox : public CCtrlBase, public CSubclassedControl {
 
   virtual LRESULT OnChange(CMsgInfo* message);
   virtual LRESULT OnKillFocus(CMsgInfo* message);
+  // An entry cut to the box's limit (a paste longer than it can hold).
+  virtual LRESULT OnMaxText(CMsgInfo* /*message*/) { return 0; }
   // The length limits of the display information and the character rule.
   virtual bool IsValueInRange(const std::u16string& text);
-  virtual bool IsTextAcceptable(const std::u16string& /*text*/) { return true; }
+  // A box the layout made for a "Text" feature with a range of numbers
+  // takes a number within it; others any text.
+  virtual bool IsTextAcceptable(const std::u16string& text);
   // At most 1,023 characters of the window text.
   virtual std::u16string GetText() const;
   // Sets the window text with the caret behind its last character.
@@ -48,6 +52,10 @@ class CEditBox : public CCtrlBase, public CSubclassedControl {
   // Whether the focus went to a button that cancels, so that the entry is
   // not checked.
   virtual bool IsCancelFocus(HWND focus);
+
+  // The box the layout makes for a "Text" feature: it holds the feature's
+  // text, even one the description also gives a range of numbers.
+  bool Init(CToolTip* toolTip) override;
 
   static std::unique_ptr<CCtrlBase> Make(const CCtrlArgs& args);
 
@@ -73,6 +81,13 @@ class CEditBox : public CCtrlBase, public CSubclassedControl {
   std::u16string m_givenText;
   bool m_validating = false;
   bool m_committed = false;
+  // The range message of a box the layout made for a number typed as text.
+  void ShowRangeWarning();
+  // The text the box shows for the stored one.
+  std::u16string ShownText(const std::u16string& stored);
+
+  // Made by the layout for a "Text" feature, not by a class of its own.
+  bool m_plainText = false;
 };
 
 // A whole number between the feature's limits.
@@ -87,6 +102,9 @@ class CEditBox_Value : public CEditBox {
   void Update(BYTE flags, bool valueChanged) override;
   LRESULT OnChange(CMsgInfo* /*message*/) override { return 1; }
   LRESULT OnKillFocus(CMsgInfo* message) override;
+  // A number with more digits than the range's is outside it: refused with
+  // the range when the box is left, not cut to a number nobody entered.
+  LRESULT OnMaxText(CMsgInfo* message) override;
   bool FilterInput(std::u16string& text) override;
   void ShowInputWarning() override;
 
@@ -108,6 +126,8 @@ class CEditBox_Value : public CEditBox {
 
  private:
   int m_scale = 1;
+  // The last entry was cut to the text limit; cleared when a value is shown.
+  bool m_entryCut = false;
 };
 
 // A number with decimal places; with the units flag a length stored in
@@ -232,6 +252,9 @@ class CEditBox_Summary : public CEditBox {
   LRESULT Refresh(CMsgInfo* message) override { return CCtrlBase::Refresh(message); }
   LRESULT OnCommand(CMsgInfo* message) override;
   LRESULT OnCtlColor(CMsgInfo* message) override;
+  // A summary only tells what the settings hold: the focus passing through
+  // it stores nothing (it holds no choice of its own to store).
+  LRESULT OnKillFocus(CMsgInfo* /*message*/) override { return 1; }
 
   // False for an empty name; otherwise the menu is built and shown under
   // the box.

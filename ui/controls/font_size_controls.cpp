@@ -8,6 +8,7 @@
 #include "framework/base/text_cleanup.h"
 #include "framework/base/text_convert.h"
 #include "framework/constraints/cst_message_kinds.h"
+#include "framework/model/display_text.h"
 #include "ui/controls/decimal_text.h"
 #include "ui/host/data_mgr.h"
 #include "ui/host/disp_info.h"
@@ -70,7 +71,7 @@ void CEditComboBox_PointSize::ShowRefusal() {
   GetDataMgr()->GetFeatureDisplayNameW(GetKeyword(), name);
   GetDataMgr()->GetDefaultResourceDllName("String", module);
   CCstMessage_01(GetDataMgr(), module, GetDlgHwnd())
-      .ShowWithValues(StripAccessKeys(name), Utf8ToWide(std::to_string(m_minimum)),
+      .ShowWithValues(StripAccessKeys(DefaultTextPart(name)), Utf8ToWide(std::to_string(m_minimum)),
                       Utf8ToWide(std::to_string(m_maximum)));
 }
 

@@ -60,14 +60,15 @@ LRESULT CEditBox_ImageShiftSummary::Refresh(CMsgInfo* /*message*/) {
   UpdateDisplay(GetUpdateFlags(), false);
   CDataMgr* dataMgr = GetDataMgr();
   std::u16string text;
-  std::string specify;
-  if (dataMgr->GetCurrentOptionA("SpecifyPrintPosition", specify) == S_OK) {
+  // The position stored for the job, whatever a working choice says.
+  const std::string position = ReadOptionText(*dataMgr, "PrintPosition");
+  if (!position.empty()) {
     std::u16string title, option;
     dataMgr->GetFeatureDisplayNameW("PrintPositionTitle", title);
-    dataMgr->GetOptionDisplayNameW("SpecifyPrintPosition", specify, option);
+    dataMgr->GetOptionDisplayNameW("PrintPosition", position, option);
     text += StripAccessKeys(title) + u": " + option + u"\r\n";
   }
-  if (ReadOptionText(*dataMgr, "PrintPosition") == "Adjust") {
+  if (position == "Adjust") {
     const bool inches = ShowsInches(dataMgr);
     const std::u16string unit = inches ? u"\"" : u"mm";
     int x = 0, y = 0;

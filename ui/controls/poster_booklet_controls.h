@@ -39,9 +39,15 @@ class CPosterWatched : public Base {
     auto poster = std::make_unique<CCstHandler_Poster>(data->GetCstHandler(), data, this->GetDlgHwnd());
     std::string keyword;
     if (!data->GetFeature(this->GetName(), keyword)) keyword.clear();
-    this->SetDspInfo(CreateDspInfo(data, keyword, poster.get()));
+    this->SetDspInfo(MakePosterInfo(keyword, poster.get()));
     m_pPoster = std::move(poster);
     return true;
+  }
+
+ protected:
+  // The display information that asks the poster handler.
+  virtual std::unique_ptr<CDspInfo> MakePosterInfo(const std::string& keyword, ICstHandler* handler) {
+    return CreateDspInfo(this->GetDataMgr(), keyword, handler);
   }
 
  private:

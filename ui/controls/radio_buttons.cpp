@@ -82,8 +82,10 @@ void CRadioButtons::UpdateEnableState() {
   const CDspInfo* info = GetDspInfo();
   if (!m_buttons.empty() && info != nullptr) {
     const auto selected = static_cast<size_t>(info->GetSelectedIndex());
-    const int checked = selected < m_buttons.size() ? m_buttons[selected].id : 0;
-    CheckRadioButton(GetDlgHwnd(), m_buttons.front().id, m_buttons.back().id, checked);
+    // Each button of its own: the template need not number a group's
+    // buttons in option order, nor without others between them.
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+      CheckDlgButton(GetDlgHwnd(), m_buttons[i].id, i == selected ? BST_CHECKED : BST_UNCHECKED);
   }
   RefreshState();
 }

@@ -59,6 +59,13 @@ std::u16string StringModule(CDataMgr& data) {
   return module;
 }
 
+int ScreenDpiOf(HWND window) {
+  HDC dc = GetDC(window);
+  const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 96;
+  if (dc) ReleaseDC(window, dc);
+  return dpi > 0 ? dpi : 96;
+}
+
 }  // namespace
 
 CSP_ListViewDisplayInfo& SharedSpecialPages() { return FindSpecialPagesData(GetSpecialPagesRegistry(), 0); }
@@ -84,7 +91,9 @@ void CListView_SP_Summary::BuildColumns() {
     LVCOLUMNW record{};
     record.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     record.fmt = LVCFMT_LEFT;
-    record.cx = kColumnWidth;
+    // The width is given for 96 dots an inch; the column grows with the
+    // screen's text.
+    record.cx = MulDiv(kColumnWidth, ScreenDpiOf(list), 96);
     record.pszText = title.data();
     record.iSubItem = column;
     SendWithRecord(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), &record);

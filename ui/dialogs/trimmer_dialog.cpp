@@ -140,11 +140,14 @@ bool CDspInfo_TrimWidth::ReadValue() {
 }
 
 bool CDspInfo_TrimWidth::StoreValue() {
+  // A width read back from inches to tenths of a millimetre can round past
+  // either end of the range; the end is what the box shows.
+  const int shown = std::clamp(GetValue(), GetMinValue(), std::max(GetMinValue(), GetMaxValue()));
   int stored = 0;
   if (GetDataMgr()->GetCurrentOptionInt(GetKeyword(), stored) == S_OK &&
-      ConvertTrimWidth(stored, *GetDataMgr()) == GetValue())
+      ConvertTrimWidth(stored, *GetDataMgr()) == shown)
     return false;
-  return GetDataMgr()->SetCurrentOptionInt(GetKeyword(), ConvertTrimWidth(GetValue(), *GetDataMgr())) == S_OK;
+  return GetDataMgr()->SetCurrentOptionInt(GetKeyword(), ConvertTrimWidth(shown, *GetDataMgr())) == S_OK;
 }
 
 int CDspInfo_TrimWidth::GetMaxValue() const { return ConvertTrimWidth(CDspInfo_Value::GetMinValue(), *GetDataMgr()); }

@@ -151,6 +151,8 @@ LRESULT CEditComboBox_Favoriate_PCLMRQ::OnEditUpdate(CMsgInfo* /*message*/) {
 LRESULT CEditComboBox_Favoriate_PCLMRQ::OnEditKillFocus(CMsgInfo* message) {
   CDspInfo* info = GetDspInfo();
   if (info == nullptr || !NeedsCheckOnKillFocus(message)) return 1;
+  // OK checks the name itself: one message, not one for leaving the box too.
+  if (HWND focus = GetFocus(); focus != nullptr && focus == GetDlgItem(GetDlgHwnd(), IDOK)) return 1;
   const std::u16string text = info->GetText();
   HWND edit = GetEditHwnd();
   if (!text.empty() && !IsNameAcceptable(text, false)) {

@@ -16,6 +16,7 @@
 #include "framework/base/number_text.h"
 #include "framework/base/text_cleanup.h"
 #include "framework/base/text_convert.h"
+#include "framework/model/display_text.h"
 #include "ui/favorites/edit_setting_controls.h"
 #include "ui/favorites/favorite_data_cache.h"
 #include "ui/host/data_mgr.h"
@@ -45,7 +46,7 @@ bool ContainsKeyword(const std::vector<std::string>& list, const std::string& ke
 const std::vector<FavoriteLengthGroup>& FavoriteLengthGroups() {
   static const std::vector<FavoriteLengthGroup> groups = {
       {{"LeftRightShift", "UpDownShift", "Margins_Left", "Margins_Right", "Margins_Top", "Margins_Bottom", "TrimWidth",
-        "TabMarginShiftValue"},
+        "TabMarginShiftValue", "CustomPageWidth", "CustomPageLength"},
        100,
        1,
        2},
@@ -132,15 +133,48 @@ const FavoriteLengthGroup* LengthGroupOf(const std::string& keyword) {
 }  // namespace
 
 std::u16string CFavNodeCreator::PageTitle(const std::string& page) {
-  std::u16string module;
-  UINT id = 0;
   std::u16string title;
-  try {
-    if (m_dataMgr.GetResource(page, "Name", module, id)) m_dataMgr.LoadResourceString(module, id, title);
-  } catch (const std::invalid_argument&) {
-    title.clear();
+  for (const char* attribute : {"FavoriteName", "Name"}) {
+    std::u16string module;
+    UINT id = 0;
+    try {
+      if (m_dataMgr.GetResource(page, attribute, module, id) && id != 0)
+        m_dataMgr.LoadResourceString(module, id, title);
+    } catch (const std::invalid_argument&) {
+      title.clear();
+    }
+    if (!title.empty()) return StripAccessKeys(title);
   }
-  return title.empty() ? Utf8ToWide(page) : StripAccessKeys(title);
+  return Utf8ToWide(page);
+}
+
+std::string CFavNodeCreator::OpenedTarget(const std::string& keyword, const std::string& from) {
+  std::vector<std::string> action;
+  if (m_dataMgr.GetFeatureAttributeList(keyword, "*Action:", action) != S_OK || action.size() < 2 ||
+      (action.front() != "OpenDialog" && action.front() != "OpenMenu") || action[1] == from)
+    return {};
+  return action[1];
+}
+
+void CFavNodeCreator::AddOpenedNode(const std::string& target, const std::string& opener, FavoriteTreeNode& parent,
+                                    std::vector<std::string>& shown, int depth) {
+  // The description may put another layout entry in the dialog's place.
+  std::string substitute;
+  try {
+    m_dataMgr.GetLayoutAttrID(substitute, "*FavoriteID:", target);
+  } catch (const std::invalid_argument&) {
+    substitute.clear();
+  }
+  const std::string& name = substitute.empty() ? target : substitute;
+  // A menu has no title of its own: the control that opens it names it.
+  std::u16string title = PageTitle(name);
+  if (title == Utf8ToWide(name) && !opener.empty()) title = DisplayName(opener);
+  FavoriteTreeNode node{title, false, {}};
+  AddSettings(name, node, shown, depth);
+  if (node.children.empty()) return;
+  if (node.marked) node.text = u"*" + node.text;
+  parent.marked = parent.marked || node.marked;
+  parent.children.push_back(std::move(node));
 }
 
 std::u16string CFavNodeCreator::LengthText(const std::string& keyword, const FavoriteLengthGroup& group,
@@ -149,6 +183,8 @@ std::u16string CFavNodeCreator::LengthText(const std::string& keyword, const Fav
   UnitLength length;
   length.millimetres = static_cast<uint32_t>(std::labs(number)) * group.scale;
   length.inches = static_cast<uint32_t>(uint64_t{length.millimetres} * 1000000 / 254000);
+  // Rounded to the digits shown, as the pages show a length.
+  length.round = true;
   std::string units;
   if (keyword == "TabMarginShiftValue" || m_dataMgr.GetCurrentOptionA("Units", units) != S_OK) units = "Millimeter";
   const bool inches = units == "Inches";
@@ -199,7 +235,8 @@ bool CFavNodeCreator::IsShownSetting(const std::string& keyword) {
 std::u16string CFavNodeCreator::DisplayName(const std::string& keyword) {
   std::u16string label;
   if (!m_dataMgr.GetFeatureDisplayNameW(keyword, label)) label = Utf8ToWide(keyword);
-  return StripAccessKeys(label);
+  // A row names the setting by itself, not by a dialog's caption for it.
+  return StripAccessKeys(DefaultTextPart(label));
 }
 
 std::u16string CFavNodeCreator::SettingText(const std::string& keyword, const std::u16string& value) {
@@ -307,12 +344,15 @@ void CFavNodeCreator::AddSettings(const std::string& name, FavoriteTreeNode& pag
   for (const std::string& entry : entries) {
     std::string keyword;
     if (!m_dataMgr.GetFeature(entry, keyword) || keyword.empty()) continue;
-    std::vector<std::string> action;
-    if (m_dataMgr.GetFeatureAttributeList(keyword, "*Action:", action) == S_OK && action.size() >= 2 &&
-        (action.front() == "OpenDialog" || action.front() == "OpenMenu") && action[1] != name &&
-        depth < kFavoriteTreeDepth)
-      AddSettings(action[1], page, shown, depth + 1);
-    const bool repeated = ContainsKeyword(shown, keyword) && !IsAlwaysKeptLayoutType(m_dataMgr.GetLayoutTypeID(entry));
+    const bool alwaysKept = IsAlwaysKeptLayoutType(m_dataMgr.GetLayoutTypeID(entry));
+    // A control that opens a dialog or a menu brings in its settings as
+    // its own node, once.
+    if (const std::string target = OpenedTarget(keyword, name);
+        !target.empty() && depth < kFavoriteTreeDepth && (alwaysKept || !ContainsKeyword(shown, target))) {
+      shown.push_back(target);
+      AddOpenedNode(target, keyword, page, shown, depth + 1);
+    }
+    const bool repeated = ContainsKeyword(shown, keyword) && !alwaysKept;
     if (!ContainsKeyword(saved, keyword) || repeated || !IsShownSetting(keyword)) continue;
     std::u16string value;
     bool isDefault = true;
@@ -332,10 +372,15 @@ std::vector<FavoriteTreeNode> CFavNodeCreator::CreatePages() {
   for (const std::string& tab : tabs) {
     FavoriteTreeNode page{PageTitle(tab), false, {}};
     AddSettings(tab, page, shown, 0);
-    // The dialogs the sheet lists below the page.
+    // The dialogs the sheet lists below the page that none of its
+    // controls opens.
     LayoutNames dialogs;
     if (m_dataMgr.EnumAllLayout(tab, dialogs, false))
-      for (const std::string& dialog : dialogs) AddSettings(dialog, page, shown, 1);
+      for (const std::string& dialog : dialogs)
+        if (!ContainsKeyword(shown, dialog)) {
+          shown.push_back(dialog);
+          AddOpenedNode(dialog, "", page, shown, 1);
+        }
     if (page.children.empty()) continue;
     if (page.marked) page.text = u"*" + page.text;
     pages.push_back(std::move(page));

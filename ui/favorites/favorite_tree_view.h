@@ -56,6 +56,13 @@ class CFavNodeCreator {
   std::u16string PageTitle(const std::string& page);
   // One row per cover, insert and exception range the entry holds.
   void AddSpecialPageRows(FavoriteTreeNode& page);
+  // The dialog or menu a control's feature opens; empty for none.
+  std::string OpenedTarget(const std::string& keyword, const std::string& from);
+  // The node of a dialog or menu (or of the entry its "*FavoriteID:"
+  // names) with its settings below it; none when it has none. The opener
+  // is the feature of the control that opens it.
+  void AddOpenedNode(const std::string& target, const std::string& opener, FavoriteTreeNode& parent,
+                     std::vector<std::string>& shown, int depth);
   // The page's settings and those of the dialogs its entries open.
   void AddSettings(const std::string& name, FavoriteTreeNode& page, std::vector<std::string>& shown, int depth);
 

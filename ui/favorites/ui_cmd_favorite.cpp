@@ -6,6 +6,8 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <limits>
+#include <utility>
 
 #include "framework/base/current_user_reg_access.h"
 #include "framework/base/encodings.h"
@@ -93,27 +95,21 @@ void CUICmd_Favorite::GetFavoriteNames(FavoriteNames& names) {
   names.clear();
   std::vector<std::u16string> keys;
   if (m_sKeyPath.empty() || !CCurrentUserRegAccess(m_sKeyPath).EnumKeys(keys)) return;
-  names.assign(keys.size(), {});
+  // Every entry keeps its place by its "Order"; one whose "Order" is out of
+  // range, unreadable or shared goes after those before it instead of
+  // costing the user the saved settings. The store is renumbered to match.
+  std::vector<std::pair<DWORD, std::u16string>> placed;
   for (const std::u16string& key : keys) {
     const std::u16string name = HexDecodeWide(key);
     DWORD order = 0;
-    if (!ReadOrder(name, order)) order = 0;
-    // A position past the end means the store was damaged.
-    if (order >= keys.size()) {
-      ResetToDefaultEntries(keys, names);
-      return;
-    }
-    names[order] = name;
+    if (!ReadOrder(name, order)) order = std::numeric_limits<DWORD>::max();
+    placed.emplace_back(order, name);
   }
-}
-
-bool CUICmd_Favorite::ResetToDefaultEntries(const std::vector<std::u16string>& keys, FavoriteNames& names) {
-  CCurrentUserRegAccess store(m_sKeyPath);
-  for (const std::u16string& key : keys) store.DeleteKey(key);
-  ListDefaultFavorites(names);
-  for (size_t i = 0; i < names.size(); ++i)
-    if (!WriteOrder(names[i], static_cast<DWORD>(i))) return false;
-  return true;
+  std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < placed.size(); ++i) {
+    if (placed[i].first != i) WriteOrder(placed[i].second, static_cast<DWORD>(i));
+    names.push_back(placed[i].second);
+  }
 }
 
 DWORD CUICmd_Favorite::GetFavoriteCount() {

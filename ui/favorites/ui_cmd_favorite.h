@@ -49,8 +49,9 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
 
   // The entry's key exists (names compare exactly).
   virtual bool FavoriteExists(const std::u16string& name);
-  // Every entry at the position its "Order" gives; an "Order" past the end
-  // resets the store to the predefined entries, which it then answers.
+  // Every entry in the order its "Order" gives; entries whose "Order" is
+  // out of range, unreadable or shared follow in the store's order, and the
+  // store is renumbered from 0 without gaps.
   virtual void GetFavoriteNames(FavoriteNames& names);
   virtual DWORD GetFavoriteCount();
   virtual bool IsDefaultFavorite(const std::u16string& name);
@@ -117,7 +118,6 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
   bool IsPreviousEntry(const std::u16string& name);
   // A user entry or the Previous entry: the two whose settings the key holds.
   bool HoldsOwnValues(const std::u16string& name);
-  bool ResetToDefaultEntries(const std::vector<std::u16string>& keys, FavoriteNames& names);
   bool WriteOrder(const std::u16string& name, DWORD order);
   bool ReadOrder(const std::u16string& name, DWORD& order);
 

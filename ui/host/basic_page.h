@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/host/dsp_base.h"
+#include "ui/host/tab_paper_output.h"
 
 namespace Qvpf {
 
@@ -14,9 +14,11 @@ class CCtrlBase;
 // The control's setting reads exactly `option`; an unreadable one does not.
 bool IsControlFeatureValue(const CCtrlBase& control, const std::string& feature, const std::string& option);
 
-class CTabBasic : public CDspTab {
+// Opened first, it does what the Paper/Output page does: it starts the
+// device-status tool and keeps the settings in use as "Previous" at OK.
+class CTabBasic : public CTabPaperOutput {
  public:
-  using CDspTab::CDspTab;
+  using CTabPaperOutput::CTabPaperOutput;
 
   bool IsToolTipEnabled() override { return true; }
   // The controls' checks, then the job type's; a refused job type shows

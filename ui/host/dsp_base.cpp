@@ -27,6 +27,8 @@
 namespace Qvpf {
 namespace {
 
+// The layout type of "*StaticTextWithGroup:".
+constexpr int kLayoutTypeGroup = 6;
 constexpr DWORD kToolTipStyle = 0x100;
 // The date-time picker's change notification (DTN_DATETIMECHANGE).
 constexpr UINT kDateTimeChange = 0U - 759U;
@@ -327,11 +329,18 @@ CCtrlBase* CDspBasic::FindControlByTitleWindow(const CMsgInfo& message) {
   return nullptr;
 }
 
-void CDspBasic::CreateControls() {
+void CDspBasic::CreateControls() { CreateControlsOf(GetName()); }
+
+void CDspBasic::CreateControlsOf(const std::string& entry) {
   LayoutNames names;
-  if (!GetDataMgr()->EnumLayout(GetName(), names, true)) return;
+  if (!GetDataMgr()->EnumLayout(entry, names, true)) return;
   CCtrCreator creator(GetUIInfo(), GetDataMgr());
-  for (const std::string& name : names) AddControl(creator.CreateControl(name, m_hWnd, GetName(), m_creationContext));
+  for (const std::string& name : names) {
+    AddControl(creator.CreateControl(name, m_hWnd, GetName(), m_creationContext));
+    // A group box's frame holds the controls a layout nests in it: they are
+    // the window's controls as much as those beside it.
+    if (GetDataMgr()->GetLayoutTypeID(name) == kLayoutTypeGroup) CreateControlsOf(name);
+  }
 }
 
 HMODULE CDspBasic::FindTemplateModule() {

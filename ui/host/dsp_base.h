@@ -147,6 +147,9 @@ class CDspBasic : public CDspBase {
   virtual CCtrlBase* FindControlByTitleWindow(const CMsgInfo& message);
   // Makes the controls the layout names for the window, in layout order.
   virtual void CreateControls();
+  // The controls of the layout entries below `entry`, those a group box
+  // nests included.
+  void CreateControlsOf(const std::string& entry);
 
  protected:
   // The template's module: the first module of the layout's list that holds

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include <win/compstui.h>
 #include <win/prcomoem.h>
@@ -56,6 +57,9 @@ class CSystemUIInfo {
   PFNCOMPROPSHEET GetComPropSheetFunction() const { return m_pfnComPropSheet; }
   // Null without sheet parameters.
   const OEMUIPSPARAM* GetParams() const { return m_hasParams ? &m_params : nullptr; }
+  // True the first time a page of the sheet asks: the device-status tool
+  // starts once a sheet, whichever of its pages opens first.
+  bool TakeStatusToolStart() { return !std::exchange(m_statusToolStarted, true); }
 
  protected:
   // A sheet without parameters, for a print-time dialog of the printer.
@@ -73,6 +77,7 @@ class CSystemUIInfo {
   OEMUIPSPARAM m_params{};
   bool m_hasParams = false;
   HWND m_hInitWindow = nullptr;
+  bool m_statusToolStarted = false;
 };
 
 // The UI information of a print-time dialog, from the printer alone.

@@ -27,7 +27,9 @@ CTabPaperOutput::CTabPaperOutput(CSystemUIInfo* info, CDataMgr* dataMgr, bool ed
 LRESULT CTabPaperOutput::OnInitDialog(CMsgInfo& message) {
   if (!CDspTab::OnInitDialog(message)) return 0;
   CDataMgr& dataMgr = *GetDataMgr();
-  if (IsBidiCommunicationOn(dataMgr) && IsFeatureValue(dataMgr, "pfsst_FeatureSet", "MN")) m_bidi.StartStatusTool();
+  if (IsBidiCommunicationOn(dataMgr) && IsFeatureValue(dataMgr, "pfsst_FeatureSet", "MN") && GetUIInfo() != nullptr &&
+      GetUIInfo()->TakeStatusToolStart())
+    m_bidi.StartStatusTool();
   return 1;
 }
 

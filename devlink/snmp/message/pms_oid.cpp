@@ -30,6 +30,25 @@ const char* oid_text(const IPmsOid* oid, size_t* length) {
   return bytes ? reinterpret_cast<const char*>(bytes) : "";
 }
 
+size_t oid_arcs(const IPmsOid* oid, uint32_t* arcs, size_t room) {
+  size_t length = 0;
+  const char* text = oid_text(oid, &length);
+  return dotted_arcs(text, length, arcs, room);
+}
+
+size_t dotted_arcs(const char* text, size_t length, uint32_t* arcs, size_t room) {
+  const char* const end = text + length;
+  size_t count = 0;
+  for (const char* arc = text; arc < end; ++count) {
+    if (count == room) return 0;
+    arcs[count] = read_decimal(arc);
+    const char* dot = static_cast<const char*>(std::memchr(arc, '.', static_cast<size_t>(end - arc)));
+    if (!dot) return count + 1;
+    arc = dot + 1;
+  }
+  return count;
+}
+
 int CPmsOid::accept(IPmsValueVisitor* visitor) { return visitor ? visitor->visit_oid(this) : kErrInvalidArg; }
 
 CPmsOid* CPmsOid::clone(int* status) const {

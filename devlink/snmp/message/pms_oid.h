@@ -115,4 +115,10 @@ class CPmsOid : public CPmsValueBase, public IPmsOid {
 // Text of any OID through its value view ("" for an empty one).
 const char* oid_text(const IPmsOid* oid, size_t* length = nullptr);
 
+// The sub-identifiers of any OID, each valued as element_at values it, read
+// in one pass into arcs; their count, or 0 for more than `room`.
+size_t oid_arcs(const IPmsOid* oid, uint32_t* arcs, size_t room);
+// The same of a dotted text of `length` bytes.
+size_t dotted_arcs(const char* text, size_t length, uint32_t* arcs, size_t room);
+
 }  // namespace devlink

@@ -173,6 +173,28 @@ thread_local IdleSockets idle_sockets;
 
 }  // namespace
 
+namespace {
+
+thread_local WaitBudget* current_budget = nullptr;
+
+}  // namespace
+
+int WaitBudget::allowed(int wanted) const {
+  const int left = left_.load(std::memory_order_relaxed);
+  return left < 0 || left > wanted ? wanted : left;
+}
+
+bool WaitBudget::spend(int tries) {
+  int left = left_.load(std::memory_order_relaxed);
+  while (left > 0 && !left_.compare_exchange_weak(left, left > tries ? left - tries : 0, std::memory_order_relaxed)) {
+  }
+  return left < 0 || left > tries;
+}
+
+WaitBudgetScope::WaitBudgetScope(WaitBudget* budget) : outer_(current_budget) { current_budget = budget; }
+WaitBudgetScope::~WaitBudgetScope() { current_budget = outer_; }
+WaitBudget* WaitBudgetScope::current() { return current_budget; }
+
 RequestSession::~RequestSession() {
   // A broadcast socket goes: it would take every device's answers.
   if (socket_ && !broadcast_) idle_sockets.keep(std::move(socket_));
@@ -301,6 +323,12 @@ int RequestSession::await_answer(const Exchange& exchange, IPmsPdu* pdu, IPmsSnm
   return status;
 }
 
+int not_asked(const IPmsSnmpTarget* target) {
+  logger()->log(kLogError, "%s was not asked: it left the tries of its wait budget unanswered.",
+                host_of(target->get_address()));
+  return kErrSocketTimeout;
+}
+
 int RequestSession::_send_and_receive(IPmsPdu* pdu, IPmsSnmpTarget* target, uint32_t* fragments) {
   *fragments = 0;
   if (!pdu || !target) return kErrInvalidArg;
@@ -309,6 +337,8 @@ int RequestSession::_send_and_receive(IPmsPdu* pdu, IPmsSnmpTarget* target, uint
   logger()->log(kLogInfo, "_send_and_receive(): timeout= %d, retries=%d", exchange.timeout, exchange.retries);
   int status = kErrSocketTimeout;
   int refused = 0;
+  WaitBudget* budget = WaitBudgetScope::current();
+  if (budget && budget->spent()) return not_asked(target);
   // The same bytes and request id on every try: a late answer to an
   // earlier try is as good as one to this try.
   for (int attempt = 0; attempt < exchange.retries + 1; ++attempt) {
@@ -317,6 +347,7 @@ int RequestSession::_send_and_receive(IPmsPdu* pdu, IPmsSnmpTarget* target, uint
     if (status != kOk) return status;
     status = await_answer(exchange, pdu, target, &refused);
     if (status != kErrSocketTimeout && status != kErrForeignAnswer && status != kErrMalformed) break;
+    if (budget && !budget->spend(1)) break;
   }
   // A time-out after refused answers is no silent device: say so.
   if (refused > 0 && (status == kErrSocketTimeout || status == kErrForeignAnswer || status == kErrMalformed)) {

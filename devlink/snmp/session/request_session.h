@@ -6,6 +6,7 @@
 // request that does not fit.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -18,6 +19,44 @@
 #include "devlink/snmp/transport/datagram_socket.h"
 
 namespace devlink {
+
+// The tries that the requests to one device may still leave unanswered
+// (each costs a whole time-out), shared by the requests of every thread.
+// Once they are spent, a try going unanswered ends its request, and later
+// requests fail with kErrSocketTimeout without being sent, until it is
+// re-armed. Unlimited until first armed.
+class WaitBudget {
+ public:
+  void rearm(int tries) { left_.store(tries, std::memory_order_relaxed); }
+  bool spent() const { return left_.load(std::memory_order_relaxed) == 0; }
+  // The tries still open, or `wanted` when more are.
+  int allowed(int wanted) const;
+  // Counts unanswered tries; true while some are left.
+  bool spend(int tries);
+
+ private:
+  std::atomic<int> left_{-1};
+};
+
+// The budget that the requests of this thread count against while the
+// scope is open; scopes nest.
+class WaitBudgetScope {
+ public:
+  explicit WaitBudgetScope(WaitBudget* budget);
+  ~WaitBudgetScope();
+  WaitBudgetScope(const WaitBudgetScope&) = delete;
+  WaitBudgetScope& operator=(const WaitBudgetScope&) = delete;
+
+  // Null outside every scope.
+  static WaitBudget* current();
+
+ private:
+  WaitBudget* outer_;
+};
+
+// The failure of a request that a spent wait budget keeps from being sent,
+// logged with the device's address: kErrSocketTimeout.
+int not_asked(const IPmsSnmpTarget* target);
 
 class IPmsSession {
  public:

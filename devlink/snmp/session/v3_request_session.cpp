@@ -1,13 +1,6 @@
 // v3RequestSession.
 #include "devlink/snmp/session/v3_request_session.h"
 
-// clang-format off
-#include <net-snmp/net-snmp-config.h>
-#include <net-snmp/net-snmp-includes.h>
-#include <net-snmp/library/large_fd_set.h>
-#include <net-snmp/library/snmpusm.h>
-// clang-format on
-
 #include <arpa/inet.h>
 #include <stdlib.h>
 #include <string.h>
@@ -16,12 +9,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include <charconv>
 #include <cstdio>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "devlink/snmp/log/log_category.h"
@@ -29,6 +26,7 @@
 #include "devlink/snmp/message/ber_tags.h"
 #include "devlink/snmp/message/pms_oid.h"
 #include "devlink/snmp/message/pms_value_factory.h"
+#include "devlink/snmp/session/engine_library.h"
 #include "devlink/snmp/transport/pmc_network_helpers.h"
 #include "devlink/snmp/transport/transport_codes.h"
 
@@ -66,6 +64,9 @@ void remove_private_engine_folder() {
   rmdir(folder.c_str());
 }
 
+// The engine's calls; bound before the first exchange starts.
+const EngineCalls& engine_api() { return *engine_calls(); }
+
 std::mutex& engine_lock() {
   static std::mutex lock;
   return lock;
@@ -79,20 +80,20 @@ void configure_engine(const char* folder) {
   for (int flag :
        {NETSNMP_DS_LIB_DONT_PERSIST_STATE, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD,
         NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, NETSNMP_DS_LIB_DONT_LOAD_HOST_FILES, NETSNMP_DS_LIB_QUICK_PRINT}) {
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, flag, 1);
+    engine_api().netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, flag, 1);
   }
   for (int setting : {NETSNMP_DS_LIB_CONFIGURATION_DIR, NETSNMP_DS_LIB_PERSISTENT_DIR, NETSNMP_DS_LIB_MIBDIRS}) {
-    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, setting, folder);
+    engine_api().netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, setting, folder);
   }
-  netsnmp_set_mib_directory(folder);
+  engine_api().netsnmp_set_mib_directory(folder);
   static char no_mibs[] = "mibs :";
-  netsnmp_config_remember(no_mibs);
+  engine_api().netsnmp_config_remember(no_mibs);
 }
 
 void stop_engine() {
   {
     std::lock_guard<std::mutex> guard(engine_lock());
-    snmp_shutdown("");
+    engine_api().snmp_shutdown("");
   }
   remove_private_engine_folder();
 }
@@ -105,11 +106,11 @@ class EngineLock {
  public:
   EngineLock() : guard_(engine_lock()) {
     static bool started = false;
-    if (started) return;
+    if (started || !engine_calls()) return;
     // The folder's name is made before the shutdown is registered, so it
     // is still there when the shutdown runs at exit.
     configure_engine(private_engine_folder());
-    init_snmp("");
+    engine_api().init_snmp("");
     atexit(stop_engine);
     started = true;
   }
@@ -173,7 +174,7 @@ void log_engine_error(void* session, const char* step) {
   int system_error = 0;
   int engine_error = 0;
   char* text = nullptr;
-  if (session) snmp_sess_error(session, &system_error, &engine_error, &text);
+  if (session) engine_api().snmp_sess_error(session, &system_error, &engine_error, &text);
   log_error_numbers(step, system_error, engine_error, text);
 }
 
@@ -181,7 +182,7 @@ int session_error(void* session) {
   int system_error = 0;
   int engine_error = 0;
   char* text = nullptr;
-  snmp_sess_error(session, &system_error, &engine_error, &text);
+  engine_api().snmp_sess_error(session, &system_error, &engine_error, &text);
   free(text);
   return engine_error;
 }
@@ -211,13 +212,19 @@ struct ProtocolOid {
   size_t length;
 };
 
+// The protocols' names (RFC 3414 and 3826), which the engine compares by
+// value.
+constexpr oid kHmacMd5[] = {1, 3, 6, 1, 6, 3, 10, 1, 1, 2};
+constexpr oid kHmacSha1[] = {1, 3, 6, 1, 6, 3, 10, 1, 1, 3};
+constexpr oid kDes[] = {1, 3, 6, 1, 6, 3, 10, 1, 2, 2};
+constexpr oid kAes128[] = {1, 3, 6, 1, 6, 3, 10, 1, 2, 4};
 const ProtocolOid kAuthProtocols[] = {
-    {1, usmHMACMD5AuthProtocol, USM_AUTH_PROTO_MD5_LEN},
-    {2, usmHMACSHA1AuthProtocol, USM_AUTH_PROTO_SHA_LEN},
+    {1, kHmacMd5, std::size(kHmacMd5)},
+    {2, kHmacSha1, std::size(kHmacSha1)},
 };
 const ProtocolOid kPrivProtocols[] = {
-    {1, usmDESPrivProtocol, USM_PRIV_PROTO_DES_LEN},
-    {2, usmAESPrivProtocol, USM_PRIV_PROTO_AES_LEN},
+    {1, kDes, std::size(kDes)},
+    {2, kAes128, std::size(kAes128)},
 };
 
 const ProtocolOid* protocol_of(const ProtocolOid* first, const ProtocolOid* last, int number) {
@@ -292,8 +299,9 @@ int derive_key(const ProtocolOid& hash, const char* pass_phrase, u_char* key, si
   if (!pass_phrase || !*pass_phrase) return kOk;
   if (key_cache().find(hash, pass_phrase, key, key_length)) return kOk;
   size_t length = USM_AUTH_KU_LEN;
-  const int result = generate_Ku(hash.arcs, static_cast<u_int>(hash.length),
-                                 reinterpret_cast<const u_char*>(pass_phrase), strlen(pass_phrase), key, &length);
+  const int result =
+      engine_api().generate_Ku(hash.arcs, static_cast<u_int>(hash.length), reinterpret_cast<const u_char*>(pass_phrase),
+                               strlen(pass_phrase), key, &length);
   if (result != SNMPERR_SUCCESS) {
     snmp_log.get_logger()->log(kLogError, "%s(): unknown", "generate_Ku");
     return result == SNMPERR_GENERR ? kErrInvalidArg : map_engine_error(result);
@@ -351,7 +359,7 @@ int peer_name(const IPmsSnmpTarget& target, std::string* name) {
 struct EngineWait {
   EngineWait() = default;
   ~EngineWait() {
-    if (answer) snmp_free_pdu(answer);
+    if (answer) engine_api().snmp_free_pdu(answer);
   }
   EngineWait(const EngineWait&) = delete;
   EngineWait& operator=(const EngineWait&) = delete;
@@ -361,6 +369,14 @@ struct EngineWait {
   int request_id = 0;
   netsnmp_pdu* answer = nullptr;
   int engine_error = 0;
+  // Tries that went unanswered: each resend, and the time-out that ended it.
+  int unanswered = 0;
+  // Where an answer goes, translated as it arrives (null for the probe),
+  // and how its translation went.
+  IPmsPdu* caller_pdu = nullptr;
+  IPmsSnmpTarget* caller_target = nullptr;
+  bool answered = false;
+  int translated = kOk;
   // The security engine id of the message that ended the wait.
   std::string engine_id;
 };
@@ -372,14 +388,20 @@ void end_wait(EngineWait* wait, netsnmp_session* session, int status, int engine
   if (session) session->s_snmp_errno = engine_error;
 }
 
+// The engine's answer translated into the caller's PDU and target.
+int translate_answer(const netsnmp_pdu& answer, IPmsPdu* pdu, IPmsSnmpTarget* target);
+
 // A report is the device's refusal, except the time-window report, after
 // which the engine sends the request again with the device's time. The
 // engine hands over the reports of the user-based model as security errors.
 int on_engine_answer(int operation, netsnmp_session* session, int, netsnmp_pdu* pdu, void* magic) {
   auto* wait = static_cast<EngineWait*>(magic);
-  // A retry going out changes nothing for the wait.
-  if (operation == NETSNMP_CALLBACK_OP_RESEND) return 1;
+  if (operation == NETSNMP_CALLBACK_OP_RESEND) {
+    ++wait->unanswered;
+    return 1;
+  }
   if (operation == NETSNMP_CALLBACK_OP_TIMED_OUT) {
+    ++wait->unanswered;
     end_wait(wait, session, STAT_TIMEOUT, SNMPERR_TIMEOUT);
     return 1;
   }
@@ -392,12 +414,14 @@ int on_engine_answer(int operation, netsnmp_session* session, int, netsnmp_pdu* 
     wait->engine_id.assign(reinterpret_cast<const char*>(pdu->securityEngineID), pdu->securityEngineIDLen);
   }
   if (pdu->command == SNMP_MSG_REPORT || operation == NETSNMP_CALLBACK_OP_SEC_ERROR) {
-    const int report = pdu->command == SNMP_MSG_REPORT ? snmpv3_get_report_type(pdu) : session->s_snmp_errno;
+    const int report =
+        pdu->command == SNMP_MSG_REPORT ? engine_api().snmpv3_get_report_type(pdu) : session->s_snmp_errno;
     if (report != SNMPERR_NOT_IN_TIME_WINDOW) end_wait(wait, session, STAT_ERROR, report);
     return 1;
   }
-  wait->answer = snmp_clone_pdu(pdu);
-  end_wait(wait, session, wait->answer ? STAT_SUCCESS : STAT_ERROR, wait->answer ? 0 : SNMPERR_MALLOC);
+  wait->answered = true;
+  if (wait->caller_pdu) wait->translated = translate_answer(*pdu, wait->caller_pdu, wait->caller_target);
+  end_wait(wait, session, STAT_SUCCESS, 0);
   return 1;
 }
 
@@ -405,16 +429,25 @@ int on_engine_answer(int operation, netsnmp_session* session, int, netsnmp_pdu* 
 // run under its lock, the wait on the session's socket outside it.
 void exchange_with_engine(void* session, netsnmp_pdu* request, EngineWait* wait,
                           snmp_callback callback = on_engine_answer) {
+  WaitBudget* budget = WaitBudgetScope::current();
   {
     EngineLock engine;
-    if (snmp_sess_async_send(session, request, callback, wait) == 0) {
-      snmp_free_pdu(request);
+    // No more tries than the device's wait budget leaves open.
+    if (budget && budget->spent()) {
+      engine_api().snmp_free_pdu(request);
+      end_wait(wait, nullptr, STAT_TIMEOUT, SNMPERR_TIMEOUT);
+      return;
+    }
+    netsnmp_session* settings = engine_api().snmp_sess_session(session);
+    if (budget) settings->retries = budget->allowed(settings->retries + 1) - 1;
+    if (engine_api().snmp_sess_async_send(session, request, callback, wait) == 0) {
+      engine_api().snmp_free_pdu(request);
       end_wait(wait, nullptr, STAT_ERROR, session_error(session));
       return;
     }
   }
   netsnmp_large_fd_set readable;
-  netsnmp_large_fd_set_init(&readable, FD_SETSIZE);
+  engine_api().netsnmp_large_fd_set_init(&readable, FD_SETSIZE);
   while (wait->waiting) {
     int count = 0;
     int block = 1;
@@ -422,7 +455,7 @@ void exchange_with_engine(void* session, netsnmp_pdu* request, EngineWait* wait,
     {
       EngineLock engine;
       NETSNMP_LARGE_FD_ZERO(&readable);
-      snmp_sess_select_info2(session, &count, &readable, &timeout, &block);
+      engine_api().snmp_sess_select_info2(session, &count, &readable, &timeout, &block);
     }
     // A request still open always has a time-out; without one nothing
     // would end the wait.
@@ -430,18 +463,19 @@ void exchange_with_engine(void* session, netsnmp_pdu* request, EngineWait* wait,
       end_wait(wait, nullptr, STAT_ERROR, SNMPERR_GENERR);
       break;
     }
-    const int ready = netsnmp_large_fd_set_select(count, &readable, nullptr, nullptr, &timeout);
+    const int ready = engine_api().netsnmp_large_fd_set_select(count, &readable, nullptr, nullptr, &timeout);
     if (ready < 0 && errno == EINTR) continue;
     EngineLock engine;
     if (ready > 0) {
-      snmp_sess_read2(session, &readable);
+      engine_api().snmp_sess_read2(session, &readable);
     } else if (ready == 0) {
-      snmp_sess_timeout(session);
+      engine_api().snmp_sess_timeout(session);
     } else {
       end_wait(wait, nullptr, STAT_ERROR, SNMPERR_GENERR);
     }
   }
-  netsnmp_large_fd_set_cleanup(&readable);
+  engine_api().netsnmp_large_fd_set_cleanup(&readable);
+  if (budget && wait->unanswered > 0) budget->spend(wait->unanswered);
 }
 
 // Engine answer types and the library kinds they become.
@@ -488,14 +522,89 @@ constexpr KindLetter kValueLetters[] = {
     {kPmsGauge32, 'u'},  {kPmsTimeTicks, 't'},   {kPmsCounter64, 'C'}, {kPmsIpAddress, 'a'},
 };
 
+// The engine ids that devices' probes answered, by the engine's peer name,
+// so that a device's exchanges after its first go without a probe (and
+// the engine keeps the device's time with its id). Under the engine's lock.
+class KnownEngines {
+ public:
+  std::string find(const std::string& peer) const {
+    const auto known = engines_.find(peer);
+    return known == engines_.end() ? std::string() : known->second;
+  }
+  void remember(const std::string& peer, const std::string& engine_id) {
+    // A search can meet many devices; a device forgotten is probed again.
+    if (engines_.size() >= kDevices) engines_.clear();
+    engines_[peer] = engine_id;
+  }
+  void forget(const std::string& peer) { engines_.erase(peer); }
+
+ private:
+  static constexpr size_t kDevices = 256;
+  std::unordered_map<std::string, std::string> engines_;
+};
+
+KnownEngines& known_engines() {
+  static KnownEngines engines;
+  return engines;
+}
+
+// How many times a user has been bound to the engine's user table, where a
+// binding replaces the user of the same engine and name. Under the
+// engine's lock.
+uint64_t& users_bound() {
+  // From 1, so that a session that never bound its user has 0.
+  static uint64_t count = 1;
+  return count;
+}
+
+// The engine session of a thread's last exchange that went well, kept for
+// its next exchange with the same device, user and keys, which then opens
+// no socket. `binding` names them (keys included) and is wiped.
+struct IdleEngineSession {
+  IdleEngineSession() = default;
+  IdleEngineSession(const IdleEngineSession&) = delete;
+  IdleEngineSession& operator=(const IdleEngineSession&) = delete;
+  ~IdleEngineSession() { keep(nullptr, {}, 0); }
+
+  // Under the engine's lock: the session of that binding, or null, and
+  // the count of user bindings when it bound its user.
+  void* take(const std::string& wanted, uint64_t* bound) {
+    if (!session || wanted != binding) return nullptr;
+    void* taken = session;
+    session = nullptr;
+    *bound = bound_users;
+    return taken;
+  }
+  // Closes the session kept before; takes the engine's lock.
+  void keep(void* kept, std::string kept_binding, uint64_t bound) {
+    EngineLock engine;
+    if (session) engine_api().snmp_sess_close(session);
+    explicit_bzero(binding.data(), binding.size());
+    session = kept;
+    binding = std::move(kept_binding);
+    bound_users = bound;
+  }
+
+  void* session = nullptr;
+  std::string binding;
+  uint64_t bound_users = 0;
+};
+
+thread_local IdleEngineSession idle_engine_session;
+
 // One exchange's engine session and request PDU; both go with it.
 class v3RequestBuilder final : public IPmsTargetVisitor {
  public:
   v3RequestBuilder() = default;
   ~v3RequestBuilder() {
+    if (session_ && reusable_) {
+      idle_engine_session.keep(session_, std::move(binding_), bound_users_);
+      session_ = nullptr;
+    }
+    explicit_bzero(binding_.data(), binding_.size());
     EngineLock engine;
-    if (engine_pdu_) snmp_free_pdu(engine_pdu_);
-    if (session_) snmp_sess_close(session_);
+    if (engine_pdu_) engine_api().snmp_free_pdu(engine_pdu_);
+    if (session_) engine_api().snmp_sess_close(session_);
   }
   v3RequestBuilder(const v3RequestBuilder&) = delete;
   v3RequestBuilder& operator=(const v3RequestBuilder&) = delete;
@@ -518,6 +627,13 @@ class v3RequestBuilder final : public IPmsTargetVisitor {
   int bind_user();
 
   void* session() const { return session_; }
+  // The exchange went well: its session may serve the thread's next one.
+  void keep_session() { reusable_ = !binding_.empty(); }
+  // Whether the device's engine id came from an earlier exchange's probe.
+  bool engine_remembered() const { return engine_remembered_; }
+  // The device's engine id is probed again on its next exchange. Under
+  // the engine's lock.
+  void forget_engine() { known_engines().forget(peer_); }
   // Hands the request PDU to the engine, which frees it.
   netsnmp_pdu* take_pdu() {
     netsnmp_pdu* pdu = engine_pdu_;
@@ -530,15 +646,42 @@ class v3RequestBuilder final : public IPmsTargetVisitor {
   int add_varbind(const IPmsVarBind& varbind);
 
   void* session_ = nullptr;
+  std::string peer_;
+  bool engine_remembered_ = false;
+  // The device, user and keys of a session with a known engine id.
+  std::string binding_;
+  bool reusable_ = false;
+  // users_bound() when this session bound its user; 0 before.
+  uint64_t bound_users_ = 0;
   netsnmp_pdu* engine_pdu_ = nullptr;
   oid name_[kMaxNameLength] = {};
   size_t name_length_ = 0;
 };
 
+// What an engine session is opened for: the device, its engine, the user
+// and the keys.
+std::string binding_of(const netsnmp_session& record) {
+  std::string binding;
+  const auto add = [&binding](const void* bytes, size_t length) {
+    binding.append(reinterpret_cast<const char*>(&length), sizeof length);
+    if (length > 0) binding.append(static_cast<const char*>(bytes), length);
+  };
+  add(record.peername, strlen(record.peername));
+  add(record.securityEngineID, record.securityEngineIDLen);
+  add(record.securityName, record.securityNameLen);
+  add(&record.securityLevel, sizeof record.securityLevel);
+  add(record.securityAuthProto, record.securityAuthProtoLen * sizeof(oid));
+  add(record.securityAuthKey, record.securityAuthKeyLen);
+  add(record.securityPrivProto, record.securityPrivProtoLen * sizeof(oid));
+  add(record.securityPrivKey, record.securityPrivKeyLen);
+  add(record.contextName, record.contextNameLen);
+  return binding;
+}
+
 int v3RequestBuilder::open_v3_session(const IPmsV3Target& target) {
   if (target.get_version() != kSnmpVersion3) return kErrInvalidArg;
   netsnmp_session record;
-  snmp_sess_init(&record);
+  engine_api().snmp_sess_init(&record);
   // The keys derived into the record are wiped however the opening ends.
   WipeGuard wipe_auth(record.securityAuthKey, sizeof record.securityAuthKey);
   WipeGuard wipe_priv(record.securityPrivKey, sizeof record.securityPrivKey);
@@ -559,22 +702,39 @@ int v3RequestBuilder::open_v3_session(const IPmsV3Target& target) {
   std::string peer;
   if (int status = peer_name(target, &peer)) return status;
   record.peername = peer.data();
+  peer_ = peer;
   const CPmsByteString* engine_id = target.get_engine_id();
   std::string engine;
   if (engine_id && engine_id->length() > 0) {
     engine.assign(engine_id->c_str(), engine_id->length());
+  } else {
+    engine = known_engines().find(peer);
+    engine_remembered_ = !engine.empty();
+  }
+  if (!engine.empty()) {
     record.securityEngineID = reinterpret_cast<u_char*>(engine.data());
     record.securityEngineIDLen = engine.size();
+  }
+  if (!engine.empty()) {
+    binding_ = binding_of(record);
+    if ((session_ = idle_engine_session.take(binding_, &bound_users_))) {
+      netsnmp_session* reused = engine_api().snmp_sess_session(session_);
+      reused->retries = record.retries;
+      reused->timeout = record.timeout;
+      return kOk;
+    }
   }
   // The engine's own probe would wait for the device under the engine's
   // lock; discover_engine_id probes without holding it.
   record.flags |= SNMP_FLAGS_DONT_PROBE;
-  session_ = snmp_sess_open(&record);
+  session_ = engine_api().snmp_sess_open(&record);
+  // Opening may make the session's user.
+  ++users_bound();
   if (session_) return kOk;
   int system_error = 0;
   int engine_error = 0;
   char* text = nullptr;
-  snmp_error(&record, &system_error, &engine_error, &text);
+  engine_api().snmp_error(&record, &system_error, &engine_error, &text);
   log_error_numbers("snmp_open", system_error, engine_error, text);
   const int code = map_engine_error(engine_error);
   return code == kErrEngine ? kErrInvalidArg : code;
@@ -584,18 +744,18 @@ int v3RequestBuilder::open_v3_session(const IPmsV3Target& target) {
 // authentication, which a device answers with a report carrying its engine
 // id. The engine builds it only when that user is known.
 int build_probe_pdu(netsnmp_pdu** probe) {
-  if (!usm_get_user(nullptr, 0, "")) {
-    struct usmUser* user = usm_create_user();
+  if (!engine_api().usm_get_user(nullptr, 0, "")) {
+    struct usmUser* user = engine_api().usm_create_user();
     if (!user) return kErrNoMemory;
     user->name = strdup("");
     user->secName = strdup("");
     if (!user->name || !user->secName) {
-      usm_free_user(user);
+      engine_api().usm_free_user(user);
       return kErrNoMemory;
     }
-    usm_add_user(user);
+    engine_api().usm_add_user(user);
   }
-  *probe = snmp_pdu_create(SNMP_MSG_GET);
+  *probe = engine_api().snmp_pdu_create(SNMP_MSG_GET);
   if (!*probe) {
     snmp_log.get_logger()->log(kLogError, "%s(): unknown", "snmpv3_build_probe_pdu");
     return kErrNoMemory;
@@ -623,29 +783,29 @@ const std::string& no_engine() {
 int v3RequestBuilder::start_probe(netsnmp_pdu** probe) {
   EngineLock engine;
   if (int status = build_probe_pdu(probe)) return status;
-  netsnmp_session* session = snmp_sess_session(session_);
+  netsnmp_session* session = engine_api().snmp_sess_session(session_);
   SNMP_FREE(session->securityEngineID);
-  session->securityEngineID = static_cast<u_char*>(netsnmp_memdup(no_engine().data(), no_engine().size()));
+  session->securityEngineID = static_cast<u_char*>(engine_api().netsnmp_memdup(no_engine().data(), no_engine().size()));
   session->securityEngineIDLen = session->securityEngineID ? no_engine().size() : 0;
   if (session->securityEngineID) return kOk;
-  snmp_free_pdu(*probe);
+  engine_api().snmp_free_pdu(*probe);
   *probe = nullptr;
   return kErrNoMemory;
 }
 
 int v3RequestBuilder::set_engine_id(const std::string& engine_id) {
-  netsnmp_session* session = snmp_sess_session(session_);
+  netsnmp_session* session = engine_api().snmp_sess_session(session_);
   SNMP_FREE(session->securityEngineID);
   session->securityEngineIDLen = 0;
   if (engine_id.empty()) return kOk;
-  session->securityEngineID = static_cast<u_char*>(netsnmp_memdup(engine_id.data(), engine_id.size()));
+  session->securityEngineID = static_cast<u_char*>(engine_api().netsnmp_memdup(engine_id.data(), engine_id.size()));
   if (!session->securityEngineID) return kErrNoMemory;
   session->securityEngineIDLen = engine_id.size();
   return kOk;
 }
 
 int v3RequestBuilder::discover_engine_id() {
-  if (snmp_sess_session(session_)->securityEngineIDLen > 0) return kOk;
+  if (engine_api().snmp_sess_session(session_)->securityEngineIDLen > 0) return kOk;
   netsnmp_pdu* probe = nullptr;
   if (int status = start_probe(&probe)) return status;
   EngineWait wait;
@@ -653,21 +813,28 @@ int v3RequestBuilder::discover_engine_id() {
   EngineLock engine;
   const bool found = !wait.engine_id.empty() && wait.engine_id != no_engine();
   if (int status = set_engine_id(found ? wait.engine_id : std::string())) return status;
+  if (found) known_engines().remember(peer_, wait.engine_id);
   if (found) return kOk;
   return wait.status == STAT_TIMEOUT ? kErrSocketTimeout : kErrSocketReceive;
 }
 
 int v3RequestBuilder::bind_user() {
-  netsnmp_session* session = snmp_sess_session(session_);
-  struct usmUser* known = usm_get_user(session->securityEngineID, session->securityEngineIDLen, session->securityName);
+  // A session kept from the thread's last exchange bound its user, and no
+  // binding since has replaced it.
+  if (bound_users_ == users_bound()) return kOk;
+  netsnmp_session* session = engine_api().snmp_sess_session(session_);
+  struct usmUser* known =
+      engine_api().usm_get_user(session->securityEngineID, session->securityEngineIDLen, session->securityName);
   if (known) {
-    usm_remove_user(known);
-    usm_free_user(known);
+    engine_api().usm_remove_user(known);
+    engine_api().usm_free_user(known);
   }
   // The engine marks the user made at the session's opening, before the
   // engine id was known; this one is made for the engine id.
   session->flags &= ~SNMP_FLAGS_USER_CREATED;
-  return usm_create_user_from_session(session) == SNMPERR_SUCCESS ? kOk : kErrNoMemory;
+  if (engine_api().usm_create_user_from_session(session) != SNMPERR_SUCCESS) return kErrNoMemory;
+  bound_users_ = ++users_bound();
+  return kOk;
 }
 
 int v3RequestBuilder::build_pdu(const IPmsPdu& pdu) {
@@ -681,7 +848,7 @@ int v3RequestBuilder::build_pdu(const IPmsPdu& pdu) {
   for (const CommandType& entry : kCommands) {
     if (entry.type == pdu.get_type()) command = entry.command;
   }
-  engine_pdu_ = snmp_pdu_create(command);
+  engine_pdu_ = engine_api().snmp_pdu_create(command);
   if (!engine_pdu_) {
     log_engine_error(session_, "snmp_pdu_create");
     return kErrNoMemory;
@@ -700,13 +867,12 @@ int v3RequestBuilder::add_varbind(const IPmsVarBind& varbind) {
   const IPmsOid* name = varbind.get_name();
   const IPmsValue* value = varbind.get_value();
   if (!name || !value) return kErrInvalidArg;
-  name_length_ = kMaxNameLength;
-  if (!snmp_parse_oid(oid_text(name), name_, &name_length_)) {
-    log_engine_error(session_, "snmp_parse_oid");
-    return kErrInvalidArg;
-  }
+  uint32_t arcs[kMaxNameLength];
+  name_length_ = oid_arcs(name, arcs, kMaxNameLength);
+  if (name_length_ < 2) return kErrInvalidArg;
+  std::copy(arcs, arcs + name_length_, name_);
   if (value->get_type() == kPmsNull) {
-    return snmp_add_null_var(engine_pdu_, name_, name_length_) ? kOk : kErrNoMemory;
+    return engine_api().snmp_add_null_var(engine_pdu_, name_, name_length_) ? kOk : kErrNoMemory;
   }
   const KindLetter* letter = nullptr;
   for (const KindLetter& entry : kValueLetters) {
@@ -715,17 +881,31 @@ int v3RequestBuilder::add_varbind(const IPmsVarBind& varbind) {
   if (!letter) return kErrNotSupported;
   CPmsByteString text;
   if (int status = value->write_text(&text)) return status;
-  const int result = snmp_add_var(engine_pdu_, name_, name_length_, letter->letter, text.c_str());
+  const int result = engine_api().snmp_add_var(engine_pdu_, name_, name_length_, letter->letter, text.c_str());
   if (result == SNMPERR_SUCCESS) return kOk;
   log_engine_error(session_, "snmp_add_var");
   return map_engine_error(result);
 }
 
+// The engine's arcs as the dotted text the library's names hold, written
+// at once.
+int set_arcs(const oid* arcs, size_t count, IPmsOid* name) {
+  // Each arc takes at most 10 digits and its dot.
+  char text[kMaxNameLength * 11 + 1];
+  if (count > kMaxNameLength) return kErrMalformed;
+  char* end = text;
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) *end++ = '.';
+    end = std::to_chars(end, text + sizeof text - 1, static_cast<uint32_t>(arcs[i])).ptr;
+  }
+  return name->set_bytes(text, static_cast<size_t>(end - text));
+}
+
 // The engine's answer translated into the caller's PDU and target.
 class v3ResponseTranslator final : public IPmsTargetVisitor {
  public:
-  explicit v3ResponseTranslator(netsnmp_pdu* answer) : answer_(answer) {}
-  ~v3ResponseTranslator() { snmp_free_pdu(answer_); }
+  explicit v3ResponseTranslator(const netsnmp_pdu* answer) : answer_(answer) {}
+  ~v3ResponseTranslator() = default;
   v3ResponseTranslator(const v3ResponseTranslator&) = delete;
   v3ResponseTranslator& operator=(const v3ResponseTranslator&) = delete;
 
@@ -737,8 +917,13 @@ class v3ResponseTranslator final : public IPmsTargetVisitor {
   int translate_variable(const netsnmp_variable_list& variable, IPmsVarBind* varbind);
   int translate_varbinds(IPmsPdu* pdu);
 
-  netsnmp_pdu* answer_;
+  const netsnmp_pdu* answer_;
 };
+
+int translate_answer(const netsnmp_pdu& answer, IPmsPdu* pdu, IPmsSnmpTarget* target) {
+  v3ResponseTranslator translator(&answer);
+  return translator.translate(pdu, target);
+}
 
 int v3ResponseTranslator::visit_v3_target(IPmsV3Target* target) {
   if (answer_->version != SNMP_VERSION_3) return kErrInvalidArg;
@@ -810,11 +995,7 @@ int v3ResponseTranslator::translate_variable(const netsnmp_variable_list& variab
     if (!name) return status;
     varbind->set_name(name);
   }
-  IPmsOid* name = varbind->get_name();
-  name->clear();
-  for (size_t i = 0; i < variable.name_length; ++i) {
-    if ((status = name->append_subid(static_cast<uint32_t>(variable.name[i])))) return status;
-  }
+  if ((status = set_arcs(variable.name, variable.name_length, varbind->get_name()))) return status;
   int kind = -1;
   for (const TypeKind& entry : kAnswerKinds) {
     if (entry.type == variable.type) kind = entry.kind;
@@ -827,15 +1008,7 @@ int v3ResponseTranslator::translate_variable(const netsnmp_variable_list& variab
     varbind->set_value(value);
   }
   switch (kind) {
-    case kPmsObjectId: {
-      IPmsOid* target = value->as_oid();
-      target->clear();
-      const size_t count = variable.val_len / sizeof(oid);
-      for (size_t i = 0; i < count; ++i) {
-        if ((status = target->append_subid(static_cast<uint32_t>(variable.val.objid[i])))) return status;
-      }
-      return kOk;
-    }
+    case kPmsObjectId: return set_arcs(variable.val.objid, variable.val_len / sizeof(oid), value->as_oid());
     case kPmsOctetString:
     case kPmsOpaque:
     case kPmsIpAddress: return value->set_bytes(variable.val.string, variable.val_len);
@@ -867,6 +1040,8 @@ int v3RequestSession::send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) {
 int v3RequestSession::send_sync_internal(IPmsPdu* pdu, IPmsSnmpTarget* target) {
   TraceScope trace(snmp_log, "v3RequestSession::send_sync_internal(IPmsPdu*, IPmsSnmpTarget*)");
   if (!pdu || !target) return kErrInvalidArg;
+  if (!engine_calls()) return kErrLibraryMissing;
+  if (WaitBudget* budget = WaitBudgetScope::current(); budget && budget->spent()) return not_asked(target);
   pdu->set_request_id(next_request_id());
   EngineWait wait;
   v3RequestBuilder builder;
@@ -880,7 +1055,26 @@ int v3RequestSession::send_sync_internal(IPmsPdu* pdu, IPmsSnmpTarget* target) {
     if (int status = builder.bind_user()) return status;
     if (int status = builder.build_pdu(*pdu)) return status;
   }
+  // The answer is translated as it arrives, so the engine's PDU is never
+  // copied.
+  wait.caller_pdu = pdu;
+  wait.caller_target = target;
   exchange_with_engine(builder.session(), builder.take_pdu(), &wait);
+  // A device that fails an exchange with the engine id it gave earlier is
+  // probed again at once when it says it has another engine id (another
+  // device at its address, or a new engine) or does not answer, and on its
+  // next exchange otherwise.
+  if (wait.status != STAT_SUCCESS && builder.engine_remembered()) {
+    {
+      EngineLock engine;
+      builder.forget_engine();
+    }
+    // The engine drops the report of an unknown id that another engine
+    // sends, so silence asks again too.
+    if (wait.engine_error == SNMPERR_UNKNOWN_ENG_ID || wait.status == STAT_TIMEOUT) {
+      return send_sync_internal(pdu, target);
+    }
+  }
   int failure = kOk;
   if (wait.status != STAT_SUCCESS) {
     EngineLock engine;
@@ -888,11 +1082,9 @@ int v3RequestSession::send_sync_internal(IPmsPdu* pdu, IPmsSnmpTarget* target) {
     failure = wait.status == STAT_TIMEOUT ? kErrSocketTimeout : map_engine_error(wait.engine_error);
     if (failure == kOk) failure = kErrEngine;
   }
-  if (!wait.answer) return failure != kOk ? failure : kErrSocketReceive;
-  v3ResponseTranslator translator(wait.answer);
-  wait.answer = nullptr;
-  const int translated = translator.translate(pdu, target);
-  return failure != kOk ? failure : translated;
+  if (!wait.answered) return failure != kOk ? failure : kErrSocketReceive;
+  if (failure == kOk) builder.keep_session();
+  return failure != kOk ? failure : wait.translated;
 }
 
 // An engine that answered the discovery probe.
@@ -955,17 +1147,18 @@ int broadcast_callback(int operation, netsnmp_session* session, int, netsnmp_pdu
 int v3RequestSession::get_engine_id_broad_cast(IPmsSnmpTarget* target, std::vector<DiscoveredEngine>* engines) {
   TraceScope trace(snmp_log, "v3RequestSession::get_engine_id_broad_cast");
   if (!target || !engines) return kErrInvalidArg;
+  if (!engine_calls()) return kErrLibraryMissing;
   int status = kOk;
   v3RequestBuilder builder;
   {
     EngineLock engine;
     if ((status = target->accept(&builder))) return status;
-    netsnmp_transport* transport = snmp_sess_transport(builder.session());
+    netsnmp_transport* transport = engine_api().snmp_sess_transport(builder.session());
     const int on = 1;
     if (!transport || setsockopt(transport->sock, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
       return kErrSocketSend;
     }
-    snmp_sess_session(builder.session())->flags |= SNMP_FLAGS_UDP_BROADCAST;
+    engine_api().snmp_sess_session(builder.session())->flags |= SNMP_FLAGS_UDP_BROADCAST;
   }
   netsnmp_pdu* request = nullptr;
   if ((status = builder.start_probe(&request))) return status;

@@ -685,7 +685,7 @@ const std::map<std::u16string, std::u16string>* CPreservation::DocPropSection(co
   GetProperty(kDocPropFileNameProperty, named);
   if (m_DocProp.read && m_DocProp.named == named && m_DocProp.section == section)
     return m_DocProp.found ? &m_DocProp.entries : nullptr;
-  m_DocProp = DocPropCache{true, named, section};
+  m_DocProp = DocPropCache{true, named, section, false, {}};
   std::u16string path;
   const DWORD size = UsableDocPropFile(path) ? GetFileSizeByName(path) : 0;
   if (size == 0) return nullptr;

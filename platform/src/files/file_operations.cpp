@@ -40,7 +40,7 @@ std::string RenameTarget(LPCWSTR to, const std::string& mapped_from, const std::
 
 // A target that MOVEFILE_REPLACE_EXISTING may not replace.
 bool IsProtectedTarget(const std::string& path, const qvplat::FileStatus& target) {
-  return target.is_directory() || target.is_read_only() || !qvplat::ShareLock::MayDelete(path);
+  return target.is_directory() || target.is_device() || target.is_read_only() || !qvplat::ShareLock::MayDelete(path);
 }
 
 // Copies all bytes of one open file to another.
@@ -105,7 +105,7 @@ BOOL DeleteFileW(LPCWSTR file_name) {
   if (!path) return FALSE;
   const auto status = qvplat::StatusOfPath(*path);
   if (!status) return FailFromErrno(*path);
-  if (status->is_directory() || status->is_read_only()) return FailWith(ERROR_ACCESS_DENIED);
+  if (status->is_directory() || status->is_device() || status->is_read_only()) return FailWith(ERROR_ACCESS_DENIED);
   if (!qvplat::ShareLock::MayDelete(*path)) return FailWith(ERROR_SHARING_VIOLATION);
   if (unlink(path->c_str()) != 0) return FailFromErrno(*path);
   return TRUE;

@@ -22,10 +22,12 @@ std::optional<FileStatus> FromStatx(int result, const struct statx& sx) {
   if (result != 0) return std::nullopt;
   FileStatus s;
   const bool directory = S_ISDIR(sx.stx_mode);
+  const bool device = !directory && !S_ISREG(sx.stx_mode);
   s.attributes = directory                      ? FILE_ATTRIBUTE_DIRECTORY
+                 : device                       ? FILE_ATTRIBUTE_DEVICE
                  : (sx.stx_mode & S_IWUSR) == 0 ? FILE_ATTRIBUTE_READONLY
                                                 : FILE_ATTRIBUTE_NORMAL;
-  s.size = directory ? 0 : sx.stx_size;
+  s.size = directory || device ? 0 : sx.stx_size;
   s.last_access = Ticks(sx.stx_atime);
   s.last_write = Ticks(sx.stx_mtime);
   s.creation = (sx.stx_mask & STATX_BTIME) ? Ticks(sx.stx_btime) : s.last_write;
@@ -60,6 +62,7 @@ bool FolderExists(const std::string& posix_path) {
 }  // namespace
 
 bool FileStatus::is_directory() const { return attributes & FILE_ATTRIBUTE_DIRECTORY; }
+bool FileStatus::is_device() const { return attributes & FILE_ATTRIBUTE_DEVICE; }
 bool FileStatus::is_read_only() const { return attributes & FILE_ATTRIBUTE_READONLY; }
 
 std::optional<FileStatus> StatusOfPath(const std::string& posix_path) {

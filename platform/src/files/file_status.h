@@ -10,11 +10,14 @@
 namespace qvplat {
 
 struct FileStatus {
-  DWORD attributes = 0;  // FILE_ATTRIBUTE_DIRECTORY, _READONLY or _NORMAL
+  DWORD attributes = 0;  // FILE_ATTRIBUTE_DIRECTORY, _DEVICE, _READONLY or _NORMAL
   ULONGLONG size = 0;
   ULONGLONG creation = 0, last_access = 0, last_write = 0;  // FILETIME ticks
   unsigned long long device = 0, inode = 0;
   bool is_directory() const;
+  // A character or block device, a FIFO or a socket: written through, never
+  // replaced or removed as a file is.
+  bool is_device() const;
   bool is_read_only() const;
 };
 

@@ -69,6 +69,11 @@ DWORD FindStoredForm(std::u16string_view name, FormEntry& form) {
 
 }  // namespace
 
+DWORD CreateFormsDatabase() {
+  RegKey key;
+  return static_cast<DWORD>(key.Create(HKEY_LOCAL_MACHINE, kFormsKey, KEY_READ));
+}
+
 DWORD LoadForms(std::vector<FormEntry>& forms) {
   forms = BuiltinEntries();
   return AppendStoredForms(forms);

@@ -34,6 +34,11 @@ DWORD LoadForms(std::vector<FormEntry>& forms);
 // ERROR_INVALID_FORM_NAME when no form has that name.
 DWORD FindForm(std::u16string_view name, FormEntry& form);
 
+// Makes the forms key when it is missing, as a machine with a spooler has
+// it before any form is added: readers ask its last-write time to learn
+// whether the forms changed. An existing key is left as it is.
+DWORD CreateFormsDatabase();
+
 // These answer ERROR_FILE_EXISTS for a name in use (AddStoredForm),
 // ERROR_INVALID_FORM_NAME for a name not in use and ERROR_INVALID_PARAMETER
 // for a built-in form (the other two).

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,14 +85,26 @@ DWORD EndedJob(const JobFiles& files, JobRecord& job) {
   return ERROR_SUCCESS;
 }
 
-// The size of the bytes file while its writer still holds it; nullopt when
-// no writer does (it ended, aborted or died).
-std::optional<ULONGLONG> HeldJobSize(const JobFiles& files) {
+constexpr char kPagesAttribute[] = "user.qv.pages";
+
+// What the bytes file says of a job while its writer still holds it: its
+// size, and its page count when the writer keeps one there.
+struct HeldJob {
+  ULONGLONG size = 0;
+  std::optional<DWORD> pages;
+};
+
+// nullopt when no writer holds the bytes file (it ended, aborted or died).
+std::optional<HeldJob> FindHeldJob(const JobFiles& files) {
   const UniqueDescriptor writing(open(files.writing.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   if (!writing.valid()) return std::nullopt;
   if (flock(writing.get(), LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK) return std::nullopt;
+  HeldJob held;
   struct stat st;
-  return fstat(writing.get(), &st) == 0 ? static_cast<ULONGLONG>(st.st_size) : 0;
+  if (fstat(writing.get(), &st) == 0) held.size = static_cast<ULONGLONG>(st.st_size);
+  DWORD pages = 0;
+  if (fgetxattr(writing.get(), kPagesAttribute, &pages, sizeof pages) == sizeof pages) held.pages = pages;
+  return held;
 }
 
 }  // namespace
@@ -152,6 +165,8 @@ DWORD StoreJobRecord(const JobFiles& files, const JobRecord& record) {
   return error;
 }
 
+bool StorePagesOfOpenJob(int fd, DWORD pages) { return fsetxattr(fd, kPagesAttribute, &pages, sizeof pages, 0) == 0; }
+
 DWORD FindJob(const std::string& folder, DWORD id, JobRecord& job) {
   const JobFiles files = FilesOfJob(folder, id);
   switch (LoadRecord(files, id, job)) {
@@ -160,9 +175,10 @@ DWORD FindJob(const std::string& folder, DWORD id, JobRecord& job) {
     case RecordRead::kRead: break;
   }
   if (IsEnded(files, job)) return EndedJob(files, job);
-  if (const auto size = HeldJobSize(files)) {
+  if (const auto held = FindHeldJob(files)) {
     job.status = (job.status & ~JOB_STATUS_PRINTED) | JOB_STATUS_SPOOLING;
-    job.size = *size;
+    job.size = held->size;
+    if (held->pages) job.total_pages = std::max(job.total_pages, *held->pages);
     return ERROR_SUCCESS;
   }
   // No writer holds it: it ended since the record was read, or it never

@@ -31,6 +31,10 @@ std::vector<DWORD> JobIdsInFolder(const std::string& folder);
 
 // Replaces the record whole (written beside it, then renamed over it).
 DWORD StoreJobRecord(const JobFiles& files, const JobRecord& record);
+// The page count of a job still being written, kept on its bytes file (fd)
+// and read by FindJob while the writer holds it; false when the file system
+// cannot keep it.
+bool StorePagesOfOpenJob(int fd, DWORD pages);
 
 // A job as it stands: JOB_STATUS_SPOOLING with the bytes written so far
 // while a writer holds it, JOB_STATUS_PRINTED once ended.

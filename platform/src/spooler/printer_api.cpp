@@ -8,6 +8,7 @@
 
 #include "base/machine_settings.h"
 #include "base/string_out.h"
+#include "spooler/form_database.h"
 #include "spooler/info_packer.h"
 #include "spooler/job_handles.h"
 #include "spooler/printer_handles.h"
@@ -156,6 +157,7 @@ HANDLE AddPrinterW(LPCWSTR pName, DWORD Level, LPBYTE pPrinter) {
       qvplat::IsValidDriverName(printer.driver) &&
       driver.Open(HKEY_LOCAL_MACHINE, qvplat::DriverKeyPath(printer.driver), KEY_READ) == ERROR_SUCCESS;
   if (!known_driver) return refuse(ERROR_UNKNOWN_PRINTER_DRIVER);
+  if (DWORD rc = qvplat::CreateFormsDatabase(); rc != ERROR_SUCCESS) return refuse(rc);
   if (DWORD rc = CreatePrinter(printer); rc != ERROR_SUCCESS) return refuse(rc);
   return qvplat::AddPrinterHandle({qvplat::MachineRoot(), printer.name, PRINTER_ALL_ACCESS});
 }

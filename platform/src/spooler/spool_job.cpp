@@ -60,8 +60,13 @@ SpoolJob::SpoolJob(JobFiles files, JobRecord record, int fd)
 
 SpoolJob::~SpoolJob() { Abort(); }
 
+// The count goes on the locked bytes file, where readers of an open job look:
+// rewriting the record for each page would cost a rename (and the old
+// record's release) a page. Where the file system keeps no such attribute,
+// the record is rewritten.
 DWORD SpoolJob::StartPage() {
   ++record_.total_pages;
+  if (StorePagesOfOpenJob(fd_, record_.total_pages)) return ERROR_SUCCESS;
   return StoreJobRecord(files_, record_);
 }
 

@@ -110,7 +110,7 @@ void PaintCheck(HWND button, HDC dc, const ButtonState& state, const RECT& clien
   const DWORD style = StyleOf(button);
   HBRUSH background = ControlColors(button, dc, WM_CTLCOLORSTATIC);
   FillRect(dc, &client, background);
-  const int size = 13;
+  const int size = GetSystemMetrics(SM_CXMENUCHECK);
   const LONG top = client.top + (client.bottom - client.top - size) / 2;
   const bool box_right = (style & BS_LEFTTEXT) != 0;
   const LONG left = box_right ? client.right - size : client.left;
@@ -126,7 +126,8 @@ void PaintCheck(HWND button, HDC dc, const ButtonState& state, const RECT& clien
       HBRUSH dot = CreateSolidBrush(GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
       SelectObject(dc, dot);
       SelectObject(dc, GetStockObject(NULL_PEN));
-      Ellipse(dc, box.left + 4, box.top + 4, box.right - 3, box.bottom - 3);
+      const int inset = size * 4 / 13;  // the dot's distance from the circle's edge
+      Ellipse(dc, box.left + inset, box.top + inset, box.right - inset + 1, box.bottom - inset + 1);
       SelectObject(dc, white);
       DeleteObject(dot);
     }

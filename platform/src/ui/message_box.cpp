@@ -69,19 +69,26 @@ int ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, bool* c
   }
   const std::u16string body(WideArg(text));
   const std::u16string title = caption ? std::u16string(WideArg(caption)) : std::u16string(u"Error");
-  auto scripted = TakeAnswer(AnswerKind::kMessageBox);
-  // An answer the box does not offer is a script's mistake: the box
-  // still closes the way a person could close it.
-  if (scripted && !Offers(*set, scripted->value)) {
-    LogDefaultAnswer("message box \"" + Utf16ToUtf8(title) + "\" offers no button " + std::to_string(scripted->value));
-    scripted.reset();
+  int answer = 0;
+  bool by_default = true;
+  bool ticked = false;
+  if (auto scripted = TakeAnswer(AnswerKind::kMessageBox)) {
+    // An answer the box does not offer is a script's mistake: the box
+    // still closes the way a person could close it.
+    if (Offers(*set, scripted->value)) {
+      answer = scripted->value;
+      by_default = false;
+      ticked = checked && scripted->tick;
+    } else {
+      LogDefaultAnswer("message box \"" + Utf16ToUtf8(title) + "\" offers no button " +
+                       std::to_string(scripted->value));
+    }
   }
-  const bool by_default = !scripted;
-  const int answer = scripted ? scripted->value : DefaultAnswer(*set, type, body, title);
-  const bool ticked = scripted && checked && scripted->tick;
-  if (by_default)
+  if (by_default) {
+    answer = DefaultAnswer(*set, type, body, title);
     LogDefaultAnswer("message box \"" + Utf16ToUtf8(title) + "\": " + Utf16ToUtf8(body) + " -> button " +
                      std::to_string(answer));
+  }
   RecordMessageBox(owner, body, title, type, answer, by_default, checked != nullptr, ticked);
   if (checked) *checked = ticked;
   return answer;

@@ -94,6 +94,7 @@ class Sheet {
   void Cancel();
   int IndexOf(HWND page) const;
   void UpdateApplyButton();
+  void MakeRoomForTabRows();
 
   PROPSHEETHEADERW header_;
   std::vector<SheetPage> pages_;
@@ -164,7 +165,7 @@ DialogTemplate Sheet::FrameTemplate() const {
   t.title = (header_.dwFlags & PSH_PROPTITLE) ? u"Properties for " + caption : caption;
 
   DialogItemTemplate tab;
-  tab.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS;
+  tab.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | TCS_MULTILINE;
   tab.x = kMargin;
   tab.y = kMargin;
   tab.cx = tab_width;
@@ -293,6 +294,38 @@ void Sheet::UpdateApplyButton() {
   if (HWND apply = GetDlgItem(sheet_, ID_APPLY_NOW)) EnableWindow(apply, changed_.empty() ? FALSE : TRUE);
 }
 
+// The frame was laid out for one row of tabs; when the tabs wrap into more
+// the tab control, and the sheet with it, grows until its display area
+// holds the largest page again, and the buttons below move down.
+void Sheet::MakeRoomForTabRows() {
+  RECT page{};
+  for (const SheetPage& p : pages_) {
+    page.right = std::max<LONG>(page.right, p.dialog_template.cx);
+    page.bottom = std::max<LONG>(page.bottom, p.dialog_template.cy);
+  }
+  MapDialogRect(sheet_, &page);
+  SendMessageW(tab_, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&page));
+  RECT tab{};
+  GetWindowRect(tab_, &tab);
+  const LONG grown = (page.bottom - page.top) - (tab.bottom - tab.top);
+  if (grown <= 0) return;
+  auto grow = [&](HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    SetWindowPos(window, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top + grown,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  grow(sheet_);
+  grow(tab_);
+  for (HWND child = GetWindow(sheet_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (child == tab_) continue;
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, sheet_, reinterpret_cast<POINT*>(&rect), 2);
+    SetWindowPos(child, nullptr, rect.left, rect.top + grown, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 INT_PTR Sheet::Answer(HWND sheet, UINT message, WPARAM wparam, LPARAM lparam) {
   auto answer = [&](LRESULT result) {
     SetWindowLongPtrW(sheet, DWLP_MSGRESULT, result);
@@ -308,6 +341,7 @@ INT_PTR Sheet::Answer(HWND sheet, UINT message, WPARAM wparam, LPARAM lparam) {
         item.pszText = const_cast<LPWSTR>(page.title.c_str());
         SendMessageW(tab_, TCM_INSERTITEMW, pages_.size(), reinterpret_cast<LPARAM>(&item));
       }
+      MakeRoomForTabRows();
       return FALSE;
     }
     case WM_NOTIFY: {

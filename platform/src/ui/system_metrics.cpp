@@ -1,4 +1,5 @@
-// The classic colour scheme, the metrics of a 96 dots-per-inch screen and
+// The classic colour scheme, the metrics of the screen (given for 96 dots
+// per inch, the sizes a person sees grown with the screen's resolution) and
 // the rectangle helpers.
 #include <algorithm>
 #include <array>
@@ -48,21 +49,32 @@ constexpr std::array<COLORREF, 31> kColors = {
 
 struct Metric {
   int index;
-  int value;
+  int value;  // at 96 dots per inch
+  bool scaled;
 };
 constexpr Metric kMetrics[] = {
-    {SM_CXSCREEN, 1024},  {SM_CYSCREEN, 768},   {SM_CXVSCROLL, 17}, {SM_CYHSCROLL, 17}, {SM_CYCAPTION, 23},
-    {SM_CXBORDER, 1},     {SM_CYBORDER, 1},     {SM_CXDLGFRAME, 3}, {SM_CYDLGFRAME, 3}, {SM_CXICON, 32},
-    {SM_CYICON, 32},      {SM_CXCURSOR, 32},    {SM_CYCURSOR, 32},  {SM_CYMENU, 20},    {SM_CYVSCROLL, 17},
-    {SM_CXHSCROLL, 17},   {SM_CXEDGE, 2},       {SM_CYEDGE, 2},     {SM_CXSMICON, 16},  {SM_CYSMICON, 16},
-    {SM_CXMENUCHECK, 13}, {SM_CYMENUCHECK, 13},
+    {SM_CXSCREEN, 1024, false}, {SM_CYSCREEN, 768, false},  {SM_CXVSCROLL, 17, true}, {SM_CYHSCROLL, 17, true},
+    {SM_CYCAPTION, 23, true},   {SM_CXBORDER, 1, false},    {SM_CYBORDER, 1, false},  {SM_CXDLGFRAME, 3, false},
+    {SM_CYDLGFRAME, 3, false},  {SM_CXICON, 32, true},      {SM_CYICON, 32, true},    {SM_CXCURSOR, 32, true},
+    {SM_CYCURSOR, 32, true},    {SM_CYMENU, 20, true},      {SM_CYVSCROLL, 17, true}, {SM_CXHSCROLL, 17, true},
+    {SM_CXEDGE, 2, false},      {SM_CYEDGE, 2, false},      {SM_CXSMICON, 16, true},  {SM_CYSMICON, 16, true},
+    {SM_CXMENUCHECK, 13, true}, {SM_CYMENUCHECK, 13, true},
 };
+
+int ScreenDpi() {
+  HDC screen = CreateCompatibleDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) DeleteDC(screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+int Scaled(int value) { return MulDiv(value, ScreenDpi(), 96); }
 
 // The message, menu and caption font: 9-point "Segoe UI" as Windows names
 // it (fontconfig finds the nearest face).
 LOGFONTW UiFont(LONG weight) {
   LOGFONTW font{};
-  font.lfHeight = -12;
+  font.lfHeight = -Scaled(12);
   font.lfWeight = weight;
   font.lfCharSet = DEFAULT_CHARSET;
   const std::u16string_view face = u"Segoe UI";
@@ -89,7 +101,7 @@ HBRUSH GetSysColorBrush(int index) {
 
 int GetSystemMetrics(int index) {
   for (const Metric& m : kMetrics)
-    if (m.index == index) return m.value;
+    if (m.index == index) return m.scaled ? Scaled(m.value) : m.value;
   return 0;
 }
 
@@ -107,9 +119,9 @@ BOOL SystemParametersInfoW(UINT action, UINT, PVOID data, UINT) {
     metrics->iScrollWidth = metrics->iScrollHeight = GetSystemMetrics(SM_CXVSCROLL);
     metrics->iCaptionWidth = metrics->iCaptionHeight = GetSystemMetrics(SM_CYCAPTION) - 1;
     metrics->lfCaptionFont = UiFont(FW_NORMAL);
-    metrics->iSmCaptionWidth = metrics->iSmCaptionHeight = 17;
+    metrics->iSmCaptionWidth = metrics->iSmCaptionHeight = Scaled(17);
     metrics->lfSmCaptionFont = UiFont(FW_NORMAL);
-    metrics->iMenuWidth = metrics->iMenuHeight = 19;
+    metrics->iMenuWidth = metrics->iMenuHeight = Scaled(19);
     metrics->lfMenuFont = UiFont(FW_NORMAL);
     metrics->lfStatusFont = UiFont(FW_NORMAL);
     metrics->lfMessageFont = UiFont(FW_NORMAL);

@@ -1,5 +1,6 @@
-// The tab control: a row of tabs, one selected; a click asks the parent
-// with TCN_SELCHANGING before it moves the selection and says TCN_SELCHANGE.
+// The tab control: a row of tabs, or rows of them with TCS_MULTILINE, one
+// selected; a click asks the parent with TCN_SELCHANGING before it moves
+// the selection and says TCN_SELCHANGE.
 #include <algorithm>
 #include <vector>
 
@@ -34,11 +35,60 @@ class TabState : public ControlState {
 
 int TabHeight(HWND tabs) { return LineHeight(tabs) + 8; }
 
+LONG TabWidth(HWND tabs, const Tab& tab) { return MeasureControlText(tabs, tab.text).cx + 12; }
+
+// The tabs of each row, first to last. One row unless the control wraps
+// its tabs (TCS_MULTILINE) and they do not fit its width.
+std::vector<std::vector<int>> TabRows(HWND tabs, const TabState& state) {
+  std::vector<std::vector<int>> rows(1);
+  const bool wraps = (GetWindowLongW(tabs, GWL_STYLE) & TCS_MULTILINE) != 0;
+  RECT client{};
+  GetClientRect(tabs, &client);
+  const LONG room = client.right - 4;
+  LONG x = 0;
+  for (int i = 0; i < static_cast<int>(state.items.size()); ++i) {
+    const LONG width = TabWidth(tabs, state.items[i]);
+    if (wraps && !rows.back().empty() && x + width > room) {
+      rows.emplace_back();
+      x = 0;
+    }
+    rows.back().push_back(i);
+    x += width;
+  }
+  return rows;
+}
+
+int RowCount(HWND tabs, const TabState& state) { return static_cast<int>(TabRows(tabs, state).size()); }
+
+// Where a tab lies: rows from the top, the row of the selected tab last,
+// next to the page, as a person expects the tab in front to touch it; each
+// row of several stretched to the full width.
 RECT TabRect(HWND tabs, const TabState& state, int index) {
+  const auto rows = TabRows(tabs, state);
+  const int count = static_cast<int>(rows.size());
+  int selected_row = 0;
+  int row = 0;
+  for (int r = 0; r < count; ++r) {
+    if (std::find(rows[r].begin(), rows[r].end(), state.selection) != rows[r].end()) selected_row = r;
+    if (std::find(rows[r].begin(), rows[r].end(), index) != rows[r].end()) row = r;
+  }
+  const int shown_row = (row - selected_row - 1 + 2 * count) % count;
+  RECT client{};
+  GetClientRect(tabs, &client);
+  LONG used = 0;
+  for (int i : rows[row]) used += TabWidth(tabs, state.items[i]);
+  const bool stretch = count > 1 && !(GetWindowLongW(tabs, GWL_STYLE) & TCS_RAGGEDRIGHT);
+  const LONG extra = stretch ? (client.right - 4 - used) / static_cast<LONG>(rows[row].size()) : 0;
   LONG x = 2;
-  for (int i = 0; i < index; ++i) x += MeasureControlText(tabs, state.items[i].text).cx + 12;
-  const LONG width = MeasureControlText(tabs, state.items[index].text).cx + 12;
-  return RECT{x, 2, x + width, TabHeight(tabs)};
+  for (int i : rows[row]) {
+    const LONG width = TabWidth(tabs, state.items[i]) + extra;
+    if (i == index) {
+      const LONG top = 2 + shown_row * TabHeight(tabs);
+      return RECT{x, top, x + width, top + TabHeight(tabs) - 2};
+    }
+    x += width;
+  }
+  return RECT{};
 }
 
 bool TabState::UserSelect(HWND tabs, int index) {
@@ -59,7 +109,7 @@ void PaintTabControl(HWND tabs) {
   RECT client{};
   GetClientRect(tabs, &client);
   FillRect(dc, &client, ControlColors(tabs, dc, WM_CTLCOLORSTATIC));
-  const int height = TabHeight(tabs);
+  const int height = TabHeight(tabs) * RowCount(tabs, state);
   DrawEdge3d(dc, RECT{client.left, client.top + height, client.right, client.bottom}, false);
   for (int i = 0; i < static_cast<int>(state.items.size()); ++i) {
     RECT r = TabRect(tabs, state, i);
@@ -137,10 +187,11 @@ LRESULT CALLBACK TabControlProc(HWND tabs, UINT message, WPARAM wparam, LPARAM l
       if (index < 0 || index >= count || !lparam) return FALSE;
       *reinterpret_cast<RECT*>(lparam) = TabRect(tabs, state, index);
       return TRUE;
+    case TCM_GETROWCOUNT: return RowCount(tabs, state);
     case TCM_ADJUSTRECT: {
       auto* rect = reinterpret_cast<RECT*>(lparam);
       if (!rect) return 0;
-      const int height = TabHeight(tabs);
+      const int height = TabHeight(tabs) * RowCount(tabs, state);
       if (wparam) {
         rect->top -= height;
         InflateRect(rect, 4, 4);

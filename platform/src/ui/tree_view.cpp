@@ -292,10 +292,74 @@ LRESULT GetItem(TreeState& state, TVITEMW* item) {
   return TRUE;
 }
 
-}  // namespace
+// The rows the tree shows whole, and the first of them.
+int RowsShown(HWND tree) {
+  RECT client{};
+  GetClientRect(tree, &client);
+  return std::max<int>(1, client.bottom / TreeRowHeight(tree));
+}
 
-LRESULT CALLBACK TreeViewProc(HWND tree, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (auto font = HandleFontMessage(tree, message, wparam, lparam)) return *font;
+int FirstRow(TreeState& state, const std::vector<HTREEITEM>& rows) {
+  const auto first = std::find(rows.begin(), rows.end(), state.first_visible);
+  return first == rows.end() ? 0 : static_cast<int>(first - rows.begin());
+}
+
+// Scrolls so the row at `top` (kept within the rows) comes first.
+void ScrollTo(HWND tree, TreeState& state, int top) {
+  const auto rows = state.InOrder(true);
+  if (rows.empty()) return;
+  top = std::clamp(top, 0, std::max(0, static_cast<int>(rows.size()) - RowsShown(tree)));
+  state.first_visible = rows[static_cast<size_t>(top)];
+  InvalidateRect(tree, nullptr, TRUE);
+}
+
+// Shows the vertical scroll bar while the expanded rows do not all fit, as
+// a tree of the platform does, with its thumb on the first row shown.
+void UpdateScrollBar(HWND tree, TreeState& state) {
+  const auto rows = state.InOrder(true);
+  const bool shown = (StyleOf(tree) & WS_VSCROLL) != 0;
+  RECT client{};
+  GetClientRect(tree, &client);
+  const LONG height = client.bottom;
+  const bool needed = static_cast<LONG>(rows.size()) * TreeRowHeight(tree) > height;
+  if (needed != shown) ShowScrollBar(tree, SB_VERT, needed ? TRUE : FALSE);
+  if (!needed) {
+    state.first_visible = nullptr;
+    return;
+  }
+  SCROLLINFO info{
+      sizeof(SCROLLINFO),    SIF_ALL, 0, static_cast<int>(rows.size()) - 1, static_cast<UINT>(RowsShown(tree)),
+      FirstRow(state, rows), 0};
+  SetScrollInfo(tree, SB_VERT, &info, TRUE);
+}
+
+void OnScroll(HWND tree, TreeState& state, WPARAM wparam) {
+  const int top = FirstRow(state, state.InOrder(true));
+  const int page = RowsShown(tree);
+  switch (LOWORD(wparam)) {
+    case SB_LINEUP: ScrollTo(tree, state, top - 1); break;
+    case SB_LINEDOWN: ScrollTo(tree, state, top + 1); break;
+    case SB_PAGEUP: ScrollTo(tree, state, top - page); break;
+    case SB_PAGEDOWN: ScrollTo(tree, state, top + page); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: ScrollTo(tree, state, HIWORD(wparam)); break;
+    case SB_TOP: ScrollTo(tree, state, 0); break;
+    case SB_BOTTOM: ScrollTo(tree, state, 1 << 30); break;
+  }
+}
+
+// Brings a row into view by scrolling the least.
+void ScrollIntoView(HWND tree, TreeState& state, HTREEITEM item) {
+  const auto rows = state.InOrder(true);
+  const auto at = std::find(rows.begin(), rows.end(), item);
+  if (at == rows.end()) return;
+  const int row = static_cast<int>(at - rows.begin());
+  const int top = FirstRow(state, rows);
+  if (row < top) ScrollTo(tree, state, row);
+  if (row >= top + RowsShown(tree)) ScrollTo(tree, state, row - RowsShown(tree) + 1);
+}
+
+LRESULT TreeMessage(HWND tree, UINT message, WPARAM wparam, LPARAM lparam) {
   auto& state = EnsureState<TreeState>(tree);
   const auto item = reinterpret_cast<HTREEITEM>(lparam);
   switch (message) {
@@ -341,7 +405,9 @@ LRESULT CALLBACK TreeViewProc(HWND tree, UINT message, WPARAM wparam, LPARAM lpa
     case TVM_ENSUREVISIBLE:
       if (!state.Find(item)) return FALSE;
       EnsureVisible(state, item);
+      ScrollIntoView(tree, state, item);
       return TRUE;
+    case WM_VSCROLL: OnScroll(tree, state, wparam); return 0;
     case TVM_GETVISIBLECOUNT: {
       RECT client{};
       GetClientRect(tree, &client);
@@ -382,6 +448,30 @@ LRESULT CALLBACK TreeViewProc(HWND tree, UINT message, WPARAM wparam, LPARAM lpa
     case WM_PAINT: PaintTreeView(tree); return 0;
   }
   return DefWindowProcW(tree, message, wparam, lparam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK TreeViewProc(HWND tree, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (auto font = HandleFontMessage(tree, message, wparam, lparam)) return *font;
+  const LRESULT result = TreeMessage(tree, message, wparam, lparam);
+  switch (message) {
+    case TVM_INSERTITEMW:
+    case TVM_DELETEITEM:
+    case TVM_EXPAND:
+    case TVM_ENSUREVISIBLE:
+    case TVM_SELECTITEM:
+    case WM_KEYDOWN:
+    case WM_SIZE:
+    case WM_SETFONT: UpdateScrollBar(tree, EnsureState<TreeState>(tree)); break;
+  }
+  // A row chosen by the keys or by the program comes into view.
+  if (message == WM_KEYDOWN || (message == TVM_SELECTITEM && wparam == TVGN_CARET)) {
+    auto& state = EnsureState<TreeState>(tree);
+    ScrollIntoView(tree, state, state.caret);
+    UpdateScrollBar(tree, state);
+  }
+  return result;
 }
 
 }  // namespace qvplat::ui

@@ -5,10 +5,13 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "devlink/api/nqe_api.h"
 #include "devlink/api/nqe_dev_comm_option.h"
+#include "devlink/support/scripted_agent.h"
 #include "devlink/support/snmp_agents.h"
 
 namespace devlink_test {
@@ -157,6 +160,45 @@ TEST_F(NqeApiRecording, BoundRecordsAndTheirLimits) {
   EXPECT_GT(count, 0);
   int charset = 0;
   EXPECT_EQ(NQEGetCharSet(h.value, 2, &charset), -2);
+}
+
+// A device behind a network that loses the first copy of every request:
+// each request is answered at its second try until the binding has left
+// two requests' tries unanswered, and from then on nothing is sent until
+// the device is bound again, so a user waits at most for those time-outs.
+TEST_F(NqeApiRecording, ADeviceThatLosesFirstCopiesCostsNoMoreThanItsWaitBudget) {
+  std::mutex lock;
+  std::set<Datagram> seen;
+  const ScriptedAgent::Script relay = relay_to(agent_->port());
+  ScriptedAgent lossy(false, [&](const Datagram& request) {
+    std::lock_guard guard(lock);
+    return seen.insert(request).second ? std::vector<ScriptedReply>{} : relay(request);
+  });
+  ASSERT_TRUE(lossy.ok());
+  devlink::CNQEDevCommOption::set_udp_port_for_test(lossy.port());
+  Handle h;
+  // The model check: its first try lost, its second answered.
+  ASSERT_EQ(NQEInitDevice(h.value, "127.0.0.1", 1, 300, 1), 0);
+  EXPECT_EQ(lossy.requests().size(), 2u);
+  // The storage walk's first two rows cost a lost try each; the third
+  // row's first try spends the budget of 2 x (1 + 1) and ends the walk.
+  int count = -1;
+  EXPECT_EQ(NQEGetNumberOfStorageInfo(h.value, &count), -203);
+  EXPECT_EQ(lossy.requests().size(), 7u);
+
+  NQEPrinterInfo printer{};
+  int charset = 0;
+  const std::pair<const char*, int> reads[] = {
+      {"toner", NQEGetNumberOfTonerInfo(h.value, &count)}, {"alerts", NQEGetNumberOfAlertInfo(h.value, &count)},
+      {"jobs", NQEGetNumberOfJobInfo(h.value, 0, &count)}, {"printer", NQEGetPrinterInfo(h.value, &printer)},
+      {"charset", NQEGetCharSet(h.value, 0, &charset)},    {"options", NQERefreshOptions(h.value)},
+  };
+  for (const auto& [read, status] : reads) EXPECT_NE(status, 0) << read;
+  EXPECT_EQ(lossy.requests().size(), 7u) << "a device whose budget is spent is not asked again";
+
+  // Binding the device again arms its budget again.
+  ASSERT_EQ(NQEInitDevice(h.value, "127.0.0.1", 1, 300, 1), 0);
+  EXPECT_EQ(lossy.requests().size(), 9u);
 }
 
 NQEUsmInfo v3_block(const char* auth_pass_phrase) {

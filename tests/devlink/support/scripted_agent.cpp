@@ -89,4 +89,26 @@ void ScriptedAgent::serve() {
   }
 }
 
+ScriptedAgent::Script relay_to(uint16_t port) {
+  return [port](const Datagram& request) -> std::vector<ScriptedReply> {
+    uint16_t own = 0;
+    const int fd = bound_socket(false, &own);
+    if (fd < 0) return {};
+    sockaddr_in agent{};
+    agent.sin_family = AF_INET;
+    agent.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    agent.sin_port = htons(port);
+    std::vector<ScriptedReply> replies;
+    pollfd ready{fd, POLLIN, 0};
+    if (sendto(fd, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&agent), sizeof agent) >= 0 &&
+        poll(&ready, 1, 1000) == 1) {
+      Datagram answer(65536);
+      const ssize_t got = recv(fd, answer.data(), answer.size(), 0);
+      if (got > 0) replies.push_back({Datagram(answer.begin(), answer.begin() + got)});
+    }
+    close(fd);
+    return replies;
+  };
+}
+
 }  // namespace devlink_test

@@ -55,4 +55,9 @@ class ScriptedAgent {
   std::thread thread_;
 };
 
+// A script that relays each request to the agent at 127.0.0.1:port and
+// returns its answer (none when it gives none within a second): with a
+// script around it, a real agent behind a misbehaving network.
+ScriptedAgent::Script relay_to(uint16_t port);
+
 }  // namespace devlink_test

@@ -99,7 +99,8 @@ TEST_F(SampleConstraints, ChangesExplainTheirConflicts) {
        {{"StapleInMenu", "Staple1"}},
        {{"StapleInMenu", "Off"}},
        "MSG_FinisherRemoved"},
-      {{{"Finisher", "BFinisher"}}, "StapleInMenu", "Staple2", Qvpf::kCstNotAllow, {}, {}, ""},
+      // The refusal names the finisher in its way.
+      {{{"Finisher", "BFinisher"}}, "StapleInMenu", "Staple2", Qvpf::kCstNotAllow, {{"Finisher", "BFinisher"}}, {}, ""},
       {{{"Finisher", "BFinisher"}}, "StapleInMenu", "Staple1", Qvpf::kCstNormal, {}, {}, ""},
       {{{"Duplex", "DuplexLongEdge"}},
        "MediaType",

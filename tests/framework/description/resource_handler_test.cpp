@@ -81,7 +81,7 @@ TEST_F(ResourceHandler, ListsTryTheirModulesInOrder) {
   EXPECT_EQ(Load(u"part.dll, qvstr.dll", 4106), u"    %1: %2\n");
   EXPECT_EQ(Load(u"part.dll,qvstr.dll", 4107), u"partial 4107");
   EXPECT_EQ(Load(u"qvstr.dll", 50126), u"%1 (%2 x %3 mm)");
-  EXPECT_EQ(Load(u"qvstr.dll, part.dll", 3), u"(none)");
+  EXPECT_EQ(Load(u"qvstr.dll, part.dll", 2), u"(none)");
 }
 
 TEST_F(ResourceHandler, EmptyNamesNameNoModule) {
@@ -176,7 +176,7 @@ TEST_F(ResourceHandler, DefaultModulesComeFromTheDescription) {
   EXPECT_EQ(text, u"partial 4107");
   ASSERT_TRUE(handler_.GetString(named.get(), 4106, text));
   EXPECT_EQ(text, u"    %1: %2\n");
-  EXPECT_FALSE(handler_.GetString(named.get(), 3, text));
+  EXPECT_FALSE(handler_.GetString(named.get(), 2, text));
 
   // Resolved once per process: a later description does not change it.
   const auto other = Describe(

@@ -136,7 +136,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        // The Watermark/Form page's edge erase.
        "EdgeEraseWidth",
        // Offset stacking with the pages or copies between offsets.
-       "OffsetStacking", "PageOffset", "CollateOffset"},
+       "OffsetStacking", "PageOffset", "CollateOffset",
+       // The folding, the mixed sizes and their pages' orientation.
+       "FoldingType", "EnableMixSizePrint", "MixPageOrientation"},
       {"MaxBookletNumber", "AccountingSystem", "AccountMode", "JobOwnerName_Admin", "JobOwnerNamePassword_Admin",
        "AccountIDSelection", "AccountPopup_User", "AccountPopup_Admin", "CapsPapersChanged", "CapsInputBinsChanged",
        "CapsExtentChanged", "CapsOtherChanged", "NormalPaperCreepSize", "ThickPaperCreepSize",
@@ -145,11 +147,12 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        // Each user's own account entries.
        "JobOwnerName_User", "JobOwnerNamePassword_User", "AccountID_User", "BillingID_User", "BillingIDPassword_User",
        // Whether the job owner is the login name or an entered name.
-       "SpecifyJobOwnerName_User"},
+       "SpecifyJobOwnerName_User",
+       // Whether each job asks first, set on the Administration page.
+       "ConfirmBeforePrinting"},
       {"UserName"},
       {"DepartmentCode"},
-      {"ConfirmBeforePrinting",
-       // The user details offered again for the next job.
+      {// The user details offered again for the next job.
        "JobOwnerName_Popup", "AccountID_Popup", "BillingID_Popup"},
       {"Units", "FormFolder", "FormOverlayName", "WarningDisplaying", "BannerText", "SpecialPagesSummary",
        "RememberSheetPosition",
@@ -176,10 +179,9 @@ TEST_F(SampleStores, EachStoreHoldsExactlyTheFeaturesOfItsStorageClass) {
        "HalftonePrint",  // the offsets are kept in the DEVMODE
        "PrintAsGray", "pfsst_FeedDirection", "pfsst_TonerSave", "pfsst_UseComboBoxExtension", "pfsst_FeatureSet",
        "pfsst_JOTA_SpecialPages", "SPPaperSize", "SPPaperType", "SPTray8Inserter", "InsertOptions", "GetTrayInfomation",
-       "FoldingType", "FoldStapleCount", "FontSubstitutionMode", "EnableMixSizePrint", "BindingPosition",
-       "SeparatorOptions", "MixPageOrientation", "FitToNewPage", "RGBColorTemperature", "RGBGammaCorrection",
-       "NegativeImage", "GradationCorrection", "WatermarkOptions", "wmColor", "wmScale", "FontSetupNotAppFontSize",
-       "HCFTray", "PaperColor", "wmLogfont",
+       "FoldStapleCount", "FontSubstitutionMode", "BindingPosition", "SeparatorOptions", "FitToNewPage",
+       "RGBColorTemperature", "RGBGammaCorrection", "NegativeImage", "GradationCorrection", "WatermarkOptions",
+       "wmColor", "wmScale", "FontSetupNotAppFontSize", "HCFTray", "PaperColor", "wmLogfont",
        // The graphics page's density, image settings and print position.
        "TargetColor", "SpecifyPrintPosition", "PrintPosition", "LeftRightShift", "UpDownShift",
        // Saved settings.
@@ -326,7 +328,8 @@ TEST_F(SampleStores, ValuesSurviveANewSetAlongTheirRoutes) {
       {"Units", "Inches", Kind::kPrinterDefault, Kind::kPrinterDefault},         // printer data
       {"AccountingSystem", "DepartmentID", Kind::kPrinterInit, Kind::kDevmode},  // printer-data package
       {"DepartmentCode", "4711", Kind::kDevmode, Kind::kDevmode},
-      {"ConfirmBeforePrinting", "On", Kind::kJobPopup, Kind::kJobPopup},
+      {"ConfirmBeforePrinting", "On", Kind::kDevmode, Kind::kJobPopup},  // the printer properties' for the job
+      {"JobOwnerName_Popup", "bob", Kind::kJobPopup, Kind::kJobPopup},
       {"HardDisk", "False", Kind::kDeviceOptions, Kind::kDevmode},  // device-option package
       {"PrinterAddress", "c0a80001000000000000000000000000", Kind::kDeviceOptions, Kind::kDevmode},
       {"JobOwnerNamePassword_Admin", "s3cret", Kind::kPrinterInit, Kind::kDriverUpgrade},

@@ -1,5 +1,5 @@
 // The sample printer as a print job finds it: the printer's settings
-// loaded, the staple, punch and offset choices a user leaves, and the machine's
+// loaded, the staple, punch, offset and fold choices a user leaves, and the machine's
 // user ("alice"), computer ("WS-0042") and clock (8:30 local time on
 // 15 December 2026, one hour ahead of UTC) fixed.
 #pragma once
@@ -36,7 +36,7 @@ class PjlSampleJob : public testing::Test {
     utc.wMinute = 30;
     SetClock(utc, 60);
     model_.manager().LoadSettings(model_.printer(), Qvpf::SettingsKind::kPrinterDefault, false, false);
-    Set({{"StapleInMenu", "Off"}, {"PunchHoleInMenu", "None"}, {"OffsetStacking", "None"}});
+    Set({{"StapleInMenu", "Off"}, {"PunchHoleInMenu", "None"}, {"OffsetStacking", "None"}, {"FoldingType", "Off"}});
     block_.Reset();
   }
 

@@ -945,9 +945,9 @@ TEST_F(ConstraintHooks, WithoutAnEngineEverythingIsSelectableAndNothingIsApplied
   Qvpf::SetCstHandlerMaker(
       [](Qvpf::CDeviceDescription_PlugIn*, Qvpf::IDeviceModelMgr*) { return std::unique_ptr<Qvpf::ICstHandler>(); });
   // A choice kept with the job pop-up's settings.
-  ASSERT_EQ(manager_.SetCurrentOptionA("ConfirmBeforePrinting", "On"), S_OK);
+  ASSERT_EQ(manager_.SetCurrentOptionA("JobOwnerName_Popup", "bob"), S_OK);
   ASSERT_EQ(manager_.StoreSettings(machine_.printer(), SettingsKind::kJobPopup), S_OK);
-  ASSERT_EQ(manager_.SetCurrentOptionA("ConfirmBeforePrinting", "Off"), S_OK);
+  ASSERT_EQ(manager_.SetCurrentOptionA("JobOwnerName_Popup", "alice"), S_OK);
   EXPECT_FALSE(manager_.UpdateConstraints());
   EXPECT_TRUE(manager_.IsFeatureSelectable("OutputColor"));
   Qvpf::CFinalSolutionsInfo solutions;
@@ -955,7 +955,7 @@ TEST_F(ConstraintHooks, WithoutAnEngineEverythingIsSelectableAndNothingIsApplied
   EXPECT_FALSE(manager_.ApplyStartupRules());
   // The job pop-up's settings were loaded before the rules.
   EXPECT_EQ(manager_.GetSettingsKind(), SettingsKind::kJobPopup);
-  EXPECT_EQ(Current(manager_, "ConfirmBeforePrinting"), "On");
+  EXPECT_EQ(Current(manager_, "JobOwnerName_Popup"), "bob");
 }
 
 TEST_F(ConstraintHooks, DimmedAndHiddenFeaturesAreNotSelectable) {

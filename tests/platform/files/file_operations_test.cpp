@@ -1,7 +1,9 @@
 // Folders, attributes, deleting, moving and copying by name.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -105,6 +107,34 @@ TEST_F(FileOperations, MoveReplacesOnlyWhenAsked) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_FALSE(MoveFileExW(u"C:\\none.txt", u"C:\\x.txt", 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+// A FIFO and a character device of the test's own, in its scratch folder:
+// neither is replaced by a rename nor removed as a file.
+TEST_F(FileOperations, ADeviceOrFifoIsNeverReplacedOrRemoved) {
+  struct Case {
+    const char* name;
+    mode_t type;
+  };
+  for (const Case c : {Case{"pipe", S_IFIFO}, Case{"device", S_IFCHR}}) {
+    SCOPED_TRACE(c.name);
+    const std::string posix = root_.c_drive(c.name);
+    if (mknod(posix.c_str(), c.type | 0600, makedev(1, 3)) != 0) {
+      EXPECT_EQ(c.type, static_cast<mode_t>(S_IFCHR)) << "a FIFO can always be made";
+      continue;  // no right to make devices here: the FIFO case still runs
+    }
+    const std::u16string windows = u"C:\\" + std::u16string(c.name, c.name + strlen(c.name));
+    EXPECT_EQ(GetFileAttributesW(windows.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DEVICE));
+    WritePosixFile(root_.c_drive("new.txt"), "N");
+    EXPECT_FALSE(MoveFileExW(u"C:\\new.txt", windows.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(ReadPosixFile(root_.c_drive("new.txt")), "N") << "the source stays where it was";
+    EXPECT_FALSE(DeleteFileW(windows.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    struct stat st {};
+    ASSERT_EQ(lstat(posix.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+  }
 }
 
 TEST_F(FileOperations, CopyKeepsContentsWriteTimeAndReadOnlyBit) {

@@ -128,6 +128,36 @@ TEST_F(Forms, BuiltInFormsStandAtTheirPaperNumbers) {
   }
 }
 
+// A driver learns that the forms changed from the forms key's last-write
+// time, so the key is there from the first printer on and moves only when a
+// form is added.
+TEST_F(Forms, TheFormsKeyTimeMovesOnlyWhenAFormIsAdded) {
+  const auto written = []() -> std::optional<ULONGLONG> {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Print\\Forms", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+      return std::nullopt;
+    FILETIME time{};
+    const LONG rc = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, &time);
+    RegCloseKey(key);
+    if (rc != ERROR_SUCCESS) return std::nullopt;
+    return (ULONGLONG{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+  };
+  const auto first = written();
+  ASSERT_TRUE(first) << "no forms key once a printer is added";
+  qvtest::AdvanceClock(2000);
+  files_.name = u"Other Driver";
+  ASSERT_TRUE(files_.Add()) << GetLastError();
+  qvtest::ScopedPrinter other(AddTestPrinter(u"Lobby", u"Other Driver"));
+  ASSERT_NE(other.get(), nullptr);
+  EXPECT_EQ(written(), first) << "another printer leaves the forms as they were";
+  ASSERT_EQ(Add(WholeForm(u"Photo 4x6", 101600, 152400)), ERROR_SUCCESS);
+  const auto added = written();
+  ASSERT_TRUE(added);
+  EXPECT_GT(*added, *first);
+}
+
 TEST_F(Forms, AddedFormsFollowInOrderAndKeepTheirPlaceWhenChanged) {
   ASSERT_EQ(Add(WholeForm(u"Photo 4x6", 101600, 152400)), ERROR_SUCCESS);
   ASSERT_EQ(Add(Info(u"Custom Paper 1", FORM_PRINTER, {200000, 300000}, {5000, 6000, 195000, 290000})), ERROR_SUCCESS);

@@ -123,6 +123,7 @@ TEST_F(SpoolerJobs, JobBeingWrittenShowsWhatItHasSoFar) {
   ASSERT_NE(id, 0u) << GetLastError();
   ASSERT_TRUE(StartPagePrinter(printer_));
   ASSERT_TRUE(Write(printer_, "12345"));
+  ASSERT_TRUE(StartPagePrinter(printer_));
   HANDLE reader = nullptr;
   ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &reader, nullptr));
 
@@ -131,7 +132,7 @@ TEST_F(SpoolerJobs, JobBeingWrittenShowsWhatItHasSoFar) {
   const auto* info2 = reinterpret_cast<const JOB_INFO_2W*>(level2.data());
   EXPECT_EQ(info2->Status, JOB_STATUS_SPOOLING);
   EXPECT_EQ(Text(level2, info2->pDatatype), u"NT EMF 1.008");
-  EXPECT_EQ(info2->TotalPages, 1u);
+  EXPECT_EQ(info2->TotalPages, 2u) << "every page started so far";
   EXPECT_EQ(info2->PagesPrinted, 0u);
   EXPECT_EQ(info2->Size, 5u);
   EXPECT_EQ(qvtest::ReadJobBytes(u"Office", id), std::nullopt);

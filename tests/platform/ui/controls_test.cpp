@@ -3,6 +3,7 @@
 // tooltips, menus, message boxes and file dialogs with scripted answers.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -312,6 +313,39 @@ TEST_F(ControlsTest, APasswordBoxPaintsItsTextMaskedAndStillAnswersIt) {
   EXPECT_EQ(Pixels(secret), Pixels(masked)) << "the box shows one mask character for each";
   EXPECT_NE(Pixels(secret), Pixels(plain));
   EXPECT_EQ(SendMessageW(secret, EM_GETPASSWORDCHAR, 0, 0), u'*');
+}
+
+// A check box's square, a radio button's circle, the scroll bar and the
+// caption font grow with the screen as its text does: half again at 144
+// dots an inch.
+TEST_F(ControlsTest, CheckBoxesScrollBarsAndTheCaptionFontGrowWithTheScreen) {
+  int box[2] = {};
+  LONG caption[2] = {};
+  const int dpis[2] = {96, 144};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(qvtest::SetScreenDpi(dpis[i]));
+    HWND check = Child(u"Button", BS_AUTOCHECKBOX, 50 + i, u"");
+    // The square is the only dark ink of a captionless box: its edge.
+    HBITMAP picture = qvtest::ui::CaptureWindow(check);
+    BITMAP info{};
+    GetObjectW(picture, sizeof(info), &info);
+    const auto* bits = static_cast<const DWORD*>(info.bmBits);
+    int left = info.bmWidth, right = -1;
+    for (int y = 0; y < info.bmHeight; ++y)
+      for (int x = 0; x < info.bmWidth; ++x)
+        if ((bits[y * info.bmWidth + x] & 0xFF) < 0xC0) left = std::min(left, x), right = std::max(right, x);
+    DeleteObject(picture);
+    box[i] = right - left + 1;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 0, &metrics, 0));
+    caption[i] = -metrics.lfCaptionFont.lfHeight;
+    EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), MulDiv(17, dpis[i], 96)) << dpis[i];
+    EXPECT_EQ(GetSystemMetrics(SM_CXBORDER), 1) << "a line stays one pixel";
+  }
+  qvtest::SetScreenDpi(96);
+  EXPECT_EQ(box[1] - box[0], 20 - 13) << "the square: 13 pixels at 96 dots an inch, 20 at 144";
+  EXPECT_EQ(caption[1], caption[0] * 3 / 2);
 }
 
 }  // namespace

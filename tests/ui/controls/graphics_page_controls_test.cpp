@@ -28,13 +28,15 @@ TEST_F(ImageShiftSummaryOnThePage, AnAdjustedPositionAddsItsShiftsInTheDefaultUn
   Set("LeftRightShift", "100");
   Set("UpDownShift", "-5");
   // The title loses its access key, the adjustment's name keeps it.
-  EXPECT_EQ(Summary(), "Print Position: On\r\nImage &Shift: X:0.39\", Y:-0.02\"");
+  EXPECT_EQ(Summary(), "Print Position: Adjust\r\nImage &Shift: X:0.39\", Y:-0.02\"");
 }
 
 TEST_F(ImageShiftSummaryOnThePage, TheStandardPositionGivesOnlyTheFirstLine) {
   Set("PrintPosition", "Standard");
   Set("LeftRightShift", "15");
-  EXPECT_EQ(Summary(), "Print Position: Off\r\n");
+  Set("SpecifyPrintPosition", "On");
+  // What is stored is shown, not the working choice of a position.
+  EXPECT_EQ(Summary(), "Print Position: Standard\r\n");
 }
 
 TEST_F(ImageShiftSummaryOnThePage, ShiftsShowInTheUnitWithItsDecimals) {

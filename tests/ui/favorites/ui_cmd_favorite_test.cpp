@@ -205,15 +205,28 @@ TEST_F(FavoriteStore, AnOlderStoreIsBroughtUpToDate) {
   EXPECT_FALSE(store.FavoriteExists(u"Stray"));
 }
 
-TEST_F(FavoriteStore, AnOrderPastTheEndResetsTheStoreToThePredefinedEntries) {
+// An "Order" past the end or shared loses no entry: each goes
+// after the entries before it and the store is numbered again.
+TEST_F(FavoriteStore, AnOrderPastTheEndOrSharedKeepsEveryEntryRenumbered) {
   CUICmd_Favorite store(&data());
-  SaveUserEntry(store, u"Office", u"");
-  ASSERT_TRUE(CCurrentUserRegAccess(store.EntryKeyPath(u"Office")).SetString(u"Order", u"7"));
-  FavoriteNames names;
-  store.GetFavoriteNames(names);
-  EXPECT_EQ(Names(names), u"Standard,Previous Settings");
-  EXPECT_FALSE(store.FavoriteExists(u"Office"));
-  EXPECT_EQ(store.GetFavoriteCount(), 2u);
+  for (const char16_t* name : {u"Office", u"Home"}) SaveUserEntry(store, name, u"");
+  const struct {
+    const char16_t* office;
+    const char16_t* home;
+    const char16_t* names;
+  } cases[] = {{u"7", u"3", u"Standard,Previous Settings,Home,Office"},
+               // Twins keep the store's order of their keys.
+               {u"1", u"1", u"Standard,Home,Office,Previous Settings"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(CCurrentUserRegAccess(store.EntryKeyPath(u"Office")).SetString(u"Order", c.office));
+    ASSERT_TRUE(CCurrentUserRegAccess(store.EntryKeyPath(u"Home")).SetString(u"Order", c.home));
+    FavoriteNames names;
+    store.GetFavoriteNames(names);
+    EXPECT_EQ(Names(names), c.names);
+    for (size_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(EntryValues(names[i])[u"Order"], Qvpf::Utf8ToWide(std::to_string(i))) << i;
+  }
+  EXPECT_EQ(store.GetFavoriteCount(), 4u);
 }
 
 TEST_F(FavoriteStore, TheSavedFeaturesLeaveOutWhatNoEntryMayHold) {

@@ -89,6 +89,35 @@ TEST_F(V3SessionTest, GetNextWalksAndSetIsRefusedByARoUser) {
   EXPECT_NE(set->get_error_status(), 0);
 }
 
+// A device's engine id is asked once; when another engine answers at its
+// address (the agent started afresh, with an engine id of its own), the
+// device's answer that it does not know the id makes the exchange ask again.
+TEST_F(V3SessionTest, AnotherEngineAtTheDevicesAddressIsAskedForItsId) {
+  const auto engine_of_get = [&](std::string* engine_id) {
+    PmsPtr<IPmsPdu> pdu = make_pdu(kPduGetRequest);
+    add_varbind(pdu.get(), "1.3.6.1.2.1.1.5.0", kPmsNull, nullptr);
+    PmsPtr<CPmsV3Target> target = v3_target("127.0.0.1", agent_->port(), kGood);
+    const int status = session_.send_sync(pdu.get(), target.get());
+    const CPmsByteString* id = target->get_engine_id();
+    *engine_id = id ? std::string(id->c_str(), id->length()) : "";
+    return status;
+  };
+  std::string first;
+  std::string again;
+  ASSERT_EQ(engine_of_get(&first), 0);
+  ASSERT_EQ(engine_of_get(&again), 0);
+  EXPECT_EQ(again, first);
+  const uint16_t port = agent_->port();
+  agent_.reset();
+  std::string error;
+  agent_ = SnmpAgent::start(SnmpAgent::Kind::kSnmpd, &error, port);
+  ASSERT_TRUE(agent_) << error;
+  std::string renewed;
+  EXPECT_EQ(engine_of_get(&renewed), 0);
+  if (renewed == first) GTEST_SKIP() << "snmpd started again with the same engine id";
+  EXPECT_FALSE(renewed.empty());
+}
+
 struct FailureCase {
   const char* name;
   Credentials credentials;
