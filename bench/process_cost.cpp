@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -42,6 +43,18 @@ ProcessCost Measure(const std::string& folder, const std::vector<std::string>& a
   cost.cpu_seconds = user + system;
   cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && kilobytes > 0;
   return cost;
+}
+
+ProcessCost MeasureLeast(const std::string& folder, const std::vector<std::string>& arguments, int runs) {
+  ProcessCost least;
+  for (int run = 0; run < runs; ++run) {
+    const ProcessCost cost = Measure(folder, arguments);
+    if (!cost.ok) return cost;
+    least.seconds = run == 0 ? cost.seconds : std::min(least.seconds, cost.seconds);
+    least.cpu_seconds = run == 0 ? cost.cpu_seconds : std::min(least.cpu_seconds, cost.cpu_seconds);
+    least.ok = true;
+  }
+  return least;
 }
 
 }  // namespace qvbench

@@ -18,5 +18,8 @@ struct ProcessCost {
 // shared machine; the processor time much less. `folder` holds time(1)'s
 // report.
 ProcessCost Measure(const std::string& folder, const std::vector<std::string>& arguments);
+// The least wall and processor time of `runs` runs: the machine's other
+// work only ever adds to a run. Not ok once a run fails.
+ProcessCost MeasureLeast(const std::string& folder, const std::vector<std::string>& arguments, int runs);
 
 }  // namespace qvbench

@@ -61,17 +61,8 @@ std::string Write(const std::string& path, const std::string& text) {
   return path;
 }
 
-// The least wall and processor time of kRunsEach runs.
 qvbench::ProcessCost Least(const std::string& folder, const std::vector<std::string>& arguments) {
-  qvbench::ProcessCost least;
-  for (int run = 0; run < kRunsEach; ++run) {
-    const qvbench::ProcessCost cost = qvbench::Measure(folder, arguments);
-    if (!cost.ok) return cost;
-    least.seconds = run == 0 ? cost.seconds : std::min(least.seconds, cost.seconds);
-    least.cpu_seconds = run == 0 ? cost.cpu_seconds : std::min(least.cpu_seconds, cost.cpu_seconds);
-    least.ok = true;
-  }
-  return least;
+  return qvbench::MeasureLeast(folder, arguments, kRunsEach);
 }
 
 qvbench::ProcessCost PrintOurs(const std::string& root, const std::string& document) {

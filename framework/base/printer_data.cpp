@@ -92,7 +92,11 @@ bool WriteValue(HANDLE printer, const std::u16string& key, LPCWSTR value, DWORD 
                 std::size_t size) {
   if (size > std::numeric_limits<DWORD>::max()) return false;
   auto* bytes = static_cast<LPBYTE>(const_cast<void*>(data));
-  return SetPrinterDataExW(printer, key.c_str(), value, type, bytes, static_cast<DWORD>(size)) == ERROR_SUCCESS;
+  const DWORD status = SetPrinterDataExW(printer, key.c_str(), value, type, bytes, static_cast<DWORD>(size));
+  // The spooler answers its error rather than setting it: the caller's
+  // message reads it as any failed call's.
+  SetLastError(status);
+  return status == ERROR_SUCCESS;
 }
 
 }  // namespace

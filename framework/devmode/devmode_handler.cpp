@@ -248,11 +248,22 @@ HRESULT CDevmodeHandler::Merge(POEMDMPARAM param) {
   const DWORD size = GetSize();
   StampPrivateDevmodePart(static_cast<BYTE*>(param->pOEMDMOut), OutputPartBytes(*param, size), size,
                           PrivateDevmodeStamp::kMerge);
+  // The values came from outside, as the public fields did: what no feature
+  // can hold is no setting, and the job prints with the default instead.
+  DefaultValuesNotHeld(static_cast<BYTE*>(param->pOEMDMOut), OutputPartBytes(*param, size));
   if (IsPostScriptCore()) return S_OK;
   ApplyPaperInfoHandling(param);
   if (DEVMODEW* out = param->pPublicDMOut; out && out->dmSize >= offsetof(DEVMODEW, dmOrientation))
     out->dmFields &= ~DM_NUP;
   return S_OK;
+}
+
+void CDevmodeHandler::DefaultValuesNotHeld(BYTE* part, DWORD partBytes) {
+  if (!part || !EnsureDevmodeStore()) return;
+  const DWORD required = m_DevmodeStore.GetRequiredSize();
+  if (std::uint64_t{kPrivateDevmodeHeaderSize} + required > std::min(partBytes, PartSizeOf(part))) return;
+  if (!m_DevmodeStore.AttachBuffer(part + kPrivateDevmodeHeaderSize, required)) return;
+  m_DevmodeStore.DefaultValuesNotHeld();
 }
 
 void CDevmodeHandler::ApplyPaperInfoHandling(POEMDMPARAM param) {

@@ -105,6 +105,9 @@ class CDevmodeHandler {
   CDMLiteAccess* BindFeatureCache(DEVMODEW* publicDevmode, BYTE* privatePart, IPrintCoreHelper* helper);
   bool FillFeatureDefaults(DEVMODEW* devmode, DWORD devmodeSize, IDeviceModelMgr* manager);
   bool CacheDefault(const std::vector<BYTE>& part);
+  // The values of the part (partBytes of it may be touched) that their
+  // features cannot hold become the features' defaults.
+  void DefaultValuesNotHeld(BYTE* part, DWORD partBytes);
 
   void ApplyPaperInfoHandling(POEMDMPARAM param);
   void MatchUserDimensionsToForm(const DEVMODEW* in, DEVMODEW* out);

@@ -145,6 +145,7 @@ LONG CoreUi::DocumentPropertySheets(HWND owner, DWORD flags, std::vector<BYTE>& 
   core.TakeJobSettings(*helper_.get(), edited);
   DEVMODEW published{};
   std::memcpy(&published, edited.data(), sizeof published);
+  store_error_ = ERROR_SUCCESS;
   const LONG shown = RunSheet(call, owner, result);
   if (result != CPSUI_OK) return shown;
   // A custom size the plug-in wrote into the public part (DMPAPER_USER)
@@ -159,7 +160,8 @@ LONG CoreUi::DocumentPropertySheets(HWND owner, DWORD flags, std::vector<BYTE>& 
   if (!(flags & kSheetUserDefault)) return shown;
   // The printing preferences hold for the user's next jobs.
   PRINTER_INFO_9W info{reinterpret_cast<DEVMODEW*>(devmode.data())};
-  return SetPrinterW(printer_.get(), 9, reinterpret_cast<LPBYTE>(&info), 0) ? shown : -1;
+  if (!SetPrinterW(printer_.get(), 9, reinterpret_cast<LPBYTE>(&info), 0)) store_error_ = GetLastError();
+  return shown;
 }
 
 LONG CoreUi::DevicePropertySheets(HWND owner, DWORD flags, DWORD& result) {

@@ -71,10 +71,13 @@ class CoreUi {
   // with the sheet flags (kSheetUserDefault for the printing preferences).
   // After OK `devmode` holds the applied settings merged into the default
   // as the core keeps them, with kSheetUserDefault kept as the user's default
-  // of the printer (a failure to keep it answers -1); after cancel it is
-  // unchanged. The common property-sheet UI's answer; `result` is CPSUI_OK
-  // when applied.
+  // of the printer (StoreError then tells whether it was kept); after cancel
+  // it is unchanged. The common property-sheet UI's answer; `result` is
+  // CPSUI_OK when applied.
   LONG DocumentPropertySheets(HWND owner, DWORD flags, std::vector<BYTE>& devmode, DWORD& result);
+  // The Windows error with which the last document sheet's settings could
+  // not be kept as the user's default; ERROR_SUCCESS when they were.
+  DWORD StoreError() const { return store_error_; }
   // The printer-properties sheet, likewise.
   LONG DevicePropertySheets(HWND owner, DWORD flags, DWORD& result);
 
@@ -100,6 +103,7 @@ class CoreUi {
   OEMUIOBJ ui_object_{sizeof(OEMUIOBJ), nullptr};
   std::u16string sheet_title_;
   DWORD signature_ = 0;
+  DWORD store_error_ = ERROR_SUCCESS;
 };
 
 // The configuration module of the printer's driver, as the spooler gives it

@@ -13,6 +13,7 @@
 #include "framework/base/driver_info.h"
 #include "framework/base/sheet_invocation.h"
 #include "framework/base/text_convert.h"
+#include "host/coredriver/error_words.h"
 #include "host/coreui/core_ui.h"
 #include "host/coreui/sheet_lint.h"
 #include "host/coreui/sheet_settings.h"
@@ -251,6 +252,11 @@ int Sheets(const std::vector<std::string>& arguments, std::ostream& out, std::os
                                     : core->DocumentPropertySheets(nullptr, kSheetUserDefault, devmode, result);
   if (shown < 0) {
     err << "qvhost: sheets: the sheet cannot be shown: error " << shown << "\n";
+    return 1;
+  }
+  if (const DWORD error = request.device ? ERROR_SUCCESS : core->StoreError(); error != ERROR_SUCCESS) {
+    err << "qvhost: sheets: the sheet was closed with OK, but its settings cannot be stored: " << ErrorWords(error)
+        << "\n";
     return 1;
   }
   // What the core keeps: the applied DEVMODE, with the stores the plug-in

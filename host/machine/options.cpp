@@ -30,9 +30,11 @@
 #include "host/coredriver/core_devmode.h"
 #include "host/coredriver/core_feature_table.h"
 #include "host/coredriver/core_helper_uni.h"
+#include "host/coredriver/error_words.h"
 #include "host/machine/sample_printer.h"
 #include "host/machine/secret_settings.h"
 #include "host/machine/setting_value_check.h"
+#include "host/machine/settings_lock.h"
 #include "host/machine/special_pages_summary.h"
 
 namespace qvhost {
@@ -133,7 +135,7 @@ class PrinterSettings {
     PRINTER_INFO_9W info{reinterpret_cast<DEVMODEW*>(devmode_.data())};
     if (!Qvpf::StoreDefaultPart(printer_.get(), devmode_.data() + CoreDevmode::kUnidrvPluginPartOffset, partSize_) ||
         !SetPrinterW(printer_.get(), 9, reinterpret_cast<LPBYTE>(&info), 0)) {
-      Refuse(err, command_) << "the settings cannot be stored: error " << GetLastError() << "\n";
+      Refuse(err, command_) << "the settings cannot be stored: " << ErrorWords(GetLastError()) << "\n";
       return false;
     }
     return true;
@@ -446,7 +448,7 @@ bool KeepOneJobValues(PrinterSettings& settings, const SettingChanges& changes, 
         return IsOneJobSetting(manager, change.first) || IsDocumentFileSetting(manager, change.first);
       }))
     return true;
-  const std::u16string file = Qvpf::CDocPropFile(settings.printer()).Create(nullptr);
+  const std::u16string file = Qvpf::CDocPropFile(settings.printer()).CreateForThisProcess();
   if (file.empty() || FAILED(manager.SetCurrentOptionA(Qvpf::feature::kDocPropFileName, Qvpf::WideToUtf8(file)))) {
     err << "qvhost: print: the settings for this job alone cannot be kept for it\n";
     return false;
@@ -517,6 +519,13 @@ bool MakeJobDevmode(const std::u16string& printer, const SettingChanges& changes
 int Options(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   OptionsRequest request;
   if (!ParseOptionsArguments(arguments, request, err)) return 2;
+  // A change reads the whole set and stores it all back: one writer at a
+  // time, from before the read to after the store, keeps every other's.
+  SettingsLock lock;
+  if (DWORD error = 0; !request.changes.empty() && !lock.Take(error)) {
+    Refuse(err, request.command) << "the settings cannot be locked for the change: " << ErrorWords(error) << "\n";
+    return 1;
+  }
   PrinterSettings settings;
   if (!settings.Open(request.printer, PRINTER_ALL_ACCESS, request.command, err)) return 1;
   if (request.changes.empty()) {

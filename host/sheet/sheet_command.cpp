@@ -17,6 +17,7 @@
 #include "framework/base/sheet_invocation.h"
 #include "framework/base/text_convert.h"
 #include "host/coredriver/core_feature_table.h"
+#include "host/coredriver/error_words.h"
 #include "host/coreui/core_ui.h"
 #include "host/coreui/sheet_settings.h"
 #include "host/machine/sample_printer.h"
@@ -332,6 +333,11 @@ int RunPluginSheet(const SheetRequest& request, std::ostream& out, std::ostream&
                                     : core->DocumentPropertySheets(nullptr, kSheetUserDefault, devmode, result);
   if (shown < 0) {
     err << "qvhost: sheet: the sheet cannot be shown: error " << shown << "\n";
+    return 1;
+  }
+  if (const DWORD error = request.device ? ERROR_SUCCESS : core->StoreError(); error != ERROR_SUCCESS) {
+    err << "qvhost: sheet: the sheet was closed with OK, but its settings cannot be stored: " << ErrorWords(error)
+        << "\n";
     return 1;
   }
   WriteShown(out);

@@ -264,7 +264,7 @@ TEST_F(PrintedPages, AZoomOfHalfPrintsThePageAtHalfItsWidth) {
 }
 
 // The vertical page origins of the job's faces, in device pixels.
-std::vector<int> PageOriginsDown(const std::string& decoded) {
+std::vector<int> FaceOriginsDown(const std::string& decoded) {
   std::vector<int> origins;
   const std::string key = "PageOrigin=sint16_xy(";
   for (size_t at = decoded.find(key); at != std::string::npos; at = decoded.find(key, at + 1))
@@ -292,7 +292,7 @@ TEST_F(PrintedPages, APosterOfOneColumnSpreadsThePageOverItsSheets) {
         PrintAndRender({"PageLayout=Poster", "PosterMode=1x" + std::to_string(sheets)}, "lines.txt", job, kDpi);
     const std::string decoded = Decoded(job);
     EXPECT_THAT(decoded, HasSubstr("POSTER=" + std::to_string(sheets)));
-    const std::vector<int> origins = PageOriginsDown(decoded);
+    const std::vector<int> origins = FaceOriginsDown(decoded);
     ASSERT_EQ(origins.size(), size_t(sheets));
     ASSERT_EQ(rendered.pages.size(), size_t(sheets));
     // Where the ink of each tile lies on the poster, from the page's top.

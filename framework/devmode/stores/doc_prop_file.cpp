@@ -1,6 +1,8 @@
 // Document-property files.
 #include "framework/devmode/stores/doc_prop_file.h"
 
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include <win/wcsicmp.h>
@@ -76,6 +78,32 @@ bool ReadIndexEntry(HKEY key, const std::u16string& name, DocPropIndexEntry& ent
   return type == REG_BINARY && size == sizeof entry;
 }
 
+bool DeleteIndexValue(const std::u16string& indexKey, const std::u16string& path) {
+  ScopedRegKey key;
+  if (!key.Open(HKEY_CURRENT_USER, indexKey, KEY_SET_VALUE)) return false;
+  return RegDeleteValueW(key.get(), path.c_str()) == ERROR_SUCCESS;
+}
+
+// The files made for this process's jobs, with the index that lists each.
+class ProcessFiles {
+ public:
+  ~ProcessFiles() {
+    std::lock_guard guard(lock_);
+    for (const auto& [path, indexKey] : files_) {
+      DeleteFileW(path.c_str());
+      DeleteIndexValue(indexKey, path);
+    }
+  }
+  void Add(const std::u16string& path, const std::u16string& indexKey) {
+    std::lock_guard guard(lock_);
+    files_.emplace_back(path, indexKey);
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::pair<std::u16string, std::u16string>> files_;
+};
+
 }  // namespace
 
 CDocPropFile::CDocPropFile(HANDLE printer) : m_sIndexKey(GetUserRegistryRoot(printer) + u"\\TempFile") {}
@@ -94,6 +122,13 @@ std::u16string CDocPropFile::Create(HWND page) {
   if (Register(path, page)) return path;
   DeleteFileW(path.c_str());
   return {};
+}
+
+std::u16string CDocPropFile::CreateForThisProcess() {
+  static ProcessFiles files;
+  const std::u16string path = Create(nullptr);
+  if (!path.empty()) files.Add(path, m_sIndexKey);
+  return path;
 }
 
 bool CDocPropFile::Register(const std::u16string& path, HWND page) {
@@ -139,11 +174,7 @@ bool CDocPropFile::EnumIndexEntries(std::map<std::u16string, DocPropIndexEntry>&
   return found;
 }
 
-bool CDocPropFile::DeleteIndexEntry(const std::u16string& path) {
-  ScopedRegKey key;
-  if (!key.Open(HKEY_CURRENT_USER, m_sIndexKey, KEY_SET_VALUE)) return false;
-  return RegDeleteValueW(key.get(), path.c_str()) == ERROR_SUCCESS;
-}
+bool CDocPropFile::DeleteIndexEntry(const std::u16string& path) { return DeleteIndexValue(m_sIndexKey, path); }
 
 bool CDocPropFile::IsOwnFile(const std::u16string& path) {
   std::u16string folder;

@@ -33,6 +33,10 @@ class CDocPropFile {
   // and indexes it with the top-level window above `page`. The full path, or
   // empty when no file could be made and indexed (no file is left behind).
   virtual std::u16string Create(HWND page);
+  // The same for the jobs of this process alone (no sheet keeps it): the
+  // file and its index entry are removed when the process ends, once its
+  // jobs are done, rather than days later by a purge.
+  std::u16string CreateForThisProcess();
   // Removes, with their index entries, the files whose sheet is closed and
   // that were last written more than about five days ago; files of living
   // sheets are never touched.

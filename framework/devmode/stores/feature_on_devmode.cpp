@@ -235,6 +235,10 @@ bool CFeatureOnDevmode_pickOne::GetOption(const BYTE* area, DWORD areaSize, LPCS
   return true;
 }
 
+// A number that names no option is the job's to refuse, naming the
+// setting, when it first prints.
+bool CFeatureOnDevmode_pickOne::Holds(const BYTE*, DWORD) { return true; }
+
 bool CFeatureOnDevmode_pickOne::SetOption(BYTE* area, DWORD areaSize, LPCSTR keyword) {
   if (!keyword) return false;
   const auto& table = GetOptionTable();
@@ -383,6 +387,51 @@ bool CFeatureOnDevmode_any::WriteWide(BYTE* area, DWORD areaSize, const char* te
   if (wide.size() > room) wide.resize(room);
   return WriteBytes(area, areaSize, reinterpret_cast<const BYTE*>(wide.c_str()),
                     static_cast<DWORD>((wide.size() + 1) * sizeof(char16_t)));
+}
+
+bool CFeatureOnDevmode_any::Limit(LPCSTR attribute, double& limit) const {
+  CDeviceDescription_PlugIn* description = GetDescription();
+  const DDNodeRef feature{nullptr, GetEntry().featureIndex};
+  LPCSTR text = nullptr;
+  return description && SUCCEEDED(description->GetKeywordValue(&feature, &text, nullptr, attribute, 0)) && text &&
+         ParseReal(text, limit);
+}
+
+// A wide text holds no unpaired surrogate and no noncharacter and ends
+// inside its field (a narrow field's last byte always ends it); a text is
+// no longer than the feature allows.
+bool CFeatureOnDevmode_any::HoldsText(const BYTE* area, DWORD areaSize) {
+  const bool wide = GetType() == Type::kStr;
+  std::vector<BYTE> field(GetSize());
+  if (GetCount() == 0 || !ReadBytes(area, areaSize, field.data(), GetSize())) return false;
+  const auto unitAt = [&](size_t i) -> char16_t {
+    if (i >= GetCount()) return 0;
+    return wide ? static_cast<char16_t>(field[2 * i] | field[2 * i + 1] << 8) : static_cast<char16_t>(field[i]);
+  };
+  const size_t room = wide ? GetCount() : GetCount() - 1;
+  size_t length = 0;
+  for (; length < room && unitAt(length) != 0; ++length) {
+    const char16_t unit = unitAt(length);
+    if (wide && (unit == 0xFFFE || unit == 0xFFFF || (unit >= 0xDC00 && unit < 0xE000))) return false;
+    if (!wide || unit < 0xD800 || unit >= 0xDC00) continue;
+    const char16_t low = unitAt(++length);
+    if (low < 0xDC00 || low >= 0xE000) return false;
+  }
+  if (wide && length >= GetCount()) return false;
+  double longest = 0;
+  return !Limit("*MaxLength:", longest) || static_cast<double>(length) <= longest;
+}
+
+bool CFeatureOnDevmode_any::Holds(const BYTE* area, DWORD areaSize) {
+  if (IsBinary()) return true;  // any bytes are a value
+  if (IsType({Type::kStr}) || (IsType({Type::kChar}) && !IsSingle())) return HoldsText(area, areaSize);
+  if (IsType({Type::kBool})) {
+    DWORD value = 0;
+    return GetUnsigned(area, areaSize, &value) && value <= 1;
+  }
+  // A number out of its range is the job's to refuse, naming the setting,
+  // when it first prints.
+  return true;
 }
 
 // ---------------------------------------------------------------------------

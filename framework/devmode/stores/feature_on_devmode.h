@@ -63,6 +63,11 @@ class CFeatureOnDevmode {
 
   virtual bool IsProtected() const = 0;
   virtual bool IsBinary() const = 0;
+  // Whether the stored bytes are a value the feature can hold: true or
+  // false, text of the field's encoding within its length.
+  // A part from outside may hold any bytes; those it cannot hold are no
+  // setting.
+  virtual bool Holds(const BYTE* area, DWORD areaSize) = 0;
 
   // The state belongs to the owning store; only kNoState means anything here.
   virtual void SetState(LONG state) { m_lState = state; }
@@ -102,6 +107,7 @@ class CFeatureOnDevmode_pickOne : public CFeatureOnDevmode {
   bool GetAsText(const BYTE* area, DWORD areaSize, LPCSTR* text) override { return GetOption(area, areaSize, text); }
   bool IsProtected() const override { return false; }
   bool IsBinary() const override { return false; }
+  bool Holds(const BYTE* area, DWORD areaSize) override;
 
   // Stores the smallest number of the option.
   bool SetOption(BYTE* area, DWORD areaSize, LPCSTR keyword);
@@ -131,6 +137,7 @@ class CFeatureOnDevmode_any : public CFeatureOnDevmode {
   bool GetAsText(const BYTE* area, DWORD areaSize, LPCSTR* text) override { return GetValueText(area, areaSize, text); }
   bool IsProtected() const override { return (GetEntry().typeAndFlags & FeatureDataCacheEntry::kEncrypted) != 0; }
   bool IsBinary() const override { return GetType() == FeatureDataType::kByte && GetCount() >= 2; }
+  bool Holds(const BYTE* area, DWORD areaSize) override;
 
   // A text that does not read as the type leaves the value as it was.
   bool SetValueText(BYTE* area, DWORD areaSize, LPCSTR text);
@@ -160,6 +167,10 @@ class CFeatureOnDevmode_any : public CFeatureOnDevmode {
     TextWriter write;
   };
   static const TextForm* FormOf(FeatureDataType type);
+  // The feature's limit (its "*MaxLength:") as a number; false when the
+  // description gives none.
+  bool Limit(LPCSTR attribute, double& limit) const;
+  bool HoldsText(const BYTE* area, DWORD areaSize);
 
   std::set<std::string> m_Texts;
   std::string m_sHexText;

@@ -30,19 +30,6 @@ namespace Qvpf {
 
 namespace {
 
-// The whole file's bytes; empty when it cannot be read.
-std::string FileBytes(const std::u16string& path) {
-  std::string bytes;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  char chunk[8192];
-  DWORD read = 0;
-  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) bytes.append(chunk, read);
-  CloseHandle(file);
-  return bytes;
-}
-
 std::u16string Capitals(std::u16string text) {
   for (char16_t& c : text)
     if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
@@ -536,8 +523,12 @@ bool CPreservation::SaveAll(HANDLE printer, DWORD route) {
     SaveValue(route, keyword, Utf8ToWide(kept));
   }
   m_bCollectDocProp = false;
+  m_DocProp.read = false;  // the next read sees what this save wrote
   std::u16string path;
-  if (m_DocPropPending.empty() || !UsableDocPropFile(path)) return true;
+  if (m_DocPropPending.empty() || !UsableDocPropFile(path)) {
+    m_DocPropPending.clear();
+    return true;
+  }
   std::vector<std::pair<std::u16string, std::u16string>> lines;
   std::map<std::u16string, size_t> at;  // key in capitals -> its line
   if (const DWORD size = GetFileSizeByName(path); size > 0) {
@@ -568,6 +559,7 @@ bool CPreservation::SaveAll(HANDLE printer, DWORD route) {
 }
 
 bool CPreservation::Load(HANDLE printer, DWORD route, DWORD kind) {
+  m_DocProp.read = false;
   if (kind == 8) {
     ResetAllValues();
     m_dwLoadStatus = ValueState::kNotLoaded;
@@ -582,7 +574,20 @@ DWORD CPreservation::GetValueState(const std::string& keyword) const {
   return value ? static_cast<DWORD>(value->GetState()) : ValueState::kNotLoaded;
 }
 
-void CPreservation::ResetAllValues() { SetAllValueStates(ValueState::kNotLoaded); }
+void CPreservation::DefaultValuesNotHeld() {
+  if (!m_pBuffer) return;
+  for (const auto& [keyword, value] : m_Values) {
+    if (value->Holds(m_pBuffer, m_dwRequiredSize)) continue;
+    std::string text;
+    value->GetDefaultOptionText(text);
+    WriteValueToBuffer(m_pBuffer, value.get(), text.c_str());
+  }
+}
+
+void CPreservation::ResetAllValues() {
+  m_DocProp.read = false;
+  SetAllValueStates(ValueState::kNotLoaded);
+}
 
 void CPreservation::SetAllValueStates(DWORD state) {
   for (const auto& entry : m_Values) entry.second->SetState(static_cast<LONG>(state));
@@ -675,32 +680,32 @@ bool CPreservation::UsableDocPropFile(std::u16string& path) const {
   return CDocPropFile(m_hDataSource).IsOwnFile(path);
 }
 
-const std::map<std::u16string, std::u16string>* CPreservation::DocPropSection(const std::u16string& path,
-                                                                              const std::u16string& section) {
-  std::string bytes = FileBytes(path);
-  if (m_DocProp.path != path || m_DocProp.section != section || m_DocProp.bytes != bytes || bytes.empty()) {
-    m_DocProp = DocPropCache{path, section, std::move(bytes), false, {}};
-    std::u16string list(m_DocProp.bytes.size() + 2, u'\0');
-    const DWORD length =
-        GetPrivateProfileSectionW(section.c_str(), list.data(), static_cast<DWORD>(list.size()), path.c_str());
-    m_DocProp.found = length > 0;
-    for (size_t at = 0; at < length && list[at];) {
-      const std::u16string entry(list.c_str() + at);
-      at += entry.size() + 1;
-      const size_t equals = entry.find(u'=');
-      if (equals != std::u16string::npos)
-        m_DocProp.entries.emplace(Capitals(entry.substr(0, equals)), Unquoted(entry.substr(equals + 1)));
-    }
-    // The file changed while it was read: read it again next time.
-    if (FileBytes(path) != m_DocProp.bytes) m_DocProp.bytes.clear();
+const std::map<std::u16string, std::u16string>* CPreservation::DocPropSection(const std::u16string& section) {
+  std::u16string named;
+  GetProperty(kDocPropFileNameProperty, named);
+  if (m_DocProp.read && m_DocProp.named == named && m_DocProp.section == section)
+    return m_DocProp.found ? &m_DocProp.entries : nullptr;
+  m_DocProp = DocPropCache{true, named, section, false, {}};
+  std::u16string path;
+  const DWORD size = UsableDocPropFile(path) ? GetFileSizeByName(path) : 0;
+  if (size == 0) return nullptr;
+  std::u16string list(size + 2, u'\0');
+  const DWORD length =
+      GetPrivateProfileSectionW(section.c_str(), list.data(), static_cast<DWORD>(list.size()), path.c_str());
+  m_DocProp.found = length > 0;
+  for (size_t at = 0; at < length && list[at];) {
+    const std::u16string entry(list.c_str() + at);
+    at += entry.size() + 1;
+    const size_t equals = entry.find(u'=');
+    if (equals != std::u16string::npos)
+      m_DocProp.entries.emplace(Capitals(entry.substr(0, equals)), Unquoted(entry.substr(equals + 1)));
   }
   return m_DocProp.found ? &m_DocProp.entries : nullptr;
 }
 
 bool CPreservation::LoadDocPropFile(const std::u16string& location, const std::string& keyword, std::u16string& text) {
-  std::u16string path;
-  if (UsableDocPropFile(path) && GetFileSizeByName(path) > 0 && FindValue(keyword)) {
-    const std::map<std::u16string, std::u16string>* entries = DocPropSection(path, location);
+  if (FindValue(keyword)) {
+    const std::map<std::u16string, std::u16string>* entries = DocPropSection(location);
     const auto found =
         entries ? entries->find(Capitals(HexEncodeWide(Utf8ToWide(keyword)))) : decltype(entries->end()){};
     if (entries && found != entries->end()) {
@@ -713,14 +718,15 @@ bool CPreservation::LoadDocPropFile(const std::u16string& location, const std::s
 
 bool CPreservation::SaveDocPropFile(const std::u16string& location, const std::string& keyword,
                                     const std::u16string& text) {
-  std::u16string path;
-  if (!UsableDocPropFile(path)) return false;
   const std::u16string value = KeepsPlainText(keyword) ? text : HexEncodeWide(text);
+  // Collected, the file is checked once, when the section is written.
   if (m_bCollectDocProp) {
     m_sDocPropLocation = location;
     m_DocPropPending.emplace_back(HexEncodeWide(Utf8ToWide(keyword)), value);
     return true;
   }
+  std::u16string path;
+  if (!UsableDocPropFile(path)) return false;
   return WritePrivateProfileStringW(location.c_str(), HexEncodeWide(Utf8ToWide(keyword)).c_str(), value.c_str(),
                                     path.c_str()) != FALSE;
 }

@@ -122,6 +122,9 @@ class CPreservation {
   virtual LPCSTR GetFeatureAttribute(const DDNodeRef& feature, LPCSTR attribute);
   virtual HRESULT WriteValueToBuffer(BYTE* buffer, CFeatureOnDevmode* value, LPCSTR text);
   virtual void ResetAllValues();
+  // Each value of the attached buffer the feature cannot hold becomes the
+  // feature's default.
+  void DefaultValuesNotHeld();
   virtual void SetAllValueStates(DWORD state);
   // One value at a route; the base serves none.
   virtual bool SaveValue(DWORD, const std::string&, const std::u16string&) { return false; }
@@ -199,17 +202,17 @@ class CPreservation {
   bool KeepsPlainText(const std::string& keyword) const;
   // The document-property file named by the property, when it may be used.
   bool UsableDocPropFile(std::u16string& path) const;
-  // The file's entries of the section, read once while its bytes stay as
-  // they were: a store reads some hundred values one by one, and each read
-  // of the file would take it whole again. Null when the file has no such
-  // section.
-  const std::map<std::u16string, std::u16string>* DocPropSection(const std::u16string& path,
-                                                                 const std::u16string& section);
+  // The section's entries of the document-property file the property
+  // names, read once a load: a store reads some hundred values one by one,
+  // and each read of the file would take it whole again. A load, a reset of
+  // the values and a save read it anew. Null when the file cannot be used
+  // or has no such section.
+  const std::map<std::u16string, std::u16string>* DocPropSection(const std::u16string& section);
 
-  // A document-property file's section as last read, with the file's bytes.
+  // A document-property file's section as last read.
   struct DocPropCache {
-    std::u16string path, section;
-    std::string bytes;
+    bool read = false;
+    std::u16string named, section;  // the property's path as it was, the section
     bool found = false;
     std::map<std::u16string, std::u16string> entries;  // key in capitals -> value as a read answers it
   };

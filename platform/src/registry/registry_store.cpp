@@ -59,6 +59,8 @@ LONG FromSqlError(int code, SqlTransaction::Kind kind) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: return ERROR_BADDB;
     case SQLITE_NOMEM: return ERROR_OUTOFMEMORY;
+    case SQLITE_FULL: return ERROR_DISK_FULL;
+    case SQLITE_READONLY: return ERROR_ACCESS_DENIED;
     default: return kind == SqlTransaction::Kind::kWrite ? ERROR_CANTWRITE : ERROR_CANTREAD;
   }
 }

@@ -33,6 +33,14 @@ SqlDb::SqlDb(const std::string& path, int busy_timeout_ms) {
     Check(db_, sqlite3_busy_timeout(db_, busy_timeout_ms));
     // A file that is not a database fails here, at the first read.
     Execute("PRAGMA journal_mode=WAL");
+    // The log and its index stay when the last connection closes: a new
+    // one finds the index's room taken already, so a full disk still lets
+    // the registry be read (making the index anew needs room on the disk).
+    // The log kept is cut back to nothing at each restart, so that a new
+    // connection has no old frames to read again.
+    int persist = 1;
+    Check(db_, sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist));
+    Execute("PRAGMA journal_size_limit=0");
     // A commit is durable against a killed process at once; against a power
     // failure after the next checkpoint, as Windows flushes its hives lazily.
     Execute("PRAGMA synchronous=NORMAL");
