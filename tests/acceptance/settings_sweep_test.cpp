@@ -448,7 +448,8 @@ TEST(SettingsSweep, EverySettingActsOnTheJobOrIsListedWithItsReason) {
     }
   }
   std::set<std::string> silent, acting;
-  for (const auto& [feature, acted] : acts) {
+  for (const auto& [name, acted] : acts) {
+    const std::string& feature = name;  // a lambda may not capture a structured binding under clang 14
     const bool listed = std::any_of(std::begin(kNoEffect), std::end(kNoEffect),
                                     [&](const NoEffect& entry) { return Listed(feature, entry); });
     if (!acted && !listed) silent.insert(feature);
