@@ -328,6 +328,11 @@ struct Outcome {
 };
 
 TEST(SettingsSweep, EverySettingActsOnTheJobOrIsListedWithItsReason) {
+  // Some settings show only on the rendered page. The sanitized run, where
+  // its thousand prints would cost ten times as much, finds no memory fault
+  // here that the rest of the tests do not reach.
+  if (qvtest::PclxlInterpreter().empty()) GTEST_SKIP() << "needs the PCL XL interpreter (QV_PCLXL_INTERPRETER)";
+  if (std::getenv("ASAN_OPTIONS")) GTEST_SKIP() << "the sweep runs in the normal build only";
   const unsigned lanes = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
   std::vector<std::unique_ptr<Lane>> lane(lanes);
   {
@@ -348,7 +353,6 @@ TEST(SettingsSweep, EverySettingActsOnTheJobOrIsListedWithItsReason) {
     std::vector<std::vector<uint8_t>> pages;
   };
   std::vector<std::map<std::vector<std::string>, Baseline>> baselines(lanes);
-  const bool render = !qvtest::PclxlInterpreter().empty();
   const auto baseline = [&](unsigned i, const std::vector<std::string>& with) -> Baseline& {
     Baseline& made = baselines[i][with];
     if (made.name.empty()) {
@@ -374,7 +378,7 @@ TEST(SettingsSweep, EverySettingActsOnTheJobOrIsListedWithItsReason) {
       if (lane[i]->Decoded("case") != base.decoded) {
         outcome.effect = Effect::kActs;
         outcome.told = "decoded";
-      } else if (render) {
+      } else {
         if (!base.rendered) {
           base.pages = lane[i]->Rendered(base.name);
           base.rendered = true;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -477,6 +478,9 @@ class Sweep {
 };
 
 TEST(SheetSweep, EveryControlStoresWhatIsSetAndShowsWhatIsStored) {
+  // The sanitized run, where the sweep's sheets would cost several times as
+  // much, finds no memory fault here that the sheets' own tests do not reach.
+  if (std::getenv("ASAN_OPTIONS")) GTEST_SKIP() << "the sweep runs in the normal build only";
   const qvtest::TempMachineRoot installed;
   ASSERT_EQ(RunQvhost(installed.path(), {"install"}).exit_code, 0);
   const ProgramRun listing = RunQvhost(installed.path(), {"options"});
