@@ -169,12 +169,12 @@ const NoEffect kNoEffect[] = {
      {"ProfileInputImage=Monitor"}},
     {{"ProFileSettings", "ProfileMonitor", "MonitorICCSetting", "InputImageICCSetting"},
      "needs a colour profile file chosen, which the sweep's value names none of"},
-    {{"RGB*"}, "the colour settings of the printer's PostScript kind; its jobs here are PCL XL"},
+    {{"RGB*", "NegativeImage"}, "settings of the printer's PostScript kind; its jobs here are PCL XL"},
     {{"TargetColor"}, "the colour the density dialog's indicator shows"},
     {{"ApplicationSpecifyDmColor"}, "whether an application's own colour choice counts; `print -o` makes none"},
-    {{"PrintAsGray", "BannerSheet", "BannerText"}, "the printer's description gives it no option to choose"},
+    {{"PrintAsGray"}, "written to the job by the printer's MRQ kind only; this printer is its PCL kind"},
     {{"GraphicsMode", "ColorGamma"}, "the printer's description gives it a single value only"},
-    {{"NegativeImage", "UniversalEmphasisPrint", "ImageReduction", "ImageReductionResolution", "EdgeEraseWidth"},
+    {{"BannerText", "UniversalEmphasisPrint", "ImageReduction", "ImageReductionResolution", "EdgeEraseWidth"},
      "kept in the job's settings but not yet carried to the PCL XL job"},
 };
 
