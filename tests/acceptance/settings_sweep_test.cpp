@@ -172,9 +172,10 @@ const NoEffect kNoEffect[] = {
     {{"RGB*", "NegativeImage"}, "settings of the printer's PostScript kind; its jobs here are PCL XL"},
     {{"TargetColor"}, "the colour the density dialog's indicator shows"},
     {{"ApplicationSpecifyDmColor"}, "whether an application's own colour choice counts; `print -o` makes none"},
-    {{"PrintAsGray"}, "written to the job by the printer's MRQ kind only; this printer is its PCL kind"},
-    {{"GraphicsMode", "ColorGamma"}, "the printer's description gives it a single value only"},
-    {{"BannerText", "UniversalEmphasisPrint", "ImageReduction", "ImageReductionResolution", "EdgeEraseWidth"},
+    {{"PrintAsGray", "GraphicsMode"}, "read for the job by the printer's MRQ kind only; this printer is its PCL kind"},
+    {{"ImageReduction", "ImageReductionResolution"},
+     "lowers only pictures finer than its resolution; the reference picture is a coarse 64 by 48 pixels"},
+    {{"BannerText", "UniversalEmphasisPrint", "EdgeEraseWidth", "ColorGamma"},
      "kept in the job's settings but not yet carried to the PCL XL job"},
 };
 
