@@ -8,6 +8,7 @@
 #include "ui/host/job_type_check.h"
 #include "ui/host/msg_info.h"
 #include "ui/host/page_predicates.h"
+#include "ui/host/system_ui_info.h"
 
 namespace Qvpf {
 
