@@ -39,4 +39,17 @@ std::vector<BYTE> CopyDevmodeInAnswer(const DEVMODEW* devmode, const void* answe
   return size ? std::vector<BYTE>(bytes, bytes + size) : std::vector<BYTE>{};
 }
 
+std::vector<BYTE> PrinterLevelDevmode(HANDLE printer, DWORD level) {
+  DWORD needed = 0;
+  GetPrinterW(printer, level, nullptr, 0, &needed);
+  std::vector<BYTE> answer(needed);
+  if (needed == 0 || !GetPrinterW(printer, level, answer.data(), needed, &needed)) return {};
+  // Levels 8 and 9 hold only the DEVMODE's pointer.
+  const DEVMODEW* devmode = nullptr;
+  if (level == 2 && answer.size() >= sizeof(PRINTER_INFO_2W))
+    devmode = reinterpret_cast<const PRINTER_INFO_2W*>(answer.data())->pDevMode;
+  if (level != 2 && answer.size() >= sizeof(LPDEVMODEW)) devmode = *reinterpret_cast<LPDEVMODEW*>(answer.data());
+  return CopyDevmodeInAnswer(devmode, answer.data(), answer.size(), 0);
+}
+
 }  // namespace Qvpf

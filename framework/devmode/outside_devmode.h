@@ -22,4 +22,9 @@ DWORD DevmodeBytesInAnswer(const DEVMODEW* devmode, const void* answer, size_t a
 std::vector<BYTE> CopyDevmodeInAnswer(const DEVMODEW* devmode, const void* answer, size_t answerBytes,
                                       size_t minimumPublic = sizeof(DEVMODEW));
 
+// The printer's DEVMODE of one printer-information level (2: the printer's,
+// 8: the printer-wide default, 9: the user's own default), copied only when
+// it lies whole inside the answer; empty when there is none.
+std::vector<BYTE> PrinterLevelDevmode(HANDLE printer, DWORD level);
+
 }  // namespace Qvpf

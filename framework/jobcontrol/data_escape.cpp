@@ -47,14 +47,6 @@ DataEscapeBlock ReadHeader(const BYTE* block) { return LoadUnaligned<DataEscapeB
 
 void WriteResult(BYTE* block, LONG result) { StoreUnaligned(block + offsetof(DataEscapeBlock, lResult), result); }
 
-std::vector<BYTE> ReadPrinterInfo(HANDLE printer, DWORD level) {
-  DWORD needed = 0;
-  GetPrinterW(printer, level, nullptr, 0, &needed);
-  std::vector<BYTE> answer(needed);
-  if (needed == 0 || !GetPrinterW(printer, level, answer.data(), needed, &needed)) answer.clear();
-  return answer;
-}
-
 // The printer's description; null when it cannot be had.
 
 // The interface of the core kind, borrowed as the document event's pointer
@@ -186,30 +178,14 @@ DWORD CDataEscapeContext::DefaultsKind() const {
   return m_dwMode == kModePrinterDefault ? SettingsKind::kPrinterDefault : SettingsKind::kUserDefault;
 }
 
-namespace {
-
-// The DEVMODE of one printer-information level, copied only when it lies
-// whole inside the answer; empty when there is none.
-std::vector<BYTE> LevelDevmode(HANDLE printer, DWORD level) {
-  const std::vector<BYTE> answer = ReadPrinterInfo(printer, level);
-  const DEVMODEW* devmode = nullptr;
-  if (level == 2 && answer.size() >= sizeof(PRINTER_INFO_2W))
-    devmode = reinterpret_cast<const PRINTER_INFO_2W*>(answer.data())->pDevMode;
-  if (level != 2 && answer.size() >= sizeof(PrinterInfoDevmode))
-    devmode = reinterpret_cast<const PrinterInfoDevmode*>(answer.data())->pDevMode;
-  return CopyDevmodeInAnswer(devmode, answer.data(), answer.size(), 0);
-}
-
-}  // namespace
-
 bool CDataEscapeContext::ReadPrinterDevmode() {
   // The user's default is what the printer information answers the user:
   // the user's own DEVMODE where one is set, else the printer's.
   if (m_dwMode == kModePrinterDefault) {
-    m_Devmode = LevelDevmode(m_hPrinter, 8);
+    m_Devmode = PrinterLevelDevmode(m_hPrinter, 8);
   } else {
-    m_Devmode = LevelDevmode(m_hPrinter, 9);
-    if (m_Devmode.empty()) m_Devmode = LevelDevmode(m_hPrinter, 2);
+    m_Devmode = PrinterLevelDevmode(m_hPrinter, 9);
+    if (m_Devmode.empty()) m_Devmode = PrinterLevelDevmode(m_hPrinter, 2);
   }
   if (m_Devmode.empty()) return false;
   m_dwDevmodeSize = static_cast<DWORD>(m_Devmode.size());

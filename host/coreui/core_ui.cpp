@@ -168,6 +168,16 @@ LONG CoreUi::DevicePropertySheets(HWND owner, DWORD flags, DWORD& result) {
   SheetCall call;
   call.param.dwFlags = flags;
   call.document = false;
+  // The core's options while the printer's sheet is open are the user's
+  // defaults: what a change of the installed options takes away (two-sided
+  // printing without the duplex unit) is judged against what the user
+  // prints with.
+  std::vector<BYTE> defaults;
+  std::string unread;
+  if (MakeUserDefaultDevmode(defaults, unread))
+    CoreDevmode(printer_.get(), 0, [this](DWORD mode, OEMDMPARAM* param) {
+      return plugin_->DevMode(mode, param);
+    }).TakeJobSettings(*helper_.get(), defaults);
   sheet_title_ = printer_name_ + u" Properties";
   // The printer's properties are opened as the shell opens them for an
   // administrator, who may change the printer's own settings; a user

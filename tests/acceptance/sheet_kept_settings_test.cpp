@@ -132,4 +132,20 @@ TEST_F(SheetKeptSettings, TheApplicationZoomTakesAValueOnlyWhileChecked) {
   EXPECT_EQ(refused.find("stored SpecifyZoomValue="), std::string::npos) << refused;
 }
 
+// Removing the duplex unit on the printer's properties tells why two-sided
+// printing goes, and the user's next job, printed with the user's own
+// saved preferences, is one-sided.
+TEST_F(SheetKeptSettings, RemovingTheDuplexUnitOnTheSheetMakesTheNextJobOneSided) {
+  Keep({"DuplexOption=True", "Duplex=DuplexLongEdge"});
+  ASSERT_EQ(PrintedDuplex(), "@PJL SET DUPLEX=ON\n@PJL SET BINDING=LONGEDGE\n");
+  const std::string removed =
+      Sheet({"--device", "--page", "Configuration", "--uncheck", "CHK_T001_DuplexOption", "--ok"});
+  EXPECT_NE(removed.find("message: To avoid a conflict, the following settings have been changed: "), std::string::npos)
+      << removed;
+  EXPECT_NE(removed.find("2-Sided Printing: 1-Sided"), std::string::npos) << removed;
+  EXPECT_NE(removed.find("stored DuplexOption=False\n"), std::string::npos) << removed;
+  EXPECT_EQ(DuplexShown(), "1-Sided");
+  EXPECT_EQ(PrintedDuplex(), "@PJL SET DUPLEX=OFF\n@PJL SET BINDING=LONGEDGE\n");
+}
+
 }  // namespace

@@ -37,6 +37,18 @@ TEST_F(SheetShowsStored, AdvancedPaperSelectionKeepsThePaperSet) {
   EXPECT_EQ(Current("PaperSize"), "A4");
 }
 
+// The Finishing page's punch-unit text says that no unit is installed, and
+// with a unit what the punching chosen on the page does.
+TEST_F(SheetShowsStored, ThePunchUnitTextNamesTheMissingUnitOrThePunchingChosen) {
+  EXPECT_NE(Sheet({"--page", "Finishing", "--dump", "STC_T004_PunchUnit", "--cancel"})
+                .find("dump STC_T004_PunchUnit: text=\"Punch Unit: Not Installed\""),
+            std::string::npos);
+  Keep({"HolePunchingSettings=2_4_Holes"});
+  const std::string chosen =
+      Sheet({"--page", "Finishing", "--select", "ICB_T004_Punch=4 Holes", "--dump", "STC_T004_PunchUnit", "--cancel"});
+  EXPECT_NE(chosen.find("dump STC_T004_PunchUnit: text=\"Punch Unit: 4 holes punched\""), std::string::npos) << chosen;
+}
+
 // The installed options that the Configuration page nests in its group
 // box show what the printer's stores hold and store what is set.
 TEST_F(SheetShowsStored, TheConfigurationPageShowsAndStoresTheInstalledOptions) {

@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include <win/objbase.h>
 
@@ -22,6 +23,7 @@
 #include "ui/host/device_capabilities.h"
 #include "ui/host/dsp_base.h"
 #include "ui/host/dsp_creator.h"
+#include "ui/host/installed_options_follower.h"
 
 namespace Qvpf {
 namespace {
@@ -121,7 +123,10 @@ LONG CPropSheet::SetResult(const PROPSHEETUI_INFO&, const SETRESULT_INFO*) {
   if (!ApplyOutputBinRule(*m_pDataMgr)) return E_FAIL;
   CModifyDevmode modify(manager, nullptr);
   SyncPublicToFeatures(modify);
+  std::optional<CInstalledOptionsFollower> defaults;
+  if (hostKind == kHostDeviceProperties && m_pUIInfo->IsEditable()) defaults.emplace(*m_pDataMgr, printer);
   m_pDataMgr->StoreSettings(printer, hostKind);
+  if (defaults) defaults->Follow();
   if (CSlwInfo* marking = manager->GetSlwInfo()) marking->Save(printer, hostKind);
   RefreshCapabilities(manager, printer, hostKind, m_pUIInfo->IsEditable());
   return 0;
